@@ -1,0 +1,28 @@
+// The program-wide number rules: what counts as a number, how it is read, rounded and written.
+#pragma once
+
+#include <QString>
+
+namespace basic {
+
+// True when the whole text (blanks around it allowed) is one number: sign, digits, at most one
+// decimal point, optional exponent. "1,000", "" and "12abc" are not numbers.
+bool isNumericText(const QString& text);
+
+// The value of a numeric text; 0 for a text that is not numeric, so test and value never disagree.
+double numericValue(const QString& text);
+
+// Like isNumericText, handing back the value as well.
+bool tryNumericValue(const QString& text, double& value);
+
+// The number the text starts with (leading blanks skipped), 0 when it starts with none.
+double leadingNumber(const QString& text);
+
+// Half to even on the binary double: rint(x * 10^d) / 10^d; values too large to scale stay unchanged.
+double roundHalfEven(double x, int decimals);
+
+// Shortest text with at most 15 significant digits, "." as decimal separator, E notation for very
+// large or small magnitudes ("1.5E-07", "1E+20").
+QString numberText(double x);
+
+}  // namespace basic

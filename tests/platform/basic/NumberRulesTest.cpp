@@ -1,0 +1,94 @@
+// The number rules: numeric test and value agree, leading number, half-to-even rounding, number text.
+#include "platform/basic/NumberRules.h"
+#include "platform/basic/ProgramRandom.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace basic;
+
+TEST(NumberRules, NumericTextAndValueAgree)
+{
+    struct Case { const char* text; bool numeric; double value; };
+    const Case cases[] = {
+        {"12", true, 12},          {" 12.5 ", true, 12.5},   {"-3", true, -3},
+        {"+.5", true, 0.5},        {"5.", true, 5},          {"1.5E-07", true, 1.5e-7},
+        {"2e3", true, 2000},       {"1,000", false, 0},      {"", false, 0},
+        {"   ", false, 0},         {"12abc", false, 0},      {"1.2.3", false, 0},
+        {"-", false, 0},           {".", false, 0},          {"1e", false, 0},
+        {"n/a", false, 0},         {"1 2", false, 0},        {"-12345.678", true, -12345.678},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isNumericText(QString::fromLatin1(c.text)), c.numeric);
+        EXPECT_DOUBLE_EQ(numericValue(QString::fromLatin1(c.text)), c.value);
+    }
+}
+
+TEST(NumberRules, LeadingNumber)
+{
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        {"95", 95},   {"  7.5kg", 7.5}, {"abc", 0}, {"", 0},
+        {"-2x", -2},  {"1,000", 1},     {"3e2m", 300}, {"1e", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value);
+    }
+}
+
+TEST(NumberRules, RoundHalfEvenOnTheBinaryDouble)
+{
+    EXPECT_EQ(roundHalfEven(2.5, 0), 2.0);
+    EXPECT_EQ(roundHalfEven(3.5, 0), 4.0);
+    EXPECT_EQ(roundHalfEven(-2.5, 0), -2.0);
+    EXPECT_EQ(roundHalfEven(0.125, 2), 0.12);  // 12.5 exactly representable: to even
+    EXPECT_EQ(roundHalfEven(0.375, 2), 0.38);
+    EXPECT_EQ(roundHalfEven(1.23456789, 6), 1.234568);
+    EXPECT_EQ(roundHalfEven(1e300, 12), 1e300);  // too large to scale: unchanged
+    EXPECT_TRUE(std::isnan(roundHalfEven(NAN, 2)));
+}
+
+TEST(NumberRules, NumberTextShortestWithFifteenDigits)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {0, "0"},           {1, "1"},          {-2.5, "-2.5"},     {74.0, "74"},
+        {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},        {123456.789, "123456.789"},
+        {1.5e-7, "0.00000015"},  {1e20, "1E+20"}, {1.5e-12, "1.5E-12"}, {100, "100"},
+        {-12345.678, "-12345.678"}, {2.0 / 3 * 1e6, "666666.666666667"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(NumberRules, NumberTextRoundTripsThroughTheNumericTest)
+{
+    for (double v : {0.000123456789012345, 98765.4321, -1e-9, 3.14159265358979, 1e15}) {
+        const QString t = numberText(v);
+        ASSERT_TRUE(isNumericText(t)) << t.toStdString();
+        EXPECT_NEAR(numericValue(t), v, std::fabs(v) * 1e-14);
+    }
+}
+
+TEST(ProgramRandom, SameSequenceEveryStart)
+{
+    ProgramRandom& r = ProgramRandom::instance();
+    r.restart();
+    const double a = r.next(), b = r.next();
+    r.restart();
+    EXPECT_EQ(r.next(), a);
+    EXPECT_EQ(r.next(), b);
+    EXPECT_NE(a, b);
+    for (int i = 0; i < 1000; ++i) {
+        const double v = r.next();
+        ASSERT_GE(v, 0.0);
+        ASSERT_LT(v, 1.0);
+    }
+}
