@@ -1,0 +1,175 @@
+// The spreadsheet grid model: sparse cells, headers, formats, sizes, selection, editing and serialization.
+#pragma once
+
+#include "platform/grid/SheetTypes.h"
+
+#include <QAbstractTableModel>
+#include <memory>
+
+namespace grid {
+
+struct SheetData;
+
+// Cells are addressed (col, row) from 1; column 0 is the row-number column, rows HeaderRow1 (-1000) and
+// HeaderRow2 (-999) the two column-header rows (row 0 is the first of them), -1 means all. Storage is
+// sparse: every cost grows with the filled cells, never with maxRows x maxCols.
+//
+// As a Qt model, Qt row r / column c is sheet row r + 1 / column c + 1; the headers come through
+// headerData (TitleRole for the second header row).
+class SheetModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        StyleRole = Qt::UserRole + 1, // QVariant holding a grid::CellStyle
+        TitleRole,                    // horizontal headerData: the second header row's text
+        ButtonTextRole,               // caption of a button cell
+    };
+
+    explicit SheetModel(QObject* parent = nullptr);
+    ~SheetModel() override;
+
+    // --- size and data -----------------------------------------------------------------------------
+    int maxCols() const;
+    void setMaxCols(int cols); // shrinking drops the cells beyond
+    int maxRows() const;
+    void setMaxRows(int rows);
+    int dataColCnt() const; // last column holding text, 0 when empty
+    int dataRowCnt() const; // last row holding text, 0 when empty
+
+    // --- cell access (header cells too: rows -1000/-999/0, column 0) --------------------------------
+    QString text(int col, int row) const;
+    void setText(int col, int row, const QString& text);
+    void setNumber(int col, int row, double value); // shortest text, at most 15 significant digits
+    double value(int col, int row) const;           // the number rule value, 0 for a non-number
+    bool isNumeric(int col, int row) const;
+    QString displayText(int col, int row) const; // as drawn: cell-type number format applied
+    bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
+
+    // --- headers -----------------------------------------------------------------------------------
+    int colHeaderRows() const;
+    void setColHeaderRows(int rows); // 0, 1 or 2
+    int colHeadersAutoText() const;  // 0 blank, 1 letters A, B, ..., 2 numbers
+    void setColHeadersAutoText(int mode);
+    int colHeadersAutoTextIndex() const; // header row (0 or 1) that shows the automatic text
+    void setColHeadersAutoTextIndex(int index);
+    QString headerText(int col, int headerRow) const; // shown text: own text, else the automatic text
+    QString rowHeaderText(int row) const;             // own text, else the row number
+
+    // --- layout --------------------------------------------------------------------------------------
+    // Widths in characters of the default font, heights in points.
+    double colWidth(int col) const;
+    void setColWidth(int col, double width); // col -1: every column's width is reset to this default
+    double defaultColWidth() const;
+    double rowHeight(int row) const;
+    void setRowHeight(int row, double height); // row -1: the default for every row
+    double defaultRowHeight() const;
+    bool colHidden(int col) const;
+    void setColHidden(int col, bool hidden);
+    bool rowHidden(int row) const;
+    void setRowHidden(int row, bool hidden); // row 0/-1000/-999 hide header rows
+    int userColAction() const;               // 1: a header click sorts by that column
+    void setUserColAction(int action);
+    bool allowDragDrop() const;
+    void setAllowDragDrop(bool allow);
+    int clipboardOptions() const;
+    void setClipboardOptions(int options);
+    QString tag() const;
+    void setTag(const QString& tag);
+
+    // --- selection (drag order kept; -1 pairs for whole rows, columns, sheet) -----------------------
+    int selBlockCol() const;
+    int selBlockCol2() const;
+    int selBlockRow() const;
+    int selBlockRow2() const;
+    Block selection() const; // the active cell as a 1x1 block when no block is selected
+    bool isBlockSelected() const;
+    int selectionCount() const;
+    void setSelection(int col, int row, int col2, int row2); // a pair reaching column/row 0 means all
+    void clearSelection();
+    int activeCol() const;
+    int activeRow() const;
+    void setActiveCell(int col, int row); // also ends any block selection
+
+    // --- editing -------------------------------------------------------------------------------------
+    void clearRange(int col, int row, int col2, int row2, bool dataOnly = false);
+    void insertRows(int row, int count);
+    void insertCols(int col, int count);
+    void deleteRows(int row, int count);
+    void deleteCols(int col, int count);
+    // Rows joined by CR LF, cells by TAB; -1 pairs and the block's far end stop at the data.
+    QString blockText(int col, int row, int col2, int row2) const;
+    // TAB/CR LF (or CR, or LF) text written from (col, row) on; a trailing line break is ignored.
+    void pasteText(int col, int row, const QString& text);
+    // The text's fields fill the block from left to right, top to bottom, and stop at its end.
+    void setBlockText(const Block& block, const QString& text);
+    // First row in [rowStart, rowEnd] of column col whose text matches, or -1.
+    int searchCol(int col, int rowStart, int rowEnd, const QString& text, unsigned flags = SearchNone) const;
+    // First column in [colStart, colEnd] of row row whose text matches, or -1.
+    int searchRow(int row, int colStart, int colEnd, const QString& text, unsigned flags = SearchNone) const;
+    // Sorts rows rowFrom..rowTo (to the last data row when -1) by the column's cells: numbers before
+    // texts, numbers by value, texts without letter case, empty cells last; equal keys keep their order.
+    void sortRows(int keyCol, bool ascending, int rowFrom = 1, int rowTo = -1);
+    // Moves a block's cells (text and cell formats) so that its top-left corner lands on (col, row).
+    void moveBlock(const Block& block, int col, int row);
+
+    // The system clipboard as tab-separated text, on the current selection.
+    void clipboardCopy() const;
+    void clipboardCut();
+    void clipboardPaste(); // at the selection's top-left cell (the active cell without a block)
+
+    // --- format (cell, block, or -1 for whole rows/columns/sheet; later settings win) --------------
+    CellStyle style(int col, int row) const;
+    QString fontName(int col, int row) const;
+    double fontSize(int col, int row) const;
+    bool fontBold(int col, int row) const;
+    bool fontItalic(int col, int row) const;
+    bool fontUnderline(int col, int row) const;
+    quint32 foreColor(int col, int row) const;
+    quint32 backColor(int col, int row) const;
+    HAlign typeHAlign(int col, int row) const;
+    CellType cellType(int col, int row) const;
+    int maxTextLength(int col, int row) const;
+
+    void setFontName(const Block& block, const QString& name);
+    void setFontSize(const Block& block, double points);
+    void setFontBold(const Block& block, bool on);
+    void setFontItalic(const Block& block, bool on);
+    void setFontUnderline(const Block& block, bool on);
+    void setForeColor(const Block& block, quint32 color);
+    void setBackColor(const Block& block, quint32 color);
+    void setTypeHAlign(const Block& block, HAlign align);
+    void setCellType(const Block& block, const CellType& type);
+    void setMaxTextLength(const Block& block, int length);
+
+    // The whole grid's font size (8.25 for a new worksheet) and font name.
+    void setDefaultFontSize(double points);
+    void setDefaultFontName(const QString& name);
+
+    // --- serialization -------------------------------------------------------------------------------
+    QByteArray save() const;
+    // Replaces the whole model. On failure the model is unchanged and error says why.
+    bool load(const QByteArray& bytes, QString* error = nullptr);
+
+    // --- Qt model ------------------------------------------------------------------------------------
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QModelIndex cellIndex(int col, int row) const; // invalid for header cells and out-of-range cells
+
+signals:
+    void selectionChanged();
+    void activeCellChanged(int col, int row);
+    // Sizes, hidden rows/columns or header settings changed: views re-read them.
+    void layoutSettingsChanged();
+
+private:
+    std::unique_ptr<SheetData> d;
+};
+
+}  // namespace grid
+
+Q_DECLARE_METATYPE(grid::CellStyle)

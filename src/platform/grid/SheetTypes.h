@@ -1,0 +1,90 @@
+// Plain value types of the spreadsheet grid: addressing constants, blocks, cell types and resolved styles.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace grid {
+
+// Addressing: cells from (1, 1); column 0 is the row-number column; -1 means "all".
+inline constexpr int AllCells = -1;
+inline constexpr int RowNumberCol = 0;
+inline constexpr int HeaderRow1 = -1000;  // first column-header row (letters on a worksheet)
+inline constexpr int HeaderRow2 = -999;   // second column-header row (column titles)
+// Row 0 addresses the first column-header row, as the result grids write their captions there.
+inline constexpr int HeaderRowAlias = 0;
+
+// A rectangle of cells given by two corners in any order. A pair of -1 means all columns (col, col2)
+// or all rows (row, row2). Selections keep the drag order; operations normalise where they need to.
+struct Block {
+    int col = 0;
+    int row = 0;
+    int col2 = 0;
+    int row2 = 0;
+
+    static Block cell(int col, int row) { return Block { col, row, col, row }; }
+    static Block wholeSheet() { return Block { -1, -1, -1, -1 }; }
+    bool allCols() const { return col == AllCells && col2 == AllCells; }
+    bool allRows() const { return row == AllCells && row2 == AllCells; }
+    bool operator==(const Block&) const = default;
+};
+
+enum class HAlign { Left = 0, Right = 1, Center = 2 };
+
+enum class CellKind { General, Number, Currency, Text, Button, Picture };
+
+// Which characters a text cell accepts while the user edits it.
+enum class CharSet { Ascii = 0, Alpha = 1, Alphanumeric = 2, Numeric = 3 };
+
+// A cell type with its options; only the options of its kind are used.
+struct CellType {
+    CellKind kind = CellKind::General;
+    int decPlaces = 0;          // number and currency
+    bool showSeparator = false; // number and currency: thousands separator ","
+    bool showSymbol = false;    // currency
+    QString currencySymbol = QStringLiteral("$");
+    CharSet charSet = CharSet::Ascii; // text
+    QString buttonText;               // button caption
+    QByteArray picture;               // picture: encoded image bytes (PNG, JPEG, BMP)
+
+    bool operator==(const CellType&) const = default;
+
+    static CellType general() { return CellType {}; }
+    static CellType number(int decPlaces, bool showSeparator);
+    static CellType currency(int decPlaces, bool showSeparator, bool showSymbol,
+        const QString& symbol = QStringLiteral("$"));
+    static CellType text(CharSet charSet);
+    static CellType button(const QString& caption);
+    static CellType pictureOf(const QByteArray& imageBytes);
+};
+
+// The style a cell shows after cell, row, column and sheet settings are resolved.
+struct CellStyle {
+    QString fontName;
+    double fontSize = 8.25;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    quint32 foreColor = 0x000000; // red in the lowest byte
+    quint32 backColor = 0xFFFFFF;
+    HAlign hAlign = HAlign::Left;
+    CellType cellType;
+    int maxTextLength = 0; // 0: no limit
+
+    bool operator==(const CellStyle&) const = default;
+};
+
+// Options of searchCol/searchRow. The default (no flag) matches the whole cell text, letter case not
+// significant, comparing texts.
+enum SearchFlag : unsigned {
+    SearchNone = 0,
+    SearchPartialMatch = 1, // the cell text contains the search text
+    SearchCaseSensitive = 2,
+    SearchByValue = 4, // numeric cells compare by value with a numeric search text
+};
+
+// Column letters as the first header row shows them: 1 -> "A", 26 -> "Z", 27 -> "AA".
+QString columnLetters(int col);
+
+}  // namespace grid
