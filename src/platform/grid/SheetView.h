@@ -1,0 +1,52 @@
+// The spreadsheet grid widget: a table view over a SheetModel with two column-header rows.
+#pragma once
+
+#include <QTableView>
+
+namespace grid {
+
+class SheetModel;
+class SheetHeaderView;
+
+// Shows a SheetModel: two column-header rows (letters, then titles), the row-number column, the
+// model's fonts, colours, alignment, sizes and hidden rows/columns, button and picture cells. The
+// user's selection is written to the model in drag order with the -1 conventions (a column header
+// click selects whole columns, a row number whole rows, the corner the whole sheet).
+class SheetView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit SheetView(QWidget* parent = nullptr);
+    ~SheetView() override;
+
+    void setSheetModel(SheetModel* model); // not owned
+    SheetModel* sheetModel() const;
+
+    // Sheet cell under a point of the viewport, header cells included (rows -1000/-999, column 0);
+    // false outside any cell.
+    bool cellAt(const QPoint& viewportPos, int& col, int& row) const;
+    // Pixel sizes of the model's units (width in characters, height in points).
+    int widthToPixels(double width) const;
+    int heightToPixels(double height) const;
+
+signals:
+    void blockSelected();                                     // a block selection was finished
+    void cellClicked(int col, int row);                       // a left click on a cell or header
+    void leaveCell(int col, int row, int newCol, int newRow); // the active cell is about to move
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    void buttonClicked(int col, int row); // a button cell was pressed and released
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> p;
+};
+
+}  // namespace grid
