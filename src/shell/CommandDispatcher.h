@@ -1,0 +1,37 @@
+// The command table: every tool click, by the tool's name, in a fixed order.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace menubar {
+class Tool;
+}
+
+namespace shell {
+
+class OrvexMainMDI;
+
+class CommandDispatcher {
+public:
+    explicit CommandDispatcher(OrvexMainMDI* main);
+
+    // Colour tools first, then the first row whose name equals the tool's name; no row, no action.
+    void dispatch(menubar::Tool* tool);
+    // Runs the row of that name as a click would (tests and popup menus).
+    bool dispatchName(const QString& name);
+    bool hasRow(const QString& name) const;
+
+private:
+    struct Row {
+        QString name;
+        std::function<void()> action;
+    };
+    void build();
+
+    OrvexMainMDI* main_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace shell

@@ -1,0 +1,43 @@
+// Document windows: registered as loaded forms while they exist.
+#include "shell/DocumentWindow.h"
+
+#include "platform/ui/FormRegistry.h"
+
+#include <QCloseEvent>
+
+namespace shell {
+
+DocumentWindow::DocumentWindow(OrvexMainMDI* main, const QString& formName)
+    : QMdiSubWindow(nullptr), main_(main), formName_(formName)
+{
+    setObjectName(formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    handle_ = ui::FormRegistry::instance().load(this, formName);
+}
+
+DocumentWindow::~DocumentWindow()
+{
+    ui::FormRegistry::instance().unload(this);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event)
+{
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    queryUnload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    unloaded_ = true;
+    unload();
+    ui::FormRegistry::instance().unload(this);
+}
+
+}  // namespace shell

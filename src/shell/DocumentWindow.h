@@ -1,0 +1,41 @@
+// Base of every document window inside the main window: Tag, form name, handle, close and unload.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QString>
+
+namespace shell {
+
+class OrvexMainMDI;
+
+class DocumentWindow : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    DocumentWindow(OrvexMainMDI* main, const QString& formName);
+    ~DocumentWindow() override;
+
+    OrvexMainMDI* mainWindow() const { return main_; }
+    QString formName() const { return formName_; }
+    int handle() const { return handle_; }
+    // The window kind text kept in the window's Tag.
+    QString tag() const { return tag_; }
+    void setTag(const QString& tag) { tag_ = tag; }
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+protected:
+    // Asked before the window closes; setting cancel keeps it open.
+    virtual void queryUnload(bool& cancel) { Q_UNUSED(cancel); }
+    // Runs once when the window goes, after a close that was not cancelled.
+    virtual void unload() {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    OrvexMainMDI* main_;
+    QString formName_;
+    QString tag_;
+    int handle_;
+    bool unloaded_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,385 @@
+// Main window lifecycle: start-up, toggles, arrangement, New, Exit and close.
+#include "shell/OrvexMainMDI.h"
+
+#include "platform/grid/SheetModel.h"
+#include "platform/menubar/MenuBar.h"
+#include "platform/system/Skin.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Prompter.h"
+#include "shell/CommandDispatcher.h"
+#include "shell/MenuLayout.h"
+#include "shell/OrvexDoc.h"
+#include "shell/SessionDoc.h"
+#include "shell/StartupPicture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace shell {
+
+namespace {
+const QString SessionBand = QStringLiteral("DockToBand_SessionDoc");
+const QString Caption = QStringLiteral("Orvex 2.0");
+}  // namespace
+
+OrvexMainMDI::OrvexMainMDI()
+{
+    setObjectName(QStringLiteral("OrvexMainMDI"));
+    setWindowTitle(Caption);
+    ui::FormRegistry::instance().load(this, QStringLiteral("OrvexMainMDI"));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+
+    bar_ = new menubar::MenuBar(this);
+    bar_->setObjectName(QStringLiteral("OrvexMDI"));
+    bar_->load(menuLayout(), controlWideTools());
+    connect(bar_, &menubar::MenuBar::toolClick, this, &OrvexMainMDI::OrvexMDI_ToolClick);
+    bar_->setWindowListFiller([this](QMenu* menu) {
+        QMdiSubWindow* active = mdi_->activeSubWindow();
+        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+            QAction* a = menu->addAction(w->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(w == active);
+            QPointer<QMdiSubWindow> target(w);
+            connect(a, &QAction::triggered, this, [this, target] {
+                if (target)
+                    mdi_->setActiveSubWindow(target);
+            });
+        }
+    });
+    dispatcher_ = std::make_unique<CommandDispatcher>(this);
+    endProgram = [] { QApplication::quit(); };
+}
+
+OrvexMainMDI::~OrvexMainMDI()
+{
+    // Document windows go first, while the main window they report to still exists.
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        delete w;
+    delete lodding_.data();
+    ui::FormRegistry::instance().unload(this);
+}
+
+SessionDoc* OrvexMainMDI::sessionDoc() const
+{
+    return session_.data();
+}
+
+LoddingForm* OrvexMainMDI::loddingForm() const
+{
+    return lodding_.data();
+}
+
+void OrvexMainMDI::startUp(const QString& commandLine, const QString& skinPath)
+{
+    // 1. Skin: our own style file in the program folder; without it the plain look stays.
+    const QString skin = skinPath.isEmpty()
+        ? QApplication::applicationDirPath() + QStringLiteral("/OrvexGUI.cjstyles")
+        : skinPath;
+    if (auto* app = qobject_cast<QApplication*>(QApplication::instance()))
+        sys::applySkin(*app, skin, QStringLiteral("NormalBlue.ini"));
+
+    // 2. Dock the session log.
+    dockSessionLog();
+    // 3. Maximise.
+    showMaximized();
+    // 4. The log pane starts with the welcome text, hidden.
+    session_->setText(QStringLiteral("Welcome to Orvex 2.0"));
+    session_->sessionView()->setFont(QFont(QStringLiteral("Arial"), 9));
+    // 5. Hide the log band, show the standard toolbar.
+    bar_->band(SessionBand)->setVisible(false);
+    bar_->band(QStringLiteral("barStandard"))->setVisible(true);
+    bar_->recalcLayout();
+    // 6. The first worksheet.
+    StartupWorkSheet();
+    // 7.
+    ViewMenuSync();
+    // 8. The start-up picture, hidden again by its timer.
+    lodding_ = new LoddingForm();
+    lodding_->showAndStartTimer();
+    // 9. A project named on the command line.
+    if (!commandLine.isEmpty()) {
+        state_.ProjectPath = commandLine;
+        FileOpenCommandLine();
+    }
+}
+
+void OrvexMainMDI::dockSessionLog()
+{
+    session_ = new SessionDoc();
+    session_->dockYourselfTo(bar_, true, 1, 7, 0);
+}
+
+void OrvexMainMDI::AppendSessionLog(const QString& line)
+{
+    // A log window that does not exist is created first, neither docked nor shown.
+    if (!session_)
+        session_ = new SessionDoc();
+    session_->appendLine(line);
+}
+
+QString OrvexMainMDI::sessionText() const
+{
+    return session_ ? session_->text() : QString();
+}
+
+void OrvexMainMDI::SessionToggle()
+{
+    menubar::Band* band = bar_->band(SessionBand);
+    if (!band)
+        return;
+    if (band->visible()) {
+        if (session_)
+            session_->sessionView()->hide();
+        band->setVisible(false);
+    } else {
+        if (session_)
+            session_->sessionView()->show();
+        band->setVisible(true);
+    }
+    bar_->recalcLayout();
+}
+
+void OrvexMainMDI::FileNew()
+{
+    WorkSheetNew();
+}
+
+void OrvexMainMDI::FileExit()
+{
+    if (ui::FormRegistry::instance().count() > 3) {
+        const ui::Answer a = ui::prompter().message(
+            QStringLiteral("WorkSheets or Windows are opened.\r\n\rAre you sure you want to close?"),
+            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+        if (a != ui::Answer::Ok)
+            return;
+    }
+    close();
+}
+
+void OrvexMainMDI::closeEvent(QCloseEvent* event)
+{
+    // Ask before anything is discarded: a cancelled close keeps the log and the analysis mode.
+    int others = 0;
+    for (const ui::LoadedForm& f : ui::FormRegistry::instance().forms()) {
+        QObject* o = f.form.data();
+        if (o != this && o != static_cast<QObject*>(lodding_.data()) && o != static_cast<QObject*>(session_.data()))
+            ++others;
+    }
+    if (others > 0) {
+        const ui::Answer a = ui::prompter().message(
+            QStringLiteral("WorkSheets or Windows are still open.\r\n\rAre you sure you want to end your session?"),
+            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+        if (a != ui::Answer::Ok) {
+            event->ignore();
+            return;
+        }
+    }
+    state_.AnalysisMode = ModeClosing;
+    if (session_) {
+        bar_->removeBand(SessionBand);
+        delete session_.data();
+    }
+    bar_->recalcLayout();
+    event->accept();
+    if (lodding_)
+        lodding_->hide();
+    if (endProgram)
+        endProgram();
+}
+
+void OrvexMainMDI::toggleBand(const QString& bandName, const QString& checkTool)
+{
+    menubar::Band* band = bar_->band(bandName);
+    band->setVisible(!band->visible());
+    bar_->tool(checkTool)->setChecked(band->visible());
+    bar_->recalcLayout();
+}
+
+void OrvexMainMDI::StandardToolbarToggle()
+{
+    toggleBand(QStringLiteral("barStandard"), QStringLiteral("miVStandardToolbar"));
+}
+
+void OrvexMainMDI::FormatToolbarToggle()
+{
+    toggleBand(QStringLiteral("barFormat"), QStringLiteral("miVFormatToolbar"));
+}
+
+void OrvexMainMDI::StatusBarToggle()
+{
+    toggleBand(QStringLiteral("sb"), QStringLiteral("miVStatusBar"));
+}
+
+void OrvexMainMDI::ViewMenuSync()
+{
+    const std::pair<const char*, const char*> pairs[] = {{"barStandard", "miVStandardToolbar"},
+                                                         {"barFormat", "miVFormatToolbar"},
+                                                         {"sb", "miVStatusBar"}};
+    for (const auto& [band, tool] : pairs)
+        bar_->tool(QString::fromLatin1(tool))->setChecked(bar_->band(QString::fromLatin1(band))->visible());
+}
+
+void OrvexMainMDI::WindowTileHorizontal()
+{
+    // Stacked one above the other, each the full width.
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    const QRect area = mdi_->viewport()->rect();
+    int visible = 0;
+    for (QMdiSubWindow* w : windows)
+        visible += w->isMinimized() ? 0 : 1;
+    if (visible == 0)
+        return;
+    const int h = area.height() / visible;
+    int y = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMinimized())
+            continue;
+        w->showNormal();
+        w->setGeometry(0, y, area.width(), h);
+        y += h;
+    }
+}
+
+void OrvexMainMDI::WindowTileVertical()
+{
+    mdi_->tileSubWindows();
+}
+
+void OrvexMainMDI::WindowCascade()
+{
+    mdi_->cascadeSubWindows();
+}
+
+void OrvexMainMDI::WindowArrangeIcons()
+{
+    // Minimised windows line up along the bottom edge.
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize s = w->size();
+        w->move(x, area.height() - s.height());
+        x += s.width();
+    }
+}
+
+void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
+{
+    mdi_->addSubWindow(window);
+}
+
+OrvexDoc* OrvexMainMDI::StartupWorkSheet()
+{
+    auto* doc = new OrvexDoc(this);
+    state_.CurrentWorkSheet = doc;
+    ++workSheetCount_;
+    doc->setTag(WindowKind::KindWorkSheet);
+    doc->setCaption(QStringLiteral("WorkSheet ") + QString::number(workSheetCount_));
+    doc->OrvexSheet()->setDefaultFontSize(8.25);
+    doc->OrvexSheet()->setUserColAction(0);
+    addDocumentWindow(doc);
+    doc->showMaximized();
+    AppendSessionLog(doc->caption() + QStringLiteral(" generation is completed"));
+    return doc;
+}
+
+OrvexDoc* OrvexMainMDI::WorkSheetNew()
+{
+    auto* doc = new OrvexDoc(this);
+    state_.CurrentWorkSheet = doc;
+    ++workSheetCount_;
+    doc->setTag(WindowKind::KindWorkSheet);
+    doc->setCaption(QStringLiteral("WorkSheet ") + QString::number(workSheetCount_));
+    doc->OrvexSheet()->setDefaultFontSize(8.25);
+    doc->OrvexSheet()->setUserColAction(0);
+    if (isMinimized())
+        doc->resize(menuBar()->size());
+    setDocumentToolsEnabled(true);
+    bar_->band(QStringLiteral("barStandard"))->setVisible(true);
+    bar_->band(QStringLiteral("barFormat"))->setVisible(true);
+    addDocumentWindow(doc);
+    doc->showMaximized();
+    AppendSessionLog(doc->caption() + QStringLiteral(" generation is completed"));
+    return doc;
+}
+
+void OrvexMainMDI::setDocumentToolsEnabled(bool enabled)
+{
+    menubar::Band* file = bar_->band(QStringLiteral("mnuFile"));
+    for (const char* name : {"mnuSave", "mnuSaveAs", "mnuDataImport", "mnuDataExport", "mnuPrint"})
+        file->tool(QString::fromLatin1(name))->setEnabled(enabled);
+    menubar::Band* main = bar_->band(QStringLiteral("mnuMain"));
+    for (const char* name : {"mnuEdit", "mnuTool", "mnuGraph", "mnuAnalysis", "mnuView", "mnuWindow"})
+        main->tool(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void OrvexMainMDI::lastWindowStep()
+{
+    if (ui::FormRegistry::instance().count() == 4)
+        enterEmptyState();
+}
+
+void OrvexMainMDI::enterEmptyState()
+{
+    setWindowTitle(Caption);
+    bar_->band(QStringLiteral("barStandard"))->setVisible(false);
+    bar_->tool(QStringLiteral("miVStandardToolbar"))->setChecked(false);
+    bar_->band(QStringLiteral("barFormat"))->setVisible(false);
+    bar_->tool(QStringLiteral("miVFormatToolbar"))->setChecked(false);
+    setDocumentToolsEnabled(false);
+}
+
+void OrvexMainMDI::FileOpenCommandLine()
+{
+    // Quotes around the whole path are the shell's business, not part of the file name.
+    QString path = state_.ProjectPath.trimmed();
+    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
+        path = path.mid(1, path.size() - 2);
+    const QFileInfo info(path);
+    // A missing or unreadable file leaves the start-up worksheet in place.
+    if (!info.exists() || !info.isFile() || !info.isReadable()) {
+        ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path,
+                               ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
+        return;
+    }
+    if (!projectOpener || !projectOpener(path)) {
+        ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path,
+                               ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
+    }
+}
+
+DocumentWindow* OrvexMainMDI::activeChild() const
+{
+    return qobject_cast<DocumentWindow*>(mdi_->activeSubWindow());
+}
+
+DocumentWindow* OrvexMainMDI::activeChildByHandle() const
+{
+    return qobject_cast<DocumentWindow*>(ui::FormRegistry::instance().find(state_.ActiveChildHwnd));
+}
+
+QList<DocumentWindow*> OrvexMainMDI::documentWindows() const
+{
+    QList<DocumentWindow*> out;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (auto* d = qobject_cast<DocumentWindow*>(w))
+            out << d;
+    }
+    return out;
+}
+
+void OrvexMainMDI::OrvexMDI_ToolClick(menubar::Tool* tool)
+{
+    dispatcher_->dispatch(tool);
+}
+
+}  // namespace shell

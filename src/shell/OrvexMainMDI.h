@@ -1,0 +1,108 @@
+// The main window: MDI frame with the menu bar, toolbars, status bar, session log and document windows.
+#pragma once
+
+#include "shell/SharedState.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace menubar {
+class MenuBar;
+class Tool;
+}  // namespace menubar
+
+namespace shell {
+
+class CommandDispatcher;
+class DocumentWindow;
+class LoddingForm;
+class OrvexDoc;
+class SessionDoc;
+
+class OrvexMainMDI : public QMainWindow {
+    Q_OBJECT
+public:
+    OrvexMainMDI();
+    ~OrvexMainMDI() override;
+
+    // The start-up sequence: skin, docked log, maximised window, first worksheet, start-up picture, and
+    // the project named on the command line. skinPath empty: the skin file in the program folder.
+    void startUp(const QString& commandLine, const QString& skinPath = QString());
+
+    SharedState& state() { return state_; }
+    menubar::MenuBar* OrvexMDI() const { return bar_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+    SessionDoc* sessionDoc() const;
+    LoddingForm* loddingForm() const;
+    CommandDispatcher& dispatcher() { return *dispatcher_; }
+
+    // The session log.
+    void AppendSessionLog(const QString& line);
+    QString sessionText() const;
+    void SessionToggle();
+
+    // File and View commands.
+    void FileNew();
+    void FileExit();
+    void StandardToolbarToggle();
+    void FormatToolbarToggle();
+    void StatusBarToggle();
+    void ViewMenuSync();
+    void WindowTileHorizontal();
+    void WindowTileVertical();
+    void WindowCascade();
+    void WindowArrangeIcons();
+
+    // Worksheets.
+    OrvexDoc* WorkSheetNew();
+    OrvexDoc* StartupWorkSheet();
+    int WorkSheetCount() const { return workSheetCount_; }
+    // Design and gage sheets advance the counter too, so captions are never reused.
+    int advanceWorkSheetCount() { return ++workSheetCount_; }
+
+    // The project named on the command line.
+    void FileOpenCommandLine();
+    // Opens a project file; installed by the project-file commands. Returns false when it could not.
+    std::function<bool(const QString& path)> projectOpener;
+
+    // The one handler of every tool click.
+    void OrvexMDI_ToolClick(menubar::Tool* tool);
+
+    // The active document window (the main window's active MDI child), or null.
+    DocumentWindow* activeChild() const;
+    // The document window whose handle is ActiveChildHwnd, or null.
+    DocumentWindow* activeChildByHandle() const;
+    QList<DocumentWindow*> documentWindows() const;
+    void addDocumentWindow(DocumentWindow* window);
+
+    // When the closing document window is the last loaded form besides the main window, the session log and
+    // the start-up picture, the main window returns to its empty state.
+    void lastWindowStep();
+    void enterEmptyState();
+
+    // Ends the program once a close went through (tests replace it).
+    std::function<void()> endProgram;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void toggleBand(const QString& band, const QString& checkTool);
+    void dockSessionLog();
+    void setDocumentToolsEnabled(bool enabled);
+
+    SharedState state_;
+    menubar::MenuBar* bar_;
+    QMdiArea* mdi_;
+    QPointer<SessionDoc> session_;
+    QPointer<LoddingForm> lodding_;
+    std::unique_ptr<CommandDispatcher> dispatcher_;
+    int workSheetCount_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,101 @@
+// The program's cross-window variables under their own names, owned by the main window.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+namespace shell {
+
+// Which analysis the shared selection and limit dialogs serve.
+enum AnalysisModeCode : int {
+    ModeNone = 0,
+    ModeScatter = 1,
+    ModePareto = 2,
+    ModePChart = 3,
+    ModeUChart = 4,
+    ModeTwoSampleEstimate = 5,
+    ModePairedEstimate = 6,
+    ModeVarianceRatioEstimate = 7,
+    ModeTwoVarianceTest = 8,
+    ModeTwoSampleTTest = 9,
+    ModePairedTTest = 10,
+    ModeCorrelation = 11,
+    ModeRegression = 12,
+    ModeOnewayAnova = 13,
+    ModeTwowayOrLineGraph = 14,
+    ModeBarChart = 15,
+    ModePieChart = 16,
+    ModeNpChart = 20,
+    ModeCChart = 21,
+    ModeCVChart = 22,
+    ModeXbarR = 23,
+    ModeXMR = 24,
+    ModeXbarS = 25,
+    ModeRadarChart = 26,
+    ModeClosing = 100,
+};
+
+// What the find dialog was opened for.
+enum FindModeCode : int { FindModeFind = 1, FindModeNext = 2, FindModeReplace = 3 };
+
+// The Tag text of a document window.
+namespace WindowKind {
+inline const QString KindFailed = QStringLiteral("-1");
+inline const QString KindGridOnly = QStringLiteral("0");
+inline const QString KindChartOnly = QStringLiteral("1");
+inline const QString KindChartAndGrid = QStringLiteral("2");
+inline const QString KindWorkSheet = QStringLiteral("4");
+inline const QString KindTwoCharts = QStringLiteral("5");
+inline const QString KindChartOneAndGrid = QStringLiteral("6");
+inline const QString KindChartTwoAndGrid = QStringLiteral("7");
+inline const QString KindDesignSheet = QStringLiteral("8");
+}  // namespace WindowKind
+
+// Sentinels left in dialog result slots.
+enum DialogResultCode : int { ResultEstimate = -1, ResultCancelled = -2, ResultEstimateMeanSigma = -3 };
+
+struct SharedState {
+    // Window variables: the newest window of each kind, cleared when any window of that kind unloads.
+    QPointer<QWidget> CurrentWorkSheet;
+    QPointer<QWidget> CurrentDesignSheet;
+    QPointer<QWidget> CurrentDataChart;
+    QPointer<QWidget> CurrentControlForm;
+    QPointer<QWidget> CurrentFindDialog;
+    int ActiveChildHwnd = 0;
+
+    // Mode and hand-over variables.
+    int AnalysisMode = ModeNone;
+    int FindMode = 0;
+    int HeaderColumn = 0;
+    QString RenameText;
+    bool CloseWithoutPrompt = false;
+    QString ProjectPath;
+    QString ProjectFolder;
+    QStringList ColumnHeaders;  // index 0 unused: titles start at 1
+    QString DBTableName;
+
+    // Dialog results.
+    bool SelectionConfirmed = false;
+    int SelectedColumn1 = 0;
+    int SelectedColumn2 = 0;
+    QVector<int> GraphColumns;
+    int XLabelColumn = 0;
+    int XLabelAngle = 0;
+    bool UserLimits = false;
+    QString UserUCL1, UserCL1, UserLCL1, UserUCL2, UserCL2, UserLCL2;
+    double DialogValue1 = 0, DialogValue2 = 0, DialogValue3 = 0, DialogValue4 = 0, DialogValue5 = 0;
+    double HypothDifference = 0;
+    int NpSubgroupSize = 0;
+    int NpValidCount = 0;
+    QString CpkUpperGiven, CpkLowerGiven;
+    bool CpkSubgrouped = false;
+
+    // Data block of the analysis in progress.
+    int BlockCol = 0, BlockCol2 = 0, BlockRow = 0, BlockRow2 = 0;
+    int BlockColStep = 1, BlockRowStep = 1;
+};
+
+}  // namespace shell

@@ -1,0 +1,102 @@
+// The start-up picture: a drawn product banner with a small control chart.
+#include "shell/StartupPicture.h"
+
+#include "platform/ui/FormRegistry.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace shell {
+
+QPixmap productPicture(int width, int height)
+{
+    QPixmap pm(width, height);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, height);
+    bg.setColorAt(0, QColor(22, 52, 104));
+    bg.setColorAt(1, QColor(70, 120, 190));
+    p.fillRect(pm.rect(), bg);
+
+    // A control chart: centre line, limits, a run of points with one out of control.
+    const QRectF plot(width * 0.08, height * 0.42, width * 0.84, height * 0.38);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    p.setBrush(QColor(255, 255, 255, 25));
+    p.drawRoundedRect(plot.adjusted(-10, -10, 10, 10), 8, 8);
+    const double ucl = plot.top() + plot.height() * 0.1, cl = plot.center().y(),
+                 lcl = plot.bottom() - plot.height() * 0.1;
+    p.setPen(QPen(QColor(255, 120, 120), 2, Qt::DashLine));
+    p.drawLine(QPointF(plot.left(), ucl), QPointF(plot.right(), ucl));
+    p.drawLine(QPointF(plot.left(), lcl), QPointF(plot.right(), lcl));
+    p.setPen(QPen(QColor(140, 230, 140), 2));
+    p.drawLine(QPointF(plot.left(), cl), QPointF(plot.right(), cl));
+    const double ys[] = {0.1, -0.3, 0.4, 0.2, -0.5, 0.3, -0.1, 0.6, 1.2, 0.2, -0.4, 0.1, -0.2, 0.35};
+    const int n = sizeof ys / sizeof ys[0];
+    QPainterPath path;
+    for (int i = 0; i < n; ++i) {
+        const QPointF pt(plot.left() + plot.width() * i / (n - 1), cl - ys[i] * (cl - ucl));
+        i == 0 ? path.moveTo(pt) : path.lineTo(pt);
+    }
+    p.setPen(QPen(QColor(250, 250, 255), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    for (int i = 0; i < n; ++i) {
+        const QPointF pt(plot.left() + plot.width() * i / (n - 1), cl - ys[i] * (cl - ucl));
+        p.setBrush(ys[i] > 1 ? QColor(255, 80, 80) : QColor(255, 255, 255));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(pt, 4.5, 4.5);
+    }
+
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(height / 7);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, height * 0.06, width, height * 0.2), Qt::AlignCenter, QStringLiteral("Orvex 2.0"));
+    QFont sub(QStringLiteral("Arial"));
+    sub.setPixelSize(height / 22);
+    p.setFont(sub);
+    p.setPen(QColor(220, 230, 250));
+    p.drawText(QRectF(0, height * 0.26, width, height * 0.1), Qt::AlignCenter,
+               QStringLiteral("Statistical Process Control Workbench"));
+    p.drawText(QRectF(0, height * 0.86, width, height * 0.1), Qt::AlignCenter,
+               QStringLiteral("Control charts · Capability · DOE · Gage R&R"));
+    return pm;
+}
+
+LoddingForm::LoddingForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("LoddingForm"));
+    setWindowTitle(QStringLiteral("Lodding"));
+    setFixedSize(600, 420);
+    timer_.setInterval(2000);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        hide();
+        timer_.stop();
+    });
+    ui::FormRegistry::instance().load(this, QStringLiteral("LoddingForm"));
+}
+
+LoddingForm::~LoddingForm()
+{
+    ui::FormRegistry::instance().unload(this);
+}
+
+void LoddingForm::showAndStartTimer()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->geometry().center() - rect().center());
+    show();
+    timer_.start();
+}
+
+void LoddingForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, productPicture(width(), height()));
+}
+
+}  // namespace shell

@@ -1,0 +1,280 @@
+// The main window headless: start-up state, New, the closing questions, the last-window reset, the toggles.
+#include "ShellFixture.h"
+#include "TestSupport.h"
+
+#include "platform/grid/SheetModel.h"
+#include "shell/OrvexDoc.h"
+#include "shell/SessionDoc.h"
+#include "shell/StartupPicture.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QTest>
+
+using shell::OrvexDoc;
+
+namespace {
+const QString CloseQuestion =
+    QStringLiteral("WorkSheets or Windows are still open.\r\n\rAre you sure you want to end your session?");
+const QString ExitQuestion = QStringLiteral("WorkSheets or Windows are opened.\r\n\rAre you sure you want to close?");
+
+OrvexDoc* sheetNamed(shell::OrvexMainMDI& main, const QString& caption)
+{
+    for (auto* w : main.documentWindows()) {
+        if (w->caption() == caption)
+            return qobject_cast<OrvexDoc*>(w);
+    }
+    return nullptr;
+}
+}  // namespace
+
+using MainWindow = ShellFixture;
+
+TEST_F(MainWindow, StartsWithWelcomeLogAndFirstWorksheet)
+{
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvex 2.0"));
+    EXPECT_EQ(main->sessionText(), QStringLiteral("Welcome to Orvex 2.0\r\nWorkSheet 1 generation is completed"));
+    EXPECT_FALSE(band("DockToBand_SessionDoc")->visible());
+    EXPECT_TRUE(band("barStandard")->visible());
+    EXPECT_TRUE(tool("miVStandardToolbar")->checked());
+    EXPECT_TRUE(tool("mnuStandardToolbar")->checked());  // shares the identifier 301
+    EXPECT_EQ(tool("mnuFormatToolbar")->checked(), band("barFormat")->visible());
+    EXPECT_EQ(tool("mnuStatusBar")->checked(), band("sb")->visible());
+
+    ASSERT_EQ(main->documentWindows().size(), 1);
+    auto* doc = qobject_cast<OrvexDoc*>(main->documentWindows().first());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->caption(), QStringLiteral("WorkSheet 1"));
+    EXPECT_EQ(doc->tag(), QStringLiteral("4"));
+    EXPECT_EQ(main->state().CurrentWorkSheet, doc);
+    grid::SheetModel* sheet = doc->OrvexSheet();
+    EXPECT_EQ(sheet->maxCols(), 500);
+    EXPECT_EQ(sheet->maxRows(), 1000);
+    EXPECT_EQ(sheet->colHeaderRows(), 2);
+    EXPECT_EQ(sheet->headerText(1, grid::HeaderRow1), QStringLiteral("A"));
+    EXPECT_EQ(sheet->headerText(27, grid::HeaderRow1), QStringLiteral("AA"));
+    EXPECT_EQ(sheet->fontSize(1, 1), 8.25);
+    EXPECT_EQ(sheet->userColAction(), 0);
+    EXPECT_EQ(sheet->colWidth(0), 6);
+    // Main window, session log, start-up picture and the worksheet.
+    EXPECT_EQ(loaded(), 4);
+}
+
+TEST_F(MainWindow, StartupPictureHidesAfterTwoSeconds)
+{
+    shell::LoddingForm* pic = main->loddingForm();
+    ASSERT_NE(pic, nullptr);
+    EXPECT_TRUE(pic->isVisible());
+    EXPECT_EQ(pic->timer()->interval(), 2000);
+    EXPECT_TRUE(pic->timer()->isActive());
+    QTest::qWait(2100);
+    EXPECT_FALSE(pic->isVisible());
+    EXPECT_FALSE(pic->timer()->isActive());
+    EXPECT_EQ(loaded(), 4);  // hidden, still loaded
+}
+
+TEST_F(MainWindow, NewWorksheetsCountUpAndLog)
+{
+    click("mnuNew");
+    click("mnuNew");
+    ASSERT_NE(sheetNamed(*main, QStringLiteral("WorkSheet 3")), nullptr);
+    EXPECT_TRUE(main->sessionText().endsWith(
+        QStringLiteral("WorkSheet 2 generation is completed\r\nWorkSheet 3 generation is completed")));
+    EXPECT_EQ(main->state().CurrentWorkSheet, sheetNamed(*main, QStringLiteral("WorkSheet 3")));
+    EXPECT_TRUE(band("barFormat")->visible());
+    EXPECT_TRUE(band("mnuFile")->tool(QStringLiteral("mnuSave"))->enabled());
+}
+
+TEST_F(MainWindow, ClosingWorksheetAsksOnlyWhenItHoldsData)
+{
+    click("mnuNew");
+    OrvexDoc* one = sheetNamed(*main, QStringLiteral("WorkSheet 1"));
+    OrvexDoc* two = sheetNamed(*main, QStringLiteral("WorkSheet 2"));
+    two->OrvexSheet()->setText(3, 1, QStringLiteral("5"));
+
+    // Cancel keeps the window and writes nothing.
+    const QString logBefore = main->sessionText();
+    prompter.queueAnswer(ui::Answer::Cancel);
+    EXPECT_FALSE(two->close());
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("WorkSheet 2 include data\r\n\r Are you sure you want to close?"));
+    EXPECT_EQ(prompter.calls[0].title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Question);
+    EXPECT_EQ(prompter.calls[0].buttons, ui::Buttons::OkCancel);
+    EXPECT_EQ(main->sessionText(), logBefore);
+    EXPECT_EQ(main->documentWindows().size(), 2);
+
+    // OK closes with the elimination line; the older empty sheet closes silently and clears the pointer.
+    prompter.queueAnswer(ui::Answer::Ok);
+    EXPECT_TRUE(two->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(main->sessionText().endsWith(QStringLiteral("\r\nWorkSheet 2 elimination is completed")));
+    EXPECT_TRUE(one->close());
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.calls.size(), 2u);
+    EXPECT_TRUE(main->sessionText().endsWith(QStringLiteral("elimination is completed")));
+}
+
+TEST_F(MainWindow, ClosingAnOlderWorksheetClearsCurrentWorkSheet)
+{
+    click("mnuNew");
+    OrvexDoc* one = sheetNamed(*main, QStringLiteral("WorkSheet 1"));
+    EXPECT_NE(main->state().CurrentWorkSheet, nullptr);
+    one->close();
+    QApplication::processEvents();
+    EXPECT_EQ(main->state().CurrentWorkSheet, nullptr);
+}
+
+TEST_F(MainWindow, LastWindowReturnsMainWindowToEmptyState)
+{
+    click("mnuNew");
+    sheetNamed(*main, QStringLiteral("WorkSheet 1"))->close();
+    QApplication::processEvents();
+    // One of two closed: nothing changes.
+    EXPECT_TRUE(band("barStandard")->visible());
+    EXPECT_TRUE(band("mnuFile")->tool(QStringLiteral("mnuSave"))->enabled());
+
+    sheetNamed(*main, QStringLiteral("WorkSheet 2"))->close();
+    QApplication::processEvents();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvex 2.0"));
+    EXPECT_FALSE(band("barStandard")->visible());
+    EXPECT_FALSE(band("barFormat")->visible());
+    EXPECT_FALSE(tool("mnuStandardToolbar")->checked());
+    EXPECT_FALSE(tool("miVFormatToolbar")->checked());
+    for (const char* t : {"mnuSave", "mnuSaveAs", "mnuDataImport", "mnuDataExport", "mnuPrint"})
+        EXPECT_FALSE(band("mnuFile")->tool(QString::fromLatin1(t))->enabled()) << t;
+    for (const char* t : {"mnuEdit", "mnuTool", "mnuGraph", "mnuAnalysis", "mnuView", "mnuWindow"})
+        EXPECT_FALSE(band("mnuMain")->tool(QString::fromLatin1(t))->enabled()) << t;
+
+    // New brings the commands back.
+    click("mnuNew");
+    EXPECT_TRUE(band("mnuMain")->tool(QStringLiteral("mnuGraph"))->enabled());
+    EXPECT_TRUE(band("barStandard")->visible());
+}
+
+TEST_F(MainWindow, LoadedHiddenDialogBlocksTheReset)
+{
+    QDialog hidden(main.get());
+    ui::FormRegistry::instance().load(&hidden, QStringLiteral("Selection"));
+    main->documentWindows().first()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(band("barStandard")->visible());
+    EXPECT_TRUE(band("mnuMain")->tool(QStringLiteral("mnuGraph"))->enabled());
+    ui::FormRegistry::instance().unload(&hidden);
+}
+
+TEST_F(MainWindow, ExitAsksBothQuestionsAndCancelKeepsEverything)
+{
+    OrvexDoc* doc = qobject_cast<OrvexDoc*>(main->documentWindows().first());
+    doc->OrvexSheet()->setText(1, 1, QStringLiteral("74.0"));
+    main->state().AnalysisMode = shell::ModeXbarR;
+    const QString log = main->sessionText();
+
+    prompter.queueAnswer(ui::Answer::Ok);
+    prompter.queueAnswer(ui::Answer::Cancel);
+    click("mnuExit");
+    ASSERT_EQ(prompter.texts(), QStringList({ExitQuestion, CloseQuestion}));
+    EXPECT_EQ(prompter.calls[1].title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(programEnded, 0);
+    // Nothing lost: the log and the mode stay, so the worksheet with data still asks before closing.
+    EXPECT_EQ(main->sessionText(), log);
+    EXPECT_EQ(main->state().AnalysisMode, shell::ModeXbarR);
+    prompter.queueAnswer(ui::Answer::Cancel);
+    doc->close();
+    EXPECT_EQ(prompter.calls.size(), 3u);
+}
+
+TEST_F(MainWindow, ExitCancelledAtTheFirstQuestion)
+{
+    prompter.queueAnswer(ui::Answer::Cancel);
+    click("mnuExit");
+    EXPECT_EQ(prompter.texts(), QStringList({ExitQuestion}));
+    EXPECT_EQ(programEnded, 0);
+}
+
+TEST_F(MainWindow, ExitConfirmedEndsTheProgramWithoutAskingWorksheets)
+{
+    qobject_cast<OrvexDoc*>(main->documentWindows().first())->OrvexSheet()->setText(1, 1, QStringLiteral("1"));
+    click("mnuExit");  // both questions answered OK
+    EXPECT_EQ(prompter.texts(), QStringList({ExitQuestion, CloseQuestion}));
+    EXPECT_EQ(programEnded, 1);
+    EXPECT_EQ(main->state().AnalysisMode, shell::ModeClosing);
+}
+
+TEST_F(MainWindow, CloseBoxWithoutDocumentsAsksNothing)
+{
+    main->documentWindows().first()->close();
+    QApplication::processEvents();
+    prompter.clear();
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(programEnded, 1);
+}
+
+TEST_F(MainWindow, ToolbarAndStatusBarTogglesFollowTheirCheckMarks)
+{
+    struct Case { const char* tool; const char* band; const char* check; };
+    for (const Case& c : {Case{"mnuStandardToolbar", "barStandard", "miVStandardToolbar"},
+                          Case{"mnuFormatToolbar", "barFormat", "miVFormatToolbar"},
+                          Case{"mnuStatusBar", "sb", "miVStatusBar"}}) {
+        SCOPED_TRACE(c.tool);
+        const bool before = band(c.band)->visible();
+        click(c.tool);
+        EXPECT_EQ(band(c.band)->visible(), !before);
+        EXPECT_EQ(tool(c.check)->checked(), !before);
+        EXPECT_EQ(tool(c.tool)->checked(), !before);
+        click(c.tool);
+        EXPECT_EQ(band(c.band)->visible(), before);
+        EXPECT_EQ(tool(c.check)->checked(), before);
+    }
+}
+
+TEST_F(MainWindow, SessionToggleShowsAndHidesTheLogKeepingItsText)
+{
+    const QString text = main->sessionText();
+    click("mnuSession");
+    EXPECT_TRUE(band("DockToBand_SessionDoc")->visible());
+    click("mnuSession");
+    EXPECT_FALSE(band("DockToBand_SessionDoc")->visible());
+    EXPECT_EQ(main->sessionText(), text);
+}
+
+TEST_F(MainWindow, InformationDialogOpensAndUnloads)
+{
+    runner.expect(QStringLiteral("Information"), [](QDialog* d) {
+        EXPECT_TRUE(d->windowTitle().contains(QStringLiteral("2.2.1")));
+        auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("C1Tab1"));
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("S/W Information"));
+        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(ui::FormRegistry::instance().count(), 5);
+        d->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click();
+    });
+    click("mnuInformation");
+    QApplication::processEvents();
+    EXPECT_EQ(runner.shown, QStringList({QStringLiteral("Information")}));
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_EQ(loaded(), 4);
+}
+
+TEST_F(MainWindow, WindowArrangementKeepsEveryWorksheet)
+{
+    click("mnuNew");
+    click("mnuNew");
+    for (const char* t : {"mnuTileH", "mnuTileV", "mnuCascade", "mnuArrangeIcons"})
+        click(t);
+    EXPECT_EQ(main->documentWindows().size(), 3);
+}
+
+class MissingProjectOnCommandLine : public ShellFixture {
+    QString commandLine() const override { return QStringLiteral("\"/tmp/no such dir/none.orx\""); }
+};
+
+TEST_F(MissingProjectOnCommandLine, KeepsTheStartupWorksheetAndSaysWhy)
+{
+    EXPECT_EQ(main->state().ProjectPath, QStringLiteral("\"/tmp/no such dir/none.orx\""));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_TRUE(prompter.calls[0].text.contains(QStringLiteral("/tmp/no such dir/none.orx")));
+    EXPECT_EQ(main->documentWindows().size(), 1);
+    EXPECT_EQ(main->documentWindows().first()->caption(), QStringLiteral("WorkSheet 1"));
+}
