@@ -12,6 +12,8 @@ inline constexpr int AllCells = -1;
 inline constexpr int RowNumberCol = 0;
 inline constexpr int HeaderRow1 = -1000;  // first column-header row (letters on a worksheet)
 inline constexpr int HeaderRow2 = -999;   // second column-header row (column titles)
+// The largest MaxRows and MaxCols a sheet takes; an import may set both to it.
+inline constexpr int MaxGridSize = 1000000;
 // Row 0 addresses the first column-header row, as the result grids write their captions there.
 inline constexpr int HeaderRowAlias = 0;
 

@@ -1,0 +1,104 @@
+// The inner state of a SheetModel, shared by the files that implement it.
+#pragma once
+
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetFormatStore.h"
+#include "platform/grid/SheetTypes.h"
+
+#include <QString>
+#include <map>
+#include <set>
+
+namespace grid {
+
+struct Cell {
+    QString text;
+    double value = 0.0;
+    bool numeric = false;
+};
+
+using CellColumn = std::map<int, Cell>; // row -> cell
+
+struct SheetData {
+    int maxCols = 500;
+    int maxRows = 500;
+
+    // Only cells holding text, rows and columns from 1. rowFill counts them per row so that the last
+    // data row is one look-up; the last data column is the last key of cells.
+    std::map<int, CellColumn> cells;
+    std::map<int, int> rowFill;
+
+    std::map<int, QString> headerTexts[2]; // col -> own text of header row -1000 / -999
+    std::map<int, QString> rowHeaderTexts; // row -> own text of column 0
+    int colHeaderRows = 1;
+    int colHeadersAutoText = 1;
+    int colHeadersAutoTextIndex = 0;
+
+    std::map<int, double> colWidths;  // col (0 = row-number column) -> width in characters
+    std::map<int, double> rowHeights; // row (-1000/-999 = header rows) -> height in points
+    double defaultColWidth = 9.0;
+    double defaultRowHeight = 12.75;
+    std::set<int> hiddenCols;
+    std::set<int> hiddenRows;
+
+    int userColAction = 0;
+    bool allowDragDrop = false;
+    int clipboardOptions = 0;
+    QString tag;
+
+    // Selection in drag order; without a block it is the active cell.
+    Block sel { 1, 1, 1, 1 };
+    bool blockSelected = false;
+    int activeCol = 1;
+    int activeRow = 1;
+
+    FormatStore formats;
+
+    const Cell* findCell(int col, int row) const
+    {
+        auto c = cells.find(col);
+        if (c == cells.end())
+            return nullptr;
+        auto r = c->second.find(row);
+        return r == c->second.end() ? nullptr : &r->second;
+    }
+    // Writes a data cell's text without telling any view; false when nothing changed.
+    bool putText(int col, int row, const QString& text)
+    {
+        auto colIt = cells.find(col);
+        if (text.isEmpty()) {
+            if (colIt == cells.end() || colIt->second.erase(row) == 0)
+                return false;
+            if (colIt->second.empty())
+                cells.erase(colIt);
+            if (--rowFill[row] == 0)
+                rowFill.erase(row);
+            return true;
+        }
+        CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
+        auto [it, inserted] = column.try_emplace(row);
+        if (inserted)
+            ++rowFill[row];
+        else if (it->second.text == text)
+            return false;
+        it->second.text = text;
+        it->second.numeric = basic::tryNumericValue(text, it->second.value);
+        if (!it->second.numeric)
+            it->second.value = 0.0;
+        return true;
+    }
+    void rebuildRowFill()
+    {
+        rowFill.clear();
+        for (const auto& [col, column] : cells)
+            for (const auto& [row, cell] : column)
+                ++rowFill[row];
+    }
+};
+
+// Row 0 is another name for the first header row.
+inline int canonicalRow(int row) { return row == HeaderRowAlias ? HeaderRow1 : row; }
+inline bool isHeaderRow(int row) { return row == HeaderRow1 || row == HeaderRow2; }
+inline int headerIndex(int row) { return row - HeaderRow1; }
+
+}  // namespace grid

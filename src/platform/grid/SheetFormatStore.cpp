@@ -1,0 +1,231 @@
+// Layered cell formats: resolution by latest setting, and upkeep when rows and columns move.
+#include "platform/grid/SheetFormatStore.h"
+#include "platform/grid/SheetKeyShift.h"
+
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+
+template <class T>
+void takeNewer(Stamped<T>& mine, const Stamped<T>& other)
+{
+    if (other.stamp > mine.stamp)
+        mine = other;
+}
+
+template <class T>
+void maxOf(quint64& m, const Stamped<T>& s)
+{
+    m = std::max(m, s.stamp);
+}
+
+}  // namespace
+
+void FormatRecord::mergeNewer(const FormatRecord& o)
+{
+    takeNewer(fontName, o.fontName);
+    takeNewer(fontSize, o.fontSize);
+    takeNewer(bold, o.bold);
+    takeNewer(italic, o.italic);
+    takeNewer(underline, o.underline);
+    takeNewer(foreColor, o.foreColor);
+    takeNewer(backColor, o.backColor);
+    takeNewer(hAlign, o.hAlign);
+    takeNewer(cellType, o.cellType);
+    takeNewer(maxTextLength, o.maxTextLength);
+}
+
+quint64 FormatRecord::maxStamp() const
+{
+    quint64 m = 0;
+    maxOf(m, fontName);
+    maxOf(m, fontSize);
+    maxOf(m, bold);
+    maxOf(m, italic);
+    maxOf(m, underline);
+    maxOf(m, foreColor);
+    maxOf(m, backColor);
+    maxOf(m, hAlign);
+    maxOf(m, cellType);
+    maxOf(m, maxTextLength);
+    return m;
+}
+
+bool FormatRecord::empty() const { return maxStamp() == 0; }
+
+CellStyle FormatRecord::toStyle() const
+{
+    CellStyle s;
+    s.fontName = fontName.value;
+    s.fontSize = fontSize.value;
+    s.bold = bold.value;
+    s.italic = italic.value;
+    s.underline = underline.value;
+    s.foreColor = foreColor.value;
+    s.backColor = backColor.value;
+    s.hAlign = hAlign.value;
+    s.cellType = cellType.value;
+    s.maxTextLength = maxTextLength.value;
+    return s;
+}
+
+FormatStore::FormatStore()
+{
+    // The sheet layer always holds a value; stamp 0 lets any explicit setting override it.
+    sheet_.fontName.value = QStringLiteral("MS Sans Serif");
+    sheet_.fontSize.value = 8.25;
+    sheet_.foreColor.value = 0x000000;
+    sheet_.backColor.value = 0xFFFFFF;
+    sheet_.hAlign.value = HAlign::Left;
+}
+
+CellStyle FormatStore::resolve(int col, int row) const
+{
+    FormatRecord acc = sheet_;
+    const bool dataCell = col >= 1 && row >= 1;
+    if (!dataCell) {
+        // Header texts stand centred unless a header cell says otherwise.
+        acc.hAlign = Stamped<HAlign> { HAlign::Center, 0 };
+    }
+    if (row >= 1) {
+        if (auto it = cols_.find(col); it != cols_.end())
+            acc.mergeNewer(it->second);
+    }
+    if (col >= 1) {
+        if (auto it = rows_.find(row); it != rows_.end())
+            acc.mergeNewer(it->second);
+    }
+    if (dataCell) {
+        for (const RangeFormat& r : ranges_) {
+            if (col >= r.col && col <= r.col2 && row >= r.row && row <= r.row2)
+                acc.mergeNewer(r.record);
+        }
+    }
+    if (auto c = cells_.find(col); c != cells_.end()) {
+        if (auto it = c->second.find(row); it != c->second.end())
+            acc.mergeNewer(it->second);
+    }
+    return acc.toStyle();
+}
+
+RangeFormat& FormatStore::addRange(int col, int row, int col2, int row2)
+{
+    // A new range that covers an older one makes it dead weight: every field it could give is older.
+    std::erase_if(ranges_, [&](const RangeFormat& r) {
+        return r.col >= col && r.col2 <= col2 && r.row >= row && r.row2 <= row2
+            && r.record.maxStamp() < lastStamp_;
+    });
+    ranges_.push_back(RangeFormat { col, row, col2, row2, {} });
+    return ranges_.back();
+}
+
+void FormatStore::clearCells(int col, int row, int col2, int row2)
+{
+    for (auto c = cells_.lower_bound(col); c != cells_.end() && c->first <= col2;) {
+        c->second.erase(c->second.lower_bound(row), c->second.upper_bound(row2));
+        c = c->second.empty() ? cells_.erase(c) : std::next(c);
+    }
+    // What is left of a range around the block is up to four rectangles: above, below, left, right.
+    std::vector<RangeFormat> kept;
+    for (const RangeFormat& r : ranges_) {
+        const bool overlaps = r.col <= col2 && r.col2 >= col && r.row <= row2 && r.row2 >= row;
+        if (!overlaps) {
+            kept.push_back(r);
+            continue;
+        }
+        const int midTop = std::max(r.row, row);
+        const int midBottom = std::min(r.row2, row2);
+        if (r.row < row)
+            kept.push_back(RangeFormat { r.col, r.row, r.col2, row - 1, r.record });
+        if (r.row2 > row2)
+            kept.push_back(RangeFormat { r.col, row2 + 1, r.col2, r.row2, r.record });
+        if (r.col < col)
+            kept.push_back(RangeFormat { r.col, midTop, col - 1, midBottom, r.record });
+        if (r.col2 > col2)
+            kept.push_back(RangeFormat { col2 + 1, midTop, r.col2, midBottom, r.record });
+    }
+    ranges_ = std::move(kept);
+}
+
+void FormatStore::clearColumns(int col, int col2)
+{
+    cols_.erase(cols_.lower_bound(col), cols_.upper_bound(col2));
+}
+
+void FormatStore::clearRows(int row, int row2)
+{
+    rows_.erase(rows_.lower_bound(row), rows_.upper_bound(row2));
+}
+
+void FormatStore::dropBeyond(int maxCols, int maxRows)
+{
+    dropKeysAbove(cols_, maxCols);
+    dropKeysAbove(rows_, maxRows);
+    dropKeysAbove(cells_, maxCols);
+    for (auto c = cells_.begin(); c != cells_.end();) {
+        dropKeysAbove(c->second, maxRows);
+        c = c->second.empty() ? cells_.erase(c) : std::next(c);
+    }
+    std::vector<RangeFormat> kept;
+    for (RangeFormat r : ranges_) {
+        r.col2 = std::min(r.col2, maxCols);
+        r.row2 = std::min(r.row2, maxRows);
+        if (r.col <= r.col2 && r.row <= r.row2)
+            kept.push_back(r);
+    }
+    ranges_ = std::move(kept);
+}
+
+void FormatStore::shiftRows(int at, int count)
+{
+    shiftKeys(rows_, at, count);
+    for (auto c = cells_.begin(); c != cells_.end();) {
+        shiftKeys(c->second, at, count);
+        c = c->second.empty() ? cells_.erase(c) : std::next(c);
+    }
+    std::vector<RangeFormat> kept;
+    for (RangeFormat r : ranges_) {
+        shiftRangeEnds(r.row, r.row2, at, count);
+        if (r.row <= r.row2)
+            kept.push_back(r);
+    }
+    ranges_ = std::move(kept);
+}
+
+void FormatStore::shiftCols(int at, int count)
+{
+    shiftKeys(cols_, at, count);
+    shiftKeys(cells_, at, count);
+    std::vector<RangeFormat> kept;
+    for (RangeFormat r : ranges_) {
+        shiftRangeEnds(r.col, r.col2, at, count);
+        if (r.col <= r.col2)
+            kept.push_back(r);
+    }
+    ranges_ = std::move(kept);
+}
+
+FormatRecord FormatStore::takeCell(int col, int row)
+{
+    FormatRecord rec;
+    if (auto c = cells_.find(col); c != cells_.end()) {
+        if (auto it = c->second.find(row); it != c->second.end()) {
+            rec = std::move(it->second);
+            c->second.erase(it);
+            if (c->second.empty())
+                cells_.erase(c);
+        }
+    }
+    return rec;
+}
+
+void FormatStore::putCell(int col, int row, FormatRecord record)
+{
+    if (record.empty())
+        return;
+    cells_[col][row] = std::move(record);
+}
+
+}  // namespace grid

@@ -1,0 +1,94 @@
+// Layered cell formats of a sheet (sheet, column, row, block, cell) where the latest setting wins.
+#pragma once
+
+#include "platform/grid/SheetTypes.h"
+
+#include <map>
+#include <vector>
+
+namespace grid {
+
+// A value with the sequence number of the setting that wrote it; 0 means never set at this layer.
+template <class T>
+struct Stamped {
+    T value {};
+    quint64 stamp = 0;
+};
+
+// One layer's settings. Each field is independent, so bold on a column and a colour on a cell combine.
+struct FormatRecord {
+    Stamped<QString> fontName;
+    Stamped<double> fontSize;
+    Stamped<bool> bold;
+    Stamped<bool> italic;
+    Stamped<bool> underline;
+    Stamped<quint32> foreColor;
+    Stamped<quint32> backColor;
+    Stamped<HAlign> hAlign;
+    Stamped<CellType> cellType;
+    Stamped<int> maxTextLength;
+
+    // Takes every field of other that was set later than ours.
+    void mergeNewer(const FormatRecord& other);
+    bool empty() const;
+    quint64 maxStamp() const;
+    CellStyle toStyle() const;
+};
+
+// A block that was formatted as a whole because it was too large to format cell by cell.
+struct RangeFormat {
+    int col = 0, row = 0, col2 = 0, row2 = 0; // normalised: col <= col2, row <= row2
+    FormatRecord record;
+};
+
+// Storage of all formats. Column records apply to data rows (>= 1), row records to data columns
+// (>= 1); header cells (rows -1000/-999, column 0) take their own cell records over the sheet's.
+class FormatStore {
+public:
+    // Blocks larger than this many cells become one range record instead of per-cell records.
+    static constexpr qint64 RangeThreshold = 4096;
+
+    FormatStore();
+
+    CellStyle resolve(int col, int row) const;
+
+    quint64 nextStamp() { return ++lastStamp_; }
+    quint64 lastStamp() const { return lastStamp_; }
+    void setLastStamp(quint64 stamp) { lastStamp_ = stamp; }
+
+    // The record a setting writes to; col/row -1 select the column, row or sheet layer.
+    FormatRecord& sheet() { return sheet_; }
+    const FormatRecord& sheet() const { return sheet_; }
+    FormatRecord& column(int col) { return cols_[col]; }
+    FormatRecord& row(int row) { return rows_[row]; }
+    FormatRecord& cell(int col, int row) { return cells_[col][row]; }
+    RangeFormat& addRange(int col, int row, int col2, int row2);
+
+    // Drops every cell and range record in the normalised block (data cells only).
+    void clearCells(int col, int row, int col2, int row2);
+    void clearColumns(int col, int col2);
+    void clearRows(int row, int row2);
+    // Drops column/row records and cell records beyond the sheet's new bounds.
+    void dropBeyond(int maxCols, int maxRows);
+    // Row and column insertion (count > 0) and deletion (count < 0) at index `at`.
+    void shiftRows(int at, int count);
+    void shiftCols(int at, int count);
+    // Cell records of one data cell, moved with its text by sorts and block moves.
+    FormatRecord takeCell(int col, int row);
+    void putCell(int col, int row, FormatRecord record);
+
+    const std::map<int, FormatRecord>& columns() const { return cols_; }
+    const std::map<int, FormatRecord>& rows() const { return rows_; }
+    const std::map<int, std::map<int, FormatRecord>>& cells() const { return cells_; }
+    const std::vector<RangeFormat>& ranges() const { return ranges_; }
+
+private:
+    FormatRecord sheet_;
+    std::map<int, FormatRecord> cols_;
+    std::map<int, FormatRecord> rows_;
+    std::map<int, std::map<int, FormatRecord>> cells_; // col -> row -> record, header cells included
+    std::vector<RangeFormat> ranges_;
+    quint64 lastStamp_ = 0;
+};
+
+}  // namespace grid

@@ -1,0 +1,543 @@
+// SheetModel: cells, headers, layout, selection and the Qt model face.
+#include "platform/grid/SheetModel.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetData.h"
+
+#include <QColor>
+#include <QFont>
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+
+QColor toQColor(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// Digits grouped by three with ",", after half-to-even rounding to the cell's decimal places.
+QString fixedText(double value, int decPlaces, bool separator)
+{
+    const int dec = std::clamp(decPlaces, 0, 15);
+    double rounded = basic::roundHalfEven(value, dec);
+    if (rounded == 0.0)
+        rounded = 0.0; // no "-0.00" for a tiny negative
+    QString s = QString::number(rounded, 'f', dec);
+    if (separator) {
+        const int start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+        int point = s.indexOf(QLatin1Char('.'));
+        if (point < 0)
+            point = int(s.size());
+        for (int i = point - 3; i > start; i -= 3)
+            s.insert(i, QLatin1Char(','));
+    }
+    return s;
+}
+
+bool charAllowed(CharSet set, QChar ch)
+{
+    switch (set) {
+    case CharSet::Ascii:
+        return ch.unicode() < 128;
+    case CharSet::Alpha:
+        return ch.isLetter() || ch == QLatin1Char(' ');
+    case CharSet::Alphanumeric:
+        return ch.isLetterOrNumber() || ch == QLatin1Char(' ');
+    case CharSet::Numeric:
+        return ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char('-') || ch == QLatin1Char('+');
+    }
+    return true;
+}
+
+}  // namespace
+
+SheetModel::SheetModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , d(std::make_unique<SheetData>())
+{
+}
+
+SheetModel::~SheetModel() = default;
+
+// --- size and data -------------------------------------------------------------------------------------
+
+int SheetModel::maxCols() const { return d->maxCols; }
+int SheetModel::maxRows() const { return d->maxRows; }
+
+void SheetModel::setMaxCols(int cols)
+{
+    cols = std::clamp(cols, 0, MaxGridSize);
+    if (cols == d->maxCols)
+        return;
+    if (cols < d->maxCols) {
+        beginRemoveColumns(QModelIndex(), cols, d->maxCols - 1);
+        for (auto it = d->cells.upper_bound(cols); it != d->cells.end(); it = d->cells.erase(it)) {
+            for (const auto& [row, cell] : it->second) {
+                if (--d->rowFill[row] == 0)
+                    d->rowFill.erase(row);
+            }
+        }
+        for (auto& texts : d->headerTexts)
+            texts.erase(texts.upper_bound(cols), texts.end());
+        d->colWidths.erase(d->colWidths.upper_bound(cols), d->colWidths.end());
+        d->hiddenCols.erase(d->hiddenCols.upper_bound(cols), d->hiddenCols.end());
+        d->formats.dropBeyond(cols, d->maxRows);
+        d->maxCols = cols;
+        endRemoveColumns();
+    } else {
+        beginInsertColumns(QModelIndex(), d->maxCols, cols - 1);
+        d->maxCols = cols;
+        endInsertColumns();
+    }
+    if (d->activeCol > cols || d->sel.col > cols || d->sel.col2 > cols)
+        setActiveCell(std::min(d->activeCol, std::max(cols, 1)), d->activeRow);
+    emit layoutSettingsChanged();
+}
+
+void SheetModel::setMaxRows(int rows)
+{
+    rows = std::clamp(rows, 0, MaxGridSize);
+    if (rows == d->maxRows)
+        return;
+    if (rows < d->maxRows) {
+        beginRemoveRows(QModelIndex(), rows, d->maxRows - 1);
+        for (auto it = d->cells.begin(); it != d->cells.end();) {
+            it->second.erase(it->second.upper_bound(rows), it->second.end());
+            it = it->second.empty() ? d->cells.erase(it) : std::next(it);
+        }
+        d->rowFill.erase(d->rowFill.upper_bound(rows), d->rowFill.end());
+        d->rowHeaderTexts.erase(d->rowHeaderTexts.upper_bound(rows), d->rowHeaderTexts.end());
+        d->rowHeights.erase(d->rowHeights.upper_bound(rows), d->rowHeights.end());
+        d->hiddenRows.erase(d->hiddenRows.upper_bound(rows), d->hiddenRows.end());
+        d->formats.dropBeyond(d->maxCols, rows);
+        d->maxRows = rows;
+        endRemoveRows();
+    } else {
+        beginInsertRows(QModelIndex(), d->maxRows, rows - 1);
+        d->maxRows = rows;
+        endInsertRows();
+    }
+    if (d->activeRow > rows || d->sel.row > rows || d->sel.row2 > rows)
+        setActiveCell(d->activeCol, std::min(d->activeRow, std::max(rows, 1)));
+    emit layoutSettingsChanged();
+}
+
+int SheetModel::dataColCnt() const { return d->cells.empty() ? 0 : d->cells.rbegin()->first; }
+int SheetModel::dataRowCnt() const { return d->rowFill.empty() ? 0 : d->rowFill.rbegin()->first; }
+
+// --- cell access -----------------------------------------------------------------------------------------
+
+QString SheetModel::text(int col, int row) const
+{
+    row = canonicalRow(row);
+    if (isHeaderRow(row)) {
+        const auto& texts = d->headerTexts[headerIndex(row)];
+        auto it = texts.find(col);
+        return it == texts.end() ? QString() : it->second;
+    }
+    if (col == RowNumberCol && row >= 1) {
+        auto it = d->rowHeaderTexts.find(row);
+        return it == d->rowHeaderTexts.end() ? QString() : it->second;
+    }
+    const Cell* cell = d->findCell(col, row);
+    return cell ? cell->text : QString();
+}
+
+void SheetModel::setText(int col, int row, const QString& text)
+{
+    row = canonicalRow(row);
+    if (col < 0 || col > d->maxCols)
+        return;
+    if (isHeaderRow(row)) {
+        auto& texts = d->headerTexts[headerIndex(row)];
+        if (text.isEmpty())
+            texts.erase(col);
+        else
+            texts[col] = text;
+        if (col >= 1)
+            emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+        return;
+    }
+    if (row < 1 || row > d->maxRows)
+        return;
+    if (col == RowNumberCol) {
+        if (text.isEmpty())
+            d->rowHeaderTexts.erase(row);
+        else
+            d->rowHeaderTexts[row] = text;
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+        return;
+    }
+    if (!d->putText(col, row, text))
+        return;
+    const QModelIndex idx = index(row - 1, col - 1);
+    emit dataChanged(idx, idx);
+}
+
+void SheetModel::setNumber(int col, int row, double value) { setText(col, row, basic::numberText(value)); }
+
+double SheetModel::value(int col, int row) const
+{
+    const Cell* cell = d->findCell(col, row);
+    return cell ? cell->value : 0.0;
+}
+
+bool SheetModel::isNumeric(int col, int row) const
+{
+    const Cell* cell = d->findCell(col, row);
+    return cell && cell->numeric;
+}
+
+QString SheetModel::displayText(int col, int row) const
+{
+    row = canonicalRow(row);
+    if (isHeaderRow(row))
+        return headerText(col, headerIndex(row));
+    if (col == RowNumberCol)
+        return rowHeaderText(row);
+    const Cell* cell = d->findCell(col, row);
+    if (!cell)
+        return QString();
+    const CellType type = d->formats.resolve(col, row).cellType;
+    switch (type.kind) {
+    case CellKind::Number:
+        return cell->numeric ? fixedText(cell->value, type.decPlaces, type.showSeparator) : cell->text;
+    case CellKind::Currency: {
+        if (!cell->numeric)
+            return cell->text;
+        QString amount = fixedText(cell->value, type.decPlaces, type.showSeparator);
+        const bool negative = amount.startsWith(QLatin1Char('-'));
+        if (negative)
+            amount.remove(0, 1);
+        return (negative ? QStringLiteral("-") : QString()) + (type.showSymbol ? type.currencySymbol : QString())
+            + amount;
+    }
+    case CellKind::Picture:
+        return QString();
+    default:
+        return cell->text;
+    }
+}
+
+bool SheetModel::acceptsText(int col, int row, const QString& text) const
+{
+    const CellStyle st = style(col, row);
+    if (st.maxTextLength > 0 && text.size() > st.maxTextLength)
+        return false;
+    switch (st.cellType.kind) {
+    case CellKind::Number:
+    case CellKind::Currency:
+        return text.trimmed().isEmpty() || basic::isNumericText(text);
+    case CellKind::Text:
+        return std::all_of(text.begin(), text.end(), [&](QChar ch) { return charAllowed(st.cellType.charSet, ch); });
+    case CellKind::Button:
+    case CellKind::Picture:
+        return false;
+    case CellKind::General:
+        break;
+    }
+    return true;
+}
+
+// --- headers ---------------------------------------------------------------------------------------------
+
+int SheetModel::colHeaderRows() const { return d->colHeaderRows; }
+
+void SheetModel::setColHeaderRows(int rows)
+{
+    rows = std::clamp(rows, 0, 2);
+    if (rows == d->colHeaderRows)
+        return;
+    d->colHeaderRows = rows;
+    emit layoutSettingsChanged();
+}
+
+int SheetModel::colHeadersAutoText() const { return d->colHeadersAutoText; }
+
+void SheetModel::setColHeadersAutoText(int mode)
+{
+    d->colHeadersAutoText = std::clamp(mode, 0, 2);
+    if (d->maxCols > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, d->maxCols - 1);
+}
+
+int SheetModel::colHeadersAutoTextIndex() const { return d->colHeadersAutoTextIndex; }
+
+void SheetModel::setColHeadersAutoTextIndex(int index)
+{
+    d->colHeadersAutoTextIndex = std::clamp(index, 0, 1);
+    if (d->maxCols > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, d->maxCols - 1);
+}
+
+QString SheetModel::headerText(int col, int headerRow) const
+{
+    if (headerRow < 0 || headerRow > 1)
+        return QString();
+    const auto& texts = d->headerTexts[headerRow];
+    if (auto it = texts.find(col); it != texts.end())
+        return it->second;
+    if (col < 1 || headerRow != d->colHeadersAutoTextIndex)
+        return QString();
+    switch (d->colHeadersAutoText) {
+    case 1:
+        return columnLetters(col);
+    case 2:
+        return QString::number(col);
+    default:
+        return QString();
+    }
+}
+
+QString SheetModel::rowHeaderText(int row) const
+{
+    if (auto it = d->rowHeaderTexts.find(row); it != d->rowHeaderTexts.end())
+        return it->second;
+    return row >= 1 ? QString::number(row) : QString();
+}
+
+// --- layout ----------------------------------------------------------------------------------------------
+
+double SheetModel::colWidth(int col) const
+{
+    auto it = d->colWidths.find(col);
+    return it == d->colWidths.end() ? d->defaultColWidth : it->second;
+}
+
+void SheetModel::setColWidth(int col, double width)
+{
+    width = std::max(width, 0.0);
+    if (col == AllCells) {
+        d->defaultColWidth = width;
+        d->colWidths.clear();
+    } else if (col >= 0 && col <= d->maxCols) {
+        d->colWidths[col] = width;
+    } else {
+        return;
+    }
+    emit layoutSettingsChanged();
+}
+
+double SheetModel::defaultColWidth() const { return d->defaultColWidth; }
+
+double SheetModel::rowHeight(int row) const
+{
+    auto it = d->rowHeights.find(canonicalRow(row));
+    return it == d->rowHeights.end() ? d->defaultRowHeight : it->second;
+}
+
+void SheetModel::setRowHeight(int row, double height)
+{
+    height = std::max(height, 0.0);
+    row = canonicalRow(row);
+    if (row == AllCells) {
+        d->defaultRowHeight = height;
+        std::erase_if(d->rowHeights, [](const auto& kv) { return kv.first >= 1; });
+    } else if (isHeaderRow(row) || (row >= 1 && row <= d->maxRows)) {
+        d->rowHeights[row] = height;
+    } else {
+        return;
+    }
+    emit layoutSettingsChanged();
+}
+
+double SheetModel::defaultRowHeight() const { return d->defaultRowHeight; }
+
+bool SheetModel::colHidden(int col) const { return d->hiddenCols.count(col) > 0; }
+
+void SheetModel::setColHidden(int col, bool hidden)
+{
+    if (col < 0 || col > d->maxCols)
+        return;
+    if (hidden)
+        d->hiddenCols.insert(col);
+    else
+        d->hiddenCols.erase(col);
+    emit layoutSettingsChanged();
+}
+
+bool SheetModel::rowHidden(int row) const { return d->hiddenRows.count(canonicalRow(row)) > 0; }
+
+void SheetModel::setRowHidden(int row, bool hidden)
+{
+    row = canonicalRow(row);
+    if (!isHeaderRow(row) && (row < 1 || row > d->maxRows))
+        return;
+    if (hidden)
+        d->hiddenRows.insert(row);
+    else
+        d->hiddenRows.erase(row);
+    emit layoutSettingsChanged();
+}
+
+int SheetModel::userColAction() const { return d->userColAction; }
+void SheetModel::setUserColAction(int action) { d->userColAction = action; }
+bool SheetModel::allowDragDrop() const { return d->allowDragDrop; }
+void SheetModel::setAllowDragDrop(bool allow) { d->allowDragDrop = allow; }
+int SheetModel::clipboardOptions() const { return d->clipboardOptions; }
+void SheetModel::setClipboardOptions(int options) { d->clipboardOptions = options; }
+QString SheetModel::tag() const { return d->tag; }
+void SheetModel::setTag(const QString& tag) { d->tag = tag; }
+
+// --- selection -------------------------------------------------------------------------------------------
+
+int SheetModel::selBlockCol() const { return selection().col; }
+int SheetModel::selBlockCol2() const { return selection().col2; }
+int SheetModel::selBlockRow() const { return selection().row; }
+int SheetModel::selBlockRow2() const { return selection().row2; }
+
+Block SheetModel::selection() const
+{
+    return d->blockSelected ? d->sel : Block::cell(d->activeCol, d->activeRow);
+}
+
+bool SheetModel::isBlockSelected() const { return d->blockSelected; }
+int SheetModel::selectionCount() const { return d->blockSelected ? 1 : 0; }
+
+void SheetModel::setSelection(int col, int row, int col2, int row2)
+{
+    // A pair that reaches the header column (or row) or uses -1 covers the whole rows (or columns),
+    // so selecting from (0, 0) to (MaxCols, MaxRows) is the whole sheet.
+    const bool allCols = col <= 0 || col2 <= 0;
+    const bool allRows = row <= 0 || row2 <= 0;
+    Block b;
+    b.col = allCols ? AllCells : std::min(col, std::max(d->maxCols, 1));
+    b.col2 = allCols ? AllCells : std::min(col2, std::max(d->maxCols, 1));
+    b.row = allRows ? AllCells : std::min(row, std::max(d->maxRows, 1));
+    b.row2 = allRows ? AllCells : std::min(row2, std::max(d->maxRows, 1));
+    if (!allCols && !allRows && b.col == b.col2 && b.row == b.row2) {
+        setActiveCell(b.col, b.row);
+        return;
+    }
+    const bool activeMoves = !allCols && !allRows && (d->activeCol != b.col || d->activeRow != b.row);
+    if (activeMoves) {
+        d->activeCol = b.col;
+        d->activeRow = b.row;
+    }
+    const bool changed = !d->blockSelected || !(d->sel == b);
+    d->sel = b;
+    d->blockSelected = true;
+    if (activeMoves)
+        emit activeCellChanged(d->activeCol, d->activeRow);
+    if (changed || activeMoves)
+        emit selectionChanged();
+}
+
+void SheetModel::clearSelection()
+{
+    if (!d->blockSelected)
+        return;
+    d->blockSelected = false;
+    emit selectionChanged();
+}
+
+int SheetModel::activeCol() const { return d->activeCol; }
+int SheetModel::activeRow() const { return d->activeRow; }
+
+void SheetModel::setActiveCell(int col, int row)
+{
+    col = std::clamp(col, 1, std::max(d->maxCols, 1));
+    row = std::clamp(row, 1, std::max(d->maxRows, 1));
+    const bool moved = col != d->activeCol || row != d->activeRow;
+    const bool hadBlock = d->blockSelected;
+    d->activeCol = col;
+    d->activeRow = row;
+    d->blockSelected = false;
+    d->sel = Block::cell(col, row);
+    if (moved)
+        emit activeCellChanged(col, row);
+    if (moved || hadBlock)
+        emit selectionChanged();
+}
+
+// --- Qt model --------------------------------------------------------------------------------------------
+
+int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : d->maxRows; }
+int SheetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : d->maxCols; }
+
+QModelIndex SheetModel::cellIndex(int col, int row) const
+{
+    if (col < 1 || row < 1 || col > d->maxCols || row > d->maxRows)
+        return QModelIndex();
+    return index(row - 1, col - 1);
+}
+
+QVariant SheetModel::data(const QModelIndex& idx, int role) const
+{
+    if (!idx.isValid())
+        return QVariant();
+    const int col = idx.column() + 1;
+    const int row = idx.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(col, row);
+    case Qt::EditRole:
+        return text(col, row);
+    case StyleRole:
+        return QVariant::fromValue(style(col, row));
+    case ButtonTextRole:
+        return style(col, row).cellType.buttonText;
+    case Qt::TextAlignmentRole: {
+        const HAlign a = style(col, row).hAlign;
+        const Qt::Alignment h = a == HAlign::Right ? Qt::AlignRight : a == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        return QVariant::fromValue(h | Qt::AlignVCenter);
+    }
+    case Qt::FontRole: {
+        const CellStyle st = style(col, row);
+        QFont f(st.fontName);
+        f.setPointSizeF(st.fontSize);
+        f.setBold(st.bold);
+        f.setItalic(st.italic);
+        f.setUnderline(st.underline);
+        return f;
+    }
+    case Qt::ForegroundRole:
+        return toQColor(style(col, row).foreColor);
+    case Qt::BackgroundRole:
+        return toQColor(style(col, row).backColor);
+    default:
+        return QVariant();
+    }
+}
+
+bool SheetModel::setData(const QModelIndex& idx, const QVariant& value, int role)
+{
+    if (!idx.isValid() || role != Qt::EditRole)
+        return false;
+    const int col = idx.column() + 1;
+    const int row = idx.row() + 1;
+    if (value.typeId() == QMetaType::Double) {
+        setNumber(col, row, value.toDouble());
+        return true;
+    }
+    const QString t = value.toString();
+    if (!acceptsText(col, row, t))
+        return false;
+    setText(col, row, t);
+    return true;
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& idx) const
+{
+    if (!idx.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const CellKind kind = cellType(idx.column() + 1, idx.row() + 1).kind;
+    if (kind != CellKind::Button && kind != CellKind::Picture)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole)
+            return headerText(section + 1, 0);
+        if (role == TitleRole)
+            return headerText(section + 1, 1);
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole)
+        return rowHeaderText(section + 1);
+    return QVariant();
+}
+
+}  // namespace grid

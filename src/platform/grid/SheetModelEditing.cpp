@@ -1,0 +1,434 @@
+// SheetModel: clearing, inserting and deleting rows and columns, block text, search, sort and moves.
+#include "platform/grid/SheetData.h"
+#include "platform/grid/SheetKeyShift.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetTabText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+#include <numeric>
+
+namespace grid {
+
+namespace {
+
+// A normalised pair of a block; `all` for a -1 pair.
+struct Span {
+    int first = 0;
+    int last = 0;
+    bool all = false;
+};
+
+Span spanOf(int a, int b)
+{
+    if (a == AllCells && b == AllCells)
+        return Span { 0, 0, true };
+    return Span { std::min(a, b), std::max(a, b), false };
+}
+
+}  // namespace
+
+// --- clear ---------------------------------------------------------------------------------------------
+
+void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
+{
+    const Span cols = spanOf(col, col2);
+    const Span rows = spanOf(row, row2);
+    const int c1 = cols.all ? 1 : std::max(cols.first, 1);
+    const int c2 = cols.all ? d->maxCols : std::min(cols.last, d->maxCols);
+    const int r1 = rows.all ? 1 : std::max(rows.first, 1);
+    const int r2 = rows.all ? d->maxRows : std::min(rows.last, d->maxRows);
+    if (c1 > c2 || r1 > r2)
+        return;
+    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2;) {
+        auto first = c->second.lower_bound(r1);
+        auto last = c->second.upper_bound(r2);
+        for (auto it = first; it != last; ++it) {
+            if (--d->rowFill[it->first] == 0)
+                d->rowFill.erase(it->first);
+        }
+        c->second.erase(first, last);
+        c = c->second.empty() ? d->cells.erase(c) : std::next(c);
+    }
+    if (!dataOnly) {
+        d->formats.clearCells(c1, r1, c2, r2);
+        if (rows.all)
+            d->formats.clearColumns(c1, c2);
+        if (cols.all)
+            d->formats.clearRows(r1, r2);
+    }
+    emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
+}
+
+// --- insert and delete -----------------------------------------------------------------------------------
+
+namespace {
+
+// Everything keyed by row moves together; header rows (keys below 1) stay.
+void shiftAllRows(SheetData& d, int at, int count)
+{
+    for (auto c = d.cells.begin(); c != d.cells.end();) {
+        shiftKeys(c->second, at, count);
+        c = c->second.empty() ? d.cells.erase(c) : std::next(c);
+    }
+    d.rebuildRowFill();
+    shiftKeys(d.rowHeaderTexts, at, count);
+    shiftKeys(d.rowHeights, at, count);
+    shiftKeys(d.hiddenRows, at, count);
+    d.formats.shiftRows(at, count);
+}
+
+void shiftAllCols(SheetData& d, int at, int count)
+{
+    shiftKeys(d.cells, at, count);
+    d.rebuildRowFill();
+    for (auto& texts : d.headerTexts)
+        shiftKeys(texts, at, count);
+    shiftKeys(d.colWidths, at, count);
+    shiftKeys(d.hiddenCols, at, count);
+    d.formats.shiftCols(at, count);
+}
+
+}  // namespace
+
+void SheetModel::insertRows(int row, int count)
+{
+    if (row < 1 || row > d->maxRows || count <= 0)
+        return;
+    // Rows pushed past the last row would drop their data; the sheet grows to keep it instead.
+    const int lastData = dataRowCnt();
+    if (lastData >= row && qint64(lastData) + count > d->maxRows)
+        setMaxRows(int(std::min<qint64>(qint64(lastData) + count, MaxGridSize)));
+    count = std::min(count, d->maxRows - row + 1);
+    shiftAllRows(*d, row, count);
+    d->rowHeaderTexts.erase(d->rowHeaderTexts.upper_bound(d->maxRows), d->rowHeaderTexts.end());
+    d->rowHeights.erase(d->rowHeights.upper_bound(d->maxRows), d->rowHeights.end());
+    d->hiddenRows.erase(d->hiddenRows.upper_bound(d->maxRows), d->hiddenRows.end());
+    for (auto c = d->cells.begin(); c != d->cells.end();) {
+        dropKeysAbove(c->second, d->maxRows);
+        c = c->second.empty() ? d->cells.erase(c) : std::next(c);
+    }
+    d->rebuildRowFill();
+    d->formats.dropBeyond(d->maxCols, d->maxRows);
+    if (d->maxCols > 0)
+        emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
+    emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
+    emit layoutSettingsChanged();
+}
+
+void SheetModel::deleteRows(int row, int count)
+{
+    if (row < 1 || row > d->maxRows || count <= 0)
+        return;
+    count = std::min(count, d->maxRows - row + 1);
+    shiftAllRows(*d, row, -count);
+    if (d->maxCols > 0)
+        emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
+    emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
+    emit layoutSettingsChanged();
+}
+
+void SheetModel::insertCols(int col, int count)
+{
+    if (col < 1 || col > d->maxCols || count <= 0)
+        return;
+    const int lastData = dataColCnt();
+    if (lastData >= col && qint64(lastData) + count > d->maxCols)
+        setMaxCols(int(std::min<qint64>(qint64(lastData) + count, MaxGridSize)));
+    count = std::min(count, d->maxCols - col + 1);
+    shiftAllCols(*d, col, count);
+    dropKeysAbove(d->cells, d->maxCols);
+    for (auto& texts : d->headerTexts)
+        dropKeysAbove(texts, d->maxCols);
+    dropKeysAbove(d->colWidths, d->maxCols);
+    dropKeysAbove(d->hiddenCols, d->maxCols);
+    d->rebuildRowFill();
+    d->formats.dropBeyond(d->maxCols, d->maxRows);
+    if (d->maxRows > 0)
+        emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
+    emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
+    emit layoutSettingsChanged();
+}
+
+void SheetModel::deleteCols(int col, int count)
+{
+    if (col < 1 || col > d->maxCols || count <= 0)
+        return;
+    count = std::min(count, d->maxCols - col + 1);
+    shiftAllCols(*d, col, -count);
+    if (d->maxRows > 0)
+        emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
+    emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
+    emit layoutSettingsChanged();
+}
+
+// --- block text ------------------------------------------------------------------------------------------
+
+QString SheetModel::blockText(int col, int row, int col2, int row2) const
+{
+    const Span cols = spanOf(col, col2);
+    const Span rows = spanOf(row, row2);
+    // Past the last data row and column every cell is empty, so the text stops there.
+    const int c1 = cols.all ? 1 : std::max(cols.first, 1);
+    const int c2 = std::min(cols.all ? d->maxCols : cols.last, dataColCnt());
+    const int r1 = rows.all ? 1 : std::max(rows.first, 1);
+    const int r2 = std::min(rows.all ? d->maxRows : rows.last, dataRowCnt());
+    if (c1 > c2 || r1 > r2)
+        return QString();
+    QStringList lines;
+    lines.reserve(r2 - r1 + 1);
+    QStringList fields;
+    for (int r = r1; r <= r2; ++r) {
+        fields.clear();
+        for (int c = c1; c <= c2; ++c) {
+            const Cell* cell = d->findCell(c, r);
+            fields.append(cell ? tabFieldText(cell->text) : QString());
+        }
+        lines.append(fields.join(QLatin1Char('\t')));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void SheetModel::pasteText(int col, int row, const QString& text)
+{
+    if (col < 1 || row < 1)
+        return;
+    const QList<QStringList> table = parseTabText(text);
+    if (table.isEmpty())
+        return;
+    qsizetype width = 0;
+    for (const QStringList& line : table)
+        width = std::max(width, line.size());
+    // Pasted data that reaches past the sheet's bounds grows the sheet rather than being cut off.
+    const qint64 needRows = qint64(row) + table.size() - 1;
+    const qint64 needCols = qint64(col) + width - 1;
+    if (needRows > d->maxRows)
+        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
+    if (needCols > d->maxCols)
+        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
+    int lastRow = row;
+    int lastCol = col;
+    for (qsizetype i = 0; i < table.size() && row + i <= d->maxRows; ++i) {
+        const QStringList& line = table[i];
+        for (qsizetype j = 0; j < line.size() && col + j <= d->maxCols; ++j) {
+            d->putText(int(col + j), int(row + i), line[j]);
+            lastCol = std::max(lastCol, int(col + j));
+        }
+        lastRow = int(row + i);
+    }
+    emit dataChanged(index(row - 1, col - 1), index(lastRow - 1, lastCol - 1));
+}
+
+void SheetModel::setBlockText(const Block& block, const QString& text)
+{
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    if (cols.all || rows.all)
+        return;
+    const QList<QStringList> table = parseTabText(text);
+    const int c1 = std::max(cols.first, 1);
+    const int c2 = std::min(cols.last, d->maxCols);
+    if (isHeaderRow(rows.first) && rows.first == rows.last) {
+        // One header row: the result grids write their captions this way.
+        if (table.isEmpty())
+            return;
+        const QStringList& line = table.first();
+        for (qsizetype j = 0; j < line.size() && c1 + j <= c2; ++j)
+            setText(int(c1 + j), rows.first, line[j]);
+        return;
+    }
+    const int r1 = std::max(rows.first, 1);
+    const int r2 = std::min(rows.last, d->maxRows);
+    if (c1 > c2 || r1 > r2)
+        return;
+    for (qsizetype i = 0; i < table.size() && r1 + i <= r2; ++i) {
+        const QStringList& line = table[i];
+        for (qsizetype j = 0; j < line.size() && c1 + j <= c2; ++j)
+            d->putText(int(c1 + j), int(r1 + i), line[j]);
+    }
+    emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
+}
+
+// --- search ----------------------------------------------------------------------------------------------
+
+namespace {
+
+bool matches(const Cell& cell, const QString& text, unsigned flags)
+{
+    if (flags & SearchByValue) {
+        double v = 0;
+        if (cell.numeric && basic::tryNumericValue(text, v))
+            return cell.value == v;
+    }
+    const Qt::CaseSensitivity cs = (flags & SearchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (flags & SearchPartialMatch)
+        return cell.text.contains(text, cs);
+    return cell.text.compare(text, cs) == 0;
+}
+
+}  // namespace
+
+int SheetModel::searchCol(int col, int rowStart, int rowEnd, const QString& text, unsigned flags) const
+{
+    // An empty search text has nothing to find; matching empty cells would let a replace loop
+    // fill the whole column.
+    if (text.isEmpty())
+        return -1;
+    const int r1 = std::max(rowStart, 1);
+    const int r2 = std::min(rowEnd < 0 ? d->maxRows : rowEnd, d->maxRows);
+    auto c = d->cells.find(col);
+    if (c == d->cells.end() || r1 > r2)
+        return -1;
+    for (auto it = c->second.lower_bound(r1); it != c->second.end() && it->first <= r2; ++it) {
+        if (matches(it->second, text, flags))
+            return it->first;
+    }
+    return -1;
+}
+
+int SheetModel::searchRow(int row, int colStart, int colEnd, const QString& text, unsigned flags) const
+{
+    if (text.isEmpty())
+        return -1;
+    const int c1 = std::max(colStart, 1);
+    const int c2 = std::min(colEnd < 0 ? d->maxCols : colEnd, d->maxCols);
+    if (c1 > c2 || d->rowFill.count(row) == 0)
+        return -1;
+    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2; ++c) {
+        auto it = c->second.find(row);
+        if (it != c->second.end() && matches(it->second, text, flags))
+            return c->first;
+    }
+    return -1;
+}
+
+// --- sort and move ---------------------------------------------------------------------------------------
+
+void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
+{
+    const int r1 = std::max(rowFrom, 1);
+    const int r2 = std::min(rowTo < 0 ? dataRowCnt() : rowTo, d->maxRows);
+    if (keyCol < 1 || r2 - r1 < 1)
+        return;
+
+    // Key classes: numbers, then texts, then empty cells, which stay last in both directions.
+    std::vector<int> order(size_t(r2 - r1 + 1));
+    std::iota(order.begin(), order.end(), r1);
+    auto keyClass = [&](const Cell* c) { return !c ? 2 : c->numeric ? 0 : 1; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const Cell* ca = d->findCell(keyCol, a);
+        const Cell* cb = d->findCell(keyCol, b);
+        const int ka = keyClass(ca);
+        const int kb = keyClass(cb);
+        if (ka != kb)
+            return ka < kb;
+        if (ka == 2)
+            return false;
+        if (ka == 0)
+            return ascending ? ca->value < cb->value : cb->value < ca->value;
+        const int cmp = ca->text.compare(cb->text, Qt::CaseInsensitive);
+        return ascending ? cmp < 0 : cmp > 0;
+    });
+    std::vector<int> newRowOf(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        newRowOf[size_t(order[i] - r1)] = r1 + int(i);
+
+    for (auto& [col, column] : d->cells) {
+        CellColumn moved;
+        for (auto it = column.lower_bound(r1); it != column.end() && it->first <= r2;) {
+            auto node = column.extract(it++);
+            node.key() = newRowOf[size_t(node.key() - r1)];
+            moved.insert(std::move(node));
+        }
+        column.merge(moved);
+    }
+    std::vector<std::pair<int, int>> formatted; // (col, row) of cell formats in the sorted rows
+    for (const auto& [col, column] : d->formats.cells()) {
+        if (col < 1)
+            continue;
+        for (auto it = column.lower_bound(r1); it != column.end() && it->first <= r2; ++it)
+            formatted.emplace_back(col, it->first);
+    }
+    std::vector<std::pair<std::pair<int, int>, FormatRecord>> records;
+    for (const auto& [col, row] : formatted)
+        records.push_back({ { col, newRowOf[size_t(row - r1)] }, d->formats.takeCell(col, row) });
+    for (auto& [pos, rec] : records)
+        d->formats.putCell(pos.first, pos.second, std::move(rec));
+    d->rebuildRowFill();
+    if (d->maxCols > 0)
+        emit dataChanged(index(r1 - 1, 0), index(r2 - 1, d->maxCols - 1));
+}
+
+void SheetModel::moveBlock(const Block& block, int col, int row)
+{
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(block.row, block.row2);
+    if (cols.all || rows.all || cols.first < 1 || rows.first < 1 || col < 1 || row < 1)
+        return;
+    const int c2 = std::min(cols.last, d->maxCols);
+    const int r2 = std::min(rows.last, d->maxRows);
+    const int dc = col - cols.first;
+    const int dr = row - rows.first;
+    if (dc == 0 && dr == 0)
+        return;
+
+    struct Moving {
+        int col, row;
+        QString text;
+        FormatRecord format;
+    };
+    std::vector<Moving> moving;
+    for (auto c = d->cells.lower_bound(cols.first); c != d->cells.end() && c->first <= c2; ++c)
+        for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
+            moving.push_back({ c->first, it->first, it->second.text, {} });
+    std::vector<std::pair<int, int>> formatted;
+    for (auto c = d->formats.cells().lower_bound(cols.first); c != d->formats.cells().end() && c->first <= c2; ++c)
+        for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
+            formatted.emplace_back(c->first, it->first);
+    std::vector<Moving> movingFormats;
+    for (const auto& [c, r] : formatted)
+        movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
+
+    // The source empties, then the destination takes the block as it was, empty cells included.
+    clearRange(cols.first, rows.first, c2, r2, true);
+    const int dc1 = cols.first + dc, dc2 = c2 + dc, dr1 = rows.first + dr, dr2 = r2 + dr;
+    clearRange(dc1, dr1, dc2, dr2, false);
+    for (const Moving& m : moving) {
+        if (m.col + dc <= d->maxCols && m.row + dr <= d->maxRows)
+            d->putText(m.col + dc, m.row + dr, m.text);
+    }
+    for (Moving& m : movingFormats) {
+        if (m.col + dc <= d->maxCols && m.row + dr <= d->maxRows)
+            d->formats.putCell(m.col + dc, m.row + dr, std::move(m.format));
+    }
+    const Block moved { block.col + dc, block.row + dr, block.col2 + dc, block.row2 + dr };
+    setSelection(moved.col, moved.row, std::min(moved.col2, d->maxCols), std::min(moved.row2, d->maxRows));
+    emit dataChanged(index(std::max(dr1, 1) - 1, std::max(dc1, 1) - 1),
+        index(std::min(dr2, d->maxRows) - 1, std::min(dc2, d->maxCols) - 1));
+}
+
+// --- clipboard -------------------------------------------------------------------------------------------
+
+void SheetModel::clipboardCopy() const
+{
+    const Block b = selection();
+    QGuiApplication::clipboard()->setText(blockText(b.col, b.row, b.col2, b.row2));
+}
+
+void SheetModel::clipboardCut()
+{
+    clipboardCopy();
+    const Block b = selection();
+    clearRange(b.col, b.row, b.col2, b.row2, true);
+}
+
+void SheetModel::clipboardPaste()
+{
+    const Block b = selection();
+    const int col = b.allCols() ? 1 : std::min(b.col, b.col2);
+    const int row = b.allRows() ? 1 : std::min(b.row, b.row2);
+    pasteText(col, row, QGuiApplication::clipboard()->text());
+}
+
+}  // namespace grid

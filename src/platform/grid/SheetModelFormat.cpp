@@ -1,0 +1,191 @@
+// SheetModel: reading and setting cell formats on cells, blocks, whole rows, columns and the sheet.
+#include "platform/grid/SheetData.h"
+#include "platform/grid/SheetModel.h"
+
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+
+struct Span {
+    int first = 0;
+    int last = 0;
+    bool all = false;
+};
+
+Span spanOf(int a, int b)
+{
+    if (a == AllCells && b == AllCells)
+        return Span { 0, 0, true };
+    return Span { std::min(a, b), std::max(a, b), false };
+}
+
+qint64 count(int first, int last) { return last >= first ? qint64(last) - first + 1 : 0; }
+
+// One setting of one field over a block: every record it writes carries the same new stamp, so it
+// wins over everything set before it at any layer.
+template <class T>
+void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*field, const T& value)
+{
+    FormatStore& fs = d.formats;
+    const Stamped<T> stamped { value, fs.nextStamp() };
+    auto put = [&](FormatRecord& rec) { rec.*field = stamped; };
+
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    if (cols.all && rows.all) {
+        put(fs.sheet());
+        return;
+    }
+    const int c1 = std::max(cols.first, 1);
+    const int c2 = std::min(cols.last, d.maxCols);
+    const int r1 = std::max(rows.first, 1);
+    const int r2 = std::min(rows.last, d.maxRows);
+    const bool withRowNumbers = !cols.all && cols.first <= RowNumberCol && cols.last >= RowNumberCol;
+    std::vector<int> headerRows;
+    for (int h : { HeaderRow1, HeaderRow2 }) {
+        if (!rows.all && rows.first <= h && rows.last >= h)
+            headerRows.push_back(h);
+    }
+
+    if (rows.all) {
+        if (count(c1, c2) > FormatStore::RangeThreshold)
+            put(fs.addRange(c1, 1, c2, MaxGridSize).record);
+        else
+            for (int c = c1; c <= c2; ++c)
+                put(fs.column(c));
+        if (withRowNumbers)
+            put(fs.column(RowNumberCol));
+        return;
+    }
+    if (cols.all) {
+        if (count(r1, r2) > FormatStore::RangeThreshold)
+            put(fs.addRange(1, r1, MaxGridSize, r2).record);
+        else
+            for (int r = r1; r <= r2; ++r)
+                put(fs.row(r));
+        for (int h : headerRows)
+            put(fs.row(h));
+        return;
+    }
+    if (count(c1, c2) * count(r1, r2) > FormatStore::RangeThreshold) {
+        put(fs.addRange(c1, r1, c2, r2).record);
+    } else {
+        for (int c = c1; c <= c2; ++c)
+            for (int r = r1; r <= r2; ++r)
+                put(fs.cell(c, r));
+    }
+    // Header cells are few unless a whole header row is meant; that one becomes the row's record.
+    for (int h : headerRows) {
+        if (count(c1, c2) > FormatStore::RangeThreshold)
+            put(fs.row(h));
+        else
+            for (int c = c1; c <= c2; ++c)
+                put(fs.cell(c, h));
+        if (withRowNumbers)
+            put(fs.cell(RowNumberCol, h));
+    }
+    if (withRowNumbers) {
+        if (count(r1, r2) > FormatStore::RangeThreshold)
+            put(fs.column(RowNumberCol));
+        else
+            for (int r = r1; r <= r2; ++r)
+                put(fs.cell(RowNumberCol, r));
+    }
+}
+
+}  // namespace
+
+CellStyle SheetModel::style(int col, int row) const { return d->formats.resolve(col, canonicalRow(row)); }
+QString SheetModel::fontName(int col, int row) const { return style(col, row).fontName; }
+double SheetModel::fontSize(int col, int row) const { return style(col, row).fontSize; }
+bool SheetModel::fontBold(int col, int row) const { return style(col, row).bold; }
+bool SheetModel::fontItalic(int col, int row) const { return style(col, row).italic; }
+bool SheetModel::fontUnderline(int col, int row) const { return style(col, row).underline; }
+quint32 SheetModel::foreColor(int col, int row) const { return style(col, row).foreColor; }
+quint32 SheetModel::backColor(int col, int row) const { return style(col, row).backColor; }
+HAlign SheetModel::typeHAlign(int col, int row) const { return style(col, row).hAlign; }
+CellType SheetModel::cellType(int col, int row) const { return style(col, row).cellType; }
+int SheetModel::maxTextLength(int col, int row) const { return style(col, row).maxTextLength; }
+
+namespace {
+
+// Formats can reach any cell and both headers; a view repaints only what it shows.
+void announceFormatChange(SheetModel& m)
+{
+    if (m.rowCount() > 0 && m.columnCount() > 0)
+        emit m.dataChanged(m.index(0, 0), m.index(m.rowCount() - 1, m.columnCount() - 1));
+    if (m.columnCount() > 0)
+        emit m.headerDataChanged(Qt::Horizontal, 0, m.columnCount() - 1);
+    if (m.rowCount() > 0)
+        emit m.headerDataChanged(Qt::Vertical, 0, m.rowCount() - 1);
+}
+
+}  // namespace
+
+void SheetModel::setFontName(const Block& b, const QString& name)
+{
+    applyField(*d, b, &FormatRecord::fontName, name);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setFontSize(const Block& b, double points)
+{
+    applyField(*d, b, &FormatRecord::fontSize, points);
+    announceFormatChange(*this);
+    emit layoutSettingsChanged(); // the default font sizes the columns
+}
+
+void SheetModel::setFontBold(const Block& b, bool on)
+{
+    applyField(*d, b, &FormatRecord::bold, on);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setFontItalic(const Block& b, bool on)
+{
+    applyField(*d, b, &FormatRecord::italic, on);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setFontUnderline(const Block& b, bool on)
+{
+    applyField(*d, b, &FormatRecord::underline, on);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setForeColor(const Block& b, quint32 color)
+{
+    applyField(*d, b, &FormatRecord::foreColor, color);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setBackColor(const Block& b, quint32 color)
+{
+    applyField(*d, b, &FormatRecord::backColor, color);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setTypeHAlign(const Block& b, HAlign align)
+{
+    applyField(*d, b, &FormatRecord::hAlign, align);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setCellType(const Block& b, const CellType& type)
+{
+    applyField(*d, b, &FormatRecord::cellType, type);
+    announceFormatChange(*this);
+}
+
+void SheetModel::setMaxTextLength(const Block& b, int length)
+{
+    applyField(*d, b, &FormatRecord::maxTextLength, std::max(length, 0));
+    announceFormatChange(*this);
+}
+
+void SheetModel::setDefaultFontSize(double points) { setFontSize(Block::wholeSheet(), points); }
+void SheetModel::setDefaultFontName(const QString& name) { setFontName(Block::wholeSheet(), name); }
+
+}  // namespace grid
