@@ -1,0 +1,69 @@
+// One chart group: its chart type, series data with their styles, series labels and point labels.
+#pragma once
+
+#include "platform/chart/ChartTypes.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace chart {
+
+// Series and points are counted from 1. A point never given a y value is a hole. The x value of a
+// point is the one written for that series, and where none was written the x value of series 1 at
+// the same point: builders that write x only through series 1 share it with every series, while a
+// series that got its own x values keeps them.
+//
+// Reads out of range give the hole value; writes to a series beyond numSeries are ignored; writing a
+// point beyond a series' point count extends the series with holes.
+class ChartGroup {
+public:
+    int chartType() const { return m_chartType; }
+    void setChartType(int type);
+    // Groups are drawn in increasing drawing order (the group number breaks ties).
+    int drawingOrder() const { return m_drawingOrder; }
+    void setDrawingOrder(int order);
+
+    int numSeries() const { return int(m_series.size()); }
+    void setNumSeries(int count); // new series are empty; series beyond count are dropped
+    int numPoints(int series) const;
+    void setNumPoints(int series, int count);
+    int maxPoints() const; // the largest point count of any series
+
+    double x(int series, int point) const;
+    double y(int series, int point) const;
+    void setX(int series, int point, double value);
+    void setY(int series, int point, double value);
+    bool hasOwnX(int series, int point) const;
+
+    // Style s exists for every s >= 1: reading an unwritten one gives the default look of series s.
+    SeriesStyle style(int series) const;
+    SeriesStyle& style(int series);
+    int styleCount() const { return int(m_styles.size()); }
+
+    QStringList& seriesLabels();
+    const QStringList& seriesLabels() const { return m_seriesLabels; }
+    QStringList& pointLabels();
+    const QStringList& pointLabels() const { return m_pointLabels; }
+
+    // Grows with every change made through this group; the model adds it into its revision.
+    quint64 revision() const { return m_revision; }
+
+    bool operator==(const ChartGroup& other) const;
+
+private:
+    struct SeriesData {
+        std::vector<double> x; // NaN: no x written for this series at this point
+        std::vector<double> y;
+    };
+    bool validSeries(int series) const { return series >= 1 && series <= numSeries(); }
+
+    int m_chartType = ChartType::Plot;
+    int m_drawingOrder = 0;
+    std::vector<SeriesData> m_series;
+    std::vector<SeriesStyle> m_styles;
+    QStringList m_seriesLabels;
+    QStringList m_pointLabels;
+    quint64 m_revision = 0;
+};
+
+} // namespace chart

@@ -1,0 +1,278 @@
+// The 2-D chart model: access, ranges in effect and comparison.
+#include "platform/chart/ChartModel.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace chart {
+
+namespace {
+
+void checkIndex(int n, int count, const char* what)
+{
+    if (n < 1 || n > count)
+        throw std::out_of_range(std::string("chart: no ") + what + " " + std::to_string(n));
+}
+
+} // namespace
+
+void ChartModel::Extent::add(double v)
+{
+    if (!any) {
+        lo = hi = v;
+        any = true;
+    } else {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+}
+
+ChartGroup& ChartModel::group(int g)
+{
+    checkIndex(g, GroupCount, "chart group");
+    ++m_revision;
+    return m_groups[size_t(g - 1)];
+}
+
+const ChartGroup& ChartModel::group(int g) const
+{
+    checkIndex(g, GroupCount, "chart group");
+    return m_groups[size_t(g - 1)];
+}
+
+Axis& ChartModel::axis(int n)
+{
+    checkIndex(n, AxisCount, "axis");
+    ++m_revision;
+    return m_axes[size_t(n - 1)];
+}
+
+const Axis& ChartModel::axis(int n) const
+{
+    checkIndex(n, AxisCount, "axis");
+    return m_axes[size_t(n - 1)];
+}
+
+AxisBound& ChartModel::rawBound(int n, Bound which)
+{
+    Axis& a = axis(n);
+    switch (which) {
+    case Bound::Max:
+        return a.max;
+    case Bound::Min:
+        return a.min;
+    case Bound::DataMax:
+        return a.dataMax;
+    case Bound::DataMin:
+        break;
+    }
+    return a.dataMin;
+}
+
+double barSlotWidth(const ChartGroup& group)
+{
+    std::vector<double> xs;
+    for (int s = 1; s <= group.numSeries(); ++s) {
+        for (int p = 1; p <= group.numPoints(s); ++p) {
+            const double x = group.x(s, p);
+            if (!isHole(x) && !isHole(group.y(s, p)))
+                xs.push_back(x);
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    double slot = 0;
+    for (size_t i = 1; i < xs.size(); ++i) {
+        const double gap = xs[i] - xs[i - 1];
+        if (gap > 0 && (slot == 0 || gap < slot))
+            slot = gap;
+    }
+    return slot > 0 ? slot : 1.0;
+}
+
+const ChartModel::AxisExtents& ChartModel::extents(int n) const
+{
+    const quint64 now = revision();
+    if (now != m_extentRevision) {
+        for (auto& e : m_extentCache)
+            e.reset();
+        m_extentRevision = now;
+    }
+    std::optional<AxisExtents>& cached = m_extentCache[size_t(n - 1)];
+    if (cached)
+        return *cached;
+
+    AxisExtents result;
+    for (int g = 1; g <= GroupCount; ++g) {
+        const ChartGroup& grp = m_groups[size_t(g - 1)];
+        const int type = grp.chartType();
+        if (type == ChartType::Pie)
+            continue;
+        if (n == 1 && type == ChartType::Radar)
+            continue;
+        if ((n == 2 && g != 1) || (n == 3 && g != 2))
+            continue;
+        Extent groupData;
+        for (int s = 1; s <= grp.numSeries(); ++s) {
+            for (int p = 1; p <= grp.numPoints(s); ++p) {
+                const double x = grp.x(s, p);
+                const double y = grp.y(s, p);
+                if (isHole(x) || isHole(y))
+                    continue;
+                groupData.add(n == 1 ? x : y);
+            }
+        }
+        if (!groupData.any)
+            continue;
+        result.data.add(groupData.lo);
+        result.data.add(groupData.hi);
+        result.drawn.add(groupData.lo);
+        result.drawn.add(groupData.hi);
+        if (type == ChartType::Bar) {
+            if (n == 1) {
+                const double half = barSlotWidth(grp) / 2;
+                result.drawn.add(groupData.lo - half);
+                result.drawn.add(groupData.hi + half);
+            } else {
+                result.drawn.add(0.0);
+            }
+        }
+    }
+    cached = result;
+    return *cached;
+}
+
+double ChartModel::bound(int n, Bound which) const
+{
+    const Axis& a = axis(n);
+    const AxisBound* raw = nullptr;
+    switch (which) {
+    case Bound::Max:
+        raw = &a.max;
+        break;
+    case Bound::Min:
+        raw = &a.min;
+        break;
+    case Bound::DataMax:
+        raw = &a.dataMax;
+        break;
+    case Bound::DataMin:
+        raw = &a.dataMin;
+        break;
+    }
+    if (!raw->isDefault)
+        return raw->value;
+    const AxisExtents& e = extents(n);
+    switch (which) {
+    case Bound::DataMax:
+        return e.data.hi;
+    case Bound::DataMin:
+        return e.data.lo;
+    case Bound::Max:
+        return a.dataMax.isDefault ? e.drawn.hi : a.dataMax.value;
+    case Bound::Min:
+        break;
+    }
+    return a.dataMin.isDefault ? e.drawn.lo : a.dataMin.value;
+}
+
+bool ChartModel::isDefault(int n, Bound which) const
+{
+    const Axis& a = axis(n);
+    switch (which) {
+    case Bound::Max:
+        return a.max.isDefault;
+    case Bound::Min:
+        return a.min.isDefault;
+    case Bound::DataMax:
+        return a.dataMax.isDefault;
+    case Bound::DataMin:
+        break;
+    }
+    return a.dataMin.isDefault;
+}
+
+void ChartModel::setBound(int n, Bound which, double value)
+{
+    AxisBound& b = rawBound(n, which);
+    b.value = value;
+    b.isDefault = false;
+}
+
+void ChartModel::setDefault(int n, Bound which, bool isDefault)
+{
+    const double inEffect = bound(n, which);
+    AxisBound& b = rawBound(n, which);
+    if (!isDefault && b.isDefault)
+        b.value = inEffect;
+    b.isDefault = isDefault;
+}
+
+ChartLabel& ChartModel::addLabel()
+{
+    ++m_revision;
+    m_labels.emplace_back();
+    return m_labels.back();
+}
+
+ChartLabel& ChartModel::label(int k)
+{
+    checkIndex(k, labelCount(), "chart label");
+    ++m_revision;
+    return m_labels[size_t(k - 1)];
+}
+
+const ChartLabel& ChartModel::label(int k) const
+{
+    checkIndex(k, labelCount(), "chart label");
+    return m_labels[size_t(k - 1)];
+}
+
+void ChartModel::removeLabel(int k)
+{
+    checkIndex(k, labelCount(), "chart label");
+    ++m_revision;
+    m_labels.erase(m_labels.begin() + (k - 1));
+}
+
+void ChartModel::clearLabels()
+{
+    ++m_revision;
+    m_labels.clear();
+}
+
+Marker& ChartModel::marker(const QString& key)
+{
+    ++m_revision;
+    for (Marker& m : m_markers) {
+        if (m.key == key)
+            return m;
+    }
+    m_markers.push_back(Marker { key });
+    return m_markers.back();
+}
+
+const Marker* ChartModel::findMarker(const QString& key) const
+{
+    for (const Marker& m : m_markers) {
+        if (m.key == key)
+            return &m;
+    }
+    return nullptr;
+}
+
+quint64 ChartModel::revision() const
+{
+    quint64 r = m_revision;
+    for (const ChartGroup& g : m_groups)
+        r += g.revision();
+    return r;
+}
+
+bool ChartModel::operator==(const ChartModel& o) const
+{
+    return m_groups == o.m_groups && m_axes == o.m_axes && m_header == o.m_header && m_footer == o.m_footer
+        && m_legend == o.m_legend && m_frame == o.m_frame && m_chartArea == o.m_chartArea
+        && m_labels == o.m_labels && m_markers == o.m_markers;
+}
+
+} // namespace chart

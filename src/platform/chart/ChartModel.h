@@ -1,0 +1,114 @@
+// The 2-D chart model: two chart groups, three axes, header, footer, legend, text labels, markers.
+#pragma once
+
+#include "platform/chart/ChartGroup.h"
+#include "platform/chart/ChartTypes.h"
+
+#include <QByteArray>
+#include <array>
+#include <optional>
+
+namespace chart {
+
+// Plain data that a procedure fills and a ChartView draws. Chart group 1 is drawn against the y axis
+// (axis 2), chart group 2 against the y2 axis (axis 3); both against the x axis (axis 1). Pie groups
+// have no axes; a radar group uses only the y axis, as the length of its spokes.
+//
+// Ranges: DataMin/DataMax of an axis are the extremes of the data drawn on it (holes left out), 0 and
+// 0 when it has none; while a bound's isDefault is true it takes its value from the data, Min/Max from
+// DataMin/DataMax. Bars are drawn from 0, so the automatic Min/Max of a bar group's value axis take in
+// 0, and those of the x axis half a bar slot beyond the outer bars. Setting isDefault false keeps the
+// value in effect, and writing a value sets isDefault false.
+//
+// Every non-const access counts as a change (revision()); views redraw when the revision moved.
+class ChartModel {
+public:
+    static constexpr int GroupCount = 2;
+    static constexpr int AxisCount = 3;
+    enum class Bound { Max, Min, DataMax, DataMin };
+
+    // Groups 1..2 and axes 1..3; any other number throws std::out_of_range.
+    ChartGroup& group(int g);
+    const ChartGroup& group(int g) const;
+    Axis& axis(int n);
+    const Axis& axis(int n) const;
+
+    double bound(int axis, Bound which) const; // the value in effect
+    bool isDefault(int axis, Bound which) const;
+    void setBound(int axis, Bound which, double value);
+    void setDefault(int axis, Bound which, bool isDefault);
+
+    TextBlock& header() { return touch(m_header); }
+    const TextBlock& header() const { return m_header; }
+    TextBlock& footer() { return touch(m_footer); }
+    const TextBlock& footer() const { return m_footer; }
+    Legend& legend() { return touch(m_legend); }
+    const Legend& legend() const { return m_legend; }
+    Frame& frame() { return touch(m_frame); } // the chart control's own interior and border
+    const Frame& frame() const { return m_frame; }
+    ChartArea& chartArea() { return touch(m_chartArea); }
+    const ChartArea& chartArea() const { return m_chartArea; }
+
+    // Text labels, counted from 1 in the order they were added.
+    int labelCount() const { return int(m_labels.size()); }
+    ChartLabel& addLabel();
+    ChartLabel& label(int k); // throws std::out_of_range
+    const ChartLabel& label(int k) const;
+    void removeLabel(int k);
+    void clearLabels();
+
+    // Markers by key; marker() makes the marker on first use.
+    Marker& marker(const QString& key);
+    const Marker* findMarker(const QString& key) const;
+    const std::vector<Marker>& markers() const { return m_markers; }
+
+    quint64 revision() const;
+
+    // Our own versioned format. load() replaces the whole model; on failure the model is unchanged
+    // and error says why. Unknown elements are skipped with a warning.
+    QByteArray save() const;
+    bool load(const QByteArray& bytes, QString* error = nullptr);
+
+    bool operator==(const ChartModel& other) const;
+
+private:
+    struct Extent {
+        double lo = 0;
+        double hi = 0;
+        bool any = false;
+        void add(double v);
+    };
+    struct AxisExtents {
+        Extent data;  // the plotted values
+        Extent drawn; // what the automatic Min/Max cover (bars reach 0 and half a slot sideways)
+    };
+    template <typename T> T& touch(T& part)
+    {
+        ++m_revision;
+        return part;
+    }
+    AxisBound& rawBound(int axis, Bound which);
+    const AxisExtents& extents(int axis) const;
+
+    std::array<ChartGroup, GroupCount> m_groups;
+    std::array<Axis, AxisCount> m_axes;
+    TextBlock m_header;
+    TextBlock m_footer;
+    Legend m_legend;
+    Frame m_frame;
+    ChartArea m_chartArea;
+    std::vector<ChartLabel> m_labels;
+    std::vector<Marker> m_markers;
+    quint64 m_revision = 0;
+
+    mutable std::array<std::optional<AxisExtents>, AxisCount> m_extentCache;
+    mutable quint64 m_extentRevision = ~quint64(0);
+
+    friend class ChartModelIo;
+};
+
+// The x spacing of a bar group's bars: the smallest gap between neighbouring x values drawn, 1 when
+// there are fewer than two.
+double barSlotWidth(const ChartGroup& group);
+
+} // namespace chart

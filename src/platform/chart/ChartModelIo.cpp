@@ -1,0 +1,711 @@
+// Saving and loading a chart model in our own versioned XML format.
+#include "platform/chart/ChartModel.h"
+
+#include <QDebug>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <functional>
+
+namespace chart {
+
+namespace {
+
+// Version 1 is the first format; a reader meeting a newer file loads what it knows.
+constexpr int FormatVersion = 1;
+
+// Element and attribute names: every name is written and read through the same constant.
+namespace el {
+const QString Root = QStringLiteral("OrvexChart");
+const QString Frame = QStringLiteral("Frame");
+const QString ChartArea = QStringLiteral("ChartArea");
+const QString Header = QStringLiteral("Header");
+const QString Footer = QStringLiteral("Footer");
+const QString Legend = QStringLiteral("Legend");
+const QString Font = QStringLiteral("Font");
+const QString TitleFont = QStringLiteral("TitleFont");
+const QString Axis = QStringLiteral("Axis");
+const QString AxisLine = QStringLiteral("AxisLine");
+const QString GridLine = QStringLiteral("GridLine");
+const QString Bound = QStringLiteral("Bound");
+const QString ValueLabel = QStringLiteral("ValueLabel");
+const QString Group = QStringLiteral("Group");
+const QString Style = QStringLiteral("Style");
+const QString Line = QStringLiteral("Line");
+const QString Symbol = QStringLiteral("Symbol");
+const QString Fill = QStringLiteral("Fill");
+const QString Series = QStringLiteral("Series");
+const QString X = QStringLiteral("X");
+const QString Y = QStringLiteral("Y");
+const QString SeriesLabel = QStringLiteral("SeriesLabel");
+const QString PointLabel = QStringLiteral("PointLabel");
+const QString Label = QStringLiteral("Label");
+const QString Marker = QStringLiteral("Marker");
+} // namespace el
+
+namespace at {
+const QString Version = QStringLiteral("version");
+const QString Number = QStringLiteral("number");
+const QString Name = QStringLiteral("name");
+const QString Size = QStringLiteral("size");
+const QString Bold = QStringLiteral("bold");
+const QString Italic = QStringLiteral("italic");
+const QString Underline = QStringLiteral("underline");
+const QString Strikethrough = QStringLiteral("strikethrough");
+const QString Pattern = QStringLiteral("pattern");
+const QString Width = QStringLiteral("width");
+const QString Color = QStringLiteral("color");
+const QString Shape = QStringLiteral("shape");
+const QString SliceOffset = QStringLiteral("sliceOffset");
+const QString Background = QStringLiteral("background");
+const QString BorderType = QStringLiteral("borderType");
+const QString BorderWidth = QStringLiteral("borderWidth");
+const QString BarClusterWidth = QStringLiteral("barClusterWidth");
+const QString PlotBackground = QStringLiteral("plotBackground");
+const QString PlotAreaBoxed = QStringLiteral("plotAreaBoxed");
+const QString Text = QStringLiteral("text");
+const QString IsShowing = QStringLiteral("isShowing");
+const QString Anchor = QStringLiteral("anchor");
+const QString Orientation = QStringLiteral("orientation");
+const QString AnnotationMethod = QStringLiteral("annotationMethod");
+const QString AnnotationRotation = QStringLiteral("annotationRotation");
+const QString Title = QStringLiteral("title");
+const QString TitleRotation = QStringLiteral("titleRotation");
+const QString Value = QStringLiteral("value");
+const QString IsDefault = QStringLiteral("isDefault");
+const QString ChartType = QStringLiteral("chartType");
+const QString DrawingOrder = QStringLiteral("drawingOrder");
+const QString NumSeries = QStringLiteral("numSeries");
+const QString Points = QStringLiteral("points");
+const QString GroupNumber = QStringLiteral("group");
+const QString SeriesNumber = QStringLiteral("series");
+const QString PointNumber = QStringLiteral("point");
+const QString Offset = QStringLiteral("offset");
+const QString Rotation = QStringLiteral("rotation");
+const QString HasBackground = QStringLiteral("hasBackground");
+const QString BackgroundColor = QStringLiteral("backgroundColor");
+const QString Key = QStringLiteral("key");
+// A text that XML cannot carry (control characters) is written under its name with this suffix,
+// as base64 of its UTF-8 bytes.
+const QString Base64Suffix = QStringLiteral("B64");
+} // namespace at
+
+// Names of the axis bound elements.
+namespace bound {
+const QString Max = QStringLiteral("Max");
+const QString Min = QStringLiteral("Min");
+const QString DataMax = QStringLiteral("DataMax");
+const QString DataMin = QStringLiteral("DataMin");
+const QString GridSpacing = QStringLiteral("GridSpacing");
+const QString NumSpacing = QStringLiteral("NumSpacing");
+const QString TickSpacing = QStringLiteral("TickSpacing");
+} // namespace bound
+
+// "-" in an x list: no x of the series' own at that point.
+const QString NoOwnXToken = QStringLiteral("-");
+
+QString numberToken(double v) { return QString::number(v, 'g', 17); }
+
+bool xmlCanCarry(const QString& s)
+{
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xfffe || u == 0xffff)
+            return false;
+    }
+    return true;
+}
+
+// --- writing --------------------------------------------------------------------------------------
+
+class Writer {
+public:
+    explicit Writer(QByteArray* out)
+        : x(out)
+    {
+        x.setAutoFormatting(true);
+    }
+    QXmlStreamWriter x;
+
+    void num(const QString& name, double v) { x.writeAttribute(name, numberToken(v)); }
+    void integer(const QString& name, qint64 v) { x.writeAttribute(name, QString::number(v)); }
+    void flag(const QString& name, bool v) { x.writeAttribute(name, v ? QStringLiteral("1") : QStringLiteral("0")); }
+    void colour(const QString& name, quint32 v) { x.writeAttribute(name, QString::number(v)); }
+    void text(const QString& name, const QString& v)
+    {
+        if (xmlCanCarry(v))
+            x.writeAttribute(name, v);
+        else
+            x.writeAttribute(name + at::Base64Suffix, QString::fromLatin1(v.toUtf8().toBase64()));
+    }
+
+    void font(const QString& element, const FontSpec& f)
+    {
+        x.writeStartElement(element);
+        text(at::Name, f.name);
+        num(at::Size, f.size);
+        flag(at::Bold, f.bold);
+        flag(at::Italic, f.italic);
+        flag(at::Underline, f.underline);
+        flag(at::Strikethrough, f.strikethrough);
+        x.writeEndElement();
+    }
+    void line(const QString& element, const LineStyle& l)
+    {
+        x.writeStartElement(element);
+        integer(at::Pattern, l.pattern);
+        num(at::Width, l.width);
+        colour(at::Color, l.color);
+        x.writeEndElement();
+    }
+    void axisBound(const QString& name, const AxisBound& b)
+    {
+        x.writeStartElement(el::Bound);
+        x.writeAttribute(at::Name, name);
+        num(at::Value, b.value);
+        flag(at::IsDefault, b.isDefault);
+        x.writeEndElement();
+    }
+    void textBlock(const QString& element, const TextBlock& t)
+    {
+        x.writeStartElement(element);
+        text(at::Text, t.text);
+        flag(at::IsShowing, t.isShowing);
+        font(el::Font, t.font);
+        x.writeEndElement();
+    }
+};
+
+// --- reading --------------------------------------------------------------------------------------
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : x(bytes)
+    {
+    }
+    QXmlStreamReader x;
+
+    QXmlStreamAttributes attrs() const { return x.attributes(); }
+    static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
+    {
+        if (!a.hasAttribute(name))
+            return fallback;
+        bool ok = false;
+        const double v = a.value(name).toDouble(&ok);
+        return ok ? v : fallback;
+    }
+    static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
+    {
+        if (!a.hasAttribute(name))
+            return fallback;
+        bool ok = false;
+        const int v = a.value(name).toInt(&ok);
+        return ok ? v : fallback;
+    }
+    static bool flag(const QXmlStreamAttributes& a, const QString& name, bool fallback)
+    {
+        return a.hasAttribute(name) ? a.value(name) == QLatin1String("1") : fallback;
+    }
+    static quint32 colour(const QXmlStreamAttributes& a, const QString& name, quint32 fallback)
+    {
+        if (!a.hasAttribute(name))
+            return fallback;
+        bool ok = false;
+        const uint v = a.value(name).toUInt(&ok);
+        return ok ? quint32(v) : fallback;
+    }
+    static QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
+    {
+        if (a.hasAttribute(name + at::Base64Suffix))
+            return QString::fromUtf8(QByteArray::fromBase64(a.value(name + at::Base64Suffix).toLatin1()));
+        return a.hasAttribute(name) ? a.value(name).toString() : fallback;
+    }
+
+    // Calls handle for every child element of the current one; an element it does not know
+    // (handle returns false) is skipped with a warning.
+    void children(const std::function<bool(const QString&)>& handle)
+    {
+        while (x.readNextStartElement()) {
+            const QString name = x.name().toString();
+            if (!handle(name)) {
+                qWarning() << "chart file: unknown element" << name << "skipped";
+                x.skipCurrentElement();
+            }
+        }
+    }
+    void leaf() { x.skipCurrentElement(); } // an element whose attributes were read
+
+    FontSpec font(const FontSpec& base)
+    {
+        const QXmlStreamAttributes a = attrs();
+        FontSpec f = base;
+        f.name = text(a, at::Name, f.name);
+        f.size = num(a, at::Size, f.size);
+        f.bold = flag(a, at::Bold, f.bold);
+        f.italic = flag(a, at::Italic, f.italic);
+        f.underline = flag(a, at::Underline, f.underline);
+        f.strikethrough = flag(a, at::Strikethrough, f.strikethrough);
+        leaf();
+        return f;
+    }
+    LineStyle line(const LineStyle& base)
+    {
+        const QXmlStreamAttributes a = attrs();
+        LineStyle l = base;
+        l.pattern = integer(a, at::Pattern, l.pattern);
+        l.width = num(a, at::Width, l.width);
+        l.color = colour(a, at::Color, l.color);
+        leaf();
+        return l;
+    }
+    TextBlock textBlock(const TextBlock& base)
+    {
+        TextBlock t = base;
+        const QXmlStreamAttributes a = attrs();
+        t.text = text(a, at::Text, t.text);
+        t.isShowing = flag(a, at::IsShowing, t.isShowing);
+        children([&](const QString& name) {
+            if (name != el::Font)
+                return false;
+            t.font = font(t.font);
+            return true;
+        });
+        return t;
+    }
+    // Space-separated numbers; the no-own-x token gives NaN.
+    static std::vector<double> numbers(const QString& s)
+    {
+        std::vector<double> out;
+        const QStringList parts = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        out.reserve(size_t(parts.size()));
+        for (const QString& p : parts) {
+            bool ok = false;
+            const double v = p.toDouble(&ok);
+            out.push_back(ok ? v : std::numeric_limits<double>::quiet_NaN());
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// Friend of ChartModel: the file format sees the whole model.
+class ChartModelIo {
+public:
+    static QByteArray save(const ChartModel& m);
+    static bool load(ChartModel& m, const QByteArray& bytes, QString* error);
+
+private:
+    static void writeAxis(Writer& w, int number, const Axis& a);
+    static void writeGroup(Writer& w, int number, const ChartGroup& g);
+    static void readAxis(Reader& r, Axis& a);
+    static void readGroup(Reader& r, ChartGroup& g);
+    static void readSeries(Reader& r, ChartGroup& g, int series);
+    static void readStyle(Reader& r, SeriesStyle& s);
+    static ChartLabel readLabel(Reader& r);
+};
+
+void ChartModelIo::writeAxis(Writer& w, int number, const Axis& a)
+{
+    w.x.writeStartElement(el::Axis);
+    w.integer(at::Number, number);
+    w.flag(at::IsShowing, a.isShowing);
+    w.integer(at::AnnotationMethod, a.annotationMethod);
+    w.num(at::AnnotationRotation, a.annotationRotation);
+    w.text(at::Title, a.title);
+    w.integer(at::TitleRotation, a.titleRotation);
+    w.font(el::Font, a.font);
+    w.font(el::TitleFont, a.titleFont);
+    w.line(el::AxisLine, a.line);
+    w.line(el::GridLine, a.gridStyle);
+    w.axisBound(bound::Max, a.max);
+    w.axisBound(bound::Min, a.min);
+    w.axisBound(bound::DataMax, a.dataMax);
+    w.axisBound(bound::DataMin, a.dataMin);
+    w.axisBound(bound::GridSpacing, a.gridSpacing);
+    w.axisBound(bound::NumSpacing, a.numSpacing);
+    w.axisBound(bound::TickSpacing, a.tickSpacing);
+    for (const ValueLabel& v : a.valueLabels) {
+        w.x.writeStartElement(el::ValueLabel);
+        w.num(at::Value, v.value);
+        w.text(at::Text, v.text);
+        w.x.writeEndElement();
+    }
+    w.x.writeEndElement();
+}
+
+void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
+{
+    w.x.writeStartElement(el::Group);
+    w.integer(at::Number, number);
+    w.integer(at::ChartType, g.chartType());
+    w.integer(at::DrawingOrder, g.drawingOrder());
+    w.integer(at::NumSeries, g.numSeries());
+    for (int s = 1; s <= g.styleCount(); ++s) {
+        const SeriesStyle st = g.style(s);
+        w.x.writeStartElement(el::Style);
+        w.integer(at::Number, s);
+        w.num(at::SliceOffset, st.sliceOffset);
+        w.line(el::Line, st.line);
+        w.x.writeStartElement(el::Symbol);
+        w.integer(at::Shape, st.symbol.shape);
+        w.integer(at::Size, st.symbol.size);
+        w.colour(at::Color, st.symbol.color);
+        w.x.writeEndElement();
+        w.x.writeStartElement(el::Fill);
+        w.integer(at::Pattern, st.fill.pattern);
+        w.colour(at::Color, st.fill.color);
+        w.x.writeEndElement();
+        w.x.writeEndElement();
+    }
+    for (int s = 1; s <= g.numSeries(); ++s) {
+        const int n = g.numPoints(s);
+        w.x.writeStartElement(el::Series);
+        w.integer(at::Number, s);
+        w.integer(at::Points, n);
+        QStringList xs, ys;
+        for (int p = 1; p <= n; ++p) {
+            xs << (g.hasOwnX(s, p) ? numberToken(g.x(s, p)) : NoOwnXToken);
+            ys << numberToken(g.y(s, p));
+        }
+        w.x.writeTextElement(el::X, xs.join(QLatin1Char(' ')));
+        w.x.writeTextElement(el::Y, ys.join(QLatin1Char(' ')));
+        w.x.writeEndElement();
+    }
+    for (const QString& t : g.seriesLabels()) {
+        w.x.writeStartElement(el::SeriesLabel);
+        w.text(at::Text, t);
+        w.x.writeEndElement();
+    }
+    for (const QString& t : g.pointLabels()) {
+        w.x.writeStartElement(el::PointLabel);
+        w.text(at::Text, t);
+        w.x.writeEndElement();
+    }
+    w.x.writeEndElement();
+}
+
+QByteArray ChartModelIo::save(const ChartModel& m)
+{
+    QByteArray out;
+    Writer w(&out);
+    w.x.writeStartDocument();
+    w.x.writeStartElement(el::Root);
+    w.integer(at::Version, FormatVersion);
+
+    w.x.writeStartElement(el::Frame);
+    w.colour(at::Background, m.m_frame.background);
+    w.integer(at::BorderType, m.m_frame.borderType);
+    w.num(at::BorderWidth, m.m_frame.borderWidth);
+    w.x.writeEndElement();
+
+    w.x.writeStartElement(el::ChartArea);
+    w.colour(at::Background, m.m_chartArea.background);
+    w.integer(at::BorderType, m.m_chartArea.borderType);
+    w.num(at::BorderWidth, m.m_chartArea.borderWidth);
+    w.integer(at::BarClusterWidth, m.m_chartArea.barClusterWidth);
+    w.colour(at::PlotBackground, m.m_chartArea.plotBackground);
+    w.flag(at::PlotAreaBoxed, m.m_chartArea.plotAreaBoxed);
+    w.x.writeEndElement();
+
+    w.textBlock(el::Header, m.m_header);
+    w.textBlock(el::Footer, m.m_footer);
+
+    const Legend& lg = m.m_legend;
+    w.x.writeStartElement(el::Legend);
+    w.flag(at::IsShowing, lg.isShowing);
+    w.integer(at::Anchor, lg.anchor);
+    w.integer(at::Orientation, lg.orientation);
+    w.text(at::Text, lg.text);
+    w.integer(at::BorderType, lg.borderType);
+    w.num(at::BorderWidth, lg.borderWidth);
+    w.font(el::Font, lg.font);
+    w.x.writeEndElement();
+
+    for (int n = 1; n <= ChartModel::AxisCount; ++n)
+        writeAxis(w, n, m.m_axes[size_t(n - 1)]);
+    for (int g = 1; g <= ChartModel::GroupCount; ++g)
+        writeGroup(w, g, m.m_groups[size_t(g - 1)]);
+
+    for (const ChartLabel& l : m.m_labels) {
+        w.x.writeStartElement(el::Label);
+        w.text(at::Name, l.name);
+        w.text(at::Text, l.text);
+        w.integer(at::GroupNumber, l.group);
+        w.integer(at::SeriesNumber, l.series);
+        w.integer(at::PointNumber, l.point);
+        w.integer(at::Anchor, l.anchor);
+        w.num(at::Offset, l.offset);
+        w.integer(at::Rotation, l.rotation);
+        w.flag(at::IsShowing, l.isShowing);
+        w.flag(at::HasBackground, l.hasBackground);
+        w.colour(at::BackgroundColor, l.backgroundColor);
+        w.integer(at::BorderType, l.borderType);
+        w.num(at::BorderWidth, l.borderWidth);
+        w.font(el::Font, l.font);
+        w.x.writeEndElement();
+    }
+    for (const Marker& mk : m.m_markers) {
+        w.x.writeStartElement(el::Marker);
+        w.text(at::Key, mk.key);
+        w.flag(at::IsShowing, mk.isShowing);
+        w.integer(at::GroupNumber, mk.group);
+        w.integer(at::SeriesNumber, mk.series);
+        w.integer(at::PointNumber, mk.point);
+        w.x.writeEndElement();
+    }
+
+    w.x.writeEndElement();
+    w.x.writeEndDocument();
+    return out;
+}
+
+void ChartModelIo::readAxis(Reader& r, Axis& a)
+{
+    const QXmlStreamAttributes at = r.attrs();
+    a.isShowing = Reader::flag(at, at::IsShowing, a.isShowing);
+    a.annotationMethod = Reader::integer(at, at::AnnotationMethod, a.annotationMethod);
+    a.annotationRotation = Reader::num(at, at::AnnotationRotation, a.annotationRotation);
+    a.title = Reader::text(at, at::Title, a.title);
+    a.titleRotation = Reader::integer(at, at::TitleRotation, a.titleRotation);
+    r.children([&](const QString& name) {
+        if (name == el::Font) {
+            a.font = r.font(a.font);
+        } else if (name == el::TitleFont) {
+            a.titleFont = r.font(a.titleFont);
+        } else if (name == el::AxisLine) {
+            a.line = r.line(a.line);
+        } else if (name == el::GridLine) {
+            a.gridStyle = r.line(a.gridStyle);
+        } else if (name == el::ValueLabel) {
+            const QXmlStreamAttributes v = r.attrs();
+            a.addValueLabel(Reader::num(v, at::Value, 0), Reader::text(v, at::Text));
+            r.leaf();
+        } else if (name == el::Bound) {
+            const QXmlStreamAttributes b = r.attrs();
+            const QString which = b.value(at::Name).toString();
+            AxisBound* target = which == bound::Max ? &a.max
+                : which == bound::Min               ? &a.min
+                : which == bound::DataMax           ? &a.dataMax
+                : which == bound::DataMin           ? &a.dataMin
+                : which == bound::GridSpacing       ? &a.gridSpacing
+                : which == bound::NumSpacing        ? &a.numSpacing
+                : which == bound::TickSpacing       ? &a.tickSpacing
+                                                    : nullptr;
+            if (target) {
+                target->value = Reader::num(b, at::Value, target->value);
+                target->isDefault = Reader::flag(b, at::IsDefault, target->isDefault);
+            } else {
+                qWarning() << "chart file: unknown axis bound" << which << "skipped";
+            }
+            r.leaf();
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
+{
+    st.sliceOffset = Reader::num(r.attrs(), at::SliceOffset, st.sliceOffset);
+    r.children([&](const QString& name) {
+        if (name == el::Line) {
+            st.line = r.line(st.line);
+        } else if (name == el::Symbol) {
+            const QXmlStreamAttributes a = r.attrs();
+            st.symbol.shape = Reader::integer(a, at::Shape, st.symbol.shape);
+            st.symbol.size = Reader::integer(a, at::Size, st.symbol.size);
+            st.symbol.color = Reader::colour(a, at::Color, st.symbol.color);
+            r.leaf();
+        } else if (name == el::Fill) {
+            const QXmlStreamAttributes a = r.attrs();
+            st.fill.pattern = Reader::integer(a, at::Pattern, st.fill.pattern);
+            st.fill.color = Reader::colour(a, at::Color, st.fill.color);
+            r.leaf();
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
+{
+    const int points = Reader::integer(r.attrs(), at::Points, 0);
+    if (series >= 1 && series <= g.numSeries())
+        g.setNumPoints(series, points);
+    else
+        qWarning() << "chart file: series" << series << "beyond the series count skipped";
+    const bool keep = series >= 1 && series <= g.numSeries();
+    r.children([&](const QString& name) {
+        if (name != el::X && name != el::Y)
+            return false;
+        const std::vector<double> values = Reader::numbers(r.x.readElementText());
+        if (!keep)
+            return true;
+        for (size_t i = 0; i < values.size() && int(i) < points; ++i) {
+            if (name == el::Y)
+                g.setY(series, int(i) + 1, values[i]);
+            else if (!std::isnan(values[i]))
+                g.setX(series, int(i) + 1, values[i]);
+        }
+        return true;
+    });
+}
+
+void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
+{
+    const QXmlStreamAttributes a = r.attrs();
+    g.setChartType(Reader::integer(a, at::ChartType, g.chartType()));
+    g.setDrawingOrder(Reader::integer(a, at::DrawingOrder, g.drawingOrder()));
+    g.setNumSeries(Reader::integer(a, at::NumSeries, 0));
+    r.children([&](const QString& name) {
+        if (name == el::Style) {
+            const int s = Reader::integer(r.attrs(), at::Number, 0);
+            if (s >= 1) {
+                readStyle(r, g.style(s));
+            } else {
+                qWarning() << "chart file: style without a number skipped";
+                r.leaf();
+            }
+        } else if (name == el::Series) {
+            readSeries(r, g, Reader::integer(r.attrs(), at::Number, 0));
+        } else if (name == el::SeriesLabel) {
+            g.seriesLabels() << Reader::text(r.attrs(), at::Text);
+            r.leaf();
+        } else if (name == el::PointLabel) {
+            g.pointLabels() << Reader::text(r.attrs(), at::Text);
+            r.leaf();
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+ChartLabel ChartModelIo::readLabel(Reader& r)
+{
+    const QXmlStreamAttributes a = r.attrs();
+    ChartLabel l;
+    l.name = Reader::text(a, at::Name);
+    l.text = Reader::text(a, at::Text);
+    l.group = Reader::integer(a, at::GroupNumber, l.group);
+    l.series = Reader::integer(a, at::SeriesNumber, l.series);
+    l.point = Reader::integer(a, at::PointNumber, l.point);
+    l.anchor = Reader::integer(a, at::Anchor, l.anchor);
+    l.offset = Reader::num(a, at::Offset, l.offset);
+    l.rotation = Reader::integer(a, at::Rotation, l.rotation);
+    l.isShowing = Reader::flag(a, at::IsShowing, l.isShowing);
+    l.hasBackground = Reader::flag(a, at::HasBackground, l.hasBackground);
+    l.backgroundColor = Reader::colour(a, at::BackgroundColor, l.backgroundColor);
+    l.borderType = Reader::integer(a, at::BorderType, l.borderType);
+    l.borderWidth = Reader::num(a, at::BorderWidth, l.borderWidth);
+    r.children([&](const QString& name) {
+        if (name != el::Font)
+            return false;
+        l.font = r.font(l.font);
+        return true;
+    });
+    return l;
+}
+
+bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* error)
+{
+    Reader r(bytes);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!r.x.readNextStartElement() || r.x.name() != el::Root)
+        return fail(QStringLiteral("not a chart file"));
+    const int version = Reader::integer(r.attrs(), at::Version, 0);
+    if (version < 1)
+        return fail(QStringLiteral("chart file without a format version"));
+    if (version > FormatVersion)
+        qWarning() << "chart file: format version" << version << "is newer than" << FormatVersion
+                   << "; reading what this version knows";
+
+    ChartModel m;
+    r.children([&](const QString& name) {
+        const QXmlStreamAttributes a = r.attrs();
+        if (name == el::Frame) {
+            m.m_frame.background = Reader::colour(a, at::Background, m.m_frame.background);
+            m.m_frame.borderType = Reader::integer(a, at::BorderType, m.m_frame.borderType);
+            m.m_frame.borderWidth = Reader::num(a, at::BorderWidth, m.m_frame.borderWidth);
+            r.leaf();
+        } else if (name == el::ChartArea) {
+            ChartArea& c = m.m_chartArea;
+            c.background = Reader::colour(a, at::Background, c.background);
+            c.borderType = Reader::integer(a, at::BorderType, c.borderType);
+            c.borderWidth = Reader::num(a, at::BorderWidth, c.borderWidth);
+            c.barClusterWidth = Reader::integer(a, at::BarClusterWidth, c.barClusterWidth);
+            c.plotBackground = Reader::colour(a, at::PlotBackground, c.plotBackground);
+            c.plotAreaBoxed = Reader::flag(a, at::PlotAreaBoxed, c.plotAreaBoxed);
+            r.leaf();
+        } else if (name == el::Header) {
+            m.m_header = r.textBlock(m.m_header);
+        } else if (name == el::Footer) {
+            m.m_footer = r.textBlock(m.m_footer);
+        } else if (name == el::Legend) {
+            Legend& lg = m.m_legend;
+            lg.isShowing = Reader::flag(a, at::IsShowing, lg.isShowing);
+            lg.anchor = Reader::integer(a, at::Anchor, lg.anchor);
+            lg.orientation = Reader::integer(a, at::Orientation, lg.orientation);
+            lg.text = Reader::text(a, at::Text, lg.text);
+            lg.borderType = Reader::integer(a, at::BorderType, lg.borderType);
+            lg.borderWidth = Reader::num(a, at::BorderWidth, lg.borderWidth);
+            r.children([&](const QString& child) {
+                if (child != el::Font)
+                    return false;
+                lg.font = r.font(lg.font);
+                return true;
+            });
+        } else if (name == el::Axis) {
+            const int n = Reader::integer(a, at::Number, 0);
+            if (n < 1 || n > ChartModel::AxisCount) {
+                qWarning() << "chart file: axis" << n << "skipped";
+                r.leaf();
+            } else {
+                readAxis(r, m.m_axes[size_t(n - 1)]);
+            }
+        } else if (name == el::Group) {
+            const int g = Reader::integer(a, at::Number, 0);
+            if (g < 1 || g > ChartModel::GroupCount) {
+                qWarning() << "chart file: chart group" << g << "skipped";
+                r.leaf();
+            } else {
+                readGroup(r, m.m_groups[size_t(g - 1)]);
+            }
+        } else if (name == el::Label) {
+            m.m_labels.push_back(readLabel(r));
+        } else if (name == el::Marker) {
+            Marker mk;
+            mk.key = Reader::text(a, at::Key);
+            mk.isShowing = Reader::flag(a, at::IsShowing, mk.isShowing);
+            mk.group = Reader::integer(a, at::GroupNumber, mk.group);
+            mk.series = Reader::integer(a, at::SeriesNumber, mk.series);
+            mk.point = Reader::integer(a, at::PointNumber, mk.point);
+            m.m_markers.push_back(mk);
+            r.leaf();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (r.x.hasError())
+        return fail(QStringLiteral("chart file damaged: %1").arg(r.x.errorString()));
+
+    const quint64 before = target.revision();
+    target = std::move(m);
+    target.m_revision = before + 1; // views must see a change even though the groups start afresh
+    target.m_extentRevision = ~quint64(0);
+    return true;
+}
+
+QByteArray ChartModel::save() const { return ChartModelIo::save(*this); }
+
+bool ChartModel::load(const QByteArray& bytes, QString* error) { return ChartModelIo::load(*this, bytes, error); }
+
+} // namespace chart
