@@ -1,0 +1,148 @@
+// The grid's saved form: a whole sheet round-trips, unknown elements are skipped, bad input is refused.
+#include "platform/grid/SheetModel.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace grid;
+
+namespace {
+
+// A sheet that sets something of every kind the saved form has to carry.
+void buildFullSheet(SheetModel& m)
+{
+    m.setMaxCols(40);
+    m.setMaxRows(3000);
+    m.setColHeaderRows(2);
+    m.setColHeadersAutoText(1);
+    m.setColHeadersAutoTextIndex(0);
+    m.setUserColAction(1);
+    m.setAllowDragDrop(true);
+    m.setClipboardOptions(0);
+    m.setTag(QStringLiteral("2;3;Factor A;Factor B"));
+    m.setText(1, 1, QStringLiteral("12.5"));
+    m.setText(2, 1, QStringLiteral("  blanks kept  "));
+    m.setText(3, 1, QStringLiteral("line\r\nbreak\tand tab"));
+    m.setText(4, 1, QStringLiteral("ctrl\x01\x1f char"));
+    m.setText(5, 1, QStringLiteral("\u00ED\uC548\uB155 <&> \"q\""));
+    m.setNumber(1, 2999, 1.0 / 7.0);
+    m.setText(2, HeaderRow2, QStringLiteral("Weight"));
+    m.setText(3, HeaderRow1, QStringLiteral("own letter"));
+    m.setText(RowNumberCol, 4, QStringLiteral("r4"));
+    m.setColWidth(RowNumberCol, 6);
+    m.setColWidth(2, 15.5);
+    m.setRowHeight(HeaderRow1, 15);
+    m.setRowHeight(7, 30);
+    m.setColHidden(6, true);
+    m.setRowHidden(8, true);
+    m.setRowHidden(HeaderRow2, true);
+    m.setDefaultFontSize(8.25);
+    m.setFontName(Block { 1, 1, 2, 2 }, QStringLiteral("Arial"));
+    m.setFontBold(Block { 3, -1, 3, -1 }, true);
+    m.setFontItalic(Block { -1, 9, -1, 9 }, true);
+    m.setFontUnderline(Block { 1, 10, 30, 2000 }, true); // a range record
+    m.setForeColor(Block::cell(1, 1), 0x0000FF);
+    m.setBackColor(Block::cell(1, 1), 0xC0FFEE);
+    m.setTypeHAlign(Block::cell(3, 1), HAlign::Right); // later than the column's bold: both hold
+    m.setFontBold(Block::cell(3, 1), false);
+    m.setFontSize(Block::cell(2, HeaderRow2), 10);
+    m.setCellType(Block::cell(1, 3), CellType::number(2, true));
+    m.setCellType(Block::cell(2, 3), CellType::currency(1, false, true, QStringLiteral("$")));
+    m.setCellType(Block::cell(3, 3), CellType::text(CharSet::Alphanumeric));
+    m.setCellType(Block::cell(4, 3), CellType::button(QStringLiteral("Start ANOVA")));
+    m.setCellType(Block::cell(5, 3), CellType::pictureOf(QByteArray("\x89PNG\r\n\x1a\n\0\1", 10)));
+    m.setMaxTextLength(Block::cell(6, 3), 12);
+    m.setSelection(4, 20, 2, 1);
+}
+
+}  // namespace
+
+TEST(SheetSerialization, WholeSheetRoundTrips)
+{
+    SheetModel a;
+    buildFullSheet(a);
+    const QByteArray bytes = a.save();
+
+    SheetModel b;
+    QString error;
+    ASSERT_TRUE(b.load(bytes, &error)) << error.toStdString();
+    EXPECT_EQ(b.save(), bytes); // nothing lost or reordered
+
+    EXPECT_EQ(b.maxCols(), 40);
+    EXPECT_EQ(b.maxRows(), 3000);
+    EXPECT_EQ(b.colHeaderRows(), 2);
+    EXPECT_EQ(b.userColAction(), 1);
+    EXPECT_TRUE(b.allowDragDrop());
+    EXPECT_EQ(b.tag(), QStringLiteral("2;3;Factor A;Factor B"));
+    for (int col = 1; col <= 5; ++col)
+        EXPECT_EQ(b.text(col, 1), a.text(col, 1)) << col;
+    EXPECT_EQ(b.text(3, 1), QStringLiteral("line\r\nbreak\tand tab"));
+    EXPECT_EQ(b.text(4, 1), QStringLiteral("ctrl\x01\x1f char"));
+    EXPECT_DOUBLE_EQ(b.value(1, 2999), a.value(1, 2999));
+    EXPECT_EQ(b.text(1, 2999), a.text(1, 2999));
+    EXPECT_EQ(b.dataRowCnt(), 2999);
+    EXPECT_EQ(b.headerText(2, 1), QStringLiteral("Weight"));
+    EXPECT_EQ(b.headerText(3, 0), QStringLiteral("own letter"));
+    EXPECT_EQ(b.rowHeaderText(4), QStringLiteral("r4"));
+    EXPECT_DOUBLE_EQ(b.colWidth(2), 15.5);
+    EXPECT_DOUBLE_EQ(b.rowHeight(HeaderRow1), 15);
+    EXPECT_TRUE(b.colHidden(6));
+    EXPECT_TRUE(b.rowHidden(8));
+    EXPECT_TRUE(b.rowHidden(HeaderRow2));
+    EXPECT_EQ(b.fontName(2, 2), QStringLiteral("Arial"));
+    EXPECT_TRUE(b.fontBold(3, 2));
+    EXPECT_FALSE(b.fontBold(3, 1)); // the later cell setting still wins after loading
+    EXPECT_EQ(b.typeHAlign(3, 1), HAlign::Right);
+    EXPECT_TRUE(b.fontItalic(20, 9));
+    EXPECT_TRUE(b.fontUnderline(30, 2000));
+    EXPECT_FALSE(b.fontUnderline(31, 2000));
+    EXPECT_EQ(b.foreColor(1, 1), 0x0000FFu);
+    EXPECT_EQ(b.backColor(1, 1), 0xC0FFEEu);
+    EXPECT_DOUBLE_EQ(b.fontSize(2, HeaderRow2), 10);
+    EXPECT_DOUBLE_EQ(b.fontSize(9, 9), 8.25);
+    for (int col = 1; col <= 6; ++col)
+        EXPECT_EQ(b.style(col, 3), a.style(col, 3)) << col;
+    EXPECT_EQ(b.cellType(5, 3).picture, QByteArray("\x89PNG\r\n\x1a\n\0\1", 10));
+    EXPECT_EQ(b.selection(), (Block { 4, 20, 2, 1 }));
+    EXPECT_TRUE(b.isBlockSelected());
+
+    // A setting made after loading still wins over everything loaded.
+    b.setFontBold(Block { -1, -1, -1, -1 }, false);
+    EXPECT_FALSE(b.fontBold(3, 2));
+}
+
+TEST(SheetSerialization, UnknownElementsAreSkipped)
+{
+    const QByteArray bytes =
+        "<?xml version=\"1.0\"?>"
+        "<OrvexSheet version=\"2\" maxCols=\"5\" maxRows=\"5\">"
+        "<Sparkline col=\"1\"><Point/></Sparkline>"
+        "<Cell col=\"2\" row=\"3\" text=\"kept\"/>"
+        "<Cell col=\"9\" row=\"1\" text=\"outside the sheet\"/>"
+        "</OrvexSheet>";
+    SheetModel m;
+    ASSERT_TRUE(m.load(bytes));
+    EXPECT_EQ(m.text(2, 3), QStringLiteral("kept"));
+    EXPECT_EQ(m.dataColCnt(), 2);
+}
+
+TEST(SheetSerialization, BadInputLeavesTheSheetUnchanged)
+{
+    const QByteArray cases[] = {
+        "",
+        "not xml at all",
+        "<Other version=\"1\"/>",
+        "<OrvexSheet maxCols=\"5\"/>",                                      // no version
+        "<OrvexSheet version=\"1\" maxCols=\"5\"><Cell col=\"1\" row=\"1\"", // cut short
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        SheetModel m;
+        m.setText(1, 1, QStringLiteral("before"));
+        QString error;
+        EXPECT_FALSE(m.load(bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(m.text(1, 1), QStringLiteral("before"));
+    }
+}
