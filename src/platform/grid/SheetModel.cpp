@@ -368,6 +368,25 @@ void SheetModel::setRowHidden(int row, bool hidden)
     emit layoutSettingsChanged();
 }
 
+QMap<int, double> SheetModel::customColWidths() const
+{
+    QMap<int, double> out;
+    for (const auto& [col, width] : d->colWidths)
+        out.insert(col, width);
+    return out;
+}
+
+QMap<int, double> SheetModel::customRowHeights() const
+{
+    QMap<int, double> out;
+    for (const auto& [row, height] : d->rowHeights)
+        out.insert(row, height);
+    return out;
+}
+
+QList<int> SheetModel::hiddenColList() const { return QList<int>(d->hiddenCols.begin(), d->hiddenCols.end()); }
+QList<int> SheetModel::hiddenRowList() const { return QList<int>(d->hiddenRows.begin(), d->hiddenRows.end()); }
+
 int SheetModel::userColAction() const { return d->userColAction; }
 void SheetModel::setUserColAction(int action) { d->userColAction = action; }
 bool SheetModel::allowDragDrop() const { return d->allowDragDrop; }

@@ -4,6 +4,7 @@
 #include "platform/grid/SheetTypes.h"
 
 #include <QAbstractTableModel>
+#include <QMap>
 #include <memory>
 
 namespace grid {
@@ -68,6 +69,11 @@ public:
     void setColHidden(int col, bool hidden);
     bool rowHidden(int row) const;
     void setRowHidden(int row, bool hidden); // row 0/-1000/-999 hide header rows
+    // The explicitly set sizes and the hidden rows/columns, for views.
+    QMap<int, double> customColWidths() const;
+    QMap<int, double> customRowHeights() const;
+    QList<int> hiddenColList() const;
+    QList<int> hiddenRowList() const;
     int userColAction() const;               // 1: a header click sorts by that column
     void setUserColAction(int action);
     bool allowDragDrop() const;
@@ -120,6 +126,7 @@ public:
 
     // --- format (cell, block, or -1 for whole rows/columns/sheet; later settings win) --------------
     CellStyle style(int col, int row) const;
+    CellStyle defaultStyle() const; // the whole sheet's settings, which also size the columns
     QString fontName(int col, int row) const;
     double fontSize(int col, int row) const;
     bool fontBold(int col, int row) const;

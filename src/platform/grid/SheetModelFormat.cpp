@@ -98,6 +98,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
 }  // namespace
 
 CellStyle SheetModel::style(int col, int row) const { return d->formats.resolve(col, canonicalRow(row)); }
+CellStyle SheetModel::defaultStyle() const { return d->formats.sheet().toStyle(); }
 QString SheetModel::fontName(int col, int row) const { return style(col, row).fontName; }
 double SheetModel::fontSize(int col, int row) const { return style(col, row).fontSize; }
 bool SheetModel::fontBold(int col, int row) const { return style(col, row).bold; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QTableView>
+#include <memory>
 
 namespace grid {
 
@@ -22,18 +23,22 @@ public:
     void setSheetModel(SheetModel* model); // not owned
     SheetModel* sheetModel() const;
 
-    // Sheet cell under a point of the viewport, header cells included (rows -1000/-999, column 0);
-    // false outside any cell.
+    // Sheet cell under a point of the viewport; false outside any cell.
     bool cellAt(const QPoint& viewportPos, int& col, int& row) const;
     // Pixel sizes of the model's units (width in characters, height in points).
     int widthToPixels(double width) const;
     int heightToPixels(double height) const;
+    double pixelsToWidth(int pixels) const;
+
+public slots:
+    void selectAll() override; // the whole sheet, -1 in all four selection values
 
 signals:
     void blockSelected();                                     // a block selection was finished
     void cellClicked(int col, int row);                       // a left click on a cell or header
     void leaveCell(int col, int row, int newCol, int newRow); // the active cell is about to move
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Any button pressed over the cells or the headers; pos in this widget's coordinates.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
     void buttonClicked(int col, int row); // a button cell was pressed and released
 
@@ -42,9 +47,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void applyLayout();
+    void followActiveCell(int col, int row);
+    void headerPressed(Qt::Orientation orientation, int section, Qt::KeyboardModifiers modifiers);
+    void headerDragged(Qt::Orientation orientation, int section);
+    void headerReleased(Qt::Orientation orientation);
+    bool onBlockBorder(const QPoint& pos) const;
+    bool cellUnder(const QPoint& pos, int& col, int& row, bool clampToViewport) const;
+
     struct Private;
     std::unique_ptr<Private> p;
 };

@@ -1,0 +1,170 @@
+// Draws and edits the grid widget's cells from the sheet's styles: text, button and picture cells.
+#include "platform/grid/SheetCellDelegate.h"
+#include "platform/grid/SheetModel.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QPainter>
+#include <QValidator>
+
+namespace grid {
+
+namespace {
+
+QColor toQColor(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+bool inSpan(int index, int a, int b) { return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b)); }
+
+QFont fontOf(const CellStyle& st)
+{
+    QFont f(st.fontName);
+    f.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    f.setBold(st.bold);
+    f.setItalic(st.italic);
+    f.setUnderline(st.underline);
+    return f;
+}
+
+// Typing is checked against the cell type as the user goes: a text cell refuses characters outside its
+// set, a number cell lets partial numbers through and the model refuses a bad final text.
+class CellTextValidator : public QValidator {
+public:
+    CellTextValidator(const SheetModel* model, int col, int row, CellKind kind, QObject* parent)
+        : QValidator(parent)
+        , model_(model)
+        , col_(col)
+        , row_(row)
+        , kind_(kind)
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        if (model_->acceptsText(col_, row_, input))
+            return Acceptable;
+        return kind_ == CellKind::Number || kind_ == CellKind::Currency ? Intermediate : Invalid;
+    }
+
+private:
+    const SheetModel* model_;
+    int col_;
+    int row_;
+    CellKind kind_;
+};
+
+}  // namespace
+
+SheetCellDelegate::SheetCellDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void SheetCellDelegate::setPressedButton(int col, int row)
+{
+    pressedCol_ = col;
+    pressedRow_ = row;
+}
+
+void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!model_)
+        return;
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellStyle st = model_->style(col, row);
+    const QRect r = option.rect;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+
+    painter->save();
+    painter->fillRect(r, toQColor(st.backColor));
+
+    switch (st.cellType.kind) {
+    case CellKind::Button: {
+        QStyleOptionButton button;
+        button.rect = r.adjusted(1, 1, -1, -1);
+        button.text = st.cellType.buttonText;
+        button.state = QStyle::State_Enabled
+            | (col == pressedCol_ && row == pressedRow_ ? QStyle::State_Sunken : QStyle::State_Raised);
+        button.fontMetrics = QFontMetrics(fontOf(st));
+        painter->setFont(fontOf(st));
+        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+        break;
+    }
+    case CellKind::Picture: {
+        const QByteArray key = QCryptographicHash::hash(st.cellType.picture, QCryptographicHash::Md5);
+        QImage* image = pictures_.object(key);
+        if (!image) {
+            image = new QImage(QImage::fromData(st.cellType.picture));
+            pictures_.insert(key, image);
+        }
+        if (!image->isNull()) {
+            const QSize size = image->size().scaled(r.size(), Qt::KeepAspectRatio);
+            const QRect target(r.topLeft() + QPoint((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size);
+            painter->drawImage(target, *image);
+        }
+        break;
+    }
+    default: {
+        const QString text = model_->displayText(col, row);
+        if (!text.isEmpty()) {
+            painter->setFont(fontOf(st));
+            painter->setPen(toQColor(st.foreColor));
+            const Qt::Alignment h = st.hAlign == HAlign::Right ? Qt::AlignRight
+                : st.hAlign == HAlign::Center                  ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft;
+            painter->setClipRect(r);
+            painter->drawText(r.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter), text);
+        }
+        break;
+    }
+    }
+
+    // The selected block is tinted; the active cell inside it keeps its own colours and gets a frame.
+    const Block sel = model_->selection();
+    const bool active = col == model_->activeCol() && row == model_->activeRow();
+    if (model_->isBlockSelected() && !active && inSpan(col, sel.col, sel.col2) && inSpan(row, sel.row, sel.row2)) {
+        QColor tint = option.palette.color(QPalette::Highlight);
+        tint.setAlpha(70);
+        painter->fillRect(r, tint);
+    }
+    painter->setClipping(false);
+    if (active) {
+        painter->setPen(QPen(Qt::black, 2));
+        painter->drawRect(r.adjusted(1, 1, -1, -1));
+    }
+    painter->restore();
+}
+
+QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    if (!model_)
+        return nullptr;
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellStyle st = model_->style(col, row);
+    if (st.cellType.kind == CellKind::Button || st.cellType.kind == CellKind::Picture)
+        return nullptr;
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setFont(fontOf(st));
+    if (st.maxTextLength > 0)
+        edit->setMaxLength(st.maxTextLength);
+    if (st.cellType.kind != CellKind::General)
+        edit->setValidator(new CellTextValidator(model_, col, row, st.cellType.kind, edit));
+    return edit;
+}
+
+void SheetCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setText(index.data(Qt::EditRole).toString());
+}
+
+void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+}  // namespace grid

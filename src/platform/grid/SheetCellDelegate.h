@@ -1,0 +1,34 @@
+// Draws and edits the grid widget's cells from the sheet's styles: text, button and picture cells.
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QStyledItemDelegate>
+
+namespace grid {
+
+class SheetModel;
+
+class SheetCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit SheetCellDelegate(QObject* parent = nullptr);
+
+    void setSheetModel(SheetModel* model) { model_ = model; }
+    // The button cell held down by the mouse, drawn sunken; (0, 0) for none.
+    void setPressedButton(int col, int row);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    SheetModel* model_ = nullptr;
+    int pressedCol_ = 0;
+    int pressedRow_ = 0;
+    mutable QCache<QByteArray, QImage> pictures_ { 32 };
+};
+
+}  // namespace grid

@@ -1,0 +1,533 @@
+// The spreadsheet grid widget: layout from the model, mouse and keyboard selection, editing, buttons.
+#include "platform/grid/SheetView.h"
+#include "platform/grid/SheetCellDelegate.h"
+#include "platform/grid/SheetHeaderView.h"
+#include "platform/grid/SheetModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <map>
+#include <set>
+
+namespace grid {
+
+namespace {
+
+constexpr int BorderGrip = 3; // pixels either side of a selected block's edge that start a move
+
+enum class Drag { None, Cells, Move, Button, Header };
+
+}  // namespace
+
+struct SheetView::Private {
+    SheetModel* model = nullptr;
+    SheetHeaderView* columns = nullptr;
+    SheetHeaderView* rows = nullptr;
+    SheetCellDelegate* delegate = nullptr;
+    QList<QMetaObject::Connection> modelConnections;
+
+    Drag drag = Drag::None;
+    int anchorCol = 0; // where the current mouse gesture started
+    int anchorRow = 0;
+    bool blockDrawn = false;
+    int headerAnchor = 0;
+    int sortCol = 0;
+    bool sortAscending = true;
+
+    // What applyLayout last gave the headers, so that only changes are passed on.
+    int defaultColPx = -1;
+    int defaultRowPx = -1;
+    std::map<int, int> colPx;
+    std::map<int, int> rowPx;
+    std::set<int> hiddenCols;
+    std::set<int> hiddenRows;
+};
+
+SheetView::SheetView(QWidget* parent)
+    : QTableView(parent)
+    , p(std::make_unique<Private>())
+{
+    p->columns = new SheetHeaderView(Qt::Horizontal, this);
+    p->rows = new SheetHeaderView(Qt::Vertical, this);
+    setHorizontalHeader(p->columns);
+    setVerticalHeader(p->rows);
+    p->delegate = new SheetCellDelegate(this);
+    setItemDelegate(p->delegate);
+    // Selection lives in the model (drag order, -1 conventions); the view only moves the current cell.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    viewport()->setMouseTracking(true);
+
+    connect(p->columns, &SheetHeaderView::sectionPressedAt, this,
+        [this](int s, Qt::KeyboardModifiers m) { headerPressed(Qt::Horizontal, s, m); });
+    connect(p->rows, &SheetHeaderView::sectionPressedAt, this,
+        [this](int s, Qt::KeyboardModifiers m) { headerPressed(Qt::Vertical, s, m); });
+    connect(p->columns, &SheetHeaderView::sectionDraggedTo, this, [this](int s) { headerDragged(Qt::Horizontal, s); });
+    connect(p->rows, &SheetHeaderView::sectionDraggedTo, this, [this](int s) { headerDragged(Qt::Vertical, s); });
+    connect(p->columns, &SheetHeaderView::sectionReleased, this, [this](int) { headerReleased(Qt::Horizontal); });
+    connect(p->rows, &SheetHeaderView::sectionReleased, this, [this](int) { headerReleased(Qt::Vertical); });
+    for (SheetHeaderView* header : { p->columns, p->rows }) {
+        connect(header, &SheetHeaderView::mousePressedAt, this,
+            [this, header](Qt::MouseButton b, Qt::KeyboardModifiers m, const QPoint& pos) {
+                emit mouseDown(b, m, header->viewport()->mapTo(this, pos));
+            });
+    }
+    // A width or height dragged by the user goes to the model; sizes the model set come back equal
+    // and are ignored, so there is no feedback.
+    connect(p->columns, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (p->model && widthToPixels(p->model->colWidth(section + 1)) != size && !isColumnHidden(section))
+            p->model->setColWidth(section + 1, pixelsToWidth(size));
+    });
+    connect(p->rows, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (p->model && heightToPixels(p->model->rowHeight(section + 1)) != size && !isRowHidden(section))
+            p->model->setRowHeight(section + 1, size * 72.0 / logicalDpiY());
+    });
+}
+
+SheetView::~SheetView() = default;
+
+void SheetView::setSheetModel(SheetModel* model)
+{
+    for (const auto& c : p->modelConnections)
+        disconnect(c);
+    p->modelConnections.clear();
+    p->model = model;
+    p->delegate->setSheetModel(model);
+    p->columns->setSheetModel(model);
+    p->rows->setSheetModel(model);
+    p->drag = Drag::None;
+    p->sortCol = 0;
+    p->defaultColPx = -1;
+    p->defaultRowPx = -1;
+    p->colPx.clear();
+    p->rowPx.clear();
+    p->hiddenCols.clear();
+    p->hiddenRows.clear();
+    setModel(model);
+    if (!model)
+        return;
+    auto repaintAll = [this] {
+        viewport()->update();
+        p->columns->viewport()->update();
+        p->rows->viewport()->update();
+    };
+    p->modelConnections << connect(model, &SheetModel::layoutSettingsChanged, this, &SheetView::applyLayout)
+                        << connect(model, &QAbstractItemModel::modelReset, this, &SheetView::applyLayout)
+                        << connect(model, &SheetModel::selectionChanged, this, repaintAll)
+                        << connect(model, &SheetModel::activeCellChanged, this, &SheetView::followActiveCell);
+    applyLayout();
+    followActiveCell(model->activeCol(), model->activeRow());
+}
+
+SheetModel* SheetView::sheetModel() const { return p->model; }
+
+// --- units -----------------------------------------------------------------------------------------------
+
+namespace {
+
+QFont defaultFontOf(const SheetModel* m)
+{
+    const CellStyle st = m ? m->defaultStyle() : CellStyle {};
+    QFont f(st.fontName);
+    f.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    return f;
+}
+
+}  // namespace
+
+int SheetView::widthToPixels(double width) const
+{
+    if (width <= 0)
+        return 0;
+    const double charWidth = QFontMetricsF(defaultFontOf(p->model)).averageCharWidth();
+    return qRound(width * charWidth) + 4;
+}
+
+double SheetView::pixelsToWidth(int pixels) const
+{
+    const double charWidth = QFontMetricsF(defaultFontOf(p->model)).averageCharWidth();
+    return pixels <= 4 || charWidth <= 0 ? 0.0 : (pixels - 4) / charWidth;
+}
+
+int SheetView::heightToPixels(double height) const { return height <= 0 ? 0 : qRound(height * logicalDpiY() / 72.0); }
+
+// --- layout ----------------------------------------------------------------------------------------------
+
+void SheetView::applyLayout()
+{
+    SheetModel* m = p->model;
+    if (!m)
+        return;
+    const int defCol = widthToPixels(m->defaultColWidth());
+    const int defRow = heightToPixels(m->defaultRowHeight());
+    const bool colDefaultChanged = defCol != p->defaultColPx;
+    const bool rowDefaultChanged = defRow != p->defaultRowPx;
+    if (colDefaultChanged) {
+        p->columns->setDefaultSectionSize(defCol);
+        p->defaultColPx = defCol;
+        p->colPx.clear();
+    }
+    if (rowDefaultChanged) {
+        p->rows->setDefaultSectionSize(defRow);
+        p->defaultRowPx = defRow;
+        p->rowPx.clear();
+    }
+
+    std::map<int, int> colPx;
+    const QMap<int, double> widths = m->customColWidths();
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        if (it.key() >= 1 && it.key() <= m->maxCols())
+            colPx[it.key()] = widthToPixels(it.value());
+    }
+    for (const auto& [col, px] : p->colPx)
+        if (!colPx.count(col) && col <= m->maxCols())
+            p->columns->resizeSection(col - 1, defCol);
+    for (const auto& [col, px] : colPx)
+        if (colDefaultChanged || p->colPx[col] != px)
+            p->columns->resizeSection(col - 1, px);
+    p->colPx = colPx;
+
+    std::map<int, int> rowPx;
+    const QMap<int, double> heights = m->customRowHeights();
+    for (auto it = heights.begin(); it != heights.end(); ++it) {
+        if (it.key() >= 1 && it.key() <= m->maxRows())
+            rowPx[it.key()] = heightToPixels(it.value());
+    }
+    for (const auto& [row, px] : p->rowPx)
+        if (!rowPx.count(row) && row <= m->maxRows())
+            p->rows->resizeSection(row - 1, defRow);
+    for (const auto& [row, px] : rowPx)
+        if (rowDefaultChanged || p->rowPx[row] != px)
+            p->rows->resizeSection(row - 1, px);
+    p->rowPx = rowPx;
+
+    std::set<int> hiddenCols;
+    for (int col : m->hiddenColList())
+        if (col >= 1)
+            hiddenCols.insert(col);
+    for (int col : p->hiddenCols)
+        if (!hiddenCols.count(col) && col <= m->maxCols())
+            setColumnHidden(col - 1, false);
+    for (int col : hiddenCols)
+        setColumnHidden(col - 1, true);
+    p->hiddenCols = hiddenCols;
+
+    std::set<int> hiddenRows;
+    for (int row : m->hiddenRowList())
+        if (row >= 1)
+            hiddenRows.insert(row);
+    for (int row : p->hiddenRows)
+        if (!hiddenRows.count(row) && row <= m->maxRows())
+            setRowHidden(row - 1, false);
+    for (int row : hiddenRows)
+        setRowHidden(row - 1, true);
+    p->hiddenRows = hiddenRows;
+
+    QList<int> shown;
+    QList<int> shownHeights;
+    for (int k = 0; k < m->colHeaderRows(); ++k) {
+        if (!m->rowHidden(HeaderRow1 + k)) {
+            shown << k;
+            shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
+        }
+    }
+    p->columns->setShownRows(shown, shownHeights);
+    p->columns->setVisible(!shown.isEmpty());
+    p->rows->setRowNumberWidth(widthToPixels(m->colWidth(RowNumberCol)));
+    p->rows->setVisible(!m->colHidden(RowNumberCol));
+    updateGeometries();
+    viewport()->update();
+}
+
+void SheetView::followActiveCell(int col, int row)
+{
+    if (!p->model)
+        return;
+    const QModelIndex idx = p->model->cellIndex(col, row);
+    if (idx.isValid() && idx != currentIndex()) {
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+        scrollTo(idx);
+    }
+    viewport()->update();
+}
+
+// --- selection by mouse ----------------------------------------------------------------------------------
+
+bool SheetView::cellUnder(const QPoint& pos, int& col, int& row, bool clampToViewport) const
+{
+    QPoint at = pos;
+    if (clampToViewport) {
+        const QRect area = viewport()->rect();
+        at.setX(std::clamp(at.x(), area.left(), area.right()));
+        at.setY(std::clamp(at.y(), area.top(), area.bottom()));
+    }
+    const QModelIndex idx = indexAt(at);
+    if (!idx.isValid())
+        return false;
+    col = idx.column() + 1;
+    row = idx.row() + 1;
+    return true;
+}
+
+bool SheetView::cellAt(const QPoint& viewportPos, int& col, int& row) const
+{
+    return cellUnder(viewportPos, col, row, false);
+}
+
+bool SheetView::onBlockBorder(const QPoint& pos) const
+{
+    SheetModel* m = p->model;
+    if (!m || !m->allowDragDrop() || !m->isBlockSelected())
+        return false;
+    const Block b = m->selection();
+    if (b.allCols() || b.allRows())
+        return false;
+    const QRect r = visualRect(m->cellIndex(std::min(b.col, b.col2), std::min(b.row, b.row2)))
+                        .united(visualRect(m->cellIndex(std::max(b.col, b.col2), std::max(b.row, b.row2))));
+    return r.adjusted(-BorderGrip, -BorderGrip, BorderGrip, BorderGrip).contains(pos)
+        && !r.adjusted(BorderGrip, BorderGrip, -BorderGrip, -BorderGrip).contains(pos);
+}
+
+void SheetView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit mouseDown(event->button(), event->modifiers(), viewport()->mapTo(this, pos));
+    SheetModel* m = p->model;
+    int col = 0, row = 0;
+    if (!m || event->button() != Qt::LeftButton || !cellUnder(pos, col, row, false))
+        return;
+    p->anchorCol = col;
+    p->anchorRow = row;
+    p->blockDrawn = false;
+
+    if (m->cellType(col, row).kind == CellKind::Button) {
+        p->drag = Drag::Button;
+        p->delegate->setPressedButton(col, row);
+        viewport()->update(visualRect(m->cellIndex(col, row)));
+        return;
+    }
+    if (onBlockBorder(pos)) {
+        p->drag = Drag::Move;
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Shift extends from the active cell, which stays the anchor.
+        m->setSelection(m->activeCol(), m->activeRow(), col, row);
+        p->anchorCol = m->activeCol();
+        p->anchorRow = m->activeRow();
+        p->blockDrawn = m->isBlockSelected();
+        p->drag = Drag::Cells;
+        return;
+    }
+    if (col != m->activeCol() || row != m->activeRow())
+        emit leaveCell(m->activeCol(), m->activeRow(), col, row);
+    m->setActiveCell(col, row);
+    p->drag = Drag::Cells;
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (p->drag == Drag::None) {
+        viewport()->setCursor(onBlockBorder(pos) ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (p->drag != Drag::Cells)
+        return;
+    // Past the edge the sheet scrolls one step, so a drag can reach cells out of sight.
+    const QRect area = viewport()->rect();
+    if (pos.y() > area.bottom())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
+    else if (pos.y() < area.top())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
+    if (pos.x() > area.right())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + 1);
+    else if (pos.x() < area.left())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - 1);
+    int col = 0, row = 0;
+    if (!cellUnder(pos, col, row, true))
+        return;
+    p->model->setSelection(p->anchorCol, p->anchorRow, col, row);
+    p->blockDrawn = p->model->isBlockSelected();
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Drag drag = std::exchange(p->drag, Drag::None);
+    SheetModel* m = p->model;
+    if (!m || event->button() != Qt::LeftButton)
+        return;
+    int col = 0, row = 0;
+    const bool onCell = cellUnder(event->position().toPoint(), col, row, drag == Drag::Move);
+    switch (drag) {
+    case Drag::Button:
+        p->delegate->setPressedButton(0, 0);
+        viewport()->update();
+        if (onCell && col == p->anchorCol && row == p->anchorRow)
+            emit buttonClicked(col, row);
+        break;
+    case Drag::Move:
+        if (onCell && (col != p->anchorCol || row != p->anchorRow)) {
+            const Block b = m->selection();
+            const int left = std::min(b.col, b.col2) + col - p->anchorCol;
+            const int top = std::min(b.row, b.row2) + row - p->anchorRow;
+            if (left >= 1 && top >= 1)
+                m->moveBlock(b, left, top);
+        }
+        break;
+    case Drag::Cells:
+        if (p->blockDrawn)
+            emit blockSelected();
+        else
+            emit cellClicked(p->anchorCol, p->anchorRow);
+        break;
+    default:
+        break;
+    }
+}
+
+void SheetView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    int col = 0, row = 0;
+    if (event->button() != Qt::LeftButton || !p->model || !cellUnder(event->position().toPoint(), col, row, false))
+        return;
+    if (p->model->cellType(col, row).kind == CellKind::Button) {
+        mousePressEvent(event); // a quick second click on a button is another press
+        return;
+    }
+    edit(p->model->cellIndex(col, row));
+}
+
+// --- header selection and sorting ------------------------------------------------------------------------
+
+void SheetView::headerPressed(Qt::Orientation orientation, int section, Qt::KeyboardModifiers modifiers)
+{
+    SheetModel* m = p->model;
+    if (!m)
+        return;
+    const int index = section + 1;
+    p->drag = Drag::Header;
+    const Block sel = m->selection();
+    const bool extend = (modifiers & Qt::ShiftModifier) != 0;
+    if (orientation == Qt::Horizontal) {
+        p->headerAnchor = extend && sel.allRows() && !sel.allCols() ? sel.col : index;
+        if (m->userColAction() == 1 && !extend) {
+            p->sortAscending = p->sortCol == index ? !p->sortAscending : true;
+            p->sortCol = index;
+            m->sortRows(index, p->sortAscending);
+        }
+        m->setSelection(p->headerAnchor, AllCells, index, AllCells);
+    } else {
+        p->headerAnchor = extend && sel.allCols() && !sel.allRows() ? sel.row : index;
+        m->setSelection(AllCells, p->headerAnchor, AllCells, index);
+    }
+}
+
+void SheetView::headerDragged(Qt::Orientation orientation, int section)
+{
+    if (!p->model || p->drag != Drag::Header)
+        return;
+    if (orientation == Qt::Horizontal)
+        p->model->setSelection(p->headerAnchor, AllCells, section + 1, AllCells);
+    else
+        p->model->setSelection(AllCells, p->headerAnchor, AllCells, section + 1);
+}
+
+void SheetView::headerReleased(Qt::Orientation)
+{
+    if (p->drag != Drag::Header)
+        return;
+    p->drag = Drag::None;
+    emit blockSelected();
+}
+
+void SheetView::selectAll()
+{
+    if (!p->model)
+        return;
+    p->model->setSelection(AllCells, AllCells, AllCells, AllCells);
+    emit blockSelected();
+}
+
+// --- keyboard --------------------------------------------------------------------------------------------
+
+void SheetView::keyPressEvent(QKeyEvent* event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    SheetModel* m = p->model;
+    if (!m || state() == QAbstractItemView::EditingState) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // Clearing is the owner's command (the worksheet's Delete), never the grid's own.
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        event->accept();
+        return;
+    }
+    const bool clipboardKey = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+        || event->matches(QKeySequence::Paste);
+    if (clipboardKey) {
+        // With clipboard options 0 the owner's commands do the clipboard work.
+        if (m->clipboardOptions() != 0) {
+            if (event->matches(QKeySequence::Copy))
+                m->clipboardCopy();
+            else if (event->matches(QKeySequence::Cut))
+                m->clipboardCut();
+            else
+                m->clipboardPaste();
+        }
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Left
+        || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (arrow && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+arrows move the block's far end; the active cell stays its anchor.
+        const Block b = m->selection();
+        const bool explicitBlock = !b.allCols() && !b.allRows();
+        int col = explicitBlock ? b.col2 : m->activeCol();
+        int row = explicitBlock ? b.row2 : m->activeRow();
+        const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+        switch (event->key()) {
+        case Qt::Key_Up: row -= 1; break;
+        case Qt::Key_Down: row += 1; break;
+        case Qt::Key_Left: col -= 1; break;
+        case Qt::Key_Right: col += 1; break;
+        case Qt::Key_PageUp: row -= page; break;
+        default: row += page; break;
+        }
+        col = std::clamp(col, 1, std::max(m->maxCols(), 1));
+        row = std::clamp(row, 1, std::max(m->maxRows(), 1));
+        m->setSelection(m->activeCol(), m->activeRow(), col, row);
+        scrollTo(m->cellIndex(col, row));
+        if (m->isBlockSelected())
+            emit blockSelected();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    SheetModel* m = p->model;
+    if (!m || !current.isValid())
+        return;
+    const int col = current.column() + 1;
+    const int row = current.row() + 1;
+    if (col == m->activeCol() && row == m->activeRow())
+        return;
+    emit leaveCell(m->activeCol(), m->activeRow(), col, row);
+    m->setActiveCell(col, row);
+}
+
+}  // namespace grid
