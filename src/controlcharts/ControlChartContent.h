@@ -1,0 +1,104 @@
+// One loaded control chart as plain data: its eleven series, axis labels, titles and axis bounds.
+#pragma once
+
+#include "controlcharts/OutOfControlRules.h"
+#include "controlcharts/RescaleChartAxes.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace controlcharts {
+
+// The series of chart group 1 of every control chart, numbered as the chart numbers them.
+enum class ControlSeries {
+    UclLine = 1,
+    LclLine,
+    CenterLine,
+    StatPoints,
+    RuleMarkOuter,
+    RuleMarkInner,
+    OutPoint,
+    OutRingOuter,
+    OutRingInner,
+    UpperZoneLine,
+    LowerZoneLine
+};
+inline constexpr int ControlSeriesCount = 11;
+
+// The chart model's hole value: a point without a value is not drawn.
+inline constexpr double NoPointValue = 1e308;
+
+struct AxisValueLabel {
+    double value = 0;
+    QString text;
+};
+
+struct ControlChartContent {
+    int pointCount = 0;  // point i (1-based) sits at X = i
+    std::array<std::vector<double>, ControlSeriesCount> series;  // Y values, NoPointValue for holes
+
+    std::vector<double>& y(ControlSeries s) { return series[static_cast<std::size_t>(s) - 1]; }
+    const std::vector<double>& y(ControlSeries s) const { return series[static_cast<std::size_t>(s) - 1]; }
+
+    // X axis: value labels at the given angle instead of plain numbers.
+    bool sampleLabels = false;
+    double labelAngle = 0;
+    std::vector<AxisValueLabel> xLabels;
+
+    // Y and Y2 axes shown, Y2 annotated by these labels, in this order.
+    bool limitLabels = false;
+    std::vector<AxisValueLabel> y2Labels;
+
+    QString yTitle;
+    int yTitleRotation = 2;
+    double yTitleFontSize = 11;
+
+    ChartAxisBounds bounds;
+};
+
+// How the lower limit line is given its values.
+enum class LclSeriesRule { EveryPoint, WhenNotNegative, WhenPositive };
+
+// Which limit labels go on the Y2 axis.
+enum class LimitLabelStyle {
+    None,
+    RoundedAll,      // "UCL= ", "LCL= ", "CL= ", each rounded to 8 decimals
+    RoundedUpperAndCentreWithPlainLower  // "UCL= ", "CL= " rounded; "LCL= " unrounded, only when LCL >= 0
+};
+
+// Everything that differs between the charts of the builders.
+struct ControlChartSpec {
+    std::span<const double> shown;  // the statistic as the grid shows it
+    ControlLimitSet limits;
+    LclSeriesRule lclSeries = LclSeriesRule::EveryPoint;
+    bool zoneSeries = true;
+    LimitLabelStyle limitLabels = LimitLabelStyle::RoundedAll;
+    std::optional<std::vector<AxisValueLabel>> sampleLabels;  // the x-axis labels when asked for
+    double labelAngle = 0;
+    bool zoneRules = true;
+    QString yTitle;
+    RescaleOptions rescale;
+};
+
+struct ControlChartOutcome {
+    ControlChartContent chart;
+    std::vector<bool> outside;       // strictly above UCL or below LCL
+    std::vector<RuleMarks> marks;    // rule letters per point
+    std::vector<QString> codes;      // the code cell texts, empty where nothing applies
+};
+
+// Loads one chart: lines, statistic, out-of-limit marks, labels, bounds, then the rule tests and their
+// ring markers.
+ControlChartOutcome FillControlSeries(const ControlChartSpec& spec);
+
+// The limit labels of the Y2 axis.
+std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& limits, LimitLabelStyle style);
+
+// The statistic exactly as a grid cell shows it and reads it back (15 significant digits).
+double shownValue(double value);
+
+}  // namespace controlcharts

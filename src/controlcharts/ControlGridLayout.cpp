@@ -1,0 +1,137 @@
+// Geometry, header, code cells and code legend of the control-chart result grid.
+#include "controlcharts/ControlGridLayout.h"
+
+#include "platform/basic/NumberRules.h"
+
+namespace controlcharts {
+
+namespace ControlGridLayout {
+
+int statisticColumn(ChartBlock block) { return block == ChartBlock::One ? 1 : 6; }
+int codeColumn(ChartBlock block) { return block == ChartBlock::One ? 5 : 10; }
+
+QStringList xbarRCaptions()
+{
+    return { QStringLiteral("xbar"), QStringLiteral("xbar UCL"), QStringLiteral("xbar CL"),
+             QStringLiteral("xbar LCL"), QStringLiteral("xbar Code"), QStringLiteral("R"),
+             QStringLiteral("R UCL"), QStringLiteral("R CL"), QStringLiteral("R LCL"),
+             QStringLiteral("R Code") };
+}
+
+QStringList singleChartCaptions(const QString& statistic)
+{
+    return { statistic, QStringLiteral("UCL"), QStringLiteral("CL"), QStringLiteral("LCL"),
+             QStringLiteral("Out-of-control Code") };
+}
+
+ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount)
+{
+    ControlGridContent grid;
+    grid.maxCols = kind == ControlWindowKind::ChartOneAndGrid ? 5 : 10;
+    grid.maxRows = sampleCount;
+    grid.captionFirstCol = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
+    grid.captions = captions;
+    if (kind == ControlWindowKind::ChartTwoAndGrid)
+        grid.hiddenColumns = { 1, 2, 3, 4, 5 };
+    return grid;
+}
+
+namespace {
+GridCell numberCell(int col, int row, double value)
+{
+    GridCell c;
+    c.col = col;
+    c.row = row;
+    c.text = basic::numberText(value);
+    c.number = value;
+    c.align = CellAlign::Right;
+    return c;
+}
+}  // namespace
+
+void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown)
+{
+    const int col = statisticColumn(block);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        grid.cells.push_back(numberCell(col, static_cast<int>(i) + 1, shown[i]));
+}
+
+void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl, double cl,
+                 double lcl)
+{
+    const int first = statisticColumn(block) + 1;
+    for (int row = 1; row <= sampleCount; ++row) {
+        if (ucl)
+            grid.cells.push_back(numberCell(first, row, *ucl));
+        grid.cells.push_back(numberCell(first + 1, row, cl));
+        grid.cells.push_back(numberCell(first + 2, row, lcl));
+    }
+}
+
+void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes)
+{
+    const int col = codeColumn(block);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i].isEmpty())
+            continue;
+        GridCell c;
+        c.col = col;
+        c.row = static_cast<int>(i) + 1;
+        c.text = codes[i];
+        if (codes[i].startsWith(QStringLiteral("* "))) {
+            c.align = CellAlign::Left;
+            c.foreColor = Red;
+        }
+        grid.cells.push_back(c);
+    }
+}
+
+}  // namespace ControlGridLayout
+
+namespace CodeLegend {
+
+QStringList explanations()
+{
+    return {
+        QStringLiteral(" * : outside the control limits"),
+        QStringLiteral(" Run: successive points appear on the one side of the centerline"),
+        QStringLiteral(" A : 7 successive points are on the same side of the centerline"),
+        QStringLiteral(" B : 7 or more successive points tend to increase or decrease"),
+        QStringLiteral(" C : ten out of 11 successive points fall on the same side of the centerline"),
+        QStringLiteral(" D : twelve out of 14 successive points fall on the same side of the centerline"),
+        QStringLiteral(" E : fourteen out of 17 successive points fall on the same side of the centerline"),
+        QStringLiteral(" F : sixteen out of 20 successive points fall on the same side of the centerline"),
+        QStringLiteral(" G : at least two out of 3 successive points fall in between 2sigma and 3sigma "),
+        QStringLiteral(" H : at least three out of 7 successive points fall in between 2sigma and 3sigma "),
+        QStringLiteral(" I : at least four out of 10 successive points fall in between 2sigma and 3sigma "),
+    };
+}
+
+void append(ControlGridContent& grid, ControlWindowKind kind, const QString& title)
+{
+    const int col = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
+    grid.maxRows += ControlGridLayout::LegendRowCount;
+    const int last = grid.maxRows;
+
+    GridCell head;
+    head.col = col;
+    head.row = last - 11;
+    head.text = title;
+    head.foreColor = Blue;
+    grid.cells.push_back(head);
+
+    const QStringList texts = explanations();
+    for (int j = 10; j >= 0; --j) {
+        GridCell c;
+        c.col = col;
+        c.row = last - j;
+        c.text = texts[10 - j];
+        c.fontSize = ControlGridLayout::LegendFontSize;
+        c.maxTextLength = ControlGridLayout::LegendTextMaxLength;
+        grid.cells.push_back(c);
+    }
+}
+
+}  // namespace CodeLegend
+
+}  // namespace controlcharts

@@ -1,0 +1,89 @@
+// The result grid of a control-chart window: columns, header, code cells and the code legend.
+#pragma once
+
+#include "controlcharts/OutOfControlRules.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace controlcharts {
+
+// Tag text of a control-chart window is the number of its kind.
+enum class ControlWindowKind { TwoCharts = 5, ChartOneAndGrid = 6, ChartTwoAndGrid = 7 };
+
+// Which block of five columns a chart fills: chart one columns 1-5, chart two 6-10.
+enum class ChartBlock { One, Two };
+
+enum class CellAlign { Default, Left, Right };
+
+// A colour as the components keep it: red in the lowest byte.
+constexpr quint32 rgbColor(quint32 r, quint32 g, quint32 b) { return r | (g << 8) | (b << 16); }
+inline constexpr quint32 Red = rgbColor(255, 0, 0);
+inline constexpr quint32 Blue = rgbColor(0, 0, 255);
+
+// One written cell. Numbers carry their value as well as the plain text the grid shows for it.
+struct GridCell {
+    int col = 0;
+    int row = 0;
+    QString text;
+    std::optional<double> number;
+    CellAlign align = CellAlign::Default;
+    std::optional<quint32> foreColor;
+    std::optional<double> fontSize;
+    int maxTextLength = 0;  // 0: left as the grid has it
+};
+
+// Everything a procedure writes into the DataView grid, in writing order.
+struct ControlGridContent {
+    int maxCols = 10;
+    int maxRows = 0;
+    int captionFirstCol = 1;  // captions go into row 0 from this column on
+    QStringList captions;
+    std::vector<int> hiddenColumns;
+    std::vector<GridCell> cells;
+};
+
+namespace ControlGridLayout {
+inline constexpr int HeaderRowHeight = 15;
+inline constexpr int RowHeaderWidth = 7;
+inline constexpr int CaptionColumnWidth = 15;
+inline constexpr int LegendRowCount = 13;
+inline constexpr int LegendTextMaxLength = 1000;
+inline constexpr double LegendFontSize = 11;
+
+int statisticColumn(ChartBlock block);
+int codeColumn(ChartBlock block);
+
+// Captions of the xbar-R window (columns 1-10) and of a single-chart window (its five columns).
+QStringList xbarRCaptions();
+QStringList singleChartCaptions(const QString& statistic);
+
+// An empty grid of the window kind with k sample rows and its header.
+ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount);
+
+// The statistic of every sample into the block's statistic column, right-aligned.
+void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown);
+
+// UCL, CL, LCL on every sample row; an unset UCL leaves its cells empty.
+void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl, double cl,
+                 double lcl);
+
+// The code cells that hold something: "* " cells left-aligned and red, rule letters alone unformatted.
+void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes);
+}  // namespace ControlGridLayout
+
+// The thirteen legend rows (row n + 1 empty) with the given title.
+namespace CodeLegend {
+inline const QString XbarRTitle = QStringLiteral(" [xbar & R Code] ");
+inline const QString SingleChartTitle = QStringLiteral(" [Out-of-control Code] ");
+// The eleven explanation texts, " * : ..." to " I : ...".
+QStringList explanations();
+// Appends the legend below the sample rows in column 1, or 6 in a window showing only chart two.
+void append(ControlGridContent& grid, ControlWindowKind kind, const QString& title);
+}  // namespace CodeLegend
+
+}  // namespace controlcharts

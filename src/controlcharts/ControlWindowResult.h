@@ -1,0 +1,49 @@
+// What a control-chart computation hands its procedure: a refusal, or the window's grid and charts.
+#pragma once
+
+#include "controlcharts/ControlChartContent.h"
+#include "controlcharts/ControlGridLayout.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace controlcharts {
+
+// A refused run: the message box text (title "Confirmation Data", exclamation icon) and its log line.
+struct ChartRefusal {
+    QString message;
+    QString cancelLine;  // empty: no session-log line
+    bool cancelLineBeforeMessage = false;
+    // The run had got past its starting log line (and made its window) when it was refused: the
+    // procedure writes the starting line, and no window may stay.
+    bool afterStart = false;
+};
+
+// One loaded chart with the values its window set-up and its procedure need.
+struct ControlChartPart {
+    ControlChartContent chart;
+    ControlLimitSet limits;
+    QString footerText;            // set by the builder itself when the set-up leaves none
+    bool headerFromCaption = false; // the chart's header repeats the window caption
+};
+
+struct ControlWindowResult {
+    ControlWindowKind kind = ControlWindowKind::TwoCharts;
+    QString startLine;
+    QString completedLine;
+    ControlGridContent grid;
+    std::optional<ControlChartPart> chartOne;
+    std::optional<ControlChartPart> chartTwo;
+    int sampleCount = 0;   // k
+    int subgroupSize = 0;  // n
+};
+
+struct ControlWindowOutcome {
+    std::optional<ChartRefusal> refusal;
+    ControlWindowResult result;  // meaningful only without a refusal
+
+    bool refused() const { return refusal.has_value(); }
+};
+
+}  // namespace controlcharts

@@ -1,0 +1,112 @@
+// Axis rescaling of a loaded control chart.
+#include "controlcharts/RescaleChartAxes.h"
+
+#include "platform/basic/NumberRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace controlcharts {
+
+int fractionDigitCount(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const float f = static_cast<float>(v - std::floor(v));
+    if (f == 0.0f)
+        return 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(f));  // d.dddddde-xx
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    if (exponent >= 0)  // the fraction rounded up to 1 at 7 digits: written as a whole number
+        return 0;
+    int mantissaDigits = 7;
+    for (int i = 7; i >= 2 && buf[i] == '0'; --i)
+        --mantissaDigits;
+    return -exponent + mantissaDigits - 1;
+}
+
+namespace {
+
+// A whole bound moves by 1 % of its size, always away from the data.
+double widenWholeMax(double v) { return v + std::fabs(v) * 0.01; }
+double widenWholeMin(double v) { return v - std::fabs(v) * 0.01; }
+
+// The next multiple of 10^(1 - k) strictly above v.
+double nextStepAbove(double v, int k)
+{
+    const double r = basic::roundHalfEven(v, k - 1);
+    return v < r ? r : r + std::pow(10.0, 1 - k);
+}
+
+double roundedMax(double v, int k, double dataMax)
+{
+    // A rounding that falls below the data would cut the top line off; step up one unit instead.
+    const double r = basic::roundHalfEven(v, k - 1);
+    return r >= dataMax ? r : nextStepAbove(v, k);
+}
+
+double textRoundTrip(double v) { return basic::leadingNumber(basic::numberText(v)); }
+
+}  // namespace
+
+ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& opt)
+{
+    const AxisRange y2Data = in.y2Data.value_or(AxisRange {});
+    ChartAxisBounds b;
+    b.y = in.yData;  // automatic ranges: the data extremes
+    b.y2 = y2Data;
+
+    // One common range: the larger maximum, the smaller minimum.
+    if (b.y.max > b.y2.max)
+        b.y2.max = b.y.max;
+    else
+        b.y.max = b.y2.max;
+    if (b.y.min < b.y2.min || (opt.ZeroMinimumRule && b.y2.min == 0))
+        b.y2.min = b.y.min;
+    else
+        b.y.min = b.y2.min;
+
+    b.x.max = std::floor(in.xDataMax) + 0.05;
+    b.x.min = 0.95;
+
+    const double dataMax = opt.UpperMatchByText ? textRoundTrip(in.yData.max) : in.yData.max;
+    if (dataMax == b.y.max) {
+        const int k = fractionDigitCount(b.y.max);
+        b.y.max = k >= 1 ? nextStepAbove(b.y.max, k) : widenWholeMax(b.y.max);
+    } else if (opt.upperFallback == UpperFallback::ExtendToDataMax) {
+        if (in.yData.max > b.y.max) {
+            b.y.max = in.yData.max;
+            const int k = fractionDigitCount(b.y.max);
+            b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max);
+        }
+    } else if (y2Data.max == b.y2.max) {
+        const int k = fractionDigitCount(b.y2.max);
+        b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max);
+    }
+
+    if (opt.WidenLowerBound) {
+        int k = -1;
+        if (in.yData.min == b.y.min)
+            k = fractionDigitCount(b.y.min);
+        else if (y2Data.min == b.y2.min)
+            k = fractionDigitCount(b.y2.min);
+        if (k >= 1)
+            b.y.min = b.y.min - 1.0 / std::pow(10.0, k - 1);
+        else if (k == 0)
+            b.y.min = widenWholeMin(b.y.min);
+    }
+
+    // Whatever the steps did, every drawn value stays on the axis, and overflow falls back to the data.
+    if (!std::isfinite(b.y.max) || b.y.max < in.yData.max)
+        b.y.max = in.yData.max;
+    if (!std::isfinite(b.y.min) || b.y.min > in.yData.min)
+        b.y.min = in.yData.min;
+    b.y2 = b.y;
+    return b;
+}
+
+}  // namespace controlcharts

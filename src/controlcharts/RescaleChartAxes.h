@@ -1,0 +1,51 @@
+// Fixed, slightly widened axis ranges of one loaded control chart, as a pure function of its data.
+#pragma once
+
+#include <optional>
+
+namespace controlcharts {
+
+struct AxisRange {
+    double min = 0;
+    double max = 0;
+};
+
+struct ChartAxisBounds {
+    AxisRange x;
+    AxisRange y;
+    AxisRange y2;
+};
+
+enum class UpperFallback { ExtendToDataMax, MatchSecondAxis };
+
+struct RescaleOptions {
+    bool ZeroMinimumRule = false;
+    bool UpperMatchByText = false;
+    UpperFallback upperFallback = UpperFallback::ExtendToDataMax;
+    bool WidenLowerBound = true;
+};
+
+// The four configurations of the xbar and R builders.
+namespace RescaleConfig {
+inline constexpr RescaleOptions XbarRChartOne { true, false, UpperFallback::ExtendToDataMax, true };
+inline constexpr RescaleOptions XbarRChartTwo { true, true, UpperFallback::MatchSecondAxis, false };
+inline constexpr RescaleOptions XbarChart { false, false, UpperFallback::ExtendToDataMax, true };
+inline constexpr RescaleOptions RChart { false, true, UpperFallback::MatchSecondAxis, false };
+}  // namespace RescaleConfig
+
+// What the chart holds when it is rescaled. The automatic range of an axis is the extremes of the data
+// drawn on it, and an axis without data reports 0 and 0.
+struct RescaleInput {
+    AxisRange yData;                 // every value drawn against the y axis (holes left out)
+    std::optional<AxisRange> y2Data; // nothing drawn against y2: 0 and 0
+    double xDataMax = 0;             // the largest X value (the number of samples)
+};
+
+// Decimals of the fractional part of v at single precision, 7 significant digits; 0 for a whole number.
+int fractionDigitCount(double v);
+
+// The widened bounds. Unlike a plain rounding rule, no bound ever ends inside the drawn data: a whole
+// negative bound widens outward by 1 % and a rounded maximum below the data goes one unit up.
+ChartAxisBounds RescaleChartAxes(const RescaleInput& input, const RescaleOptions& options);
+
+}  // namespace controlcharts

@@ -1,0 +1,178 @@
+// The xbar-R chart computation.
+#include "controlcharts/XbarRChart.h"
+
+#include "controlcharts/ControlChartFactors.h"
+#include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/NumberRules.h"
+
+#include <cmath>
+
+namespace controlcharts {
+
+namespace {
+
+constexpr int GridDecimals = 4;
+constexpr int MeanSumDecimals = 6;
+constexpr int LimitDecimals = 8;
+
+double round8(double x) { return basic::roundHalfEven(x, LimitDecimals); }
+
+ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QString& lcl)
+{
+    ControlLimitSet s;
+    s.UCL = basic::numericValue(ucl);
+    s.CL = basic::numericValue(cl);
+    s.LCL = basic::numericValue(lcl);
+    s.UpperZone = s.CL + ZoneFactor::TypedLimits * std::fabs(s.UCL - s.CL);
+    s.LowerZone = s.CL - ZoneFactor::TypedLimits * std::fabs(s.LCL - s.CL);
+    return s;
+}
+
+bool finite(const ControlLimitSet& s)
+{
+    return std::isfinite(s.UCL) && std::isfinite(s.CL) && std::isfinite(s.LCL) && std::isfinite(s.UpperZone)
+           && std::isfinite(s.LowerZone);
+}
+
+ChartRefusal improper()
+{
+    return { XbarRTexts::ImproperData, XbarRTexts::Cancel, false, true };
+}
+
+}  // namespace
+
+ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
+{
+    ControlWindowOutcome out;
+    const ParsedBlock block = parseBlock(in.block);
+    const int k = block.firstColumnCount();
+    if (k == 0) {
+        out.refusal = ChartRefusal { XbarRTexts::ImproperData, {}, false, false };
+        return out;
+    }
+
+    // A column without any data value in the block does not count; a gap in a column with data does.
+    const std::vector<char> columnHasData = block.columnsWithData();
+    std::vector<double> means(static_cast<std::size_t>(block.rows));
+    std::vector<double> ranges(static_cast<std::size_t>(block.rows));
+    double meanTotal = 0;
+    double rangeTotal = 0;
+    int n = 0;
+    for (int r = 0; r < block.rows; ++r) {
+        double sum = 0, smallest = 0, largest = 0;
+        int m = 0;
+        for (int c = 0; c < block.cols; ++c) {
+            if (!block.data(r, c)) {
+                if (columnHasData[static_cast<std::size_t>(c)]) {
+                    out.refusal = ChartRefusal { XbarRTexts::ConfirmData, XbarRTexts::Cancel, false, true };
+                    return out;
+                }
+                continue;
+            }
+            const double v = block.value(r, c);
+            sum += v;
+            if (m == 0)
+                smallest = largest = v;
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+            ++m;
+        }
+        const double mean = sum / m;
+        const double range = largest - smallest;
+        if (!std::isfinite(mean) || !std::isfinite(range)) {
+            out.refusal = improper();
+            return out;
+        }
+        means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, GridDecimals);
+        ranges[static_cast<std::size_t>(r)] = basic::roundHalfEven(range, GridDecimals);
+        meanTotal += basic::roundHalfEven(mean, MeanSumDecimals);
+        rangeTotal += range;
+        n = m;
+    }
+
+    ControlLimitSet xbar, rng;
+    if (in.typedLimits) {
+        const TypedLimitTexts& t = *in.typedLimits;
+        xbar = typedLimitSet(t.UCL1, t.CL1, t.LCL1);
+        rng = typedLimitSet(t.UCL2, t.CL2, t.LCL2);
+    } else {
+        const double xbarbar = meanTotal / k;
+        const double rbar = rangeTotal / k;
+        xbar.CL = xbarbar;
+        rng.CL = rbar;
+        if (const auto f = rangeChartFactors(n)) {
+            xbar.UCL = round8(xbarbar + f->A2 * rbar);
+            xbar.LCL = round8(xbarbar - f->A2 * rbar);
+            xbar.UpperZone = round8(xbarbar + (f->A2 * ZoneFactor::XbarFromA2) * rbar);
+            xbar.LowerZone = round8(xbarbar - (f->A2 * ZoneFactor::XbarFromA2) * rbar);
+            rng.UCL = round8(f->D4 * rbar);
+            rng.LCL = round8(f->D3 * rbar);
+            rng.UpperZone = round8(rbar + ZoneFactor::RFromD3D4 * (f->D4 * rbar - rbar));
+            rng.LowerZone = round8(rbar - ZoneFactor::RFromD3D4 * (rbar - f->D3 * rbar));
+        }
+    }
+    if (!finite(xbar) || !finite(rng)) {
+        out.refusal = improper();
+        return out;
+    }
+    if (xbar.UCL <= xbar.CL || xbar.LCL >= xbar.CL) {
+        out.refusal = ChartRefusal { XbarRTexts::Fail, XbarRTexts::Cancel, true, true };
+        return out;
+    }
+
+    ControlWindowResult& w = out.result;
+    w.kind = ControlWindowKind::TwoCharts;
+    w.startLine = XbarRTexts::Start;
+    w.completedLine = XbarRTexts::Completed;
+    w.sampleCount = k;
+    w.subgroupSize = n;
+
+    std::vector<double> shownMeans(means.size()), shownRanges(ranges.size());
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        shownMeans[i] = shownValue(means[i]);
+        shownRanges[i] = shownValue(ranges[i]);
+    }
+    const std::vector<AxisValueLabel> labels
+        = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
+
+    ControlChartSpec one;
+    one.shown = shownMeans;
+    one.limits = xbar;
+    one.lclSeries = LclSeriesRule::EveryPoint;
+    one.zoneSeries = true;
+    one.limitLabels = LimitLabelStyle::RoundedAll;
+    one.sampleLabels = labels;
+    one.labelAngle = in.labelAngle;
+    one.zoneRules = true;
+    one.yTitle = QStringLiteral("xbar");
+    one.rescale = RescaleConfig::XbarRChartOne;
+    ControlChartOutcome chartOne = FillControlSeries(one);
+
+    ControlChartSpec two;
+    two.shown = shownRanges;
+    two.limits = rng;
+    two.lclSeries = LclSeriesRule::WhenNotNegative;
+    two.zoneSeries = false;
+    two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
+    two.sampleLabels = labels;
+    two.labelAngle = in.labelAngle;
+    two.zoneRules = false;
+    two.yTitle = QStringLiteral("R");
+    two.rescale = RescaleConfig::XbarRChartTwo;
+    ControlChartOutcome chartTwo = FillControlSeries(two);
+
+    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::xbarRCaptions(), k);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, ranges);
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, xbar.UCL, xbar.CL, xbar.LCL);
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, rng.UCL, rng.CL, rng.LCL);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
+    CodeLegend::append(w.grid, w.kind, CodeLegend::XbarRTitle);
+
+    w.chartOne = ControlChartPart { std::move(chartOne.chart), xbar, {}, false };
+    w.chartTwo = ControlChartPart { std::move(chartTwo.chart), rng, {}, false };
+    return out;
+}
+
+}  // namespace controlcharts

@@ -1,0 +1,225 @@
+// Rules A to I: the documented cases, ties on the centre line, and a brute-force reference on random data.
+#include "TestSupport.h"
+#include "controlcharts/OutOfControlRules.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace controlcharts;
+
+namespace {
+
+const ControlLimitSet Standard { 3, 0, -3, 2, -2 };  // UCL, CL, LCL, UpperZone, LowerZone
+const ControlLimitSet Wide { 100, 4, -100, 90, -90 };
+const ControlLimitSet WideAroundZero { 99, 0, -99, 98, -98 };
+
+std::vector<std::string> codes(const std::vector<double>& x, const ControlLimitSet& lim, bool zoneRules,
+                               const std::vector<bool>& outside = {})
+{
+    const auto marks = OutOfControlRules(x, lim, zoneRules);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        out.push_back(OutOfControlCode(i < outside.size() && outside[i], marks[i]).toStdString());
+    return out;
+}
+
+std::vector<double> repeat(std::initializer_list<std::pair<double, int>> runs)
+{
+    std::vector<double> x;
+    for (auto [v, count] : runs)
+        x.insert(x.end(), static_cast<std::size_t>(count), v);
+    return x;
+}
+
+std::vector<std::string> same(const std::string& code, int count)
+{
+    return std::vector<std::string>(static_cast<std::size_t>(count), code);
+}
+
+struct RuleCase {
+    const char* name;
+    std::vector<double> values;
+    ControlLimitSet limits;
+    bool zoneRules;
+    std::vector<std::string> expected;
+};
+
+// Each case states what the rules promise for these points.
+std::vector<RuleCase> documentedCases()
+{
+    std::vector<std::string> trendWithTie = same("B ", 8);
+    trendWithTie[0] = "";
+    std::vector<std::string> tenOfEleven = same("C ", 11);
+    std::vector<double> elevenWithOneBelow = repeat({ { 1, 11 } });
+    elevenWithOneBelow[5] = -1;
+    std::vector<std::string> zoneThenRun = same("A ", 7);
+    zoneThenRun[0] = zoneThenRun[1] = zoneThenRun[2] = "G A ";
+    std::vector<std::string> zoneRunOrder = same("G A H ", 7);
+    zoneRunOrder[6] = "A G H ";
+    return {
+        { "seven above fire A", repeat({ { 1, 7 } }), Standard, true, same("A ", 7) },
+        { "six above fire nothing", repeat({ { 1, 6 } }), Standard, true, same("", 6) },
+        { "centre point ends a run of three", repeat({ { 1, 3 }, { 0, 1 }, { 1, 3 } }), Standard, true, same("", 7) },
+        { "centre point ends a run of six", repeat({ { 1, 6 }, { 0, 1 }, { 1, 1 } }), Standard, true, same("", 8) },
+        { "ten above mark each once", repeat({ { 1, 10 } }), Standard, true, same("A ", 10) },
+        { "seven rising", { 1, 2, 3, 4, 5, 6, 7 }, Wide, true, same("B ", 7) },
+        { "equal pair inside a trend", { 1, 2, 3, 3, 4, 5, 6, 7 }, Wide, true, trendWithTie },
+        { "seven falling", { 7, 6, 5, 4, 3, 2, 1 }, Wide, true, same("B ", 7) },
+        { "ten of eleven", elevenWithOneBelow, WideAroundZero, true, tenOfEleven },
+        { "one point in each band", { 2.5, 0, -2.5 }, Standard, true, same("G ", 3) },
+        { "zone rules off", { 2.5, 0, -2.5 }, Standard, false, same("", 3) },
+        { "band ends included", { 3, 2, 0 }, Standard, true, same("G ", 3) },
+        { "beyond the limit is in no band", { 3.5, 3.5, 0 }, Standard, true, same("", 3) },
+        { "zone then run", repeat({ { 2.5, 2 }, { 1, 5 } }), Standard, true, zoneThenRun },
+        { "letters in order of first flagging", repeat({ { 2.5, 7 } }), Standard, true, zoneRunOrder },
+        { "no points", {}, Standard, true, {} },
+        { "one point", { 2.5 }, Standard, true, same("", 1) },
+        { "two points", { 2.5, 2.5 }, Standard, true, same("", 2) },
+        { "centre points belong to no side", repeat({ { 0, 12 } }), Standard, true, same("", 12) },
+        { "seven below fire A", repeat({ { -1, 7 } }), Standard, true, same("A ", 7) },
+        { "a side switch restarts the run", repeat({ { 1, 6 }, { -1, 1 }, { 1, 3 } }), Standard, true, same("", 10) },
+        { "switch ends A but not C", repeat({ { 1, 6 }, { -1, 1 }, { 1, 6 } }), Standard, true, same("C ", 13) },
+    };
+}
+
+}  // namespace
+
+TEST(OutOfControlRules, DocumentedCases)
+{
+    for (const RuleCase& c : documentedCases())
+        EXPECT_EQ(codes(c.values, c.limits, c.zoneRules), c.expected) << c.name;
+}
+
+TEST(OutOfControlRules, OutsideMarkComesFirst)
+{
+    const std::vector<double> x = repeat({ { 3.5, 1 }, { 1, 6 } });
+    std::vector<std::string> expected = same("A ", 7);
+    expected[0] = "* A ";
+    EXPECT_EQ(codes(x, Standard, true, { true }), expected);
+}
+
+TEST(OutOfControlRules, ChartTwoRunsZoneRulesOnlyWhenAsked)
+{
+    const std::vector<double> x { 2.5, 2.5, 2.5 };
+    EXPECT_EQ(TestRulesChartTwo(x, Standard, false)[0].text(), QString());
+    EXPECT_EQ(TestRulesChartTwo(x, Standard, true)[0].text(), QStringLiteral("G "));
+    EXPECT_EQ(TestRulesChartOne(x, Standard)[2].text(), QStringLiteral("G "));
+}
+
+namespace {
+
+// Slow reference written from the rules' descriptions, not from the counters: every stretch is found by
+// scanning back from the point being tested, every window is counted afresh.
+std::vector<std::string> referenceCodes(const std::vector<double>& x, const ControlLimitSet& l, bool zone)
+{
+    const long n = static_cast<long>(x.size());
+    std::vector<std::string> code(static_cast<std::size_t>(n));
+    auto mark = [&](long first, long last, char letter) {
+        for (long j = first; j <= last; ++j) {
+            std::string& c = code[static_cast<std::size_t>(j)];
+            bool present = false;
+            for (std::size_t p = 0; p < c.size(); p += 2)
+                present = present || c[p] == letter;
+            if (!present) {
+                c += letter;
+                c += ' ';
+            }
+        }
+    };
+    auto at = [&](long j) { return x[static_cast<std::size_t>(j)]; };
+    auto side = [&](long j) { return at(j) > l.CL ? 1 : (at(j) < l.CL ? -1 : 0); };
+    auto band = [&](long j) {
+        const bool upper = at(j) >= l.UpperZone && at(j) <= l.UCL;
+        const bool lower = at(j) >= l.LCL && at(j) <= l.LowerZone;
+        return upper || lower;
+    };
+    for (long i = 1; i < n; ++i) {
+        // A: the run of points on the side of point i that ends at i.
+        if (side(i) != 0) {
+            long start = i;
+            while (start > 0 && side(start - 1) == side(i))
+                --start;
+            if (i - start + 1 >= 7)
+                mark(start, i, 'A');
+        }
+        // B: the pairs back to the last pair going the other way; equal pairs are passed over.
+        const int dir = at(i) > at(i - 1) ? 1 : (at(i) < at(i - 1) ? -1 : 0);
+        if (dir != 0) {
+            long moves = 0;
+            for (long j = i; j >= 1; --j) {
+                const int d = at(j) > at(j - 1) ? 1 : (at(j) < at(j - 1) ? -1 : 0);
+                if (d == -dir)
+                    break;
+                moves += d == dir;
+            }
+            const long count = moves + 1;
+            if (count >= 7)
+                mark(i - count + 1, i, 'B');
+        }
+        const struct {
+            long m;
+            long k;
+            char letter;
+        } sides[] = { { 11, 10, 'C' }, { 14, 12, 'D' }, { 17, 14, 'E' }, { 20, 16, 'F' } },
+          bands[] = { { 3, 2, 'G' }, { 7, 3, 'H' }, { 10, 4, 'I' } };
+        for (const auto& r : sides) {
+            if (i + 1 < r.m)
+                continue;
+            long up = 0, down = 0;
+            for (long j = i - r.m + 1; j <= i; ++j) {
+                up += side(j) > 0;
+                down += side(j) < 0;
+            }
+            if (up >= r.k || down >= r.k)
+                mark(i - r.m + 1, i, r.letter);
+        }
+        if (!zone)
+            continue;
+        for (const auto& r : bands) {
+            if (i + 1 < r.m)
+                continue;
+            long count = 0;
+            for (long j = i - r.m + 1; j <= i; ++j)
+                count += band(j);
+            if (count >= r.k)
+                mark(i - r.m + 1, i, r.letter);
+        }
+    }
+    return code;
+}
+
+}  // namespace
+
+TEST(OutOfControlRules, MatchesBruteForceOnRandomSequences)
+{
+    // Few distinct levels make ties, centre points, band ends and long runs common.
+    const std::vector<double> levels { -3.5, -3, -2.5, -2, -1, 0, 0, 1, 2, 2.5, 3, 3.5 };
+    std::mt19937 gen(20240611);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::uniform_int_distribution<int> lengthDist(0, trial < 2900 ? 60 : 400);
+        const int length = lengthDist(gen);
+        // A bias towards one side or a drift gives runs, trends and k-of-m windows a real chance.
+        std::uniform_int_distribution<int> kind(0, 3);
+        const int k = kind(gen);
+        std::vector<double> x;
+        std::uniform_int_distribution<std::size_t> pick(0, levels.size() - 1);
+        std::uniform_int_distribution<int> biasPick(5, 11);
+        double drift = 0;
+        for (int i = 0; i < length; ++i) {
+            if (k == 0)
+                x.push_back(levels[pick(gen)]);
+            else if (k == 1)
+                x.push_back(levels[static_cast<std::size_t>(biasPick(gen))]);
+            else if (k == 2) {
+                drift += std::uniform_int_distribution<int>(-1, 3)(gen) * 0.5;
+                x.push_back(drift);
+            } else
+                x.push_back(std::uniform_int_distribution<int>(-1, 1)(gen));
+        }
+        const bool zone = trial % 3 != 0;
+        ASSERT_EQ(codes(x, Standard, zone), referenceCodes(x, Standard, zone)) << "trial " << trial;
+    }
+}
