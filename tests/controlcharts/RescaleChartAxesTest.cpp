@@ -1,0 +1,133 @@
+// Axis rescaling: the documented worked results, the joins, and bounds that never cut the drawn data.
+#include "TestSupport.h"
+#include "controlcharts/RescaleChartAxes.h"
+
+#include <gtest/gtest.h>
+
+using namespace controlcharts;
+
+TEST(RescaleChartAxes, FractionDigitCount)
+{
+    // Decimals of the fractional part at 7 significant digits (worked by hand).
+    const struct {
+        double v;
+        int k;
+    } cases[] = { { 12.34, 2 }, { 0.0123, 4 }, { 100, 0 }, { 0, 0 }, { -3.7, 1 }, { 2.5, 1 }, { 3.540625, 6 },
+                  { 12.345678912, 7 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(fractionDigitCount(c.v), c.k) << c.v;
+}
+
+namespace {
+// A chart whose y2 axis carries nothing, so its automatic range is 0 to 0.
+ChartAxisBounds rescale(double dataMin, double dataMax, const RescaleOptions& opt, int points = 5)
+{
+    return RescaleChartAxes({ { dataMin, dataMax }, std::nullopt, double(points) }, opt);
+}
+}  // namespace
+
+TEST(RescaleChartAxes, UpperBoundMatchingTheData)
+{
+    // The worked results: the next multiple of one unit of the last decimal but one, strictly above.
+    const struct {
+        double max, expected;
+    } cases[] = { { 12.34, 12.4 }, { 12.36, 12.4 }, { 0.0123, 0.013 }, { 2.5, 3 }, { 100, 101 }, { 12.3, 13 } };
+    for (const auto& c : cases) {
+        const ChartAxisBounds b = rescale(1, c.max, RescaleConfig::XbarRChartOne);
+        EXPECT_DOUBLE_EQ(b.y.max, c.expected) << c.max;
+        EXPECT_EQ(b.y2.max, b.y.max);
+    }
+}
+
+TEST(RescaleChartAxes, NegativeMaximumWithDataOnTheSecondAxis)
+{
+    // -3.7: Round(-3.7, 0) = -4 lies below, so one unit up: -3.
+    const ChartAxisBounds b = RescaleChartAxes({ { -9, -3.7 }, AxisRange { -20, -10 }, 3 },
+                                               RescaleConfig::XbarRChartOne);
+    EXPECT_DOUBLE_EQ(b.y.max, -3.0);
+}
+
+TEST(RescaleChartAxes, LowerBoundMatchingTheData)
+{
+    // ZeroMinimumRule keeps the empty y2 axis (minimum 0) from pulling the minimum down to 0.
+    const struct {
+        double min, expected;
+    } cases[] = { { 3.2, 2.2 }, { 3.25, 3.15 }, { 0.55, 0.45 }, { -3.7, -4.7 }, { 40, 39.6 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(rescale(c.min, 50, RescaleConfig::XbarRChartOne).y.min, c.expected) << c.min;
+}
+
+TEST(RescaleChartAxes, WholeNegativeBoundsWidenOutward)
+{
+    // A plain x1.01 / x0.99 would pull -100 inward and cut the line there off.
+    ChartAxisBounds b = RescaleChartAxes({ { -300, -100 }, AxisRange { -400, -200 }, 3 },
+                                         RescaleConfig::XbarRChartOne);
+    EXPECT_DOUBLE_EQ(b.y.max, -99);
+    b = rescale(-100, 50, RescaleConfig::XbarRChartOne);
+    EXPECT_DOUBLE_EQ(b.y.min, -101);
+}
+
+TEST(RescaleChartAxes, WithoutZeroMinimumRuleAnEmptySecondAxisPullsToZero)
+{
+    const ChartAxisBounds b = rescale(3.2, 12.34, RescaleConfig::XbarChart);
+    EXPECT_EQ(b.y.min, 0);
+    EXPECT_EQ(b.y2.min, 0);
+    EXPECT_DOUBLE_EQ(b.y.max, 12.4);
+}
+
+TEST(RescaleChartAxes, XAxisRunsAroundTheSamples)
+{
+    for (int n : { 1, 7, 250 }) {
+        const ChartAxisBounds b = rescale(1, 2, RescaleConfig::RChart, n);
+        EXPECT_DOUBLE_EQ(b.x.min, 0.95);
+        EXPECT_DOUBLE_EQ(b.x.max, n + 0.05);
+    }
+}
+
+TEST(RescaleChartAxes, FlatData)
+{
+    const ChartAxisBounds b = RescaleChartAxes({ { 5, 5 }, AxisRange { 5, 5 }, 4 }, RescaleConfig::XbarRChartOne);
+    EXPECT_DOUBLE_EQ(b.y.max, 5.05);
+    EXPECT_DOUBLE_EQ(b.y.min, 4.95);
+}
+
+TEST(RescaleChartAxes, RangeChartMatchesByText)
+{
+    // 0.1 + 0.2 writes as 0.3, which is not the maximum itself: the bound stays at the data.
+    ChartAxisBounds b = rescale(0, 0.1 + 0.2, RescaleConfig::RChart);
+    EXPECT_EQ(b.y.max, 0.1 + 0.2);
+    EXPECT_EQ(b.y.min, 0);
+    // 3.540625 reads back exactly: Round(3.540625, 5) = 3.54062 is not above it, so 3.54063.
+    b = rescale(0, 3.540625, RescaleConfig::XbarRChartTwo);
+    EXPECT_DOUBLE_EQ(b.y.max, 3.54063);
+    EXPECT_EQ(b.y.min, 0);  // no widening of the lower bound
+}
+
+TEST(RescaleChartAxes, SecondAxisMatchNeverRoundsBelowTheData)
+{
+    // y2 maximum 12.35 (k = 2) rounds to 12.3, below both 12.34 and 12.35: one unit up instead.
+    const ChartAxisBounds b = RescaleChartAxes({ { 1, 12.34 }, AxisRange { 0, 12.35 }, 3 }, RescaleConfig::RChart);
+    EXPECT_DOUBLE_EQ(b.y.max, 12.4);
+    EXPECT_EQ(b.y2.max, b.y.max);
+}
+
+TEST(RescaleChartAxes, NeverCutsDrawnData)
+{
+    // Every configuration, on data of many shapes, keeps every drawn value inside both axes.
+    const RescaleOptions configs[] = { RescaleConfig::XbarRChartOne, RescaleConfig::XbarRChartTwo,
+                                       RescaleConfig::XbarChart, RescaleConfig::RChart };
+    const double values[] = { -1e6, -100, -12.34, -3.7, -1, -0.0123, 0, 0.0123, 0.55, 2.5, 12.34, 12.36, 100,
+                              1e6, 1.7976931348623157e308 };
+    for (const auto& opt : configs)
+        for (double lo : values)
+            for (double hi : values) {
+                if (hi < lo)
+                    continue;
+                const ChartAxisBounds b = rescale(lo, hi, opt);
+                EXPECT_LE(b.y.min, lo) << lo << " " << hi;
+                EXPECT_GE(b.y.max, hi) << lo << " " << hi;
+                EXPECT_TRUE(std::isfinite(b.y.max) && std::isfinite(b.y.min));
+                EXPECT_EQ(b.y2.min, b.y.min);
+                EXPECT_EQ(b.y2.max, b.y.max);
+            }
+}
