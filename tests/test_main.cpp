@@ -2,8 +2,21 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace {
+// The offscreen platform reports every fixed-size dialog; that line says nothing about our code.
+QtMessageHandler previous = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    if (msg.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (previous)
+        previous(type, context, msg);
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    previous = qInstallMessageHandler(quietHandler);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

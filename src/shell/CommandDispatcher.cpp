@@ -1,12 +1,36 @@
 // The command table. Rows appear here as their targets are built; a name without a row does nothing.
 #include "shell/CommandDispatcher.h"
 
+#include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
+#include "platform/system/ExternalTools.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/InformationDialog.h"
+#include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
 namespace shell {
+
+namespace {
+
+// Select all: from the header column and row to the grid's last column and row, not only the data.
+void selectAll(OrvexMainMDI& main)
+{
+    if (auto* doc = qobject_cast<OrvexDoc*>(main.activeChild())) {
+        grid::SheetModel* sheet = doc->OrvexSheet();
+        sheet->setSelection(0, 0, sheet->maxCols(), sheet->maxRows());
+    }
+}
+
+void startProgram(const sys::ProgramChoice& program, const QString& what)
+{
+    if (!sys::startDetached(program))
+        ui::prompter().message(QStringLiteral("No %1 program was found on this computer.").arg(what),
+                               ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Confirmation"));
+}
+
+}  // namespace
 
 CommandDispatcher::CommandDispatcher(OrvexMainMDI* main) : main_(main)
 {
@@ -26,12 +50,15 @@ void CommandDispatcher::build()
         {QStringLiteral("mnuTileV"), [m] { m->WindowTileVertical(); }},
         {QStringLiteral("mnuCascade"), [m] { m->WindowCascade(); }},
         {QStringLiteral("mnuArrangeIcons"), [m] { m->WindowArrangeIcons(); }},
+        {QStringLiteral("mnuSelectAll"), [m] { selectAll(*m); }},
         {QStringLiteral("mnuSession"), [m] { m->SessionToggle(); }},
         {QStringLiteral("mnuInformation"),
          [m] {
              auto* dlg = new Information(m);
              ui::showModal(dlg);
          }},
+        {QStringLiteral("mnuCal"), [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
+        {QStringLiteral("mnuMemo"), [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
     };
 }
 

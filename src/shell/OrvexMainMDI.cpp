@@ -29,7 +29,7 @@ const QString Caption = QStringLiteral("Orvex 2.0");
 OrvexMainMDI::OrvexMainMDI()
 {
     setObjectName(QStringLiteral("OrvexMainMDI"));
-    setWindowTitle(Caption);
+    setCaption(Caption);
     ui::FormRegistry::instance().load(this, QStringLiteral("OrvexMainMDI"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
@@ -328,9 +328,15 @@ void OrvexMainMDI::lastWindowStep()
         enterEmptyState();
 }
 
+void OrvexMainMDI::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    setWindowTitle(caption);
+}
+
 void OrvexMainMDI::enterEmptyState()
 {
-    setWindowTitle(Caption);
+    setCaption(Caption);
     bar_->band(QStringLiteral("barStandard"))->setVisible(false);
     bar_->tool(QStringLiteral("miVStandardToolbar"))->setChecked(false);
     bar_->band(QStringLiteral("barFormat"))->setVisible(false);
@@ -375,6 +381,41 @@ QList<DocumentWindow*> OrvexMainMDI::documentWindows() const
             out << d;
     }
     return out;
+}
+
+QDialog* OrvexMainMDI::sharedForm(const QString& formName) const
+{
+    auto it = sharedForms_.find(formName);
+    return it == sharedForms_.end() ? nullptr : it->second.data();
+}
+
+void OrvexMainMDI::setSharedForm(const QString& formName, QDialog* form)
+{
+    if (form)
+        sharedForms_[formName] = form;
+    else
+        sharedForms_.erase(formName);
+}
+
+void OrvexMainMDI::registerProcedure(const QString& name, Procedure procedure)
+{
+    procedures_[name] = std::move(procedure);
+}
+
+bool OrvexMainMDI::hasProcedure(const QString& name) const
+{
+    return procedures_.count(name) > 0;
+}
+
+bool OrvexMainMDI::callProcedure(const QString& name, bool confirmed)
+{
+    auto it = procedures_.find(name);
+    if (it == procedures_.end())
+        return false;
+    // A copy: the procedure may register others while it runs.
+    Procedure p = it->second;
+    p(confirmed);
+    return true;
 }
 
 void OrvexMainMDI::OrvexMDI_ToolClick(menubar::Tool* tool)

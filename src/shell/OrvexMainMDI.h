@@ -5,7 +5,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QDialog>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QMdiArea;
@@ -35,6 +37,9 @@ public:
     void startUp(const QString& commandLine, const QString& skinPath = QString());
 
     SharedState& state() { return state_; }
+    // The main caption ("Orvex 2.0", or the project path); the frame may add the maximised child's title.
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
     menubar::MenuBar* OrvexMDI() const { return bar_; }
     QMdiArea* mdiArea() const { return mdi_; }
     SessionDoc* sessionDoc() const;
@@ -85,6 +90,17 @@ public:
     void lastWindowStep();
     void enterEmptyState();
 
+    // The single shared instance of each dialog, by form name; null when not loaded.
+    QDialog* sharedForm(const QString& formName) const;
+    void setSharedForm(const QString& formName, QDialog* form);
+
+    // The public procedures that dialogs start by name (analyses), each given the confirmation flag.
+    using Procedure = std::function<void(bool confirmed)>;
+    void registerProcedure(const QString& name, Procedure procedure);
+    bool hasProcedure(const QString& name) const;
+    // Runs the named procedure; false when no procedure of that name exists.
+    bool callProcedure(const QString& name, bool confirmed = true);
+
     // Ends the program once a close went through (tests replace it).
     std::function<void()> endProgram;
 
@@ -103,6 +119,9 @@ private:
     QPointer<LoddingForm> lodding_;
     std::unique_ptr<CommandDispatcher> dispatcher_;
     int workSheetCount_ = 0;
+    QString caption_;
+    std::map<QString, QPointer<QDialog>> sharedForms_;
+    std::map<QString, Procedure> procedures_;
 };
 
 }  // namespace shell

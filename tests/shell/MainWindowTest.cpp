@@ -9,7 +9,8 @@
 
 #include <QDialog>
 #include <QMdiArea>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 using shell::OrvexDoc;
 
@@ -32,7 +33,7 @@ using MainWindow = ShellFixture;
 
 TEST_F(MainWindow, StartsWithWelcomeLogAndFirstWorksheet)
 {
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvex 2.0"));
+    EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
     EXPECT_EQ(main->sessionText(), QStringLiteral("Welcome to Orvex 2.0\r\nWorkSheet 1 generation is completed"));
     EXPECT_FALSE(band("DockToBand_SessionDoc")->visible());
     EXPECT_TRUE(band("barStandard")->visible());
@@ -51,8 +52,8 @@ TEST_F(MainWindow, StartsWithWelcomeLogAndFirstWorksheet)
     EXPECT_EQ(sheet->maxCols(), 500);
     EXPECT_EQ(sheet->maxRows(), 1000);
     EXPECT_EQ(sheet->colHeaderRows(), 2);
-    EXPECT_EQ(sheet->headerText(1, grid::HeaderRow1), QStringLiteral("A"));
-    EXPECT_EQ(sheet->headerText(27, grid::HeaderRow1), QStringLiteral("AA"));
+    EXPECT_EQ(sheet->headerText(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(sheet->headerText(27, 0), QStringLiteral("AA"));
     EXPECT_EQ(sheet->fontSize(1, 1), 8.25);
     EXPECT_EQ(sheet->userColAction(), 0);
     EXPECT_EQ(sheet->colWidth(0), 6);
@@ -67,7 +68,9 @@ TEST_F(MainWindow, StartupPictureHidesAfterTwoSeconds)
     EXPECT_TRUE(pic->isVisible());
     EXPECT_EQ(pic->timer()->interval(), 2000);
     EXPECT_TRUE(pic->timer()->isActive());
-    QTest::qWait(2100);
+    QEventLoop loop;
+    QTimer::singleShot(2100, &loop, &QEventLoop::quit);
+    loop.exec();
     EXPECT_FALSE(pic->isVisible());
     EXPECT_FALSE(pic->timer()->isActive());
     EXPECT_EQ(loaded(), 4);  // hidden, still loaded
@@ -136,7 +139,7 @@ TEST_F(MainWindow, LastWindowReturnsMainWindowToEmptyState)
 
     sheetNamed(*main, QStringLiteral("WorkSheet 2"))->close();
     QApplication::processEvents();
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvex 2.0"));
+    EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
     EXPECT_FALSE(band("barStandard")->visible());
     EXPECT_FALSE(band("barFormat")->visible());
     EXPECT_FALSE(tool("mnuStandardToolbar")->checked());
