@@ -161,6 +161,10 @@ void SheetView::applyLayout()
     SheetModel* m = p->model;
     if (!m)
         return;
+    // Sizes set here must not travel back to the model as user resizes; the view's own reaction to
+    // them is replaced by the geometry update at the end.
+    const QSignalBlocker blockColumns(p->columns);
+    const QSignalBlocker blockRows(p->rows);
     const int defCol = widthToPixels(m->defaultColWidth());
     const int defRow = heightToPixels(m->defaultRowHeight());
     const bool colDefaultChanged = defCol != p->defaultColPx;
@@ -208,9 +212,12 @@ void SheetView::applyLayout()
     for (int col : m->hiddenColList())
         if (col >= 1)
             hiddenCols.insert(col);
-    for (int col : p->hiddenCols)
-        if (!hiddenCols.count(col) && col <= m->maxCols())
-            setColumnHidden(col - 1, false);
+    for (int col : p->hiddenCols) {
+        if (!hiddenCols.count(col) && col <= m->maxCols()) {
+            setColumnHidden(col - 1, false); // comes back at its hiding-time size: set the model's
+            p->columns->resizeSection(col - 1, widthToPixels(m->colWidth(col)));
+        }
+    }
     for (int col : hiddenCols)
         setColumnHidden(col - 1, true);
     p->hiddenCols = hiddenCols;
@@ -219,9 +226,12 @@ void SheetView::applyLayout()
     for (int row : m->hiddenRowList())
         if (row >= 1)
             hiddenRows.insert(row);
-    for (int row : p->hiddenRows)
-        if (!hiddenRows.count(row) && row <= m->maxRows())
+    for (int row : p->hiddenRows) {
+        if (!hiddenRows.count(row) && row <= m->maxRows()) {
             setRowHidden(row - 1, false);
+            p->rows->resizeSection(row - 1, heightToPixels(m->rowHeight(row)));
+        }
+    }
     for (int row : hiddenRows)
         setRowHidden(row - 1, true);
     p->hiddenRows = hiddenRows;

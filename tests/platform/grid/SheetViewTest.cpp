@@ -1,0 +1,314 @@
+// The grid widget driven by real mouse and keyboard events: selection conventions, editing, buttons,
+// header sorting, block moves, and the model's sizes and hidden rows/columns on screen.
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace grid;
+
+namespace {
+
+class SheetViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model.setMaxCols(500);
+        model.setMaxRows(1000);
+        model.setColHeaderRows(2);
+        view.setSheetModel(&model);
+        view.resize(1400, 1000);
+        view.show();
+        view.activateWindow();
+        view.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QPoint cellCenter(int col, int row) { return view.visualRect(model.cellIndex(col, row)).center(); }
+
+    QPoint sectionCenter(QHeaderView* header, int index)
+    {
+        const int mid = header->sectionViewportPosition(index - 1) + header->sectionSize(index - 1) / 2;
+        return header->orientation() == Qt::Horizontal ? QPoint(mid, header->height() / 2)
+                                                        : QPoint(header->width() / 2, mid);
+    }
+
+    void drag(QWidget* w, QPoint from, QPoint to)
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w, (from + to) / 2);
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    }
+
+    Block selected() const
+    {
+        return Block { model.selBlockCol(), model.selBlockRow(), model.selBlockCol2(), model.selBlockRow2() };
+    }
+
+    SheetModel model;
+    SheetView view;
+};
+
+}  // namespace
+
+TEST_F(SheetViewTest, SelectionConventionsByMouse)
+{
+    struct Case {
+        const char* name;
+        enum Where { Cells, ColumnHeader, RowHeader } where;
+        int from, fromRow, to, toRow; // cells: (col,row) to (col,row); headers: section indexes
+        Block expected;
+    };
+    const Case cases[] = {
+        { "forward B1 to D20", Case::Cells, 2, 1, 4, 20, Block { 2, 1, 4, 20 } },
+        { "backward D20 up to B1", Case::Cells, 4, 20, 2, 1, Block { 4, 20, 2, 1 } },
+        { "right to left", Case::Cells, 6, 3, 3, 5, Block { 6, 3, 3, 5 } },
+        { "whole columns C to E", Case::ColumnHeader, 3, 0, 5, 0, Block { 3, -1, 5, -1 } },
+        { "whole columns E back to C", Case::ColumnHeader, 5, 0, 3, 0, Block { 5, -1, 3, -1 } },
+        { "whole rows 4 to 9", Case::RowHeader, 4, 0, 9, 0, Block { -1, 4, -1, 9 } },
+        { "whole rows 9 up to 4", Case::RowHeader, 9, 0, 4, 0, Block { -1, 9, -1, 4 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setActiveCell(1, 1);
+        QSignalSpy blocks(&view, &SheetView::blockSelected);
+        QSignalSpy clicks(&view, &SheetView::cellClicked);
+        switch (c.where) {
+        case Case::Cells:
+            drag(view.viewport(), cellCenter(c.from, c.fromRow), cellCenter(c.to, c.toRow));
+            break;
+        case Case::ColumnHeader:
+            drag(view.horizontalHeader()->viewport(), sectionCenter(view.horizontalHeader(), c.from),
+                sectionCenter(view.horizontalHeader(), c.to));
+            break;
+        case Case::RowHeader:
+            drag(view.verticalHeader()->viewport(), sectionCenter(view.verticalHeader(), c.from),
+                sectionCenter(view.verticalHeader(), c.to));
+            break;
+        }
+        EXPECT_EQ(selected(), c.expected);
+        EXPECT_TRUE(model.isBlockSelected());
+        EXPECT_EQ(blocks.count(), 1);
+        EXPECT_EQ(clicks.count(), 0);
+    }
+
+    // A single column header click selects that whole column.
+    QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
+        sectionCenter(view.horizontalHeader(), 2));
+    EXPECT_EQ(selected(), (Block { 2, -1, 2, -1 }));
+
+    // The corner selects the whole sheet.
+    QAbstractButton* corner = view.findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QSignalSpy blocks(&view, &SheetView::blockSelected);
+    QTest::mouseClick(corner, Qt::LeftButton);
+    EXPECT_EQ(selected(), (Block { -1, -1, -1, -1 }));
+    EXPECT_EQ(blocks.count(), 1);
+}
+
+TEST_F(SheetViewTest, ClickMovesTheActiveCell)
+{
+    model.setActiveCell(1, 1);
+    QSignalSpy leaves(&view, &SheetView::leaveCell);
+    QSignalSpy clicks(&view, &SheetView::cellClicked);
+    QSignalSpy downs(&view, &SheetView::mouseDown);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellCenter(3, 4));
+    EXPECT_EQ(model.activeCol(), 3);
+    EXPECT_EQ(model.activeRow(), 4);
+    EXPECT_FALSE(model.isBlockSelected());
+    ASSERT_EQ(leaves.count(), 1);
+    EXPECT_EQ(leaves[0], (QVariantList { 1, 1, 3, 4 }));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks[0], (QVariantList { 3, 4 }));
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs[0][0].value<Qt::MouseButton>(), Qt::LeftButton);
+
+    // Shift+click extends from the active cell, which stays the anchor.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCenter(1, 2));
+    EXPECT_EQ(selected(), (Block { 3, 4, 1, 2 }));
+
+    // A right click reports the button and leaves the selection alone.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cellCenter(8, 8));
+    EXPECT_EQ(downs.last()[0].value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(selected(), (Block { 3, 4, 1, 2 }));
+}
+
+TEST_F(SheetViewTest, Keyboard)
+{
+    model.setActiveCell(2, 2);
+    QSignalSpy leaves(&view, &SheetView::leaveCell);
+    QSignalSpy keys(&view, &SheetView::keyDown);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(model.activeCol(), 3);
+    EXPECT_EQ(model.activeRow(), 3);
+    ASSERT_EQ(leaves.count(), 2);
+    EXPECT_EQ(leaves[1], (QVariantList { 2, 3, 3, 3 }));
+
+    QSignalSpy blocks(&view, &SheetView::blockSelected);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 3, 3, 2, 5 }));
+    EXPECT_EQ(model.activeCol(), 3);
+    EXPECT_GE(blocks.count(), 1);
+
+    // Every key is reported (the modifier keys too, as a keyboard sends them); Delete is left to the
+    // owner and clears nothing by itself.
+    model.setText(3, 3, QStringLiteral("keep"));
+    model.setActiveCell(3, 3);
+    keys.clear();
+    QTest::keyClick(&view, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_GE(keys.count(), 2);
+    EXPECT_EQ(keys[keys.count() - 2][0].toInt(), int(Qt::Key_K));
+    EXPECT_EQ(keys[keys.count() - 2][1].value<Qt::KeyboardModifiers>(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(keys.last()[0].toInt(), int(Qt::Key_Delete));
+    EXPECT_EQ(model.text(3, 3), QStringLiteral("keep"));
+}
+
+TEST_F(SheetViewTest, EditingInPlace)
+{
+    model.setText(2, 2, QStringLiteral("old"));
+    model.setActiveCell(2, 2);
+    QTest::keyClick(&view, Qt::Key_4); // the first key opens the editor, which then has the focus
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClick(editor, Qt::Key_2);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits through a queued call
+    EXPECT_EQ(model.text(2, 2), QStringLiteral("42"));
+    EXPECT_TRUE(model.isNumeric(2, 2));
+
+    // A number cell refuses a text that is not a number and keeps its value.
+    model.setCellType(Block::cell(3, 2), CellType::number(0, false));
+    model.setText(3, 2, QStringLiteral("7"));
+    model.setActiveCell(3, 2);
+    QTest::keyClicks(&view, QStringLiteral("x"));
+    editor = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(editor))
+        QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(model.text(3, 2), QStringLiteral("7"));
+
+    // Double click opens the editor on the cell's own text.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cellCenter(2, 2));
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("42"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+TEST_F(SheetViewTest, ButtonCellEmitsOnClick)
+{
+    model.setCellType(Block::cell(2, 3), CellType::button(QStringLiteral("Start ANOVA")));
+    QSignalSpy buttons(&view, &SheetView::buttonClicked);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellCenter(2, 3));
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons[0], (QVariantList { 2, 3 }));
+    // Released elsewhere: no click.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, cellCenter(2, 3));
+    QTest::mouseMove(view.viewport(), cellCenter(5, 8));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, cellCenter(5, 8));
+    EXPECT_EQ(buttons.count(), 1);
+}
+
+TEST_F(SheetViewTest, HeaderClickSortsOnlyWhenAsked)
+{
+    model.setText(1, 1, QStringLiteral("3"));
+    model.setText(1, 2, QStringLiteral("1"));
+    model.setText(1, 3, QStringLiteral("2"));
+    QHeaderView* header = view.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sectionCenter(header, 1));
+    EXPECT_EQ(model.text(1, 1), QStringLiteral("3")); // action 0: selects only
+    model.setUserColAction(1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sectionCenter(header, 1));
+    EXPECT_EQ(model.blockText(1, 1, 1, 3), QStringLiteral("1\r\n2\r\n3"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sectionCenter(header, 1));
+    EXPECT_EQ(model.blockText(1, 1, 1, 3), QStringLiteral("3\r\n2\r\n1"));
+}
+
+TEST_F(SheetViewTest, DraggingABlockBorderMovesIt)
+{
+    model.setAllowDragDrop(true);
+    model.setText(2, 2, QStringLiteral("a"));
+    model.setText(3, 3, QStringLiteral("b"));
+    model.setSelection(2, 2, 3, 3);
+    const QRect b2 = view.visualRect(model.cellIndex(2, 2));
+    const QPoint onLeftEdge(b2.left() + 1, b2.center().y());
+    const QPoint target = onLeftEdge + (cellCenter(4, 5) - cellCenter(2, 2));
+    drag(view.viewport(), onLeftEdge, target);
+    EXPECT_EQ(model.text(4, 5), QStringLiteral("a"));
+    EXPECT_EQ(model.text(5, 6), QStringLiteral("b"));
+    EXPECT_EQ(model.text(2, 2), QString());
+    EXPECT_EQ(selected(), (Block { 4, 5, 5, 6 }));
+}
+
+TEST_F(SheetViewTest, ModelSizesAndHiddenPartsAreShown)
+{
+    model.setColWidth(3, 15);
+    model.setRowHeight(4, 30);
+    model.setColHidden(5, true);
+    model.setRowHidden(6, true);
+    EXPECT_EQ(view.columnWidth(2), view.widthToPixels(15));
+    EXPECT_GT(view.widthToPixels(15), view.widthToPixels(model.defaultColWidth()));
+    EXPECT_EQ(view.rowHeight(3), view.heightToPixels(30));
+    EXPECT_TRUE(view.isColumnHidden(4));
+    EXPECT_TRUE(view.isRowHidden(5));
+    model.setColHidden(5, false);
+    model.setColWidth(3, model.defaultColWidth()); // explicit default
+    EXPECT_FALSE(view.isColumnHidden(4));
+    EXPECT_EQ(view.columnWidth(2), view.widthToPixels(model.defaultColWidth()));
+
+    // Two header rows are taller than one; hiding header row 0 and column 0 leaves a plain table.
+    const int twoRows = view.horizontalHeader()->sizeHint().height();
+    model.setColHeaderRows(1);
+    EXPECT_EQ(view.horizontalHeader()->sizeHint().height(), view.heightToPixels(model.rowHeight(HeaderRow1)));
+    EXPECT_LT(view.horizontalHeader()->sizeHint().height(), twoRows);
+    model.setRowHeight(0, 15);
+    EXPECT_EQ(view.horizontalHeader()->sizeHint().height(), view.heightToPixels(15));
+    model.setRowHidden(0, true);
+    model.setColHidden(0, true);
+    EXPECT_TRUE(view.horizontalHeader()->isHidden());
+    EXPECT_TRUE(view.verticalHeader()->isHidden());
+
+    // A width dragged by the user reaches the model.
+    view.horizontalHeader()->resizeSection(6, 150);
+    EXPECT_EQ(view.widthToPixels(model.colWidth(7)), 150);
+}
+
+TEST_F(SheetViewTest, HeaderTextsComeFromTheModel)
+{
+    model.setColHeadersAutoText(1);
+    model.setText(2, HeaderRow2, QStringLiteral("Weight"));
+    EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("B"));
+    EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal, SheetModel::TitleRole).toString(), QStringLiteral("Weight"));
+    EXPECT_EQ(view.model()->headerData(9, Qt::Vertical).toString(), QStringLiteral("10"));
+    const QImage shot = view.grab().toImage(); // the header rows paint without trouble
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(SheetViewTest, MillionByMillionSheetScrollsToItsCorner)
+{
+    model.setMaxRows(MaxGridSize);
+    model.setMaxCols(MaxGridSize);
+    model.setText(MaxGridSize, MaxGridSize, QStringLiteral("corner"));
+    model.setActiveCell(MaxGridSize, MaxGridSize);
+    QApplication::processEvents();
+    const QRect r = view.visualRect(model.cellIndex(MaxGridSize, MaxGridSize));
+    EXPECT_TRUE(view.viewport()->rect().intersects(r));
+    int col = 0, row = 0;
+    ASSERT_TRUE(view.cellAt(r.center(), col, row));
+    EXPECT_EQ(col, MaxGridSize);
+    EXPECT_EQ(row, MaxGridSize);
+}
