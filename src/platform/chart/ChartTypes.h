@@ -146,8 +146,8 @@ struct Axis {
     int titleRotation = TextRotation::None; // turns the titles of the y axes; an x title stays level
     FontSpec titleFont { QStringLiteral("Arial"), 10 };
     LineStyle line;                                      // the axis line
-    AxisBound gridSpacing;                               // default: a grid line at every annotation
-    LineStyle gridStyle { LinePattern::Solid, 1, rgb(192, 192, 192) };
+    AxisBound gridSpacing; // default: a grid line at every annotation; a fixed 0 draws none
+    LineStyle gridStyle { LinePattern::None, 1, rgb(192, 192, 192) }; // pattern none: no grid
     AxisBound numSpacing;                                // step between annotated numbers
     AxisBound tickSpacing;                               // kept with the chart; ticks follow numSpacing
     AxisBound max, min, dataMax, dataMin;                // raw settings

@@ -1,0 +1,44 @@
+// Turning the chart codes into Qt pens, brushes, fonts, symbol shapes, borders and turned texts.
+#pragma once
+
+#include "platform/chart/ChartTypes.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QPen>
+
+class QPainter;
+
+namespace chart {
+
+QColor toQColor(quint32 colour);
+QFont toQFont(const FontSpec& font);
+
+// Qt::NoPen for the pattern "none"; an unknown pattern draws solid.
+QPen linePen(const LineStyle& line);
+// Qt::NoBrush for "none"; 25/50/75 % are dot screens of the colour; an unknown pattern fills solid.
+QBrush fillBrush(const FillStyle& fill);
+
+// The outline of a symbol shape for a symbol 6 pixels across, centred on 0,0 (an empty path for
+// "none"); symbolIsFilled tells whether the shape's inside is painted in the symbol colour.
+QPainterPath symbolPath(int shape);
+bool symbolIsFilled(int shape);
+void drawSymbol(QPainter* painter, const QPointF& centre, const SymbolStyle& symbol);
+
+// A border of the given type round rect (drawn inside it); types none and 0 draw nothing.
+void drawBorder(QPainter* painter, const QRectF& rect, int borderType, double width);
+// How far a border of this type reaches into its rect.
+double borderInset(int borderType, double width);
+
+// Degrees (counter-clockwise) for a title or text-label rotation code.
+double rotationDegrees(int rotationCode);
+
+// The size of text turned by degrees (counter-clockwise), as it stands on the screen.
+QSizeF turnedTextSize(const QString& text, const QFont& font, double degrees);
+// Draws text turned by degrees (counter-clockwise) so that its turned box is centred on centre.
+void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& text, const QFont& font,
+    const QColor& colour, double degrees);
+
+} // namespace chart

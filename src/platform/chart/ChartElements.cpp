@@ -1,0 +1,168 @@
+// QCustomPlot building blocks of the chart view: text and legend elements, painted items, tickers.
+#include "platform/chart/ChartElements.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartDrawing.h"
+
+#include <QFontMetricsF>
+
+namespace chart {
+
+namespace {
+
+constexpr int TextPadding = 3;
+constexpr int LegendPadding = 5;
+constexpr int SwatchWidth = 26;
+constexpr int SwatchHeight = 12;
+constexpr int SwatchGap = 6;
+
+QVector<QString> numberLabels(const QVector<double>& ticks)
+{
+    // Ticks are multiples of their step; a sum that should be 0 can land a hair beside it.
+    const double step = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) : 0;
+    QVector<QString> labels;
+    labels.reserve(ticks.size());
+    for (double t : ticks)
+        labels << basic::numberText(step > 0 && std::abs(t) < step * 1e-9 ? 0.0 : t);
+    return labels;
+}
+
+} // namespace
+
+TextElement::TextElement(QCustomPlot* plot, bool uprightSlot)
+    : QCPLayoutElement(plot)
+    , m_upright(uprightSlot)
+{
+    setAutoMargins(QCP::msNone);
+    setMargins(QMargins());
+}
+
+void TextElement::setContent(const QString& text, const QFont& font, double degrees, bool showing)
+{
+    m_text = text;
+    m_font = font;
+    m_degrees = degrees;
+    m_showing = showing;
+}
+
+QSize TextElement::minimumOuterSizeHint() const
+{
+    if (isEmpty())
+        return QSize(0, 0);
+    const QSizeF s = turnedTextSize(m_text, m_font, m_degrees);
+    return QSize(int(std::ceil(s.width())) + 2 * TextPadding, int(std::ceil(s.height())) + 2 * TextPadding);
+}
+
+QSize TextElement::maximumOuterSizeHint() const
+{
+    const QSize min = minimumOuterSizeHint();
+    return m_upright ? QSize(min.width(), QWIDGETSIZE_MAX) : QSize(QWIDGETSIZE_MAX, min.height());
+}
+
+void TextElement::draw(QCPPainter* painter)
+{
+    if (!isEmpty())
+        drawTurnedText(painter, QRectF(mRect).center(), m_text, m_font, Qt::black, m_degrees);
+}
+
+LegendElement::LegendElement(QCustomPlot* plot)
+    : QCPLayoutElement(plot)
+{
+    setAutoMargins(QCP::msNone);
+    setMargins(QMargins());
+}
+
+void LegendElement::setContent(const Legend& legend, std::vector<LegendEntry> entries)
+{
+    m_legend = legend;
+    m_entries = std::move(entries);
+}
+
+bool LegendElement::isEmpty() const { return !m_legend.isShowing || (m_entries.empty() && m_legend.text.isEmpty()); }
+
+QSize LegendElement::boxSize() const
+{
+    if (isEmpty())
+        return QSize(0, 0);
+    const QFontMetricsF fm(toQFont(m_legend.font));
+    const double row = std::max<double>(fm.height(), SwatchHeight) + 2;
+    double width = m_legend.text.isEmpty() ? 0 : fm.horizontalAdvance(m_legend.text);
+    for (const LegendEntry& e : m_entries)
+        width = std::max(width, SwatchWidth + SwatchGap + fm.horizontalAdvance(e.text));
+    double height = row * double(m_entries.size()) + (m_legend.text.isEmpty() ? 0 : row);
+    const double inset = borderInset(m_legend.borderType, m_legend.borderWidth);
+    return QSize(int(std::ceil(width + 2 * (LegendPadding + inset))), int(std::ceil(height + 2 * (LegendPadding + inset))));
+}
+
+QSize LegendElement::minimumOuterSizeHint() const
+{
+    const QSize box = boxSize();
+    return box.isEmpty() ? box : box + QSize(2 * LegendPadding, 0);
+}
+
+QRect LegendElement::boxRect() const
+{
+    const QSize box = boxSize();
+    if (box.isEmpty())
+        return QRect();
+    return QRect(QPoint(mRect.center().x() - box.width() / 2, mRect.center().y() - box.height() / 2), box);
+}
+
+void LegendElement::draw(QCPPainter* painter)
+{
+    const QRect box = boxRect();
+    if (box.isEmpty())
+        return;
+    const QFont font = toQFont(m_legend.font);
+    const QFontMetricsF fm(font);
+    const double row = std::max<double>(fm.height(), SwatchHeight) + 2;
+    const double inset = borderInset(m_legend.borderType, m_legend.borderWidth);
+    drawBorder(painter, box, m_legend.borderType, m_legend.borderWidth);
+
+    painter->setFont(font);
+    double x = box.left() + inset + LegendPadding;
+    double y = box.top() + inset + LegendPadding;
+    if (!m_legend.text.isEmpty()) {
+        painter->setPen(Qt::black);
+        painter->drawText(QRectF(x, y, box.width(), row), Qt::AlignLeft | Qt::AlignVCenter, m_legend.text);
+        y += row;
+    }
+    for (const LegendEntry& e : m_entries) {
+        const QRectF swatch(x, y + (row - SwatchHeight) / 2, SwatchWidth, SwatchHeight);
+        painter->save();
+        if (e.swatch) {
+            painter->setPen(linePen(e.style.line));
+            painter->setBrush(fillBrush(e.style.fill));
+            painter->drawRect(swatch.adjusted(2, 0, -2, 0));
+        } else {
+            painter->setPen(linePen(e.style.line));
+            painter->drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+            SymbolStyle symbol = e.style.symbol;
+            symbol.size = std::min(symbol.size, SwatchHeight);
+            drawSymbol(painter, swatch.center(), symbol);
+        }
+        painter->restore();
+        painter->setPen(Qt::black);
+        painter->drawText(QRectF(x + SwatchWidth + SwatchGap, y, box.width(), row), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+        y += row;
+    }
+}
+
+PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea)
+    : QCPAbstractItem(plot)
+    , m_paint(std::move(paint))
+{
+    setClipToAxisRect(clipToPlotArea);
+}
+
+QVector<QString> NumberTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
+{
+    return numberLabels(ticks);
+}
+
+QVector<QString> FixedNumberTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
+{
+    return numberLabels(ticks);
+}
+
+} // namespace chart

@@ -1,0 +1,87 @@
+// QCustomPlot building blocks of the chart view: text and legend elements, painted items, tickers.
+#pragma once
+
+#include "platform/chart/ChartTypes.h"
+
+#include <functional>
+#include <qcustomplot.h>
+#include <vector>
+
+namespace chart {
+
+// A text in the layout (header, footer, the titles beside the y axes), turned by 0, 90 or 270 degrees.
+// Empty or hidden, it takes no room. A level slot (header, footer) grows sideways only, an upright
+// slot (beside an axis) only upwards.
+class TextElement : public QCPLayoutElement {
+public:
+    TextElement(QCustomPlot* plot, bool uprightSlot);
+    void setContent(const QString& text, const QFont& font, double degrees, bool showing);
+    QSize minimumOuterSizeHint() const override;
+    QSize maximumOuterSizeHint() const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    bool isEmpty() const { return !m_showing || m_text.isEmpty(); }
+    QString m_text;
+    QFont m_font;
+    double m_degrees = 0;
+    bool m_showing = true;
+    bool m_upright;
+};
+
+struct LegendEntry {
+    QString text;
+    bool swatch = false; // a filled box (bars, slices); otherwise a line through a symbol
+    SeriesStyle style;
+};
+
+// The legend: a title and one row per entry, in a border, centred in its cell right of the chart area.
+class LegendElement : public QCPLayoutElement {
+public:
+    explicit LegendElement(QCustomPlot* plot);
+    void setContent(const Legend& legend, std::vector<LegendEntry> entries);
+    QSize minimumOuterSizeHint() const override;
+    // Unbounded upwards: the smallest maximum of a layout row caps the whole row.
+    QSize maximumOuterSizeHint() const override { return QSize(minimumOuterSizeHint().width(), QWIDGETSIZE_MAX); }
+    QRect boxRect() const; // where the legend is drawn, empty when it shows nothing
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    bool isEmpty() const;
+    QSize boxSize() const;
+    Legend m_legend;
+    std::vector<LegendEntry> m_entries;
+};
+
+// An item that paints whatever its function paints; clipped to the plot area when asked.
+class PaintItem : public QCPAbstractItem {
+public:
+    using Paint = std::function<void(QCPPainter*)>;
+    PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea);
+    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override { m_paint(painter); }
+
+private:
+    Paint m_paint;
+};
+
+// Axis numbers written by the program's number rule (shortest text, at most 15 significant digits).
+class NumberTicker : public QCPAxisTicker {
+protected:
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
+        int precision) override;
+};
+
+class FixedNumberTicker : public QCPAxisTickerFixed {
+protected:
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
+        int precision) override;
+};
+
+} // namespace chart

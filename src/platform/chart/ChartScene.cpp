@@ -1,0 +1,613 @@
+// Lays a chart model out on a QCustomPlot: layout, axes, plottables and the groups we draw ourselves.
+#include "platform/chart/ChartScene.h"
+
+#include "platform/chart/ChartDrawing.h"
+
+#include <algorithm>
+
+namespace chart {
+
+namespace {
+
+const QString ChartAreaLayer = QStringLiteral("chartarea");
+const QString LabelsLayer = QStringLiteral("labels");
+
+// Qt turns clockwise, the chart counts counter-clockwise; the result lies in (-180, 180].
+double clockwise(double counterClockwiseDegrees)
+{
+    double q = std::fmod(-counterClockwiseDegrees, 360.0);
+    if (q <= -180)
+        q += 360;
+    if (q > 180)
+        q -= 360;
+    return q;
+}
+
+bool isHiLoType(int type)
+{
+    return type == ChartType::HiLo || type == ChartType::HiLoOpenClose || type == ChartType::Candle;
+}
+
+} // namespace
+
+ChartScene::ChartScene(QCustomPlot* plot)
+    : m_plot(plot)
+{
+    m_plot->setInteractions(QCP::Interactions());
+    QCPAxisRect* rect = m_plot->axisRect();
+    QCPLayoutGrid* root = m_plot->plotLayout();
+    root->take(rect);
+    root->simplify();
+    root->setRowSpacing(0);
+    root->setMinimumMargins(QMargins(6, 4, 6, 4));
+
+    m_header = new TextElement(m_plot, false);
+    m_footer = new TextElement(m_plot, false);
+    auto* body = new QCPLayoutGrid;
+    root->addElement(0, 0, m_header);
+    root->addElement(1, 0, body);
+    root->addElement(2, 0, m_footer);
+
+    m_areaGrid = new QCPLayoutGrid;
+    m_legend = new LegendElement(m_plot);
+    body->addElement(0, 0, m_areaGrid);
+    body->addElement(0, 1, m_legend);
+
+    m_yTitle = new TextElement(m_plot, true);
+    m_y2Title = new TextElement(m_plot, true);
+    m_areaGrid->setColumnSpacing(0);
+    m_areaGrid->addElement(0, 0, m_yTitle);
+    m_areaGrid->addElement(0, 1, rect);
+    m_areaGrid->addElement(0, 2, m_y2Title);
+
+    m_plot->addLayer(ChartAreaLayer, m_plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
+    m_plot->addLayer(LabelsLayer, m_plot->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
+    for (QCPLayoutElement* e : std::initializer_list<QCPLayoutElement*> { m_header, m_footer, m_yTitle, m_y2Title, m_legend })
+        e->setLayer(QStringLiteral("legend"));
+    m_plot->xAxis2->setVisible(false);
+}
+
+QCPAxis* ChartScene::qcpAxis(int axis) const
+{
+    switch (axis) {
+    case 1:
+        return m_plot->xAxis;
+    case 3:
+        return m_plot->yAxis2;
+    default:
+        return m_plot->yAxis;
+    }
+}
+
+QCPAxis* ChartScene::valueAxis(int group) const { return group == 2 ? m_plot->yAxis2 : m_plot->yAxis; }
+
+bool ChartScene::isPolar() const
+{
+    const int type = m_model->group(1).chartType();
+    return type == ChartType::Pie || type == ChartType::Radar;
+}
+
+std::vector<int> ChartScene::groupsInDrawingOrder() const
+{
+    std::vector<int> order;
+    for (int g = 1; g <= ChartModel::GroupCount; ++g)
+        order.push_back(g);
+    std::stable_sort(order.begin(), order.end(),
+        [this](int a, int b) { return m_model->group(a).drawingOrder() < m_model->group(b).drawingOrder(); });
+    return order;
+}
+
+void ChartScene::build(const ChartModel& model)
+{
+    m_model = &model;
+    m_plot->clearItems();
+    m_plot->clearPlottables();
+    m_plot->setBackground(QBrush(toQColor(model.frame().background)));
+    m_plot->axisRect()->setBackground(QBrush(toQColor(model.chartArea().plotBackground)));
+
+    const TextBlock& h = model.header();
+    const TextBlock& f = model.footer();
+    m_header->setContent(h.text, toQFont(h.font), 0, h.isShowing);
+    m_footer->setContent(f.text, toQFont(f.font), 0, f.isShowing);
+    m_legend->setContent(model.legend(), legendEntries());
+    configureAxes();
+
+    auto* area = new PaintItem(m_plot, [this](QCPPainter* p) { paintChartArea(p); }, false);
+    area->setLayer(ChartAreaLayer);
+    auto* grid = new PaintItem(m_plot, [this](QCPPainter* p) { paintGrid(p); }, true);
+    grid->setLayer(QStringLiteral("grid"));
+    for (int g : groupsInDrawingOrder())
+        addGroup(g);
+    auto* overlay = new PaintItem(m_plot, [this](QCPPainter* p) { paintOverlay(p); }, false);
+    overlay->setLayer(LabelsLayer);
+    auto* border = new PaintItem(m_plot, [this](QCPPainter* p) {
+        drawBorder(p, QRectF(m_plot->viewport()), m_model->frame().borderType, m_model->frame().borderWidth);
+    }, false);
+    border->setLayer(QStringLiteral("overlay"));
+}
+
+void ChartScene::configureAxes()
+{
+    m_turnedXLabels = false;
+    for (int n = 1; n <= ChartModel::AxisCount; ++n)
+        configureAxis(n);
+}
+
+void ChartScene::configureAxis(int n)
+{
+    const Axis& a = m_model->axis(n);
+    QCPAxis* qa = qcpAxis(n);
+    const bool show = a.isShowing && !isPolar();
+    qa->setVisible(show);
+    qa->grid()->setVisible(false);
+    qa->grid()->setSubGridVisible(false);
+
+    qa->setBasePen(linePen(a.line));
+    const QPen tickPen(toQColor(a.line.color), 1);
+    qa->setTickPen(tickPen);
+    qa->setSubTickPen(tickPen);
+    qa->setTickLength(0, 5);
+    qa->setSubTickLength(0, 3);
+    qa->setTickLabelFont(toQFont(a.font));
+    qa->setTickLabelColor(Qt::black);
+
+    if (a.annotationMethod == Annotation::ValueLabels) {
+        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+        for (const ValueLabel& v : a.valueLabels)
+            ticker->addTick(v.value, v.text);
+        ticker->setSubTickCount(0);
+        qa->setTicker(ticker);
+    } else if (a.annotationMethod == Annotation::PointLabels) {
+        // Point label k stands at the x of point k of group 1 (at k where that point has no x).
+        const ChartGroup& g = m_model->group(1);
+        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+        const QStringList& labels = g.pointLabels();
+        for (int k = 1; k <= labels.size(); ++k) {
+            const double x = g.x(1, k);
+            ticker->addTick(isHole(x) ? double(k) : x, labels[k - 1]);
+        }
+        ticker->setSubTickCount(0);
+        qa->setTicker(ticker);
+    } else if (!a.numSpacing.isDefault && a.numSpacing.value > 0) {
+        auto ticker = QSharedPointer<FixedNumberTicker>::create();
+        ticker->setTickStep(a.numSpacing.value);
+        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        qa->setTicker(ticker);
+    } else {
+        qa->setTicker(QSharedPointer<NumberTicker>::create());
+    }
+
+    const double q = clockwise(a.annotationRotation);
+    if (std::abs(q) <= 90) {
+        qa->setTickLabelRotation(q);
+    } else if (n == 1) {
+        // QCustomPlot turns labels by at most 90 degrees. It keeps the room of the level-reading
+        // twin angle (the same box) with invisible labels, and paintTurnedTickLabels writes them.
+        qa->setTickLabelRotation(q > 0 ? q - 180 : q + 180);
+        qa->setTickLabelColor(Qt::transparent);
+        m_turnedXLabels = show;
+        m_xLabelDegrees = a.annotationRotation;
+    } else {
+        qa->setTickLabelRotation(q > 0 ? q - 180 : q + 180);
+    }
+
+    double lo = m_model->bound(n, ChartModel::Bound::Min);
+    double hi = m_model->bound(n, ChartModel::Bound::Max);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || isHole(lo) || isHole(hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    if (lo == hi) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
+    qa->setRange(std::min(lo, hi), std::max(lo, hi));
+
+    const QFont titleFont = toQFont(a.titleFont);
+    if (n == 1) {
+        qa->setLabel(show ? a.title : QString());
+        qa->setLabelFont(titleFont);
+    } else {
+        qa->setLabel(QString());
+        TextElement* title = n == 2 ? m_yTitle : m_y2Title;
+        title->setContent(a.title, titleFont, rotationDegrees(a.titleRotation), show);
+    }
+}
+
+std::vector<LegendEntry> ChartScene::legendEntries() const
+{
+    std::vector<LegendEntry> entries;
+    for (int g = 1; g <= ChartModel::GroupCount; ++g) {
+        const ChartGroup& grp = m_model->group(g);
+        const bool swatch = grp.chartType() == ChartType::Bar || grp.chartType() == ChartType::Pie;
+        const QStringList& labels = grp.seriesLabels();
+        for (int i = 0; i < labels.size(); ++i)
+            entries.push_back({ labels[i], swatch, grp.style(i + 1) });
+    }
+    return entries;
+}
+
+void ChartScene::addGroup(int g)
+{
+    const ChartGroup& grp = m_model->group(g);
+    const int type = grp.chartType();
+    if (type == ChartType::Pie) {
+        new PaintItem(m_plot, [this, g](QCPPainter* p) { paintPie(p, g); }, false);
+    } else if (type == ChartType::Radar) {
+        new PaintItem(m_plot, [this, g](QCPPainter* p) { paintRadar(p, g); }, false);
+    } else if (isHiLoType(type)) {
+        new PaintItem(m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true);
+    } else if (type == ChartType::Bar) {
+        for (int s = 1; s <= grp.numSeries(); ++s)
+            addBarSeries(g, s);
+    } else { // plot, and types this layer does not draw otherwise
+        for (int s = 1; s <= grp.numSeries(); ++s)
+            addPlotSeries(g, s);
+    }
+}
+
+void ChartScene::addPlotSeries(int g, int s)
+{
+    const ChartGroup& grp = m_model->group(g);
+    const SeriesStyle style = grp.style(s);
+    const int n = grp.numPoints(s);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    // A hole breaks the line: it becomes a NaN value at the last key, so keys stay in order.
+    QVector<double> keys, values;
+    keys.reserve(n);
+    values.reserve(n);
+    bool ordered = true;
+    double lastKey = nan;
+    for (int p = 1; p <= n; ++p) {
+        const double x = grp.x(s, p);
+        const double y = grp.y(s, p);
+        if (isHole(x) || isHole(y)) {
+            if (!std::isnan(lastKey)) {
+                keys << lastKey;
+                values << nan;
+            }
+            continue;
+        }
+        if (!std::isnan(lastKey) && x < lastKey)
+            ordered = false;
+        lastKey = x;
+        keys << x;
+        values << y;
+    }
+
+    QCPScatterStyle scatter;
+    if (style.symbol.shape != Shape::None && style.symbol.size > 0) {
+        const QColor c = toQColor(style.symbol.color);
+        QPen pen(c, 1);
+        pen.setCosmetic(true);
+        scatter = QCPScatterStyle(symbolPath(style.symbol.shape), pen,
+            symbolIsFilled(style.symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), style.symbol.size);
+    }
+    const QPen pen = linePen(style.line);
+
+    if (ordered) {
+        QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, valueAxis(g));
+        graph->setData(keys, values, true);
+        graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);
+        graph->setPen(pen);
+        graph->setScatterStyle(scatter);
+        graph->setAdaptiveSampling(true);
+    } else {
+        // x runs back and forth: draw in point order.
+        QVector<double> order(n);
+        QVector<double> ks, vs;
+        for (int p = 1; p <= n; ++p) {
+            const double x = grp.x(s, p);
+            const double y = grp.y(s, p);
+            order[p - 1] = p;
+            const bool hole = isHole(x) || isHole(y);
+            ks << (hole ? nan : x);
+            vs << (hole ? nan : y);
+        }
+        auto* curve = new QCPCurve(m_plot->xAxis, valueAxis(g));
+        curve->setData(order, ks, vs, true);
+        curve->setLineStyle(style.line.pattern == LinePattern::None ? QCPCurve::lsNone : QCPCurve::lsLine);
+        curve->setPen(pen);
+        curve->setScatterStyle(scatter);
+    }
+}
+
+void ChartScene::addBarSeries(int g, int s)
+{
+    const ChartGroup& grp = m_model->group(g);
+    const SeriesStyle style = grp.style(s);
+    // The same placing as barRect, in data units.
+    const double width = barWidth(g);
+    const double cluster = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
+    QVector<double> keys, values;
+    for (int p = 1; p <= grp.numPoints(s); ++p) {
+        const double x = grp.x(s, p);
+        const double y = grp.y(s, p);
+        if (isHole(x) || isHole(y))
+            continue;
+        keys << x - cluster / 2 + (s - 0.5) * width;
+        values << y;
+    }
+    auto* bars = new QCPBars(m_plot->xAxis, valueAxis(g));
+    bars->setWidthType(QCPBars::wtPlotCoords);
+    bars->setWidth(width);
+    bars->setBaseValue(0);
+    bars->setPen(linePen(style.line));
+    bars->setBrush(fillBrush(style.fill));
+    bars->setData(keys, values);
+}
+
+// --- own drawing ------------------------------------------------------------------------------------
+
+void ChartScene::paintChartArea(QCPPainter* p) const
+{
+    const ChartArea& c = m_model->chartArea();
+    const QRectF r = m_areaGrid->outerRect();
+    p->setPen(Qt::NoPen);
+    p->setBrush(toQColor(c.background));
+    p->drawRect(r);
+    drawBorder(p, r, c.borderType, c.borderWidth);
+}
+
+void ChartScene::paintGrid(QCPPainter* p) const
+{
+    if (isPolar())
+        return;
+    const QRectF plot = plotAreaRect();
+    for (int n = 1; n <= ChartModel::AxisCount; ++n) {
+        const Axis& a = m_model->axis(n);
+        if (a.gridStyle.pattern == LinePattern::None)
+            continue;
+        QCPAxis* qa = qcpAxis(n);
+        const QCPRange range = qa->range();
+        QVector<double> at;
+        if (a.gridSpacing.isDefault) {
+            at = qa->tickVector();
+        } else if (a.gridSpacing.value > 0) {
+            const double step = a.gridSpacing.value;
+            const double first = std::ceil(range.lower / step);
+            for (double k = first; k * step <= range.upper && at.size() < 1000; k += 1)
+                at << k * step;
+        }
+        p->setPen(linePen(a.gridStyle));
+        for (double v : at) {
+            if (!range.contains(v))
+                continue;
+            const double px = qa->coordToPixel(v);
+            if (n == 1)
+                p->drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            else
+                p->drawLine(QPointF(plot.left(), px), QPointF(plot.right(), px));
+        }
+    }
+}
+
+void ChartScene::paintHiLo(QCPPainter* p, int g) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    const SeriesStyle style = grp.style(1); // style 1 gives the whole group its look
+    const QPen pen = linePen(style.line);
+    const double size = std::max(1, style.symbol.size);
+    const int type = grp.chartType();
+    p->setPen(pen);
+    for (int pt = 1; pt <= grp.numPoints(1); ++pt) {
+        const double x = grp.x(1, pt);
+        if (isHole(x))
+            continue;
+        const double high = grp.y(1, pt), low = grp.y(2, pt), open = grp.y(3, pt), close = grp.y(4, pt);
+        const double px = m_plot->xAxis->coordToPixel(x);
+        auto py = [&](double v) { return valueAxis(g)->coordToPixel(v); };
+        const bool haveRange = !isHole(high) && !isHole(low);
+        if (type == ChartType::Candle && !isHole(open) && !isHole(close)) {
+            const double top = std::min(py(open), py(close));
+            const double bottom = std::max(py(open), py(close));
+            if (haveRange) {
+                p->drawLine(QPointF(px, std::min(py(high), py(low))), QPointF(px, top));
+                p->drawLine(QPointF(px, bottom), QPointF(px, std::max(py(high), py(low))));
+            }
+            p->setBrush(fillBrush(style.fill));
+            p->drawRect(QRectF(px - size / 2, top, size, bottom - top));
+            p->setBrush(Qt::NoBrush);
+            continue;
+        }
+        if (haveRange)
+            p->drawLine(QPointF(px, py(high)), QPointF(px, py(low)));
+        if (type == ChartType::HiLo)
+            continue;
+        if (!isHole(open))
+            p->drawLine(QPointF(px - size / 2, py(open)), QPointF(px, py(open)));
+        if (!isHole(close))
+            p->drawLine(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
+    }
+}
+
+void ChartScene::paintPie(QCPPainter* p, int g) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    const PieLayout pie = pieLayout(g);
+    for (const PieSlice& slice : pie.slices) {
+        const SeriesStyle style = grp.style(slice.series);
+        p->setPen(linePen(style.line));
+        p->setBrush(fillBrush(style.fill));
+        p->drawPath(slicePath(pie, slice));
+    }
+}
+
+void ChartScene::paintRadar(QCPPainter* p, int g) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    const RadarLayout radar = radarLayout(g);
+    if (radar.spokes < 1)
+        return;
+    const Axis& spokeAxis = m_model->axis(1);
+    const Axis& valueAx = m_model->axis(g == 2 ? 3 : 2);
+
+    QVector<double> ticks;
+    QVector<QString> tickLabels;
+    NumberTicker ticker;
+    ticker.generate(QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
+
+    auto ring = [&](double value) {
+        QPolygonF poly;
+        for (int k = 1; k <= radar.spokes; ++k)
+            poly << radarVertex(radar, k, value);
+        poly << poly.first();
+        return poly;
+    };
+    p->setBrush(Qt::NoBrush);
+    if (valueAx.gridStyle.pattern != LinePattern::None) {
+        p->setPen(linePen(valueAx.gridStyle));
+        for (double t : ticks) {
+            if (t > radar.lo && t < radar.hi)
+                p->drawPolyline(ring(t));
+        }
+    }
+    p->setPen(spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle) : linePen(spokeAxis.line));
+    for (int k = 1; k <= radar.spokes; ++k)
+        p->drawLine(radar.centre, radarVertex(radar, k, radar.hi));
+    p->setPen(linePen(spokeAxis.line));
+    p->drawPolyline(ring(radar.hi));
+
+    // Numbers along the first spoke, spoke names round the rim.
+    const QFont valueFont = toQFont(valueAx.font);
+    const QFontMetricsF vfm(valueFont);
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (ticks[i] < radar.lo || ticks[i] > radar.hi)
+            continue;
+        const QPointF at = radarVertex(radar, 1, ticks[i]);
+        drawTurnedText(p, at + QPointF(vfm.horizontalAdvance(tickLabels[i]) / 2 + 4, 0), tickLabels[i], valueFont, Qt::black, 0);
+    }
+    const QFont spokeFont = toQFont(spokeAxis.font);
+    const QStringList& names = grp.pointLabels();
+    for (int k = 1; k <= radar.spokes; ++k) {
+        const QString name = k <= names.size() ? names[k - 1] : QString::number(k);
+        const QSizeF s = turnedTextSize(name, spokeFont, 0);
+        const QPointF rim = radarVertex(radar, k, radar.hi);
+        const QPointF dir = (rim - radar.centre) / std::max(1.0, radar.radius);
+        drawTurnedText(p, rim + QPointF(dir.x() * (s.width() / 2 + 4), dir.y() * (s.height() / 2 + 4)), name, spokeFont, Qt::black, 0);
+    }
+
+    for (int s = 1; s <= grp.numSeries(); ++s) {
+        const SeriesStyle style = grp.style(s);
+        QPolygonF poly;
+        for (int k = 1; k <= std::min(radar.spokes, grp.numPoints(s)); ++k) {
+            const double v = grp.y(s, k);
+            if (!isHole(v))
+                poly << radarVertex(radar, k, v);
+        }
+        if (poly.isEmpty())
+            continue;
+        if (poly.size() > 2)
+            poly << poly.first();
+        p->setPen(linePen(style.line));
+        p->drawPolyline(poly);
+        for (const QPointF& v : poly)
+            drawSymbol(p, v, style.symbol);
+    }
+}
+
+void ChartScene::paintOverlay(QCPPainter* p) const
+{
+    if (m_model->chartArea().plotAreaBoxed && !isPolar()) {
+        p->setPen(QPen(Qt::black, 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(plotAreaRect());
+    }
+    if (m_turnedXLabels)
+        paintTurnedTickLabels(p);
+    for (int k = 1; k <= m_model->labelCount(); ++k)
+        paintLabel(p, m_model->label(k));
+    for (const Marker& m : m_model->markers())
+        paintMarker(p, m);
+}
+
+void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
+{
+    // The labels begin at their tick and run away from the axis, turned as the chart asks.
+    QCPAxis* x = m_plot->xAxis;
+    const QVector<double> ticks = x->tickVector();
+    const QVector<QString> labels = x->tickVectorLabels();
+    const QFont font = x->tickLabelFont();
+    const QFontMetricsF fm(font);
+    const double y = plotAreaRect().bottom() + x->offset() + x->tickLengthOut() + x->tickLabelPadding();
+    p->setFont(font);
+    p->setPen(Qt::black);
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (!x->range().contains(ticks[i]))
+            continue;
+        p->save();
+        p->translate(x->coordToPixel(ticks[i]), y);
+        p->rotate(clockwise(m_xLabelDegrees));
+        p->drawText(QRectF(0, -fm.height() / 2, fm.horizontalAdvance(labels[i]) + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+        p->restore();
+    }
+}
+
+void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label) const
+{
+    if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
+        return;
+    const QFont font = toQFont(label.font);
+    const double degrees = rotationDegrees(label.rotation);
+    const QSizeF text = turnedTextSize(label.text, font, degrees);
+    const double inset = borderInset(label.borderType, label.borderWidth) + 2;
+    const QSizeF box(text.width() + 2 * inset, text.height() + 2 * inset);
+
+    QPointF centre;
+    if (m_model->group(label.group).chartType() == ChartType::Pie) {
+        const PieLayout pie = pieLayout(label.group);
+        const auto slice = std::find_if(pie.slices.begin(), pie.slices.end(), [&](const PieSlice& s) { return s.series == label.series; });
+        if (slice == pie.slices.end())
+            return;
+        const double mid = qDegreesToRadians(slice->startDeg + slice->spanDeg / 2);
+        const QPointF dir(std::cos(mid), -std::sin(mid));
+        const QPointF rim = pie.centre + slice->shift + dir * (pie.radius + label.offset + 4);
+        centre = rim + QPointF(dir.x() * box.width() / 2, dir.y() * box.height() / 2);
+    } else {
+        const std::optional<QPointF> at = pixelOf(label.group, label.series, label.point);
+        if (!at)
+            return;
+        int dx = ((label.anchor & Anchor::East) ? 1 : 0) - ((label.anchor & Anchor::West) ? 1 : 0);
+        int dy = ((label.anchor & Anchor::South) ? 1 : 0) - ((label.anchor & Anchor::North) ? 1 : 0);
+        if (dx == 0 && dy == 0)
+            dy = -1;
+        const double gap = 3 + label.offset;
+        centre = *at + QPointF(dx * (gap + box.width() / 2), dy * (gap + box.height() / 2));
+    }
+    const QRectF r(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
+    if (label.hasBackground) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(toQColor(label.backgroundColor));
+        p->drawRect(r);
+    }
+    drawBorder(p, r, label.borderType, label.borderWidth);
+    drawTurnedText(p, centre, label.text, font, Qt::black, degrees);
+}
+
+void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const
+{
+    if (!marker.isShowing || marker.group < 1 || marker.group > ChartModel::GroupCount)
+        return;
+    if (m_model->group(marker.group).chartType() == ChartType::Pie) {
+        const PieLayout pie = pieLayout(marker.group);
+        for (const PieSlice& slice : pie.slices) {
+            if (slice.series != marker.series)
+                continue;
+            p->setBrush(Qt::NoBrush);
+            p->setPen(QPen(Qt::black, 3));
+            p->drawPath(slicePath(pie, slice));
+            p->setPen(QPen(Qt::white, 1, Qt::DashLine));
+            p->drawPath(slicePath(pie, slice));
+        }
+        return;
+    }
+    const std::optional<QPointF> at = pixelOf(marker.group, marker.series, marker.point);
+    if (!at)
+        return;
+    p->setPen(QPen(Qt::black, 1));
+    p->drawLine(*at - QPointF(8, 0), *at + QPointF(8, 0));
+    p->drawLine(*at - QPointF(0, 8), *at + QPointF(0, 8));
+}
+
+} // namespace chart

@@ -1,0 +1,123 @@
+// Lays a chart model out on a QCustomPlot and answers where things are drawn (pixels, hit tests).
+#pragma once
+
+#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartModel.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <limits>
+#include <optional>
+
+class QCustomPlot;
+class QCPAxis;
+class QCPLayoutGrid;
+class QCPPainter;
+
+namespace chart {
+
+// How the distance to a data point is measured by a hit test.
+namespace Lookup {
+enum : int { XOnly = 1, YOnly = 2, XY = 3 };
+}
+
+// Where a pixel lies. ChartArea is the area of the plot, its axes and their titles.
+namespace Region {
+enum : int { Outside = 0, ChartArea = -100, Legend = -101, Header = -102, Footer = -103 };
+}
+
+// The data point nearest to a pixel. series and point are 0 when the pixel is not in the chart area or
+// the group has nothing drawn; distance is in whole pixels (0 inside a bar or a pie slice).
+struct HitResult {
+    int region = Region::Outside;
+    int series = 0;
+    int point = 0;
+    int distance = std::numeric_limits<int>::max();
+};
+
+class ChartScene {
+public:
+    explicit ChartScene(QCustomPlot* plot);
+
+    // Rebuilds the whole plot from the model. Drawing reads the model later, so it must stay alive
+    // until the next build.
+    void build(const ChartModel& model);
+
+    // Valid once the plot has been laid out (after a replot).
+    HitResult hitTest(const QPointF& pixel, int group, int mode) const;
+    std::optional<QPointF> pixelOf(int group, int series, int point) const;
+    QPointF pixelOfValue(double x, double y, int valueAxis) const;
+    QRectF plotAreaRect() const;
+    QRectF chartAreaRect() const;
+
+private:
+    struct PieSlice {
+        int series = 0;
+        double startDeg = 0; // counter-clockwise from three o'clock
+        double spanDeg = 0;  // negative: slices run clockwise
+        QPointF shift;       // the slice's own offset from the centre
+    };
+    struct PieLayout {
+        QPointF centre;
+        double radius = 0;
+        std::vector<PieSlice> slices;
+    };
+    struct RadarLayout {
+        QPointF centre;
+        double radius = 0;
+        int spokes = 0;
+        double lo = 0;
+        double hi = 1;
+    };
+
+    QCPAxis* valueAxis(int group) const;
+    QCPAxis* qcpAxis(int axis) const;
+    bool isPolar() const;
+    std::vector<int> groupsInDrawingOrder() const;
+
+    void configureAxes();
+    void configureAxis(int n);
+    void addGroup(int g);
+    void addPlotSeries(int g, int series);
+    void addBarSeries(int g, int series);
+    std::vector<LegendEntry> legendEntries() const;
+
+    // Geometry shared by drawing and hit testing.
+    QPointF toPixel(int group, double x, double y) const;
+    double barWidth(int group) const;
+    std::optional<QRectF> barRect(int group, int series, int point) const;
+    PieLayout pieLayout(int group) const;
+    QPainterPath slicePath(const PieLayout& pie, const PieSlice& slice) const;
+    RadarLayout radarLayout(int group) const;
+    QPointF radarVertex(const RadarLayout& radar, int spoke, double value) const;
+
+    // Own drawing.
+    void paintChartArea(QCPPainter* p) const;
+    void paintGrid(QCPPainter* p) const;
+    void paintHiLo(QCPPainter* p, int group) const;
+    void paintPie(QCPPainter* p, int group) const;
+    void paintRadar(QCPPainter* p, int group) const;
+    void paintOverlay(QCPPainter* p) const;
+    void paintTurnedTickLabels(QCPPainter* p) const;
+    void paintLabel(QCPPainter* p, const ChartLabel& label) const;
+    void paintMarker(QCPPainter* p, const Marker& marker) const;
+
+    HitResult hitPoints(const QPointF& pos, int group, int mode) const;
+    HitResult hitBars(const QPointF& pos, int group, int mode) const;
+    HitResult hitPie(const QPointF& pos, int group) const;
+    HitResult hitRadar(const QPointF& pos, int group, int mode) const;
+
+    QCustomPlot* m_plot;
+    const ChartModel* m_model = nullptr;
+    TextElement* m_header = nullptr;
+    TextElement* m_footer = nullptr;
+    TextElement* m_yTitle = nullptr;
+    TextElement* m_y2Title = nullptr;
+    LegendElement* m_legend = nullptr;
+    QCPLayoutGrid* m_areaGrid = nullptr;
+    bool m_turnedXLabels = false; // x annotation drawn by paintTurnedTickLabels
+    double m_xLabelDegrees = 0;
+};
+
+} // namespace chart

@@ -1,0 +1,74 @@
+// The chart widget: draws a ChartModel, finds data points under the mouse, exports and prints.
+#pragma once
+
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartScene.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+class QCustomPlot;
+class QPrinter;
+
+namespace chart {
+
+// Shows its model. The view redraws by itself when its model's revision has moved by the next paint;
+// call refresh() after changing the model of a chart on screen to redraw at once. The tooltip text
+// is the widget's own (setToolTip).
+class ChartView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ChartView(QWidget* parent = nullptr);
+    ~ChartView() override;
+
+    ChartModel& model() { return *m_model; }
+    const ChartModel& model() const { return *m_model; }
+    std::shared_ptr<ChartModel> sharedModel() const { return m_model; }
+    void setModel(std::shared_ptr<ChartModel> model); // null gives a new empty model
+
+    // Redraws now from the model.
+    void refresh();
+
+    // The data point of the group nearest to a pixel of this widget (see HitResult).
+    HitResult pointAt(const QPoint& pixel, int group = 1, int mode = Lookup::XY);
+    // Where a data point is drawn: its symbol, the top of its bar, its radar vertex, the middle of
+    // its pie slice's rim; nothing for a hole or a point that does not exist.
+    std::optional<QPointF> pixelOf(int group, int series, int point);
+    // The pixel of data coordinates, the y taken on axis 2 (y) or 3 (y2).
+    QPointF pixelOfValue(double x, double y, int valueAxis = 2);
+    QRectF plotAreaRect();
+
+    // The marker "X" (pie-slice marker) of the model, redrawn at once.
+    void setMarker(const QString& key, bool shown, int series, int point = 1, int group = 1);
+
+    // The chart as a picture: at the widget's size, or at size when given.
+    QImage toImage(const QSize& size = QSize());
+    bool saveJpeg(const QString& path, int quality = 90);
+    // Prints on one page, as large as the page allows with the widget's proportions.
+    bool print(QPrinter* printer);
+    void copyToClipboard();
+
+signals:
+    // Positions are pixels of this widget.
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pixel);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ensureBuilt();
+    void ensureLaidOut();
+    QSize pictureSize(const QSize& wanted) const;
+
+    std::shared_ptr<ChartModel> m_model;
+    QCustomPlot* m_plot;
+    std::unique_ptr<ChartScene> m_scene;
+    quint64 m_builtRevision = 0;
+    bool m_built = false;
+};
+
+} // namespace chart
