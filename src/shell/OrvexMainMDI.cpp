@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 
 namespace shell {
 
@@ -30,6 +31,7 @@ OrvexMainMDI::OrvexMainMDI()
 {
     setObjectName(QStringLiteral("OrvexMainMDI"));
     setCaption(Caption);
+    setWindowIcon(productIcon());
     ui::FormRegistry::instance().load(this, QStringLiteral("OrvexMainMDI"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
@@ -88,7 +90,9 @@ void OrvexMainMDI::startUp(const QString& commandLine, const QString& skinPath)
 
     // 2. Dock the session log.
     dockSessionLog();
-    // 3. Maximise.
+    // 3. Maximise (also where no window manager would do it for us).
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     // 4. The log pane starts with the welcome text, hidden.
     session_->setText(QStringLiteral("Welcome to Orvex 2.0"));
@@ -274,6 +278,7 @@ void OrvexMainMDI::WindowArrangeIcons()
 
 void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
 {
+    window->setWindowIcon(productIcon());
     mdi_->addSubWindow(window);
 }
 

@@ -66,6 +66,24 @@ QPixmap productPicture(int width, int height)
     return pm;
 }
 
+QIcon productIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 80, 150));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    p.setPen(QPen(QColor(255, 130, 130), 1.5, Qt::DashLine));
+    p.drawLine(QPointF(4, 9), QPointF(28, 9));
+    p.drawLine(QPointF(4, 24), QPointF(28, 24));
+    p.setPen(QPen(Qt::white, 2));
+    const QPointF pts[] = {{4, 18}, {9, 13}, {13, 19}, {18, 12}, {23, 16}, {28, 6}};
+    p.drawPolyline(pts, 6);
+    return QIcon(pm);
+}
+
 LoddingForm::LoddingForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("LoddingForm"));

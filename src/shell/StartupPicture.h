@@ -1,6 +1,7 @@
 // The start-up picture window "Lodding": shown at start-up, hidden again after 2000 ms, loaded all run long.
 #pragma once
 
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,5 +26,7 @@ private:
 
 // Draws the product picture (start-up window and information dialog).
 QPixmap productPicture(int width, int height);
+// The small program icon: a control chart on a blue tile.
+QIcon productIcon();
 
 }  // namespace shell
