@@ -312,24 +312,35 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     if (keyCol < 1 || r2 - r1 < 1)
         return;
 
-    // Key classes: numbers, then texts, then empty cells, which stay last in both directions.
-    std::vector<int> order(size_t(r2 - r1 + 1));
-    std::iota(order.begin(), order.end(), r1);
-    auto keyClass = [&](const Cell* c) { return !c ? 2 : c->numeric ? 0 : 1; };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const Cell* ca = d->findCell(keyCol, a);
-        const Cell* cb = d->findCell(keyCol, b);
-        const int ka = keyClass(ca);
-        const int kb = keyClass(cb);
-        if (ka != kb)
-            return ka < kb;
-        if (ka == 2)
+    // Key classes: numbers, then texts, then empty cells, which stay last in both directions. The
+    // keys are read once; a look-up per comparison would cost a tree walk each time.
+    struct Key {
+        int row;
+        int cls;
+        const Cell* cell;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(r2 - r1 + 1));
+    for (int r = r1; r <= r2; ++r)
+        keys.push_back({ r, 2, nullptr });
+    if (auto c = d->cells.find(keyCol); c != d->cells.end()) {
+        for (auto it = c->second.lower_bound(r1); it != c->second.end() && it->first <= r2; ++it)
+            keys[size_t(it->first - r1)] = { it->first, it->second.numeric ? 0 : 1, &it->second };
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.cls != b.cls)
+            return a.cls < b.cls;
+        if (a.cls == 2)
             return false;
-        if (ka == 0)
-            return ascending ? ca->value < cb->value : cb->value < ca->value;
-        const int cmp = ca->text.compare(cb->text, Qt::CaseInsensitive);
+        if (a.cls == 0)
+            return ascending ? a.cell->value < b.cell->value : b.cell->value < a.cell->value;
+        const int cmp = a.cell->text.compare(b.cell->text, Qt::CaseInsensitive);
         return ascending ? cmp < 0 : cmp > 0;
     });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.row);
     std::vector<int> newRowOf(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         newRowOf[size_t(order[i] - r1)] = r1 + int(i);
