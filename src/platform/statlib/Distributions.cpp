@@ -1,0 +1,162 @@
+// Distribution functions, densities and the normal quantile on Boost.Math.
+#include "platform/statlib/Distributions.h"
+
+#include "platform/statlib/detail/QuietPolicy.h"
+
+#include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/poisson.hpp>
+#include <boost/math/distributions/students_t.hpp>
+
+#include <cmath>
+
+namespace statlib {
+
+using detail::guarded;
+using detail::Infinity;
+using detail::NaN;
+using detail::QuietPolicy;
+
+namespace {
+
+using Normal = boost::math::normal_distribution<double, QuietPolicy>;
+using StudentT = boost::math::students_t_distribution<double, QuietPolicy>;
+using ChiSquared = boost::math::chi_squared_distribution<double, QuietPolicy>;
+using FisherF = boost::math::fisher_f_distribution<double, QuietPolicy>;
+using Binomial = boost::math::binomial_distribution<double, QuietPolicy>;
+using Poisson = boost::math::poisson_distribution<double, QuietPolicy>;
+
+bool validDf(double df) { return df > 0; }  // false for NaN; +infinity passes
+bool validFiniteDf(double df) { return df > 0 && std::isfinite(df); }
+
+double standardNormalCdf(double z) { return boost::math::cdf(Normal(0.0, 1.0), z); }
+
+}  // namespace
+
+double GetDFNormal(double x, double mean, double sd)
+{
+    if (!(sd > 0) || !std::isfinite(sd) || !std::isfinite(mean) || std::isnan(x))
+        return NaN;
+    if (std::isinf(x))
+        return x > 0 ? 1.0 : 0.0;
+    return guarded([&] { return boost::math::cdf(Normal(mean, sd), x); });
+}
+
+double GetDFT(double t, double df)
+{
+    if (!validDf(df) || std::isnan(t))
+        return NaN;
+    if (std::isinf(t))
+        return t > 0 ? 1.0 : 0.0;
+    if (std::isinf(df))
+        return guarded([&] { return standardNormalCdf(t); });
+    return guarded([&] { return boost::math::cdf(StudentT(df), t); });
+}
+
+double GetDFChisq(double x, double df)
+{
+    if (!validFiniteDf(df) || std::isnan(x))
+        return NaN;
+    if (x <= 0)
+        return 0.0;
+    if (std::isinf(x))
+        return 1.0;
+    return guarded([&] { return boost::math::cdf(ChiSquared(df), x); });
+}
+
+double GetDFF(double f, double df1, double df2)
+{
+    if (!validDf(df1) || !validDf(df2) || std::isnan(f))
+        return NaN;
+    if (f <= 0)
+        return 0.0;
+    if (std::isinf(f))
+        return 1.0;
+    return guarded([&] {
+        if (std::isinf(df1) && std::isinf(df2))
+            return f < 1 ? 0.0 : 1.0;
+        // With one df unlimited its chi-square/df is the constant 1, leaving a scaled chi-square.
+        if (std::isinf(df2))
+            return boost::math::cdf(ChiSquared(df1), df1 * f);
+        if (std::isinf(df1))
+            return boost::math::cdf(boost::math::complement(ChiSquared(df2), df2 / f));
+        return boost::math::cdf(FisherF(df1, df2), f);
+    });
+}
+
+double GetDFBinomial(double x, double n, double p)
+{
+    if (std::isnan(x) || !(n >= 0) || !std::isfinite(n) || !(p >= 0 && p <= 1))
+        return NaN;
+    const double trials = std::nearbyint(n);
+    const double k = std::floor(x);
+    if (k < 0)
+        return 0.0;
+    if (k >= trials)
+        return 1.0;
+    if (p == 0)
+        return 1.0;
+    if (p == 1)
+        return 0.0;
+    return guarded([&] { return boost::math::cdf(Binomial(trials, p), k); });
+}
+
+double GetDFPoisson(double x, double mean)
+{
+    if (std::isnan(x) || !(mean >= 0) || !std::isfinite(mean))
+        return NaN;
+    const double k = std::floor(x);
+    if (k < 0)
+        return 0.0;
+    if (std::isinf(k) || mean == 0)
+        return 1.0;
+    return guarded([&] { return boost::math::cdf(Poisson(mean), k); });
+}
+
+double TF(double x, double df)
+{
+    if (!validDf(df) || std::isnan(x))
+        return NaN;
+    if (std::isinf(x))
+        return 0.0;
+    if (std::isinf(df))
+        return guarded([&] { return boost::math::pdf(Normal(0.0, 1.0), x); });
+    return guarded([&] { return boost::math::pdf(StudentT(df), x); });
+}
+
+double ChisqF(double x, double df)
+{
+    if (!validFiniteDf(df) || std::isnan(x))
+        return NaN;
+    if (x < 0 || std::isinf(x))
+        return 0.0;
+    if (x == 0)
+        return df < 2 ? Infinity : (df == 2 ? 0.5 : 0.0);
+    return guarded([&] { return boost::math::pdf(ChiSquared(df), x); });
+}
+
+double FF(double x, double df1, double df2)
+{
+    if (!validFiniteDf(df1) || !validFiniteDf(df2) || std::isnan(x))
+        return NaN;
+    if (x < 0 || std::isinf(x))
+        return 0.0;
+    if (x == 0)
+        return df1 < 2 ? Infinity : (df1 == 2 ? 1.0 : 0.0);
+    return guarded([&] { return boost::math::pdf(FisherF(df1, df2), x); });
+}
+
+double GetInvNormal(double p)
+{
+    if (!(p >= 0 && p <= 1))
+        return NaN;
+    if (p == 0)
+        return -Infinity;
+    if (p == 1)
+        return Infinity;
+    return guarded([&] { return boost::math::quantile(Normal(0.0, 1.0), p); });
+}
+
+}  // namespace statlib
