@@ -112,13 +112,13 @@ CellStyle FormatStore::resolve(int col, int row) const
 
 RangeFormat& FormatStore::addRange(int col, int row, int col2, int row2)
 {
-    // A new range that covers an older one makes it dead weight: every field it could give is older.
-    std::erase_if(ranges_, [&](const RangeFormat& r) {
-        return r.col >= col && r.col2 <= col2 && r.row >= row && r.row2 <= row2
-            && r.record.maxStamp() < lastStamp_;
-    });
     ranges_.push_back(RangeFormat { col, row, col2, row2, {} });
     return ranges_.back();
+}
+
+void FormatStore::dropEmptyRanges()
+{
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.record.empty(); });
 }
 
 void FormatStore::clearCells(int col, int row, int col2, int row2)

@@ -63,6 +63,8 @@ public:
     FormatRecord& row(int row) { return rows_[row]; }
     FormatRecord& cell(int col, int row) { return cells_[col][row]; }
     RangeFormat& addRange(int col, int row, int col2, int row2);
+    std::vector<RangeFormat>& rangesForUpdate() { return ranges_; }
+    void dropEmptyRanges();
 
     // Drops every cell and range record in the normalised block (data cells only).
     void clearCells(int col, int row, int col2, int row2);

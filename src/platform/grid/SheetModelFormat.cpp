@@ -23,6 +23,20 @@ Span spanOf(int a, int b)
 
 qint64 count(int first, int last) { return last >= first ? qint64(last) - first + 1 : 0; }
 
+// A new range makes the same field of the older ranges it covers dead weight; dropping it keeps the
+// list of ranges, which every cell look-up walks, from growing with repeated formatting.
+template <class T>
+void addRangeSetting(FormatStore& fs, int col, int row, int col2, int row2, Stamped<T> FormatRecord::*field,
+    const Stamped<T>& stamped)
+{
+    for (RangeFormat& r : fs.rangesForUpdate()) {
+        if (r.col >= col && r.col2 <= col2 && r.row >= row && r.row2 <= row2)
+            (r.record.*field).stamp = 0;
+    }
+    fs.dropEmptyRanges();
+    fs.addRange(col, row, col2, row2).record.*field = stamped;
+}
+
 // One setting of one field over a block: every record it writes carries the same new stamp, so it
 // wins over everything set before it at any layer.
 template <class T>
@@ -51,7 +65,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
 
     if (rows.all) {
         if (count(c1, c2) > FormatStore::RangeThreshold)
-            put(fs.addRange(c1, 1, c2, MaxGridSize).record);
+            addRangeSetting(fs, c1, 1, c2, MaxGridSize, field, stamped);
         else
             for (int c = c1; c <= c2; ++c)
                 put(fs.column(c));
@@ -61,7 +75,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
     }
     if (cols.all) {
         if (count(r1, r2) > FormatStore::RangeThreshold)
-            put(fs.addRange(1, r1, MaxGridSize, r2).record);
+            addRangeSetting(fs, 1, r1, MaxGridSize, r2, field, stamped);
         else
             for (int r = r1; r <= r2; ++r)
                 put(fs.row(r));
@@ -70,7 +84,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
         return;
     }
     if (count(c1, c2) * count(r1, r2) > FormatStore::RangeThreshold) {
-        put(fs.addRange(c1, r1, c2, r2).record);
+        addRangeSetting(fs, c1, r1, c2, r2, field, stamped);
     } else {
         for (int c = c1; c <= c2; ++c)
             for (int r = r1; r <= r2; ++r)

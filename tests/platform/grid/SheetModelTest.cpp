@@ -545,6 +545,13 @@ TEST(SheetModel, LaterFormatSettingsWin)
     EXPECT_TRUE(m.fontItalic(99, 150));
     EXPECT_TRUE(m.fontItalic(201, 150));
     EXPECT_TRUE(m.fontItalic(150, 201));
+    // A later large block over the same cells sets its own field and leaves the italic alone.
+    m.setFontBold(Block { 1, 1, 400, 60000 }, true);
+    EXPECT_TRUE(m.fontBold(300, 50000));
+    EXPECT_TRUE(m.fontItalic(300, 50000));
+    m.setFontItalic(Block { 1, 1, 400, 60000 }, false);
+    EXPECT_FALSE(m.fontItalic(300, 50000));
+    EXPECT_TRUE(m.fontBold(300, 50000));
 
     // The whole sheet's font size, as a new worksheet sets it, reaches the headers too.
     m.setDefaultFontSize(8.25);
