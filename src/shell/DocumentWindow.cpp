@@ -2,6 +2,7 @@
 #include "shell/DocumentWindow.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "shell/OrvexMainMDI.h"
 
 #include <QCloseEvent>
 
@@ -38,6 +39,16 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
     unloaded_ = true;
     unload();
     ui::FormRegistry::instance().unload(this);
+}
+
+}  // namespace shell
+
+namespace shell {
+
+void DocumentWindow::activateWindow()
+{
+    main_->state().ActiveChildHwnd = handle_;
+    activated();
 }
 
 }  // namespace shell

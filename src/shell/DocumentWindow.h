@@ -23,7 +23,15 @@ public:
     QString caption() const { return windowTitle(); }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
 
+    bool isUnloaded() const { return unloaded_; }
+
+    // Runs when the window becomes the active child (records its handle first), and when another child
+    // takes its place. Returning from a dialog or another program runs neither.
+    void activateWindow();
+    virtual void deactivated() {}
+
 protected:
+    virtual void activated() {}
     // Asked before the window closes; setting cancel keeps it open.
     virtual void queryUnload(bool& cancel) { Q_UNUSED(cancel); }
     // Runs once when the window goes, after a close that was not cancelled.

@@ -5,6 +5,7 @@
 #include "platform/grid/SheetView.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "shell/CommandAvailability.h"
 #include "shell/OrvexMainMDI.h"
 
 namespace shell {
@@ -62,6 +63,17 @@ void OrvexDoc::queryUnload(bool& cancel)
         st.CurrentWorkSheet = nullptr;
     }
     main->lastWindowStep();
+}
+
+void OrvexDoc::activated()
+{
+    worksheetActivated(*mainWindow(), sheet_->userColAction());
+    view_->viewport()->update();
+}
+
+void OrvexDoc::deactivated()
+{
+    worksheetDeactivated(*mainWindow());
 }
 
 void OrvexDoc::unload()

@@ -20,7 +20,10 @@ public:
     // True when the grid holds any data (a last data row of 1 or more, or a last data column above 0).
     bool holdsData() const;
 
+    void deactivated() override;
+
 protected:
+    void activated() override;
     void queryUnload(bool& cancel) override;
     void unload() override;
 

@@ -57,6 +57,7 @@ OrvexMainMDI::OrvexMainMDI()
         }
     });
     dispatcher_ = std::make_unique<CommandDispatcher>(this);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &OrvexMainMDI::childActivated);
     endProgram = [] { QApplication::quit(); };
 }
 
@@ -366,6 +367,18 @@ void OrvexMainMDI::FileOpenCommandLine()
         ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path,
                                ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
     }
+}
+
+void OrvexMainMDI::childActivated(QMdiSubWindow* window)
+{
+    auto* doc = qobject_cast<DocumentWindow*>(window);
+    // Focus leaving for a dialog or another program, and coming back, changes no command state.
+    if (!doc || doc == lastActive_ || doc->isUnloaded())
+        return;
+    if (lastActive_ && !lastActive_->isUnloaded())
+        lastActive_->deactivated();
+    lastActive_ = doc;
+    doc->activateWindow();
 }
 
 DocumentWindow* OrvexMainMDI::activeChild() const

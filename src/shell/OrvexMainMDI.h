@@ -111,6 +111,7 @@ private:
     void toggleBand(const QString& band, const QString& checkTool);
     void dockSessionLog();
     void setDocumentToolsEnabled(bool enabled);
+    void childActivated(QMdiSubWindow* window);
 
     SharedState state_;
     menubar::MenuBar* bar_;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<CommandDispatcher> dispatcher_;
     int workSheetCount_ = 0;
     QString caption_;
+    QPointer<DocumentWindow> lastActive_;
     std::map<QString, QPointer<QDialog>> sharedForms_;
     std::map<QString, Procedure> procedures_;
 };
