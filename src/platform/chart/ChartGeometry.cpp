@@ -10,6 +10,9 @@ namespace {
 
 int wholePixels(double d) { return int(std::lround(d)); }
 
+// A pointer stands on whole pixels; so does a point, for measuring, at its nearest whole pixel.
+QPointF onWholePixel(const QPointF& p) { return QPointF(p.toPoint()); }
+
 double measured(const QPointF& delta, int mode)
 {
     switch (mode) {
@@ -231,7 +234,7 @@ HitResult ChartScene::hitPoints(const QPointF& pos, int group, int mode) const
             const double y = grp.y(s, p);
             if (isHole(x) || isHole(y))
                 continue;
-            const double d = measured(toPixel(group, x, y) - pos, mode);
+            const double d = measured(onWholePixel(toPixel(group, x, y)) - pos, mode);
             if (d < bestDistance) {
                 bestDistance = d;
                 best.series = s;
@@ -306,7 +309,7 @@ HitResult ChartScene::hitRadar(const QPointF& pos, int group, int mode) const
             const double v = grp.y(s, p);
             if (isHole(v))
                 continue;
-            const double d = measured(radarVertex(radar, p, v) - pos, mode);
+            const double d = measured(onWholePixel(radarVertex(radar, p, v)) - pos, mode);
             if (d < bestDistance) {
                 bestDistance = d;
                 best.series = s;

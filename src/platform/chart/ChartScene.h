@@ -28,7 +28,8 @@ enum : int { Outside = 0, ChartArea = -100, Legend = -101, Header = -102, Footer
 }
 
 // The data point nearest to a pixel. series and point are 0 when the pixel is not in the chart area or
-// the group has nothing drawn; distance is in whole pixels (0 inside a bar or a pie slice).
+// the group has nothing drawn; distance is in whole pixels, measured from the point's nearest whole
+// pixel (pixelOf(...).toPoint()), 0 inside a bar or a pie slice.
 struct HitResult {
     int region = Region::Outside;
     int series = 0;

@@ -50,7 +50,7 @@ void ChartView::ensureLaidOut()
         m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-void ChartView::ensureBuilt() { ensureLaidOut(); }
+QWidget* ChartView::plotWidget() const { return m_plot; }
 
 void ChartView::refresh()
 {
@@ -64,7 +64,7 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint:
-        ensureBuilt();
+        ensureLaidOut();
         break;
     case QEvent::MouseMove: {
         const auto* e = static_cast<QMouseEvent*>(event);

@@ -31,6 +31,9 @@ public:
     // Redraws now from the model.
     void refresh();
 
+    // The inner widget that receives the mouse and the keys (tests send their events here).
+    QWidget* plotWidget() const;
+
     // The data point of the group nearest to a pixel of this widget (see HitResult).
     HitResult pointAt(const QPoint& pixel, int group = 1, int mode = Lookup::XY);
     // Where a data point is drawn: its symbol, the top of its bar, its radar vertex, the middle of
@@ -60,8 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ensureBuilt();
-    void ensureLaidOut();
+    void ensureLaidOut(); // built from the current model revision and laid out at the current size
     QSize pictureSize(const QSize& wanted) const;
 
     std::shared_ptr<ChartModel> m_model;

@@ -1,0 +1,212 @@
+// Chart view on the offscreen platform: where points are drawn, hit tests, events and pictures.
+#include "TestSupport.h"
+#include "platform/chart/ChartView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace chart;
+using B = ChartModel::Bound;
+
+namespace {
+
+constexpr int Points = 10;
+
+// A control chart's first series: the upper limit at 13 and the statistic (series 4) below it, point 5
+// of the statistic a hole. Axes fixed: x 0.5..10.5, y 0..20.
+void fillControlChart(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(4);
+    for (int p = 1; p <= Points; ++p) {
+        g.setX(1, p, p);
+        g.setY(1, p, 13);
+        g.setY(4, p, p == 5 ? HoleValue : 2 + p);
+    }
+    g.style(1).symbol.shape = Shape::None;
+    g.style(4).symbol = { Shape::FilledCircle, 9, rgb(0, 0, 255) };
+    g.style(4).line.pattern = LinePattern::None;
+    m.header().text = QStringLiteral("xbar-R control chart");
+    m.setBound(1, B::Min, 0.5);
+    m.setBound(1, B::Max, 10.5);
+    m.setBound(2, B::Min, 0);
+    m.setBound(2, B::Max, 20);
+}
+
+class ChartViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(600, 400);
+        view.show();
+        QApplication::processEvents();
+    }
+    // Where a point must be drawn, from the plot area and the fixed axes alone: x 0.5..10.5 across the
+    // width from the left edge, y 0..20 up the height from the last pixel row.
+    QPointF expectedPixel(double x, double y)
+    {
+        const QRectF r = view.plotAreaRect();
+        return QPointF(r.left() + (x - 0.5) / 10.0 * r.width(), r.top() + r.height() - 1 - y / 20.0 * r.height());
+    }
+    ChartView view;
+};
+
+} // namespace
+
+TEST_F(ChartViewTest, PointsAreDrawnAtTheirDataPixels)
+{
+    fillControlChart(view.model());
+    for (int p : { 1, 3, 10 }) {
+        const std::optional<QPointF> at = view.pixelOf(1, 4, p);
+        ASSERT_TRUE(at.has_value());
+        const QPointF want = expectedPixel(p, 2 + p);
+        EXPECT_NEAR(at->x(), want.x(), 0.5) << "point " << p;
+        EXPECT_NEAR(at->y(), want.y(), 0.5) << "point " << p;
+    }
+    EXPECT_FALSE(view.pixelOf(1, 4, 5).has_value()); // the hole
+    EXPECT_FALSE(view.pixelOf(1, 4, 11).has_value());
+
+    // The blue dot is really painted there, and the plot background elsewhere.
+    const QImage image = view.toImage();
+    const QPoint dot = view.pixelOf(1, 4, 3)->toPoint();
+    EXPECT_EQ(image.pixelColor(dot), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(dot + QPoint(0, 30)), QColor(255, 255, 255));
+}
+
+TEST_F(ChartViewTest, HitTestFindsSeriesPointAndPixelDistance)
+{
+    fillControlChart(view.model());
+    // The pointer stands on whole pixels; distances count from the point's whole pixel.
+    const QPointF p3 = view.pixelOf(1, 4, 3)->toPoint();
+    const QPointF p6 = view.pixelOf(1, 4, 6)->toPoint();
+    const QPointF ucl3 = view.pixelOf(1, 1, 3)->toPoint();
+    struct Case {
+        const char* what;
+        QPointF pixel;
+        int mode;
+        int series, point, distance;
+    } cases[] = {
+        { "on the point", p3, Lookup::XY, 4, 3, 0 },
+        { "3-4-5 away", p3 + QPointF(3, 4), Lookup::XY, 4, 3, 5 },
+        { "6 below", p3 + QPointF(0, 6), Lookup::XY, 4, 3, 6 },
+        { "near the limit line", ucl3 + QPointF(-2, -1), Lookup::XY, 1, 3, 2 },
+        // x only: every series at that x is as near; the lowest series wins.
+        { "x only", p3 + QPointF(2, 40), Lookup::XOnly, 1, 3, 2 },
+        { "y only", p6 + QPointF(200, 1), Lookup::YOnly, 4, 6, 1 },
+    };
+    for (const Case& c : cases) {
+        const HitResult hit = view.pointAt(c.pixel.toPoint(), 1, c.mode);
+        EXPECT_EQ(hit.region, Region::ChartArea) << c.what;
+        EXPECT_EQ(hit.series, c.series) << c.what;
+        EXPECT_EQ(hit.point, c.point) << c.what;
+        EXPECT_EQ(hit.distance, c.distance) << c.what;
+    }
+
+    // Next to the hole at point 5 the nearest drawn neighbour answers.
+    const HitResult nearHole = view.pointAt(expectedPixel(5, 7).toPoint(), 1, Lookup::XY);
+    EXPECT_EQ(nearHole.series, 4);
+    EXPECT_TRUE(nearHole.point == 4 || nearHole.point == 6);
+    EXPECT_GT(nearHole.distance, 5);
+
+    const HitResult header = view.pointAt(QPoint(300, 8), 1, Lookup::XY);
+    EXPECT_EQ(header.region, Region::Header);
+    EXPECT_EQ(header.series, 0);
+    EXPECT_EQ(header.point, 0);
+}
+
+TEST_F(ChartViewTest, HitTestInsideBarsAndPieSlicesIsDistanceZero)
+{
+    ChartModel& m = view.model();
+    ChartGroup& bars = m.group(1);
+    bars.setChartType(ChartType::Bar);
+    bars.setNumSeries(1);
+    for (int p = 1; p <= 3; ++p) {
+        bars.setX(1, p, p);
+        bars.setY(1, p, 4 * p);
+    }
+    const QPointF top2 = *view.pixelOf(1, 1, 2); // middle of bar 2's top edge
+    HitResult inside = view.pointAt((top2 + QPointF(0, 20)).toPoint(), 1, Lookup::XY);
+    EXPECT_EQ(inside.series, 1);
+    EXPECT_EQ(inside.point, 2);
+    EXPECT_EQ(inside.distance, 0);
+    HitResult above = view.pointAt((top2 - QPointF(0, 7)).toPoint(), 1, Lookup::XY);
+    EXPECT_EQ(above.point, 2);
+    EXPECT_EQ(above.distance, 7);
+
+    bars.setChartType(ChartType::Pie);
+    bars.setNumSeries(3); // slices of 4, 8 and 12
+    bars.setY(2, 1, 8);
+    bars.setY(3, 1, 12);
+    const QPointF centre = view.plotAreaRect().center();
+    for (int s = 1; s <= 3; ++s) {
+        const QPointF rim = *view.pixelOf(1, s, 1);
+        const HitResult in = view.pointAt((rim + (centre - rim) * 0.3).toPoint(), 1, Lookup::XOnly);
+        EXPECT_EQ(in.series, s);
+        EXPECT_EQ(in.distance, 0) << "slice " << s;
+        const HitResult out = view.pointAt((rim + (rim - centre) * 0.1).toPoint(), 1, Lookup::XOnly);
+        EXPECT_EQ(out.series, s);
+        EXPECT_GT(out.distance, 0) << "slice " << s;
+    }
+}
+
+TEST_F(ChartViewTest, MouseAndKeyEventsReachTheSignals)
+{
+    fillControlChart(view.model());
+    QWidget* plot = view.plotWidget();
+    QPoint moved, released;
+    Qt::MouseButton releasedButton = Qt::NoButton;
+    int key = 0;
+    QObject::connect(&view, &ChartView::mouseMoved, [&](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { moved = p; });
+    QObject::connect(&view, &ChartView::mouseReleased,
+        [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { releasedButton = b, released = p; });
+    QObject::connect(&view, &ChartView::keyPressed, [&](int k, Qt::KeyboardModifiers) { key = k; });
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 90), plot->mapToGlobal(QPointF(120, 90)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(50, 60), plot->mapToGlobal(QPointF(50, 60)), Qt::RightButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &up);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(plot, &down);
+
+    EXPECT_EQ(moved, QPoint(120, 90));
+    EXPECT_EQ(released, QPoint(50, 60));
+    EXPECT_EQ(releasedButton, Qt::RightButton);
+    EXPECT_EQ(key, int(Qt::Key_A));
+}
+
+TEST_F(ChartViewTest, PicturesFollowTheModelAndJpegIsReadable)
+{
+    fillControlChart(view.model());
+    QImage before = view.toImage();
+    EXPECT_EQ(before.size(), QSize(600, 400));
+    EXPECT_EQ(before.pixelColor(2, 2), QColor(255, 255, 255));
+    view.model().frame().background = rgb(255, 0, 0); // no refresh: the next picture must see it
+    EXPECT_EQ(view.toImage().pixelColor(2, 2), QColor(255, 0, 0));
+
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("chart.jpg"));
+    ASSERT_TRUE(view.saveJpeg(jpeg));
+    QImage loaded;
+    ASSERT_TRUE(loaded.load(jpeg, "JPG"));
+    EXPECT_EQ(loaded.size(), QSize(600, 400));
+    const QColor corner = loaded.pixelColor(2, 2); // lossy, but clearly red
+    EXPECT_GT(corner.red(), 200);
+    EXPECT_LT(corner.green(), 60);
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(view.print(&printer));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+    EXPECT_GT(file.size(), 1000);
+}
