@@ -1,0 +1,71 @@
+// Helpers of the control-chart computation tests: blocks from texts and compact dumps of the results.
+#pragma once
+
+#include "controlcharts/ControlWindowResult.h"
+#include "controlcharts/SubgroupBlock.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+namespace controlcharts::testing {
+
+// A block from rows of cell texts; every row must have the same number of cells.
+inline SubgroupBlock block(std::initializer_list<QStringList> rows)
+{
+    SubgroupBlock b;
+    b.rows = int(rows.size());
+    for (const QStringList& r : rows) {
+        b.cols = int(r.size());
+        for (const QString& t : r)
+            b.cells.push_back(t);
+    }
+    return b;
+}
+
+// Rows 1..lastRow of the grid, one line each: the texts of columns 1..maxCols joined by "|", a cell
+// that is left-aligned and red marked with "{L,red}".
+inline QStringList dumpRows(const ControlGridContent& grid, int lastRow)
+{
+    std::map<std::pair<int, int>, QString> texts;
+    for (const GridCell& c : grid.cells) {
+        QString t = c.text;
+        if (c.align == CellAlign::Left && c.foreColor == Red)
+            t += QStringLiteral("{L,red}");
+        texts[{ c.row, c.col }] = t;
+    }
+    QStringList lines;
+    for (int r = 1; r <= lastRow; ++r) {
+        QStringList fields;
+        for (int c = 1; c <= grid.maxCols; ++c) {
+            auto it = texts.find({ r, c });
+            fields << (it == texts.end() ? QString() : it->second);
+        }
+        lines << fields.join(u'|');
+    }
+    return lines;
+}
+
+// The points of a series that have a value, as "point:value".
+inline QStringList seriesPoints(const ControlChartContent& chart, ControlSeries s)
+{
+    QStringList out;
+    const auto& y = chart.y(s);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        if (y[i] != NoPointValue)
+            out << QStringLiteral("%1:%2").arg(i + 1).arg(y[i], 0, 'g', 15);
+    return out;
+}
+
+inline QStringList labelTexts(const std::vector<AxisValueLabel>& labels)
+{
+    QStringList out;
+    for (const auto& l : labels)
+        out << QStringLiteral("%1@%2").arg(l.text).arg(l.value, 0, 'g', 15);
+    return out;
+}
+
+}  // namespace controlcharts::testing

@@ -1,0 +1,129 @@
+// The result grid's code legend and code cells, and the loading of one chart's series.
+#include "TestSupport.h"
+#include "ControlChartTestSupport.h"
+#include "controlcharts/ControlChartContent.h"
+#include "controlcharts/ControlGridLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace controlcharts;
+using namespace controlcharts::testing;
+
+namespace {
+const GridCell* cellAt(const ControlGridContent& g, int row, int col)
+{
+    const GridCell* found = nullptr;
+    for (const GridCell& c : g.cells)
+        if (c.row == row && c.col == col)
+            found = &c;
+    return found;
+}
+}  // namespace
+
+TEST(CodeLegend, RowsBelowTheSamples)
+{
+    for (auto [kind, col] : { std::pair { ControlWindowKind::TwoCharts, 1 }, { ControlWindowKind::ChartOneAndGrid, 1 },
+                              { ControlWindowKind::ChartTwoAndGrid, 6 } }) {
+        ControlGridContent g = ControlGridLayout::makeGrid(kind, ControlGridLayout::xbarRCaptions(), 3);
+        CodeLegend::append(g, kind, CodeLegend::XbarRTitle);
+        EXPECT_EQ(g.maxRows, 16);
+        EXPECT_EQ(cellAt(g, 4, col), nullptr);  // row n + 1 stays empty
+        const GridCell* title = cellAt(g, 5, col);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text, QStringLiteral(" [xbar & R Code] "));
+        EXPECT_EQ(title->foreColor, Blue);
+        EXPECT_FALSE(title->fontSize);
+        const GridCell* first = cellAt(g, 6, col);
+        const GridCell* last = cellAt(g, 16, col);
+        ASSERT_TRUE(first && last);
+        EXPECT_EQ(first->text, QStringLiteral(" * : outside the control limits"));
+        EXPECT_EQ(last->text,
+                  QStringLiteral(" I : at least four out of 10 successive points fall in between 2sigma and 3sigma "));
+        EXPECT_EQ(last->fontSize, 11.0);
+        EXPECT_EQ(last->maxTextLength, 1000);
+        EXPECT_FALSE(last->foreColor);
+    }
+}
+
+TEST(CodeLegend, Texts)
+{
+    const QStringList texts = CodeLegend::explanations();
+    ASSERT_EQ(texts.size(), 11);
+    int longest = 0;
+    for (const QString& t : texts) {
+        EXPECT_TRUE(t.startsWith(u' ')) << t.toStdString();
+        longest = std::max(longest, int(t.size()));
+    }
+    EXPECT_EQ(longest, 81);
+    for (int i : { 8, 9, 10 })
+        EXPECT_TRUE(texts[i].endsWith(u' '));
+    EXPECT_EQ(texts[2], QStringLiteral(" A : 7 successive points are on the same side of the centerline"));
+}
+
+TEST(ControlGridLayout, CodeCellFormats)
+{
+    ControlGridContent g = ControlGridLayout::makeGrid(ControlWindowKind::TwoCharts, {}, 3);
+    const std::vector<QString> codes { QStringLiteral("* A "), QString(), QStringLiteral("B ") };
+    ControlGridLayout::writeCodes(g, ChartBlock::Two, codes);
+    ASSERT_EQ(g.cells.size(), 2u);
+    EXPECT_EQ(g.cells[0].col, 10);
+    EXPECT_EQ(g.cells[0].align, CellAlign::Left);
+    EXPECT_EQ(g.cells[0].foreColor, Red);
+    EXPECT_EQ(g.cells[1].row, 3);
+    EXPECT_EQ(g.cells[1].align, CellAlign::Default);  // rule letters alone keep the grid's look
+    EXPECT_FALSE(g.cells[1].foreColor);
+}
+
+TEST(ControlGridLayout, LimitCellsAreNumbers)
+{
+    ControlGridContent g = ControlGridLayout::makeGrid(ControlWindowKind::TwoCharts, {}, 1);
+    ControlGridLayout::writeLimits(g, ChartBlock::One, 1, 12.3456789012, 1.0 / 3, -0.5);
+    EXPECT_EQ(dumpRows(g, 1).first(), QStringLiteral("|12.3456789012|0.333333333333333|-0.5||||||"));
+    EXPECT_EQ(g.cells[0].number, 12.3456789012);
+    EXPECT_EQ(g.cells[0].align, CellAlign::Right);
+}
+
+TEST(FillControlSeries, MarksOnlyPointsStrictlyOutside)
+{
+    const std::vector<double> shown { 3, -3, 3.0001, -3.0001, 0 };
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.limits = { 3, 0, -3, 2, -2 };
+    spec.zoneRules = false;  // points on the limits are in the bands; keep the codes to the marks
+    const ControlChartOutcome out = FillControlSeries(spec);
+    EXPECT_EQ(out.outside, std::vector<bool>({ false, false, true, true, false }));
+    EXPECT_EQ(seriesPoints(out.chart, ControlSeries::OutRingInner), QStringList({ "3:3.0001", "4:-3.0001" }));
+    EXPECT_EQ(out.codes[2], QStringLiteral("* "));
+    EXPECT_EQ(out.codes[0], QString());
+    EXPECT_EQ(seriesPoints(out.chart, ControlSeries::LowerZoneLine).size(), 5);
+}
+
+TEST(FillControlSeries, LowerLimitLineRules)
+{
+    const std::vector<double> shown { 1, 2 };
+    const struct {
+        LclSeriesRule rule;
+        double lcl;
+        int points;
+    } cases[] = { { LclSeriesRule::EveryPoint, -1, 2 },   { LclSeriesRule::WhenNotNegative, 0, 2 },
+                  { LclSeriesRule::WhenNotNegative, -1, 0 }, { LclSeriesRule::WhenPositive, 0, 0 },
+                  { LclSeriesRule::WhenPositive, 0.001, 2 } };
+    for (const auto& c : cases) {
+        ControlChartSpec spec;
+        spec.shown = shown;
+        spec.limits = { 5, 1.5, c.lcl, 0, 0 };
+        spec.lclSeries = c.rule;
+        EXPECT_EQ(seriesPoints(FillControlSeries(spec).chart, ControlSeries::LclLine).size(), c.points) << c.lcl;
+    }
+}
+
+TEST(LimitValueLabels, RoundedToEightDecimalsAtTheUnroundedValue)
+{
+    const ControlLimitSet l { 12.3456789012, 10, -0.5, 0, 0 };
+    EXPECT_EQ(labelTexts(LimitValueLabels(l, LimitLabelStyle::RoundedAll)),
+              QStringList({ "UCL= 12.3456789@12.3456789012", "LCL= -0.5@-0.5", "CL= 10@10" }));
+    const ControlLimitSet r { 3.123456789, 1.5, 0.123456789, 0, 0 };
+    EXPECT_EQ(labelTexts(LimitValueLabels(r, LimitLabelStyle::RoundedUpperAndCentreWithPlainLower)),
+              QStringList({ "UCL= 3.12345679@3.123456789", "CL= 1.5@1.5", "LCL= 0.123456789@0.123456789" }));
+    EXPECT_TRUE(LimitValueLabels(r, LimitLabelStyle::None).empty());
+}
