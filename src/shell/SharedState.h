@@ -80,7 +80,7 @@ struct SharedState {
     // Dialog results.
     bool SelectionConfirmed = false;
     int SelectedColumn1 = 0;
-    int SelectedColumn2 = 0;
+    double SelectedColumn2 = 0;  // a column number, a count, or the run chart's subgroup size as typed
     QVector<int> GraphColumns;
     int XLabelColumn = 0;
     int XLabelAngle = 0;
@@ -88,9 +88,9 @@ struct SharedState {
     QString UserUCL1, UserCL1, UserLCL1, UserUCL2, UserCL2, UserLCL2;
     double DialogValue1 = 0, DialogValue2 = 0, DialogValue3 = 0, DialogValue4 = 0, DialogValue5 = 0;
     double HypothDifference = 0;
-    int NpSubgroupSize = 0;
+    double NpSubgroupSize = 0;  // as typed: the np chart refuses what it cannot use
     int NpValidCount = 0;
-    QString CpkUpperGiven, CpkLowerGiven;
+    bool CpkUpperGiven = false, CpkLowerGiven = false;
     bool CpkSubgrouped = false;
 
     // Data block of the analysis in progress.
