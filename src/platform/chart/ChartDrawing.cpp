@@ -8,7 +8,10 @@
 
 namespace chart {
 
-QColor toQColor(quint32 colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
+QColor toQColor(quint32 colour)
+{
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
 
 QFont toQFont(const FontSpec& f)
 {

@@ -78,7 +78,10 @@ void LegendElement::setContent(const Legend& legend, std::vector<LegendEntry> en
     m_entries = std::move(entries);
 }
 
-bool LegendElement::isEmpty() const { return !m_legend.isShowing || (m_entries.empty() && m_legend.text.isEmpty()); }
+bool LegendElement::isEmpty() const
+{
+    return !m_legend.isShowing || (m_entries.empty() && m_legend.text.isEmpty());
+}
 
 QSize LegendElement::boxSize() const
 {
@@ -91,7 +94,8 @@ QSize LegendElement::boxSize() const
         width = std::max(width, SwatchWidth + SwatchGap + fm.horizontalAdvance(e.text));
     double height = row * double(m_entries.size()) + (m_legend.text.isEmpty() ? 0 : row);
     const double inset = borderInset(m_legend.borderType, m_legend.borderWidth);
-    return QSize(int(std::ceil(width + 2 * (LegendPadding + inset))), int(std::ceil(height + 2 * (LegendPadding + inset))));
+    return QSize(int(std::ceil(width + 2 * (LegendPadding + inset))),
+        int(std::ceil(height + 2 * (LegendPadding + inset))));
 }
 
 QSize LegendElement::minimumOuterSizeHint() const
@@ -136,14 +140,16 @@ void LegendElement::draw(QCPPainter* painter)
             painter->drawRect(swatch.adjusted(2, 0, -2, 0));
         } else {
             painter->setPen(linePen(e.style.line));
-            painter->drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+            painter->drawLine(
+                QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
             SymbolStyle symbol = e.style.symbol;
             symbol.size = std::min(symbol.size, SwatchHeight);
             drawSymbol(painter, swatch.center(), symbol);
         }
         painter->restore();
         painter->setPen(Qt::black);
-        painter->drawText(QRectF(x + SwatchWidth + SwatchGap, y, box.width(), row), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+        painter->drawText(QRectF(x + SwatchWidth + SwatchGap, y, box.width(), row),
+            Qt::AlignLeft | Qt::AlignVCenter, e.text);
         y += row;
     }
 }
@@ -160,7 +166,8 @@ QVector<QString> NumberTicker::createLabelVector(const QVector<double>& ticks, c
     return numberLabels(ticks);
 }
 
-QVector<QString> FixedNumberTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
+QVector<QString> FixedNumberTicker::createLabelVector(
+    const QVector<double>& ticks, const QLocale&, QChar, int)
 {
     return numberLabels(ticks);
 }

@@ -44,7 +44,10 @@ public:
     void setContent(const Legend& legend, std::vector<LegendEntry> entries);
     QSize minimumOuterSizeHint() const override;
     // Unbounded upwards: the smallest maximum of a layout row caps the whole row.
-    QSize maximumOuterSizeHint() const override { return QSize(minimumOuterSizeHint().width(), QWIDGETSIZE_MAX); }
+    QSize maximumOuterSizeHint() const override
+    {
+        return QSize(minimumOuterSizeHint().width(), QWIDGETSIZE_MAX);
+    }
     QRect boxRect() const; // where the legend is drawn, empty when it shows nothing
 
 protected:
@@ -74,14 +77,14 @@ private:
 // Axis numbers written by the program's number rule (shortest text, at most 15 significant digits).
 class NumberTicker : public QCPAxisTicker {
 protected:
-    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
-        int precision) override;
+    QVector<QString> createLabelVector(
+        const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
 class FixedNumberTicker : public QCPAxisTickerFixed {
 protected:
-    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
-        int precision) override;
+    QVector<QString> createLabelVector(
+        const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
 } // namespace chart

@@ -8,10 +8,16 @@ namespace chart {
 
 namespace {
 
-int wholePixels(double d) { return int(std::lround(d)); }
+int wholePixels(double d)
+{
+    return int(std::lround(d));
+}
 
 // A pointer stands on whole pixels; so does a point, for measuring, at its nearest whole pixel.
-QPointF onWholePixel(const QPointF& p) { return QPointF(p.toPoint()); }
+QPointF onWholePixel(const QPointF& p)
+{
+    return QPointF(p.toPoint());
+}
 
 double measured(const QPointF& delta, int mode)
 {
@@ -44,9 +50,15 @@ bool withinSweep(double angle, double start, double span)
 
 } // namespace
 
-QRectF ChartScene::plotAreaRect() const { return QRectF(m_plot->axisRect()->rect()); }
+QRectF ChartScene::plotAreaRect() const
+{
+    return QRectF(m_plot->axisRect()->rect());
+}
 
-QRectF ChartScene::chartAreaRect() const { return QRectF(m_areaGrid->outerRect()); }
+QRectF ChartScene::chartAreaRect() const
+{
+    return QRectF(m_areaGrid->outerRect());
+}
 
 QPointF ChartScene::toPixel(int group, double x, double y) const
 {
@@ -61,7 +73,8 @@ QPointF ChartScene::pixelOfValue(double x, double y, int axis) const
 double ChartScene::barWidth(int group) const
 {
     const ChartGroup& grp = m_model->group(group);
-    const double cluster = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
+    const double cluster
+        = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
     return cluster / std::max(1, grp.numSeries());
 }
 
@@ -118,7 +131,8 @@ QPainterPath ChartScene::slicePath(const PieLayout& pie, const PieSlice& slice) 
     const QPointF c = pie.centre + slice.shift;
     QPainterPath path;
     path.moveTo(c);
-    path.arcTo(QRectF(c.x() - pie.radius, c.y() - pie.radius, 2 * pie.radius, 2 * pie.radius), slice.startDeg, slice.spanDeg);
+    path.arcTo(QRectF(c.x() - pie.radius, c.y() - pie.radius, 2 * pie.radius, 2 * pie.radius), slice.startDeg,
+        slice.spanDeg);
     path.closeSubpath();
     return path;
 }

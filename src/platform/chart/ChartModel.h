@@ -79,7 +79,7 @@ private:
         void add(double v);
     };
     struct AxisExtents {
-        Extent data;  // the plotted values
+        Extent data; // the plotted values
         Extent drawn; // what the automatic Min/Max cover (bars reach 0 and half a slot sideways)
     };
     template <typename T> T& touch(T& part)

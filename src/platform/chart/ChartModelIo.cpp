@@ -103,7 +103,10 @@ const QString TickSpacing = QStringLiteral("TickSpacing");
 // "-" in an x list: no x of the series' own at that point.
 const QString NoOwnXToken = QStringLiteral("-");
 
-QString numberToken(double v) { return QString::number(v, 'g', 17); }
+QString numberToken(double v)
+{
+    return QString::number(v, 'g', 17);
+}
 
 bool xmlCanCarry(const QString& s)
 {
@@ -128,7 +131,10 @@ public:
 
     void num(const QString& name, double v) { x.writeAttribute(name, numberToken(v)); }
     void integer(const QString& name, qint64 v) { x.writeAttribute(name, QString::number(v)); }
-    void flag(const QString& name, bool v) { x.writeAttribute(name, v ? QStringLiteral("1") : QStringLiteral("0")); }
+    void flag(const QString& name, bool v)
+    {
+        x.writeAttribute(name, v ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     void colour(const QString& name, quint32 v) { x.writeAttribute(name, QString::number(v)); }
     void text(const QString& name, const QString& v)
     {
@@ -704,8 +710,14 @@ bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* er
     return true;
 }
 
-QByteArray ChartModel::save() const { return ChartModelIo::save(*this); }
+QByteArray ChartModel::save() const
+{
+    return ChartModelIo::save(*this);
+}
 
-bool ChartModel::load(const QByteArray& bytes, QString* error) { return ChartModelIo::load(*this, bytes, error); }
+bool ChartModel::load(const QByteArray& bytes, QString* error)
+{
+    return ChartModelIo::load(*this, bytes, error);
+}
 
 } // namespace chart

@@ -62,7 +62,8 @@ ChartScene::ChartScene(QCustomPlot* plot)
 
     m_plot->addLayer(ChartAreaLayer, m_plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
     m_plot->addLayer(LabelsLayer, m_plot->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
-    for (QCPLayoutElement* e : std::initializer_list<QCPLayoutElement*> { m_header, m_footer, m_yTitle, m_y2Title, m_legend })
+    for (QCPLayoutElement* e :
+        std::initializer_list<QCPLayoutElement*> { m_header, m_footer, m_yTitle, m_y2Title, m_legend })
         e->setLayer(QStringLiteral("legend"));
     m_plot->xAxis2->setVisible(false);
 }
@@ -79,7 +80,10 @@ QCPAxis* ChartScene::qcpAxis(int axis) const
     }
 }
 
-QCPAxis* ChartScene::valueAxis(int group) const { return group == 2 ? m_plot->yAxis2 : m_plot->yAxis; }
+QCPAxis* ChartScene::valueAxis(int group) const
+{
+    return group == 2 ? m_plot->yAxis2 : m_plot->yAxis;
+}
 
 bool ChartScene::isPolar() const
 {
@@ -112,17 +116,24 @@ void ChartScene::build(const ChartModel& model)
     m_legend->setContent(model.legend(), legendEntries());
     configureAxes();
 
-    auto* area = new PaintItem(m_plot, [this](QCPPainter* p) { paintChartArea(p); }, false);
+    auto* area = new PaintItem(
+        m_plot, [this](QCPPainter* p) { paintChartArea(p); }, false);
     area->setLayer(ChartAreaLayer);
-    auto* grid = new PaintItem(m_plot, [this](QCPPainter* p) { paintGrid(p); }, true);
+    auto* grid = new PaintItem(
+        m_plot, [this](QCPPainter* p) { paintGrid(p); }, true);
     grid->setLayer(QStringLiteral("grid"));
     for (int g : groupsInDrawingOrder())
         addGroup(g);
-    auto* overlay = new PaintItem(m_plot, [this](QCPPainter* p) { paintOverlay(p); }, false);
+    auto* overlay = new PaintItem(
+        m_plot, [this](QCPPainter* p) { paintOverlay(p); }, false);
     overlay->setLayer(LabelsLayer);
-    auto* border = new PaintItem(m_plot, [this](QCPPainter* p) {
-        drawBorder(p, QRectF(m_plot->viewport()), m_model->frame().borderType, m_model->frame().borderWidth);
-    }, false);
+    auto* border = new PaintItem(
+        m_plot,
+        [this](QCPPainter* p) {
+            drawBorder(
+                p, QRectF(m_plot->viewport()), m_model->frame().borderType, m_model->frame().borderWidth);
+        },
+        false);
     border->setLayer(QStringLiteral("overlay"));
 }
 
@@ -232,11 +243,14 @@ void ChartScene::addGroup(int g)
     const ChartGroup& grp = m_model->group(g);
     const int type = grp.chartType();
     if (type == ChartType::Pie) {
-        new PaintItem(m_plot, [this, g](QCPPainter* p) { paintPie(p, g); }, false);
+        new PaintItem(
+            m_plot, [this, g](QCPPainter* p) { paintPie(p, g); }, false);
     } else if (type == ChartType::Radar) {
-        new PaintItem(m_plot, [this, g](QCPPainter* p) { paintRadar(p, g); }, false);
+        new PaintItem(
+            m_plot, [this, g](QCPPainter* p) { paintRadar(p, g); }, false);
     } else if (isHiLoType(type)) {
-        new PaintItem(m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true);
+        new PaintItem(
+            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true);
     } else if (type == ChartType::Bar) {
         for (int s = 1; s <= grp.numSeries(); ++s)
             addBarSeries(g, s);
@@ -319,7 +333,8 @@ void ChartScene::addBarSeries(int g, int s)
     const SeriesStyle style = grp.style(s);
     // The same placing as barRect, in data units.
     const double width = barWidth(g);
-    const double cluster = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
+    const double cluster
+        = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
     QVector<double> keys, values;
     for (int p = 1; p <= grp.numPoints(s); ++p) {
         const double x = grp.x(s, p);
@@ -446,7 +461,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     QVector<double> ticks;
     QVector<QString> tickLabels;
     NumberTicker ticker;
-    ticker.generate(QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
+    ticker.generate(
+        QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
 
     auto ring = [&](double value) {
         QPolygonF poly;
@@ -463,7 +479,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
                 p->drawPolyline(ring(t));
         }
     }
-    p->setPen(spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle) : linePen(spokeAxis.line));
+    p->setPen(spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle)
+                                                               : linePen(spokeAxis.line));
     for (int k = 1; k <= radar.spokes; ++k)
         p->drawLine(radar.centre, radarVertex(radar, k, radar.hi));
     p->setPen(linePen(spokeAxis.line));
@@ -476,7 +493,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
         if (ticks[i] < radar.lo || ticks[i] > radar.hi)
             continue;
         const QPointF at = radarVertex(radar, 1, ticks[i]);
-        drawTurnedText(p, at + QPointF(vfm.horizontalAdvance(tickLabels[i]) / 2 + 4, 0), tickLabels[i], valueFont, Qt::black, 0);
+        drawTurnedText(p, at + QPointF(vfm.horizontalAdvance(tickLabels[i]) / 2 + 4, 0), tickLabels[i],
+            valueFont, Qt::black, 0);
     }
     const QFont spokeFont = toQFont(spokeAxis.font);
     const QStringList& names = grp.pointLabels();
@@ -485,7 +503,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
         const QSizeF s = turnedTextSize(name, spokeFont, 0);
         const QPointF rim = radarVertex(radar, k, radar.hi);
         const QPointF dir = (rim - radar.centre) / std::max(1.0, radar.radius);
-        drawTurnedText(p, rim + QPointF(dir.x() * (s.width() / 2 + 4), dir.y() * (s.height() / 2 + 4)), name, spokeFont, Qt::black, 0);
+        drawTurnedText(p, rim + QPointF(dir.x() * (s.width() / 2 + 4), dir.y() * (s.height() / 2 + 4)), name,
+            spokeFont, Qt::black, 0);
     }
 
     for (int s = 1; s <= grp.numSeries(); ++s) {
@@ -539,7 +558,8 @@ void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
         p->save();
         p->translate(x->coordToPixel(ticks[i]), y);
         p->rotate(clockwise(m_xLabelDegrees));
-        p->drawText(QRectF(0, -fm.height() / 2, fm.horizontalAdvance(labels[i]) + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+        p->drawText(QRectF(0, -fm.height() / 2, fm.horizontalAdvance(labels[i]) + 2, fm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
         p->restore();
     }
 }
@@ -557,7 +577,8 @@ void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label) const
     QPointF centre;
     if (m_model->group(label.group).chartType() == ChartType::Pie) {
         const PieLayout pie = pieLayout(label.group);
-        const auto slice = std::find_if(pie.slices.begin(), pie.slices.end(), [&](const PieSlice& s) { return s.series == label.series; });
+        const auto slice = std::find_if(pie.slices.begin(), pie.slices.end(),
+            [&](const PieSlice& s) { return s.series == label.series; });
         if (slice == pie.slices.end())
             return;
         const double mid = qDegreesToRadians(slice->startDeg + slice->spanDeg / 2);

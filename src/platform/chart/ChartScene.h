@@ -56,8 +56,8 @@ private:
     struct PieSlice {
         int series = 0;
         double startDeg = 0; // counter-clockwise from three o'clock
-        double spanDeg = 0;  // negative: slices run clockwise
-        QPointF shift;       // the slice's own offset from the centre
+        double spanDeg = 0; // negative: slices run clockwise
+        QPointF shift; // the slice's own offset from the centre
     };
     struct PieLayout {
         QPointF centre;

@@ -8,13 +8,29 @@ namespace chart {
 namespace {
 
 constexpr std::array<quint32, 12> SeriesColours {
-    rgb(0, 0, 255), rgb(255, 0, 0),   rgb(0, 160, 0),  rgb(255, 0, 255), rgb(0, 160, 160), rgb(255, 128, 0),
-    rgb(128, 0, 128), rgb(128, 64, 0), rgb(96, 96, 96), rgb(128, 128, 0), rgb(0, 0, 128),   rgb(128, 0, 0),
+    rgb(0, 0, 255),
+    rgb(255, 0, 0),
+    rgb(0, 160, 0),
+    rgb(255, 0, 255),
+    rgb(0, 160, 160),
+    rgb(255, 128, 0),
+    rgb(128, 0, 128),
+    rgb(128, 64, 0),
+    rgb(96, 96, 96),
+    rgb(128, 128, 0),
+    rgb(0, 0, 128),
+    rgb(128, 0, 0),
 };
 
 constexpr std::array<int, 8> SeriesShapes {
-    Shape::FilledCircle, Shape::FilledBox, Shape::FilledTriangle, Shape::FilledDiamond,
-    Shape::FilledInvertedTriangle, Shape::Circle, Shape::Box, Shape::Triangle,
+    Shape::FilledCircle,
+    Shape::FilledBox,
+    Shape::FilledTriangle,
+    Shape::FilledDiamond,
+    Shape::FilledInvertedTriangle,
+    Shape::Circle,
+    Shape::Box,
+    Shape::Triangle,
 };
 
 } // namespace

@@ -10,16 +10,28 @@ namespace chart {
 
 // A y (or x) value of 1E308 is a hole: the point is not drawn and counts for no range.
 inline constexpr double HoleValue = 1e308;
-inline bool isHole(double v) { return v == HoleValue || !std::isfinite(v); }
+inline bool isHole(double v)
+{
+    return v == HoleValue || !std::isfinite(v);
+}
 
 // Colours are kept as the component's 32-bit value: red in the lowest byte, then green, then blue.
 constexpr quint32 rgb(int red, int green, int blue)
 {
     return quint32(red & 0xff) | (quint32(green & 0xff) << 8) | (quint32(blue & 0xff) << 16);
 }
-constexpr int redOf(quint32 c) { return int(c & 0xff); }
-constexpr int greenOf(quint32 c) { return int((c >> 8) & 0xff); }
-constexpr int blueOf(quint32 c) { return int((c >> 16) & 0xff); }
+constexpr int redOf(quint32 c)
+{
+    return int(c & 0xff);
+}
+constexpr int greenOf(quint32 c)
+{
+    return int((c >> 8) & 0xff);
+}
+constexpr int blueOf(quint32 c)
+{
+    return int((c >> 16) & 0xff);
+}
 inline constexpr quint32 Black = rgb(0, 0, 0);
 inline constexpr quint32 White = rgb(255, 255, 255);
 
@@ -55,7 +67,16 @@ enum : int { None = 1, Solid = 2, LongDash = 3, Dot = 4, ShortDash = 5, LongShor
 }
 
 namespace FillPattern {
-enum : int { None = 1, Solid = 2, Percent25 = 3, Percent50 = 4, Percent75 = 5, CrossLine = 13, Horizontal = 16, Vertical = 17 };
+enum : int {
+    None = 1,
+    Solid = 2,
+    Percent25 = 3,
+    Percent50 = 4,
+    Percent75 = 5,
+    CrossLine = 13,
+    Horizontal = 16,
+    Vertical = 17
+};
 }
 
 // How an axis is annotated: its numbers, the group's point labels, or its own value labels.
@@ -145,12 +166,12 @@ struct Axis {
     QString title;
     int titleRotation = TextRotation::None; // turns the titles of the y axes; an x title stays level
     FontSpec titleFont { QStringLiteral("Arial"), 10 };
-    LineStyle line;                                      // the axis line
+    LineStyle line; // the axis line
     AxisBound gridSpacing; // default: a grid line at every annotation; a fixed 0 draws none
     LineStyle gridStyle { LinePattern::None, 1, rgb(192, 192, 192) }; // pattern none: no grid
-    AxisBound numSpacing;                                // step between annotated numbers
-    AxisBound tickSpacing;                               // kept with the chart; ticks follow numSpacing
-    AxisBound max, min, dataMax, dataMin;                // raw settings
+    AxisBound numSpacing; // step between annotated numbers
+    AxisBound tickSpacing; // kept with the chart; ticks follow numSpacing
+    AxisBound max, min, dataMax, dataMin; // raw settings
     bool operator==(const Axis&) const = default;
 
     void addValueLabel(double value, const QString& text) { valueLabels.push_back({ value, text }); }
@@ -169,7 +190,7 @@ struct TextBlock {
 struct Legend {
     bool isShowing = true;
     int anchor = Anchor::East; // kept with the chart; the legend always stands right of the chart area
-    int orientation = 1;       // kept with the chart; entries always run downwards
+    int orientation = 1; // kept with the chart; entries always run downwards
     FontSpec font;
     QString text; // title
     int borderType = Border::None;

@@ -50,7 +50,10 @@ void ChartView::ensureLaidOut()
         m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-QWidget* ChartView::plotWidget() const { return m_plot; }
+QWidget* ChartView::plotWidget() const
+{
+    return m_plot;
+}
 
 void ChartView::refresh()
 {

@@ -1,6 +1,6 @@
 // Chart model: shared and own x values, ranges in effect, and the file format.
-#include "TestSupport.h"
 #include "platform/chart/ChartModel.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ ChartModel everyPropertySet()
     m.chartArea() = ChartArea { rgb(4, 5, 6), Border::SunkenBevel, 3, 100, rgb(7, 8, 9), true };
     m.header() = TextBlock { QStringLiteral("Head\r\nline 2 \"quoted\" <&>"), oddFont(14), false };
     m.footer() = TextBlock { QStringLiteral("Foot\ttab \x01 bell"), oddFont(11.25), false };
-    m.legend() = Legend { false, Anchor::West, 2, oddFont(10), QStringLiteral("Item"), Border::RaisedBevel, 7 };
+    m.legend()
+        = Legend { false, Anchor::West, 2, oddFont(10), QStringLiteral("Item"), Border::RaisedBevel, 7 };
 
     for (int n = 1; n <= 3; ++n) {
         Axis& a = m.axis(n);
@@ -72,8 +73,9 @@ ChartModel everyPropertySet()
     g2.setY(1, 3, 4);
 
     ChartLabel& l = m.addLabel();
-    l = ChartLabel { QStringLiteral("Label2"), QStringLiteral("USL: 12.5"), 2, 1, 3, Anchor::East | Anchor::South,
-        -20, TextRotation::Rotate90, false, true, rgb(255, 235, 205), Border::Plain, 2, oddFont(8) };
+    l = ChartLabel { QStringLiteral("Label2"), QStringLiteral("USL: 12.5"), 2, 1, 3,
+        Anchor::East | Anchor::South, -20, TextRotation::Rotate90, false, true, rgb(255, 235, 205),
+        Border::Plain, 2, oddFont(8) };
     m.addLabel().text = QStringLiteral("second");
 
     Marker& mk = m.marker(QStringLiteral("X"));
@@ -96,13 +98,13 @@ TEST(ChartModelTest, SeriesShareTheXOfSeriesOneUnlessTheyHaveTheirOwn)
     g.setY(2, 2, 5);
     g.setX(3, 2, 99);
 
-    EXPECT_EQ(g.x(2, 2), 20);  // through series 1
-    EXPECT_EQ(g.x(3, 2), 99);  // its own
-    EXPECT_EQ(g.x(3, 1), 10);  // own x only where written
+    EXPECT_EQ(g.x(2, 2), 20); // through series 1
+    EXPECT_EQ(g.x(3, 2), 99); // its own
+    EXPECT_EQ(g.x(3, 1), 10); // own x only where written
     EXPECT_EQ(g.y(2, 1), HoleValue); // never written
-    EXPECT_EQ(g.numPoints(2), 2);    // writing point 2 extended the series
+    EXPECT_EQ(g.numPoints(2), 2); // writing point 2 extended the series
     EXPECT_EQ(g.y(4, 1), HoleValue); // beyond the series count
-    g.setY(4, 1, 1);                 // ignored, not a crash
+    g.setY(4, 1, 1); // ignored, not a crash
     EXPECT_EQ(g.numSeries(), 3);
     EXPECT_THROW(m.group(3), std::out_of_range);
     EXPECT_THROW(m.axis(0), std::out_of_range);
@@ -137,9 +139,9 @@ TEST(ChartModelTest, AutomaticRangeIsTheExtremesOfTheDataDrawnOnEachAxis)
         int axis;
         double min, max;
     } cases[] = {
-        { 1, -3, 4 },       // both groups' x values
-        { 2, -1.5, 7.75 },  // group 1 only, the hole left out
-        { 3, 0.5, 0.5 },    // group 2 only
+        { 1, -3, 4 }, // both groups' x values
+        { 2, -1.5, 7.75 }, // group 1 only, the hole left out
+        { 3, 0.5, 0.5 }, // group 2 only
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m.bound(c.axis, B::DataMin), c.min) << "axis " << c.axis;
@@ -174,7 +176,7 @@ TEST(ChartModelTest, BarsReachZeroAndHalfASlotAndPiesHaveNoAxes)
     g.setNumSeries(1);
     for (int p = 1; p <= 3; ++p) {
         g.setX(1, p, 10 + 2 * p); // 12, 14, 16: slot 2
-        g.setY(1, p, 5 * p);      // 5, 10, 15
+        g.setY(1, p, 5 * p); // 5, 10, 15
     }
     EXPECT_EQ(m.bound(2, B::DataMin), 5);
     EXPECT_EQ(m.bound(2, B::Min), 0);
@@ -223,7 +225,7 @@ TEST(ChartModelTest, LoadSkipsUnknownElementsAndRefusesWhatIsNoChart)
     const QByteArray bad[] = {
         QByteArray("<SheetFile version=\"1\"/>"),
         QByteArray("<OrvexChart/>"), // no version
-        good.left(good.size() / 2),  // cut short
+        good.left(good.size() / 2), // cut short
     };
     for (const QByteArray& b : bad) {
         ChartModel target;

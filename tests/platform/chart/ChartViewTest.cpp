@@ -1,6 +1,6 @@
 // Chart view on the offscreen platform: where points are drawn, hit tests, events and pictures.
-#include "TestSupport.h"
 #include "platform/chart/ChartView.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,7 +51,8 @@ protected:
     QPointF expectedPixel(double x, double y)
     {
         const QRectF r = view.plotAreaRect();
-        return QPointF(r.left() + (x - 0.5) / 10.0 * r.width(), r.top() + r.height() - 1 - y / 20.0 * r.height());
+        return QPointF(
+            r.left() + (x - 0.5) / 10.0 * r.width(), r.top() + r.height() - 1 - y / 20.0 * r.height());
     }
     ChartView view;
 };
@@ -161,7 +162,8 @@ TEST_F(ChartViewTest, MouseAndKeyEventsReachTheSignals)
     QPoint moved, released;
     Qt::MouseButton releasedButton = Qt::NoButton;
     int key = 0;
-    QObject::connect(&view, &ChartView::mouseMoved, [&](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { moved = p; });
+    QObject::connect(
+        &view, &ChartView::mouseMoved, [&](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { moved = p; });
     QObject::connect(&view, &ChartView::mouseReleased,
         [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { releasedButton = b, released = p; });
     QObject::connect(&view, &ChartView::keyPressed, [&](int k, Qt::KeyboardModifiers) { key = k; });
@@ -169,8 +171,8 @@ TEST_F(ChartViewTest, MouseAndKeyEventsReachTheSignals)
     QMouseEvent move(QEvent::MouseMove, QPointF(120, 90), plot->mapToGlobal(QPointF(120, 90)), Qt::NoButton,
         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(plot, &move);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(50, 60), plot->mapToGlobal(QPointF(50, 60)), Qt::RightButton,
-        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(50, 60), plot->mapToGlobal(QPointF(50, 60)),
+        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(plot, &up);
     QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QApplication::sendEvent(plot, &down);
