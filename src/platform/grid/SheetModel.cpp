@@ -307,7 +307,7 @@ void SheetModel::setColWidth(int col, double width)
     width = std::max(width, 0.0);
     if (col == AllCells) {
         d->defaultColWidth = width;
-        d->colWidths.clear();
+        std::erase_if(d->colWidths, [](const auto& kv) { return kv.first >= 1; }); // not the row numbers
     } else if (col >= 0 && col <= d->maxCols) {
         d->colWidths[col] = width;
     } else {

@@ -60,7 +60,7 @@ public:
     // --- layout --------------------------------------------------------------------------------------
     // Widths in characters of the default font, heights in points.
     double colWidth(int col) const;
-    void setColWidth(int col, double width); // col -1: every column's width is reset to this default
+    void setColWidth(int col, double width); // col -1: the default of every data column
     double defaultColWidth() const;
     double rowHeight(int row) const;
     void setRowHeight(int row, double height); // row -1: the default for every row

@@ -397,8 +397,14 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
             if (dataRow(row))
                 n.rowHeaderTexts[row] = readText(a);
         } else if (name == tag::Selection) {
-            n.sel = Block { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
-            n.blockSelected = a.value(attr::Block) == u"1";
+            const Block sel { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
+            auto pairOk = [](int a1, int a2, int max) {
+                return (a1 == AllCells && a2 == AllCells) || (a1 >= 1 && a2 >= 1 && a1 <= max && a2 <= max);
+            };
+            if (pairOk(sel.col, sel.col2, n.maxCols) && pairOk(sel.row, sel.row2, n.maxRows)) {
+                n.sel = sel;
+                n.blockSelected = a.value(attr::Block) == u"1";
+            }
             n.activeCol = std::clamp(intAttr(a, attr::ActiveCol, 1), 1, std::max(n.maxCols, 1));
             n.activeRow = std::clamp(intAttr(a, attr::ActiveRow, 1), 1, std::max(n.maxRows, 1));
         } else {

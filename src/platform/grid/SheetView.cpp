@@ -526,6 +526,8 @@ void SheetView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void SheetView::keyboardSearch(const QString&) {}
+
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);

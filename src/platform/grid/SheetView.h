@@ -30,6 +30,9 @@ public:
     int heightToPixels(double height) const;
     double pixelsToWidth(int pixels) const;
 
+    // Typing on a cell that cannot be edited does nothing; the base class would search every row.
+    void keyboardSearch(const QString& search) override;
+
 public slots:
     void selectAll() override; // the whole sheet, -1 in all four selection values
 
