@@ -29,8 +29,8 @@ void ChartModel::Extent::add(double v)
 
 ChartGroup& ChartModel::group(int g)
 {
+    // No count here: a group counts its own changes, so reading points through it is no change.
     checkIndex(g, GroupCount, "chart group");
-    ++m_revision;
     return m_groups[size_t(g - 1)];
 }
 

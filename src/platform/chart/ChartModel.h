@@ -20,7 +20,10 @@ namespace chart {
 // 0, and those of the x axis half a bar slot beyond the outer bars. Setting isDefault false keeps the
 // value in effect, and writing a value sets isDefault false.
 //
-// Every non-const access counts as a change (revision()); views redraw when the revision moved.
+// Changes are counted in revision(); views redraw when it moved. A group counts its own changes
+// (setters, non-const style() and label lists); every other non-const accessor (axes, texts, legend,
+// frame, chart area, labels, markers) counts as a change when called, so code that only reads them
+// takes a const reference.
 class ChartModel {
 public:
     static constexpr int GroupCount = 2;

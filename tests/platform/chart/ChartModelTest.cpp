@@ -106,6 +106,13 @@ TEST(ChartModelTest, SeriesShareTheXOfSeriesOneUnlessTheyHaveTheirOwn)
     EXPECT_EQ(g.y(4, 1), HoleValue); // beyond the series count
     g.setY(4, 1, 1); // ignored, not a crash
     EXPECT_EQ(g.numSeries(), 3);
+    // Hover handlers read points on every mouse move: reading is no change, writing is.
+    const quint64 before = m.revision();
+    EXPECT_EQ(m.group(1).y(2, 2), 5);
+    EXPECT_EQ(m.revision(), before);
+    m.group(1).setY(2, 1, 4);
+    EXPECT_GT(m.revision(), before);
+
     EXPECT_THROW(m.group(3), std::out_of_range);
     EXPECT_THROW(m.axis(0), std::out_of_range);
 }
