@@ -51,6 +51,23 @@ TEST(StatCoefficientOfVariation, Simpson38Probabilities)
     }
 }
 
+TEST(StatCoefficientOfVariation, Simpson38WithAVeryLargeNoncentrality)
+{
+    // A tiny cv makes sqrt(n) / cv huge. mpmath 1.3 (30 digits): quad over Z of
+    // phi(z) P(chi-square(n - 1) <= v^2 (z + delta)^2), the same law written with Z outside.
+    struct Case { double b, n, cv, p; };
+    const Case cases[] = {
+        { 1e-4, 1000, 1e-4, 0.51486851054685 },
+        { 1.001e-4, 1000, 1e-4, 0.532669659089862 },
+        { 1.5e-4, 10, 1e-4, 0.992577549708898 },
+        { 0.8e-4, 10, 1e-4, 0.300687430185332 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.b << " n " << c.n << " cv " << c.cv);
+        expectRelative(Simpson38(0, c.b, 10000, c.n, c.cv), c.p, 1e-10);
+    }
+}
+
 TEST(StatCoefficientOfVariation, Simpson38GrowsFromZeroToOne)
 {
     for (double n : { 2.0, 3.0, 8.0, 50.0 }) {
