@@ -24,9 +24,10 @@ namespace {
 using NoncentralT = boost::math::non_central_t_distribution<double, detail::QuietPolicy>;
 
 // P(lo <= V <= hi) as a normal mixture: with sigma 1, n mean^2 = (Z + delta)^2 for a standard normal Z,
-// and V <= v exactly when the chi-square(n - 1) sum of squares is at most v^2 (Z + delta)^2. Used where the
-// noncentral t gives up (a very large noncentrality); the panels follow the places where the integrand
-// bends: y = 0 and the steps of the chi-square distribution function at each bound, on both sides of y = 0.
+// and V <= v exactly when the chi-square(n - 1) sum of squares is at most v^2 (Z + delta)^2. Used for a
+// very large noncentrality, where the noncentral t series grows slow and finally fails. The panels follow
+// the places where the integrand bends: y = Z + delta = 0 and the steps of the chi-square distribution
+// function at each bound, on both sides of y = 0.
 double mixtureProbability(double df, double delta, double lo, double hi)
 {
     constexpr double Window = 12;  // the normal density beyond it is below 1e-31
