@@ -4,10 +4,23 @@
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace controlcharts {
 
-double shownValue(double value) { return basic::leadingNumber(basic::numberText(value)); }
+double shownValue(double value)
+{
+    // The plain number text is the shortest form of the value at 15 significant digits, so reading it
+    // back gives the 15-digit value itself.
+    if (!std::isfinite(value))
+        return value;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const double shown = std::strtod(buf, nullptr);
+    return std::isfinite(shown) ? shown : value;  // next to the largest double the rounding overflows
+}
 
 namespace {
 constexpr int LimitLabelDecimals = 8;

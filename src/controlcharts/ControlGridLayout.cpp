@@ -60,11 +60,18 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, st
                  double lcl)
 {
     const int first = statisticColumn(block) + 1;
+    // The same three numbers on every row: their texts are made once.
+    const GridCell upper = numberCell(first, 0, ucl.value_or(0));
+    const GridCell centre = numberCell(first + 1, 0, cl);
+    const GridCell lower = numberCell(first + 2, 0, lcl);
+    grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
     for (int row = 1; row <= sampleCount; ++row) {
-        if (ucl)
-            grid.cells.push_back(numberCell(first, row, *ucl));
-        grid.cells.push_back(numberCell(first + 1, row, cl));
-        grid.cells.push_back(numberCell(first + 2, row, lcl));
+        for (const GridCell* c : { &upper, &centre, &lower }) {
+            if (c == &upper && !ucl)
+                continue;
+            grid.cells.push_back(*c);
+            grid.cells.back().row = row;
+        }
     }
 }
 

@@ -73,13 +73,20 @@ std::vector<RuleMarks> OutOfControlRules(std::span<const double> x, const Contro
     if (n <= 0)
         return marks;
 
-    const auto above = [&](long j) { return x[static_cast<std::size_t>(j)] > lim.CL; };
-    const auto below = [&](long j) { return x[static_cast<std::size_t>(j)] < lim.CL; };
-    // A point counts in at most one band; both ends of both bands are included.
-    const auto inBand = [&](long j) {
+    // Each point classified once: above or below the centre line, and in a band of rules G to I (a point
+    // counts in at most one band; both ends of both bands are included).
+    constexpr unsigned char Above = 1, Below = 2, InBand = 4;
+    std::vector<unsigned char> cls(static_cast<std::size_t>(n));
+    for (long j = 0; j < n; ++j) {
         const double v = x[static_cast<std::size_t>(j)];
-        return (lim.UpperZone <= v && v <= lim.UCL) || (lim.LCL <= v && v <= lim.LowerZone);
-    };
+        unsigned char c = v > lim.CL ? Above : (v < lim.CL ? Below : 0);
+        if ((lim.UpperZone <= v && v <= lim.UCL) || (lim.LCL <= v && v <= lim.LowerZone))
+            c |= InBand;
+        cls[static_cast<std::size_t>(j)] = c;
+    }
+    const auto above = [&](long j) { return (cls[static_cast<std::size_t>(j)] & Above) != 0; };
+    const auto below = [&](long j) { return (cls[static_cast<std::size_t>(j)] & Below) != 0; };
+    const auto inBand = [&](long j) { return (cls[static_cast<std::size_t>(j)] & InBand) != 0; };
 
     RuleMarker markA(marks, 'A'), markB(marks, 'B');
     std::array<WindowRule, 4> sideRules { { { 11, 10, 'C' }, { 14, 12, 'D' }, { 17, 14, 'E' }, { 20, 16, 'F' } } };
