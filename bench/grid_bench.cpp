@@ -13,7 +13,10 @@ namespace {
 
 constexpr int FilledCells = 100000;
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
 
 // Cells spread over the whole sheet by a fixed linear congruential sequence.
 void fillSparse(SheetModel& m)
@@ -23,7 +26,8 @@ void fillSparse(SheetModel& m)
     quint64 x = 12345;
     for (int i = 0; i < FilledCells; ++i) {
         x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-        m.setText(int((x >> 33) % MaxGridSize) + 1, int((x >> 13) % MaxGridSize) + 1, QString::number(i * 0.25));
+        m.setText(
+            int((x >> 33) % MaxGridSize) + 1, int((x >> 13) % MaxGridSize) + 1, QString::number(i * 0.25));
     }
 }
 
@@ -107,11 +111,12 @@ void BM_ViewOnSparseSheet(benchmark::State& state)
 }
 BENCHMARK(BM_ViewOnSparseSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

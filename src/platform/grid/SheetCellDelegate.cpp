@@ -12,9 +12,15 @@ namespace grid {
 
 namespace {
 
-QColor toQColor(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor toQColor(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
-bool inSpan(int index, int a, int b) { return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b)); }
+bool inSpan(int index, int a, int b)
+{
+    return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b));
+}
 
 QFont fontOf(const CellStyle& st)
 {
@@ -52,7 +58,7 @@ private:
     CellKind kind_;
 };
 
-}  // namespace
+} // namespace
 
 SheetCellDelegate::SheetCellDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -65,7 +71,8 @@ void SheetCellDelegate::setPressedButton(int col, int row)
     pressedRow_ = row;
 }
 
-void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void SheetCellDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!model_)
         return;
@@ -100,7 +107,8 @@ void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         }
         if (!image->isNull()) {
             const QSize size = image->size().scaled(r.size(), Qt::KeepAspectRatio);
-            const QRect target(r.topLeft() + QPoint((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size);
+            const QRect target(
+                r.topLeft() + QPoint((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size);
             painter->drawImage(target, *image);
         }
         break;
@@ -123,7 +131,8 @@ void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // The selected block is tinted; the active cell inside it keeps its own colours and gets a frame.
     const Block sel = model_->selection();
     const bool active = col == model_->activeCol() && row == model_->activeRow();
-    if (model_->isBlockSelected() && !active && inSpan(col, sel.col, sel.col2) && inSpan(row, sel.row, sel.row2)) {
+    if (model_->isBlockSelected() && !active && inSpan(col, sel.col, sel.col2)
+        && inSpan(row, sel.row, sel.row2)) {
         QColor tint = option.palette.color(QPalette::Highlight);
         tint.setAlpha(70);
         painter->fillRect(r, tint);
@@ -136,7 +145,8 @@ void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* SheetCellDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     if (!model_)
         return nullptr;
@@ -161,10 +171,11 @@ void SheetCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         edit->setText(index.data(Qt::EditRole).toString());
 }
 
-void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void SheetCellDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
         model->setData(index, edit->text(), Qt::EditRole);
 }
 
-}  // namespace grid
+} // namespace grid

@@ -19,8 +19,10 @@ public:
     // The button cell held down by the mouse, drawn sunken; (0, 0) for none.
     void setPressedButton(int col, int row);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
@@ -31,4 +33,4 @@ private:
     mutable QCache<QByteArray, QImage> pictures_ { 32 };
 };
 
-}  // namespace grid
+} // namespace grid

@@ -34,7 +34,7 @@ struct SheetData {
     int colHeadersAutoText = 1;
     int colHeadersAutoTextIndex = 0;
 
-    std::map<int, double> colWidths;  // col (0 = row-number column) -> width in characters
+    std::map<int, double> colWidths; // col (0 = row-number column) -> width in characters
     std::map<int, double> rowHeights; // row (-1000/-999 = header rows) -> height in points
     double defaultColWidth = 9.0;
     double defaultRowHeight = 12.75;
@@ -97,8 +97,17 @@ struct SheetData {
 };
 
 // Row 0 is another name for the first header row.
-inline int canonicalRow(int row) { return row == HeaderRowAlias ? HeaderRow1 : row; }
-inline bool isHeaderRow(int row) { return row == HeaderRow1 || row == HeaderRow2; }
-inline int headerIndex(int row) { return row - HeaderRow1; }
+inline int canonicalRow(int row)
+{
+    return row == HeaderRowAlias ? HeaderRow1 : row;
+}
+inline bool isHeaderRow(int row)
+{
+    return row == HeaderRow1 || row == HeaderRow2;
+}
+inline int headerIndex(int row)
+{
+    return row - HeaderRow1;
+}
 
-}  // namespace grid
+} // namespace grid

@@ -8,20 +8,18 @@ namespace grid {
 
 namespace {
 
-template <class T>
-void takeNewer(Stamped<T>& mine, const Stamped<T>& other)
+template <class T> void takeNewer(Stamped<T>& mine, const Stamped<T>& other)
 {
     if (other.stamp > mine.stamp)
         mine = other;
 }
 
-template <class T>
-void maxOf(quint64& m, const Stamped<T>& s)
+template <class T> void maxOf(quint64& m, const Stamped<T>& s)
 {
     m = std::max(m, s.stamp);
 }
 
-}  // namespace
+} // namespace
 
 void FormatRecord::mergeNewer(const FormatRecord& o)
 {
@@ -53,7 +51,10 @@ quint64 FormatRecord::maxStamp() const
     return m;
 }
 
-bool FormatRecord::empty() const { return maxStamp() == 0; }
+bool FormatRecord::empty() const
+{
+    return maxStamp() == 0;
+}
 
 CellStyle FormatRecord::toStyle() const
 {
@@ -228,4 +229,4 @@ void FormatStore::putCell(int col, int row, FormatRecord record)
     cells_[col][row] = std::move(record);
 }
 
-}  // namespace grid
+} // namespace grid

@@ -9,8 +9,7 @@
 namespace grid {
 
 // A value with the sequence number of the setting that wrote it; 0 means never set at this layer.
-template <class T>
-struct Stamped {
+template <class T> struct Stamped {
     T value {};
     quint64 stamp = 0;
 };
@@ -93,4 +92,4 @@ private:
     quint64 lastStamp_ = 0;
 };
 
-}  // namespace grid
+} // namespace grid

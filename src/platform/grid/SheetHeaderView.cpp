@@ -12,11 +12,17 @@ namespace {
 
 constexpr int EdgeGrip = 4; // pixels either side of a section edge that start a resize
 
-QColor toQColor(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor toQColor(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
-bool inSpan(int index, int a, int b) { return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b)); }
+bool inSpan(int index, int a, int b)
+{
+    return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b));
+}
 
-}  // namespace
+} // namespace
 
 SheetHeaderView::SheetHeaderView(Qt::Orientation orientation, QWidget* parent)
     : QHeaderView(orientation, parent)
@@ -27,7 +33,10 @@ SheetHeaderView::SheetHeaderView(Qt::Orientation orientation, QWidget* parent)
     setSectionResizeMode(QHeaderView::Interactive);
 }
 
-void SheetHeaderView::setSheetModel(SheetModel* model) { model_ = model; }
+void SheetHeaderView::setSheetModel(SheetModel* model)
+{
+    model_ = model;
+}
 
 void SheetHeaderView::setShownRows(const QList<int>& headerRows, const QList<int>& heights)
 {
@@ -91,7 +100,9 @@ void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         opt.section = logicalIndex;
         opt.text = horizontal ? model_->headerText(index, headerRow) : model_->rowHeaderText(index);
         opt.textAlignment = Qt::AlignVCenter
-            | (st.hAlign == HAlign::Left ? Qt::AlignLeft : st.hAlign == HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter);
+            | (st.hAlign == HAlign::Left         ? Qt::AlignLeft
+                    : st.hAlign == HAlign::Right ? Qt::AlignRight
+                                                 : Qt::AlignHCenter);
         opt.state |= QStyle::State_Enabled;
         if (selected)
             opt.state |= QStyle::State_On;
@@ -155,7 +166,8 @@ void SheetHeaderView::mouseMoveEvent(QMouseEvent* event)
     const int p = orientation() == Qt::Horizontal ? pos.x() : pos.y();
     int logical = logicalIndexAt(p);
     if (logical < 0)
-        logical = p < 0 ? visualIndexAt(0) : logicalIndexAt(orientation() == Qt::Horizontal ? width() - 1 : height() - 1);
+        logical = p < 0 ? visualIndexAt(0)
+                        : logicalIndexAt(orientation() == Qt::Horizontal ? width() - 1 : height() - 1);
     if (logical >= 0 && logical != lastDragged_) {
         lastDragged_ = logical;
         emit sectionDraggedTo(logical);
@@ -182,4 +194,4 @@ void SheetHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-}  // namespace grid
+} // namespace grid

@@ -42,11 +42,11 @@ private:
 
     SheetModel* model_ = nullptr;
     QList<int> shownRows_; // which header rows (0, 1) are shown, top to bottom
-    QList<int> heights_;   // their pixel heights
+    QList<int> heights_; // their pixel heights
     int width_ = 0;
     bool selecting_ = false;
     bool resizing_ = false;
     int lastDragged_ = -1;
 };
 
-}  // namespace grid
+} // namespace grid

@@ -10,8 +10,7 @@ namespace grid {
 // Insertion (count > 0) moves keys >= at up by count; deletion (count < 0) drops the keys
 // at .. at - count - 1 and moves the later ones down. Only keys >= at are touched, so header keys
 // (0 and below) stay where they are.
-template <class Container>
-void shiftKeys(Container& c, int at, int count)
+template <class Container> void shiftKeys(Container& c, int at, int count)
 {
     if (count == 0)
         return;
@@ -29,8 +28,7 @@ void shiftKeys(Container& c, int at, int count)
     c.merge(moved);
 }
 
-template <>
-inline void shiftKeys(std::set<int>& c, int at, int count)
+template <> inline void shiftKeys(std::set<int>& c, int at, int count)
 {
     if (count == 0)
         return;
@@ -47,8 +45,7 @@ inline void shiftKeys(std::set<int>& c, int at, int count)
 }
 
 // Drops every key above last.
-template <class Container>
-void dropKeysAbove(Container& c, int last)
+template <class Container> void dropKeysAbove(Container& c, int last)
 {
     c.erase(c.upper_bound(last), c.end());
 }
@@ -71,4 +68,4 @@ inline void shiftRangeEnds(int& first, int& last, int at, int count)
     last = last < delFirst ? last : (last > delLast ? last - n : delFirst - 1);
 }
 
-}  // namespace grid
+} // namespace grid

@@ -11,7 +11,10 @@ namespace grid {
 
 namespace {
 
-QColor toQColor(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor toQColor(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 // Digits grouped by three with ",", after half-to-even rounding to the cell's decimal places.
 QString fixedText(double value, int decPlaces, bool separator)
@@ -47,7 +50,7 @@ bool charAllowed(CharSet set, QChar ch)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SheetModel::SheetModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -59,8 +62,14 @@ SheetModel::~SheetModel() = default;
 
 // --- size and data -------------------------------------------------------------------------------------
 
-int SheetModel::maxCols() const { return d->maxCols; }
-int SheetModel::maxRows() const { return d->maxRows; }
+int SheetModel::maxCols() const
+{
+    return d->maxCols;
+}
+int SheetModel::maxRows() const
+{
+    return d->maxRows;
+}
 
 void SheetModel::setMaxCols(int cols)
 {
@@ -120,8 +129,14 @@ void SheetModel::setMaxRows(int rows)
     emit layoutSettingsChanged();
 }
 
-int SheetModel::dataColCnt() const { return d->cells.empty() ? 0 : d->cells.rbegin()->first; }
-int SheetModel::dataRowCnt() const { return d->rowFill.empty() ? 0 : d->rowFill.rbegin()->first; }
+int SheetModel::dataColCnt() const
+{
+    return d->cells.empty() ? 0 : d->cells.rbegin()->first;
+}
+int SheetModel::dataRowCnt() const
+{
+    return d->rowFill.empty() ? 0 : d->rowFill.rbegin()->first;
+}
 
 // --- cell access -----------------------------------------------------------------------------------------
 
@@ -172,7 +187,10 @@ void SheetModel::setText(int col, int row, const QString& text)
     emit dataChanged(idx, idx);
 }
 
-void SheetModel::setNumber(int col, int row, double value) { setText(col, row, basic::numberText(value)); }
+void SheetModel::setNumber(int col, int row, double value)
+{
+    setText(col, row, basic::numberText(value));
+}
 
 double SheetModel::value(int col, int row) const
 {
@@ -207,8 +225,8 @@ QString SheetModel::displayText(int col, int row) const
         const bool negative = amount.startsWith(QLatin1Char('-'));
         if (negative)
             amount.remove(0, 1);
-        return (negative ? QStringLiteral("-") : QString()) + (type.showSymbol ? type.currencySymbol : QString())
-            + amount;
+        return (negative ? QStringLiteral("-") : QString())
+            + (type.showSymbol ? type.currencySymbol : QString()) + amount;
     }
     case CellKind::Picture:
         return QString();
@@ -227,7 +245,8 @@ bool SheetModel::acceptsText(int col, int row, const QString& text) const
     case CellKind::Currency:
         return text.trimmed().isEmpty() || basic::isNumericText(text);
     case CellKind::Text:
-        return std::all_of(text.begin(), text.end(), [&](QChar ch) { return charAllowed(st.cellType.charSet, ch); });
+        return std::all_of(
+            text.begin(), text.end(), [&](QChar ch) { return charAllowed(st.cellType.charSet, ch); });
     case CellKind::Button:
     case CellKind::Picture:
         return false;
@@ -239,7 +258,10 @@ bool SheetModel::acceptsText(int col, int row, const QString& text) const
 
 // --- headers ---------------------------------------------------------------------------------------------
 
-int SheetModel::colHeaderRows() const { return d->colHeaderRows; }
+int SheetModel::colHeaderRows() const
+{
+    return d->colHeaderRows;
+}
 
 void SheetModel::setColHeaderRows(int rows)
 {
@@ -250,7 +272,10 @@ void SheetModel::setColHeaderRows(int rows)
     emit layoutSettingsChanged();
 }
 
-int SheetModel::colHeadersAutoText() const { return d->colHeadersAutoText; }
+int SheetModel::colHeadersAutoText() const
+{
+    return d->colHeadersAutoText;
+}
 
 void SheetModel::setColHeadersAutoText(int mode)
 {
@@ -259,7 +284,10 @@ void SheetModel::setColHeadersAutoText(int mode)
         emit headerDataChanged(Qt::Horizontal, 0, d->maxCols - 1);
 }
 
-int SheetModel::colHeadersAutoTextIndex() const { return d->colHeadersAutoTextIndex; }
+int SheetModel::colHeadersAutoTextIndex() const
+{
+    return d->colHeadersAutoTextIndex;
+}
 
 void SheetModel::setColHeadersAutoTextIndex(int index)
 {
@@ -316,7 +344,10 @@ void SheetModel::setColWidth(int col, double width)
     emit layoutSettingsChanged();
 }
 
-double SheetModel::defaultColWidth() const { return d->defaultColWidth; }
+double SheetModel::defaultColWidth() const
+{
+    return d->defaultColWidth;
+}
 
 double SheetModel::rowHeight(int row) const
 {
@@ -339,9 +370,15 @@ void SheetModel::setRowHeight(int row, double height)
     emit layoutSettingsChanged();
 }
 
-double SheetModel::defaultRowHeight() const { return d->defaultRowHeight; }
+double SheetModel::defaultRowHeight() const
+{
+    return d->defaultRowHeight;
+}
 
-bool SheetModel::colHidden(int col) const { return d->hiddenCols.count(col) > 0; }
+bool SheetModel::colHidden(int col) const
+{
+    return d->hiddenCols.count(col) > 0;
+}
 
 void SheetModel::setColHidden(int col, bool hidden)
 {
@@ -354,7 +391,10 @@ void SheetModel::setColHidden(int col, bool hidden)
     emit layoutSettingsChanged();
 }
 
-bool SheetModel::rowHidden(int row) const { return d->hiddenRows.count(canonicalRow(row)) > 0; }
+bool SheetModel::rowHidden(int row) const
+{
+    return d->hiddenRows.count(canonicalRow(row)) > 0;
+}
 
 void SheetModel::setRowHidden(int row, bool hidden)
 {
@@ -384,32 +424,80 @@ QMap<int, double> SheetModel::customRowHeights() const
     return out;
 }
 
-QList<int> SheetModel::hiddenColList() const { return QList<int>(d->hiddenCols.begin(), d->hiddenCols.end()); }
-QList<int> SheetModel::hiddenRowList() const { return QList<int>(d->hiddenRows.begin(), d->hiddenRows.end()); }
+QList<int> SheetModel::hiddenColList() const
+{
+    return QList<int>(d->hiddenCols.begin(), d->hiddenCols.end());
+}
+QList<int> SheetModel::hiddenRowList() const
+{
+    return QList<int>(d->hiddenRows.begin(), d->hiddenRows.end());
+}
 
-int SheetModel::userColAction() const { return d->userColAction; }
-void SheetModel::setUserColAction(int action) { d->userColAction = action; }
-bool SheetModel::allowDragDrop() const { return d->allowDragDrop; }
-void SheetModel::setAllowDragDrop(bool allow) { d->allowDragDrop = allow; }
-int SheetModel::clipboardOptions() const { return d->clipboardOptions; }
-void SheetModel::setClipboardOptions(int options) { d->clipboardOptions = options; }
-QString SheetModel::tag() const { return d->tag; }
-void SheetModel::setTag(const QString& tag) { d->tag = tag; }
+int SheetModel::userColAction() const
+{
+    return d->userColAction;
+}
+void SheetModel::setUserColAction(int action)
+{
+    d->userColAction = action;
+}
+bool SheetModel::allowDragDrop() const
+{
+    return d->allowDragDrop;
+}
+void SheetModel::setAllowDragDrop(bool allow)
+{
+    d->allowDragDrop = allow;
+}
+int SheetModel::clipboardOptions() const
+{
+    return d->clipboardOptions;
+}
+void SheetModel::setClipboardOptions(int options)
+{
+    d->clipboardOptions = options;
+}
+QString SheetModel::tag() const
+{
+    return d->tag;
+}
+void SheetModel::setTag(const QString& tag)
+{
+    d->tag = tag;
+}
 
 // --- selection -------------------------------------------------------------------------------------------
 
-int SheetModel::selBlockCol() const { return selection().col; }
-int SheetModel::selBlockCol2() const { return selection().col2; }
-int SheetModel::selBlockRow() const { return selection().row; }
-int SheetModel::selBlockRow2() const { return selection().row2; }
+int SheetModel::selBlockCol() const
+{
+    return selection().col;
+}
+int SheetModel::selBlockCol2() const
+{
+    return selection().col2;
+}
+int SheetModel::selBlockRow() const
+{
+    return selection().row;
+}
+int SheetModel::selBlockRow2() const
+{
+    return selection().row2;
+}
 
 Block SheetModel::selection() const
 {
     return d->blockSelected ? d->sel : Block::cell(d->activeCol, d->activeRow);
 }
 
-bool SheetModel::isBlockSelected() const { return d->blockSelected; }
-int SheetModel::selectionCount() const { return d->blockSelected ? 1 : 0; }
+bool SheetModel::isBlockSelected() const
+{
+    return d->blockSelected;
+}
+int SheetModel::selectionCount() const
+{
+    return d->blockSelected ? 1 : 0;
+}
 
 void SheetModel::setSelection(int col, int row, int col2, int row2)
 {
@@ -448,8 +536,14 @@ void SheetModel::clearSelection()
     emit selectionChanged();
 }
 
-int SheetModel::activeCol() const { return d->activeCol; }
-int SheetModel::activeRow() const { return d->activeRow; }
+int SheetModel::activeCol() const
+{
+    return d->activeCol;
+}
+int SheetModel::activeRow() const
+{
+    return d->activeRow;
+}
 
 void SheetModel::setActiveCell(int col, int row)
 {
@@ -469,8 +563,14 @@ void SheetModel::setActiveCell(int col, int row)
 
 // --- Qt model --------------------------------------------------------------------------------------------
 
-int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : d->maxRows; }
-int SheetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : d->maxCols; }
+int SheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->maxRows;
+}
+int SheetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->maxCols;
+}
 
 QModelIndex SheetModel::cellIndex(int col, int row) const
 {
@@ -496,7 +596,9 @@ QVariant SheetModel::data(const QModelIndex& idx, int role) const
         return style(col, row).cellType.buttonText;
     case Qt::TextAlignmentRole: {
         const HAlign a = style(col, row).hAlign;
-        const Qt::Alignment h = a == HAlign::Right ? Qt::AlignRight : a == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment h = a == HAlign::Right ? Qt::AlignRight
+            : a == HAlign::Center                  ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft;
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
     case Qt::FontRole: {
@@ -559,4 +661,4 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
     return QVariant();
 }
 
-}  // namespace grid
+} // namespace grid

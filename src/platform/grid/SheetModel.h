@@ -23,8 +23,8 @@ class SheetModel : public QAbstractTableModel {
 public:
     enum Role {
         StyleRole = Qt::UserRole + 1, // QVariant holding a grid::CellStyle
-        TitleRole,                    // horizontal headerData: the second header row's text
-        ButtonTextRole,               // caption of a button cell
+        TitleRole, // horizontal headerData: the second header row's text
+        ButtonTextRole, // caption of a button cell
     };
 
     explicit SheetModel(QObject* parent = nullptr);
@@ -42,7 +42,7 @@ public:
     QString text(int col, int row) const;
     void setText(int col, int row, const QString& text);
     void setNumber(int col, int row, double value); // shortest text, at most 15 significant digits
-    double value(int col, int row) const;           // the number rule value, 0 for a non-number
+    double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
     QString displayText(int col, int row) const; // as drawn: cell-type number format applied
     bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
@@ -50,12 +50,12 @@ public:
     // --- headers -----------------------------------------------------------------------------------
     int colHeaderRows() const;
     void setColHeaderRows(int rows); // 0, 1 or 2
-    int colHeadersAutoText() const;  // 0 blank, 1 letters A, B, ..., 2 numbers
+    int colHeadersAutoText() const; // 0 blank, 1 letters A, B, ..., 2 numbers
     void setColHeadersAutoText(int mode);
     int colHeadersAutoTextIndex() const; // header row (0 or 1) that shows the automatic text
     void setColHeadersAutoTextIndex(int index);
     QString headerText(int col, int headerRow) const; // shown text: own text, else the automatic text
-    QString rowHeaderText(int row) const;             // own text, else the row number
+    QString rowHeaderText(int row) const; // own text, else the row number
 
     // --- layout --------------------------------------------------------------------------------------
     // Widths in characters of the default font, heights in points.
@@ -74,7 +74,7 @@ public:
     QMap<int, double> customRowHeights() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
-    int userColAction() const;               // 1: a header click sorts by that column
+    int userColAction() const; // 1: a header click sorts by that column
     void setUserColAction(int action);
     bool allowDragDrop() const;
     void setAllowDragDrop(bool allow);
@@ -177,6 +177,6 @@ private:
     std::unique_ptr<SheetData> d;
 };
 
-}  // namespace grid
+} // namespace grid
 
 Q_DECLARE_METATYPE(grid::CellStyle)

@@ -27,7 +27,7 @@ Span spanOf(int a, int b)
     return Span { std::min(a, b), std::max(a, b), false };
 }
 
-}  // namespace
+} // namespace
 
 // --- clear ---------------------------------------------------------------------------------------------
 
@@ -90,7 +90,7 @@ void shiftAllCols(SheetData& d, int at, int count)
     d.formats.shiftCols(at, count);
 }
 
-}  // namespace
+} // namespace
 
 void SheetModel::insertRows(int row, int count)
 {
@@ -267,7 +267,7 @@ bool matches(const Cell& cell, const QString& text, unsigned flags)
     return cell.text.compare(text, cs) == 0;
 }
 
-}  // namespace
+} // namespace
 
 int SheetModel::searchCol(int col, int rowStart, int rowEnd, const QString& text, unsigned flags) const
 {
@@ -394,7 +394,8 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
         for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
             moving.push_back({ c->first, it->first, it->second.text, {} });
     std::vector<std::pair<int, int>> formatted;
-    for (auto c = d->formats.cells().lower_bound(cols.first); c != d->formats.cells().end() && c->first <= c2; ++c)
+    for (auto c = d->formats.cells().lower_bound(cols.first); c != d->formats.cells().end() && c->first <= c2;
+         ++c)
         for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
             formatted.emplace_back(c->first, it->first);
     std::vector<Moving> movingFormats;
@@ -442,4 +443,4 @@ void SheetModel::clipboardPaste()
     pasteText(col, row, QGuiApplication::clipboard()->text());
 }
 
-}  // namespace grid
+} // namespace grid

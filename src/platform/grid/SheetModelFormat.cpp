@@ -21,7 +21,10 @@ Span spanOf(int a, int b)
     return Span { std::min(a, b), std::max(a, b), false };
 }
 
-qint64 count(int first, int last) { return last >= first ? qint64(last) - first + 1 : 0; }
+qint64 count(int first, int last)
+{
+    return last >= first ? qint64(last) - first + 1 : 0;
+}
 
 // A new range makes the same field of the older ranges it covers dead weight; dropping it keeps the
 // list of ranges, which every cell look-up walks, from growing with repeated formatting.
@@ -109,20 +112,56 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
     }
 }
 
-}  // namespace
+} // namespace
 
-CellStyle SheetModel::style(int col, int row) const { return d->formats.resolve(col, canonicalRow(row)); }
-CellStyle SheetModel::defaultStyle() const { return d->formats.sheet().toStyle(); }
-QString SheetModel::fontName(int col, int row) const { return style(col, row).fontName; }
-double SheetModel::fontSize(int col, int row) const { return style(col, row).fontSize; }
-bool SheetModel::fontBold(int col, int row) const { return style(col, row).bold; }
-bool SheetModel::fontItalic(int col, int row) const { return style(col, row).italic; }
-bool SheetModel::fontUnderline(int col, int row) const { return style(col, row).underline; }
-quint32 SheetModel::foreColor(int col, int row) const { return style(col, row).foreColor; }
-quint32 SheetModel::backColor(int col, int row) const { return style(col, row).backColor; }
-HAlign SheetModel::typeHAlign(int col, int row) const { return style(col, row).hAlign; }
-CellType SheetModel::cellType(int col, int row) const { return style(col, row).cellType; }
-int SheetModel::maxTextLength(int col, int row) const { return style(col, row).maxTextLength; }
+CellStyle SheetModel::style(int col, int row) const
+{
+    return d->formats.resolve(col, canonicalRow(row));
+}
+CellStyle SheetModel::defaultStyle() const
+{
+    return d->formats.sheet().toStyle();
+}
+QString SheetModel::fontName(int col, int row) const
+{
+    return style(col, row).fontName;
+}
+double SheetModel::fontSize(int col, int row) const
+{
+    return style(col, row).fontSize;
+}
+bool SheetModel::fontBold(int col, int row) const
+{
+    return style(col, row).bold;
+}
+bool SheetModel::fontItalic(int col, int row) const
+{
+    return style(col, row).italic;
+}
+bool SheetModel::fontUnderline(int col, int row) const
+{
+    return style(col, row).underline;
+}
+quint32 SheetModel::foreColor(int col, int row) const
+{
+    return style(col, row).foreColor;
+}
+quint32 SheetModel::backColor(int col, int row) const
+{
+    return style(col, row).backColor;
+}
+HAlign SheetModel::typeHAlign(int col, int row) const
+{
+    return style(col, row).hAlign;
+}
+CellType SheetModel::cellType(int col, int row) const
+{
+    return style(col, row).cellType;
+}
+int SheetModel::maxTextLength(int col, int row) const
+{
+    return style(col, row).maxTextLength;
+}
 
 namespace {
 
@@ -137,7 +176,7 @@ void announceFormatChange(SheetModel& m)
         emit m.headerDataChanged(Qt::Vertical, 0, m.rowCount() - 1);
 }
 
-}  // namespace
+} // namespace
 
 void SheetModel::setFontName(const Block& b, const QString& name)
 {
@@ -200,7 +239,13 @@ void SheetModel::setMaxTextLength(const Block& b, int length)
     announceFormatChange(*this);
 }
 
-void SheetModel::setDefaultFontSize(double points) { setFontSize(Block::wholeSheet(), points); }
-void SheetModel::setDefaultFontName(const QString& name) { setFontName(Block::wholeSheet(), name); }
+void SheetModel::setDefaultFontSize(double points)
+{
+    setFontSize(Block::wholeSheet(), points);
+}
+void SheetModel::setDefaultFontName(const QString& name)
+{
+    setFontName(Block::wholeSheet(), name);
+}
 
-}  // namespace grid
+} // namespace grid

@@ -24,7 +24,7 @@ constexpr auto HiddenRow = QLatin1StringView("HiddenRow");
 constexpr auto HeaderText = QLatin1StringView("HeaderText");
 constexpr auto RowHeaderText = QLatin1StringView("RowHeaderText");
 constexpr auto Cell = QLatin1StringView("Cell");
-}  // namespace tag
+} // namespace tag
 
 namespace attr {
 constexpr auto Version = QLatin1StringView("version");
@@ -70,7 +70,7 @@ constexpr auto CurrencySymbol = QLatin1StringView("currencySymbol");
 constexpr auto CharSet = QLatin1StringView("charSet");
 constexpr auto ButtonText = QLatin1StringView("buttonText");
 constexpr auto Picture = QLatin1StringView("picture");
-}  // namespace attr
+} // namespace attr
 
 namespace layer {
 constexpr auto Sheet = QLatin1StringView("sheet");
@@ -78,7 +78,7 @@ constexpr auto Column = QLatin1StringView("column");
 constexpr auto Row = QLatin1StringView("row");
 constexpr auto Range = QLatin1StringView("range");
 constexpr auto Cell = QLatin1StringView("cell");
-}  // namespace layer
+} // namespace layer
 
 // Cell kinds by name, so a stored file does not depend on the enum's order.
 const std::pair<CellKind, QLatin1StringView> kindNames[] = {
@@ -90,16 +90,26 @@ const std::pair<CellKind, QLatin1StringView> kindNames[] = {
     { CellKind::Picture, QLatin1StringView("picture") },
 };
 
-QString stampName(QLatin1StringView name) { return name + QLatin1StringView("At"); }
-QString num(double v) { return QString::number(v, 'g', 17); }
-QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString stampName(QLatin1StringView name)
+{
+    return name + QLatin1StringView("At");
+}
+QString num(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+QString flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // XML 1.0 cannot carry most control characters; such texts are stored as Base64 of their UTF-8.
 bool xmlSafe(const QString& s)
 {
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF
+            || c.isSurrogate())
             return false;
     }
     return true;
@@ -226,7 +236,7 @@ double doubleAttr(const QXmlStreamAttributes& a, QLatin1StringView name, double 
     return ok ? v : fallback;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray SheetModel::save() const
 {
@@ -331,7 +341,8 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     if (!versionOk || version < 1)
         return fail(QStringLiteral("sheet without a format version"));
     if (version > FormatVersion)
-        qWarning() << "sheet format version" << version << "is newer than" << FormatVersion << "; reading what is known";
+        qWarning() << "sheet format version" << version << "is newer than" << FormatVersion
+                   << "; reading what is known";
 
     auto next = std::make_unique<SheetData>();
     SheetData& n = *next;
@@ -374,8 +385,9 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
             else if (lay == layer::Cell && anyCol(col) && anyRow(row))
                 n.formats.cell(col, row) = rec;
             else if (lay == layer::Range && dataCol(col) && dataRow(row))
-                n.formats.addRange(col, row, std::max(col, intAttr(a, attr::Col2, col)),
-                                std::max(row, intAttr(a, attr::Row2, row)))
+                n.formats
+                    .addRange(col, row, std::max(col, intAttr(a, attr::Col2, col)),
+                        std::max(row, intAttr(a, attr::Row2, row)))
                     .record
                     = rec;
         } else if (name == tag::ColWidth) {
@@ -425,4 +437,4 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     return true;
 }
 
-}  // namespace grid
+} // namespace grid

@@ -5,7 +5,10 @@ namespace grid {
 
 namespace {
 
-bool isLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 // Length of the line break at i (2 for CR LF), 0 when there is none.
 qsizetype lineBreakAt(const QString& s, qsizetype i)
@@ -41,7 +44,7 @@ bool readQuoted(const QString& s, qsizetype i, QString& field, qsizetype& next)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 QList<QStringList> parseTabText(const QString& text)
 {
@@ -92,4 +95,4 @@ QString tabFieldText(const QString& cellText)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-}  // namespace grid
+} // namespace grid

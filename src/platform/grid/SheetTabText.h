@@ -15,4 +15,4 @@ QList<QStringList> parseTabText(const QString& text);
 // A cell's text as one field: quoted when it holds a TAB, a line break or starts with a quote.
 QString tabFieldText(const QString& cellText);
 
-}  // namespace grid
+} // namespace grid

@@ -59,4 +59,4 @@ QString columnLetters(int col)
     return letters;
 }
 
-}  // namespace grid
+} // namespace grid

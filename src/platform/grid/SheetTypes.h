@@ -10,8 +10,8 @@ namespace grid {
 // Addressing: cells from (1, 1); column 0 is the row-number column; -1 means "all".
 inline constexpr int AllCells = -1;
 inline constexpr int RowNumberCol = 0;
-inline constexpr int HeaderRow1 = -1000;  // first column-header row (letters on a worksheet)
-inline constexpr int HeaderRow2 = -999;   // second column-header row (column titles)
+inline constexpr int HeaderRow1 = -1000; // first column-header row (letters on a worksheet)
+inline constexpr int HeaderRow2 = -999; // second column-header row (column titles)
 // The largest MaxRows and MaxCols a sheet takes; an import may set both to it.
 inline constexpr int MaxGridSize = 1000000;
 // Row 0 addresses the first column-header row, as the result grids write their captions there.
@@ -42,20 +42,20 @@ enum class CharSet { Ascii = 0, Alpha = 1, Alphanumeric = 2, Numeric = 3 };
 // A cell type with its options; only the options of its kind are used.
 struct CellType {
     CellKind kind = CellKind::General;
-    int decPlaces = 0;          // number and currency
+    int decPlaces = 0; // number and currency
     bool showSeparator = false; // number and currency: thousands separator ","
-    bool showSymbol = false;    // currency
+    bool showSymbol = false; // currency
     QString currencySymbol = QStringLiteral("$");
     CharSet charSet = CharSet::Ascii; // text
-    QString buttonText;               // button caption
-    QByteArray picture;               // picture: encoded image bytes (PNG, JPEG, BMP)
+    QString buttonText; // button caption
+    QByteArray picture; // picture: encoded image bytes (PNG, JPEG, BMP)
 
     bool operator==(const CellType&) const = default;
 
     static CellType general() { return CellType {}; }
     static CellType number(int decPlaces, bool showSeparator);
-    static CellType currency(int decPlaces, bool showSeparator, bool showSymbol,
-        const QString& symbol = QStringLiteral("$"));
+    static CellType currency(
+        int decPlaces, bool showSeparator, bool showSymbol, const QString& symbol = QStringLiteral("$"));
     static CellType text(CharSet charSet);
     static CellType button(const QString& caption);
     static CellType pictureOf(const QByteArray& imageBytes);
@@ -89,4 +89,4 @@ enum SearchFlag : unsigned {
 // Column letters as the first header row shows them: 1 -> "A", 26 -> "Z", 27 -> "AA".
 QString columnLetters(int col);
 
-}  // namespace grid
+} // namespace grid

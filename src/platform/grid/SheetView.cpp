@@ -18,7 +18,7 @@ constexpr int BorderGrip = 3; // pixels either side of a selected block's edge t
 
 enum class Drag { None, Cells, Move, Button, Header };
 
-}  // namespace
+} // namespace
 
 struct SheetView::Private {
     SheetModel* model = nullptr;
@@ -65,9 +65,12 @@ SheetView::SheetView(QWidget* parent)
         [this](int s, Qt::KeyboardModifiers m) { headerPressed(Qt::Horizontal, s, m); });
     connect(p->rows, &SheetHeaderView::sectionPressedAt, this,
         [this](int s, Qt::KeyboardModifiers m) { headerPressed(Qt::Vertical, s, m); });
-    connect(p->columns, &SheetHeaderView::sectionDraggedTo, this, [this](int s) { headerDragged(Qt::Horizontal, s); });
-    connect(p->rows, &SheetHeaderView::sectionDraggedTo, this, [this](int s) { headerDragged(Qt::Vertical, s); });
-    connect(p->columns, &SheetHeaderView::sectionReleased, this, [this](int) { headerReleased(Qt::Horizontal); });
+    connect(p->columns, &SheetHeaderView::sectionDraggedTo, this,
+        [this](int s) { headerDragged(Qt::Horizontal, s); });
+    connect(
+        p->rows, &SheetHeaderView::sectionDraggedTo, this, [this](int s) { headerDragged(Qt::Vertical, s); });
+    connect(
+        p->columns, &SheetHeaderView::sectionReleased, this, [this](int) { headerReleased(Qt::Horizontal); });
     connect(p->rows, &SheetHeaderView::sectionReleased, this, [this](int) { headerReleased(Qt::Vertical); });
     for (SheetHeaderView* header : { p->columns, p->rows }) {
         connect(header, &SheetHeaderView::mousePressedAt, this,
@@ -122,7 +125,10 @@ void SheetView::setSheetModel(SheetModel* model)
     followActiveCell(model->activeCol(), model->activeRow());
 }
 
-SheetModel* SheetView::sheetModel() const { return p->model; }
+SheetModel* SheetView::sheetModel() const
+{
+    return p->model;
+}
 
 // --- units -----------------------------------------------------------------------------------------------
 
@@ -136,7 +142,7 @@ QFont defaultFontOf(const SheetModel* m)
     return f;
 }
 
-}  // namespace
+} // namespace
 
 int SheetView::widthToPixels(double width) const
 {
@@ -152,7 +158,10 @@ double SheetView::pixelsToWidth(int pixels) const
     return pixels <= 4 || charWidth <= 0 ? 0.0 : (pixels - 4) / charWidth;
 }
 
-int SheetView::heightToPixels(double height) const { return height <= 0 ? 0 : qRound(height * logicalDpiY() / 72.0); }
+int SheetView::heightToPixels(double height) const
+{
+    return height <= 0 ? 0 : qRound(height * logicalDpiY() / 72.0);
+}
 
 // --- layout ----------------------------------------------------------------------------------------------
 
@@ -402,7 +411,8 @@ void SheetView::mouseReleaseEvent(QMouseEvent* event)
 void SheetView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     int col = 0, row = 0;
-    if (event->button() != Qt::LeftButton || !p->model || !cellUnder(event->position().toPoint(), col, row, false))
+    if (event->button() != Qt::LeftButton || !p->model
+        || !cellUnder(event->position().toPoint(), col, row, false))
         return;
     if (p->model->cellType(col, row).kind == CellKind::Button) {
         mousePressEvent(event); // a quick second click on a button is another press
@@ -497,8 +507,9 @@ void SheetView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Left
-        || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+        || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp
+        || event->key() == Qt::Key_PageDown;
     if (arrow && (event->modifiers() & Qt::ShiftModifier)) {
         // Shift+arrows move the block's far end; the active cell stays its anchor.
         const Block b = m->selection();
@@ -507,12 +518,24 @@ void SheetView::keyPressEvent(QKeyEvent* event)
         int row = explicitBlock ? b.row2 : m->activeRow();
         const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
         switch (event->key()) {
-        case Qt::Key_Up: row -= 1; break;
-        case Qt::Key_Down: row += 1; break;
-        case Qt::Key_Left: col -= 1; break;
-        case Qt::Key_Right: col += 1; break;
-        case Qt::Key_PageUp: row -= page; break;
-        default: row += page; break;
+        case Qt::Key_Up:
+            row -= 1;
+            break;
+        case Qt::Key_Down:
+            row += 1;
+            break;
+        case Qt::Key_Left:
+            col -= 1;
+            break;
+        case Qt::Key_Right:
+            col += 1;
+            break;
+        case Qt::Key_PageUp:
+            row -= page;
+            break;
+        default:
+            row += page;
+            break;
         }
         col = std::clamp(col, 1, std::max(m->maxCols(), 1));
         row = std::clamp(row, 1, std::max(m->maxRows(), 1));
@@ -526,7 +549,7 @@ void SheetView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void SheetView::keyboardSearch(const QString&) {}
+void SheetView::keyboardSearch(const QString&) { }
 
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
@@ -542,4 +565,4 @@ void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& pr
     m->setActiveCell(col, row);
 }
 
-}  // namespace grid
+} // namespace grid

@@ -37,8 +37,8 @@ public slots:
     void selectAll() override; // the whole sheet, -1 in all four selection values
 
 signals:
-    void blockSelected();                                     // a block selection was finished
-    void cellClicked(int col, int row);                       // a left click on a cell or header
+    void blockSelected(); // a block selection was finished
+    void cellClicked(int col, int row); // a left click on a cell or header
     void leaveCell(int col, int row, int newCol, int newRow); // the active cell is about to move
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     // Any button pressed over the cells or the headers; pos in this widget's coordinates.
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<Private> p;
 };
 
-}  // namespace grid
+} // namespace grid

@@ -33,14 +33,21 @@ void fill(SheetModel& m, int col, int row, const QStringList& rows)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(SheetModel, ColumnLetters)
 {
     // Bijective base 26, worked by hand: 26 = Z, 27 = AA, 52 = AZ, 53 = BA, 702 = 26 + 26*26 = ZZ.
     const std::pair<int, const char*> cases[] = {
-        { 1, "A" }, { 2, "B" }, { 26, "Z" }, { 27, "AA" }, { 52, "AZ" }, { 53, "BA" },
-        { 702, "ZZ" }, { 703, "AAA" }, { 16384, "XFD" },
+        { 1, "A" },
+        { 2, "B" },
+        { 26, "Z" },
+        { 27, "AA" },
+        { 52, "AZ" },
+        { 53, "BA" },
+        { 702, "ZZ" },
+        { 703, "AAA" },
+        { 16384, "XFD" },
     };
     for (const auto& [col, letters] : cases)
         EXPECT_EQ(columnLetters(col), QString::fromLatin1(letters)) << col;
@@ -182,8 +189,8 @@ TEST(SheetModel, SelectionConventions)
 {
     struct Case {
         const char* name;
-        int col, row, col2, row2;           // as given to setSelection
-        int eCol, eRow, eCol2, eRow2;       // as reported
+        int col, row, col2, row2; // as given to setSelection
+        int eCol, eRow, eCol2, eRow2; // as reported
         bool block;
     };
     const Case cases[] = {
@@ -282,11 +289,13 @@ TEST(SheetModel, InsertAndDeleteShiftCells)
         { "insert row 2", [](SheetModel& m) { m.insertRows(2, 1); }, { "a|b|c", "||", "d|e|f", "g|h|i" } },
         { "insert 2 rows at 1", [](SheetModel& m) { m.insertRows(1, 2); }, { "||", "||", "a|b|c", "d|e|f" } },
         { "delete row 2", [](SheetModel& m) { m.deleteRows(2, 1); }, { "a|b|c", "g|h|i", "||", "||" } },
-        { "delete rows past the data", [](SheetModel& m) { m.deleteRows(3, 50); }, { "a|b|c", "d|e|f", "||", "||" } },
+        { "delete rows past the data", [](SheetModel& m) { m.deleteRows(3, 50); },
+            { "a|b|c", "d|e|f", "||", "||" } },
         { "insert column B", [](SheetModel& m) { m.insertCols(2, 1); }, { "a||b", "d||e", "g||h", "||" } },
         { "delete column A", [](SheetModel& m) { m.deleteCols(1, 1); }, { "b|c|", "e|f|", "h|i|", "||" } },
         { "delete columns B..C", [](SheetModel& m) { m.deleteCols(2, 2); }, { "a||", "d||", "g||", "||" } },
-        { "row 0 does nothing", [](SheetModel& m) { m.insertRows(0, 1); }, { "a|b|c", "d|e|f", "g|h|i", "||" } },
+        { "row 0 does nothing", [](SheetModel& m) { m.insertRows(0, 1); },
+            { "a|b|c", "d|e|f", "g|h|i", "||" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,7 +395,7 @@ TEST(SheetModel, BlockTextIsTabAndCrLfSeparated)
     fill(m, 1, 1, { "1|2|3", "4||6", "7|8|9" });
     EXPECT_EQ(m.blockText(1, 1, 3, 2), QStringLiteral("1\t2\t3\r\n4\t\t6"));
     EXPECT_EQ(m.blockText(3, 2, 1, 1), QStringLiteral("1\t2\t3\r\n4\t\t6")); // reversed block
-    EXPECT_EQ(m.blockText(2, -1, 2, -1), QStringLiteral("2\r\n\r\n8"));   // whole column to the data
+    EXPECT_EQ(m.blockText(2, -1, 2, -1), QStringLiteral("2\r\n\r\n8")); // whole column to the data
     EXPECT_EQ(m.blockText(-1, 3, -1, 3), QStringLiteral("7\t8\t9"));
     // The far end stops at the data; a block wholly outside it is empty.
     EXPECT_EQ(m.blockText(2, 2, 50, 90), QStringLiteral("\t6\r\n8\t9"));
@@ -406,13 +415,17 @@ TEST(SheetModel, PasteSpreadsheetText)
     };
     const Case cases[] = {
         // What a spreadsheet puts on the clipboard for B2:D3: CR LF after every row.
-        { "CR LF with trailing break", QStringLiteral("1\t2\t3\r\n4\t\t6\r\n"), { "1|2|3", "4||6", "old|old|old" } },
+        { "CR LF with trailing break", QStringLiteral("1\t2\t3\r\n4\t\t6\r\n"),
+            { "1|2|3", "4||6", "old|old|old" } },
         { "LF only", QStringLiteral("1\t2\n3\t4"), { "1|2|old", "3|4|old", "old|old|old" } },
         { "CR only", QStringLiteral("x\ry\r"), { "x|old|old", "y|old|old", "old|old|old" } },
         { "single value", QStringLiteral("7"), { "7|old|old", "old|old|old", "old|old|old" } },
-        { "an empty line clears one cell", QStringLiteral("a\r\n\r\nb\r\n"), { "a|old|old", "|old|old", "b|old|old" } },
-        { "quoted cell with a line break", QStringLiteral("\"p\r\nq\"\tr\r\n"), { "p\r\nq|r|old", "old|old|old", "old|old|old" } },
-        { "unclosed quote is plain text", QStringLiteral("\"abc\tdef"), { "\"abc|def|old", "old|old|old", "old|old|old" } },
+        { "an empty line clears one cell", QStringLiteral("a\r\n\r\nb\r\n"),
+            { "a|old|old", "|old|old", "b|old|old" } },
+        { "quoted cell with a line break", QStringLiteral("\"p\r\nq\"\tr\r\n"),
+            { "p\r\nq|r|old", "old|old|old", "old|old|old" } },
+        { "unclosed quote is plain text", QStringLiteral("\"abc\tdef"),
+            { "\"abc|def|old", "old|old|old", "old|old|old" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -610,7 +623,8 @@ TEST(SheetModel, EditingRespectsTheCellType)
     EXPECT_FALSE(m.acceptsText(3, 1, QStringLiteral("a1")));
     EXPECT_FALSE(m.acceptsText(4, 1, QStringLiteral("x")));
     EXPECT_FALSE(m.flags(m.cellIndex(4, 1)).testFlag(Qt::ItemIsEditable));
-    EXPECT_EQ(m.data(m.cellIndex(4, 1), SheetModel::ButtonTextRole).toString(), QStringLiteral("Start ANOVA"));
+    EXPECT_EQ(
+        m.data(m.cellIndex(4, 1), SheetModel::ButtonTextRole).toString(), QStringLiteral("Start ANOVA"));
     EXPECT_TRUE(m.acceptsText(5, 1, QStringLiteral("abc")));
     EXPECT_FALSE(m.acceptsText(5, 1, QStringLiteral("abcd")));
     EXPECT_FALSE(m.setData(m.cellIndex(1, 1), QStringLiteral("abc")));

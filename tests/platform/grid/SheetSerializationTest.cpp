@@ -56,7 +56,7 @@ void buildFullSheet(SheetModel& m)
     m.setSelection(4, 20, 2, 1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SheetSerialization, WholeSheetRoundTrips)
 {
@@ -114,13 +114,12 @@ TEST(SheetSerialization, WholeSheetRoundTrips)
 
 TEST(SheetSerialization, UnknownElementsAreSkipped)
 {
-    const QByteArray bytes =
-        "<?xml version=\"1.0\"?>"
-        "<OrvexSheet version=\"2\" maxCols=\"5\" maxRows=\"5\">"
-        "<Sparkline col=\"1\"><Point/></Sparkline>"
-        "<Cell col=\"2\" row=\"3\" text=\"kept\"/>"
-        "<Cell col=\"9\" row=\"1\" text=\"outside the sheet\"/>"
-        "</OrvexSheet>";
+    const QByteArray bytes = "<?xml version=\"1.0\"?>"
+                             "<OrvexSheet version=\"2\" maxCols=\"5\" maxRows=\"5\">"
+                             "<Sparkline col=\"1\"><Point/></Sparkline>"
+                             "<Cell col=\"2\" row=\"3\" text=\"kept\"/>"
+                             "<Cell col=\"9\" row=\"1\" text=\"outside the sheet\"/>"
+                             "</OrvexSheet>";
     SheetModel m;
     ASSERT_TRUE(m.load(bytes));
     EXPECT_EQ(m.text(2, 3), QStringLiteral("kept"));
@@ -130,10 +129,8 @@ TEST(SheetSerialization, UnknownElementsAreSkipped)
 TEST(SheetSerialization, BadInputLeavesTheSheetUnchanged)
 {
     const QByteArray cases[] = {
-        "",
-        "not xml at all",
-        "<Other version=\"1\"/>",
-        "<OrvexSheet maxCols=\"5\"/>",                                      // no version
+        "", "not xml at all", "<Other version=\"1\"/>",
+        "<OrvexSheet maxCols=\"5\"/>", // no version
         "<OrvexSheet version=\"1\" maxCols=\"5\"><Cell col=\"1\" row=\"1\"", // cut short
     };
     for (const QByteArray& bytes : cases) {

@@ -1,7 +1,7 @@
 // The grid widget driven by real mouse and keyboard events: selection conventions, editing, buttons,
 // header sorting, block moves, and the model's sizes and hidden rows/columns on screen.
-#include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetModel.h"
 
 #include "TestSupport.h"
 
@@ -39,7 +39,7 @@ protected:
     {
         const int mid = header->sectionViewportPosition(index - 1) + header->sectionSize(index - 1) / 2;
         return header->orientation() == Qt::Horizontal ? QPoint(mid, header->height() / 2)
-                                                        : QPoint(header->width() / 2, mid);
+                                                       : QPoint(header->width() / 2, mid);
     }
 
     void drag(QWidget* w, QPoint from, QPoint to)
@@ -59,7 +59,7 @@ protected:
     SheetView view;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SheetViewTest, SelectionConventionsByMouse)
 {
@@ -103,8 +103,8 @@ TEST_F(SheetViewTest, SelectionConventionsByMouse)
     }
 
     // A single column header click selects that whole column.
-    QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
-        sectionCenter(view.horizontalHeader(), 2));
+    QTest::mouseClick(
+        view.horizontalHeader()->viewport(), Qt::LeftButton, {}, sectionCenter(view.horizontalHeader(), 2));
     EXPECT_EQ(selected(), (Block { 2, -1, 2, -1 }));
 
     // The corner selects the whole sheet.
@@ -172,7 +172,8 @@ TEST_F(SheetViewTest, Keyboard)
     QTest::keyClick(&view, Qt::Key_Delete);
     ASSERT_GE(keys.count(), 2);
     EXPECT_EQ(keys[keys.count() - 2][0].toInt(), int(Qt::Key_K));
-    EXPECT_EQ(keys[keys.count() - 2][1].value<Qt::KeyboardModifiers>(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(
+        keys[keys.count() - 2][1].value<Qt::KeyboardModifiers>(), Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(keys.last()[0].toInt(), int(Qt::Key_Delete));
     EXPECT_EQ(model.text(3, 3), QStringLiteral("keep"));
 }
@@ -292,7 +293,8 @@ TEST_F(SheetViewTest, HeaderTextsComeFromTheModel)
     model.setColHeadersAutoText(1);
     model.setText(2, HeaderRow2, QStringLiteral("Weight"));
     EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("B"));
-    EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal, SheetModel::TitleRole).toString(), QStringLiteral("Weight"));
+    EXPECT_EQ(view.model()->headerData(1, Qt::Horizontal, SheetModel::TitleRole).toString(),
+        QStringLiteral("Weight"));
     EXPECT_EQ(view.model()->headerData(9, Qt::Vertical).toString(), QStringLiteral("10"));
     const QImage shot = view.grab().toImage(); // the header rows paint without trouble
     EXPECT_FALSE(shot.isNull());
