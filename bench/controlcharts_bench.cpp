@@ -58,6 +58,6 @@ void BM_XbarRComputation(benchmark::State& state)
 }
 BENCHMARK(BM_XbarRComputation)->Args({ 1000, 25 })->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

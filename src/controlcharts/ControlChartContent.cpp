@@ -19,7 +19,7 @@ double shownValue(double value)
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", value);
     const double shown = std::strtod(buf, nullptr);
-    return std::isfinite(shown) ? shown : value;  // next to the largest double the rounding overflows
+    return std::isfinite(shown) ? shown : value; // next to the largest double the rounding overflows
 }
 
 namespace {
@@ -42,7 +42,7 @@ bool lclLineGiven(LclSeriesRule rule, double lcl)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& l, LimitLabelStyle style)
 {
@@ -51,11 +51,11 @@ std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& l, LimitLabe
         return {};
     case LimitLabelStyle::RoundedAll:
         return { { l.UCL, roundedLabel(QStringLiteral("UCL= "), l.UCL) },
-                 { l.LCL, roundedLabel(QStringLiteral("LCL= "), l.LCL) },
-                 { l.CL, roundedLabel(QStringLiteral("CL= "), l.CL) } };
+            { l.LCL, roundedLabel(QStringLiteral("LCL= "), l.LCL) },
+            { l.CL, roundedLabel(QStringLiteral("CL= "), l.CL) } };
     case LimitLabelStyle::RoundedUpperAndCentreWithPlainLower: {
         std::vector<AxisValueLabel> labels { { l.UCL, roundedLabel(QStringLiteral("UCL= "), l.UCL) },
-                                             { l.CL, roundedLabel(QStringLiteral("CL= "), l.CL) } };
+            { l.CL, roundedLabel(QStringLiteral("CL= "), l.CL) } };
         if (l.LCL >= 0)
             labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(l.LCL) });
         return labels;
@@ -134,4 +134,4 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
     return out;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -38,8 +38,8 @@ struct AxisValueLabel {
 };
 
 struct ControlChartContent {
-    int pointCount = 0;  // point i (1-based) sits at X = i
-    std::array<std::vector<double>, ControlSeriesCount> series;  // Y values, NoPointValue for holes
+    int pointCount = 0; // point i (1-based) sits at X = i
+    std::array<std::vector<double>, ControlSeriesCount> series; // Y values, NoPointValue for holes
 
     std::vector<double>& y(ControlSeries s) { return series[static_cast<std::size_t>(s) - 1]; }
     const std::vector<double>& y(ControlSeries s) const { return series[static_cast<std::size_t>(s) - 1]; }
@@ -66,18 +66,18 @@ enum class LclSeriesRule { EveryPoint, WhenNotNegative, WhenPositive };
 // Which limit labels go on the Y2 axis.
 enum class LimitLabelStyle {
     None,
-    RoundedAll,      // "UCL= ", "LCL= ", "CL= ", each rounded to 8 decimals
-    RoundedUpperAndCentreWithPlainLower  // "UCL= ", "CL= " rounded; "LCL= " unrounded, only when LCL >= 0
+    RoundedAll, // "UCL= ", "LCL= ", "CL= ", each rounded to 8 decimals
+    RoundedUpperAndCentreWithPlainLower // "UCL= ", "CL= " rounded; "LCL= " unrounded, only when LCL >= 0
 };
 
 // Everything that differs between the charts of the builders.
 struct ControlChartSpec {
-    std::span<const double> shown;  // the statistic as the grid shows it
+    std::span<const double> shown; // the statistic as the grid shows it
     ControlLimitSet limits;
     LclSeriesRule lclSeries = LclSeriesRule::EveryPoint;
     bool zoneSeries = true;
     LimitLabelStyle limitLabels = LimitLabelStyle::RoundedAll;
-    std::optional<std::vector<AxisValueLabel>> sampleLabels;  // the x-axis labels when asked for
+    std::optional<std::vector<AxisValueLabel>> sampleLabels; // the x-axis labels when asked for
     double labelAngle = 0;
     bool zoneRules = true;
     QString yTitle;
@@ -86,9 +86,9 @@ struct ControlChartSpec {
 
 struct ControlChartOutcome {
     ControlChartContent chart;
-    std::vector<bool> outside;       // strictly above UCL or below LCL
-    std::vector<RuleMarks> marks;    // rule letters per point
-    std::vector<QString> codes;      // the code cell texts, empty where nothing applies
+    std::vector<bool> outside; // strictly above UCL or below LCL
+    std::vector<RuleMarks> marks; // rule letters per point
+    std::vector<QString> codes; // the code cell texts, empty where nothing applies
 };
 
 // Loads one chart: lines, statistic, out-of-limit marks, labels, bounds, then the rule tests and their
@@ -101,4 +101,4 @@ std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& limits, Limi
 // The statistic exactly as a grid cell shows it and reads it back (15 significant digits).
 double shownValue(double value);
 
-}  // namespace controlcharts
+} // namespace controlcharts

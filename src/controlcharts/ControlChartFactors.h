@@ -13,14 +13,14 @@ inline constexpr int LastTableSize = 25;
 extern const std::array<double, 24> A2;
 extern const std::array<double, 24> D3;
 extern const std::array<double, 24> D4;
-}  // namespace ControlChartFactors
+} // namespace ControlChartFactors
 
 // Two thirds as each use site writes it; the literal, not an exact 2/3, enters the result.
 namespace ZoneFactor {
-inline constexpr double TypedLimits = 0.666666;     // zone lines from limits the user typed
+inline constexpr double TypedLimits = 0.666666; // zone lines from limits the user typed
 inline constexpr double XbarFromA2 = 0.66666666666; // xbar zone lines from A2
-inline constexpr double RFromD3D4 = 0.6666666666;   // R zone lines from D3 and D4
-}  // namespace ZoneFactor
+inline constexpr double RFromD3D4 = 0.6666666666; // R zone lines from D3 and D4
+} // namespace ZoneFactor
 
 struct RangeChartFactors {
     double A2 = 0;
@@ -33,4 +33,4 @@ struct RangeChartFactors {
 // No factors exist below 2.
 std::optional<RangeChartFactors> rangeChartFactors(int n);
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -7,21 +7,26 @@ namespace controlcharts {
 
 namespace ControlGridLayout {
 
-int statisticColumn(ChartBlock block) { return block == ChartBlock::One ? 1 : 6; }
-int codeColumn(ChartBlock block) { return block == ChartBlock::One ? 5 : 10; }
+int statisticColumn(ChartBlock block)
+{
+    return block == ChartBlock::One ? 1 : 6;
+}
+int codeColumn(ChartBlock block)
+{
+    return block == ChartBlock::One ? 5 : 10;
+}
 
 QStringList xbarRCaptions()
 {
     return { QStringLiteral("xbar"), QStringLiteral("xbar UCL"), QStringLiteral("xbar CL"),
-             QStringLiteral("xbar LCL"), QStringLiteral("xbar Code"), QStringLiteral("R"),
-             QStringLiteral("R UCL"), QStringLiteral("R CL"), QStringLiteral("R LCL"),
-             QStringLiteral("R Code") };
+        QStringLiteral("xbar LCL"), QStringLiteral("xbar Code"), QStringLiteral("R"), QStringLiteral("R UCL"),
+        QStringLiteral("R CL"), QStringLiteral("R LCL"), QStringLiteral("R Code") };
 }
 
 QStringList singleChartCaptions(const QString& statistic)
 {
     return { statistic, QStringLiteral("UCL"), QStringLiteral("CL"), QStringLiteral("LCL"),
-             QStringLiteral("Out-of-control Code") };
+        QStringLiteral("Out-of-control Code") };
 }
 
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount)
@@ -47,7 +52,7 @@ GridCell numberCell(int col, int row, double value)
     c.align = CellAlign::Right;
     return c;
 }
-}  // namespace
+} // namespace
 
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown)
 {
@@ -56,8 +61,8 @@ void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const
         grid.cells.push_back(numberCell(col, static_cast<int>(i) + 1, shown[i]));
 }
 
-void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl, double cl,
-                 double lcl)
+void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl,
+    double cl, double lcl)
 {
     const int first = statisticColumn(block) + 1;
     // The same three numbers on every row: their texts are made once.
@@ -93,7 +98,7 @@ void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QStr
     }
 }
 
-}  // namespace ControlGridLayout
+} // namespace ControlGridLayout
 
 namespace CodeLegend {
 
@@ -139,6 +144,6 @@ void append(ControlGridContent& grid, ControlWindowKind kind, const QString& tit
     }
 }
 
-}  // namespace CodeLegend
+} // namespace CodeLegend
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -21,7 +21,10 @@ enum class ChartBlock { One, Two };
 enum class CellAlign { Default, Left, Right };
 
 // A colour as the components keep it: red in the lowest byte.
-constexpr quint32 rgbColor(quint32 r, quint32 g, quint32 b) { return r | (g << 8) | (b << 16); }
+constexpr quint32 rgbColor(quint32 r, quint32 g, quint32 b)
+{
+    return r | (g << 8) | (b << 16);
+}
 inline constexpr quint32 Red = rgbColor(255, 0, 0);
 inline constexpr quint32 Blue = rgbColor(0, 0, 255);
 
@@ -34,14 +37,14 @@ struct GridCell {
     CellAlign align = CellAlign::Default;
     std::optional<quint32> foreColor;
     std::optional<double> fontSize;
-    int maxTextLength = 0;  // 0: left as the grid has it
+    int maxTextLength = 0; // 0: left as the grid has it
 };
 
 // Everything a procedure writes into the DataView grid, in writing order.
 struct ControlGridContent {
     int maxCols = 10;
     int maxRows = 0;
-    int captionFirstCol = 1;  // captions go into row 0 from this column on
+    int captionFirstCol = 1; // captions go into row 0 from this column on
     QStringList captions;
     std::vector<int> hiddenColumns;
     std::vector<GridCell> cells;
@@ -69,12 +72,12 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown);
 
 // UCL, CL, LCL on every sample row; an unset UCL leaves its cells empty.
-void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl, double cl,
-                 double lcl);
+void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl,
+    double cl, double lcl);
 
 // The code cells that hold something: "* " cells left-aligned and red, rule letters alone unformatted.
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes);
-}  // namespace ControlGridLayout
+} // namespace ControlGridLayout
 
 // The thirteen legend rows (row n + 1 empty) with the given title.
 namespace CodeLegend {
@@ -84,6 +87,6 @@ inline const QString SingleChartTitle = QStringLiteral(" [Out-of-control Code] "
 QStringList explanations();
 // Appends the legend below the sample rows in column 1, or 6 in a window showing only chart two.
 void append(ControlGridContent& grid, ControlWindowKind kind, const QString& title);
-}  // namespace CodeLegend
+} // namespace CodeLegend
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -13,7 +13,7 @@ namespace controlcharts {
 // A refused run: the message box text (title "Confirmation Data", exclamation icon) and its log line.
 struct ChartRefusal {
     QString message;
-    QString cancelLine;  // empty: no session-log line
+    QString cancelLine; // empty: no session-log line
     bool cancelLineBeforeMessage = false;
     // The run had got past its starting log line (and made its window) when it was refused: the
     // procedure writes the starting line, and no window may stay.
@@ -24,7 +24,7 @@ struct ChartRefusal {
 struct ControlChartPart {
     ControlChartContent chart;
     ControlLimitSet limits;
-    QString footerText;            // set by the builder itself when the set-up leaves none
+    QString footerText; // set by the builder itself when the set-up leaves none
     bool headerFromCaption = false; // the chart's header repeats the window caption
 };
 
@@ -35,15 +35,15 @@ struct ControlWindowResult {
     ControlGridContent grid;
     std::optional<ControlChartPart> chartOne;
     std::optional<ControlChartPart> chartTwo;
-    int sampleCount = 0;   // k
-    int subgroupSize = 0;  // n
+    int sampleCount = 0; // k
+    int subgroupSize = 0; // n
 };
 
 struct ControlWindowOutcome {
     std::optional<ChartRefusal> refusal;
-    ControlWindowResult result;  // meaningful only without a refusal
+    ControlWindowResult result; // meaningful only without a refusal
 
     bool refused() const { return refusal.has_value(); }
 };
 
-}  // namespace controlcharts
+} // namespace controlcharts

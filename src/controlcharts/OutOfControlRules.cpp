@@ -60,13 +60,14 @@ struct WindowRule {
     long length;
     int needed;
     char letter;
-    int countA = 0;  // above the centre line, or in a band
-    int countB = 0;  // below the centre line (side rules only)
+    int countA = 0; // above the centre line, or in a band
+    int countB = 0; // below the centre line (side rules only)
 };
 
-}  // namespace
+} // namespace
 
-std::vector<RuleMarks> OutOfControlRules(std::span<const double> x, const ControlLimitSet& lim, bool zoneRules)
+std::vector<RuleMarks> OutOfControlRules(
+    std::span<const double> x, const ControlLimitSet& lim, bool zoneRules)
 {
     const long n = static_cast<long>(x.size());
     std::vector<RuleMarks> marks(static_cast<std::size_t>(std::max(n, 0L)));
@@ -89,14 +90,16 @@ std::vector<RuleMarks> OutOfControlRules(std::span<const double> x, const Contro
     const auto inBand = [&](long j) { return (cls[static_cast<std::size_t>(j)] & InBand) != 0; };
 
     RuleMarker markA(marks, 'A'), markB(marks, 'B');
-    std::array<WindowRule, 4> sideRules { { { 11, 10, 'C' }, { 14, 12, 'D' }, { 17, 14, 'E' }, { 20, 16, 'F' } } };
+    std::array<WindowRule, 4> sideRules { { { 11, 10, 'C' }, { 14, 12, 'D' }, { 17, 14, 'E' },
+        { 20, 16, 'F' } } };
     std::array<WindowRule, 3> bandRules { { { 3, 2, 'G' }, { 7, 3, 'H' }, { 10, 4, 'I' } } };
-    std::array<RuleMarker, 4> sideMarkers { RuleMarker(marks, 'C'), RuleMarker(marks, 'D'), RuleMarker(marks, 'E'),
-                                            RuleMarker(marks, 'F') };
-    std::array<RuleMarker, 3> bandMarkers { RuleMarker(marks, 'G'), RuleMarker(marks, 'H'), RuleMarker(marks, 'I') };
+    std::array<RuleMarker, 4> sideMarkers { RuleMarker(marks, 'C'), RuleMarker(marks, 'D'),
+        RuleMarker(marks, 'E'), RuleMarker(marks, 'F') };
+    std::array<RuleMarker, 3> bandMarkers { RuleMarker(marks, 'G'), RuleMarker(marks, 'H'),
+        RuleMarker(marks, 'I') };
 
-    long up = 0, down = 0;    // run counters of rule A
-    long rise = 1, fall = 1;  // trend counters of rule B
+    long up = 0, down = 0; // run counters of rule A
+    long rise = 1, fall = 1; // trend counters of rule B
 
     for (long i = 0; i < n; ++i) {
         const bool isAbove = above(i);
@@ -182,4 +185,4 @@ std::vector<RuleMarks> OutOfControlRules(std::span<const double> x, const Contro
     return marks;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

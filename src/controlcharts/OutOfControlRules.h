@@ -15,8 +15,8 @@ struct ControlLimitSet {
     double UCL = 0;
     double CL = 0;
     double LCL = 0;
-    double UpperZone = 0;  // inner end of the upper band of rules G to I
-    double LowerZone = 0;  // inner end of the lower band
+    double UpperZone = 0; // inner end of the upper band of rules G to I
+    double LowerZone = 0; // inner end of the lower band
 };
 
 // The rule letters of one point, each at most once, in the order the rules first flagged it.
@@ -40,8 +40,8 @@ private:
 
 // Applies rules A to F, and G to I when zoneRules is true, to the values (point i of the chart is
 // values[i - 1]); returns the marks of every point. Values are compared exactly.
-std::vector<RuleMarks> OutOfControlRules(std::span<const double> values, const ControlLimitSet& limits,
-                                         bool zoneRules);
+std::vector<RuleMarks> OutOfControlRules(
+    std::span<const double> values, const ControlLimitSet& limits, bool zoneRules);
 
 // The rule test of the upper chart: every rule, zone rules included.
 inline std::vector<RuleMarks> TestRulesChartOne(std::span<const double> values, const ControlLimitSet& limits)
@@ -50,8 +50,8 @@ inline std::vector<RuleMarks> TestRulesChartOne(std::span<const double> values, 
 }
 
 // The rule test of the lower chart: zone rules only when the builder asks for them.
-inline std::vector<RuleMarks> TestRulesChartTwo(std::span<const double> values, const ControlLimitSet& limits,
-                                                bool zoneRules)
+inline std::vector<RuleMarks> TestRulesChartTwo(
+    std::span<const double> values, const ControlLimitSet& limits, bool zoneRules)
 {
     return OutOfControlRules(values, limits, zoneRules);
 }
@@ -59,4 +59,4 @@ inline std::vector<RuleMarks> TestRulesChartTwo(std::span<const double> values, 
 // The text of a code cell: "* " for a point outside the control limits, then the rule letters.
 QString OutOfControlCode(bool outsideLimits, const RuleMarks& marks);
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -11,8 +11,11 @@ namespace controlcharts {
 namespace {
 constexpr int GridDecimals = 5;
 constexpr int LimitDecimals = 8;
-double round8(double x) { return basic::roundHalfEven(x, LimitDecimals); }
-}  // namespace
+double round8(double x)
+{
+    return basic::roundHalfEven(x, LimitDecimals);
+}
+} // namespace
 
 ControlWindowOutcome computeRChart(const SubgroupBlock& input)
 {
@@ -92,7 +95,8 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
     spec.rescale = RescaleConfig::RChart;
     ControlChartOutcome chart = FillControlSeries(spec);
 
-    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("R")), k);
+    w.grid
+        = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("R")), k);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, ranges);
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, gridUcl, lim.CL, lim.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
@@ -102,4 +106,4 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
     return out;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -14,8 +14,8 @@ inline const QString InvalidData = QStringLiteral("Please, input valid data");
 inline const QString NoBlock = QStringLiteral("Select valid data");
 // Only for data whose ranges overflow a double; the other refusals write no log line.
 inline const QString Cancel = QStringLiteral("Cancel R control chart generation");
-}  // namespace RTexts
+} // namespace RTexts
 
 ControlWindowOutcome computeRChart(const SubgroupBlock& block);
 
-}  // namespace controlcharts
+} // namespace controlcharts

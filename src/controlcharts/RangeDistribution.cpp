@@ -14,20 +14,26 @@ namespace {
 constexpr double Bound = 12.0;
 constexpr double Step = 0.025;
 
-double lowerTail(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+double lowerTail(double x)
+{
+    return 0.5 * std::erfc(-x / std::sqrt(2.0));
+}
 
-double powerOf(double p, int n) { return p <= 0 ? 0.0 : std::exp(n * std::log(p)); }
+double powerOf(double p, int n)
+{
+    return p <= 0 ? 0.0 : std::exp(n * std::log(p));
+}
 
-}  // namespace
+} // namespace
 
 RangeMoments rangeMoments(int n)
 {
-    const int steps = static_cast<int>(std::lround(2 * Bound / Step));  // even
+    const int steps = static_cast<int>(std::lround(2 * Bound / Step)); // even
     std::vector<double> below(steps + 1), above(steps + 1), belowN(steps + 1), aboveN(steps + 1);
     for (int i = 0; i <= steps; ++i) {
         const double x = -Bound + i * Step;
-        below[i] = lowerTail(x);   // Phi(x)
-        above[i] = lowerTail(-x);  // 1 - Phi(x), without cancellation
+        below[i] = lowerTail(x); // Phi(x)
+        above[i] = lowerTail(-x); // 1 - Phi(x), without cancellation
         belowN[i] = powerOf(below[i], n);
         aboveN[i] = powerOf(above[i], n);
     }
@@ -56,4 +62,4 @@ RangeMoments rangeMoments(int n)
     return { d2, std::sqrt(std::max(squareMean - d2 * d2, 0.0)) };
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -4,12 +4,12 @@
 namespace controlcharts {
 
 struct RangeMoments {
-    double d2 = 0;  // expected range
-    double d3 = 0;  // standard deviation of the range
+    double d2 = 0; // expected range
+    double d3 = 0; // standard deviation of the range
 };
 
 // Computed by numerical integration over the normal distribution, good to about 1e-12; n >= 2.
 // Used where no printed factor table reaches, so the factors follow the distribution exactly.
 RangeMoments rangeMoments(int n);
 
-}  // namespace controlcharts
+} // namespace controlcharts

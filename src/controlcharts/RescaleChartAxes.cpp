@@ -19,9 +19,9 @@ int fractionDigitCount(double v)
     if (f == 0.0f)
         return 0;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(f));  // d.dddddde-xx
+    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(f)); // d.dddddde-xx
     const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    if (exponent >= 0)  // the fraction rounded up to 1 at 7 digits: written as a whole number
+    if (exponent >= 0) // the fraction rounded up to 1 at 7 digits: written as a whole number
         return 0;
     int mantissaDigits = 7;
     for (int i = 7; i >= 2 && buf[i] == '0'; --i)
@@ -32,8 +32,14 @@ int fractionDigitCount(double v)
 namespace {
 
 // A whole bound moves by 1 % of its size, always away from the data.
-double widenWholeMax(double v) { return v + std::fabs(v) * 0.01; }
-double widenWholeMin(double v) { return v - std::fabs(v) * 0.01; }
+double widenWholeMax(double v)
+{
+    return v + std::fabs(v) * 0.01;
+}
+double widenWholeMin(double v)
+{
+    return v - std::fabs(v) * 0.01;
+}
 
 // The next multiple of 10^(1 - k) strictly above v.
 double nextStepAbove(double v, int k)
@@ -49,15 +55,18 @@ double roundedMax(double v, int k, double dataMax)
     return r >= dataMax ? r : nextStepAbove(v, k);
 }
 
-double textRoundTrip(double v) { return basic::leadingNumber(basic::numberText(v)); }
+double textRoundTrip(double v)
+{
+    return basic::leadingNumber(basic::numberText(v));
+}
 
-}  // namespace
+} // namespace
 
 ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& opt)
 {
     const AxisRange y2Data = in.y2Data.value_or(AxisRange {});
     ChartAxisBounds b;
-    b.y = in.yData;  // automatic ranges: the data extremes
+    b.y = in.yData; // automatic ranges: the data extremes
     b.y2 = y2Data;
 
     // One common range: the larger maximum, the smaller minimum.
@@ -109,4 +118,4 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
     return b;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -31,14 +31,14 @@ inline constexpr RescaleOptions XbarRChartOne { true, false, UpperFallback::Exte
 inline constexpr RescaleOptions XbarRChartTwo { true, true, UpperFallback::MatchSecondAxis, false };
 inline constexpr RescaleOptions XbarChart { false, false, UpperFallback::ExtendToDataMax, true };
 inline constexpr RescaleOptions RChart { false, true, UpperFallback::MatchSecondAxis, false };
-}  // namespace RescaleConfig
+} // namespace RescaleConfig
 
 // What the chart holds when it is rescaled. The automatic range of an axis is the extremes of the data
 // drawn on it, and an axis without data reports 0 and 0.
 struct RescaleInput {
-    AxisRange yData;                 // every value drawn against the y axis (holes left out)
+    AxisRange yData; // every value drawn against the y axis (holes left out)
     std::optional<AxisRange> y2Data; // nothing drawn against y2: 0 and 0
-    double xDataMax = 0;             // the largest X value (the number of samples)
+    double xDataMax = 0; // the largest X value (the number of samples)
 };
 
 // Decimals of the fractional part of v at single precision, 7 significant digits; 0 for a whole number.
@@ -48,4 +48,4 @@ int fractionDigitCount(double v);
 // negative bound widens outward by 1 % and a rounded maximum below the data goes one unit up.
 ChartAxisBounds RescaleChartAxes(const RescaleInput& input, const RescaleOptions& options);
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -41,4 +41,4 @@ QStringList labelColumnChoices(int dataColCount, int blockCol, int blockCol2)
     return list;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

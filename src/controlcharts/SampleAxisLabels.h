@@ -23,4 +23,4 @@ std::vector<AxisValueLabel> SampleAxisLabels(int count, const QStringList* texts
 // The dialog's column list: every column 1..dataColCount outside the block, as digits, rising.
 QStringList labelColumnChoices(int dataColCount, int blockCol, int blockCol2);
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -43,4 +43,4 @@ std::vector<char> ParsedBlock::columnsWithData() const
     return has;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

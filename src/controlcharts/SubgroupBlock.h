@@ -12,7 +12,7 @@ namespace controlcharts {
 struct SubgroupBlock {
     int rows = 0;
     int cols = 0;
-    std::vector<QString> cells;  // row-major, rows * cols texts
+    std::vector<QString> cells; // row-major, rows * cols texts
 
     const QString& text(int row, int col) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
 };
@@ -34,4 +34,4 @@ struct ParsedBlock {
 
 ParsedBlock parseBlock(const SubgroupBlock& block);
 
-}  // namespace controlcharts
+} // namespace controlcharts

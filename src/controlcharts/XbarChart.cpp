@@ -11,8 +11,11 @@ namespace controlcharts {
 namespace {
 constexpr int GridDecimals = 8;
 constexpr int LimitDecimals = 8;
-double round8(double x) { return basic::roundHalfEven(x, LimitDecimals); }
-}  // namespace
+double round8(double x)
+{
+    return basic::roundHalfEven(x, LimitDecimals);
+}
+} // namespace
 
 ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
 {
@@ -68,7 +71,7 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
         lim.LowerZone = round8(xbarbar - (f->A2 * ZoneFactor::XbarFromA2) * rbar);
     }
     const bool finite = std::isfinite(lim.UCL) && std::isfinite(lim.CL) && std::isfinite(lim.LCL)
-                        && std::isfinite(lim.UpperZone) && std::isfinite(lim.LowerZone);
+        && std::isfinite(lim.UpperZone) && std::isfinite(lim.LowerZone);
     if (!finite || lim.UCL <= lim.CL || lim.LCL >= lim.CL) {
         out.refusal = failed;
         return out;
@@ -96,7 +99,8 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
     spec.rescale = RescaleConfig::XbarChart;
     ControlChartOutcome chart = FillControlSeries(spec);
 
-    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("xbar")), k);
+    w.grid = ControlGridLayout::makeGrid(
+        w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("xbar")), k);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, lim.UCL, lim.CL, lim.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chart.codes);
@@ -106,4 +110,4 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
     return out;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

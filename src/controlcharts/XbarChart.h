@@ -11,9 +11,9 @@ inline const QString Start = QStringLiteral("xbar control chart generation is st
 inline const QString Completed = QStringLiteral("xbar control chart generation is completed");
 inline const QString Cancel = QStringLiteral("Cancel xbar control chart generation");
 inline const QString Fail = QStringLiteral("Fail xbar control chart generation");
-inline const QString InvalidData = QStringLiteral("Please, input valid data");  // also: no block selected
-}  // namespace XbarTexts
+inline const QString InvalidData = QStringLiteral("Please, input valid data"); // also: no block selected
+} // namespace XbarTexts
 
 ControlWindowOutcome computeXbarChart(const SubgroupBlock& block);
 
-}  // namespace controlcharts
+} // namespace controlcharts

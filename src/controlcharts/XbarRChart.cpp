@@ -15,7 +15,10 @@ constexpr int GridDecimals = 4;
 constexpr int MeanSumDecimals = 6;
 constexpr int LimitDecimals = 8;
 
-double round8(double x) { return basic::roundHalfEven(x, LimitDecimals); }
+double round8(double x)
+{
+    return basic::roundHalfEven(x, LimitDecimals);
+}
 
 ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QString& lcl)
 {
@@ -31,7 +34,7 @@ ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QStri
 bool finite(const ControlLimitSet& s)
 {
     return std::isfinite(s.UCL) && std::isfinite(s.CL) && std::isfinite(s.LCL) && std::isfinite(s.UpperZone)
-           && std::isfinite(s.LowerZone);
+        && std::isfinite(s.LowerZone);
 }
 
 ChartRefusal improper()
@@ -39,7 +42,7 @@ ChartRefusal improper()
     return { XbarRTexts::ImproperData, XbarRTexts::Cancel, false, true };
 }
 
-}  // namespace
+} // namespace
 
 ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
 {
@@ -132,8 +135,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
         shownMeans[i] = shownValue(means[i]);
         shownRanges[i] = shownValue(ranges[i]);
     }
-    const std::vector<AxisValueLabel> labels
-        = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
+    const std::vector<AxisValueLabel> labels = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
 
     ControlChartSpec one;
     one.shown = shownMeans;
@@ -175,4 +177,4 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     return out;
 }
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -19,16 +19,16 @@ inline const QString ConfirmData = QStringLiteral("Confirm selected data");
 inline const QString Fail = QStringLiteral("Fail xbar-R control chart generation");
 inline const QString OneColumn = QStringLiteral("If n=1, please select x-MR control chart");
 inline const QString NoBlock = QStringLiteral("Please, input valid data");
-}  // namespace XbarRTexts
+} // namespace XbarRTexts
 
-// The six limits as the limit dialog stored them (already checked there).
+// The six limits as the limit dialog stored them, after its check; chart one first.
 struct TypedLimitTexts {
     QString UCL1, CL1, LCL1, UCL2, CL2, LCL2;
 };
 
 struct XbarRInput {
     SubgroupBlock block;
-    std::optional<TypedLimitTexts> typedLimits;  // none: estimate from the data
+    std::optional<TypedLimitTexts> typedLimits; // none: estimate from the data
     // The label texts of the block's rows in block order (sampleLabelRows), or none to label by order.
     std::optional<QStringList> labelTexts;
     double labelAngle = 0;
@@ -36,4 +36,4 @@ struct XbarRInput {
 
 ControlWindowOutcome computeXbarRChart(const XbarRInput& input);
 
-}  // namespace controlcharts
+} // namespace controlcharts

@@ -1,6 +1,6 @@
 // The printed factor table, its invariants, and the exact continuation beyond subgroups of 25.
-#include "TestSupport.h"
 #include "controlcharts/ControlChartFactors.h"
+#include "TestSupport.h"
 #include "controlcharts/RangeDistribution.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(ControlChartFactors, PrintedEntries)
         int n;
         double a2, d3, d4;
     } cases[] = { { 2, 1.88, 0, 3.267 }, { 5, 0.577, 0, 2.115 }, { 11, 0.285, 0.256, 1.744 },
-                  { 12, 0.266, 0.284, 1.716 }, { 25, 0.153, 0.459, 1.541 } };
+        { 12, 0.266, 0.284, 1.716 }, { 25, 0.153, 0.459, 1.541 } };
     for (const auto& c : cases) {
         const auto f = rangeChartFactors(c.n);
         ASSERT_TRUE(f) << c.n;
@@ -59,7 +59,7 @@ TEST(RangeDistribution, MomentsOfTheNormalRange)
         int n;
         double d2, d3;
     } cases[] = {
-        { 2, 2 / std::sqrt(M_PI), std::sqrt(2 - 4 / M_PI) },  // |X1 - X2| with X1 - X2 ~ N(0, 2)
+        { 2, 2 / std::sqrt(M_PI), std::sqrt(2 - 4 / M_PI) }, // |X1 - X2| with X1 - X2 ~ N(0, 2)
         { 5, 2.325928947281039, 0.8640819411037673 },
         { 25, 3.930629219507116, 0.7084407658886325 },
         { 26, 3.964315679522629, 0.7049883378034209 },
@@ -81,7 +81,7 @@ TEST(ControlChartFactors, BeyondTheTableFromExactMoments)
         int n;
         double a2, d3, d4;
     } cases[] = { { 26, 0.1484110885653282, 0.466499344556501, 1.5335006554434991 },
-                  { 40, 0.1097618148267106, 0.535453812680697, 1.464546187319303 } };
+        { 40, 0.1097618148267106, 0.535453812680697, 1.464546187319303 } };
     for (const auto& c : cases) {
         const auto f = rangeChartFactors(c.n);
         ASSERT_TRUE(f);

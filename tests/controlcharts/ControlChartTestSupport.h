@@ -68,4 +68,4 @@ inline QStringList labelTexts(const std::vector<AxisValueLabel>& labels)
     return out;
 }
 
-}  // namespace controlcharts::testing
+} // namespace controlcharts::testing

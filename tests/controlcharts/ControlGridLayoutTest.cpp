@@ -1,8 +1,8 @@
 // The result grid's code legend and code cells, and the loading of one chart's series.
-#include "TestSupport.h"
-#include "ControlChartTestSupport.h"
-#include "controlcharts/ControlChartContent.h"
 #include "controlcharts/ControlGridLayout.h"
+#include "ControlChartTestSupport.h"
+#include "TestSupport.h"
+#include "controlcharts/ControlChartContent.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@ const GridCell* cellAt(const ControlGridContent& g, int row, int col)
             found = &c;
     return found;
 }
-}  // namespace
+} // namespace
 
 TEST(CodeLegend, RowsBelowTheSamples)
 {
-    for (auto [kind, col] : { std::pair { ControlWindowKind::TwoCharts, 1 }, { ControlWindowKind::ChartOneAndGrid, 1 },
-                              { ControlWindowKind::ChartTwoAndGrid, 6 } }) {
+    for (auto [kind, col] : { std::pair { ControlWindowKind::TwoCharts, 1 },
+             { ControlWindowKind::ChartOneAndGrid, 1 }, { ControlWindowKind::ChartTwoAndGrid, 6 } }) {
         ControlGridContent g = ControlGridLayout::makeGrid(kind, ControlGridLayout::xbarRCaptions(), 3);
         CodeLegend::append(g, kind, CodeLegend::XbarRTitle);
         EXPECT_EQ(g.maxRows, 16);
-        EXPECT_EQ(cellAt(g, 4, col), nullptr);  // row n + 1 stays empty
+        EXPECT_EQ(cellAt(g, 4, col), nullptr); // row n + 1 stays empty
         const GridCell* title = cellAt(g, 5, col);
         ASSERT_TRUE(title);
         EXPECT_EQ(title->text, QStringLiteral(" [xbar & R Code] "));
@@ -38,7 +38,8 @@ TEST(CodeLegend, RowsBelowTheSamples)
         ASSERT_TRUE(first && last);
         EXPECT_EQ(first->text, QStringLiteral(" * : outside the control limits"));
         EXPECT_EQ(last->text,
-                  QStringLiteral(" I : at least four out of 10 successive points fall in between 2sigma and 3sigma "));
+            QStringLiteral(
+                " I : at least four out of 10 successive points fall in between 2sigma and 3sigma "));
         EXPECT_EQ(last->fontSize, 11.0);
         EXPECT_EQ(last->maxTextLength, 1000);
         EXPECT_FALSE(last->foreColor);
@@ -70,7 +71,7 @@ TEST(ControlGridLayout, CodeCellFormats)
     EXPECT_EQ(g.cells[0].align, CellAlign::Left);
     EXPECT_EQ(g.cells[0].foreColor, Red);
     EXPECT_EQ(g.cells[1].row, 3);
-    EXPECT_EQ(g.cells[1].align, CellAlign::Default);  // rule letters alone keep the grid's look
+    EXPECT_EQ(g.cells[1].align, CellAlign::Default); // rule letters alone keep the grid's look
     EXPECT_FALSE(g.cells[1].foreColor);
 }
 
@@ -89,7 +90,7 @@ TEST(FillControlSeries, MarksOnlyPointsStrictlyOutside)
     ControlChartSpec spec;
     spec.shown = shown;
     spec.limits = { 3, 0, -3, 2, -2 };
-    spec.zoneRules = false;  // points on the limits are in the bands; keep the codes to the marks
+    spec.zoneRules = false; // points on the limits are in the bands; keep the codes to the marks
     const ControlChartOutcome out = FillControlSeries(spec);
     EXPECT_EQ(out.outside, std::vector<bool>({ false, false, true, true, false }));
     EXPECT_EQ(seriesPoints(out.chart, ControlSeries::OutRingInner), QStringList({ "3:3.0001", "4:-3.0001" }));
@@ -105,15 +106,16 @@ TEST(FillControlSeries, LowerLimitLineRules)
         LclSeriesRule rule;
         double lcl;
         int points;
-    } cases[] = { { LclSeriesRule::EveryPoint, -1, 2 },   { LclSeriesRule::WhenNotNegative, 0, 2 },
-                  { LclSeriesRule::WhenNotNegative, -1, 0 }, { LclSeriesRule::WhenPositive, 0, 0 },
-                  { LclSeriesRule::WhenPositive, 0.001, 2 } };
+    } cases[] = { { LclSeriesRule::EveryPoint, -1, 2 }, { LclSeriesRule::WhenNotNegative, 0, 2 },
+        { LclSeriesRule::WhenNotNegative, -1, 0 }, { LclSeriesRule::WhenPositive, 0, 0 },
+        { LclSeriesRule::WhenPositive, 0.001, 2 } };
     for (const auto& c : cases) {
         ControlChartSpec spec;
         spec.shown = shown;
         spec.limits = { 5, 1.5, c.lcl, 0, 0 };
         spec.lclSeries = c.rule;
-        EXPECT_EQ(seriesPoints(FillControlSeries(spec).chart, ControlSeries::LclLine).size(), c.points) << c.lcl;
+        EXPECT_EQ(seriesPoints(FillControlSeries(spec).chart, ControlSeries::LclLine).size(), c.points)
+            << c.lcl;
     }
 }
 
@@ -121,9 +123,9 @@ TEST(LimitValueLabels, RoundedToEightDecimalsAtTheUnroundedValue)
 {
     const ControlLimitSet l { 12.3456789012, 10, -0.5, 0, 0 };
     EXPECT_EQ(labelTexts(LimitValueLabels(l, LimitLabelStyle::RoundedAll)),
-              QStringList({ "UCL= 12.3456789@12.3456789012", "LCL= -0.5@-0.5", "CL= 10@10" }));
+        QStringList({ "UCL= 12.3456789@12.3456789012", "LCL= -0.5@-0.5", "CL= 10@10" }));
     const ControlLimitSet r { 3.123456789, 1.5, 0.123456789, 0, 0 };
     EXPECT_EQ(labelTexts(LimitValueLabels(r, LimitLabelStyle::RoundedUpperAndCentreWithPlainLower)),
-              QStringList({ "UCL= 3.12345679@3.123456789", "CL= 1.5@1.5", "LCL= 0.123456789@0.123456789" }));
+        QStringList({ "UCL= 3.12345679@3.123456789", "CL= 1.5@1.5", "LCL= 0.123456789@0.123456789" }));
     EXPECT_TRUE(LimitValueLabels(r, LimitLabelStyle::None).empty());
 }

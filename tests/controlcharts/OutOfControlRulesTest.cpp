@@ -1,6 +1,6 @@
 // Rules A to I: the documented cases, ties on the centre line, and a brute-force reference on random data.
-#include "TestSupport.h"
 #include "controlcharts/OutOfControlRules.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@ using namespace controlcharts;
 
 namespace {
 
-const ControlLimitSet Standard { 3, 0, -3, 2, -2 };  // UCL, CL, LCL, UpperZone, LowerZone
+const ControlLimitSet Standard { 3, 0, -3, 2, -2 }; // UCL, CL, LCL, UpperZone, LowerZone
 const ControlLimitSet Wide { 100, 4, -100, 90, -90 };
 const ControlLimitSet WideAroundZero { 99, 0, -99, 98, -98 };
 
 std::vector<std::string> codes(const std::vector<double>& x, const ControlLimitSet& lim, bool zoneRules,
-                               const std::vector<bool>& outside = {})
+    const std::vector<bool>& outside = {})
 {
     const auto marks = OutOfControlRules(x, lim, zoneRules);
     std::vector<std::string> out;
@@ -62,8 +62,10 @@ std::vector<RuleCase> documentedCases()
     return {
         { "seven above fire A", repeat({ { 1, 7 } }), Standard, true, same("A ", 7) },
         { "six above fire nothing", repeat({ { 1, 6 } }), Standard, true, same("", 6) },
-        { "centre point ends a run of three", repeat({ { 1, 3 }, { 0, 1 }, { 1, 3 } }), Standard, true, same("", 7) },
-        { "centre point ends a run of six", repeat({ { 1, 6 }, { 0, 1 }, { 1, 1 } }), Standard, true, same("", 8) },
+        { "centre point ends a run of three", repeat({ { 1, 3 }, { 0, 1 }, { 1, 3 } }), Standard, true,
+            same("", 7) },
+        { "centre point ends a run of six", repeat({ { 1, 6 }, { 0, 1 }, { 1, 1 } }), Standard, true,
+            same("", 8) },
         { "ten above mark each once", repeat({ { 1, 10 } }), Standard, true, same("A ", 10) },
         { "seven rising", { 1, 2, 3, 4, 5, 6, 7 }, Wide, true, same("B ", 7) },
         { "equal pair inside a trend", { 1, 2, 3, 3, 4, 5, 6, 7 }, Wide, true, trendWithTie },
@@ -80,12 +82,14 @@ std::vector<RuleCase> documentedCases()
         { "two points", { 2.5, 2.5 }, Standard, true, same("", 2) },
         { "centre points belong to no side", repeat({ { 0, 12 } }), Standard, true, same("", 12) },
         { "seven below fire A", repeat({ { -1, 7 } }), Standard, true, same("A ", 7) },
-        { "a side switch restarts the run", repeat({ { 1, 6 }, { -1, 1 }, { 1, 3 } }), Standard, true, same("", 10) },
-        { "switch ends A but not C", repeat({ { 1, 6 }, { -1, 1 }, { 1, 6 } }), Standard, true, same("C ", 13) },
+        { "a side switch restarts the run", repeat({ { 1, 6 }, { -1, 1 }, { 1, 3 } }), Standard, true,
+            same("", 10) },
+        { "switch ends A but not C", repeat({ { 1, 6 }, { -1, 1 }, { 1, 6 } }), Standard, true,
+            same("C ", 13) },
     };
 }
 
-}  // namespace
+} // namespace
 
 TEST(OutOfControlRules, DocumentedCases)
 {
@@ -191,7 +195,7 @@ std::vector<std::string> referenceCodes(const std::vector<double>& x, const Cont
     return code;
 }
 
-}  // namespace
+} // namespace
 
 TEST(OutOfControlRules, MatchesBruteForceOnRandomSequences)
 {

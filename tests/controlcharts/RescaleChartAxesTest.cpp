@@ -1,6 +1,6 @@
 // Axis rescaling: the documented worked results, the joins, and bounds that never cut the drawn data.
-#include "TestSupport.h"
 #include "controlcharts/RescaleChartAxes.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(RescaleChartAxes, FractionDigitCount)
         double v;
         int k;
     } cases[] = { { 12.34, 2 }, { 0.0123, 4 }, { 100, 0 }, { 0, 0 }, { -3.7, 1 }, { 2.5, 1 }, { 3.540625, 6 },
-                  { 12.345678912, 7 } };
+        { 12.345678912, 7 } };
     for (const auto& c : cases)
         EXPECT_EQ(fractionDigitCount(c.v), c.k) << c.v;
 }
@@ -24,14 +24,15 @@ ChartAxisBounds rescale(double dataMin, double dataMax, const RescaleOptions& op
 {
     return RescaleChartAxes({ { dataMin, dataMax }, std::nullopt, double(points) }, opt);
 }
-}  // namespace
+} // namespace
 
 TEST(RescaleChartAxes, UpperBoundMatchingTheData)
 {
     // The worked results: the next multiple of one unit of the last decimal but one, strictly above.
     const struct {
         double max, expected;
-    } cases[] = { { 12.34, 12.4 }, { 12.36, 12.4 }, { 0.0123, 0.013 }, { 2.5, 3 }, { 100, 101 }, { 12.3, 13 } };
+    } cases[]
+        = { { 12.34, 12.4 }, { 12.36, 12.4 }, { 0.0123, 0.013 }, { 2.5, 3 }, { 100, 101 }, { 12.3, 13 } };
     for (const auto& c : cases) {
         const ChartAxisBounds b = rescale(1, c.max, RescaleConfig::XbarRChartOne);
         EXPECT_DOUBLE_EQ(b.y.max, c.expected) << c.max;
@@ -42,8 +43,8 @@ TEST(RescaleChartAxes, UpperBoundMatchingTheData)
 TEST(RescaleChartAxes, NegativeMaximumWithDataOnTheSecondAxis)
 {
     // -3.7: Round(-3.7, 0) = -4 lies below, so one unit up: -3.
-    const ChartAxisBounds b = RescaleChartAxes({ { -9, -3.7 }, AxisRange { -20, -10 }, 3 },
-                                               RescaleConfig::XbarRChartOne);
+    const ChartAxisBounds b
+        = RescaleChartAxes({ { -9, -3.7 }, AxisRange { -20, -10 }, 3 }, RescaleConfig::XbarRChartOne);
     EXPECT_DOUBLE_EQ(b.y.max, -3.0);
 }
 
@@ -60,8 +61,8 @@ TEST(RescaleChartAxes, LowerBoundMatchingTheData)
 TEST(RescaleChartAxes, WholeNegativeBoundsWidenOutward)
 {
     // A plain x1.01 / x0.99 would pull -100 inward and cut the line there off.
-    ChartAxisBounds b = RescaleChartAxes({ { -300, -100 }, AxisRange { -400, -200 }, 3 },
-                                         RescaleConfig::XbarRChartOne);
+    ChartAxisBounds b
+        = RescaleChartAxes({ { -300, -100 }, AxisRange { -400, -200 }, 3 }, RescaleConfig::XbarRChartOne);
     EXPECT_DOUBLE_EQ(b.y.max, -99);
     b = rescale(-100, 50, RescaleConfig::XbarRChartOne);
     EXPECT_DOUBLE_EQ(b.y.min, -101);
@@ -86,7 +87,8 @@ TEST(RescaleChartAxes, XAxisRunsAroundTheSamples)
 
 TEST(RescaleChartAxes, FlatData)
 {
-    const ChartAxisBounds b = RescaleChartAxes({ { 5, 5 }, AxisRange { 5, 5 }, 4 }, RescaleConfig::XbarRChartOne);
+    const ChartAxisBounds b
+        = RescaleChartAxes({ { 5, 5 }, AxisRange { 5, 5 }, 4 }, RescaleConfig::XbarRChartOne);
     EXPECT_DOUBLE_EQ(b.y.max, 5.05);
     EXPECT_DOUBLE_EQ(b.y.min, 4.95);
 }
@@ -100,13 +102,14 @@ TEST(RescaleChartAxes, RangeChartMatchesByText)
     // 3.540625 reads back exactly: Round(3.540625, 5) = 3.54062 is not above it, so 3.54063.
     b = rescale(0, 3.540625, RescaleConfig::XbarRChartTwo);
     EXPECT_DOUBLE_EQ(b.y.max, 3.54063);
-    EXPECT_EQ(b.y.min, 0);  // no widening of the lower bound
+    EXPECT_EQ(b.y.min, 0); // no widening of the lower bound
 }
 
 TEST(RescaleChartAxes, SecondAxisMatchNeverRoundsBelowTheData)
 {
     // y2 maximum 12.35 (k = 2) rounds to 12.3, below both 12.34 and 12.35: one unit up instead.
-    const ChartAxisBounds b = RescaleChartAxes({ { 1, 12.34 }, AxisRange { 0, 12.35 }, 3 }, RescaleConfig::RChart);
+    const ChartAxisBounds b
+        = RescaleChartAxes({ { 1, 12.34 }, AxisRange { 0, 12.35 }, 3 }, RescaleConfig::RChart);
     EXPECT_DOUBLE_EQ(b.y.max, 12.4);
     EXPECT_EQ(b.y2.max, b.y.max);
 }
@@ -115,9 +118,9 @@ TEST(RescaleChartAxes, NeverCutsDrawnData)
 {
     // Every configuration, on data of many shapes, keeps every drawn value inside both axes.
     const RescaleOptions configs[] = { RescaleConfig::XbarRChartOne, RescaleConfig::XbarRChartTwo,
-                                       RescaleConfig::XbarChart, RescaleConfig::RChart };
+        RescaleConfig::XbarChart, RescaleConfig::RChart };
     const double values[] = { -1e6, -100, -12.34, -3.7, -1, -0.0123, 0, 0.0123, 0.55, 2.5, 12.34, 12.36, 100,
-                              1e6, 1.7976931348623157e308 };
+        1e6, 1.7976931348623157e308 };
     for (const auto& opt : configs)
         for (double lo : values)
             for (double hi : values) {

@@ -1,6 +1,6 @@
 // The xbar-only and R-only computations: documented examples, one-column blocks, refusals.
-#include "TestSupport.h"
 #include "ControlChartTestSupport.h"
+#include "TestSupport.h"
 #include "controlcharts/RChart.h"
 #include "controlcharts/XbarChart.h"
 
@@ -23,7 +23,7 @@ TEST(XbarChart, TwoByTwoBlock)
     EXPECT_EQ(l.UpperZone, 6.76);
     EXPECT_EQ(l.LowerZone, -0.76);
     EXPECT_EQ(labelTexts(w.chartOne->chart.y2Labels),
-              QStringList({ "UCL= 8.64@8.64", "LCL= -2.64@-2.64", "CL= 3@3" }));
+        QStringList({ "UCL= 8.64@8.64", "LCL= -2.64@-2.64", "CL= 3@3" }));
     EXPECT_FALSE(w.chartOne->chart.sampleLabels);
     EXPECT_EQ(w.chartOne->footerText, QStringLiteral("Sample"));
     EXPECT_FALSE(w.chartTwo);
@@ -50,14 +50,15 @@ TEST(XbarChart, Refusals)
         ChartRefusal expected;
     } cases[] = {
         { "first column without data", block({ { "label", "1" }, { "label", "2" } }),
-          { "Fail xbar control chart generation", {}, false, false } },
-        { "an empty cell", block({ { "1", "2" }, { "3", "" } }), { "Please, input valid data", {}, false, true } },
+            { "Fail xbar control chart generation", {}, false, false } },
+        { "an empty cell", block({ { "1", "2" }, { "3", "" } }),
+            { "Please, input valid data", {}, false, true } },
         { "one column", block({ { "1" }, { "2" }, { "4" } }),
-          { "Fail xbar control chart generation", "Cancel xbar control chart generation", true, true } },
+            { "Fail xbar control chart generation", "Cancel xbar control chart generation", true, true } },
         { "zero ranges", block({ { "1", "1" }, { "2", "2" } }),
-          { "Fail xbar control chart generation", "Cancel xbar control chart generation", true, true } },
+            { "Fail xbar control chart generation", "Cancel xbar control chart generation", true, true } },
         { "overflow", block({ { "1e308", "-1e308" }, { "1", "2" } }),
-          { "Fail xbar control chart generation", "Cancel xbar control chart generation", true, true } },
+            { "Fail xbar control chart generation", "Cancel xbar control chart generation", true, true } },
     };
     for (const auto& c : cases) {
         const ControlWindowOutcome out = computeXbarChart(c.block);
@@ -102,9 +103,9 @@ TEST(RChart, TwoByThreeBlock)
 TEST(RChart, PositiveLowerLimitIsDrawn)
 {
     // Subgroups of 7 with ranges 5 and 7: Rbar 6, UCL 1.924 * 6, LCL 0.076 * 6, zone 6 + 5.544 * 2/3.
-    const ControlWindowResult w
-        = computeRChart(block({ { "0", "1", "2", "3", "4", "5", "1" }, { "0", "7", "1", "1", "1", "1", "1" } }))
-              .result;
+    const ControlWindowResult w = computeRChart(
+        block({ { "0", "1", "2", "3", "4", "5", "1" }, { "0", "7", "1", "1", "1", "1", "1" } }))
+                                      .result;
     const ControlChartPart& c = *w.chartTwo;
     EXPECT_EQ(c.limits.UCL, 11.544);
     EXPECT_EQ(c.limits.LCL, 0.456);
@@ -123,7 +124,8 @@ TEST(RChart, RangesToFiveDecimals)
 TEST(RChart, RangeBelowTheLowerLimitIsMarked)
 {
     // n = 7, ranges 10, 10, 10, 0: Rbar 7.5, LCL 0.076 * 7.5 = 0.57, UCL 14.43.
-    const QStringList spread { "0", "10", "5", "5", "5", "5", "5" }, flat { "3", "3", "3", "3", "3", "3", "3" };
+    const QStringList spread { "0", "10", "5", "5", "5", "5", "5" },
+        flat { "3", "3", "3", "3", "3", "3", "3" };
     const ControlWindowResult w = computeRChart(block({ spread, spread, spread, flat })).result;
     EXPECT_EQ(dumpRows(w.grid, 4).last(), QStringLiteral("|||||0|14.43|7.5|0.57|* {L,red}"));
 }
@@ -161,11 +163,11 @@ TEST(RChart, Refusals)
         ChartRefusal expected;
     } cases[] = {
         { "first column without data", block({ { "", "1" }, { "a", "2" } }),
-          { "Fail R control chart generation", {}, false, false } },
+            { "Fail R control chart generation", {}, false, false } },
         { "a word in the row", block({ { "1", "2" }, { "3", "four" } }),
-          { "Please, input valid data", {}, false, true } },
+            { "Please, input valid data", {}, false, true } },
         { "range overflows", block({ { "1.5e308", "-1.5e308" } }),
-          { "Fail R control chart generation", "Cancel R control chart generation", false, true } },
+            { "Fail R control chart generation", "Cancel R control chart generation", false, true } },
     };
     for (const auto& c : cases) {
         const ControlWindowOutcome out = computeRChart(c.block);

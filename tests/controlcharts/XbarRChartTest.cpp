@@ -1,8 +1,8 @@
 // The xbar-R computation: a worked worksheet, typed limits, every refusal, large subgroups.
-#include "TestSupport.h"
-#include "ControlChartTestSupport.h"
-#include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/XbarRChart.h"
+#include "ControlChartTestSupport.h"
+#include "TestSupport.h"
+#include "controlcharts/SampleAxisLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ XbarRInput worksheet()
 {
     XbarRInput in;
     in.block = block({ { "10.6", "11.6", "12.6" }, { "8.9", "10", "11.1" }, { "9.75", "10.7", "11.65" },
-                       { "9.8", "10.6", "11.4" }, { "10.1", "10.8", "11.5" }, { "9.95", "10.55", "11.15" },
-                       { "10.1", "10.6", "11.1" }, { "10.25", "10.65", "11.05" }, { "10.4", "10.7", "11.0" },
-                       { "11.95", "13.2", "14.45" }, { "7.0", "7.5", "8.0" }, { "9.25", "9.4", "9.55" } });
+        { "9.8", "10.6", "11.4" }, { "10.1", "10.8", "11.5" }, { "9.95", "10.55", "11.15" },
+        { "10.1", "10.6", "11.1" }, { "10.25", "10.65", "11.05" }, { "10.4", "10.7", "11.0" },
+        { "11.95", "13.2", "14.45" }, { "7.0", "7.5", "8.0" }, { "9.25", "9.4", "9.55" } });
     return in;
 }
 
-}  // namespace
+} // namespace
 
 TEST(XbarRChart, WorkedWorksheetGrid)
 {
@@ -42,7 +42,7 @@ TEST(XbarRChart, WorkedWorksheetGrid)
     EXPECT_EQ(w.grid.maxRows, 12 + 13);
     EXPECT_EQ(w.grid.captionFirstCol, 1);
     EXPECT_EQ(w.grid.captions.join(u'|'),
-              QStringLiteral("xbar|xbar UCL|xbar CL|xbar LCL|xbar Code|R|R UCL|R CL|R LCL|R Code"));
+        QStringLiteral("xbar|xbar UCL|xbar CL|xbar LCL|xbar Code|R|R UCL|R CL|R LCL|R Code"));
     EXPECT_TRUE(w.grid.hiddenColumns.empty());
     const QString x = QStringLiteral("11.931625|10.525|9.118375|");
     const QString r = QStringLiteral("|3.540625|1.375|0|");
@@ -84,12 +84,14 @@ TEST(XbarRChart, WorkedWorksheetCharts)
     EXPECT_EQ(seriesPoints(one, ControlSeries::UpperZoneLine).size(), 12);
     EXPECT_EQ(seriesPoints(one, ControlSeries::StatPoints).at(2), QStringLiteral("3:10.7"));
     EXPECT_TRUE(seriesPoints(two, ControlSeries::UpperZoneLine).isEmpty());
-    EXPECT_EQ(seriesPoints(two, ControlSeries::LclLine).first(), QStringLiteral("1:0"));  // LCL 0 is drawn data
+    EXPECT_EQ(
+        seriesPoints(two, ControlSeries::LclLine).first(), QStringLiteral("1:0")); // LCL 0 is drawn data
     EXPECT_EQ(seriesPoints(two, ControlSeries::RuleMarkOuter).size(), 8);
 
     EXPECT_EQ(labelTexts(one.y2Labels),
-              QStringList({ "UCL= 11.931625@11.931625", "LCL= 9.118375@9.118375", "CL= 10.525@10.525" }));
-    EXPECT_EQ(labelTexts(two.y2Labels), QStringList({ "UCL= 3.540625@3.540625", "CL= 1.375@1.375", "LCL= 0@0" }));
+        QStringList({ "UCL= 11.931625@11.931625", "LCL= 9.118375@9.118375", "CL= 10.525@10.525" }));
+    EXPECT_EQ(
+        labelTexts(two.y2Labels), QStringList({ "UCL= 3.540625@3.540625", "CL= 1.375@1.375", "LCL= 0@0" }));
     EXPECT_TRUE(one.limitLabels && two.limitLabels);
     EXPECT_TRUE(one.sampleLabels && two.sampleLabels);
     EXPECT_EQ(one.xLabels.size(), 12u);
@@ -129,10 +131,10 @@ TEST(XbarRChart, TypedLimits)
     const ControlLimitSet& x = out.result.chartOne->limits;
     EXPECT_EQ(x.UCL, 13);
     EXPECT_EQ(x.CL, 10);
-    EXPECT_DOUBLE_EQ(x.UpperZone, 11.999998);  // 10 + 0.666666 * 3
+    EXPECT_DOUBLE_EQ(x.UpperZone, 11.999998); // 10 + 0.666666 * 3
     EXPECT_DOUBLE_EQ(x.LowerZone, 8.000002);
     const ControlChartPart& r = *out.result.chartTwo;
-    EXPECT_EQ(r.limits.LCL, -1);  // handed to SetupChartTwo
+    EXPECT_EQ(r.limits.LCL, -1); // handed to SetupChartTwo
     EXPECT_TRUE(seriesPoints(r.chart, ControlSeries::LclLine).isEmpty());
     EXPECT_EQ(labelTexts(r.chart.y2Labels), QStringList({ "UCL= 5@5", "CL= 2@2" }));
     EXPECT_EQ(dumpRows(out.result.grid, 1).first(), QStringLiteral("11.6|13|10|7||2|5|2|-1|"));
@@ -147,7 +149,7 @@ TEST(XbarRChart, ColumnWithoutDataIsSkipped)
     EXPECT_EQ(out.result.subgroupSize, 2);
     // n = 2: xbarbar 3, Rbar 3, UCL 3 + 1.88 * 3.
     EXPECT_EQ(dumpRows(out.result.grid, 2),
-              QStringList({ "2|8.64|3|-2.64||2|9.801|3|0|", "4|8.64|3|-2.64||4|9.801|3|0|" }));
+        QStringList({ "2|8.64|3|-2.64||2|9.801|3|0|", "4|8.64|3|-2.64||4|9.801|3|0|" }));
 }
 
 TEST(XbarRChart, MeansToFourDecimalsAndCentreFromSixDecimalMeans)
@@ -169,21 +171,27 @@ TEST(XbarRChart, Refusals)
         ChartRefusal expected;
     } cases[] = {
         { "first column without data", block({ { "x", "1" }, { "y", "2" } }), false,
-          { XbarRTexts::ImproperData, {}, false, false } },
+            { XbarRTexts::ImproperData, {}, false, false } },
         { "gap in a column with data", block({ { "1", "2" }, { "3", "" } }), false,
-          { "Confirm selected data", "Cancel xbar-R control chart generation", false, true } },
+            { "Confirm selected data", "Cancel xbar-R control chart generation", false, true } },
         { "words in a column with data", block({ { "1", "2" }, { "3", "4a" } }), false,
-          { "Confirm selected data", "Cancel xbar-R control chart generation", false, true } },
+            { "Confirm selected data", "Cancel xbar-R control chart generation", false, true } },
         { "n = 1 with estimated limits", block({ { "5", "" }, { "7", "" } }), false,
-          { "Fail xbar-R control chart generation", "Cancel xbar-R control chart generation", true, true } },
+            { "Fail xbar-R control chart generation", "Cancel xbar-R control chart generation", true,
+                true } },
         { "zero ranges", block({ { "5", "5" }, { "7", "7" } }), false,
-          { "Fail xbar-R control chart generation", "Cancel xbar-R control chart generation", true, true } },
+            { "Fail xbar-R control chart generation", "Cancel xbar-R control chart generation", true,
+                true } },
         { "range overflows", block({ { "1e308", "-1e308" }, { "1", "2" } }), false,
-          { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false, true } },
-        { "mean total overflows", block({ { "8e307", "8.5e307" }, { "9e307", "9.5e307" }, { "9e307", "9.4e307" } }),
-          false, { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false, true } },
+            { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false,
+                true } },
+        { "mean total overflows",
+            block({ { "8e307", "8.5e307" }, { "9e307", "9.5e307" }, { "9e307", "9.4e307" } }), false,
+            { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false,
+                true } },
         { "overflow with typed limits", block({ { "1e308", "-1e308" }, { "1", "2" } }), true,
-          { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false, true } },
+            { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false,
+                true } },
     };
     for (const auto& c : cases) {
         XbarRInput in;
@@ -254,4 +262,16 @@ TEST(SampleAxisLabels, LabelColumnChoicesLeaveOutTheBlock)
     EXPECT_EQ(labelColumnChoices(6, 2, 4), QStringList({ "1", "5", "6" }));
     EXPECT_EQ(labelColumnChoices(6, 4, 2), QStringList({ "1", "5", "6" }));
     EXPECT_TRUE(labelColumnChoices(3, 1, 3).isEmpty());
+}
+
+TEST(XbarRChart, MarksUseTheRoundedRangeShownInTheGrid)
+{
+    // Range 5.00004 rounds to 5 in the grid: equal to the typed R UCL of 5, so not marked; the mean
+    // 2.50002 shows as 2.5, below the xbar LCL of 7, so marked.
+    XbarRInput in;
+    in.block = block({ { "0", "5.00004" }, { "2", "3" } });
+    in.typedLimits = TypedLimitTexts { "13", "10", "7", "5", "2", "0" };
+    const ControlWindowResult w = computeXbarRChart(in).result;
+    EXPECT_EQ(dumpRows(w.grid, 1).first(), QStringLiteral("2.5|13|10|7|* {L,red}|5|5|2|0|"));
+    EXPECT_TRUE(seriesPoints(w.chartTwo->chart, ControlSeries::OutPoint).isEmpty());
 }
