@@ -127,6 +127,15 @@ void ChartView::setMarker(const QString& key, bool shown, int series, int point,
     refresh();
 }
 
+void ChartView::hideMarker(const QString& key)
+{
+    const Marker* m = std::as_const(*m_model).findMarker(key);
+    if (!m || !m->isShowing)
+        return;
+    m_model->marker(key).isShowing = false;
+    refresh();
+}
+
 QSize ChartView::pictureSize(const QSize& wanted) const
 {
     if (wanted.isValid() && !wanted.isEmpty())

@@ -43,8 +43,10 @@ public:
     QPointF pixelOfValue(double x, double y, int valueAxis = 2);
     QRectF plotAreaRect();
 
-    // The marker "X" (pie-slice marker) of the model, redrawn at once.
+    // A marker of the model (the pie-slice marker is "X"), redrawn at once.
     void setMarker(const QString& key, bool shown, int series, int point = 1, int group = 1);
+    // Hides the marker, keeping its place; nothing happens when there is no such marker or it is hidden.
+    void hideMarker(const QString& key);
 
     // The chart as a picture: at the widget's size, or at size when given.
     QImage toImage(const QSize& size = QSize());

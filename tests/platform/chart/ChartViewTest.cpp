@@ -153,6 +153,29 @@ TEST_F(ChartViewTest, HitTestInsideBarsAndPieSlicesIsDistanceZero)
         EXPECT_EQ(out.series, s);
         EXPECT_GT(out.distance, 0) << "slice " << s;
     }
+
+    // The pie-slice marker outlines slice 2 in black and goes away again.
+    const QPoint rim2 = view.pixelOf(1, 2, 1)->toPoint();
+    auto blackNearRim = [&] {
+        const QImage image = view.toImage();
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor c = image.pixelColor(rim2 + QPoint(dx, dy));
+                if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(blackNearRim());
+    view.setMarker(QStringLiteral("X"), true, 2);
+    EXPECT_TRUE(blackNearRim());
+    view.hideMarker(QStringLiteral("X"));
+    EXPECT_FALSE(view.model().findMarker(QStringLiteral("X"))->isShowing);
+    EXPECT_EQ(view.model().findMarker(QStringLiteral("X"))->series, 2);
+    EXPECT_FALSE(blackNearRim());
+    view.hideMarker(QStringLiteral("none such"));
+    EXPECT_EQ(view.model().findMarker(QStringLiteral("none such")), nullptr);
 }
 
 TEST_F(ChartViewTest, MouseAndKeyEventsReachTheSignals)
