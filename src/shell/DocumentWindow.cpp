@@ -45,6 +45,20 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
 
 namespace shell {
 
+void DocumentWindow::unloadWindow()
+{
+    close();
+    if (unloaded_)
+        return;
+    // A hidden window gets no close event: run the same steps.
+    bool cancel = false;
+    queryUnload(cancel);
+    unloaded_ = true;
+    unload();
+    ui::FormRegistry::instance().unload(this);
+    deleteLater();
+}
+
 void DocumentWindow::activateWindow()
 {
     main_->state().ActiveChildHwnd = handle_;

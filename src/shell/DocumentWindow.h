@@ -24,6 +24,8 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
 
     bool isUnloaded() const { return unloaded_; }
+    // Closes the window as a failed analysis does, also while it was never shown.
+    void unloadWindow();
 
     // Runs when the window becomes the active child (records its handle first), and when another child
     // takes its place. Returning from a dialog or another program runs neither.

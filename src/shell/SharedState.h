@@ -93,6 +93,11 @@ struct SharedState {
     bool CpkUpperGiven = false, CpkLowerGiven = false;
     bool CpkSubgrouped = false;
 
+    // The chart the chart commands act on (copy, picture, print, properties).
+    bool EditChartOne = false;
+    bool EditChartTwo = false;
+    bool EditDataChart = false;
+
     // Data block of the analysis in progress.
     int BlockCol = 0, BlockCol2 = 0, BlockRow = 0, BlockRow2 = 0;
     int BlockColStep = 1, BlockRowStep = 1;

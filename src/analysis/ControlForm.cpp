@@ -1,0 +1,150 @@
+// The control-chart window: chart flags, popups, hover texts, tab switch, last-window reset.
+#include "analysis/ControlForm.h"
+
+#include "analysis/ChartHoverTip.h"
+#include "analysis/DataChart.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/menubar/MenuBar.h"
+#include "shell/CommandAvailability.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace analysis {
+
+ControlForm::ControlForm(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QStringLiteral("ControlForm"))
+{
+    tab_ = new QTabWidget(this);
+    tab_->setObjectName(QStringLiteral("ControlTab"));
+    tab_->setTabPosition(QTabWidget::South);
+
+    auto* chartsPage = new QWidget(tab_);
+    chartsPage->setObjectName(QStringLiteral("ControlElastic2"));
+    chartOne_ = new chart::ChartView(chartsPage);
+    chartOne_->setObjectName(QStringLiteral("ChartOne"));
+    chartTwo_ = new chart::ChartView(chartsPage);
+    chartTwo_->setObjectName(QStringLiteral("ChartTwo"));
+    auto* charts = new QVBoxLayout(chartsPage);
+    charts->setContentsMargins(0, 0, 0, 0);
+    charts->setSpacing(2);
+    charts->addWidget(chartOne_, 1);
+    charts->addWidget(chartTwo_, 1);
+
+    grid_ = new grid::SheetModel(this);
+    grid_->setObjectName(QStringLiteral("DataView"));
+    prepareResultGrid(grid_);
+    gridView_ = new grid::SheetView(tab_);
+    gridView_->setObjectName(QStringLiteral("DataView"));
+    gridView_->setSheetModel(grid_);
+
+    tab_->addTab(chartsPage, QStringLiteral("Control Chart"));
+    tab_->addTab(gridView_, QStringLiteral("Data"));
+    setWidget(tab_);
+    resize(720, 560);
+
+    connect(tab_, &QTabWidget::currentChanged, this, [this](int page) {
+        tabSwitched(*mainWindow(), currentPage_, page);
+        currentPage_ = page;
+    });
+    for (bool upper : {true, false}) {
+        chart::ChartView* view = upper ? chartOne_ : chartTwo_;
+        connect(view, &chart::ChartView::keyPressed, this, [this, upper](int, Qt::KeyboardModifiers) {
+            shell::SharedState& st = mainWindow()->state();
+            st.EditChartOne = upper;
+            st.EditChartTwo = !upper;
+            st.EditDataChart = false;
+        });
+        connect(view, &chart::ChartView::mouseReleased, this,
+                [this, upper](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { chartMouseUp(upper, b); });
+        connect(view, &chart::ChartView::mouseMoved, this,
+                [this, upper](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(upper, b, p); });
+    }
+    connect(gridView_, &grid::SheetView::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
+                if (b == Qt::RightButton)
+                    popupGridMenu(*mainWindow());
+            });
+}
+
+ControlForm* ControlForm::create(shell::OrvexMainMDI& main, const QString& toolName, const QString& kind)
+{
+    auto* form = new ControlForm(&main);
+    main.state().CurrentControlForm = form;
+    if (menubar::Band* band = main.OrvexMDI()->band(QStringLiteral("mnuControl"))) {
+        if (menubar::Tool* tool = band->tool(toolName))
+            form->setCaption(tool->caption());
+    }
+    form->setKind(kind);
+    main.addDocumentWindow(form);
+    form->hide();
+    form->setTag(kind);
+    return form;
+}
+
+void ControlForm::setKind(const QString& kind)
+{
+    chartOne_->setVisible(kind != shell::WindowKind::KindChartTwoAndGrid);
+    chartTwo_->setVisible(kind != shell::WindowKind::KindChartOneAndGrid);
+}
+
+void ControlForm::showFilled()
+{
+    tab_->setCurrentIndex(0);
+    show();
+    mainWindow()->mdiArea()->setActiveSubWindow(this);
+}
+
+void ControlForm::giveUp()
+{
+    setTag(shell::WindowKind::KindFailed);
+    unloadWindow();
+    mainWindow()->state().CurrentControlForm = nullptr;
+}
+
+void ControlForm::activated()
+{
+    shell::outputWindowActivated(*mainWindow());
+}
+
+void ControlForm::chartMouseUp(bool upper, Qt::MouseButton button)
+{
+    shell::SharedState& st = mainWindow()->state();
+    // Every flag is set before the popup opens, so the chosen command acts on this chart.
+    if (button == Qt::RightButton) {
+        (upper ? st.EditChartOne : st.EditChartTwo) = true;
+        (upper ? st.EditChartTwo : st.EditChartOne) = false;
+        st.EditDataChart = false;
+        popupChartMenu(*mainWindow(), QStringLiteral("Print control chart(P)..."));
+        return;
+    }
+    (upper ? st.EditChartTwo : st.EditChartOne) = false;
+    st.EditDataChart = false;
+}
+
+void ControlForm::chartMouseMove(bool upper, Qt::MouseButtons, const QPoint& pixel)
+{
+    chart::ChartView* view = upper ? chartOne_ : chartTwo_;
+    const chart::HitResult hit = view->pointAt(pixel, 1, chart::Lookup::XY);
+    const bool isHit = isHoverHit(hit.region, hit.series, hit.point, hit.distance);
+    const chart::ChartGroup& group = view->model().group(1);
+    HoverData data{[&group](int s, int p) { return group.x(s, p); }, [&group](int s, int p) { return group.y(s, p); }};
+    const auto text = chartHoverText(upper ? HoverChart::ControlUpper : HoverChart::ControlLower, caption(),
+                                     isHit ? hit.series : 0, isHit ? hit.point : 0, data);
+    if (text)
+        view->setToolTip(*text);
+}
+
+void ControlForm::queryUnload(bool&)
+{
+    mainWindow()->lastWindowStep();
+}
+
+void ControlForm::unload()
+{
+    mainWindow()->state().CurrentControlForm = nullptr;
+}
+
+}  // namespace analysis

@@ -1,0 +1,181 @@
+// The result window: chart flags, popups, hover texts and the pie marker, tab switch, last-window reset.
+#include "analysis/DataChart.h"
+
+#include "analysis/ChartHoverTip.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/menubar/MenuBar.h"
+#include "shell/CommandAvailability.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QTabWidget>
+
+namespace analysis {
+
+void popupChartMenu(shell::OrvexMainMDI& main, const QString& printCaption)
+{
+    menubar::Band* band = main.OrvexMDI()->band(QStringLiteral("mnuProperty"));
+    band->tool(QStringLiteral("mnuChartPrint"))->setCaption(printCaption);
+    main.OrvexMDI()->recalcLayout();
+    band->popupMenu();
+}
+
+void popupGridMenu(shell::OrvexMainMDI& main)
+{
+    main.OrvexMDI()->band(QStringLiteral("mnuChartDataMenu"))->popupMenu();
+}
+
+void tabSwitched(shell::OrvexMainMDI& main, int oldPage, int newPage)
+{
+    menubar::Tool* save = main.OrvexMDI()->band(QStringLiteral("mnuProperty"))->tool(QStringLiteral("mnuGraphSave"));
+    if (oldPage == 0 && newPage == 1)
+        save->setVisible(false);
+    else if (oldPage == 1 && newPage == 0)
+        save->setVisible(true);
+}
+
+void prepareResultGrid(grid::SheetModel* grid)
+{
+    grid->setColHeadersAutoText(0);
+    grid->setAllowDragDrop(false);
+}
+
+DataChart::DataChart(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QStringLiteral("DataChart"))
+{
+    tab_ = new QTabWidget(this);
+    tab_->setObjectName(QStringLiteral("DataChartTab"));
+    tab_->setTabPosition(QTabWidget::South);
+    chart_ = new chart::ChartView(tab_);
+    chart_->setObjectName(QStringLiteral("DataChartView"));
+    grid_ = new grid::SheetModel(this);
+    grid_->setObjectName(QStringLiteral("DataView"));
+    prepareResultGrid(grid_);
+    gridView_ = new grid::SheetView(tab_);
+    gridView_->setObjectName(QStringLiteral("DataView"));
+    gridView_->setSheetModel(grid_);
+    tab_->addTab(chart_, QStringLiteral(" Chart"));
+    tab_->addTab(gridView_, QStringLiteral("Data"));
+    setWidget(tab_);
+    resize(720, 520);
+
+    connect(tab_, &QTabWidget::currentChanged, this, [this](int page) {
+        tabSwitched(*mainWindow(), currentPage_, page);
+        currentPage_ = page;
+    });
+    connect(chart_, &chart::ChartView::mouseReleased, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { chartMouseUp(b); });
+    connect(chart_, &chart::ChartView::mouseMoved, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(b, p); });
+    connect(gridView_, &grid::SheetView::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
+                if (b == Qt::RightButton)
+                    popupGridMenu(*mainWindow());
+            });
+}
+
+DataChart* DataChart::createWithCaption(shell::OrvexMainMDI& main, const QString& caption, const QString& kind)
+{
+    auto* w = new DataChart(&main);
+    main.state().CurrentDataChart = w;
+    w->setTag(kind);
+    w->setCaption(caption);
+    main.addDocumentWindow(w);
+    w->hide();
+    return w;
+}
+
+DataChart* DataChart::create(shell::OrvexMainMDI& main, const QString& band, const QString& tool,
+                             const QString& kind)
+{
+    QString caption;
+    if (menubar::Band* b = main.OrvexMDI()->band(band)) {
+        if (menubar::Tool* t = b->tool(tool))
+            caption = t->caption();
+    }
+    return createWithCaption(main, caption, kind);
+}
+
+void DataChart::showFilled()
+{
+    const QString kind = tag();
+    {
+        // Choosing the page by kind is set-up, not the user switching pages.
+        QSignalBlocker block(tab_);
+        if (kind == shell::WindowKind::KindGridOnly) {
+            tab_->setTabVisible(0, false);
+            tab_->setCurrentIndex(1);
+        } else if (kind == shell::WindowKind::KindChartOnly) {
+            tab_->setTabVisible(1, false);
+            tab_->setCurrentIndex(0);
+        } else {
+            tab_->setCurrentIndex(0);
+        }
+        currentPage_ = tab_->currentIndex();
+    }
+    show();
+    mainWindow()->mdiArea()->setActiveSubWindow(this);
+}
+
+void DataChart::giveUp()
+{
+    setTag(shell::WindowKind::KindFailed);
+    unloadWindow();
+    mainWindow()->state().CurrentDataChart = nullptr;
+}
+
+void DataChart::activated()
+{
+    shell::outputWindowActivated(*mainWindow());
+}
+
+void DataChart::chartMouseUp(Qt::MouseButton button)
+{
+    shell::SharedState& st = mainWindow()->state();
+    st.ActiveChildHwnd = handle();
+    chart_->setMarker(QStringLiteral("X"), false, chart_->model().findMarker(QStringLiteral("X"))
+                                                     ? chart_->model().findMarker(QStringLiteral("X"))->series
+                                                     : 1);
+    st.EditChartOne = false;
+    st.EditChartTwo = false;
+    if (button == Qt::RightButton) {
+        st.EditDataChart = true;
+        popupChartMenu(*mainWindow(), QStringLiteral("Print chart(P)..."));
+    }
+}
+
+void DataChart::chartMouseMove(Qt::MouseButtons buttons, const QPoint& pixel)
+{
+    const chart::HitResult hit = chart_->pointAt(pixel, 1, chart::Lookup::XY);
+    const bool isHit = isHoverHit(hit.region, hit.series, hit.point, hit.distance);
+    const chart::ChartGroup& group = chart_->model().group(1);
+    HoverData data{[&group](int s, int p) { return group.x(s, p); }, [&group](int s, int p) { return group.y(s, p); }};
+    const auto text = chartHoverText(HoverChart::Result, caption(), isHit ? hit.series : 0, isHit ? hit.point : 0, data);
+    if (!text)
+        return;
+    chart_->setToolTip(*text);
+    if (caption() != QLatin1String("Pie chart") || buttons != Qt::NoButton)
+        return;
+    // The pie-slice marker follows the slice under the pointer.
+    const chart::HitResult slice = chart_->pointAt(pixel, 1, chart::Lookup::XOnly);
+    const chart::Marker* marker = chart_->model().findMarker(QStringLiteral("X"));
+    const bool shown = marker && marker->isShowing;
+    if (slice.region == chart::Region::ChartArea && slice.series >= 0 && slice.distance == 0) {
+        if (!shown || marker->series != slice.series)
+            chart_->setMarker(QStringLiteral("X"), true, slice.series);
+    } else if (shown) {
+        chart_->setMarker(QStringLiteral("X"), false, marker->series);
+    }
+}
+
+void DataChart::queryUnload(bool&)
+{
+    mainWindow()->lastWindowStep();
+}
+
+void DataChart::unload()
+{
+    mainWindow()->state().CurrentDataChart = nullptr;
+}
+
+}  // namespace analysis

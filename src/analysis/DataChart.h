@@ -1,0 +1,61 @@
+// The result window: one chart on " Chart", the result grid on "Data".
+#pragma once
+
+#include "shell/DocumentWindow.h"
+
+class QTabWidget;
+
+namespace chart {
+class ChartView;
+}
+namespace grid {
+class SheetModel;
+class SheetView;
+}  // namespace grid
+
+namespace analysis {
+
+class DataChart : public shell::DocumentWindow {
+    Q_OBJECT
+public:
+    explicit DataChart(shell::OrvexMainMDI* main);
+
+    // The analysis's first steps: a new window stored in CurrentDataChart, Tag the kind ("0" grid only,
+    // "1" chart only, "2" both), caption from the analysis's own tool, hidden while it is filled.
+    static DataChart* create(shell::OrvexMainMDI& main, const QString& band, const QString& tool,
+                             const QString& kind);
+    static DataChart* createWithCaption(shell::OrvexMainMDI& main, const QString& caption, const QString& kind);
+    // Pages by kind and the window shown.
+    void showFilled();
+    void giveUp();
+
+    chart::ChartView* DataChartView() const { return chart_; }
+    grid::SheetModel* DataView() const { return grid_; }
+    grid::SheetView* dataViewWidget() const { return gridView_; }
+    QTabWidget* DataChartTab() const { return tab_; }
+
+protected:
+    void activated() override;
+    void queryUnload(bool& cancel) override;
+    void unload() override;
+
+private:
+    void chartMouseUp(Qt::MouseButton button);
+    void chartMouseMove(Qt::MouseButtons buttons, const QPoint& pixel);
+
+    chart::ChartView* chart_;
+    grid::SheetModel* grid_;
+    grid::SheetView* gridView_;
+    QTabWidget* tab_;
+    int currentPage_ = 0;
+};
+
+// Shared by both output windows.
+void popupChartMenu(shell::OrvexMainMDI& main, const QString& printCaption);
+void popupGridMenu(shell::OrvexMainMDI& main);
+// The picture command follows the page in front: hidden on the data page, shown on the chart page.
+void tabSwitched(shell::OrvexMainMDI& main, int oldPage, int newPage);
+// Sets up a result grid as the output windows do at load.
+void prepareResultGrid(grid::SheetModel* grid);
+
+}  // namespace analysis
