@@ -6,9 +6,14 @@
 #include "platform/system/ExternalTools.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/DialogRunner.h"
+#include "shell/CellFormatting.h"
+#include "shell/DateDialogs.h"
+#include "shell/EditCommands.h"
+#include "shell/FindReplace.h"
 #include "shell/InformationDialog.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
+#include "shell/RenameDialogs.h"
 
 namespace shell {
 
@@ -57,6 +62,29 @@ void CommandDispatcher::build()
              auto* dlg = new Information(m);
              ui::showModal(dlg);
          }},
+        {QStringLiteral("mnuSort"), [m] { SortToggle(*m); }},
+        {QStringLiteral("mnuCellType"), [m] { CellTypeShow(*m); }},
+        {QStringLiteral("mnuCut"), [m] { EditCut(*m); }},
+        {QStringLiteral("mnuCopy"), [m] { EditCopy(*m); }},
+        {QStringLiteral("mnuPaste"), [m] { EditPaste(*m); }},
+        {QStringLiteral("mnuChartDataCopy"), [m] { ResultCopy(*m); }},
+        {QStringLiteral("mnuDel"), [m] { WorkSheetDel(*m); }},
+        {QStringLiteral("mnuInsertRow"), [m] { RowColInsertDelete(*m, 1); }},
+        {QStringLiteral("mnuInsertCol"), [m] { RowColInsertDelete(*m, 2); }},
+        {QStringLiteral("mnuDelRow"), [m] { RowColInsertDelete(*m, 3); }},
+        {QStringLiteral("mnuDelCol"), [m] { RowColInsertDelete(*m, 4); }},
+        {QStringLiteral("mnuFind"), [m] { FindReplaceShow(*m, FindModeFind); }},
+        {QStringLiteral("mnuFindNext"), [m] { FindReplaceShow(*m, FindModeNext); }},
+        {QStringLiteral("mnuReplace"), [m] { FindReplaceShow(*m, FindModeReplace); }},
+        {QStringLiteral("mnuWorkSheetName"), [m] { WorkSheetRenameShow(*m); }},
+        {QStringLiteral("mnuSheetHeaderName"), [m] { HeaderRenameShow(*m); }},
+        {QStringLiteral("mnuItalic"), [m] { FontStyleToggle(*m, 1); }},
+        {QStringLiteral("mnuUnderline"), [m] { FontStyleToggle(*m, 2); }},
+        {QStringLiteral("mnuBold"), [m] { FontStyleToggle(*m, 3); }},
+        {QStringLiteral("mnuLeft"), [m] { CellAlign(*m, 3); }},
+        {QStringLiteral("mnuCenter"), [m] { CellAlign(*m, 2); }},
+        {QStringLiteral("mnuRight"), [m] { CellAlign(*m, 1); }},
+        {QStringLiteral("mnuDate"), [m] { CarlendarShow(*m); }},
         {QStringLiteral("mnuCal"), [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
         {QStringLiteral("mnuMemo"), [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
     };
@@ -66,8 +94,10 @@ void CommandDispatcher::dispatch(menubar::Tool* tool)
 {
     if (!tool)
         return;
-    if (tool->category() == QLatin1String("Color"))
-        return;  // the cell colour command arrives with the formatting commands
+    if (tool->category() == QLatin1String("Color")) {
+        CellForeColor(*main_, tool);
+        return;
+    }
     dispatchName(tool->name());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Prompter.h"
 #include "shell/CommandAvailability.h"
 #include "shell/OrvexMainMDI.h"
+#include "shell/WorksheetEvents.h"
 
 namespace shell {
 
@@ -34,6 +35,7 @@ OrvexDoc::OrvexDoc(OrvexMainMDI* main) : DocumentWindow(main, QStringLiteral("Or
     view_->setObjectName(QStringLiteral("OrvexSheet"));
     view_->setSheetModel(sheet_);
     setWidget(view_);
+    connectWorksheetEvents(*this);
     main->state().CloseWithoutPrompt = false;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/system/Skin.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "shell/CellFormatting.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/MenuLayout.h"
 #include "shell/OrvexDoc.h"
@@ -57,6 +58,7 @@ OrvexMainMDI::OrvexMainMDI()
         }
     });
     dispatcher_ = std::make_unique<CommandDispatcher>(this);
+    new FontCombos(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &OrvexMainMDI::childActivated);
     endProgram = [] { QApplication::quit(); };
 }

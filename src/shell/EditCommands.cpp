@@ -1,0 +1,148 @@
+// The editing commands of the main window, each on the grid or chart of the window it finds.
+#include "shell/EditCommands.h"
+
+#include "analysis/ControlForm.h"
+#include "analysis/DataChart.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/menubar/MenuBar.h"
+#include "shell/CellTypeDialog.h"
+#include "shell/DOEDoc.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTabWidget>
+
+namespace shell {
+
+grid::SheetModel* editableSheet(DocumentWindow* window)
+{
+    if (auto* doc = qobject_cast<OrvexDoc*>(window))
+        return doc->OrvexSheet();
+    if (auto* design = qobject_cast<DOEDoc*>(window))
+        return design->DOESheet();
+    return nullptr;
+}
+
+void EditCut(OrvexMainMDI& main)
+{
+    if (grid::SheetModel* sheet = editableSheet(main.activeChildByHandle()))
+        sheet->clipboardCut();
+}
+
+void EditCopy(OrvexMainMDI& main)
+{
+    DocumentWindow* window = main.activeChildByHandle();
+    if (grid::SheetModel* sheet = editableSheet(window)) {
+        sheet->clipboardCopy();
+        return;
+    }
+    const SharedState& st = main.state();
+    if (auto* form = qobject_cast<analysis::ControlForm*>(window)) {
+        if (form->ControlTab()->currentIndex() != 0) {
+            form->DataView()->clipboardCopy();
+            return;
+        }
+        QGuiApplication::clipboard()->clear();
+        // Only a chart named by exactly one flag is copied; otherwise the clipboard stays empty.
+        if (st.EditChartOne && !st.EditChartTwo)
+            form->ChartOne()->copyToClipboard();
+        else if (!st.EditChartOne && st.EditChartTwo)
+            form->ChartTwo()->copyToClipboard();
+        return;
+    }
+    if (auto* chart = qobject_cast<analysis::DataChart*>(window)) {
+        if (chart->DataChartTab()->currentIndex() != 0) {
+            chart->DataView()->clipboardCopy();
+            return;
+        }
+        QGuiApplication::clipboard()->clear();
+        chart->DataChartView()->copyToClipboard();
+    }
+}
+
+void EditPaste(OrvexMainMDI& main)
+{
+    // Worksheets only: a design sheet's layout belongs to its creator.
+    if (auto* doc = qobject_cast<OrvexDoc*>(main.activeChildByHandle()))
+        doc->OrvexSheet()->clipboardPaste();
+}
+
+void ResultCopy(OrvexMainMDI& main)
+{
+    DocumentWindow* window = main.activeChildByHandle();
+    grid::SheetModel* grid = nullptr;
+    if (auto* form = qobject_cast<analysis::ControlForm*>(window))
+        grid = form->DataView();
+    else if (auto* chart = qobject_cast<analysis::DataChart*>(window))
+        grid = chart->DataView();
+    if (!grid)
+        return;
+    if (grid->selectionCount() == 0)
+        grid->setSelection(0, 0, grid->maxCols(), grid->maxRows());
+    grid->clipboardCopy();
+}
+
+void WorkSheetDel(OrvexMainMDI& main)
+{
+    DocumentWindow* window = main.activeChildByHandle();
+    if (auto* doc = qobject_cast<OrvexDoc*>(window)) {
+        grid::SheetModel* sheet = doc->OrvexSheet();
+        const grid::Block cleared{sheet->selBlockCol(), sheet->selBlockRow(), sheet->selBlockCol2(),
+                                  sheet->selBlockRow2()};
+        sheet->clearRange(cleared.col, cleared.row, cleared.col2, cleared.row2, false);
+        // The worksheet's own set-up again. The alignment goes to the cleared block only: set on the
+        // whole sheet it would undo the alignment of every cell the user did not clear.
+        sheet->setColHeaderRows(2);
+        sheet->setAllowDragDrop(true);
+        sheet->setClipboardOptions(0);
+        sheet->setColWidth(0, 6);
+        sheet->setColHeaderRows(2);
+        sheet->setColHeadersAutoText(1);
+        sheet->setTypeHAlign(cleared, grid::HAlign::Left);
+        sheet->setColHeadersAutoTextIndex(0);
+        return;
+    }
+    if (auto* design = qobject_cast<DOEDoc*>(window)) {
+        grid::SheetModel* sheet = design->DOESheet();
+        sheet->clearRange(sheet->selBlockCol(), sheet->selBlockRow(), sheet->selBlockCol2(), sheet->selBlockRow2(),
+                          false);
+    }
+}
+
+void RowColInsertDelete(OrvexMainMDI& main, int action)
+{
+    auto* doc = qobject_cast<OrvexDoc*>(main.activeChild());
+    if (!doc || action < 1 || action > 4)
+        return;
+    grid::SheetModel* sheet = doc->OrvexSheet();
+    switch (action) {
+    case 1: sheet->insertRows(sheet->activeRow(), 1); break;
+    case 2: sheet->insertCols(sheet->activeCol(), 1); break;
+    case 3: sheet->deleteRows(sheet->activeRow(), 1); break;
+    default: sheet->deleteCols(sheet->activeCol(), 1); break;
+    }
+}
+
+void SortToggle(OrvexMainMDI& main)
+{
+    auto* doc = qobject_cast<OrvexDoc*>(main.activeChild());
+    if (!doc)
+        return;
+    menubar::MenuBar* bar = main.OrvexMDI();
+    menubar::Tool* formatMark = bar->band(QStringLiteral("barFormat"))->tool(QStringLiteral("mnuSort"));
+    menubar::Tool* popupMark = bar->band(QStringLiteral("mnuWorkSheetMenu"))->tool(QStringLiteral("mnuSort"));
+    const bool sorting = !formatMark->checked();
+    doc->OrvexSheet()->setUserColAction(sorting ? 1 : 0);
+    formatMark->setChecked(sorting);
+    popupMark->setChecked(sorting);
+}
+
+void CellTypeShow(OrvexMainMDI& main)
+{
+    CellTypeDialogShow(main);
+}
+
+}  // namespace shell

@@ -1,0 +1,56 @@
+// The rename dialogs of the active worksheet: its caption (WorkSheetName) and a column title (HeaderName).
+#pragma once
+
+#include "analysis/OrvexDialog.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+
+class OrvexDoc;
+
+// Both dialogs: one text box filled from RenameText, OK writes it back, Cancel and the close box write nothing.
+class RenameDialog : public analysis::OrvexDialog {
+    Q_OBJECT
+public:
+    QGroupBox* FrameWorkSheet;
+    QLineEdit* Sheettxt;
+    QPushButton* CmdOk;
+    QPushButton* CmdCancle;
+
+    void CmdOk_Click();
+
+protected:
+    RenameDialog(OrvexMainMDI* main, const QString& formName, const QString& caption, const QString& frameCaption);
+    // Writes the edited text into the worksheet found by ActiveChildHwnd.
+    virtual void write(OrvexDoc& doc, const QString& text) = 0;
+};
+
+class WorkSheetName : public RenameDialog {
+    Q_OBJECT
+public:
+    static inline const QString FormName = QStringLiteral("WorkSheetName");
+    explicit WorkSheetName(OrvexMainMDI* main);
+
+protected:
+    void write(OrvexDoc& doc, const QString& text) override;
+};
+
+class HeaderName : public RenameDialog {
+    Q_OBJECT
+public:
+    static inline const QString FormName = QStringLiteral("HeaderName");
+    explicit HeaderName(OrvexMainMDI* main);
+
+protected:
+    void write(OrvexDoc& doc, const QString& text) override;
+};
+
+// The dispatcher's steps before each dialog: RenameText (and HeaderColumn) from the active child, then the
+// dialog shown modally. A child that is no worksheet has no column titles to offer.
+void WorkSheetRenameShow(OrvexMainMDI& main);
+void HeaderRenameShow(OrvexMainMDI& main);
+
+}  // namespace shell
