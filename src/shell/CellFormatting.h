@@ -7,7 +7,7 @@
 namespace grid {
 struct Block;
 class SheetModel;
-}  // namespace grid
+} // namespace grid
 namespace menubar {
 class Tool;
 }
@@ -44,4 +44,4 @@ private:
     bool fontListFilled_ = false;
 };
 
-}  // namespace shell
+} // namespace shell

@@ -50,11 +50,11 @@ int decimalPlaces(const QLineEdit* box)
     const double v = basic::leadingNumber(box->text());
     if (!std::isfinite(v))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), double(std::numeric_limits<int>::min()),
-                                       double(std::numeric_limits<int>::max())));
+    return static_cast<int>(std::clamp(
+        std::trunc(v), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-}  // namespace
+} // namespace
 
 grid::Block cellTypeBlock(const grid::SheetModel& sheet)
 {
@@ -69,22 +69,23 @@ grid::Block cellTypeBlock(const grid::SheetModel& sheet)
     const int lastCol = sheet.dataColCnt();
     const int lastRow = sheet.dataRowCnt();
     if (allCols && allRows)
-        return grid::Block{1, 1, lastCol, lastRow};
+        return grid::Block { 1, 1, lastCol, lastRow };
     if (allRows)
-        return grid::Block{c1, 1, c2, lastRow};
+        return grid::Block { c1, 1, c2, lastRow };
     if (allCols)
-        return grid::Block{1, r1, lastCol, r2};
-    return grid::Block{c1, r1, std::min(c2, lastCol), std::min(r2, lastRow)};
+        return grid::Block { 1, r1, lastCol, r2 };
+    return grid::Block { c1, r1, std::min(c2, lastCol), std::min(r2, lastRow) };
 }
 
-CellType::CellType(OrvexMainMDI* main) : OrvexDialog(main, FormName, QStringLiteral("Cell Type & Property"), 0, 0)
+CellType::CellType(OrvexMainMDI* main)
+    : OrvexDialog(main, FormName, QStringLiteral("Cell Type & Property"), 0, 0)
 {
     resize(analysis::twips(5535), analysis::twips(3960));
     Label1 = new QLabel(QStringLiteral("Cell Type :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     ComCellType = new QComboBox(this);
     ComCellType->setObjectName(QStringLiteral("ComCellType"));
-    ComCellType->addItems({QStringLiteral("Number"), QStringLiteral("Currency"), QStringLiteral("Text")});
+    ComCellType->addItems({ QStringLiteral("Number"), QStringLiteral("Currency"), QStringLiteral("Text") });
     CellTab = new QTabWidget(this);
     CellTab->setObjectName(QStringLiteral("CellTab"));
 
@@ -136,13 +137,13 @@ CellType::CellType(OrvexMainMDI* main) : OrvexDialog(main, FormName, QStringLite
     label5->setObjectName(QStringLiteral("Label5"));
     ComTxtChar = new QComboBox(Frame4);
     ComTxtChar->setObjectName(QStringLiteral("ComTxtChar"));
-    ComTxtChar->addItems(
-        {QStringLiteral("ASCII"), QStringLiteral("Alpha"), QStringLiteral("Alphanumeric"), QStringLiteral("Numeric")});
+    ComTxtChar->addItems({ QStringLiteral("ASCII"), QStringLiteral("Alpha"), QStringLiteral("Alphanumeric"),
+        QStringLiteral("Numeric") });
     auto* g4 = new QHBoxLayout(Frame4);
     g4->addWidget(label5);
     g4->addWidget(ComTxtChar);
 
-    for (QGroupBox* page : {Frame1, Frame2, Frame4})
+    for (QGroupBox* page : { Frame1, Frame2, Frame4 })
         CellTab->addTab(page, QStringLiteral("Property"));
 
     OkCell = makeButton(QStringLiteral("OkCell"), QStringLiteral("OK"));
@@ -167,9 +168,9 @@ CellType::CellType(OrvexMainMDI* main) : OrvexDialog(main, FormName, QStringLite
 
     connect(ComCellType, &QComboBox::currentIndexChanged, this, &CellType::ComCellType_Click);
     connect(UpDown1, &ui::SpinButton::valueChanged, TxtCellNumber,
-            [this](int v) { TxtCellNumber->setText(QString::number(v)); });
+        [this](int v) { TxtCellNumber->setText(QString::number(v)); });
     connect(UpDown2, &ui::SpinButton::valueChanged, TxtCellCurrency,
-            [this](int v) { TxtCellCurrency->setText(QString::number(v)); });
+        [this](int v) { TxtCellCurrency->setText(QString::number(v)); });
     connect(OkCell, &QPushButton::clicked, this, &CellType::OkCell_Click);
     connect(CancleCell, &QPushButton::clicked, this, [this] { unloadForm(); });
 }
@@ -196,16 +197,16 @@ void CellType::OkCell_Click()
             switch (ComCellType->currentIndex()) {
             case 0:
                 sheet->setCellType(block,
-                                   grid::CellType::number(decimalPlaces(TxtCellNumber), CheNumSeparator->isChecked()));
+                    grid::CellType::number(decimalPlaces(TxtCellNumber), CheNumSeparator->isChecked()));
                 break;
             case 1:
                 sheet->setCellType(block,
-                                   grid::CellType::currency(decimalPlaces(TxtCellCurrency),
-                                                            CheCurrSeparator->isChecked(), CheCurrSymbol->isChecked(),
-                                                            QStringLiteral("$")));
+                    grid::CellType::currency(decimalPlaces(TxtCellCurrency), CheCurrSeparator->isChecked(),
+                        CheCurrSymbol->isChecked(), QStringLiteral("$")));
                 break;
             case 2:
-                sheet->setCellType(block, grid::CellType::text(static_cast<grid::CharSet>(ComTxtChar->currentIndex())));
+                sheet->setCellType(
+                    block, grid::CellType::text(static_cast<grid::CharSet>(ComTxtChar->currentIndex())));
                 break;
             default:
                 break;
@@ -220,4 +221,4 @@ void CellTypeDialogShow(OrvexMainMDI& main)
     ui::showModal(&analysis::sharedForm<CellType>(main));
 }
 
-}  // namespace shell
+} // namespace shell

@@ -14,7 +14,7 @@ class QTabWidget;
 namespace grid {
 struct Block;
 class SheetModel;
-}  // namespace grid
+} // namespace grid
 
 namespace shell {
 
@@ -61,4 +61,4 @@ private:
 // CellTypeShow: the dialog, shown modally.
 void CellTypeDialogShow(OrvexMainMDI& main);
 
-}  // namespace shell
+} // namespace shell

@@ -20,15 +20,16 @@ struct DesignAnalysis {
 
 // Compared in this order; the first equal caption wins.
 constexpr DesignAnalysis DesignAnalyses[] = {
-    {"One-way Design", "DOEOnewayANOVA"},
-    {"Two-way Design", "DOETwowayANOVA"},
-    {"Factorial Design", "DOEFactorialANOVA"},
-    {"Gage R&R Design", "GageRRAnalysis"},
+    { "One-way Design", "DOEOnewayANOVA" },
+    { "Two-way Design", "DOETwowayANOVA" },
+    { "Factorial Design", "DOEFactorialANOVA" },
+    { "Gage R&R Design", "GageRRAnalysis" },
 };
 
-}  // namespace
+} // namespace
 
-DOEDoc::DOEDoc(OrvexMainMDI* main) : DocumentWindow(main, QStringLiteral("DOEDoc"))
+DOEDoc::DOEDoc(OrvexMainMDI* main)
+    : DocumentWindow(main, QStringLiteral("DOEDoc"))
 {
     setTag(WindowKind::KindDesignSheet);
     sheet_ = new grid::SheetModel(this);
@@ -53,11 +54,11 @@ DOEDoc::DOEDoc(OrvexMainMDI* main) : DocumentWindow(main, QStringLiteral("DOEDoc
     connect(view_, &grid::SheetView::blockSelected, this, [main] { OrvexSheet_BlockSelected(*main); });
     connect(view_, &grid::SheetView::cellClicked, this, [this] { DOESheet_Click(); });
     connect(view_, &grid::SheetView::leaveCell, this,
-            [this](int, int, int newCol, int newRow) { DOESheet_LeaveCell(newCol, newRow); });
+        [this](int, int, int newCol, int newRow) { DOESheet_LeaveCell(newCol, newRow); });
     connect(view_, &grid::SheetView::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers modifiers) { DOESheet_KeyDown(key, modifiers); });
+        [this](int key, Qt::KeyboardModifiers modifiers) { DOESheet_KeyDown(key, modifiers); });
     connect(view_, &grid::SheetView::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) { DOESheet_MouseDown(button); });
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) { DOESheet_MouseDown(button); });
     connect(view_, &grid::SheetView::buttonClicked, this, [this] { DOESheet_ButtonClicked(); });
 }
 
@@ -131,4 +132,4 @@ void DOEDoc::unload()
     mainWindow()->state().CurrentDesignSheet = nullptr;
 }
 
-}  // namespace shell
+} // namespace shell

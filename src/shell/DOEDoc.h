@@ -6,7 +6,7 @@
 namespace grid {
 class SheetModel;
 class SheetView;
-}  // namespace grid
+} // namespace grid
 
 namespace shell {
 
@@ -42,4 +42,4 @@ private:
     grid::SheetView* view_;
 };
 
-}  // namespace shell
+} // namespace shell

@@ -25,7 +25,8 @@ QString calendarDateText(const QDate& date)
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-Carlendar::Carlendar(OrvexMainMDI* main) : OrvexDialog(main, FormName, QStringLiteral("날짜 선택"), 0, 0)
+Carlendar::Carlendar(OrvexMainMDI* main)
+    : OrvexDialog(main, FormName, QStringLiteral("날짜 선택"), 0, 0)
 {
     resize(analysis::twips(4935), analysis::twips(3855));
     Calendars = new QCalendarWidget(this);
@@ -123,4 +124,4 @@ void DeveloperInfoShow(OrvexMainMDI& main)
     ui::showModal(&analysis::sharedForm<DeveloperInfo>(main));
 }
 
-}  // namespace shell
+} // namespace shell

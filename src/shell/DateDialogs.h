@@ -36,7 +36,7 @@ public:
     QLabel* lblTitle;
     QPlainTextEdit* Text1;
     QPushButton* CmdOk;
-    QPushButton* DeveloperInfoButton;  // object name "DeveloperInfo"
+    QPushButton* DeveloperInfoButton; // object name "DeveloperInfo"
 
     // Starts the system-information program, or does nothing when none is found or it cannot start.
     void StartSysInfo();
@@ -50,4 +50,4 @@ void CarlendarShow(OrvexMainMDI& main);
 // Ctrl+Shift+K in a worksheet or design sheet.
 void DeveloperInfoShow(OrvexMainMDI& main);
 
-}  // namespace shell
+} // namespace shell

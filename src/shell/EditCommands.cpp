@@ -90,8 +90,8 @@ void WorkSheetDel(OrvexMainMDI& main)
     DocumentWindow* window = main.activeChildByHandle();
     if (auto* doc = qobject_cast<OrvexDoc*>(window)) {
         grid::SheetModel* sheet = doc->OrvexSheet();
-        const grid::Block cleared{sheet->selBlockCol(), sheet->selBlockRow(), sheet->selBlockCol2(),
-                                  sheet->selBlockRow2()};
+        const grid::Block cleared { sheet->selBlockCol(), sheet->selBlockRow(), sheet->selBlockCol2(),
+            sheet->selBlockRow2() };
         sheet->clearRange(cleared.col, cleared.row, cleared.col2, cleared.row2, false);
         // The worksheet's own set-up again. The alignment goes to the cleared block only: set on the
         // whole sheet it would undo the alignment of every cell the user did not clear.
@@ -107,8 +107,8 @@ void WorkSheetDel(OrvexMainMDI& main)
     }
     if (auto* design = qobject_cast<DOEDoc*>(window)) {
         grid::SheetModel* sheet = design->DOESheet();
-        sheet->clearRange(sheet->selBlockCol(), sheet->selBlockRow(), sheet->selBlockCol2(), sheet->selBlockRow2(),
-                          false);
+        sheet->clearRange(
+            sheet->selBlockCol(), sheet->selBlockRow(), sheet->selBlockCol2(), sheet->selBlockRow2(), false);
     }
 }
 
@@ -119,10 +119,18 @@ void RowColInsertDelete(OrvexMainMDI& main, int action)
         return;
     grid::SheetModel* sheet = doc->OrvexSheet();
     switch (action) {
-    case 1: sheet->insertRows(sheet->activeRow(), 1); break;
-    case 2: sheet->insertCols(sheet->activeCol(), 1); break;
-    case 3: sheet->deleteRows(sheet->activeRow(), 1); break;
-    default: sheet->deleteCols(sheet->activeCol(), 1); break;
+    case 1:
+        sheet->insertRows(sheet->activeRow(), 1);
+        break;
+    case 2:
+        sheet->insertCols(sheet->activeCol(), 1);
+        break;
+    case 3:
+        sheet->deleteRows(sheet->activeRow(), 1);
+        break;
+    default:
+        sheet->deleteCols(sheet->activeCol(), 1);
+        break;
     }
 }
 
@@ -145,4 +153,4 @@ void CellTypeShow(OrvexMainMDI& main)
     CellTypeDialogShow(main);
 }
 
-}  // namespace shell
+} // namespace shell

@@ -27,4 +27,4 @@ void SortToggle(OrvexMainMDI& main);
 
 void CellTypeShow(OrvexMainMDI& main);
 
-}  // namespace shell
+} // namespace shell

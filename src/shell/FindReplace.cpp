@@ -26,7 +26,7 @@ void setFindToolsEnabled(OrvexMainMDI& main, bool enabled)
     menubar::MenuBar* bar = main.OrvexMDI();
     menubar::Band* standard = bar->band(QStringLiteral("barStandard"));
     menubar::Band* edit = bar->band(QStringLiteral("mnuEdit"));
-    for (const char* t : {"mnuFind", "mnuFindNext", "mnuReplace"}) {
+    for (const char* t : { "mnuFind", "mnuFindNext", "mnuReplace" }) {
         standard->tool(QString::fromLatin1(t))->setEnabled(enabled);
         edit->tool(QString::fromLatin1(t))->setEnabled(enabled);
     }
@@ -37,7 +37,7 @@ void inform(const QString& text, const QString& title)
     ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Information, title);
 }
 
-}  // namespace
+} // namespace
 
 FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCell, const QString& text)
 {
@@ -48,7 +48,8 @@ FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCe
     FindHit hit;
     switch (scope) {
     case ScopeEntireCells: {
-        // Columns left to right, each from its top (Find Next: from below the active cell, then later columns).
+        // Columns left to right, each from its top (Find Next: from below the active cell, then later
+        // columns).
         const int firstCol = afterActiveCell ? activeCol : 1;
         for (int c = firstCol; c <= lastCol; ++c) {
             hit.searched = true;
@@ -88,7 +89,8 @@ FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCe
     }
 }
 
-ReplaceAllResult replaceAllInSheet(grid::SheetModel& sheet, int scope, const QString& text, const QString& replacement)
+ReplaceAllResult replaceAllInSheet(
+    grid::SheetModel& sheet, int scope, const QString& text, const QString& replacement)
 {
     const int lastCol = sheet.dataColCnt();
     const int lastRow = sheet.dataRowCnt();
@@ -134,7 +136,8 @@ ReplaceAllResult replaceAllInSheet(grid::SheetModel& sheet, int scope, const QSt
     return result;
 }
 
-FindWorkSheet::FindWorkSheet(OrvexMainMDI* main) : OrvexDialog(main, FormName, QStringLiteral("Find"), 4770, 2025)
+FindWorkSheet::FindWorkSheet(OrvexMainMDI* main)
+    : OrvexDialog(main, FormName, QStringLiteral("Find"), 4770, 2025)
 {
     lbl1 = new QLabel(QStringLiteral("Find(&F):"), this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
@@ -152,8 +155,8 @@ FindWorkSheet::FindWorkSheet(OrvexMainMDI* main) : OrvexDialog(main, FormName, Q
     lbl3->setObjectName(QStringLiteral("lbl3"));
     FindcboSearch = new QComboBox(this);
     FindcboSearch->setObjectName(QStringLiteral("FindcboSearch"));
-    FindcboSearch->addItems(
-        {QStringLiteral("Entire Cells"), QStringLiteral("Selected Column"), QStringLiteral("Selected Row")});
+    FindcboSearch->addItems({ QStringLiteral("Entire Cells"), QStringLiteral("Selected Column"),
+        QStringLiteral("Selected Row") });
     FindcboSearch->setCurrentIndex(ScopeEntireCells);
     cmdFindNext = makeButton(QStringLiteral("cmdFindNext"), QStringLiteral("Next Find"));
     cmdFindNext->setEnabled(false);
@@ -186,7 +189,8 @@ FindWorkSheet::FindWorkSheet(OrvexMainMDI* main) : OrvexDialog(main, FormName, Q
     connect(txtReplace, &QLineEdit::textChanged, this, &FindWorkSheet::txtReplace_Change);
     connect(cmdFindNext, &QPushButton::clicked, this, &FindWorkSheet::cmdFindNext_Click);
     connect(cmdReplace, &QPushButton::clicked, this, [this] { FindExecute(QStringLiteral("Replace")); });
-    connect(cmdReplaceAll, &QPushButton::clicked, this, [this] { FindExecute(QStringLiteral("ReplaceAll")); });
+    connect(
+        cmdReplaceAll, &QPushButton::clicked, this, [this] { FindExecute(QStringLiteral("ReplaceAll")); });
     connect(cmdCancel, &QPushButton::clicked, this, &FindWorkSheet::cmdCancel_Click);
 }
 
@@ -313,4 +317,4 @@ void FindReplaceShow(OrvexMainMDI& main, int mode)
     ui::showModal(dlg);
 }
 
-}  // namespace shell
+} // namespace shell

@@ -14,11 +14,12 @@ class SheetModel;
 
 namespace shell {
 
-// The dialog's range list: "Selected Column" runs along the active row, "Selected Row" down the active column.
+// The dialog's range list: "Selected Column" runs along the active row, "Selected Row" down the active
+// column.
 enum FindScope : int { ScopeEntireCells = 0, ScopeSelectedColumn = 1, ScopeSelectedRow = 2 };
 
 struct FindHit {
-    bool searched = false;  // false when the scope held nothing to search
+    bool searched = false; // false when the scope held nothing to search
     bool found = false;
     int col = 0;
     int row = 0;
@@ -35,7 +36,8 @@ struct ReplaceAllResult {
 
 // Replaces every matching cell of the scope in one pass; the active cell ends on the last one replaced.
 // A replacement that itself matches is not searched again.
-ReplaceAllResult replaceAllInSheet(grid::SheetModel& sheet, int scope, const QString& text, const QString& replacement);
+ReplaceAllResult replaceAllInSheet(
+    grid::SheetModel& sheet, int scope, const QString& text, const QString& replacement);
 
 class OrvexMainMDI;
 
@@ -73,4 +75,4 @@ private:
     void cmdCancel_Click();
 };
 
-}  // namespace shell
+} // namespace shell

@@ -13,8 +13,8 @@
 
 namespace shell {
 
-RenameDialog::RenameDialog(OrvexMainMDI* main, const QString& formName, const QString& caption,
-                           const QString& frameCaption)
+RenameDialog::RenameDialog(
+    OrvexMainMDI* main, const QString& formName, const QString& caption, const QString& frameCaption)
     : OrvexDialog(main, formName, caption, 4680, 1665)
 {
     FrameWorkSheet = new QGroupBox(frameCaption, this);
@@ -65,7 +65,7 @@ void WorkSheetName::write(OrvexDoc& doc, const QString& text)
 
 HeaderName::HeaderName(OrvexMainMDI* main)
     : RenameDialog(main, FormName, QStringLiteral("WorkSheet - Replace Column's Tilte"),
-                   QStringLiteral("Replace Column's Tilte"))
+        QStringLiteral("Replace Column's Tilte"))
 {
 }
 
@@ -101,4 +101,4 @@ void HeaderRenameShow(OrvexMainMDI& main)
     ui::showModal(&analysis::sharedForm<HeaderName>(main));
 }
 
-}  // namespace shell
+} // namespace shell

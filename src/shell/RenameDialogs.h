@@ -11,7 +11,8 @@ namespace shell {
 
 class OrvexDoc;
 
-// Both dialogs: one text box filled from RenameText, OK writes it back, Cancel and the close box write nothing.
+// Both dialogs: one text box filled from RenameText, OK writes it back, Cancel and the close box write
+// nothing.
 class RenameDialog : public analysis::OrvexDialog {
     Q_OBJECT
 public:
@@ -23,7 +24,8 @@ public:
     void CmdOk_Click();
 
 protected:
-    RenameDialog(OrvexMainMDI* main, const QString& formName, const QString& caption, const QString& frameCaption);
+    RenameDialog(
+        OrvexMainMDI* main, const QString& formName, const QString& caption, const QString& frameCaption);
     // Writes the edited text into the worksheet found by ActiveChildHwnd.
     virtual void write(OrvexDoc& doc, const QString& text) = 0;
 };
@@ -53,4 +55,4 @@ protected:
 void WorkSheetRenameShow(OrvexMainMDI& main);
 void HeaderRenameShow(OrvexMainMDI& main);
 
-}  // namespace shell
+} // namespace shell

@@ -18,13 +18,13 @@ void OrvexSheet_BlockSelected(OrvexMainMDI& main)
     menubar::MenuBar* bar = main.OrvexMDI();
     menubar::Band* edit = bar->band(QStringLiteral("mnuEdit"));
     menubar::Band* standard = bar->band(QStringLiteral("barStandard"));
-    for (const char* t : {"mnuInsertRow", "mnuInsertCol", "mnuDelRow", "mnuDelCol"})
+    for (const char* t : { "mnuInsertRow", "mnuInsertCol", "mnuDelRow", "mnuDelCol" })
         edit->tool(QString::fromLatin1(t))->setEnabled(false);
-    for (const char* t : {"mnuFind", "mnuFindNext", "mnuReplace"}) {
+    for (const char* t : { "mnuFind", "mnuFindNext", "mnuReplace" }) {
         standard->tool(QString::fromLatin1(t))->setEnabled(false);
         edit->tool(QString::fromLatin1(t))->setEnabled(false);
     }
-    for (const char* t : {"mnuInsertRow", "mnuInsertCol", "mnuDelRow", "mnuDelCol"})
+    for (const char* t : { "mnuInsertRow", "mnuInsertCol", "mnuDelRow", "mnuDelCol" })
         standard->tool(QString::fromLatin1(t))->setEnabled(false);
 }
 
@@ -63,13 +63,14 @@ void OrvexSheet_LeaveCell(OrvexMainMDI& main, const grid::SheetModel& sheet, int
     const grid::HAlign align = sheet.typeHAlign(newCol, newRow);
     format->tool(QStringLiteral("mnuLeft"))->setChecked(align == grid::HAlign::Left);
     format->tool(QStringLiteral("mnuCenter"))->setChecked(align == grid::HAlign::Center);
-    format->tool(QStringLiteral("mnuRight"))->setChecked(align != grid::HAlign::Left && align != grid::HAlign::Center);
+    format->tool(QStringLiteral("mnuRight"))
+        ->setChecked(align != grid::HAlign::Left && align != grid::HAlign::Center);
 }
 
 bool isDeveloperInfoKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers held =
-        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held
+        = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return key == Qt::Key_K && held == (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
@@ -92,18 +93,20 @@ void connectWorksheetEvents(OrvexDoc& doc)
     OrvexMainMDI* main = doc.mainWindow();
     grid::SheetView* view = doc.sheetView();
     grid::SheetModel* sheet = doc.OrvexSheet();
-    QObject::connect(view, &grid::SheetView::blockSelected, &doc, [main] { OrvexSheet_BlockSelected(*main); });
-    QObject::connect(view, &grid::SheetView::cellClicked, &doc, [main, sheet] { OrvexSheet_Click(*main, *sheet); });
-    QObject::connect(view, &grid::SheetView::leaveCell, &doc, [main, sheet](int, int, int newCol, int newRow) {
-        OrvexSheet_LeaveCell(*main, *sheet, newCol, newRow);
-    });
-    QObject::connect(view, &grid::SheetView::keyDown, &doc, [main](int key, Qt::KeyboardModifiers modifiers) {
-        OrvexSheet_KeyDown(*main, key, modifiers);
-    });
+    QObject::connect(
+        view, &grid::SheetView::blockSelected, &doc, [main] { OrvexSheet_BlockSelected(*main); });
+    QObject::connect(
+        view, &grid::SheetView::cellClicked, &doc, [main, sheet] { OrvexSheet_Click(*main, *sheet); });
+    QObject::connect(
+        view, &grid::SheetView::leaveCell, &doc, [main, sheet](int, int, int newCol, int newRow) {
+            OrvexSheet_LeaveCell(*main, *sheet, newCol, newRow);
+        });
+    QObject::connect(view, &grid::SheetView::keyDown, &doc,
+        [main](int key, Qt::KeyboardModifiers modifiers) { OrvexSheet_KeyDown(*main, key, modifiers); });
     QObject::connect(view, &grid::SheetView::mouseDown, &doc,
-                     [main](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
-                         OrvexSheet_MouseDown(*main, button);
-                     });
+        [main](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+            OrvexSheet_MouseDown(*main, button);
+        });
 }
 
-}  // namespace shell
+} // namespace shell

@@ -31,4 +31,4 @@ bool isDeveloperInfoKey(int key, Qt::KeyboardModifiers modifiers);
 // Connects the worksheet's grid view to the handlers above.
 void connectWorksheetEvents(OrvexDoc& doc);
 
-}  // namespace shell
+} // namespace shell

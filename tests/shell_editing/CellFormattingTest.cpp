@@ -10,8 +10,7 @@ namespace {
 class CellFormatting : public EditingFixture {
 protected:
     // Within A1:F6, exactly the cells of cols c1..c2 x rows r1..r2 have the property.
-    template <class Get>
-    void expectOnlyBlock(Get get, int c1, int r1, int c2, int r2)
+    template <class Get> void expectOnlyBlock(Get get, int c1, int r1, int c2, int r2)
     {
         for (int c = 1; c <= 6; ++c) {
             for (int r = 1; r <= 6; ++r) {
@@ -31,9 +30,12 @@ protected:
     void drop(const char* comboTool) { emit main->OrvexMDI()->comboDrop(toolIn("barFormat", comboTool)); }
 };
 
-constexpr quint32 rgb(quint32 r, quint32 g, quint32 b) { return r | (g << 8) | (b << 16); }
+constexpr quint32 rgb(quint32 r, quint32 g, quint32 b)
+{
+    return r | (g << 8) | (b << 16);
+}
 
-}  // namespace
+} // namespace
 
 TEST_F(CellFormatting, StylesCoverBlocksDrawnInAnyDirection)
 {
@@ -43,18 +45,18 @@ TEST_F(CellFormatting, StylesCoverBlocksDrawnInAnyDirection)
     };
     // Each covers B2:D4.
     const Block blocks[] = {
-        {"top-left to bottom-right", 2, 2, 4, 4},
-        {"bottom-right to top-left", 4, 4, 2, 2},
-        {"right to left", 4, 2, 2, 4},
-        {"bottom to top", 2, 4, 4, 2},
+        { "top-left to bottom-right", 2, 2, 4, 4 },
+        { "bottom-right to top-left", 4, 4, 2, 2 },
+        { "right to left", 4, 2, 2, 4 },
+        { "bottom to top", 2, 4, 4, 2 },
     };
     struct Style {
         const char* tool;
         bool (grid::SheetModel::*get)(int, int) const;
     };
-    const Style styles[] = {{"mnuBold", &grid::SheetModel::fontBold},
-                            {"mnuItalic", &grid::SheetModel::fontItalic},
-                            {"mnuUnderline", &grid::SheetModel::fontUnderline}};
+    const Style styles[]
+        = { { "mnuBold", &grid::SheetModel::fontBold }, { "mnuItalic", &grid::SheetModel::fontItalic },
+              { "mnuUnderline", &grid::SheetModel::fontUnderline } };
     for (const Style& st : styles) {
         for (const Block& b : blocks) {
             SCOPED_TRACE(std::string(st.tool) + ", " + b.name);
@@ -67,7 +69,7 @@ TEST_F(CellFormatting, StylesCoverBlocksDrawnInAnyDirection)
             expectOnlyBlock([&](int c, int r) { return (s->*st.get)(c, r); }, 2, 2, 4, 4);
             run(st.tool);
             EXPECT_FALSE(checkedIn("barFormat", st.tool));
-            expectOnlyBlock([&](int c, int r) { return (s->*st.get)(c, r); }, 0, 0, -1, -1);  // none
+            expectOnlyBlock([&](int c, int r) { return (s->*st.get)(c, r); }, 0, 0, -1, -1); // none
         }
     }
 }
@@ -77,7 +79,7 @@ TEST_F(CellFormatting, BoldFollowsTheMarkNotTheCells)
     grid::SheetModel* s = sheet();
     s->setFontBold(grid::Block::cell(2, 2), true);
     s->setSelection(2, 2, 3, 3);
-    toolIn("barFormat", "mnuBold")->setChecked(true);  // the active cell B2 is bold
+    toolIn("barFormat", "mnuBold")->setChecked(true); // the active cell B2 is bold
     run("mnuBold");
     EXPECT_FALSE(s->fontBold(2, 2));
     EXPECT_FALSE(s->fontBold(3, 3));
@@ -130,14 +132,22 @@ TEST_F(CellFormatting, ColourToolsSetTheirLayoutColour)
         quint32 colour;
     };
     const Case cases[] = {
-        {"mnuAutomatic", 0},           {"mnuBlack", 0},
-        {"mnuGray50", rgb(128, 128, 128)}, {"mnuDarkRed", rgb(128, 0, 0)},
-        {"mnuDarkYellow", rgb(128, 128, 0)}, {"mnuGreen", rgb(0, 128, 0)},
-        {"mnuDarkBlue", rgb(0, 0, 128)}, {"mnuViolet", rgb(128, 0, 128)},
-        {"mnuWhite", rgb(255, 255, 255)}, {"mnuGray25", rgb(224, 224, 224)},
-        {"mnuRed", rgb(255, 0, 0)},     {"mnuYellow", rgb(255, 255, 128)},
-        {"mnuBrightGreen", rgb(0, 255, 0)}, {"mnuTurquoise", rgb(0, 255, 255)},
-        {"mnuBlue", rgb(0, 0, 255)},    {"mnuPink", rgb(255, 0, 255)},
+        { "mnuAutomatic", 0 },
+        { "mnuBlack", 0 },
+        { "mnuGray50", rgb(128, 128, 128) },
+        { "mnuDarkRed", rgb(128, 0, 0) },
+        { "mnuDarkYellow", rgb(128, 128, 0) },
+        { "mnuGreen", rgb(0, 128, 0) },
+        { "mnuDarkBlue", rgb(0, 0, 128) },
+        { "mnuViolet", rgb(128, 0, 128) },
+        { "mnuWhite", rgb(255, 255, 255) },
+        { "mnuGray25", rgb(224, 224, 224) },
+        { "mnuRed", rgb(255, 0, 0) },
+        { "mnuYellow", rgb(255, 255, 128) },
+        { "mnuBrightGreen", rgb(0, 255, 0) },
+        { "mnuTurquoise", rgb(0, 255, 255) },
+        { "mnuBlue", rgb(0, 0, 255) },
+        { "mnuPink", rgb(255, 0, 255) },
     };
     grid::SheetModel* s = sheet();
     for (const Case& c : cases) {
@@ -162,12 +172,11 @@ TEST_F(CellFormatting, ComboListsFillOnceAndApplyTheChoice)
     EXPECT_TRUE(names->items().isEmpty());
 
     drop("mnuFontSize");
-    const QStringList expectedSizes = {QStringLiteral(" 6"), QStringLiteral(" 7"), QStringLiteral(" 8"),
-                                       QStringLiteral(" 9"), QStringLiteral("10"), QStringLiteral("11"),
-                                       QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),
-                                       QStringLiteral("18"), QStringLiteral("20"), QStringLiteral("22"),
-                                       QStringLiteral("24"), QStringLiteral("26"), QStringLiteral("28"),
-                                       QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
+    const QStringList expectedSizes = { QStringLiteral(" 6"), QStringLiteral(" 7"), QStringLiteral(" 8"),
+        QStringLiteral(" 9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+        QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20"),
+        QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"), QStringLiteral("28"),
+        QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72") };
     EXPECT_EQ(sizes->items(), expectedSizes);
     const QStringList fonts = names->items();
     EXPECT_FALSE(fonts.isEmpty());

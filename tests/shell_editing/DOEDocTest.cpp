@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
         EditingFixture::SetUp();
-        for (const char* name : {"DOEOnewayANOVA", "DOETwowayANOVA", "DOEFactorialANOVA", "GageRRAnalysis"}) {
+        for (const char* name :
+            { "DOEOnewayANOVA", "DOETwowayANOVA", "DOEFactorialANOVA", "GageRRAnalysis" }) {
             const QString n = QString::fromLatin1(name);
             main->registerProcedure(n, [this, n](bool) { calls << n; });
         }
@@ -32,7 +33,7 @@ protected:
     QStringList calls;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DesignSheet, CreationSettings)
 {
@@ -60,12 +61,12 @@ TEST_F(DesignSheet, ButtonCellStartsTheAnalysisOfItsCaption)
         QStringList expected;
     };
     const Case cases[] = {
-        {"One-way Design", "Start ANOVA", {QStringLiteral("DOEOnewayANOVA")}},
-        {"Two-way Design", "Start ANOVA", {QStringLiteral("DOETwowayANOVA")}},
-        {"Factorial Design", "Start ANOVA", {QStringLiteral("DOEFactorialANOVA")}},
-        {"Gage R&R Design", "Start analysis", {QStringLiteral("GageRRAnalysis")}},
-        {"two-way design", "Start ANOVA", {}},  // the caption must match exactly
-        {"Pilot run", "Start ANOVA", {}},
+        { "One-way Design", "Start ANOVA", { QStringLiteral("DOEOnewayANOVA") } },
+        { "Two-way Design", "Start ANOVA", { QStringLiteral("DOETwowayANOVA") } },
+        { "Factorial Design", "Start ANOVA", { QStringLiteral("DOEFactorialANOVA") } },
+        { "Gage R&R Design", "Start analysis", { QStringLiteral("GageRRAnalysis") } },
+        { "two-way design", "Start ANOVA", {} }, // the caption must match exactly
+        { "Pilot run", "Start ANOVA", {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -81,7 +82,7 @@ TEST_F(DesignSheet, ButtonCellStartsTheAnalysisOfItsCaption)
 
 TEST_F(DesignSheet, ClosesWithoutQuestionAndResetsTheEmptyMainWindow)
 {
-    doc()->close();  // the empty start-up worksheet goes silently
+    doc()->close(); // the empty start-up worksheet goes silently
     QApplication::processEvents();
     DOEDoc* d = newDesign(QStringLiteral("Two-way Design"));
     fill(d->DOESheet(), QStringLiteral("A\tB\tY\r\n1\t1\t12.5"));
@@ -133,9 +134,9 @@ TEST_F(DesignSheet, DeleteKeyDoesNothingAndCtrlShiftKShowsDeveloperInformation)
     EXPECT_EQ(cells(d->DOESheet()), QStringLiteral("1\t2"));
 
     runner.expect(QStringLiteral("DeveloperInfo"),
-                  [](QDialog* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click(); });
+        [](QDialog* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click(); });
     QTest::keyClick(d->sheetView(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(runner.shown, QStringList{QStringLiteral("DeveloperInfo")});
+    EXPECT_EQ(runner.shown, QStringList { QStringLiteral("DeveloperInfo") });
 }
 
 TEST_F(DesignSheet, CellClickLeavesTheToolsABlockSwitchedOff)

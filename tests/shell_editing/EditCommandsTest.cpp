@@ -1,7 +1,10 @@
 // Editing commands through the command table: clipboard, delete, rows and columns, the sort switch.
 #include "EditingFixture.h"
 
+#include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
 #include "shell/EditCommands.h"
 
 #include <QClipboard>
@@ -12,9 +15,12 @@ namespace {
 
 using EditCommands = EditingFixture;
 
-QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+QClipboard* clipboard()
+{
+    return QGuiApplication::clipboard();
+}
 
-}  // namespace
+} // namespace
 
 TEST_F(EditCommands, PasteTakesASpreadsheetsTabAndLineBreakText)
 {
@@ -23,15 +29,15 @@ TEST_F(EditCommands, PasteTakesASpreadsheetsTabAndLineBreakText)
     struct Case {
         const char* name;
         QString clip;
-        int col, row;  // where the paste starts
-        QString expected;  // the used area afterwards
+        int col, row; // where the paste starts
+        QString expected; // the used area afterwards
     };
     const Case cases[] = {
-        {"block at A1", QStringLiteral("1.5\t2\r\n3\t4\r\n"), 1, 1, QStringLiteral("1.5\t2\r\n3\t4")},
-        {"empty middle cell", QStringLiteral("a\t\tc\r\n"), 1, 1, QStringLiteral("a\t\tc")},
-        {"at B2", QStringLiteral("x\ty\r\n"), 2, 2, QStringLiteral("\t\t\r\n\tx\ty")},
-        {"quoted TAB", QStringLiteral("\"p\tq\"\tr\r\n"), 1, 1, QStringLiteral("\"p\tq\"\tr")},
-        {"lone LF rows", QStringLiteral("7\n8\n"), 1, 1, QStringLiteral("7\r\n8")},
+        { "block at A1", QStringLiteral("1.5\t2\r\n3\t4\r\n"), 1, 1, QStringLiteral("1.5\t2\r\n3\t4") },
+        { "empty middle cell", QStringLiteral("a\t\tc\r\n"), 1, 1, QStringLiteral("a\t\tc") },
+        { "at B2", QStringLiteral("x\ty\r\n"), 2, 2, QStringLiteral("\t\t\r\n\tx\ty") },
+        { "quoted TAB", QStringLiteral("\"p\tq\"\tr\r\n"), 1, 1, QStringLiteral("\"p\tq\"\tr") },
+        { "lone LF rows", QStringLiteral("7\n8\n"), 1, 1, QStringLiteral("7\r\n8") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +78,8 @@ TEST_F(EditCommands, DeleteClearsTheBlockAndKeepsTheWorksheetLayout)
     s->setSelection(1, 1, 1, 2);
     run("mnuDel");
     EXPECT_EQ(cells(), QStringLiteral("\t2\r\n\t4"));
-    EXPECT_FALSE(s->fontBold(1, 1));  // formats of the block go with its data
-    EXPECT_EQ(s->typeHAlign(2, 2), grid::HAlign::Center);  // cells outside keep theirs
+    EXPECT_FALSE(s->fontBold(1, 1)); // formats of the block go with its data
+    EXPECT_EQ(s->typeHAlign(2, 2), grid::HAlign::Center); // cells outside keep theirs
     EXPECT_EQ(s->colHeaderRows(), 2);
     EXPECT_EQ(s->colHeadersAutoText(), 1);
     EXPECT_EQ(s->colHeadersAutoTextIndex(), 0);
@@ -89,16 +95,17 @@ TEST_F(EditCommands, RowAndColumnInsertDeleteShiftTheCells)
 {
     struct Case {
         const char* command;
-        int col, row;  // active cell
+        int col, row; // active cell
         QString expected;
     };
     // Before each case: A1:C3 = 1..9.
     const Case cases[] = {
-        {"mnuInsertRow", 1, 2, QStringLiteral("1\t2\t3\r\n\t\t\r\n4\t5\t6\r\n7\t8\t9")},
-        {"mnuInsertCol", 2, 1, QStringLiteral("1\t\t2\t3\r\n4\t\t5\t6\r\n7\t\t8\t9")},
-        {"mnuDelRow", 3, 1, QStringLiteral("4\t5\t6\r\n7\t8\t9")},
-        {"mnuDelCol", 1, 3, QStringLiteral("2\t3\r\n5\t6\r\n8\t9")},
-        {"mnuDelRow", 1, 5, QStringLiteral("1\t2\t3\r\n4\t5\t6\r\n7\t8\t9")},  // below the data: nothing moves
+        { "mnuInsertRow", 1, 2, QStringLiteral("1\t2\t3\r\n\t\t\r\n4\t5\t6\r\n7\t8\t9") },
+        { "mnuInsertCol", 2, 1, QStringLiteral("1\t\t2\t3\r\n4\t\t5\t6\r\n7\t\t8\t9") },
+        { "mnuDelRow", 3, 1, QStringLiteral("4\t5\t6\r\n7\t8\t9") },
+        { "mnuDelCol", 1, 3, QStringLiteral("2\t3\r\n5\t6\r\n8\t9") },
+        { "mnuDelRow", 1, 5,
+            QStringLiteral("1\t2\t3\r\n4\t5\t6\r\n7\t8\t9") }, // below the data: nothing moves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -152,13 +159,13 @@ TEST_F(EditCommands, DesignSheetTakesCutCopyDeleteButNoPaste)
     ds->setColHeaderRows(1);
     run("mnuDel");
     EXPECT_EQ(cells(ds), QStringLiteral("\r\n1"));
-    EXPECT_EQ(ds->colHeaderRows(), 1);  // nothing set up again
+    EXPECT_EQ(ds->colHeaderRows(), 1); // nothing set up again
 }
 
 TEST_F(EditCommands, ResultCopySelectsTheWholeGridWhenNothingIsSelected)
 {
-    auto* w = analysis::DataChart::createWithCaption(*main, QStringLiteral("Descriptive Statistics"),
-                                                    QStringLiteral("0"));
+    auto* w = analysis::DataChart::createWithCaption(
+        *main, QStringLiteral("Descriptive Statistics"), QStringLiteral("0"));
     grid::SheetModel* g = w->DataView();
     g->setText(1, 1, QStringLiteral("n"));
     g->setText(2, 1, QStringLiteral("10"));
@@ -170,7 +177,7 @@ TEST_F(EditCommands, ResultCopySelectsTheWholeGridWhenNothingIsSelected)
 
     run("mnuChartDataCopy");
     EXPECT_EQ(clipboard()->text(), QStringLiteral("n\t10\r\nmean\t4.5"));
-    EXPECT_TRUE(g->isBlockSelected());  // the selection stays
+    EXPECT_TRUE(g->isBlockSelected()); // the selection stays
 
     g->setSelection(2, 1, 2, 2);
     run("mnuChartDataCopy");
@@ -186,4 +193,50 @@ TEST_F(EditCommands, ResultCopySelectsTheWholeGridWhenNothingIsSelected)
     run("mnuCut");
     EXPECT_EQ(g->text(1, 2), QStringLiteral("mean"));
     EXPECT_EQ(clipboard()->text(), QStringLiteral("x"));
+}
+
+TEST_F(EditCommands, CopyInAControlChartWindowFollowsTheChartFlags)
+{
+    auto* w = analysis::ControlForm::create(*main, QStringLiteral("mnuBarX-R"), QStringLiteral("5"));
+    w->ChartOne()->model().header().text = QStringLiteral("UPPER");
+    w->ChartTwo()->model().header().text = QStringLiteral("LOWER");
+    w->DataView()->setText(1, 1, QStringLiteral("74.01"));
+    w->DataView()->setText(2, 1, QStringLiteral("0.03"));
+    w->showFilled();
+    activate(w);
+    w->ChartOne()->refresh();
+    w->ChartTwo()->refresh();
+    const QImage upper = w->ChartOne()->toImage();
+    const QImage lower = w->ChartTwo()->toImage();
+    ASSERT_NE(upper, lower);
+
+    struct Case {
+        const char* name;
+        bool one, two;
+        const QImage* expected;  // null: the clipboard is left empty
+    };
+    const Case cases[] = {
+        {"upper chart clicked", true, false, &upper},
+        {"lower chart clicked", false, true, &lower},
+        {"last click elsewhere", false, false, nullptr},
+        {"both flags", true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard()->setText(QStringLiteral("before"));
+        main->state().EditChartOne = c.one;
+        main->state().EditChartTwo = c.two;
+        run("mnuCopy");
+        EXPECT_TRUE(clipboard()->text().isEmpty());
+        if (c.expected)
+            EXPECT_EQ(clipboard()->image(), *c.expected);
+        else
+            EXPECT_TRUE(clipboard()->image().isNull());
+    }
+
+    // On the data page the grid's selection is copied, whatever the flags say.
+    w->ControlTab()->setCurrentIndex(1);
+    w->DataView()->setSelection(1, 1, 2, 1);
+    run("mnuCopy");
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("74.01\t0.03"));
 }

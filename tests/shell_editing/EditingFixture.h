@@ -58,7 +58,7 @@ protected:
 
     // A real left click on a cell of a grid view.
     static void clickCell(grid::SheetView* view, int col, int row, Qt::MouseButton button = Qt::LeftButton,
-                          Qt::KeyboardModifiers mods = Qt::NoModifier)
+        Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         const QRect r = view->visualRect(view->sheetModel()->cellIndex(col, row));
         QTest::mouseClick(view->viewport(), button, mods, r.center());

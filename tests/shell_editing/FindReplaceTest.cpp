@@ -18,8 +18,7 @@ namespace {
 
 // A replace that never ends would hang the test program: it runs on a worker and the program stops with
 // a message when the bound passes.
-template <class Fn>
-auto withinSeconds(int seconds, Fn fn)
+template <class Fn> auto withinSeconds(int seconds, Fn fn)
 {
     using R = decltype(fn());
     std::packaged_task<R()> task(std::move(fn));
@@ -44,7 +43,8 @@ std::unique_ptr<grid::SheetModel> gridWith(const QString& tsv, int col = 1, int 
 }
 
 // Column 2 row 9 and column 3 row 5 hold "x"; other cells other texts.
-const QString Sheet = QStringLiteral("a\tb\tc\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\tx\r\n\t\t\r\n\t\t\r\n\t\t\r\n\tx\t");
+const QString Sheet
+    = QStringLiteral("a\tb\tc\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\tx\r\n\t\t\r\n\t\t\r\n\t\t\r\n\tx\t");
 
 class FindDialog : public EditingFixture {
 protected:
@@ -56,8 +56,8 @@ protected:
     static FindWorkSheet* find(QDialog* d) { return static_cast<FindWorkSheet*>(d); }
     std::vector<std::pair<const char*, const char*>> findTools() const
     {
-        return {{"barStandard", "mnuFind"}, {"mnuEdit", "mnuFind"},    {"barStandard", "mnuFindNext"},
-                {"mnuEdit", "mnuFindNext"}, {"barStandard", "mnuReplace"}, {"mnuEdit", "mnuReplace"}};
+        return { { "barStandard", "mnuFind" }, { "mnuEdit", "mnuFind" }, { "barStandard", "mnuFindNext" },
+            { "mnuEdit", "mnuFindNext" }, { "barStandard", "mnuReplace" }, { "mnuEdit", "mnuReplace" } };
     }
     bool findToolsEnabled()
     {
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(FindEngine, ScopesAndStartsOfTheSearch)
 {
@@ -97,21 +97,24 @@ TEST(FindEngine, ScopesAndStartsOfTheSearch)
     };
     const Case cases[] = {
         // Columns left to right, each from its top: B9 before C5.
-        {"entire", shell::ScopeEntireCells, false, 3, 3, QStringLiteral("x"), true, true, 2, 9},
-        {"letter case", shell::ScopeEntireCells, false, 1, 1, QStringLiteral("A"), true, true, 1, 1},
-        {"whole text only", shell::ScopeEntireCells, false, 1, 1, QStringLiteral("ab"), true, false, 0, 0},
-        {"next after B9", shell::ScopeEntireCells, true, 2, 9, QStringLiteral("x"), true, true, 3, 5},
-        {"next after C5", shell::ScopeEntireCells, true, 3, 5, QStringLiteral("x"), true, false, 0, 0},
-        {"next right of data", shell::ScopeEntireCells, true, 4, 1, QStringLiteral("x"), false, false, 0, 0},
+        { "entire", shell::ScopeEntireCells, false, 3, 3, QStringLiteral("x"), true, true, 2, 9 },
+        { "letter case", shell::ScopeEntireCells, false, 1, 1, QStringLiteral("A"), true, true, 1, 1 },
+        { "whole text only", shell::ScopeEntireCells, false, 1, 1, QStringLiteral("ab"), true, false, 0, 0 },
+        { "next after B9", shell::ScopeEntireCells, true, 2, 9, QStringLiteral("x"), true, true, 3, 5 },
+        { "next after C5", shell::ScopeEntireCells, true, 3, 5, QStringLiteral("x"), true, false, 0, 0 },
+        { "next right of data", shell::ScopeEntireCells, true, 4, 1, QStringLiteral("x"), false, false, 0,
+            0 },
         // "Selected Column": along the active row.
-        {"along row 5", shell::ScopeSelectedColumn, false, 1, 5, QStringLiteral("x"), true, true, 3, 5},
-        {"along row 5 after C5", shell::ScopeSelectedColumn, true, 3, 5, QStringLiteral("x"), true, false, 0, 0},
-        {"along row 1 from B1", shell::ScopeSelectedColumn, true, 2, 1, QStringLiteral("c"), true, true, 3, 1},
+        { "along row 5", shell::ScopeSelectedColumn, false, 1, 5, QStringLiteral("x"), true, true, 3, 5 },
+        { "along row 5 after C5", shell::ScopeSelectedColumn, true, 3, 5, QStringLiteral("x"), true, false, 0,
+            0 },
+        { "along row 1 from B1", shell::ScopeSelectedColumn, true, 2, 1, QStringLiteral("c"), true, true, 3,
+            1 },
         // "Selected Row": down the active column.
-        {"down column B", shell::ScopeSelectedRow, false, 2, 1, QStringLiteral("x"), true, true, 2, 9},
-        {"down column A", shell::ScopeSelectedRow, false, 1, 4, QStringLiteral("x"), true, false, 0, 0},
-        {"down B after row 9", shell::ScopeSelectedRow, true, 2, 9, QStringLiteral("x"), true, false, 0, 0},
-        {"unknown scope", 3, false, 1, 1, QStringLiteral("x"), false, false, 0, 0},
+        { "down column B", shell::ScopeSelectedRow, false, 2, 1, QStringLiteral("x"), true, true, 2, 9 },
+        { "down column A", shell::ScopeSelectedRow, false, 1, 4, QStringLiteral("x"), true, false, 0, 0 },
+        { "down B after row 9", shell::ScopeSelectedRow, true, 2, 9, QStringLiteral("x"), true, false, 0, 0 },
+        { "unknown scope", 3, false, 1, 1, QStringLiteral("x"), false, false, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,27 +144,27 @@ TEST(FindEngine, ReplaceAllVisitsEveryCellOnceWithinATimeBound)
         QString after;
     };
     const Case cases[] = {
-        {"entire, twice in a column", QStringLiteral("x\ty\r\nx\tx"), shell::ScopeEntireCells, 1, 1,
-         QStringLiteral("x"), QStringLiteral("z"), true, 3, QStringLiteral("z\ty\r\nz\tz")},
+        { "entire, twice in a column", QStringLiteral("x\ty\r\nx\tx"), shell::ScopeEntireCells, 1, 1,
+            QStringLiteral("x"), QStringLiteral("z"), true, 3, QStringLiteral("z\ty\r\nz\tz") },
         // The replacement still matches (letter case is not significant): each cell once, then done.
-        {"replacement still matches", QStringLiteral("x\tx\r\nx\ty"), shell::ScopeEntireCells, 1, 1,
-         QStringLiteral("x"), QStringLiteral("X"), true, 3, QStringLiteral("X\tX\r\nX\ty")},
-        {"down the active column", QStringLiteral("x\tx\r\nx\tx\r\ny\tx"), shell::ScopeSelectedRow, 2, 1,
-         QStringLiteral("X"), QStringLiteral("x"), true, 3, QStringLiteral("x\tx\r\nx\tx\r\ny\tx")},
-        {"along the active row", QStringLiteral("x\tx\tq\tx\r\nx\tx\tx\tx"), shell::ScopeSelectedColumn, 3, 1,
-         QStringLiteral("x"), QStringLiteral("w"), true, 3, QStringLiteral("w\tw\tq\tw\r\nx\tx\tx\tx")},
-        {"nothing matches", QStringLiteral("a\tb"), shell::ScopeEntireCells, 1, 1, QStringLiteral("x"),
-         QStringLiteral("w"), true, 0, QStringLiteral("a\tb")},
-        {"empty sheet", QString(), shell::ScopeEntireCells, 1, 1, QStringLiteral("x"), QStringLiteral("w"), false, 0,
-         QString()},
+        { "replacement still matches", QStringLiteral("x\tx\r\nx\ty"), shell::ScopeEntireCells, 1, 1,
+            QStringLiteral("x"), QStringLiteral("X"), true, 3, QStringLiteral("X\tX\r\nX\ty") },
+        { "down the active column", QStringLiteral("x\tx\r\nx\tx\r\ny\tx"), shell::ScopeSelectedRow, 2, 1,
+            QStringLiteral("X"), QStringLiteral("x"), true, 3, QStringLiteral("x\tx\r\nx\tx\r\ny\tx") },
+        { "along the active row", QStringLiteral("x\tx\tq\tx\r\nx\tx\tx\tx"), shell::ScopeSelectedColumn, 3,
+            1, QStringLiteral("x"), QStringLiteral("w"), true, 3,
+            QStringLiteral("w\tw\tq\tw\r\nx\tx\tx\tx") },
+        { "nothing matches", QStringLiteral("a\tb"), shell::ScopeEntireCells, 1, 1, QStringLiteral("x"),
+            QStringLiteral("w"), true, 0, QStringLiteral("a\tb") },
+        { "empty sheet", QString(), shell::ScopeEntireCells, 1, 1, QStringLiteral("x"), QStringLiteral("w"),
+            false, 0, QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto g = gridWith(c.cells, c.activeCol, c.activeRow);
         grid::SheetModel* raw = g.get();
-        const shell::ReplaceAllResult r = withinSeconds(5, [=] {
-            return shell::replaceAllInSheet(*raw, c.scope, c.text, c.replacement);
-        });
+        const shell::ReplaceAllResult r = withinSeconds(
+            5, [=] { return shell::replaceAllInSheet(*raw, c.scope, c.text, c.replacement); });
         EXPECT_EQ(r.searched, c.searched);
         EXPECT_EQ(r.replaced, c.replaced);
         EXPECT_EQ(g->blockText(1, 1, g->dataColCnt(), g->dataRowCnt()), c.after);
@@ -173,8 +176,8 @@ TEST(FindEngine, ReplaceAllVisitsEveryCellOnceWithinATimeBound)
     for (int r = 1; r <= 20000; ++r)
         big->setText(1, r, QStringLiteral("a"));
     grid::SheetModel* raw = big.get();
-    const shell::ReplaceAllResult r =
-        withinSeconds(5, [=] { return shell::replaceAllInSheet(*raw, 0, QStringLiteral("a"), QStringLiteral("A")); });
+    const shell::ReplaceAllResult r = withinSeconds(
+        5, [=] { return shell::replaceAllInSheet(*raw, 0, QStringLiteral("a"), QStringLiteral("A")); });
     EXPECT_EQ(r.replaced, 20000);
     EXPECT_EQ(big->activeRow(), 20000);
 }
@@ -203,7 +206,7 @@ TEST_F(FindDialog, FindHidesReportsAndGoesAway)
     QApplication::processEvents();
     EXPECT_EQ(sheet()->activeCol(), 2);
     EXPECT_EQ(sheet()->activeRow(), 9);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Success Find: Find character")});
+    EXPECT_EQ(messages(), QStringList { QStringLiteral("Success Find: Find character") });
     EXPECT_EQ(prompter.calls.at(0).icon, ui::Icon::Information);
     EXPECT_TRUE(findToolsEnabled());
     EXPECT_EQ(loaded(), before);
@@ -236,9 +239,10 @@ TEST_F(FindDialog, FindNextContinuesWithoutWrappingAround)
         f->cmdCancel->click();
     });
     run("mnuFindNext");
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Success Find: Find character"),
-                                       QStringLiteral("Success Find: Find character"),
-                                       QStringLiteral("Result: Fail to find character")}));
+    EXPECT_EQ(messages(),
+        (QStringList { QStringLiteral("Success Find: Find character"),
+            QStringLiteral("Success Find: Find character"),
+            QStringLiteral("Result: Fail to find character") }));
     EXPECT_TRUE(findToolsEnabled());
     EXPECT_EQ(loaded(), 4);
 
@@ -275,16 +279,17 @@ TEST_F(FindDialog, ReplaceWritesTheWholeCellAndRefusesAnEmptyReplacement)
         EXPECT_EQ(sheet()->text(2, 9), QStringLiteral("done"));
         EXPECT_EQ(sheet()->activeCol(), 2);
         EXPECT_EQ(sheet()->activeRow(), 9);
-        f->cmdReplace->click();  // from the start again: the next remaining match
+        f->cmdReplace->click(); // from the start again: the next remaining match
         EXPECT_EQ(sheet()->text(3, 5), QStringLiteral("done"));
         f->cmdReplace->click();
         f->cmdCancel->click();
     });
     run("mnuReplace");
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Confirmation: Please, input character"),
-                                       QStringLiteral("Confirmation: Replace character"),
-                                       QStringLiteral("Confirmation: Replace character"),
-                                       QStringLiteral("Confirmation: Fail to replace character")}));
+    EXPECT_EQ(messages(),
+        (QStringList { QStringLiteral("Confirmation: Please, input character"),
+            QStringLiteral("Confirmation: Replace character"),
+            QStringLiteral("Confirmation: Replace character"),
+            QStringLiteral("Confirmation: Fail to replace character") }));
     EXPECT_EQ(prompter.calls.at(0).icon, ui::Icon::Exclamation);
     EXPECT_EQ(prompter.calls.at(1).icon, ui::Icon::Information);
     EXPECT_TRUE(findToolsEnabled());
@@ -299,9 +304,11 @@ TEST_F(FindDialog, ReplaceAllCompletesEachScope)
         QString cells, after;
     };
     const Case cases[] = {
-        {"Entire Cells", 0, 1, 1, QStringLiteral("x\tx\r\nx\ty"), QStringLiteral("X\tX\r\nX\ty")},
-        {"Selected Column", 1, 2, 2, QStringLiteral("x\tx\r\nx\ty\tx"), QStringLiteral("x\tx\t\r\nX\ty\tX")},
-        {"Selected Row", 2, 2, 2, QStringLiteral("x\tx\r\nx\ty\r\ny\tx"), QStringLiteral("x\tX\r\nx\ty\r\ny\tX")},
+        { "Entire Cells", 0, 1, 1, QStringLiteral("x\tx\r\nx\ty"), QStringLiteral("X\tX\r\nX\ty") },
+        { "Selected Column", 1, 2, 2, QStringLiteral("x\tx\r\nx\ty\tx"),
+            QStringLiteral("x\tx\t\r\nX\ty\tX") },
+        { "Selected Row", 2, 2, 2, QStringLiteral("x\tx\r\nx\ty\r\ny\tx"),
+            QStringLiteral("x\tX\r\nx\ty\r\ny\tX") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,13 +326,13 @@ TEST_F(FindDialog, ReplaceAllCompletesEachScope)
         });
         run("mnuReplace");
         EXPECT_EQ(cells(), c.after);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("Complete: Replace characters")});
+        EXPECT_EQ(messages(), QStringList { QStringLiteral("Complete: Replace characters") });
     }
 }
 
 TEST_F(FindDialog, ButtonsFollowTheTextBoxes)
 {
-    for (int mode : {1, 2, 3}) {
+    for (int mode : { 1, 2, 3 }) {
         SCOPED_TRACE(mode);
         runner.expect(FindWorkSheet::FormName, [mode](QDialog* d) {
             FindWorkSheet* f = find(d);
@@ -339,7 +346,7 @@ TEST_F(FindDialog, ButtonsFollowTheTextBoxes)
             f->txtReplace->clear();
             EXPECT_FALSE(f->cmdReplace->isEnabled());
             EXPECT_FALSE(f->cmdReplaceAll->isEnabled());
-            QTest::keyClick(f, Qt::Key_Escape);  // Esc is Cancel
+            QTest::keyClick(f, Qt::Key_Escape); // Esc is Cancel
         });
         shell::FindReplaceShow(*main, mode);
         EXPECT_TRUE(findToolsEnabled());
@@ -352,9 +359,9 @@ TEST_F(FindDialog, ButtonsFollowTheTextBoxes)
 TEST_F(FindDialog, CloseBoxDisposesTheDialogAndLeavesTheToolsOff)
 {
     const int before = loaded();
-    run("mnuFindNext");  // no script: the runner closes it with its close box
+    run("mnuFindNext"); // no script: the runner closes it with its close box
     QApplication::processEvents();
-    EXPECT_EQ(runner.unexpected, QStringList{FindWorkSheet::FormName});
+    EXPECT_EQ(runner.unexpected, QStringList { FindWorkSheet::FormName });
     EXPECT_EQ(loaded(), before);
     EXPECT_TRUE(findToolsDisabled());
     EXPECT_TRUE(prompter.calls.empty());
@@ -371,7 +378,7 @@ TEST_F(FindDialog, DesignSheetIsSearchedInItsOwnGrid)
     shell::FindReplaceShow(*main, 1);
     EXPECT_EQ(design->DOESheet()->activeCol(), 2);
     EXPECT_EQ(design->DOESheet()->activeRow(), 2);
-    EXPECT_EQ(sheet()->activeCol(), 1);  // the worksheet behind is untouched
+    EXPECT_EQ(sheet()->activeCol(), 1); // the worksheet behind is untouched
     EXPECT_EQ(sheet()->activeRow(), 1);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Success Find: Find character")});
+    EXPECT_EQ(messages(), QStringList { QStringLiteral("Success Find: Find character") });
 }

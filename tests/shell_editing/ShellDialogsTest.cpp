@@ -27,13 +27,12 @@ namespace {
 
 using ShellDialogs = EditingFixture;
 
-template <class T>
-T* as(QDialog* d)
+template <class T> T* as(QDialog* d)
 {
     return static_cast<T*>(d);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ShellDialogs, WorksheetNameOkEnterCancelAndCloseBox)
 {
@@ -42,14 +41,14 @@ TEST_F(ShellDialogs, WorksheetNameOkEnterCancelAndCloseBox)
         const char* name;
         QString typed;
         End end;
-        QString caption;  // afterwards
+        QString caption; // afterwards
     };
     const Case cases[] = {
-        {"OK", QStringLiteral("Line 3 data"), End::Ok, QStringLiteral("Line 3 data")},
-        {"Enter", QStringLiteral("Shift B"), End::Enter, QStringLiteral("Shift B")},
-        {"empty", QString(), End::Ok, QString()},
-        {"Cancel", QStringLiteral("ignored"), End::Cancel, QString()},
-        {"close box", QStringLiteral("ignored"), End::CloseBox, QString()},
+        { "OK", QStringLiteral("Line 3 data"), End::Ok, QStringLiteral("Line 3 data") },
+        { "Enter", QStringLiteral("Shift B"), End::Enter, QStringLiteral("Shift B") },
+        { "empty", QString(), End::Ok, QString() },
+        { "Cancel", QStringLiteral("ignored"), End::Cancel, QString() },
+        { "close box", QStringLiteral("ignored"), End::CloseBox, QString() },
     };
     QString current = doc()->caption();
     EXPECT_EQ(current, QStringLiteral("WorkSheet 1"));
@@ -65,10 +64,18 @@ TEST_F(ShellDialogs, WorksheetNameOkEnterCancelAndCloseBox)
             EXPECT_EQ(w->Sheettxt->selectedText(), current);
             w->Sheettxt->setText(c.typed);
             switch (c.end) {
-            case End::Ok: w->CmdOk->click(); break;
-            case End::Enter: QTest::keyClick(w->Sheettxt, Qt::Key_Return); break;
-            case End::Cancel: w->CmdCancle->click(); break;
-            case End::CloseBox: w->close(); break;
+            case End::Ok:
+                w->CmdOk->click();
+                break;
+            case End::Enter:
+                QTest::keyClick(w->Sheettxt, Qt::Key_Return);
+                break;
+            case End::Cancel:
+                w->CmdCancle->click();
+                break;
+            case End::CloseBox:
+                w->close();
+                break;
             }
         });
         run("mnuWorkSheetName");
@@ -183,19 +190,19 @@ TEST_F(ShellDialogs, CellTypeFormatsTheBlockCutAtTheUsedArea)
 {
     struct Case {
         const char* name;
-        int col, row, col2, row2;  // selection; col 0: none (the active cell is col2, row2)
-        int c1, r1, c2, r2;        // cells that get the type; c1 0: none
+        int col, row, col2, row2; // selection; col 0: none (the active cell is col2, row2)
+        int c1, r1, c2, r2; // cells that get the type; c1 0: none
     };
     // Data in A1:C3 for every case.
     const Case cases[] = {
-        {"active cell outside the data", 0, 0, 8, 20, 8, 20, 8, 20},
-        {"block reaching past the data", 2, 2, 5, 9, 2, 2, 3, 3},
-        {"block drawn backwards", 3, 3, 1, 1, 1, 1, 3, 3},
-        {"block below the data", 1, 5, 3, 7, 0, 0, 0, 0},
-        {"whole columns", 2, -1, 3, -1, 2, 1, 3, 3},
-        {"whole columns drawn backwards", 3, -1, 2, -1, 2, 1, 3, 3},
-        {"whole rows far down", -1, 2, -1, 3, 1, 2, 3, 3},
-        {"whole sheet", -1, -1, -1, -1, 1, 1, 3, 3},
+        { "active cell outside the data", 0, 0, 8, 20, 8, 20, 8, 20 },
+        { "block reaching past the data", 2, 2, 5, 9, 2, 2, 3, 3 },
+        { "block drawn backwards", 3, 3, 1, 1, 1, 1, 3, 3 },
+        { "block below the data", 1, 5, 3, 7, 0, 0, 0, 0 },
+        { "whole columns", 2, -1, 3, -1, 2, 1, 3, 3 },
+        { "whole columns drawn backwards", 3, -1, 2, -1, 2, 1, 3, 3 },
+        { "whole rows far down", -1, 2, -1, 3, 1, 2, 3, 3 },
+        { "whole sheet", -1, -1, -1, -1, 1, 1, 3, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +221,8 @@ TEST_F(ShellDialogs, CellTypeFormatsTheBlockCutAtTheUsedArea)
         for (int col = 1; col <= 9; ++col) {
             for (int row = 1; row <= 21; ++row) {
                 const bool inside = c.c1 > 0 && col >= c.c1 && col <= c.c2 && row >= c.r1 && row <= c.r2;
-                const grid::CellType expected = inside ? grid::CellType::number(2, true) : grid::CellType::general();
+                const grid::CellType expected
+                    = inside ? grid::CellType::number(2, true) : grid::CellType::general();
                 ASSERT_EQ(s->cellType(col, row), expected) << "cell " << col << "," << row;
             }
         }
@@ -236,24 +244,27 @@ TEST_F(ShellDialogs, CellTypeOptionsReachTheCell)
         grid::CellType expected;
     };
     const Case cases[] = {
-        {"number, 12 typed", [](CellType* t) { t->TxtCellNumber->setText(QStringLiteral("12")); },
-         grid::CellType::number(12, true)},
-        {"number, letters", [](CellType* t) {
-             t->TxtCellNumber->setText(QStringLiteral("abc"));
-             t->CheNumSeparator->setChecked(false);
-         },
-         grid::CellType::number(0, false)},
-        {"currency", [](CellType* t) {
-             t->ComCellType->setCurrentIndex(1);
-             t->TxtCellCurrency->setText(QStringLiteral("3"));
-             t->CheCurrSymbol->setChecked(false);
-         },
-         grid::CellType::currency(3, true, false, QStringLiteral("$"))},
-        {"text, numeric", [](CellType* t) {
-             t->ComCellType->setCurrentIndex(2);
-             t->ComTxtChar->setCurrentIndex(3);
-         },
-         grid::CellType::text(grid::CharSet::Numeric)},
+        { "number, 12 typed", [](CellType* t) { t->TxtCellNumber->setText(QStringLiteral("12")); },
+            grid::CellType::number(12, true) },
+        { "number, letters",
+            [](CellType* t) {
+                t->TxtCellNumber->setText(QStringLiteral("abc"));
+                t->CheNumSeparator->setChecked(false);
+            },
+            grid::CellType::number(0, false) },
+        { "currency",
+            [](CellType* t) {
+                t->ComCellType->setCurrentIndex(1);
+                t->TxtCellCurrency->setText(QStringLiteral("3"));
+                t->CheCurrSymbol->setChecked(false);
+            },
+            grid::CellType::currency(3, true, false, QStringLiteral("$")) },
+        { "text, numeric",
+            [](CellType* t) {
+                t->ComCellType->setCurrentIndex(2);
+                t->ComTxtChar->setCurrentIndex(3);
+            },
+            grid::CellType::text(grid::CharSet::Numeric) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +281,7 @@ TEST_F(ShellDialogs, CellTypeOptionsReachTheCell)
     sheet()->setActiveCell(4, 4);
     runner.expect(CellType::FormName, [](QDialog* d) { as<CellType>(d)->CancleCell->click(); });
     run("mnuCellType");
-    run("mnuCellType");  // no script: closed with its close box
+    run("mnuCellType"); // no script: closed with its close box
     EXPECT_EQ(sheet()->cellType(4, 4), grid::CellType::general());
     EXPECT_EQ(loaded(), 4);
 }
@@ -295,7 +306,7 @@ TEST_F(ShellDialogs, DateGoesIntoTheActiveCellAsEightDigits)
         as<shell::Carlendar>(d)->Cancle->click();
     });
     run("mnuDate");
-    run("mnuDate");  // closed with its close box
+    run("mnuDate"); // closed with its close box
     EXPECT_EQ(sheet()->text(2, 3), QStringLiteral("20240229"));
 
     // With a design sheet active nothing is written anywhere.
@@ -317,7 +328,8 @@ TEST_F(ShellDialogs, DeveloperInformationStartsTheSystemInformationProgram)
     qputenv("PATH", bin.path().toLocal8Bit());
     runner.expect(shell::DeveloperInfo::FormName, [](QDialog* d) {
         auto* info = as<shell::DeveloperInfo>(d);
-        EXPECT_EQ(info->windowTitle(), QCoreApplication::applicationName() + QStringLiteral(" Developer Information"));
+        EXPECT_EQ(info->windowTitle(),
+            QCoreApplication::applicationName() + QStringLiteral(" Developer Information"));
         EXPECT_EQ(info->lblTitle->text(), QStringLiteral(" < Orvex 2.0 Developer Information >"));
         EXPECT_EQ(info->DeveloperInfoButton->text(), QStringLiteral("System Info.(&S)..."));
         info->DeveloperInfoButton->click();

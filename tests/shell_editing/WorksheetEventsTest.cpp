@@ -12,11 +12,20 @@ namespace {
 
 // The fourteen tools a block selection switches off, as (band, tool).
 const std::pair<const char*, const char*> BlockTools[] = {
-    {"mnuEdit", "mnuInsertRow"},     {"mnuEdit", "mnuInsertCol"},     {"mnuEdit", "mnuDelRow"},
-    {"mnuEdit", "mnuDelCol"},        {"barStandard", "mnuFind"},      {"mnuEdit", "mnuFind"},
-    {"barStandard", "mnuFindNext"},  {"mnuEdit", "mnuFindNext"},      {"barStandard", "mnuReplace"},
-    {"mnuEdit", "mnuReplace"},       {"barStandard", "mnuInsertRow"}, {"barStandard", "mnuInsertCol"},
-    {"barStandard", "mnuDelRow"},    {"barStandard", "mnuDelCol"},
+    { "mnuEdit", "mnuInsertRow" },
+    { "mnuEdit", "mnuInsertCol" },
+    { "mnuEdit", "mnuDelRow" },
+    { "mnuEdit", "mnuDelCol" },
+    { "barStandard", "mnuFind" },
+    { "mnuEdit", "mnuFind" },
+    { "barStandard", "mnuFindNext" },
+    { "mnuEdit", "mnuFindNext" },
+    { "barStandard", "mnuReplace" },
+    { "mnuEdit", "mnuReplace" },
+    { "barStandard", "mnuInsertRow" },
+    { "barStandard", "mnuInsertCol" },
+    { "barStandard", "mnuDelRow" },
+    { "barStandard", "mnuDelCol" },
 };
 
 class WorksheetEvents : public EditingFixture {
@@ -25,7 +34,7 @@ protected:
     QMenu* worksheetMenu() { return band("mnuWorkSheetMenu")->menu(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WorksheetEvents, BlockSelectionSwitchesToolsOffAndACellClickOnAgain)
 {
@@ -58,9 +67,8 @@ TEST_F(WorksheetEvents, EnteringACellSetsStyleAndAlignmentMarks)
         bool bold, underline, italic, left, center, right;
     };
     const Case cases[] = {
-        {2, 2, true, true, false, false, false, true},
-        {3, 3, false, false, true, false, true, false},
-        {1, 1, false, false, false, true, false, false},  // a new sheet's cell: left
+        { 2, 2, true, true, false, false, false, true }, { 3, 3, false, false, true, false, true, false },
+        { 1, 1, false, false, false, true, false, false }, // a new sheet's cell: left
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
@@ -110,14 +118,14 @@ TEST_F(WorksheetEvents, KeysOpenDeveloperInformationOrClearTheBlock)
         bool clears;
     };
     const Case cases[] = {
-        {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, true, false},
-        {Qt::Key_K, Qt::ControlModifier, false, false},
-        {Qt::Key_K, Qt::ShiftModifier, false, false},
-        {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, false, false},
-        {Qt::Key_Delete, Qt::NoModifier, false, true},
-        {Qt::Key_Delete, Qt::ShiftModifier, false, true},
-        {Qt::Key_Delete, Qt::ControlModifier, false, true},
-        {Qt::Key_Backspace, Qt::NoModifier, false, false},
+        { Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, true, false },
+        { Qt::Key_K, Qt::ControlModifier, false, false },
+        { Qt::Key_K, Qt::ShiftModifier, false, false },
+        { Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, false, false },
+        { Qt::Key_Delete, Qt::NoModifier, false, true },
+        { Qt::Key_Delete, Qt::ShiftModifier, false, true },
+        { Qt::Key_Delete, Qt::ControlModifier, false, true },
+        { Qt::Key_Backspace, Qt::NoModifier, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " mods " << int(c.mods));
@@ -125,9 +133,8 @@ TEST_F(WorksheetEvents, KeysOpenDeveloperInformationOrClearTheBlock)
         sheet()->setSelection(1, 1, 2, 1);
         runner.shown.clear();
         if (c.opensInfo)
-            runner.expect(QStringLiteral("DeveloperInfo"), [](QDialog* d) {
-                d->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click();
-            });
+            runner.expect(QStringLiteral("DeveloperInfo"),
+                [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click(); });
         QTest::keyClick(view(), c.key, c.mods);
         QApplication::processEvents();
         EXPECT_EQ(runner.shown.contains(QStringLiteral("DeveloperInfo")), c.opensInfo);
@@ -146,7 +153,8 @@ TEST_F(WorksheetEvents, RightButtonOpensTheWorksheetMenu)
 
     // Over the column headers too.
     QHeaderView* header = view()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(header->sectionPosition(1) + 5, 5));
+    QTest::mouseClick(
+        header->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(header->sectionPosition(1) + 5, 5));
     EXPECT_TRUE(worksheetMenu()->isVisible());
     worksheetMenu()->hide();
 }
