@@ -1,6 +1,7 @@
 // The command table. Rows appear here as their targets are built; a name without a row does nothing.
 #include "shell/CommandDispatcher.h"
 
+#include "analysis/ControlLimitDialogs.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/ExternalTools.h"
@@ -87,6 +88,12 @@ void CommandDispatcher::build()
         {QStringLiteral("mnuDate"), [m] { CarlendarShow(*m); }},
         {QStringLiteral("mnuCal"), [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
         {QStringLiteral("mnuMemo"), [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
+        {QStringLiteral("mnuBarX-R"), [m] { m->state().AnalysisMode = ModeXbarR; analysis::showControlTwoLimit(*m); }},
+        {QStringLiteral("mnuBarXS"), [m] { m->state().AnalysisMode = ModeXbarS; analysis::showControlTwoLimit(*m); }},
+        {QStringLiteral("mnuX-Rs"), [m] { m->state().AnalysisMode = ModeXMR; analysis::showControlTwoLimit(*m); }},
+        {QStringLiteral("mnuPn"), [m] { m->state().AnalysisMode = ModeNpChart; analysis::showControlLimit(*m); }},
+        {QStringLiteral("mnuC"), [m] { m->state().AnalysisMode = ModeCChart; analysis::showControlLimit(*m); }},
+        {QStringLiteral("mnuCV"), [m] { m->state().AnalysisMode = ModeCVChart; analysis::showControlLimit(*m); }},
     };
 }
 

@@ -1,0 +1,50 @@
+// Building blocks of the option dialogs: named controls, the entry tests, and the text-to-spin couplings.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace ui {
+class SpinButton;
+}
+
+namespace analysis {
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool rightAligned = false);
+QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bool enabled = true);
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, bool on = false);
+QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& title);
+ui::SpinButton* makeSpin(QWidget* parent, const QString& name, int value, int maximum);
+
+// The column of buttons at the right of an option dialog: OK above Cancel.
+QVBoxLayout* buttonColumn(QPushButton* ok, QPushButton* cancel);
+
+// Entry tests on a box's whole text; the empty text is not numeric.
+bool numericEntry(const QString& text);
+bool nonNegativeEntry(const QString& text);
+bool positiveEntry(const QString& text);
+
+// Count boxes: a numeric text above 0 moves the spin to its value rounded half to even. A value beyond the
+// spin's upper bound leaves the spin where it is, so the typed text is never rewritten.
+void coupleCountSpin(QLineEdit* box, ui::SpinButton* spin);
+
+// Significance-level boxes of the proportion tests: strictly inside 0..100 moves the spin; above 100 and
+// below 0 snap spin and text to the end; 0 and 100 themselves change nothing.
+void coupleSnappingLevelSpin(QLineEdit* box, ui::SpinButton* spin);
+
+// Runs action when the box loses the focus.
+void onFocusOut(QLineEdit* box, std::function<void()> action);
+
+// Empties a refused box and puts the focus into it.
+void emptyAndFocus(QLineEdit* box);
+
+}  // namespace analysis

@@ -1,0 +1,197 @@
+// The limit dialogs from their menu tools: estimated or typed limits, the checks, the chart builder called.
+#include "OptionDialogFixture.h"
+
+#include "analysis/ControlLimitDialogs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using analysis::ControlLimit;
+using analysis::ControlTwoLimit;
+
+namespace {
+
+class LimitDialogs : public OptionDialogFixture {};
+
+const QString Improper = QStringLiteral("Include improper data or null cells");
+
+}  // namespace
+
+TEST_F(LimitDialogs, EachToolStoresItsModeAndTheEstimatedChoiceCallsItsBuilder)
+{
+    struct Row { const char* tool; int mode; const char* form; const char* builder; };
+    const Row rows[] = {
+        {"mnuPn", 20, "ControlLimit", "PnView"},        {"mnuC", 21, "ControlLimit", "CView"},
+        {"mnuCV", 22, "ControlLimit", "CVChartView"},   {"mnuBarX-R", 23, "ControlTwoLimit", "XbarRView"},
+        {"mnuX-Rs", 24, "ControlTwoLimit", "XRsView"},  {"mnuBarXS", 25, "ControlTwoLimit", "BarXSView"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tool);
+        called.clear();
+        hiddenDuringCall.clear();
+        st().UserLimits = true;
+        shownForm = QString::fromLatin1(r.form);
+        runner.expect(shownForm, [](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Option"));
+            d->findChild<QPushButton*>(QStringLiteral("Okay"))->click();
+        });
+        click(r.tool);
+        EXPECT_EQ(st().AnalysisMode, r.mode);
+        EXPECT_EQ(called, QStringList{QString::fromLatin1(r.builder)});
+        EXPECT_EQ(hiddenDuringCall, QList<bool>{true});
+        EXPECT_FALSE(st().UserLimits);
+        EXPECT_EQ(main->sharedForm(shownForm), nullptr);
+    }
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_TRUE(newLogLines().isEmpty());  // the limit dialogs write no log line
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(LimitDialogs, TypedLimitsMustFallStrictlyAndStayPositiveAtTheTop)
+{
+    struct Case { const char* u; const char* c; const char* l; bool accepted; };
+    const Case cases[] = {
+        {"1", "0.5", "0", true},     {"10", "5", "-3", true},   // a lower limit of 0 or below is fine
+        {"1", "1", "0", false},      {"1", "0.5", "0.5", false}, {"0.5", "1", "0", false},
+        {"0", "-1", "-2", false},    {"1", "0", "-1", false},    {"-1", "-2", "-3", false},
+        {"abc", "0.5", "0", false},  {"", "0.5", "0", false},    {"1", "0.5", "1,0", false},
+        {" 2 ", "1", "0", true},     {"1e1", "5", "0", true},
+    };
+    for (const Case& c : cases) {
+        const QStringList texts{QString::fromLatin1(c.u), QString::fromLatin1(c.c), QString::fromLatin1(c.l)};
+        EXPECT_EQ(analysis::typedLimitsAcceptable(texts), c.accepted) << texts.join('|').toStdString();
+        // Chart two is tested the same way after a good chart one.
+        EXPECT_EQ(analysis::typedLimitsAcceptable(QStringList{"3", "2", "1"} + texts), c.accepted);
+    }
+}
+
+TEST_F(LimitDialogs, RefusedLimitsKeepTheDialogOpenThenTheTextsAreStoredAsTyped)
+{
+    st().UserLimits = false;
+    st().UserUCL1 = QStringLiteral("old");
+    shownForm = ControlLimit::FormName;
+    runner.expect(ControlLimit::FormName, [this](QDialog* d) {
+        auto* c = as<ControlLimit>(d);
+        EXPECT_FALSE(c->UCLtxt->isEnabled());
+        c->ControlOpt->click();
+        EXPECT_TRUE(c->UCLtxt->isEnabled() && c->CLtxt->isEnabled() && c->LCLtxt->isEnabled());
+        EXPECT_TRUE(focused(c->UCLtxt));
+        c->CLtxt->setText(QStringLiteral("1"));  // C = U
+        c->Okay->click();
+        EXPECT_TRUE(c->isVisible());
+        EXPECT_EQ(prompter.texts(), QStringList{Improper});
+        EXPECT_EQ(c->CLtxt->text(), QStringLiteral("1"));  // nothing emptied
+        EXPECT_FALSE(st().UserLimits);
+        EXPECT_EQ(st().UserUCL1, QStringLiteral("old"));
+        c->UCLtxt->setText(QStringLiteral("2.50"));
+        c->LCLtxt->setText(QStringLiteral("-0.5"));
+        c->Okay->click();
+    });
+    click("mnuC");
+    expectMessageStyle();
+    EXPECT_EQ(called, QStringList{"CView"});
+    EXPECT_TRUE(st().UserLimits);
+    EXPECT_EQ(st().UserUCL1, QStringLiteral("2.50"));
+    EXPECT_EQ(st().UserCL1, QStringLiteral("1"));
+    EXPECT_EQ(st().UserLCL1, QStringLiteral("-0.5"));
+}
+
+TEST_F(LimitDialogs, TwoLimitDialogChecksChartTwoAndStoresSixTexts)
+{
+    shownForm = ControlTwoLimit::FormName;
+    runner.expect(ControlTwoLimit::FormName, [this](QDialog* d) {
+        auto* c = as<ControlTwoLimit>(d);
+        EXPECT_EQ(c->Label1->text(), QStringLiteral("xbar Upper Control Limit(UCL) :"));
+        EXPECT_EQ(c->Label6->text(), QStringLiteral("MR/s/R Lower Control Limit(LCL) :"));
+        c->ControlOpt->click();
+        EXPECT_TRUE(focused(c->UCL1txt));
+        c->LCL2txt->setText(QStringLiteral("0.7"));  // chart two: L above C
+        c->Okay->click();
+        EXPECT_EQ(prompter.texts(), QStringList{Improper});
+        c->LCL2txt->clear();  // an emptied box is refused like letters
+        c->Okay->click();
+        EXPECT_EQ(prompter.calls.size(), 2u);
+        c->UCL1txt->setText(QStringLiteral("12"));
+        c->CL1txt->setText(QStringLiteral("10.0"));
+        c->LCL1txt->setText(QStringLiteral("8"));
+        c->UCL2txt->setText(QStringLiteral("4"));
+        c->CL2txt->setText(QStringLiteral("2"));
+        c->LCL2txt->setText(QStringLiteral("0"));
+        c->Okay->click();
+    });
+    click("mnuBarXS");
+    EXPECT_EQ(called, QStringList{"BarXSView"});
+    EXPECT_TRUE(st().UserLimits);
+    EXPECT_EQ((QStringList{st().UserUCL1, st().UserCL1, st().UserLCL1, st().UserUCL2, st().UserCL2, st().UserLCL2}),
+              (QStringList{"12", "10.0", "8", "4", "2", "0"}));
+}
+
+TEST_F(LimitDialogs, ForAnalysisIgnoresTheDisabledBoxesAndKeepsTheirTexts)
+{
+    st().UserUCL1 = QStringLiteral("kept");
+    runner.expect(ControlTwoLimit::FormName, [](QDialog* d) {
+        auto* c = as<ControlTwoLimit>(d);
+        c->ControlOpt->click();
+        c->CL2txt->setText(QStringLiteral("abc"));
+        c->AnalysisOpt->click();
+        EXPECT_FALSE(c->CL2txt->isEnabled());
+        EXPECT_FALSE(c->UCL1txt->isEnabled());
+        EXPECT_EQ(c->CL2txt->text(), QStringLiteral("abc"));
+        c->Okay->click();
+    });
+    click("mnuX-Rs");
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(called, QStringList{"XRsView"});
+    EXPECT_FALSE(st().UserLimits);
+    EXPECT_EQ(st().UserUCL1, QStringLiteral("kept"));  // stale, not overwritten
+}
+
+TEST_F(LimitDialogs, CancelAndCloseBoxStoreNothingCallNothingLogNothing)
+{
+    st().UserLimits = true;
+    st().UserUCL2 = QStringLiteral("9");
+    const std::function<void(QDialog*)> endings[] = {
+        [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Cancel"))->click(); },
+        [](QDialog* d) { d->close(); },
+    };
+    for (const auto& end : endings) {
+        runner.expect(ControlTwoLimit::FormName, [end](QDialog* d) {
+            as<ControlTwoLimit>(d)->ControlOpt->click();
+            as<ControlTwoLimit>(d)->UCL2txt->setText(QStringLiteral("5"));
+            end(d);
+        });
+        click("mnuBarX-R");
+        EXPECT_EQ(main->sharedForm(ControlTwoLimit::FormName), nullptr);
+    }
+    EXPECT_TRUE(called.isEmpty());
+    EXPECT_TRUE(st().UserLimits);
+    EXPECT_EQ(st().UserUCL2, QStringLiteral("9"));
+    EXPECT_TRUE(newLogLines().isEmpty());
+}
+
+TEST_F(LimitDialogs, EveryOpeningShowsTheDesignTexts)
+{
+    runner.expect(ControlLimit::FormName, [](QDialog* d) {
+        auto* c = as<ControlLimit>(d);
+        c->ControlOpt->click();
+        c->UCLtxt->setText(QStringLiteral("7"));
+        c->CLtxt->setText(QStringLiteral("5"));
+        c->LCLtxt->setText(QStringLiteral("1"));
+        c->Okay->click();
+    });
+    runner.expect(ControlLimit::FormName, [](QDialog* d) {
+        auto* c = as<ControlLimit>(d);
+        EXPECT_TRUE(c->AnalysisOpt->isChecked());
+        EXPECT_EQ(c->Frame1->title(), QStringLiteral("Control Use"));
+        EXPECT_EQ((QStringList{c->UCLtxt->text(), c->CLtxt->text(), c->LCLtxt->text()}),
+                  (QStringList{"1", "0.5", "0"}));
+        EXPECT_EQ(c->Label2->text(), QStringLiteral("Center Line(CL) :"));
+        EXPECT_FALSE(c->UCLtxt->isEnabled());
+        c->Cancel->click();
+    });
+    click("mnuPn");
+    click("mnuPn");
+    EXPECT_EQ(st().UserUCL1, QStringLiteral("7"));
+}
