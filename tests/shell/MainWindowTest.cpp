@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QMdiArea>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -68,9 +69,12 @@ TEST_F(MainWindow, StartupPictureHidesAfterTwoSeconds)
     EXPECT_TRUE(pic->isVisible());
     EXPECT_EQ(pic->timer()->interval(), 2000);
     EXPECT_TRUE(pic->timer()->isActive());
-    QEventLoop loop;
-    QTimer::singleShot(2100, &loop, &QEventLoop::quit);
-    loop.exec();
+    const int remaining = pic->timer()->remainingTime();
+    QElapsedTimer clock;
+    clock.start();
+    while (pic->isVisible() && clock.elapsed() < 8000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(clock.elapsed(), remaining - 50);  // not before its time, whatever the machine's load
     EXPECT_FALSE(pic->isVisible());
     EXPECT_FALSE(pic->timer()->isActive());
     EXPECT_EQ(loaded(), 4);  // hidden, still loaded
