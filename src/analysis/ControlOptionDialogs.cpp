@@ -53,14 +53,17 @@ void targetAndSigma(QGroupBox* outer, QGroupBox* target, QLineEdit* targetBox, Q
                     QRadioButton* input, QLineEdit* sigmaBox, QRadioButton* estimate)
 {
     auto* t = new QHBoxLayout(target);
+    t->setContentsMargins(6, 2, 6, 2);
     t->addWidget(targetBox);
-    auto* s = new QGridLayout(sigma);
-    s->addWidget(input, 0, 0);
-    s->addWidget(sigmaBox, 0, 1);
-    s->addWidget(estimate, 1, 0);
+    auto* s = new QHBoxLayout(sigma);
+    s->setContentsMargins(6, 2, 6, 2);
+    s->addWidget(input);
+    s->addWidget(sigmaBox);
+    s->addWidget(estimate);
     auto* o = new QHBoxLayout(outer);
-    o->addWidget(target);
-    o->addWidget(sigma);
+    o->setContentsMargins(6, 2, 6, 2);
+    o->addWidget(target, 1);
+    o->addWidget(sigma, 3);
 }
 
 }  // namespace
@@ -109,6 +112,7 @@ OptionForm::OptionForm(shell::OrvexMainMDI* main)
         sigmatxt->setEnabled(true);
         estopt->setChecked(false);
     });
+    fitClientArea();
     connect(OptionOk, &QPushButton::clicked, this, &OptionForm::ok);
     connect(OptionCacle, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -169,6 +173,7 @@ EWMAForm::EWMAForm(shell::OrvexMainMDI* main)
         sigmatxt->setEnabled(true);
         estopt->setChecked(false);
     });
+    fitClientArea();
     connect(OptionOk, &QPushButton::clicked, this, &EWMAForm::ok);
     connect(OptionCacle, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -229,6 +234,7 @@ CVEstimation::CVEstimation(shell::OrvexMainMDI* main)
         CVtxt->setEnabled(true);
         EstCV->setChecked(false);
     });
+    fitClientArea();
     connect(SelectOk, &QPushButton::clicked, this, &CVEstimation::ok);
     connect(SelectCanlce, &QPushButton::clicked, this, [this] { userClose(); });
 }

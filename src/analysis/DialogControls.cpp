@@ -28,6 +28,7 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bo
     auto* b = new QLineEdit(text, parent);
     b->setObjectName(name);
     b->setEnabled(enabled);
+    b->setMinimumWidth(48);
     return b;
 }
 
@@ -53,6 +54,7 @@ ui::SpinButton* makeSpin(QWidget* parent, const QString& name, int value, int ma
     s->setRange(0, maximum);
     s->setStep(1);
     s->setValue(value);
+    s->setFixedSize(16, 22);
     return s;
 }
 

@@ -69,6 +69,7 @@ Estimation::Estimation(shell::OrvexMainMDI* main)
         EstSigma->setChecked(false);
         sigmatxt->setEnabled(true);
     });
+    fitClientArea();
     connect(SelectOk, &QPushButton::clicked, this, &Estimation::ok);
     connect(SelectCanlce, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -126,6 +127,7 @@ TwoEstimation::TwoEstimation(shell::OrvexMainMDI* main)
         Sigmatxt1->setEnabled(true);
         Sigmatxt2->setEnabled(true);
     });
+    fitClientArea();
     connect(SelectOk, &QPushButton::clicked, this, &TwoEstimation::ok);
     connect(SelectCanlce, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -174,6 +176,7 @@ Proportions::Proportions(shell::OrvexMainMDI* main)
     auto* frames = new QVBoxLayout;
     frames->addWidget(Frame1);
     frameAndButtons(this, frames, CmdOk, CmdCancle);
+    fitClientArea();
     connect(CmdOk, &QPushButton::clicked, this, &Proportions::ok);
     connect(CmdCancle, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -229,6 +232,7 @@ TwoProportions::TwoProportions(shell::OrvexMainMDI* main)
     CmdOk = makeButton(QStringLiteral("CmdOk"), QStringLiteral("OK"));
     CmdCancle = makeButton(QStringLiteral("CmdCancle"), QStringLiteral("Cancel"));
     frameAndButtons(this, frames, CmdOk, CmdCancle);
+    fitClientArea();
     connect(CmdOk, &QPushButton::clicked, this, &TwoProportions::ok);
     connect(CmdCancle, &QPushButton::clicked, this, [this] { userClose(); });
 }

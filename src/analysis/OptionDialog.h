@@ -12,7 +12,8 @@ class OptionDialog : public OrvexDialog {
 public:
     OptionDialog(shell::OrvexMainMDI* main, const QString& formName, const QString& caption, int widthTwips,
                  int heightTwips, const QString& cancelLine = QStringLiteral("Cancel selection of variables"))
-        : OrvexDialog(main, formName, caption, widthTwips, heightTwips)
+        : OrvexDialog(main, formName, caption, 0, 0)
+        , clientArea_(twips(widthTwips), twips(heightTwips))
         , cancelLine_(cancelLine)
     {
     }
@@ -27,8 +28,11 @@ protected:
     }
     // What a dialog stores besides the sentinel when it is cancelled.
     virtual void cancelled() {}
+    // Fixes the window at its designed client area, or larger where the laid-out controls need more room.
+    void fitClientArea() { setFixedSize(sizeHint().expandedTo(clientArea_)); }
 
 private:
+    QSize clientArea_;
     QString cancelLine_;
 };
 

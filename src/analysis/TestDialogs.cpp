@@ -84,6 +84,7 @@ MeanHypoth::MeanHypoth(shell::OrvexMainMDI* main)
         EstSigma->setChecked(false);
         sigmatxt->setEnabled(true);
     });
+    fitClientArea();
     connect(CmdOk, &QPushButton::clicked, this, &MeanHypoth::ok);
     connect(CmdCancle, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -167,6 +168,7 @@ HypothProportion::HypothProportion(shell::OrvexMainMDI* main)
     coupleSnappingLevelSpin(Alphatxt, alphaUpDown);
     coupleCountSpin(sampletxt, SampleUpDown);
     coupleCountSpin(defecttxt, defectUpDown);
+    fitClientArea();
     connect(CmdOk, &QPushButton::clicked, this, &HypothProportion::ok);
     connect(cmdCanlce, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -234,13 +236,11 @@ TwoHypothProportion::TwoHypothProportion(shell::OrvexMainMDI* main)
     Label7 = makeLabel(this, QStringLiteral("Label7"), QStringLiteral("Difference of proportion"));
     Label6 = makeLabel(this, QStringLiteral("Label6"), QStringLiteral("="));
     Propotxt = makeBox(this, QStringLiteral("Propotxt"), QStringLiteral("0"));
-    auto* difference = new QVBoxLayout;
+    auto* difference = new QHBoxLayout;
     difference->addWidget(Label7);
-    auto* equals = new QHBoxLayout;
-    equals->addWidget(Label6);
-    equals->addWidget(Propotxt);
-    difference->addLayout(equals);
-    populations->addLayout(difference);
+    difference->addWidget(Label6);
+    difference->addWidget(Propotxt);
+    difference->addStretch();
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("Significance level :"));
     Alphatxt = makeBox(this, QStringLiteral("Alphatxt"), QStringLiteral("5"));
     alphaUpDown = makeSpin(this, QStringLiteral("alphaUpDown"), 5, 100);
@@ -249,18 +249,21 @@ TwoHypothProportion::TwoHypothProportion(shell::OrvexMainMDI* main)
     level->addWidget(Label4);
     level->addWidget(Alphatxt);
     level->addWidget(alphaUpDown);
+    Alphatxt->setMaximumWidth(60);
     level->addWidget(Label5);
     level->addStretch();
     CmdOk = makeButton(QStringLiteral("CmdOk"), QStringLiteral("OK"));
     CmdCancle = makeButton(QStringLiteral("CmdCancle"), QStringLiteral("Cancel"));
     auto* left = new QVBoxLayout;
     left->addLayout(populations);
+    left->addLayout(difference);
     left->addLayout(level);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left);
     top->addLayout(buttonColumn(CmdOk, CmdCancle));
 
     coupleSnappingLevelSpin(Alphatxt, alphaUpDown);
+    fitClientArea();
     connect(CmdOk, &QPushButton::clicked, this, &TwoHypothProportion::ok);
     connect(CmdCancle, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -345,6 +348,7 @@ NormalityVariable::NormalityVariable(shell::OrvexMainMDI* main)
         Stdtxt->setEnabled(true);
         Estimation->setChecked(false);
     });
+    fitClientArea();
     connect(CmdOk, &QPushButton::clicked, this, &NormalityVariable::ok);
     connect(CmdCancle, &QPushButton::clicked, this, [this] { userClose(); });
 }
