@@ -69,6 +69,9 @@ OrvexMainMDI::~OrvexMainMDI()
     for (QMdiSubWindow* w : mdi_->subWindowList())
         delete w;
     delete lodding_.data();
+    // Loaded dialogs too: they take themselves out of the shared-form table, which must still exist.
+    for (auto& [name, form] : std::map(sharedForms_))
+        delete form.data();
     ui::FormRegistry::instance().unload(this);
 }
 

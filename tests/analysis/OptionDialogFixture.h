@@ -33,13 +33,6 @@ protected:
         logBefore = main->sessionText();
     }
 
-    void TearDown() override
-    {
-        // Unloaded dialogs go before the main window they report to.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ShellFixture::TearDown();
-    }
-
     // Lines appended to the session log since SetUp (or the last mark).
     QStringList newLogLines() const
     {
