@@ -2,6 +2,7 @@
 #include "shell/CommandDispatcher.h"
 
 #include "analysis/ControlLimitDialogs.h"
+#include "controlcharts/ControlChartProcedures.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/ExternalTools.h"
@@ -41,6 +42,7 @@ void startProgram(const sys::ProgramChoice& program, const QString& what)
 CommandDispatcher::CommandDispatcher(OrvexMainMDI* main) : main_(main)
 {
     build();
+    controlcharts::registerProcedures(*main_);
 }
 
 void CommandDispatcher::build()
@@ -89,6 +91,8 @@ void CommandDispatcher::build()
         {QStringLiteral("mnuCal"), [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
         {QStringLiteral("mnuMemo"), [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
         {QStringLiteral("mnuBarX-R"), [m] { m->state().AnalysisMode = ModeXbarR; analysis::showControlTwoLimit(*m); }},
+        {QStringLiteral("mnuBarX"), [m] { controlcharts::XbarView(*m); }},
+        {QStringLiteral("mnuR"), [m] { controlcharts::RView(*m); }},
         {QStringLiteral("mnuBarXS"), [m] { m->state().AnalysisMode = ModeXbarS; analysis::showControlTwoLimit(*m); }},
         {QStringLiteral("mnuX-Rs"), [m] { m->state().AnalysisMode = ModeXMR; analysis::showControlTwoLimit(*m); }},
         {QStringLiteral("mnuPn"), [m] { m->state().AnalysisMode = ModeNpChart; analysis::showControlLimit(*m); }},

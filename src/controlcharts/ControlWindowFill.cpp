@@ -1,0 +1,122 @@
+// Loading a computed control chart into a chart model and its grid into a sheet model.
+#include "controlcharts/ControlWindowFill.h"
+
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+
+namespace controlcharts {
+
+namespace {
+
+void setRange(chart::ChartModel& c, int axis, const AxisRange& r)
+{
+    c.setBound(axis, chart::ChartModel::Bound::Max, r.max);
+    c.setBound(axis, chart::ChartModel::Bound::Min, r.min);
+}
+
+void setValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
+{
+    axis.annotationMethod = chart::Annotation::ValueLabels;
+    axis.clearValueLabels();
+    for (const AxisValueLabel& l : labels)
+        axis.addValueLabel(l.value, l.text);
+}
+
+grid::HAlign hAlign(CellAlign a)
+{
+    return a == CellAlign::Left ? grid::HAlign::Left : grid::HAlign::Right;
+}
+
+} // namespace
+
+void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const ChartLoadOptions& options)
+{
+    const ControlChartContent& content = part.chart;
+    const int k = content.pointCount;
+
+    if (options.sizeSecondGroup) {
+        chart::ChartGroup& second = c.group(2);
+        second.setNumSeries(1);
+        second.setNumPoints(1, 1);
+    }
+    chart::ChartGroup& g = c.group(1);
+    for (int s = 1; s <= ControlSeriesCount; ++s)
+        g.setNumPoints(s, k);
+
+    if (content.sampleLabels) {
+        chart::Axis& x = c.axis(1);
+        x.annotationRotation = content.labelAngle;
+        setValueLabels(x, content.xLabels);
+    }
+
+    // Only series 1 carries X: every series of the group shares it.
+    for (int i = 1; i <= k; ++i)
+        g.setX(1, i, i);
+    for (int s = 1; s <= ControlSeriesCount; ++s) {
+        const std::vector<double>& y = content.series[static_cast<std::size_t>(s - 1)];
+        for (int i = 1; i <= k && i <= static_cast<int>(y.size()); ++i) {
+            const double v = y[static_cast<std::size_t>(i - 1)];
+            if (v != NoPointValue)
+                g.setY(s, i, v);
+        }
+    }
+
+    if (content.limitLabels) {
+        c.axis(2).isShowing = true;
+        c.axis(3).isShowing = true;
+        setValueLabels(c.axis(3), content.y2Labels);
+    }
+
+    chart::Axis& y = c.axis(2);
+    y.title = content.yTitle;
+    y.titleRotation = content.yTitleRotation;
+    y.titleFont.size = content.yTitleFontSize;
+
+    if (!part.footerText.isEmpty()) {
+        chart::TextBlock& footer = c.footer();
+        footer.text = part.footerText;
+        footer.font.size = 12;
+    }
+    if (part.headerFromCaption) {
+        chart::TextBlock& header = c.header();
+        header.text = options.caption;
+        header.font.size = 12;
+    }
+
+    setRange(c, 1, content.bounds.x);
+    setRange(c, 2, content.bounds.y);
+    setRange(c, 3, content.bounds.y2);
+}
+
+void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
+{
+    sheet.setMaxCols(content.maxCols);
+    sheet.setMaxRows(content.maxRows);
+
+    for (int i = 0; i < content.captions.size(); ++i)
+        sheet.setText(content.captionFirstCol + i, grid::HeaderRowAlias, content.captions[i]);
+    sheet.setRowHeight(grid::HeaderRowAlias, ControlGridLayout::HeaderRowHeight);
+    sheet.setColWidth(grid::RowNumberCol, ControlGridLayout::RowHeaderWidth);
+    for (int i = 0; i < content.captions.size(); ++i)
+        sheet.setColWidth(content.captionFirstCol + i, ControlGridLayout::CaptionColumnWidth);
+    for (int col : content.hiddenColumns)
+        sheet.setColHidden(col, true);
+
+    for (const GridCell& cell : content.cells) {
+        const grid::Block at = grid::Block::cell(cell.col, cell.row);
+        if (cell.maxTextLength > 0)
+            sheet.setMaxTextLength(at, cell.maxTextLength);
+        if (cell.number)
+            sheet.setNumber(cell.col, cell.row, *cell.number);
+        else
+            sheet.setText(cell.col, cell.row, cell.text);
+        if (cell.align != CellAlign::Default)
+            sheet.setTypeHAlign(at, hAlign(cell.align));
+        if (cell.foreColor)
+            sheet.setForeColor(at, *cell.foreColor);
+        if (cell.fontSize)
+            sheet.setFontSize(at, *cell.fontSize);
+    }
+}
+
+} // namespace controlcharts
