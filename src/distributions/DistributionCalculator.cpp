@@ -1,0 +1,284 @@
+// Evaluation of one press of "Calculate": tests in the dialog's order, the curve, the marker and the result text.
+#include "distributions/DistributionCalculator.h"
+
+#include "distributions/HypergeometricProbability.h"
+#include "distributions/NormalDensityTable.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/statlib/StatLib.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace distributions {
+
+namespace {
+
+class Press {
+public:
+    explicit Press(const CalculatorInput& input) : in_(input) {}
+
+    // The value of box b: the number its text begins with.
+    double value(int b) const { return basic::leadingNumber(in_.boxes[size_t(b - 1)]); }
+    bool numeric(int b) const { return basic::isNumericText(in_.boxes[size_t(b - 1)]); }
+
+    bool refuse(const QString& message, std::vector<int> reset, int focus)
+    {
+        result.refusal = Refusal{message, std::move(reset), focus};
+        return false;
+    }
+    // The numeric test of the named boxes, refused with the focus on X.
+    bool requireNumeric(std::initializer_list<int> boxes)
+    {
+        for (int b : boxes) {
+            if (!numeric(b))
+                return refuse(messages::InvalidData, {}, 1);
+        }
+        return true;
+    }
+    bool requireInRange(std::initializer_list<int> boxes)
+    {
+        for (int b : boxes) {
+            if (std::fabs(value(b)) > InputLimit)
+                return refuse(messages::OutOfRange, {}, b);
+        }
+        return true;
+    }
+
+    // The continuous distributions' curve; the marker spans the y axis as it stands after the curve.
+    void plot(std::vector<QPointF> curve, std::optional<double> newMax)
+    {
+        result.plotted = true;
+        result.curve = std::move(curve);
+        result.yAxisMax = newMax;
+        result.markerX = value(1);
+        result.markerBottom = in_.yAxisMin;
+        result.markerTop = newMax ? *newMax : in_.yAxisMax;
+    }
+    void finish(double probability)
+    {
+        result.hasResult = true;
+        result.probability = probability;
+        result.resultText = resultText(probability, in_.complement);
+    }
+
+    const CalculatorInput& in_;
+    CalculatorResult result;
+};
+
+// Just above the highest density drawn. A curve that underflowed everywhere leaves the axis as it is, where
+// the factor would have collapsed it onto its lower end.
+std::optional<double> upperEnd(double ymax)
+{
+    const double top = 1.001 * ymax;
+    if (top > 0 && std::isfinite(top))
+        return top;
+    return std::nullopt;
+}
+
+void normal(Press& p)
+{
+    if (!(p.value(3) > 0)) {
+        p.refuse(messages::NormalSd, {3}, 3);
+        return;
+    }
+    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2, 3}))
+        return;
+    const double mean = p.value(2);
+    const double sd = p.value(3);
+    // The shape of the density scaled to the axis top (peak near 0.95 of it); z steps by repeated addition.
+    const double top = p.in_.yAxisMax;
+    std::vector<QPointF> curve;
+    curve.reserve(CurvePoints);
+    double z = -4;
+    for (int k = 1; k <= 80; ++k) {
+        curve.emplace_back(sd * z + mean, 0.95 * top * NormalDensityTable[size_t(81 - k)] / 0.4);
+        z += 0.05;
+    }
+    z = 0;
+    for (int k = 1; k <= 81; ++k) {
+        curve.emplace_back(sd * z + mean, 0.95 * top * NormalDensityTable[size_t(k - 1)] / 0.4);
+        z += 0.05;
+    }
+    p.plot(std::move(curve), std::nullopt);
+    p.finish(statlib::GetDFNormal(p.value(1), mean, sd));
+}
+
+void studentT(Press& p)
+{
+    // The third box is not a parameter of t and is disabled in its layout, so it is not tested.
+    if (!(p.value(2) > 0)) {
+        p.refuse(messages::DegreesOfFreedom, {2}, 2);
+        return;
+    }
+    if (!p.requireNumeric({2, 1}) || !p.requireInRange({1, 2}))
+        return;
+    const double df = p.value(2);
+    std::vector<QPointF> curve;
+    curve.reserve(CurvePoints);
+    double ymax = 0;
+    for (int k = 1; k <= CurvePoints; ++k) {
+        const double x = k <= 80 ? -10 + 0.125 * (k - 1) : 0.125 * (k - 81);
+        const double y = statlib::TF(x, df);
+        curve.emplace_back(x, y);
+        ymax = std::max(ymax, y);
+    }
+    // Scaled to this curve alone: the marker of the previous press must not lift the axis again.
+    p.plot(std::move(curve), upperEnd(ymax));
+    p.finish(statlib::GetDFT(p.value(1), df));
+}
+
+void chiSquare(Press& p)
+{
+    if (!(p.value(2) > 0) || !(p.value(3) > 0)) {
+        p.refuse(messages::DegreesOfFreedom, {2, 3}, 2);
+        return;
+    }
+    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2}))
+        return;
+    const double df = p.value(2);
+    const double h = (df + df) / CurvePoints;
+    std::vector<QPointF> curve;
+    curve.reserve(CurvePoints);
+    double ymax = 0;
+    for (int k = 1; k <= CurvePoints; ++k) {
+        const double x = k * h;
+        const double y = statlib::ChisqF(x, df);
+        curve.emplace_back(x, y);
+        ymax = std::max(ymax, y);
+    }
+    p.plot(std::move(curve), upperEnd(ymax));
+    p.finish(statlib::GetDFChisq(p.value(1), df));
+}
+
+void fisherF(Press& p)
+{
+    if (!(p.value(2) > 0)) {
+        p.refuse(messages::DegreesOfFreedom, {2}, 2);
+        return;
+    }
+    if (!(p.value(3) > 0)) {
+        p.refuse(messages::DegreesOfFreedom, {3}, 3);
+        return;
+    }
+    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2, 3}))
+        return;
+    const double df1 = p.value(2);
+    const double df2 = p.value(3);
+    std::vector<QPointF> curve;
+    curve.reserve(CurvePoints);
+    curve.emplace_back(0.0, 0.0);  // the density is not taken at 0, where it may be infinite
+    double ymax = 0;
+    for (int k = 2; k <= CurvePoints; ++k) {
+        const double x = 0.025 * k;
+        const double y = statlib::FF(x, df1, df2);
+        curve.emplace_back(x, y);
+        ymax = std::max(ymax, y);
+    }
+    p.plot(std::move(curve), upperEnd(ymax));
+    p.finish(statlib::GetDFF(p.value(1), df1, df2));
+}
+
+void binomial(Press& p)
+{
+    if (!(p.value(2) > 0)) {
+        p.refuse(messages::BinomialN, {2, 3}, 2);
+        return;
+    }
+    if (p.value(3) < 0 || p.value(3) > 1) {
+        p.refuse(messages::BinomialP, {2, 3}, 2);
+        return;
+    }
+    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2}))
+        return;
+    // Every case from the distribution itself (p = 0, p = 1, X beyond n), so "1-CDF" holds for all of them.
+    p.finish(statlib::GetDFBinomial(p.value(1), p.value(2), p.value(3)));
+}
+
+void poisson(Press& p)
+{
+    if (!(p.value(2) > 0)) {
+        p.refuse(messages::PoissonMean, {2, 3}, 2);
+        return;
+    }
+    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2}))
+        return;
+    p.finish(statlib::GetDFPoisson(p.value(1), p.value(2)));
+}
+
+void hypergeometric(Press& p)
+{
+    const double population = p.value(2);
+    if (!(population > 0)) {
+        p.refuse(messages::HyperN, {2, 3}, 2);
+        return;
+    }
+    if (!(p.value(4) > 0)) {
+        p.refuse(messages::HyperSample, {4}, 4);
+        return;
+    }
+    if (population < p.value(4)) {
+        p.refuse(messages::HyperSampleAboveN, {4}, 4);
+        return;
+    }
+    if (p.value(3) < 0 || p.value(3) > 1) {
+        p.refuse(messages::HyperP, {2, 3}, 3);
+        return;
+    }
+    // The sample size is read by its leading number only, as it always was.
+    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2, 4}))
+        return;
+    const double x = basic::roundHalfEven(p.value(1), 0);
+    p.finish(hypergeometricProbability(x, population, p.value(3), p.value(4)));
+}
+
+}  // namespace
+
+CalculatorResult evaluate(const CalculatorInput& input)
+{
+    Press press(input);
+    switch (input.distribution) {
+    case NormalIndex: normal(press); break;
+    case TIndex: studentT(press); break;
+    case ChiSquareIndex: chiSquare(press); break;
+    case FIndex: fisherF(press); break;
+    case BinomialIndex:
+        press.result.blankChart = true;
+        binomial(press);
+        break;
+    case PoissonIndex:
+        press.result.blankChart = true;
+        poisson(press);
+        break;
+    case HypergeometricIndex:
+        press.result.blankChart = true;
+        hypergeometric(press);
+        break;
+    default: break;
+    }
+    return press.result;
+}
+
+QString resultText(double probability, bool complement)
+{
+    return probabilityText(basic::roundHalfEven(complement ? 1 - probability : probability, 10));
+}
+
+QString probabilityText(double value)
+{
+    if (value == 0 || !(std::fabs(value) < 1e-4))
+        return basic::numberText(value);
+    // Fewest significant digits (at most 15) that give the 15-digit value back.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const double target = std::strtod(buf, nullptr);
+    for (int digits = 1; digits <= 15; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+        if (std::strtod(buf, nullptr) == target)
+            break;
+    }
+    return QString::fromLatin1(buf).replace(u'e', u'E');
+}
+
+}  // namespace distributions
