@@ -3,6 +3,7 @@
 
 #include "analysis/ControlLimitDialogs.h"
 #include "controlcharts/ControlChartProcedures.h"
+#include "distributions/DistributionForm.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/ExternalTools.h"
@@ -90,6 +91,8 @@ void CommandDispatcher::build()
         {QStringLiteral("mnuDate"), [m] { CarlendarShow(*m); }},
         {QStringLiteral("mnuCal"), [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
         {QStringLiteral("mnuMemo"), [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
+        {QStringLiteral("mnuDistribution"),
+         [m] { ui::showModal(&analysis::sharedForm<distributions::DistributionForm>(*m)); }},
         {QStringLiteral("mnuBarX-R"), [m] { m->state().AnalysisMode = ModeXbarR; analysis::showControlTwoLimit(*m); }},
         {QStringLiteral("mnuBarX"), [m] { controlcharts::XbarView(*m); }},
         {QStringLiteral("mnuR"), [m] { controlcharts::RView(*m); }},
