@@ -68,7 +68,6 @@ void setUp(chart::ChartModel& c, Which which, const QString& caption, double low
         if (look.symbolSize)
             st.symbol.size = *look.symbolSize;
     }
-    // The limit lines filled solid: the centre line above, the control limits below.
     if (which == Which::One) {
         g.style(static_cast<int>(ControlSeries::CenterLine)).fill.pattern = chart::FillPattern::Solid;
     } else {
