@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace distributions {
 
 namespace {
@@ -83,7 +85,9 @@ DistributionForm::DistributionForm(shell::OrvexMainMDI* main)
     DistributionList->addItems({QStringLiteral("Normal"), QStringLiteral(" t"), QStringLiteral("Chi-square"),
                                 QStringLiteral(" F"), QStringLiteral("Binomial"), QStringLiteral("Poisson"),
                                 QStringLiteral("hypergeometric")});
-    DistributionList->setFixedSize(130, 118);
+    // All seven entries in view, no scroll bar.
+    DistributionList->setFixedSize(130, DistributionList->sizeHintForRow(0) * DistributionList->count()
+                                             + 2 * DistributionList->frameWidth() + 4);
     CheckValue = new QCheckBox(QStringLiteral("1-CDF"), Frame1);
     CheckValue->setObjectName(QStringLiteral("CheckValue"));
 
@@ -309,6 +313,13 @@ void DistributionForm::showResult(const CalculatorResult& result)
         g.setX(1, CurvePoints + 2, result.markerX);
         g.setY(2, CurvePoints + 1, result.markerBottom);
         g.setY(2, CurvePoints + 2, result.markerTop);
+        // A little room on both sides, or a marker at either end of the data would fall on the frame.
+        const double lo = std::min(result.curve.front().x(), result.markerX);
+        const double hi = std::max(result.curve.back().x(), result.markerX);
+        if (hi > lo) {
+            m.setBound(1, chart::ChartModel::Bound::Min, lo - (hi - lo) * 0.02);
+            m.setBound(1, chart::ChartModel::Bound::Max, hi + (hi - lo) * 0.02);
+        }
         DistributionChart->refresh();
     }
     if (result.hasResult)

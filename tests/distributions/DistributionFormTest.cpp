@@ -509,7 +509,9 @@ TEST_F(CalculatorDialog, CurvesAndTheMarkerInTheChart)
         }
         EXPECT_EQ(g.x(1, 1), -10);
         EXPECT_EQ(g.x(1, 161), 10);
-        EXPECT_EQ(g.x(1, 162), 15);  // the marker beyond the curve's end
+        EXPECT_EQ(g.x(1, 162), 15);  // the marker beyond the curve's end, yet inside the x axis
+        EXPECT_GT(f->DistributionChart->model().bound(1, ChartModel::Bound::Max), 15);
+        EXPECT_LT(f->DistributionChart->model().bound(1, ChartModel::Bound::Min), -10);
         EXPECT_NEAR(g.y(2, 163), 0.31862819606997446, 1e-15);
 
         // Normal again scales its peak to the top the t press left.
