@@ -1,4 +1,5 @@
-// Evaluation of one press of "Calculate": tests in the dialog's order, the curve, the marker and the result text.
+// Evaluation of one press of "Calculate": tests in the dialog's order, the curve, the marker and the result
+// text.
 #include "distributions/DistributionCalculator.h"
 
 #include "distributions/HypergeometricProbability.h"
@@ -17,7 +18,10 @@ namespace {
 
 class Press {
 public:
-    explicit Press(const CalculatorInput& input) : in_(input) {}
+    explicit Press(const CalculatorInput& input)
+        : in_(input)
+    {
+    }
 
     // The value of box b: the number its text begins with.
     double value(int b) const { return basic::leadingNumber(in_.boxes[size_t(b - 1)]); }
@@ -25,7 +29,7 @@ public:
 
     bool refuse(const QString& message, std::vector<int> reset, int focus)
     {
-        result.refusal = Refusal{message, std::move(reset), focus};
+        result.refusal = Refusal { message, std::move(reset), focus };
         return false;
     }
     // The numeric test of the named boxes, refused with the focus on X.
@@ -80,10 +84,10 @@ std::optional<double> upperEnd(double ymax)
 void normal(Press& p)
 {
     if (!(p.value(3) > 0)) {
-        p.refuse(messages::NormalSd, {3}, 3);
+        p.refuse(messages::NormalSd, { 3 }, 3);
         return;
     }
-    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2, 3}))
+    if (!p.requireNumeric({ 3, 2, 1 }) || !p.requireInRange({ 1, 2, 3 }))
         return;
     const double mean = p.value(2);
     const double sd = p.value(3);
@@ -109,10 +113,10 @@ void studentT(Press& p)
 {
     // The third box is not a parameter of t and is disabled in its layout, so it is not tested.
     if (!(p.value(2) > 0)) {
-        p.refuse(messages::DegreesOfFreedom, {2}, 2);
+        p.refuse(messages::DegreesOfFreedom, { 2 }, 2);
         return;
     }
-    if (!p.requireNumeric({2, 1}) || !p.requireInRange({1, 2}))
+    if (!p.requireNumeric({ 2, 1 }) || !p.requireInRange({ 1, 2 }))
         return;
     const double df = p.value(2);
     std::vector<QPointF> curve;
@@ -132,10 +136,10 @@ void studentT(Press& p)
 void chiSquare(Press& p)
 {
     if (!(p.value(2) > 0) || !(p.value(3) > 0)) {
-        p.refuse(messages::DegreesOfFreedom, {2, 3}, 2);
+        p.refuse(messages::DegreesOfFreedom, { 2, 3 }, 2);
         return;
     }
-    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2}))
+    if (!p.requireNumeric({ 3, 2, 1 }) || !p.requireInRange({ 1, 2 }))
         return;
     const double df = p.value(2);
     const double h = (df + df) / CurvePoints;
@@ -155,20 +159,20 @@ void chiSquare(Press& p)
 void fisherF(Press& p)
 {
     if (!(p.value(2) > 0)) {
-        p.refuse(messages::DegreesOfFreedom, {2}, 2);
+        p.refuse(messages::DegreesOfFreedom, { 2 }, 2);
         return;
     }
     if (!(p.value(3) > 0)) {
-        p.refuse(messages::DegreesOfFreedom, {3}, 3);
+        p.refuse(messages::DegreesOfFreedom, { 3 }, 3);
         return;
     }
-    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2, 3}))
+    if (!p.requireNumeric({ 3, 2, 1 }) || !p.requireInRange({ 1, 2, 3 }))
         return;
     const double df1 = p.value(2);
     const double df2 = p.value(3);
     std::vector<QPointF> curve;
     curve.reserve(CurvePoints);
-    curve.emplace_back(0.0, 0.0);  // the density is not taken at 0, where it may be infinite
+    curve.emplace_back(0.0, 0.0); // the density is not taken at 0, where it may be infinite
     double ymax = 0;
     for (int k = 2; k <= CurvePoints; ++k) {
         const double x = 0.025 * k;
@@ -183,14 +187,14 @@ void fisherF(Press& p)
 void binomial(Press& p)
 {
     if (!(p.value(2) > 0)) {
-        p.refuse(messages::BinomialN, {2, 3}, 2);
+        p.refuse(messages::BinomialN, { 2, 3 }, 2);
         return;
     }
     if (p.value(3) < 0 || p.value(3) > 1) {
-        p.refuse(messages::BinomialP, {2, 3}, 2);
+        p.refuse(messages::BinomialP, { 2, 3 }, 2);
         return;
     }
-    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2}))
+    if (!p.requireNumeric({ 3, 2, 1 }) || !p.requireInRange({ 1, 2 }))
         return;
     // Every case from the distribution itself (p = 0, p = 1, X beyond n), so "1-CDF" holds for all of them.
     p.finish(statlib::GetDFBinomial(p.value(1), p.value(2), p.value(3)));
@@ -199,10 +203,10 @@ void binomial(Press& p)
 void poisson(Press& p)
 {
     if (!(p.value(2) > 0)) {
-        p.refuse(messages::PoissonMean, {2, 3}, 2);
+        p.refuse(messages::PoissonMean, { 2, 3 }, 2);
         return;
     }
-    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2}))
+    if (!p.requireNumeric({ 3, 2, 1 }) || !p.requireInRange({ 1, 2 }))
         return;
     p.finish(statlib::GetDFPoisson(p.value(1), p.value(2)));
 }
@@ -211,38 +215,46 @@ void hypergeometric(Press& p)
 {
     const double population = p.value(2);
     if (!(population > 0)) {
-        p.refuse(messages::HyperN, {2, 3}, 2);
+        p.refuse(messages::HyperN, { 2, 3 }, 2);
         return;
     }
     if (!(p.value(4) > 0)) {
-        p.refuse(messages::HyperSample, {4}, 4);
+        p.refuse(messages::HyperSample, { 4 }, 4);
         return;
     }
     if (population < p.value(4)) {
-        p.refuse(messages::HyperSampleAboveN, {4}, 4);
+        p.refuse(messages::HyperSampleAboveN, { 4 }, 4);
         return;
     }
     if (p.value(3) < 0 || p.value(3) > 1) {
-        p.refuse(messages::HyperP, {2, 3}, 3);
+        p.refuse(messages::HyperP, { 2, 3 }, 3);
         return;
     }
     // The sample size is read by its leading number only, as it always was.
-    if (!p.requireNumeric({3, 2, 1}) || !p.requireInRange({1, 2, 4}))
+    if (!p.requireNumeric({ 3, 2, 1 }) || !p.requireInRange({ 1, 2, 4 }))
         return;
     const double x = basic::roundHalfEven(p.value(1), 0);
     p.finish(hypergeometricProbability(x, population, p.value(3), p.value(4)));
 }
 
-}  // namespace
+} // namespace
 
 CalculatorResult evaluate(const CalculatorInput& input)
 {
     Press press(input);
     switch (input.distribution) {
-    case NormalIndex: normal(press); break;
-    case TIndex: studentT(press); break;
-    case ChiSquareIndex: chiSquare(press); break;
-    case FIndex: fisherF(press); break;
+    case NormalIndex:
+        normal(press);
+        break;
+    case TIndex:
+        studentT(press);
+        break;
+    case ChiSquareIndex:
+        chiSquare(press);
+        break;
+    case FIndex:
+        fisherF(press);
+        break;
     case BinomialIndex:
         press.result.blankChart = true;
         binomial(press);
@@ -255,7 +267,8 @@ CalculatorResult evaluate(const CalculatorInput& input)
         press.result.blankChart = true;
         hypergeometric(press);
         break;
-    default: break;
+    default:
+        break;
     }
     return press.result;
 }
@@ -281,4 +294,4 @@ QString probabilityText(double value)
     return QString::fromLatin1(buf).replace(u'e', u'E');
 }
 
-}  // namespace distributions
+} // namespace distributions

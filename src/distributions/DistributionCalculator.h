@@ -1,4 +1,5 @@
-// The probability calculator's evaluation: box texts of one distribution in, refusal or result text and plot out.
+// The probability calculator's evaluation: box texts of one distribution in, refusal or result text and plot
+// out.
 #pragma once
 
 #include <QPointF>
@@ -31,25 +32,31 @@ inline constexpr double InputLimit = 1e10;
 
 namespace messages {
 inline const QString InvalidData = QStringLiteral("Please, input valid data");
-inline const QString NormalSd = QStringLiteral("The standard deviation of Normal distribution should be a positive number");
+inline const QString NormalSd
+    = QStringLiteral("The standard deviation of Normal distribution should be a positive number");
 inline const QString DegreesOfFreedom
     = QStringLiteral("The degrees of freedom of Normal distribution should be a positive integer");
-inline const QString BinomialN = QStringLiteral("The n of Binomial distribution should be a positive integer");
+inline const QString BinomialN
+    = QStringLiteral("The n of Binomial distribution should be a positive integer");
 inline const QString BinomialP = QStringLiteral("The p of Binomial distribution should be between 0 and 1");
-inline const QString PoissonMean = QStringLiteral("The mean of Poisson distribution should be a positive number");
-inline const QString HyperN = QStringLiteral("The N of hypergeometric distribution should be a positive integer");
-inline const QString HyperSample = QStringLiteral("The n of hypergeometric distribution should be a positive integer");
+inline const QString PoissonMean
+    = QStringLiteral("The mean of Poisson distribution should be a positive number");
+inline const QString HyperN
+    = QStringLiteral("The N of hypergeometric distribution should be a positive integer");
+inline const QString HyperSample
+    = QStringLiteral("The n of hypergeometric distribution should be a positive integer");
 inline const QString HyperSampleAboveN
     = QStringLiteral("The n of hypergeometric distribution should be a positive integer between 0 and N");
-inline const QString HyperP = QStringLiteral("The p of hypergeometric distribution should be between 0 and 1");
+inline const QString HyperP
+    = QStringLiteral("The p of hypergeometric distribution should be between 0 and 1");
 inline const QString OutOfRange = QStringLiteral("Please, input a value between -1E+10 and 1E+10");
-}  // namespace messages
+} // namespace messages
 
 struct CalculatorInput {
-    int distribution = -1;           // list position; any other value evaluates nothing
-    std::array<QString, 4> boxes;    // texts of the input boxes 1 to 4 (box 1 is X)
-    bool complement = false;         // "1-CDF" ticked
-    double yAxisMin = 0;             // the y axis bounds in force before the press
+    int distribution = -1; // list position; any other value evaluates nothing
+    std::array<QString, 4> boxes; // texts of the input boxes 1 to 4 (box 1 is X)
+    bool complement = false; // "1-CDF" ticked
+    double yAxisMin = 0; // the y axis bounds in force before the press
     double yAxisMax = 0;
 };
 
@@ -82,10 +89,11 @@ struct CalculatorResult {
 
 CalculatorResult evaluate(const CalculatorInput& input);
 
-// The shown text: the probability, or 1 minus it, rounded half to even to 10 decimals, in the text form below.
+// The shown text: the probability, or 1 minus it, rounded half to even to 10 decimals, in the text form
+// below.
 QString resultText(double probability, bool complement);
 
 // Shortest text with at most 15 significant digits; magnitudes below 0.0001 in exponent form ("2.867E-07").
 QString probabilityText(double value);
 
-}  // namespace distributions
+} // namespace distributions

@@ -1,4 +1,5 @@
-// The calculator dialog: rows per distribution, spin buttons, and the "Calculate" press shown on the controls.
+// The calculator dialog: rows per distribution, spin buttons, and the "Calculate" press shown on the
+// controls.
 #include "distributions/DistributionForm.h"
 
 #include "distributions/DistributionCalculator.h"
@@ -56,7 +57,7 @@ void setMinimum(ui::SpinButton* spin, int minimum)
 void setBoxBackground(QLineEdit* box, const QColor& colour)
 {
     QPalette pal = box->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         pal.setColor(group, QPalette::Base, colour);
     box->setPalette(pal);
 }
@@ -67,11 +68,10 @@ quint32 chartColour(const QColor& c)
 }
 
 // The caption of row 2 per list entry.
-const QString SecondCaptions[] = {QStringLiteral("Mean :"), QStringLiteral("DF :"), QStringLiteral("DF :"),
-                                  QStringLiteral("DF1 :"), QStringLiteral("n :"), QStringLiteral("Mean :"),
-                                  QStringLiteral("N :")};
+const QString SecondCaptions[] = { QStringLiteral("Mean :"), QStringLiteral("DF :"), QStringLiteral("DF :"),
+    QStringLiteral("DF1 :"), QStringLiteral("n :"), QStringLiteral("Mean :"), QStringLiteral("N :") };
 
-}  // namespace
+} // namespace
 
 DistributionForm::DistributionForm(shell::OrvexMainMDI* main)
     : OrvexDialog(main, FormName, QStringLiteral("Probability Calculator"), 0, 0)
@@ -82,25 +82,26 @@ DistributionForm::DistributionForm(shell::OrvexMainMDI* main)
     DistributionList = new QListWidget(Frame1);
     DistributionList->setObjectName(QStringLiteral("DistributionList"));
     DistributionList->setSelectionMode(QAbstractItemView::SingleSelection);
-    DistributionList->addItems({QStringLiteral("Normal"), QStringLiteral(" t"), QStringLiteral("Chi-square"),
-                                QStringLiteral(" F"), QStringLiteral("Binomial"), QStringLiteral("Poisson"),
-                                QStringLiteral("hypergeometric")});
+    DistributionList->addItems(
+        { QStringLiteral("Normal"), QStringLiteral(" t"), QStringLiteral("Chi-square"), QStringLiteral(" F"),
+            QStringLiteral("Binomial"), QStringLiteral("Poisson"), QStringLiteral("hypergeometric") });
     // All seven entries in view, no scroll bar.
-    DistributionList->setFixedSize(130, DistributionList->sizeHintForRow(0) * DistributionList->count()
-                                             + 2 * DistributionList->frameWidth() + 4);
+    DistributionList->setFixedSize(130,
+        DistributionList->sizeHintForRow(0) * DistributionList->count() + 2 * DistributionList->frameWidth()
+            + 4);
     CheckValue = new QCheckBox(QStringLiteral("1-CDF"), Frame1);
     CheckValue->setObjectName(QStringLiteral("CheckValue"));
 
-    const char* designCaptions[] = {"x :", "Mean :", "Std. :", "n :"};
-    const int spinMinimums[] = {-SpinLimit, -SpinLimit, 1, 0};
+    const char* designCaptions[] = { "x :", "Mean :", "Std. :", "n :" };
+    const int spinMinimums[] = { -SpinLimit, -SpinLimit, 1, 0 };
     for (int r = 1; r <= 4; ++r) {
         labels_[size_t(r - 1)] = makeLabel(Frame1, QStringLiteral("DisLabel%1").arg(r).toLatin1().constData(),
-                                           QString::fromLatin1(designCaptions[r - 1]));
+            QString::fromLatin1(designCaptions[r - 1]));
         boxes_[size_t(r - 1)] = makeBox(Frame1, QStringLiteral("Distxt%1").arg(r));
         spins_[size_t(r - 1)] = makeSpin(Frame1, QStringLiteral("UpDown%1").arg(r), spinMinimums[r - 1]);
         // A hidden fourth row keeps its room, so the dialog does not change size between entries.
-        for (QWidget* w : {static_cast<QWidget*>(rowLabel(r)), static_cast<QWidget*>(box(r)),
-                           static_cast<QWidget*>(spin(r))}) {
+        for (QWidget* w : { static_cast<QWidget*>(rowLabel(r)), static_cast<QWidget*>(box(r)),
+                 static_cast<QWidget*>(spin(r)) }) {
             QSizePolicy sp = w->sizePolicy();
             sp.setRetainSizeWhenHidden(true);
             w->setSizePolicy(sp);
@@ -252,12 +253,15 @@ void DistributionForm::applyLayout(int entry)
         DisLabel3->setText(QStringLiteral("p :"));
         setRowEnabled(3, true);
         break;
-    default: setRowEnabled(3, false); break;
+    default:
+        setRowEnabled(3, false);
+        break;
     }
     setRowShown(4, entry == HypergeometricIndex);
 
     switch (entry) {
-    case NormalIndex: break;
+    case NormalIndex:
+        break;
     case FIndex:
         setMinimum(UpDown2, 1);
         setMinimum(UpDown3, 1);
@@ -267,7 +271,9 @@ void DistributionForm::applyLayout(int entry)
         setMinimum(UpDown2, 1);
         setMinimum(UpDown3, 0);
         break;
-    default: setMinimum(UpDown2, 1); break;
+    default:
+        setMinimum(UpDown2, 1);
+        break;
     }
     if (entry == BinomialIndex || entry == PoissonIndex || entry == HypergeometricIndex)
         paintChartBackground();
@@ -326,4 +332,4 @@ void DistributionForm::showResult(const CalculatorResult& result)
         ProValue->setText(result.resultText);
 }
 
-}  // namespace distributions
+} // namespace distributions

@@ -1,4 +1,5 @@
-// The probability calculator dialog "Probability Calculator": seven distributions, input rows, result and density plot.
+// The probability calculator dialog "Probability Calculator": seven distributions, input rows, result and
+// density plot.
 #pragma once
 
 #include "analysis/OrvexDialog.h"
@@ -64,9 +65,9 @@ private:
     void blankChart();
     void paintChartBackground();
 
-    std::array<QLineEdit*, 4> boxes_{};
-    std::array<QLabel*, 4> labels_{};
-    std::array<ui::SpinButton*, 4> spins_{};
+    std::array<QLineEdit*, 4> boxes_ {};
+    std::array<QLabel*, 4> labels_ {};
+    std::array<ui::SpinButton*, 4> spins_ {};
 };
 
-}  // namespace distributions
+} // namespace distributions

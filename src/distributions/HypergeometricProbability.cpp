@@ -10,11 +10,12 @@ namespace distributions {
 
 namespace {
 
-using Quiet = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+using Quiet
+    = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+        boost::math::policies::pole_error<boost::math::policies::ignore_error>,
+        boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+        boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
+        boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 // C(a, k) q^k (1-q)^(a-k) for a whole k >= 0 and a real a > k - 1.
 double binomialTerm(double k, double a, double q)
@@ -22,7 +23,7 @@ double binomialTerm(double k, double a, double q)
     return boost::math::ibeta_derivative(k + 1, a - k + 1, q, Quiet()) / (a + 1);
 }
 
-}  // namespace
+} // namespace
 
 double hypergeometricProbability(double x, double populationSize, double successFraction, double sampleSize)
 {
@@ -36,12 +37,12 @@ double hypergeometricProbability(double x, double populationSize, double success
         return 0.0;
     if (draws == 0)
         return 1.0;
-    // C(M, x) C(F, n - x) / C(N, n) equals this ratio of binomial terms for any q in (0, 1); a q near n/N puts
-    // the denominator at its mode, so it never underflows and the quotient keeps full precision.
+    // C(M, x) C(F, n - x) / C(N, n) equals this ratio of binomial terms for any q in (0, 1); a q near n/N
+    // puts the denominator at its mode, so it never underflows and the quotient keeps full precision.
     const double q = draws / (populationSize + 1);
     const double p = binomialTerm(x, successes, q) * binomialTerm(failuresDrawn, failures, q)
-                     / binomialTerm(draws, populationSize, q);
+        / binomialTerm(draws, populationSize, q);
     return std::isfinite(p) ? p : 0.0;
 }
 
-}  // namespace distributions
+} // namespace distributions

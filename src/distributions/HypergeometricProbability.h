@@ -1,4 +1,5 @@
-// The probability of exactly x successes in a sample drawn without replacement, for a real number of successes.
+// The probability of exactly x successes in a sample drawn without replacement, for a real number of
+// successes.
 #pragma once
 
 namespace distributions {
@@ -10,4 +11,4 @@ namespace distributions {
 // failures). Expects N > 0, 0 <= p <= 1 and 0 < n <= N; the time taken does not grow with the arguments.
 double hypergeometricProbability(double x, double populationSize, double successFraction, double sampleSize);
 
-}  // namespace distributions
+} // namespace distributions

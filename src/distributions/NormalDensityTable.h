@@ -1,4 +1,5 @@
-// The standard normal density at z = 0, 0.05, ..., 4.00, rounded to 9 decimals: the one table behind every drawn normal curve.
+// The standard normal density at z = 0, 0.05, ..., 4.00, rounded to 9 decimals: the one table behind every
+// drawn normal curve.
 #pragma once
 
 #include <array>
@@ -6,6 +7,7 @@
 namespace distributions {
 
 // Entry i is exp(-z*z/2)/sqrt(2*pi) at z = 0.05*i. Values from a 40-digit computation, rounded half to even.
+// clang-format off
 inline constexpr std::array<double, 81> NormalDensityTable = {
     0.398942280, 0.398443914, 0.396952547, 0.394479331, 0.391042694,
     0.386668117, 0.381387815, 0.375240347, 0.368270140, 0.360526962,
@@ -25,5 +27,6 @@ inline constexpr std::array<double, 81> NormalDensityTable = {
     0.000352596, 0.000291947, 0.000241127, 0.000198655, 0.000163256,
     0.000133830,
 };
+// clang-format on
 
-}  // namespace distributions
+} // namespace distributions

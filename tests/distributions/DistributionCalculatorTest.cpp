@@ -1,4 +1,5 @@
-// The calculator's computation without a dialog: the hypergeometric probability, the text form and the curves.
+// The calculator's computation without a dialog: the hypergeometric probability, the text form and the
+// curves.
 #include "TestSupport.h"
 
 #include "distributions/DistributionCalculator.h"
@@ -14,23 +15,24 @@ using namespace distributions;
 
 namespace {
 
-CalculatorInput input(int distribution, const char* x, const char* a, const char* b = "1", const char* c = "1",
-                      double yMin = 0, double yMax = 0.4)
+CalculatorInput input(int distribution, const char* x, const char* a, const char* b = "1",
+    const char* c = "1", double yMin = 0, double yMax = 0.4)
 {
     CalculatorInput in;
     in.distribution = distribution;
-    in.boxes = {QString::fromLatin1(x), QString::fromLatin1(a), QString::fromLatin1(b), QString::fromLatin1(c)};
+    in.boxes
+        = { QString::fromLatin1(x), QString::fromLatin1(a), QString::fromLatin1(b), QString::fromLatin1(c) };
     in.yAxisMin = yMin;
     in.yAxisMax = yMax;
     return in;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NormalDensityTable, EntriesOfTheWorkedExample)
 {
     EXPECT_EQ(NormalDensityTable.size(), 81u);
-    const double first[] = {0.39894228, 0.398443914, 0.396952547, 0.394479331, 0.391042694};
+    const double first[] = { 0.39894228, 0.398443914, 0.396952547, 0.394479331, 0.391042694 };
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(NormalDensityTable[size_t(i)], first[i]);
     EXPECT_EQ(NormalDensityTable[20], 0.241970725);
@@ -40,11 +42,22 @@ TEST(NormalDensityTable, EntriesOfTheWorkedExample)
 
 TEST(ProbabilityText, ShortestFormAndExponentBelowOneTenThousandth)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0"}, {1, "1"}, {0.5, "0.5"}, {0.4166666667, "0.4166666667"}, {0.0001, "0.0001"},
-        {0.00012345, "0.00012345"}, {0.0000002867, "2.867E-07"}, {0.0000033977, "3.3977E-06"},
-        {1e-10, "1E-10"}, {0.0000265962, "2.65962E-05"}, {0.9999966023, "0.9999966023"},
+        { 0, "0" },
+        { 1, "1" },
+        { 0.5, "0.5" },
+        { 0.4166666667, "0.4166666667" },
+        { 0.0001, "0.0001" },
+        { 0.00012345, "0.00012345" },
+        { 0.0000002867, "2.867E-07" },
+        { 0.0000033977, "3.3977E-06" },
+        { 1e-10, "1E-10" },
+        { 0.0000265962, "2.65962E-05" },
+        { 0.9999966023, "0.9999966023" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(probabilityText(c.value), QString::fromLatin1(c.text)) << c.value;
@@ -62,25 +75,32 @@ TEST(ResultText, RoundsTheValueOrItsComplementToTenDecimals)
 TEST(HypergeometricProbability, ValuesInsideAndOutsideTheSupport)
 {
     // Inside the support: mpmath 1.3 (50 digits), C(M, x) C(N-M, n-x) / C(N, n) with real binomials.
-    struct Case { double x, N, p, n, expected; };
+    struct Case {
+        double x, N, p, n, expected;
+    };
     const Case cases[] = {
-        {1, 10, 0.5, 3, 50.0 / 120},
-        {0, 10, 0.5, 3, 10.0 / 120},
-        {2, 20, 0.5, 5, 0.34829721362229102},
-        {1, 10, 0.25, 3, 0.5078125},                   // M = 2.5, F = 7.5 used as they are
-        {3, 10, 0.25, 3, 0.3125 / 120},                 // last factor of C(2.5, 3) is 0.5
-        {2, 10, 0.25, 5, 0.33249627976190476},
-        {3, 12.5, 0.4, 9.6, 0.36182527926},             // fractional N; n counts as 9
-        {300, 1e6, 0.3, 1000, 0.027534774603},
-        {5e8, 1e10, 0.5, 1e9, 0.0000265962},
-        {0, 10, 0, 3, 1}, {3, 10, 1, 3, 1},              // p 0 and p 1 at the only possible x
-        {0, 7, 0.5, 0.5, 1},                             // a sample of less than one item
+        { 1, 10, 0.5, 3, 50.0 / 120 },
+        { 0, 10, 0.5, 3, 10.0 / 120 },
+        { 2, 20, 0.5, 5, 0.34829721362229102 },
+        { 1, 10, 0.25, 3, 0.5078125 }, // M = 2.5, F = 7.5 used as they are
+        { 3, 10, 0.25, 3, 0.3125 / 120 }, // last factor of C(2.5, 3) is 0.5
+        { 2, 10, 0.25, 5, 0.33249627976190476 },
+        { 3, 12.5, 0.4, 9.6, 0.36182527926 }, // fractional N; n counts as 9
+        { 300, 1e6, 0.3, 1000, 0.027534774603 },
+        { 5e8, 1e10, 0.5, 1e9, 0.0000265962 },
+        { 0, 10, 0, 3, 1 },
+        { 3, 10, 1, 3, 1 }, // p 0 and p 1 at the only possible x
+        { 0, 7, 0.5, 0.5, 1 }, // a sample of less than one item
         // Outside the support the probability is 0.
-        {6, 10, 0.5, 8, 0}, {1, 10, 0.5, 8, 0},         // more successes, more failures than there are
-        {1, 10, 0, 3, 0}, {2, 10, 1, 3, 0},
-        {4, 10, 0.5, 3, 0}, {-1, 10, 0.5, 3, 0},        // x above n, below 0
-        {4, 10, 0.25, 5, 0},                             // x beyond M + 1 with a fractional M
-        {3e9, 10, 0.5, 3, 0}, {-3e9, 10, 0.5, 3, 0},
+        { 6, 10, 0.5, 8, 0 },
+        { 1, 10, 0.5, 8, 0 }, // more successes, more failures than there are
+        { 1, 10, 0, 3, 0 },
+        { 2, 10, 1, 3, 0 },
+        { 4, 10, 0.5, 3, 0 },
+        { -1, 10, 0.5, 3, 0 }, // x above n, below 0
+        { 4, 10, 0.25, 5, 0 }, // x beyond M + 1 with a fractional M
+        { 3e9, 10, 0.5, 3, 0 },
+        { -3e9, 10, 0.5, 3, 0 },
     };
     for (const Case& c : cases) {
         const double p = hypergeometricProbability(c.x, c.N, c.p, c.n);
@@ -94,7 +114,7 @@ TEST(HypergeometricProbability, ValuesInsideAndOutsideTheSupport)
 TEST(HypergeometricProbability, TimeDoesNotGrowWithTheSample)
 {
     const auto start = std::chrono::steady_clock::now();
-    const double p = hypergeometricProbability(5e9, 1e10, 0.5, 1e10);  // the whole population drawn
+    const double p = hypergeometricProbability(5e9, 1e10, 0.5, 1e10); // the whole population drawn
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NEAR(p, 1.0, 1e-9);
     EXPECT_LT(seconds, 1.0);
@@ -109,7 +129,7 @@ TEST(CalculatorEvaluation, NormalCurveFollowsTheAxisTopAndTheMarkerSpansTheAxis)
     EXPECT_DOUBLE_EQ(r.curve[0].y(), 0.95 * 0.4 * 0.00013383 / 0.4);
     EXPECT_DOUBLE_EQ(r.curve[80].x(), 2);
     EXPECT_DOUBLE_EQ(r.curve[80].y(), 0.95 * 0.4 * 0.39894228 / 0.4);
-    EXPECT_DOUBLE_EQ(r.curve[79].y(), 0.95 * 0.4 * 0.398443914 / 0.4);  // z = -0.05 takes the entry of 0.05
+    EXPECT_DOUBLE_EQ(r.curve[79].y(), 0.95 * 0.4 * 0.398443914 / 0.4); // z = -0.05 takes the entry of 0.05
     // 80 additions of 0.05 end at 3.999999999999994 (python3: a loop of float additions).
     EXPECT_EQ(r.curve[160].x(), 3 * 3.999999999999994 + 2);
     EXPECT_FALSE(r.yAxisMax.has_value());
@@ -130,7 +150,7 @@ TEST(CalculatorEvaluation, TGridAndAxisTopFromTheCurveAlone)
     ASSERT_TRUE(r.yAxisMax.has_value());
     EXPECT_NEAR(*r.yAxisMax, 0.31862819606997446, 1e-15);
     EXPECT_EQ(r.markerTop, *r.yAxisMax);
-    EXPECT_EQ(r.resultText, QStringLiteral("0.75"));  // 1/2 + atan(1)/pi
+    EXPECT_EQ(r.resultText, QStringLiteral("0.75")); // 1/2 + atan(1)/pi
 }
 
 TEST(CalculatorEvaluation, ChiSquareAndFGrids)
@@ -138,7 +158,7 @@ TEST(CalculatorEvaluation, ChiSquareAndFGrids)
     const CalculatorResult chi = evaluate(input(ChiSquareIndex, "79", "80.5"));
     ASSERT_TRUE(chi.plotted);
     for (int k = 1; k <= CurvePoints; ++k)
-        EXPECT_EQ(chi.curve[size_t(k - 1)].x(), k);  // h = 161/161
+        EXPECT_EQ(chi.curve[size_t(k - 1)].x(), k); // h = 161/161
     // mpmath: largest density of chi-square(80.5) on 1..161 is at 79; the top is 1.001 times it.
     EXPECT_NEAR(*chi.yAxisMax, 0.031778101913391825, 1e-15);
 
@@ -155,7 +175,7 @@ TEST(CalculatorEvaluation, ChiSquareAndFGrids)
 
 TEST(CalculatorEvaluation, DiscreteDistributionsBlankTheChartEvenWhenRefused)
 {
-    for (int d : {BinomialIndex, PoissonIndex, HypergeometricIndex}) {
+    for (int d : { BinomialIndex, PoissonIndex, HypergeometricIndex }) {
         EXPECT_TRUE(evaluate(input(d, "1", "10", "0.5", "3")).blankChart) << d;
         const CalculatorResult refused = evaluate(input(d, "1", "0", "0.5", "3"));
         EXPECT_TRUE(refused.blankChart) << d;
@@ -173,5 +193,5 @@ TEST(CalculatorEvaluation, CurvesThatUnderflowKeepTheAxis)
     ASSERT_TRUE(r.plotted);
     EXPECT_FALSE(r.yAxisMax.has_value());
     EXPECT_EQ(r.markerTop, 0.4);
-    EXPECT_EQ(r.resultText, QStringLiteral("0.987324388"));  // mpmath: regularized upper gamma
+    EXPECT_EQ(r.resultText, QStringLiteral("0.987324388")); // mpmath: regularized upper gamma
 }

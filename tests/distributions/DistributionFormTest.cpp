@@ -1,4 +1,5 @@
-// The calculator dialog opened from its menu tool: rows per distribution, spin buttons, results, refusals, plot.
+// The calculator dialog opened from its menu tool: rows per distribution, spin buttons, results, refusals,
+// plot.
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
@@ -15,8 +16,8 @@
 
 #include <cmath>
 
-using distributions::DistributionForm;
 using chart::ChartModel;
+using distributions::DistributionForm;
 namespace msg = distributions::messages;
 
 namespace {
@@ -57,7 +58,7 @@ protected:
 
     static void fill(DistributionForm* f, const char* x, const char* b2, const char* b3, const char* b4)
     {
-        const char* texts[] = {x, b2, b3, b4};
+        const char* texts[] = { x, b2, b3, b4 };
         for (int r = 1; r <= 4; ++r) {
             if (texts[r - 1])
                 f->box(r)->setText(QString::fromLatin1(texts[r - 1]));
@@ -77,8 +78,8 @@ protected:
             f->DistributionList->setCurrentRow(entry);
             for (const ResultCase& c : cases) {
                 fill(f, c.x, c.b2, c.b3, c.b4);
-                const std::string row = std::string(c.x) + " | " + (c.b2 ? c.b2 : "") + " | " + (c.b3 ? c.b3 : "")
-                                        + " | " + (c.b4 ? c.b4 : "");
+                const std::string row = std::string(c.x) + " | " + (c.b2 ? c.b2 : "") + " | "
+                    + (c.b3 ? c.b3 : "") + " | " + (c.b4 ? c.b4 : "");
                 EXPECT_EQ(press(f, false), QString::fromLatin1(c.cdf)) << row;
                 EXPECT_EQ(press(f, true), QString::fromLatin1(c.complement)) << row;
             }
@@ -87,7 +88,10 @@ protected:
         EXPECT_EQ(prompter.texts(), QStringList());
     }
 
-    static const chart::ChartGroup& points(DistributionForm* f) { return f->DistributionChart->model().group(1); }
+    static const chart::ChartGroup& points(DistributionForm* f)
+    {
+        return f->DistributionChart->model().group(1);
+    }
     static bool blank(DistributionForm* f)
     {
         const chart::ChartGroup& g = points(f);
@@ -103,9 +107,10 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
-// ------------------------------------------------------------------------------------------ the dialog itself
+// ------------------------------------------------------------------------------------------ the dialog
+// itself
 
 TEST_F(CalculatorDialog, OpensFromItsMenuToolWithNormalAndTheDesignValues)
 {
@@ -115,7 +120,8 @@ TEST_F(CalculatorDialog, OpensFromItsMenuToolWithNormalAndTheDesignValues)
         QStringList entries;
         for (int i = 0; i < f->DistributionList->count(); ++i)
             entries << f->DistributionList->item(i)->text();
-        EXPECT_EQ(entries, QStringList({"Normal", " t", "Chi-square", " F", "Binomial", "Poisson", "hypergeometric"}));
+        EXPECT_EQ(entries,
+            QStringList({ "Normal", " t", "Chi-square", " F", "Binomial", "Poisson", "hypergeometric" }));
         EXPECT_EQ(f->DistributionList->currentRow(), 0);
         EXPECT_EQ(f->Label1->text(), QStringLiteral("Distributions(D)"));
         EXPECT_EQ(f->Frame1->title(), QStringLiteral("Input"));
@@ -125,16 +131,17 @@ TEST_F(CalculatorDialog, OpensFromItsMenuToolWithNormalAndTheDesignValues)
         EXPECT_EQ(f->CheckValue->text(), QStringLiteral("1-CDF"));
         EXPECT_EQ(f->CmdOk->text(), QStringLiteral("Calculate"));
         EXPECT_EQ(f->CmdCancle->text(), QStringLiteral("Close"));
-        const char* captions[] = {"X :", "Mean :", "Std. :"};
-        const char* texts[] = {"0", "1", "1", "1"};
-        const int values[] = {0, 1, 1, 1};
+        const char* captions[] = { "X :", "Mean :", "Std. :" };
+        const char* texts[] = { "0", "1", "1", "1" };
+        const int values[] = { 0, 1, 1, 1 };
         for (int r = 1; r <= 4; ++r) {
             EXPECT_EQ(f->box(r)->text(), QString::fromLatin1(texts[r - 1])) << r;
             EXPECT_EQ(f->spin(r)->value(), values[r - 1]) << r;
             EXPECT_EQ(f->spin(r)->maximum(), 1000000) << r;
             if (r <= 3) {
                 EXPECT_EQ(f->rowLabel(r)->text(), QString::fromLatin1(captions[r - 1])) << r;
-                EXPECT_TRUE(f->rowLabel(r)->isVisible() && f->box(r)->isEnabled() && f->spin(r)->isEnabled()) << r;
+                EXPECT_TRUE(f->rowLabel(r)->isVisible() && f->box(r)->isEnabled() && f->spin(r)->isEnabled())
+                    << r;
             }
         }
         EXPECT_EQ(f->UpDown1->minimum(), -1000000);
@@ -144,11 +151,12 @@ TEST_F(CalculatorDialog, OpensFromItsMenuToolWithNormalAndTheDesignValues)
         EXPECT_FALSE(f->DisLabel4->isVisible() || f->Distxt4->isVisible() || f->UpDown4->isVisible());
         EXPECT_TRUE(blank(f));
         const QColor frame = f->Frame2->palette().color(QPalette::Window);
-        EXPECT_EQ(f->DistributionChart->model().frame().background, chart::rgb(frame.red(), frame.green(), frame.blue()));
+        EXPECT_EQ(f->DistributionChart->model().frame().background,
+            chart::rgb(frame.red(), frame.green(), frame.blue()));
         EXPECT_EQ(main->sharedForm(DistributionForm::FormName), f);
         f->CmdCancle->click();
     });
-    EXPECT_EQ(runner.shown, QStringList({"DistributionForm"}));
+    EXPECT_EQ(runner.shown, QStringList({ "DistributionForm" }));
     EXPECT_TRUE(runner.unexpected.isEmpty());
 }
 
@@ -157,12 +165,21 @@ TEST_F(CalculatorDialog, RowsPerDistribution)
     open([](DistributionForm* f) {
         const QColor buttonFace = f->palette().color(QPalette::Button);
         const QColor window = f->palette().color(QPalette::Base);
-        struct Layout { int entry; const char* second; const char* third; bool thirdShown; bool fourth; };
+        struct Layout {
+            int entry;
+            const char* second;
+            const char* third;
+            bool thirdShown;
+            bool fourth;
+        };
         const Layout layouts[] = {
-            {1, "DF :", nullptr, false, false},   {2, "DF :", nullptr, false, false},
-            {3, "DF1 :", "DF2 :", true, false},   {4, "n :", "p :", true, false},
-            {5, "Mean :", nullptr, false, false}, {6, "N :", "p :", true, true},
-            {0, "Mean :", "Std. :", true, false},
+            { 1, "DF :", nullptr, false, false },
+            { 2, "DF :", nullptr, false, false },
+            { 3, "DF1 :", "DF2 :", true, false },
+            { 4, "n :", "p :", true, false },
+            { 5, "Mean :", nullptr, false, false },
+            { 6, "N :", "p :", true, true },
+            { 0, "Mean :", "Std. :", true, false },
         };
         f->Distxt3->setText(QStringLiteral("7.5"));
         for (const Layout& l : layouts) {
@@ -174,10 +191,11 @@ TEST_F(CalculatorDialog, RowsPerDistribution)
             EXPECT_TRUE(f->Distxt3->isVisible()) << l.entry;
             EXPECT_EQ(f->Distxt3->isEnabled(), l.thirdShown) << l.entry;
             EXPECT_EQ(f->UpDown3->isEnabled(), l.thirdShown) << l.entry;
-            EXPECT_EQ(f->Distxt3->palette().color(QPalette::Base), l.thirdShown ? window : buttonFace) << l.entry;
+            EXPECT_EQ(f->Distxt3->palette().color(QPalette::Base), l.thirdShown ? window : buttonFace)
+                << l.entry;
             if (l.third)
                 EXPECT_EQ(f->DisLabel3->text(), QString::fromLatin1(l.third)) << l.entry;
-            EXPECT_EQ(f->Distxt3->text(), QStringLiteral("7.5")) << l.entry;  // the list never changes a text
+            EXPECT_EQ(f->Distxt3->text(), QStringLiteral("7.5")) << l.entry; // the list never changes a text
             EXPECT_EQ(f->DisLabel4->isVisible(), l.fourth) << l.entry;
             EXPECT_EQ(f->Distxt4->isVisible(), l.fourth) << l.entry;
             EXPECT_EQ(f->UpDown4->isVisible(), l.fourth) << l.entry;
@@ -243,123 +261,130 @@ TEST_F(CalculatorDialog, CloseAndCloseBoxUnloadSilentlyAndTheNextOpeningStartsAf
     QApplication::processEvents();
     EXPECT_EQ(main->sharedForm(DistributionForm::FormName), nullptr);
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_EQ(runner.shown, QStringList({"DistributionForm", "DistributionForm"}));
+    EXPECT_EQ(runner.shown, QStringList({ "DistributionForm", "DistributionForm" }));
     EXPECT_TRUE(runner.unexpected.isEmpty());
 }
 
-// ---------------------------------------------------------------------------- results, one table per distribution
-// Expected texts: mpmath 1.3 at 50 digits (normal: ncdf; t: regularized incomplete beta; chi-square and Poisson:
-// regularized incomplete gamma; F: regularized incomplete beta; binomial: exact sum of terms; hypergeometric:
-// real binomial coefficients), rounded half to even to 10 decimals with python's decimal module.
+// ---------------------------------------------------------------------------- results, one table per
+// distribution Expected texts: mpmath 1.3 at 50 digits (normal: ncdf; t: regularized incomplete beta;
+// chi-square and Poisson: regularized incomplete gamma; F: regularized incomplete beta; binomial: exact sum
+// of terms; hypergeometric: real binomial coefficients), rounded half to even to 10 decimals with python's
+// decimal module.
 
 TEST_F(CalculatorDialog, NormalResults)
 {
-    runTable(0, {
-        {"0", "0", "1", nullptr, "0.5", "0.5"},
-        {"1.96", "0", "1", nullptr, "0.9750021049", "0.0249978951"},
-        {" 1.96 ", "0", "1", nullptr, "0.9750021049", "0.0249978951"},
-        {"3", "1", "2", nullptr, "0.8413447461", "0.1586552539"},
-        {"-4.5", "0", "1", nullptr, "3.3977E-06", "0.9999966023"},
-        {"-6", "0", "1", nullptr, "1E-09", "0.999999999"},
-        {"-50", "0", "1", nullptr, "0", "1"},
-        {"1000.0005", "1000", "0.001", nullptr, "0.6914624613", "0.3085375387"},
-        {"0.25", "-5", "2.5", nullptr, "0.9821355794", "0.0178644206"},
-    });
+    runTable(0,
+        {
+            { "0", "0", "1", nullptr, "0.5", "0.5" },
+            { "1.96", "0", "1", nullptr, "0.9750021049", "0.0249978951" },
+            { " 1.96 ", "0", "1", nullptr, "0.9750021049", "0.0249978951" },
+            { "3", "1", "2", nullptr, "0.8413447461", "0.1586552539" },
+            { "-4.5", "0", "1", nullptr, "3.3977E-06", "0.9999966023" },
+            { "-6", "0", "1", nullptr, "1E-09", "0.999999999" },
+            { "-50", "0", "1", nullptr, "0", "1" },
+            { "1000.0005", "1000", "0.001", nullptr, "0.6914624613", "0.3085375387" },
+            { "0.25", "-5", "2.5", nullptr, "0.9821355794", "0.0178644206" },
+        });
 }
 
 TEST_F(CalculatorDialog, TResults)
 {
-    runTable(1, {
-        {"0", "5", nullptr, nullptr, "0.5", "0.5"},
-        {"2", "5", nullptr, nullptr, "0.9490302606", "0.0509697394"},
-        {"1", "2.5", nullptr, nullptr, "0.7979694864", "0.2020305136"},
-        {"-3", "1", nullptr, nullptr, "0.1024163823", "0.8975836177"},
-        {"15", "4", nullptr, nullptr, "0.9999424565", "5.75435E-05"},
-        {"-0.7", "30.5", nullptr, nullptr, "0.2446163014", "0.7553836986"},
-        {"1.5", "1000000000", nullptr, nullptr, "0.9331927986", "0.0668072014"},
-    });
+    runTable(1,
+        {
+            { "0", "5", nullptr, nullptr, "0.5", "0.5" },
+            { "2", "5", nullptr, nullptr, "0.9490302606", "0.0509697394" },
+            { "1", "2.5", nullptr, nullptr, "0.7979694864", "0.2020305136" },
+            { "-3", "1", nullptr, nullptr, "0.1024163823", "0.8975836177" },
+            { "15", "4", nullptr, nullptr, "0.9999424565", "5.75435E-05" },
+            { "-0.7", "30.5", nullptr, nullptr, "0.2446163014", "0.7553836986" },
+            { "1.5", "1000000000", nullptr, nullptr, "0.9331927986", "0.0668072014" },
+        });
 }
 
 TEST_F(CalculatorDialog, ChiSquareResults)
 {
-    runTable(2, {
-        {"3.84", "1", nullptr, nullptr, "0.9499564788", "0.0500435212"},
-        {"2", "2", nullptr, nullptr, "0.6321205588", "0.3678794412"},
-        {"79", "80.5", nullptr, nullptr, "0.4735673697", "0.5264326303"},
-        {"0.5", "0.3", nullptr, nullptr, "0.8439508329", "0.1560491671"},
-        {"-3", "2", nullptr, nullptr, "0", "1"},
-        {"1000100000", "1000000000", nullptr, nullptr, "0.987324388", "0.012675612"},
-    });
+    runTable(2,
+        {
+            { "3.84", "1", nullptr, nullptr, "0.9499564788", "0.0500435212" },
+            { "2", "2", nullptr, nullptr, "0.6321205588", "0.3678794412" },
+            { "79", "80.5", nullptr, nullptr, "0.4735673697", "0.5264326303" },
+            { "0.5", "0.3", nullptr, nullptr, "0.8439508329", "0.1560491671" },
+            { "-3", "2", nullptr, nullptr, "0", "1" },
+            { "1000100000", "1000000000", nullptr, nullptr, "0.987324388", "0.012675612" },
+        });
 }
 
 TEST_F(CalculatorDialog, FResults)
 {
-    runTable(3, {
-        {"1", "5", "5", nullptr, "0.5", "0.5"},
-        {"3", "2", "10", nullptr, "0.9046325684", "0.0953674316"},
-        {"2.5", "3.5", "7.25", nullptr, "0.8628622516", "0.1371377484"},
-        {"0.2", "12", "3", nullptr, "0.0177669976", "0.9822330024"},
-        {"1.05", "1000", "2000", nullptr, "0.8156984514", "0.1843015486"},
-        {"-1", "3", "4", nullptr, "0", "1"},
-    });
+    runTable(3,
+        {
+            { "1", "5", "5", nullptr, "0.5", "0.5" },
+            { "3", "2", "10", nullptr, "0.9046325684", "0.0953674316" },
+            { "2.5", "3.5", "7.25", nullptr, "0.8628622516", "0.1371377484" },
+            { "0.2", "12", "3", nullptr, "0.0177669976", "0.9822330024" },
+            { "1.05", "1000", "2000", nullptr, "0.8156984514", "0.1843015486" },
+            { "-1", "3", "4", nullptr, "0", "1" },
+        });
 }
 
 TEST_F(CalculatorDialog, BinomialResultsAllComeFromTheDistribution)
 {
-    runTable(4, {
-        {"3", "10", "0.5", nullptr, "0.171875", "0.828125"},
-        {"5", "20", "0.3", nullptr, "0.4163708294", "0.5836291706"},
-        {"40", "100", "0.45", nullptr, "0.1830569442", "0.8169430558"},
-        {"1.5", "3.5", "0.5", nullptr, "0.3125", "0.6875"},  // n 3.5 counts as 4 trials, X as 1
-        {"3", "2.5", "0.5", nullptr, "1", "0"},              // X beyond n
-        {"2.5", "2", "0.3", nullptr, "1", "0"},
-        {"0", "4", "0", nullptr, "1", "0"},                  // p 0: all mass at 0
-        {"4", "4", "0", nullptr, "1", "0"},
-        {"4", "4", "1", nullptr, "1", "0"},                  // p 1: all mass at n, so X = n has probability 1
-        {"3", "4", "1", nullptr, "0", "1"},
-        {"-1", "4", "0.5", nullptr, "0", "1"},
-        {"-1", "4", "0", nullptr, "0", "1"},
-        {"3000000000", "10", "0.5", nullptr, "1", "0"},      // beyond 32 bits: no overflow
-    });
+    runTable(4,
+        {
+            { "3", "10", "0.5", nullptr, "0.171875", "0.828125" },
+            { "5", "20", "0.3", nullptr, "0.4163708294", "0.5836291706" },
+            { "40", "100", "0.45", nullptr, "0.1830569442", "0.8169430558" },
+            { "1.5", "3.5", "0.5", nullptr, "0.3125", "0.6875" }, // n 3.5 counts as 4 trials, X as 1
+            { "3", "2.5", "0.5", nullptr, "1", "0" }, // X beyond n
+            { "2.5", "2", "0.3", nullptr, "1", "0" },
+            { "0", "4", "0", nullptr, "1", "0" }, // p 0: all mass at 0
+            { "4", "4", "0", nullptr, "1", "0" },
+            { "4", "4", "1", nullptr, "1", "0" }, // p 1: all mass at n, so X = n has probability 1
+            { "3", "4", "1", nullptr, "0", "1" }, { "-1", "4", "0.5", nullptr, "0", "1" },
+            { "-1", "4", "0", nullptr, "0", "1" },
+            { "3000000000", "10", "0.5", nullptr, "1", "0" }, // beyond 32 bits: no overflow
+        });
 }
 
 TEST_F(CalculatorDialog, PoissonResults)
 {
-    runTable(5, {
-        {"2", "3", nullptr, nullptr, "0.4231900811", "0.5768099189"},
-        {"2.7", "3", nullptr, nullptr, "0.4231900811", "0.5768099189"},
-        {"0", "0.001", nullptr, nullptr, "0.9990004998", "0.0009995002"},
-        {"100", "120", nullptr, nullptr, "0.0346680347", "0.9653319653"},
-        {"9999800", "10000000", nullptr, nullptr, "0.4748693391", "0.5251306609"},
-        {"-1", "3", nullptr, nullptr, "0", "1"},
-    });
+    runTable(5,
+        {
+            { "2", "3", nullptr, nullptr, "0.4231900811", "0.5768099189" },
+            { "2.7", "3", nullptr, nullptr, "0.4231900811", "0.5768099189" },
+            { "0", "0.001", nullptr, nullptr, "0.9990004998", "0.0009995002" },
+            { "100", "120", nullptr, nullptr, "0.0346680347", "0.9653319653" },
+            { "9999800", "10000000", nullptr, nullptr, "0.4748693391", "0.5251306609" },
+            { "-1", "3", nullptr, nullptr, "0", "1" },
+        });
 }
 
 TEST_F(CalculatorDialog, HypergeometricResults)
 {
-    runTable(6, {
-        {"1", "10", "0.5", "3", "0.4166666667", "0.5833333333"},
-        {"0", "10", "0.5", "3", "0.0833333333", "0.9166666667"},
-        {"2", "20", "0.5", "5", "0.3482972136", "0.6517027864"},
-        {"1", "10", "0.25", "3", "0.5078125", "0.4921875"},
-        {"1.5", "20", "0.5", "5", "0.3482972136", "0.6517027864"},  // X rounds half to even: 2
-        {"2.5", "20", "0.5", "5", "0.3482972136", "0.6517027864"},
-        {"3.5", "20", "0.5", "5", "0.1354489164", "0.8645510836"},
-        {"3", "12.5", "0.4", "9.6", "0.3618252793", "0.6381747207"},  // n counts as 9
-        {"3", "10", "0.5", "3abc", "0.0833333333", "0.9166666667"},   // n read by its leading number
-        {"5e8", "1e10", "0.5", "1e9", "2.65962E-05", "0.9999734038"},
-        {"0", "10", "0", "3", "1", "0"},
-        {"3", "10", "1", "3", "1", "0"},
-        // Outside the support: 0.
-        {"6", "10", "0.5", "8", "0", "1"},
-        {"1", "10", "0.5", "8", "0", "1"},
-        {"1", "10", "0", "3", "0", "1"},
-        {"2", "10", "1", "3", "0", "1"},
-        {"4", "10", "0.5", "3", "0", "1"},
-        {"-1", "10", "0.5", "3", "0", "1"},
-        {"4", "10", "0.25", "5", "0", "1"},
-        {"3000000000", "10", "0.5", "3", "0", "1"},
-    });
+    runTable(6,
+        {
+            { "1", "10", "0.5", "3", "0.4166666667", "0.5833333333" },
+            { "0", "10", "0.5", "3", "0.0833333333", "0.9166666667" },
+            { "2", "20", "0.5", "5", "0.3482972136", "0.6517027864" },
+            { "1", "10", "0.25", "3", "0.5078125", "0.4921875" },
+            { "1.5", "20", "0.5", "5", "0.3482972136", "0.6517027864" }, // X rounds half to even: 2
+            { "2.5", "20", "0.5", "5", "0.3482972136", "0.6517027864" },
+            { "3.5", "20", "0.5", "5", "0.1354489164", "0.8645510836" },
+            { "3", "12.5", "0.4", "9.6", "0.3618252793", "0.6381747207" }, // n counts as 9
+            { "3", "10", "0.5", "3abc", "0.0833333333", "0.9166666667" }, // n read by its leading number
+            { "5e8", "1e10", "0.5", "1e9", "2.65962E-05", "0.9999734038" },
+            { "0", "10", "0", "3", "1", "0" },
+            { "3", "10", "1", "3", "1", "0" },
+            // Outside the support: 0.
+            { "6", "10", "0.5", "8", "0", "1" },
+            { "1", "10", "0.5", "8", "0", "1" },
+            { "1", "10", "0", "3", "0", "1" },
+            { "2", "10", "1", "3", "0", "1" },
+            { "4", "10", "0.5", "3", "0", "1" },
+            { "-1", "10", "0.5", "3", "0", "1" },
+            { "4", "10", "0.25", "5", "0", "1" },
+            { "3000000000", "10", "0.5", "3", "0", "1" },
+        });
 }
 
 // ------------------------------------------------------------------------------------------------- refusals
@@ -376,48 +401,48 @@ TEST_F(CalculatorDialog, Refusals)
     const QString sd = msg::NormalSd, df = msg::DegreesOfFreedom, invalid = msg::InvalidData,
                   range = msg::OutOfRange;
     const Case cases[] = {
-        {0, {"0", "0", "0", "1"}, sd, {"0", "0", "1", "1"}, 3},
-        {0, {"0", "0", "-1", "1"}, sd, {"0", "0", "1", "1"}, 3},
-        {0, {"0", "0", "", "1"}, sd, {"0", "0", "1", "1"}, 3},
-        {0, {"0", "0", "abc", "1"}, sd, {"0", "0", "1", "1"}, 3},
-        {0, {"0", "0", "1E400", "1"}, sd, {"0", "0", "1", "1"}, 3},
-        {0, {"0", "0", "2abc", "1"}, invalid, {"0", "0", "2abc", "1"}, 1},
-        {0, {"abc", "0", "1", "1"}, invalid, {"abc", "0", "1", "1"}, 1},
-        {0, {"0", "1e11", "1", "1"}, range, {"0", "1e11", "1", "1"}, 2},
-        {0, {"0", "0", "2e10", "1"}, range, {"0", "0", "2e10", "1"}, 3},
-        {1, {"0", "0", "1", "1"}, df, {"0", "1", "1", "1"}, 2},
-        {1, {"0", "-2", "1", "1"}, df, {"0", "1", "1", "1"}, 2},
-        {1, {"0", "", "1", "1"}, df, {"0", "1", "1", "1"}, 2},
-        {1, {"0", "x", "1", "1"}, df, {"0", "1", "1", "1"}, 2},
-        {1, {"0", "5abc", "1", "1"}, invalid, {"0", "5abc", "1", "1"}, 1},
-        {1, {"1e11", "5", "1", "1"}, range, {"1e11", "5", "1", "1"}, 1},
-        {2, {"1", "0", "1", "1"}, df, {"1", "1", "1", "1"}, 2},
-        {2, {"1", "5", "0", "1"}, df, {"1", "1", "1", "1"}, 2},
-        {2, {"1", "5", "", "1"}, df, {"1", "1", "1", "1"}, 2},
-        {2, {"1", "5", "2x", "1"}, invalid, {"1", "5", "2x", "1"}, 1},
-        {2, {"1", "1e11", "1", "1"}, range, {"1", "1e11", "1", "1"}, 2},
-        {3, {"1", "0", "0", "1"}, df, {"1", "1", "0", "1"}, 2},
-        {3, {"1", "3", "0", "1"}, df, {"1", "3", "1", "1"}, 3},
-        {3, {"1", "3", "7x", "1"}, invalid, {"1", "3", "7x", "1"}, 1},
-        {3, {"1", "3", "2e10", "1"}, range, {"1", "3", "2e10", "1"}, 3},
-        {4, {"1", "0", "0.5", "1"}, msg::BinomialN, {"1", "1", "1", "1"}, 2},
-        {4, {"1", "", "0.5", "1"}, msg::BinomialN, {"1", "1", "1", "1"}, 2},
-        {4, {"1", "abc", "0.5", "1"}, msg::BinomialN, {"1", "1", "1", "1"}, 2},
-        {4, {"1", "5", "1.5", "1"}, msg::BinomialP, {"1", "1", "1", "1"}, 2},
-        {4, {"1", "5", "-0.1", "1"}, msg::BinomialP, {"1", "1", "1", "1"}, 2},
-        {4, {"abc", "5", "0.5", "1"}, invalid, {"abc", "5", "0.5", "1"}, 1},
-        {4, {"1", "5", "abc", "1"}, invalid, {"1", "5", "abc", "1"}, 1},
-        {4, {"1", "2e10", "0.5", "1"}, range, {"1", "2e10", "0.5", "1"}, 2},
-        {4, {"-2e10", "5", "0.5", "1"}, range, {"-2e10", "5", "0.5", "1"}, 1},
-        {5, {"1", "-3", "1", "1"}, msg::PoissonMean, {"1", "1", "1", "1"}, 2},
-        {5, {"1", "3", "abc", "1"}, invalid, {"1", "3", "abc", "1"}, 1},  // the disabled third box
-        {5, {"1", "1e11", "1", "1"}, range, {"1", "1e11", "1", "1"}, 2},
-        {6, {"1", "0", "0.5", "3"}, msg::HyperN, {"1", "1", "1", "3"}, 2},
-        {6, {"1", "10", "0.5", "0"}, msg::HyperSample, {"1", "10", "0.5", "1"}, 4},
-        {6, {"1", "10", "0.5", "12"}, msg::HyperSampleAboveN, {"1", "10", "0.5", "1"}, 4},
-        {6, {"1", "10", "2", "3"}, msg::HyperP, {"1", "1", "1", "3"}, 3},
-        {6, {"abc", "10", "0.5", "3"}, invalid, {"abc", "10", "0.5", "3"}, 1},
-        {6, {"1", "2e10", "0.5", "3"}, range, {"1", "2e10", "0.5", "3"}, 2},
+        { 0, { "0", "0", "0", "1" }, sd, { "0", "0", "1", "1" }, 3 },
+        { 0, { "0", "0", "-1", "1" }, sd, { "0", "0", "1", "1" }, 3 },
+        { 0, { "0", "0", "", "1" }, sd, { "0", "0", "1", "1" }, 3 },
+        { 0, { "0", "0", "abc", "1" }, sd, { "0", "0", "1", "1" }, 3 },
+        { 0, { "0", "0", "1E400", "1" }, sd, { "0", "0", "1", "1" }, 3 },
+        { 0, { "0", "0", "2abc", "1" }, invalid, { "0", "0", "2abc", "1" }, 1 },
+        { 0, { "abc", "0", "1", "1" }, invalid, { "abc", "0", "1", "1" }, 1 },
+        { 0, { "0", "1e11", "1", "1" }, range, { "0", "1e11", "1", "1" }, 2 },
+        { 0, { "0", "0", "2e10", "1" }, range, { "0", "0", "2e10", "1" }, 3 },
+        { 1, { "0", "0", "1", "1" }, df, { "0", "1", "1", "1" }, 2 },
+        { 1, { "0", "-2", "1", "1" }, df, { "0", "1", "1", "1" }, 2 },
+        { 1, { "0", "", "1", "1" }, df, { "0", "1", "1", "1" }, 2 },
+        { 1, { "0", "x", "1", "1" }, df, { "0", "1", "1", "1" }, 2 },
+        { 1, { "0", "5abc", "1", "1" }, invalid, { "0", "5abc", "1", "1" }, 1 },
+        { 1, { "1e11", "5", "1", "1" }, range, { "1e11", "5", "1", "1" }, 1 },
+        { 2, { "1", "0", "1", "1" }, df, { "1", "1", "1", "1" }, 2 },
+        { 2, { "1", "5", "0", "1" }, df, { "1", "1", "1", "1" }, 2 },
+        { 2, { "1", "5", "", "1" }, df, { "1", "1", "1", "1" }, 2 },
+        { 2, { "1", "5", "2x", "1" }, invalid, { "1", "5", "2x", "1" }, 1 },
+        { 2, { "1", "1e11", "1", "1" }, range, { "1", "1e11", "1", "1" }, 2 },
+        { 3, { "1", "0", "0", "1" }, df, { "1", "1", "0", "1" }, 2 },
+        { 3, { "1", "3", "0", "1" }, df, { "1", "3", "1", "1" }, 3 },
+        { 3, { "1", "3", "7x", "1" }, invalid, { "1", "3", "7x", "1" }, 1 },
+        { 3, { "1", "3", "2e10", "1" }, range, { "1", "3", "2e10", "1" }, 3 },
+        { 4, { "1", "0", "0.5", "1" }, msg::BinomialN, { "1", "1", "1", "1" }, 2 },
+        { 4, { "1", "", "0.5", "1" }, msg::BinomialN, { "1", "1", "1", "1" }, 2 },
+        { 4, { "1", "abc", "0.5", "1" }, msg::BinomialN, { "1", "1", "1", "1" }, 2 },
+        { 4, { "1", "5", "1.5", "1" }, msg::BinomialP, { "1", "1", "1", "1" }, 2 },
+        { 4, { "1", "5", "-0.1", "1" }, msg::BinomialP, { "1", "1", "1", "1" }, 2 },
+        { 4, { "abc", "5", "0.5", "1" }, invalid, { "abc", "5", "0.5", "1" }, 1 },
+        { 4, { "1", "5", "abc", "1" }, invalid, { "1", "5", "abc", "1" }, 1 },
+        { 4, { "1", "2e10", "0.5", "1" }, range, { "1", "2e10", "0.5", "1" }, 2 },
+        { 4, { "-2e10", "5", "0.5", "1" }, range, { "-2e10", "5", "0.5", "1" }, 1 },
+        { 5, { "1", "-3", "1", "1" }, msg::PoissonMean, { "1", "1", "1", "1" }, 2 },
+        { 5, { "1", "3", "abc", "1" }, invalid, { "1", "3", "abc", "1" }, 1 }, // the disabled third box
+        { 5, { "1", "1e11", "1", "1" }, range, { "1", "1e11", "1", "1" }, 2 },
+        { 6, { "1", "0", "0.5", "3" }, msg::HyperN, { "1", "1", "1", "3" }, 2 },
+        { 6, { "1", "10", "0.5", "0" }, msg::HyperSample, { "1", "10", "0.5", "1" }, 4 },
+        { 6, { "1", "10", "0.5", "12" }, msg::HyperSampleAboveN, { "1", "10", "0.5", "1" }, 4 },
+        { 6, { "1", "10", "2", "3" }, msg::HyperP, { "1", "1", "1", "3" }, 3 },
+        { 6, { "abc", "10", "0.5", "3" }, invalid, { "abc", "10", "0.5", "3" }, 1 },
+        { 6, { "1", "2e10", "0.5", "3" }, range, { "1", "2e10", "0.5", "3" }, 2 },
     };
     open([&](DistributionForm* f) {
         for (const Case& c : cases) {
@@ -446,7 +471,7 @@ TEST_F(CalculatorDialog, TDoesNotTestTheDisabledThirdBox)
 {
     open([this](DistributionForm* f) {
         f->DistributionList->setCurrentRow(1);
-        for (const char* third : {"0", "", "abc"}) {
+        for (const char* third : { "0", "", "abc" }) {
             fill(f, "0", "5", third, nullptr);
             EXPECT_EQ(press(f, false), QStringLiteral("0.5")) << third;
             EXPECT_EQ(f->Distxt3->text(), QString::fromLatin1(third));
@@ -456,7 +481,8 @@ TEST_F(CalculatorDialog, TDoesNotTestTheDisabledThirdBox)
     });
 }
 
-// ------------------------------------------------------------------------------------------------------ the plot
+// ------------------------------------------------------------------------------------------------------ the
+// plot
 
 TEST_F(CalculatorDialog, RefusedContinuousPressLeavesThePlotAndDiscretePressBlanksIt)
 {
@@ -469,7 +495,7 @@ TEST_F(CalculatorDialog, RefusedContinuousPressLeavesThePlotAndDiscretePressBlan
         EXPECT_EQ(f->DistributionChart->model().save(), drawn);
 
         f->DistributionList->setCurrentRow(4);
-        fill(f, "1", "0", "0.5", nullptr);  // refused, yet blank
+        fill(f, "1", "0", "0.5", nullptr); // refused, yet blank
         f->CmdOk->click();
         EXPECT_TRUE(blank(f));
         f->DistributionList->setCurrentRow(0);
@@ -480,7 +506,7 @@ TEST_F(CalculatorDialog, RefusedContinuousPressLeavesThePlotAndDiscretePressBlan
         fill(f, "1", "2", nullptr, nullptr);
         f->CmdOk->click();
         EXPECT_TRUE(blank(f));
-        EXPECT_EQ(f->ProValue->text(), QStringLiteral("0.4060058497"));  // 3 e^-2
+        EXPECT_EQ(f->ProValue->text(), QStringLiteral("0.4060058497")); // 3 e^-2
         f->CmdCancle->click();
     });
 }
@@ -509,7 +535,7 @@ TEST_F(CalculatorDialog, CurvesAndTheMarkerInTheChart)
         }
         EXPECT_EQ(g.x(1, 1), -10);
         EXPECT_EQ(g.x(1, 161), 10);
-        EXPECT_EQ(g.x(1, 162), 15);  // the marker beyond the curve's end, yet inside the x axis
+        EXPECT_EQ(g.x(1, 162), 15); // the marker beyond the curve's end, yet inside the x axis
         EXPECT_GT(f->DistributionChart->model().bound(1, ChartModel::Bound::Max), 15);
         EXPECT_LT(f->DistributionChart->model().bound(1, ChartModel::Bound::Min), -10);
         EXPECT_NEAR(g.y(2, 163), 0.31862819606997446, 1e-15);
