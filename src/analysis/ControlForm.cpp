@@ -33,22 +33,14 @@ ControlForm::ControlForm(shell::OrvexMainMDI* main) : shell::DocumentWindow(main
     charts->addWidget(chartOne_, 1);
     charts->addWidget(chartTwo_, 1);
 
-    grid_ = new grid::SheetModel(this);
-    grid_->setObjectName(QStringLiteral("DataView"));
-    prepareResultGrid(grid_);
-    gridView_ = new grid::SheetView(tab_);
-    gridView_->setObjectName(QStringLiteral("DataView"));
-    gridView_->setSheetModel(grid_);
+    gridView_ = makeResultGrid(this, tab_, grid_);
 
     tab_->addTab(chartsPage, QStringLiteral("Control Chart"));
     tab_->addTab(gridView_, QStringLiteral("Data"));
     setWidget(tab_);
     resize(720, 560);
 
-    connect(tab_, &QTabWidget::currentChanged, this, [this](int page) {
-        tabSwitched(*mainWindow(), currentPage_, page);
-        currentPage_ = page;
-    });
+    trackPages(this, tab_, &currentPage_);
     for (bool upper : {true, false}) {
         chart::ChartView* view = upper ? chartOne_ : chartTwo_;
         connect(view, &chart::ChartView::keyPressed, this, [this, upper](int, Qt::KeyboardModifiers) {
@@ -62,11 +54,6 @@ ControlForm::ControlForm(shell::OrvexMainMDI* main) : shell::DocumentWindow(main
         connect(view, &chart::ChartView::mouseMoved, this,
                 [this, upper](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(upper, b, p); });
     }
-    connect(gridView_, &grid::SheetView::mouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
-                if (b == Qt::RightButton)
-                    popupGridMenu(*mainWindow());
-            });
 }
 
 ControlForm* ControlForm::create(shell::OrvexMainMDI& main, const QString& toolName, const QString& kind)
@@ -127,12 +114,8 @@ void ControlForm::chartMouseUp(bool upper, Qt::MouseButton button)
 void ControlForm::chartMouseMove(bool upper, Qt::MouseButtons, const QPoint& pixel)
 {
     chart::ChartView* view = upper ? chartOne_ : chartTwo_;
-    const chart::HitResult hit = view->pointAt(pixel, 1, chart::Lookup::XY);
-    const bool isHit = isHoverHit(hit.region, hit.series, hit.point, hit.distance);
-    const chart::ChartGroup& group = view->model().group(1);
-    HoverData data{[&group](int s, int p) { return group.x(s, p); }, [&group](int s, int p) { return group.y(s, p); }};
-    const auto text = chartHoverText(upper ? HoverChart::ControlUpper : HoverChart::ControlLower, caption(),
-                                     isHit ? hit.series : 0, isHit ? hit.point : 0, data);
+    const auto text = hoverTextAt(view, upper ? HoverChart::ControlUpper : HoverChart::ControlLower,
+                                  caption(), pixel);
     if (text)
         view->setToolTip(*text);
 }

@@ -35,10 +35,39 @@ void tabSwitched(shell::OrvexMainMDI& main, int oldPage, int newPage)
         save->setVisible(true);
 }
 
-void prepareResultGrid(grid::SheetModel* grid)
+grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, grid::SheetModel*& model)
 {
-    grid->setColHeadersAutoText(0);
-    grid->setAllowDragDrop(false);
+    model = new grid::SheetModel(window);
+    model->setObjectName(QStringLiteral("DataView"));
+    model->setColHeadersAutoText(0);
+    model->setAllowDragDrop(false);
+    auto* view = new grid::SheetView(tab);
+    view->setObjectName(QStringLiteral("DataView"));
+    view->setSheetModel(model);
+    QObject::connect(view, &grid::SheetView::mouseDown, window,
+                     [window](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
+                         if (b == Qt::RightButton)
+                             popupGridMenu(*window->mainWindow());
+                     });
+    return view;
+}
+
+void trackPages(shell::DocumentWindow* window, QTabWidget* tab, int* currentPage)
+{
+    QObject::connect(tab, &QTabWidget::currentChanged, window, [window, currentPage](int page) {
+        tabSwitched(*window->mainWindow(), *currentPage, page);
+        *currentPage = page;
+    });
+}
+
+std::optional<QString> hoverTextAt(chart::ChartView* view, HoverChart hoverChart, const QString& caption, const QPoint& pixel)
+{
+    const chart::HitResult hit = view->pointAt(pixel, 1, chart::Lookup::XY);
+    const bool isHit = isHoverHit(hit.region, hit.series, hit.point, hit.distance);
+    const chart::ChartGroup& group = view->model().group(1);
+    HoverData data{[&group](int s, int p) { return group.x(s, p); }, [&group](int s, int p) { return group.y(s, p); }};
+    return chartHoverText(hoverChart, caption, isHit ? hit.series : 0, isHit ? hit.point : 0,
+                          data);
 }
 
 DataChart::DataChart(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QStringLiteral("DataChart"))
@@ -48,30 +77,17 @@ DataChart::DataChart(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QS
     tab_->setTabPosition(QTabWidget::South);
     chart_ = new chart::ChartView(tab_);
     chart_->setObjectName(QStringLiteral("DataChartView"));
-    grid_ = new grid::SheetModel(this);
-    grid_->setObjectName(QStringLiteral("DataView"));
-    prepareResultGrid(grid_);
-    gridView_ = new grid::SheetView(tab_);
-    gridView_->setObjectName(QStringLiteral("DataView"));
-    gridView_->setSheetModel(grid_);
+    gridView_ = makeResultGrid(this, tab_, grid_);
     tab_->addTab(chart_, QStringLiteral(" Chart"));
     tab_->addTab(gridView_, QStringLiteral("Data"));
     setWidget(tab_);
     resize(720, 520);
 
-    connect(tab_, &QTabWidget::currentChanged, this, [this](int page) {
-        tabSwitched(*mainWindow(), currentPage_, page);
-        currentPage_ = page;
-    });
+    trackPages(this, tab_, &currentPage_);
     connect(chart_, &chart::ChartView::mouseReleased, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { chartMouseUp(b); });
     connect(chart_, &chart::ChartView::mouseMoved, this,
             [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(b, p); });
-    connect(gridView_, &grid::SheetView::mouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
-                if (b == Qt::RightButton)
-                    popupGridMenu(*mainWindow());
-            });
 }
 
 DataChart* DataChart::createWithCaption(shell::OrvexMainMDI& main, const QString& caption, const QString& kind)
@@ -146,11 +162,7 @@ void DataChart::chartMouseUp(Qt::MouseButton button)
 
 void DataChart::chartMouseMove(Qt::MouseButtons buttons, const QPoint& pixel)
 {
-    const chart::HitResult hit = chart_->pointAt(pixel, 1, chart::Lookup::XY);
-    const bool isHit = isHoverHit(hit.region, hit.series, hit.point, hit.distance);
-    const chart::ChartGroup& group = chart_->model().group(1);
-    HoverData data{[&group](int s, int p) { return group.x(s, p); }, [&group](int s, int p) { return group.y(s, p); }};
-    const auto text = chartHoverText(HoverChart::Result, caption(), isHit ? hit.series : 0, isHit ? hit.point : 0, data);
+    const auto text = hoverTextAt(chart_, HoverChart::Result, caption(), pixel);
     if (!text)
         return;
     chart_->setToolTip(*text);

@@ -1,8 +1,12 @@
 // The result window: one chart on " Chart", the result grid on "Data".
 #pragma once
 
+#include "analysis/ChartHoverTip.h"
 #include "shell/DocumentWindow.h"
 
+#include <optional>
+
+class QPoint;
 class QTabWidget;
 
 namespace chart {
@@ -55,7 +59,11 @@ void popupChartMenu(shell::OrvexMainMDI& main, const QString& printCaption);
 void popupGridMenu(shell::OrvexMainMDI& main);
 // The picture command follows the page in front: hidden on the data page, shown on the chart page.
 void tabSwitched(shell::OrvexMainMDI& main, int oldPage, int newPage);
-// Sets up a result grid as the output windows do at load.
-void prepareResultGrid(grid::SheetModel* grid);
+// The result grid of an output window: the model, its view for the tab control, the grid popup.
+grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, grid::SheetModel*& model);
+// Page switches of an output window reach the picture command; currentPage follows the page in front.
+void trackPages(shell::DocumentWindow* window, QTabWidget* tab, int* currentPage);
+// The hover text for a pixel of a chart, or nothing when the caption is of no kind of that chart.
+std::optional<QString> hoverTextAt(chart::ChartView* view, HoverChart hoverChart, const QString& caption, const QPoint& pixel);
 
 }  // namespace analysis
