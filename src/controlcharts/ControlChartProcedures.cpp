@@ -104,8 +104,12 @@ void spanLegendRows(grid::SheetView& view, const ControlGridContent& grid, Contr
 
 void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
 {
+    // The view would follow every single cell written; it takes the filled grid at once instead.
+    grid::SheetView& view = *form.dataViewWidget();
+    view.setSheetModel(nullptr);
     fillControlGrid(*form.DataView(), w.grid);
-    spanLegendRows(*form.dataViewWidget(), w.grid, w.kind);
+    view.setSheetModel(form.DataView());
+    spanLegendRows(view, w.grid, w.kind);
 
     const QString caption = form.caption();
     if (w.chartOne)

@@ -106,10 +106,8 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         const grid::Block at = grid::Block::cell(cell.col, cell.row);
         if (cell.maxTextLength > 0)
             sheet.setMaxTextLength(at, cell.maxTextLength);
-        if (cell.number)
-            sheet.setNumber(cell.col, cell.row, *cell.number);
-        else
-            sheet.setText(cell.col, cell.row, cell.text);
+        // A number cell already carries the grid's text of its value.
+        sheet.setText(cell.col, cell.row, cell.text);
         if (cell.align != CellAlign::Default)
             sheet.setTypeHAlign(at, hAlign(cell.align));
         if (cell.foreColor)
