@@ -4,6 +4,7 @@
 #include "analysis/ControlDataDialog.h"
 #include "analysis/ControlForm.h"
 #include "controlcharts/ControlChartSetup.h"
+#include "controlcharts/ControlGridView.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "controlcharts/RChart.h"
 #include "controlcharts/SampleAxisLabels.h"
@@ -91,17 +92,6 @@ struct WindowPlan {
     bool startLineBeforeWindow;
 };
 
-// The legend texts are far wider than their column: each legend row spans the window's block.
-void spanLegendRows(grid::SheetView& view, const ControlGridContent& grid, ControlWindowKind kind)
-{
-    const int col = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
-    const int width = grid.maxCols - col + 1;
-    if (width < 2)
-        return;
-    for (int row = grid.maxRows - ControlGridLayout::LegendRowCount + 2; row <= grid.maxRows; ++row)
-        view.setSpan(row - 1, col - 1, 1, width);
-}
-
 void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
 {
     // The view would follow every single cell written; it takes the filled grid at once instead.
@@ -109,7 +99,7 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
     view.setSheetModel(nullptr);
     fillControlGrid(*form.DataView(), w.grid);
     view.setSheetModel(form.DataView());
-    spanLegendRows(view, w.grid, w.kind);
+    fitControlGridView(view, w.grid, w.kind);
 
     const QString caption = form.caption();
     if (w.chartOne)

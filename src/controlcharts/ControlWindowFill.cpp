@@ -47,6 +47,9 @@ void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const 
         chart::Axis& x = c.axis(1);
         x.annotationRotation = content.labelAngle;
         setValueLabels(x, content.xLabels);
+    } else {
+        // Sample numbers are whole: the numbered axis steps by whole samples, never by 2.5.
+        c.axis(1).numSpacing = { 1, false };
     }
 
     // Only series 1 carries X: every series of the group shares it.

@@ -27,6 +27,19 @@ protected:
         selectBlock();
         click(tool);
     }
+    // The legend rows span the five visible columns, which together hold the longest legend text.
+    static void expectLegendReadable(analysis::ControlForm& form, int legendCol)
+    {
+        const grid::SheetView& view = *form.dataViewWidget();
+        const grid::SheetModel& g = *form.DataView();
+        int spanned = 0;
+        for (int col = legendCol; col < legendCol + 5; ++col)
+            spanned += view.columnWidth(col - 1);
+        QFont font(g.style(legendCol, g.maxRows()).fontName);
+        font.setPointSizeF(11);
+        for (int row = g.maxRows() - 10; row <= g.maxRows(); ++row)
+            EXPECT_GE(spanned, QFontMetrics(font).horizontalAdvance(g.text(legendCol, row))) << row;
+    }
     // The refusal left no window behind, cleared CurrentControlForm and kept the worksheet usable.
     void expectNothingLeft()
     {
@@ -73,6 +86,7 @@ TEST_F(SingleChartViews, XbarWorkedExample)
     EXPECT_EQ(g.text(1, 4), QStringLiteral(" [Out-of-control Code] "));
     EXPECT_EQ(g.text(1, 15).left(4), QStringLiteral(" I :"));
     EXPECT_EQ(form->dataViewWidget()->columnSpan(4 - 1, 0), 5);
+    expectLegendReadable(*form, 1);
 
     const chart::ChartModel& one = form->ChartOne()->model();
     EXPECT_EQ(one.header().text, QStringLiteral("xbar control chart"));
@@ -86,6 +100,8 @@ TEST_F(SingleChartViews, XbarWorkedExample)
     for (int s : { 5, 6, 7, 8, 9 })
         EXPECT_TRUE(points(one, s).isEmpty()) << s;
     EXPECT_EQ(one.axis(1).annotationMethod, chart::Annotation::Values); // plain sample numbers
+    EXPECT_FALSE(one.axis(1).numSpacing.isDefault); // stepping by whole samples
+    EXPECT_EQ(one.axis(1).numSpacing.value, 1);
     EXPECT_TRUE(one.axis(1).valueLabels.empty());
     EXPECT_EQ(labels(one.axis(3)), (QStringList { "UCL= 8.64@8.64", "LCL= -2.64@-2.64", "CL= 3@3" }));
     // By hand: the top line 8.64 is the data maximum, two decimals, so 8.6 plus one unit; the bottom
@@ -165,6 +181,7 @@ TEST_F(SingleChartViews, RWorkedExample)
     EXPECT_EQ(g.text(1, 4), QString());
     EXPECT_EQ(g.maxRows(), 2 + 13);
     EXPECT_EQ(form->dataViewWidget()->columnSpan(4 - 1, 5), 5);
+    expectLegendReadable(*form, 6);
 
     const chart::ChartModel& two = form->ChartTwo()->model();
     EXPECT_EQ(two.header().text, QStringLiteral("R control chart"));

@@ -105,6 +105,15 @@ TEST_F(XbarRView, WorkedSheetWithEstimatedLimitsAndColumnLabels)
     EXPECT_EQ(g.fontSize(1, 26), 11);
     EXPECT_EQ(g.colWidth(1), 15);
     EXPECT_EQ(g.colWidth(0), 7);
+    // The unrounded centre lines do not fit 15 units: their columns grow, so no digit is cut off.
+    const grid::SheetView& view = *form->dataViewWidget();
+    for (int col : { 3, 8 }) {
+        QFont font(g.style(col, 1).fontName);
+        font.setPointSizeF(g.style(col, 1).fontSize);
+        const QFontMetrics metrics(font);
+        EXPECT_GT(g.colWidth(col), 15) << col;
+        EXPECT_GE(view.columnWidth(col - 1), metrics.horizontalAdvance(g.text(col, 1))) << col;
+    }
     // The legend texts are wider than their column: each row spans the block, so it reads in full.
     EXPECT_EQ(form->dataViewWidget()->columnSpan(15 - 1, 0), 10);
     EXPECT_EQ(form->dataViewWidget()->columnSpan(12 - 1, 0), 1);

@@ -1,0 +1,78 @@
+// Column widths and legend spans of the control-chart result grid in its view.
+#include "controlcharts/ControlGridView.h"
+
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace controlcharts {
+
+namespace {
+
+// The pixels a text takes in a cell of that style: the delegate keeps 2 pixels clear on each side,
+// and the grid line takes one.
+int textPixels(const grid::CellStyle& st, const QString& text)
+{
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    font.setBold(st.bold);
+    font.setItalic(st.italic);
+    return QFontMetrics(font).horizontalAdvance(text) + 5;
+}
+
+double widthFor(const grid::SheetView& view, int pixels)
+{
+    return std::ceil(view.pixelsToWidth(pixels));
+}
+
+} // namespace
+
+void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, ControlWindowKind kind)
+{
+    grid::SheetModel& sheet = *view.sheetModel();
+    const int firstLegendRow = grid.maxRows - ControlGridLayout::LegendRowCount + 1;
+
+    // The longest text of each column by characters; the texts of one column are all in one font.
+    std::map<int, std::pair<int, QString>> longest;
+    for (int i = 0; i < grid.captions.size(); ++i)
+        longest[grid.captionFirstCol + i] = { grid::HeaderRowAlias, grid.captions[i] };
+    for (const GridCell& c : grid.cells) {
+        if (c.row >= firstLegendRow)
+            continue;
+        auto& l = longest[c.col];
+        if (c.text.size() > l.second.size())
+            l = { c.row, c.text };
+    }
+    for (const auto& [col, cell] : longest) {
+        const grid::CellStyle st
+            = cell.first == grid::HeaderRowAlias ? sheet.defaultStyle() : sheet.style(col, cell.first);
+        const double needed = widthFor(view, textPixels(st, cell.second));
+        if (needed > sheet.colWidth(col))
+            sheet.setColWidth(col, needed);
+    }
+
+    const int legendCol = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
+    const int lastCol = grid.maxCols;
+    if (lastCol > legendCol) {
+        for (int row = firstLegendRow + 1; row <= grid.maxRows; ++row)
+            view.setSpan(row - 1, legendCol - 1, 1, lastCol - legendCol + 1);
+    }
+    int widest = 0;
+    for (const GridCell& c : grid.cells)
+        if (c.row >= firstLegendRow && c.col == legendCol)
+            widest = std::max(widest, textPixels(sheet.style(c.col, c.row), c.text));
+    int spanned = 0;
+    for (int col = legendCol; col <= lastCol; ++col)
+        spanned += view.widthToPixels(sheet.colWidth(col));
+    if (widest > spanned) {
+        const int lastPixels = view.widthToPixels(sheet.colWidth(lastCol)) + widest - spanned;
+        sheet.setColWidth(lastCol, widthFor(view, lastPixels));
+    }
+}
+
+} // namespace controlcharts
