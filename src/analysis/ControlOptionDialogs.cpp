@@ -165,14 +165,7 @@ EWMAForm::EWMAForm(shell::OrvexMainMDI* main)
 
     for (QLineEdit* box : {Targettxt, sigmatxt, Lamdatxt, Ltxt})
         selectTextOnFocus(box);
-    connect(estopt, &QRadioButton::clicked, this, [this] {
-        inputopt->setChecked(false);
-        sigmatxt->setEnabled(false);
-    });
-    connect(inputopt, &QRadioButton::clicked, this, [this] {
-        sigmatxt->setEnabled(true);
-        estopt->setChecked(false);
-    });
+    linkEntryOptions(estopt, inputopt, sigmatxt);
     fitClientArea();
     connect(OptionOk, &QPushButton::clicked, this, &EWMAForm::ok);
     connect(OptionCacle, &QPushButton::clicked, this, [this] { userClose(); });
@@ -226,14 +219,7 @@ CVEstimation::CVEstimation(shell::OrvexMainMDI* main)
     top->addLayout(buttonColumn(SelectOk, SelectCanlce));
 
     selectTextOnFocus(CVtxt);
-    connect(EstCV, &QRadioButton::clicked, this, [this] {
-        InputCV->setChecked(false);
-        CVtxt->setEnabled(false);
-    });
-    connect(InputCV, &QRadioButton::clicked, this, [this] {
-        CVtxt->setEnabled(true);
-        EstCV->setChecked(false);
-    });
+    linkEntryOptions(EstCV, InputCV, CVtxt);
     fitClientArea();
     connect(SelectOk, &QPushButton::clicked, this, &CVEstimation::ok);
     connect(SelectCanlce, &QPushButton::clicked, this, [this] { userClose(); });

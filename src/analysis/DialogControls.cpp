@@ -58,6 +58,18 @@ ui::SpinButton* makeSpin(QWidget* parent, const QString& name, int value, int ma
     return s;
 }
 
+void linkEntryOptions(QRadioButton* disabling, QRadioButton* enabling, QWidget* control)
+{
+    QObject::connect(disabling, &QRadioButton::clicked, control, [enabling, control] {
+        enabling->setChecked(false);
+        control->setEnabled(false);
+    });
+    QObject::connect(enabling, &QRadioButton::clicked, control, [disabling, control] {
+        disabling->setChecked(false);
+        control->setEnabled(true);
+    });
+}
+
 QVBoxLayout* buttonColumn(QPushButton* ok, QPushButton* cancel)
 {
     auto* column = new QVBoxLayout;

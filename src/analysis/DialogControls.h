@@ -25,6 +25,10 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& te
 QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& title);
 ui::SpinButton* makeSpin(QWidget* parent, const QString& name, int value, int maximum);
 
+// An option pair of which the second enables the control that belongs to it and the first disables it;
+// each switches the other off.
+void linkEntryOptions(QRadioButton* disabling, QRadioButton* enabling, QWidget* control);
+
 // The column of buttons at the right of an option dialog: OK above Cancel.
 QVBoxLayout* buttonColumn(QPushButton* ok, QPushButton* cancel);
 

@@ -61,14 +61,7 @@ RunSelection::RunSelection(shell::OrvexMainMDI* main)
     top->addLayout(buttonColumn(RunOk, RunCancle));
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Allopt, &QRadioButton::clicked, this, [this] {
-        Partopt->setChecked(false);
-        RunList->setEnabled(false);
-    });
-    connect(Partopt, &QRadioButton::clicked, this, [this] {
-        Allopt->setChecked(false);
-        RunList->setEnabled(true);
-    });
+    linkEntryOptions(Allopt, Partopt, RunList);
     connect(RunOk, &QPushButton::clicked, this, &RunSelection::ok);
     connect(RunCancle, &QPushButton::clicked, this, [this] { userClose(); });
 }
