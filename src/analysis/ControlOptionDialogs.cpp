@@ -20,7 +20,6 @@ namespace analysis {
 
 namespace {
 
-const QString InvalidNumber = QStringLiteral("Please, input valid numerical data");
 
 // Tests every box of one click in turn: a failing box shows its message and takes the focus, a passing box
 // writes its slot at once. passed() tells whether no box failed.

@@ -14,6 +14,11 @@
 
 namespace analysis {
 
+QString indexed(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool rightAligned)
 {
     auto* l = new QLabel(text, parent);

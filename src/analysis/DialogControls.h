@@ -19,6 +19,12 @@ class SpinButton;
 
 namespace analysis {
 
+// The refusal of an entry box whose text is not a number.
+inline const QString InvalidNumber = QStringLiteral("Please, input valid numerical data");
+
+// A control name with its index, as the dialogs number their controls: "Name(2)".
+QString indexed(const char* name, int index);
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool rightAligned = false);
 QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bool enabled = true);
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, bool on = false);

@@ -18,12 +18,7 @@ namespace analysis {
 
 namespace {
 
-const QString InvalidNumber = QStringLiteral("Please, input valid numerical data");
 
-QString indexed(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 // A frame on the left, the buttons on its right.
 void frameAndButtons(QDialog* dlg, QLayout* frames, QPushButton* ok, QPushButton* cancel)

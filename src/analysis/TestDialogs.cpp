@@ -18,14 +18,9 @@ namespace analysis {
 
 namespace {
 
-const QString InvalidNumber = QStringLiteral("Please, input valid numerical data");
 const QString CountAboveSize = QStringLiteral("Nonconformity should be between 0 and N");
 const QString VarianceLabel = QStringLiteral("Sigma^2 =");
 
-QString indexed(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 // A significance level in percent: numeric, not negative, not above 100.
 bool levelEntry(const QString& text)

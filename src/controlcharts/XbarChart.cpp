@@ -9,11 +9,11 @@
 namespace controlcharts {
 
 namespace {
-constexpr int GridDecimals = 8;
-constexpr int LimitDecimals = 8;
-double round8(double x)
+constexpr int XbarGridDecimals = 8;
+constexpr int XbarLimitDecimals = 8;
+double xbarRound8(double x)
 {
-    return basic::roundHalfEven(x, LimitDecimals);
+    return basic::roundHalfEven(x, XbarLimitDecimals);
 }
 } // namespace
 
@@ -54,7 +54,7 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
             out.refusal = failed;
             return out;
         }
-        means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, GridDecimals);
+        means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, XbarGridDecimals);
         meanTotal += mean;
         rangeTotal += largest - smallest;
         n = c;
@@ -65,10 +65,10 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
     const double rbar = rangeTotal / k;
     lim.CL = xbarbar;
     if (const auto f = rangeChartFactors(n)) {
-        lim.UCL = round8(xbarbar + f->A2 * rbar);
-        lim.LCL = round8(xbarbar - f->A2 * rbar);
-        lim.UpperZone = round8(xbarbar + (f->A2 * ZoneFactor::XbarFromA2) * rbar);
-        lim.LowerZone = round8(xbarbar - (f->A2 * ZoneFactor::XbarFromA2) * rbar);
+        lim.UCL = xbarRound8(xbarbar + f->A2 * rbar);
+        lim.LCL = xbarRound8(xbarbar - f->A2 * rbar);
+        lim.UpperZone = xbarRound8(xbarbar + (f->A2 * ZoneFactor::XbarFromA2) * rbar);
+        lim.LowerZone = xbarRound8(xbarbar - (f->A2 * ZoneFactor::XbarFromA2) * rbar);
     }
     const bool finite = std::isfinite(lim.UCL) && std::isfinite(lim.CL) && std::isfinite(lim.LCL)
         && std::isfinite(lim.UpperZone) && std::isfinite(lim.LowerZone);

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-const QString Invalid = QStringLiteral("Please, input valid numerical data");
+const QString OptionInvalid = QStringLiteral("Please, input valid numerical data");
 const QString PositiveInteger = QStringLiteral("Please, input positive integer");
 
 }  // namespace
@@ -68,7 +68,7 @@ TEST_F(ControlOptionDialogs, CusumReportsEveryFailingBoxAndWritesThePassingOnes)
         o->Htxt->setText(QStringLiteral("-1"));
         o->OptionOk->click();
         EXPECT_TRUE(o->isVisible());
-        EXPECT_EQ(prompter.texts(), (QStringList{Invalid, Invalid}));
+        EXPECT_EQ(prompter.texts(), (QStringList{OptionInvalid, OptionInvalid}));
         EXPECT_TRUE(focused(o->Htxt));
         EXPECT_EQ(o->Ktxt->text(), QStringLiteral("0"));  // nothing emptied
         EXPECT_EQ(st().DialogValue1, 2);
@@ -81,7 +81,7 @@ TEST_F(ControlOptionDialogs, CusumReportsEveryFailingBoxAndWritesThePassingOnes)
         o->Ktxt->setText(QStringLiteral("1"));
         o->Htxt->setText(QStringLiteral("4"));
         o->OptionOk->click();
-        EXPECT_EQ(prompter.texts(), (QStringList{Invalid, Invalid}));
+        EXPECT_EQ(prompter.texts(), (QStringList{OptionInvalid, OptionInvalid}));
         EXPECT_TRUE(focused(o->sigmatxt));
         EXPECT_EQ(st().DialogValue3, 4);
         EXPECT_EQ(st().DialogValue4, 1);
@@ -99,9 +99,9 @@ TEST_F(ControlOptionDialogs, EwmaChecks)
         {false, "x", "0.1", "2.7", {}},
         {false, "x", "1.5", "3", {}},  // lambda has no upper bound here
         {true, "2", "0.2", "3", {}},
-        {false, "x", "0.2", "0", {Invalid}},
-        {true, "0", "0.2", "3", {Invalid}},
-        {true, "0", "abc", "", {Invalid, Invalid, Invalid}},
+        {false, "x", "0.2", "0", {OptionInvalid}},
+        {true, "0", "0.2", "3", {OptionInvalid}},
+        {true, "0", "abc", "", {OptionInvalid, OptionInvalid, OptionInvalid}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sigma) + "/" + c.lambda + "/" + c.l);
@@ -135,8 +135,8 @@ TEST_F(ControlOptionDialogs, MovingAverageSpan)
 {
     struct Case { const char* span; QStringList messages; };
     const Case cases[] = {
-        {"3", {}}, {"1", {}}, {"2.5", {PositiveInteger}}, {"0", {Invalid, PositiveInteger}},
-        {"abc", {Invalid, PositiveInteger}}, {"-2", {Invalid, PositiveInteger}}, {"0.5", {PositiveInteger}},
+        {"3", {}}, {"1", {}}, {"2.5", {PositiveInteger}}, {"0", {OptionInvalid, PositiveInteger}},
+        {"abc", {OptionInvalid, PositiveInteger}}, {"-2", {OptionInvalid, PositiveInteger}}, {"0.5", {PositiveInteger}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.span);
@@ -192,7 +192,7 @@ TEST_F(ControlOptionDialogs, CvGivenOrEstimated)
             v->CVtxt->setText(QString::fromLatin1(c.cv));
             v->SelectOk->click();
             if (!c.accepted) {
-                EXPECT_EQ(prompter.texts(), QStringList{Invalid});
+                EXPECT_EQ(prompter.texts(), QStringList{OptionInvalid});
                 EXPECT_EQ(v->CVtxt->text(), QString::fromLatin1(c.cv));
                 EXPECT_TRUE(focused(v->CVtxt));
                 v->SelectCanlce->click();

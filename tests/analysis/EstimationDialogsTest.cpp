@@ -17,7 +17,7 @@ namespace {
 
 class EstimationDialogs : public OptionDialogFixture {};
 
-const QString Invalid = QStringLiteral("Please, input valid numerical data");
+const QString EstimationInvalid = QStringLiteral("Please, input valid numerical data");
 
 }  // namespace
 
@@ -46,7 +46,7 @@ TEST_F(EstimationDialogs, EstimationSigmaGivenOrEstimated)
             e->SelectOk->click();
             if (!c.accepted) {
                 EXPECT_TRUE(e->isVisible());
-                EXPECT_EQ(prompter.texts(), QStringList{Invalid});
+                EXPECT_EQ(prompter.texts(), QStringList{EstimationInvalid});
                 expectMessageStyle();
                 EXPECT_EQ(e->sigmatxt->text(), QString::fromLatin1(c.sigma));  // kept
                 EXPECT_TRUE(focused(e->sigmatxt));
@@ -109,7 +109,7 @@ TEST_F(EstimationDialogs, TwoEstimationWritesBothSigmasOrOnlyTheEstimateFlag)
         e->Sigmatxt1->setText(QStringLiteral("0.5"));
         e->Sigmatxt2->setText(QStringLiteral("-1"));
         e->SelectOk->click();
-        EXPECT_EQ(prompter.texts(), QStringList{Invalid});
+        EXPECT_EQ(prompter.texts(), QStringList{EstimationInvalid});
         EXPECT_TRUE(focused(e->Sigmatxt2));
         EXPECT_EQ(st().DialogValue1, 7);  // neither slot written
         EXPECT_EQ(st().DialogValue2, 8);

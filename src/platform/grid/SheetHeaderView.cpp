@@ -12,15 +12,6 @@ namespace {
 
 constexpr int EdgeGrip = 4; // pixels either side of a section edge that start a resize
 
-QColor toQColor(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-bool inSpan(int index, int a, int b)
-{
-    return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b));
-}
 
 } // namespace
 

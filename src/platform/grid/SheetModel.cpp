@@ -11,10 +11,6 @@ namespace grid {
 
 namespace {
 
-QColor toQColor(quint32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 // Digits grouped by three with ",", after half-to-even rounding to the cell's decimal places.
 QString fixedText(double value, int decPlaces, bool separator)

@@ -1,7 +1,21 @@
 // Constructors of the grid's cell types and the column-letter rule.
 #include "platform/grid/SheetTypes.h"
 
+#include <QColor>
+
+#include <algorithm>
+
 namespace grid {
+
+QColor toQColor(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+bool inSpan(int index, int a, int b)
+{
+    return a == AllCells || (index >= std::min(a, b) && index <= std::max(a, b));
+}
 
 CellType CellType::number(int decPlaces, bool showSeparator)
 {

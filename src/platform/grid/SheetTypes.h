@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QtGlobal>
 
@@ -85,6 +86,12 @@ enum SearchFlag : unsigned {
     SearchCaseSensitive = 2,
     SearchByValue = 4, // numeric cells compare by value with a numeric search text
 };
+
+// A stored colour value (red in the lowest byte) as Qt's colour.
+QColor toQColor(quint32 c);
+
+// Whether index lies in a selection span a..b (either order); AllCells spans everything.
+bool inSpan(int index, int a, int b);
 
 // Column letters as the first header row shows them: 1 -> "A", 26 -> "Z", 27 -> "AA".
 QString columnLetters(int col);

@@ -1,14 +1,16 @@
 // The confidence-level tables and the t and F table rows.
 #include "platform/statlib/Levels.h"
 
+#include "platform/statlib/detail/QuietPolicy.h"
+
 #include <limits>
 
 namespace statlib {
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
+using detail::Infinity;
+using detail::NaN;
 
 template <typename Array>
 QString labelAt(const Array& labels, int code)

@@ -9,18 +9,18 @@
 namespace ui {
 
 namespace {
-DialogRunner* current = nullptr;
+DialogRunner* currentRunner = nullptr;
 }
 
 DialogRunner& dialogRunner()
 {
     static QtDialogRunner real;
-    return current ? *current : real;
+    return currentRunner ? *currentRunner : real;
 }
 
 void setDialogRunner(DialogRunner* runner)
 {
-    current = runner;
+    currentRunner = runner;
 }
 
 int showModal(QDialog* dialog)
