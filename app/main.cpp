@@ -1,7 +1,9 @@
-// The program: builds the application object and hands it the command line.
+// The program: registers the families, builds the application object and hands it the command line.
+#include "Families.h"
 #include "shell/OrvexApplication.h"
 
 int main(int argc, char** argv)
 {
+    app::registerAllFamilies();
     return shell::runOrvex(argc, argv);
 }

@@ -1,4 +1,6 @@
 // Test entry point: one QApplication for the whole program, offscreen.
+#include "Families.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     previous = qInstallMessageHandler(quietHandler);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    app::registerAllFamilies();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

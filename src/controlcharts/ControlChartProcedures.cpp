@@ -2,6 +2,7 @@
 #include "controlcharts/ControlChartProcedures.h"
 
 #include "analysis/ControlDataDialog.h"
+#include "analysis/ControlLimitDialogs.h"
 #include "analysis/ControlForm.h"
 #include "controlcharts/ControlChartSetup.h"
 #include "controlcharts/ControlGridView.h"
@@ -14,6 +15,7 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
+#include "shell/CommandTable.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
@@ -204,12 +206,16 @@ void RView(shell::OrvexMainMDI& main)
         { QStringLiteral("mnuR"), ControlWindowKind::ChartTwoAndGrid, RTexts::Start, true });
 }
 
-void registerProcedures(shell::OrvexMainMDI& main)
+void registerControlCharts(shell::CommandTable& table)
 {
-    shell::OrvexMainMDI* m = &main;
-    m->registerProcedure(QStringLiteral("XbarRView"), [m](bool) { XbarRView(*m); });
-    m->registerProcedure(QStringLiteral("XbarView"), [m](bool) { XbarView(*m); });
-    m->registerProcedure(QStringLiteral("RView"), [m](bool) { RView(*m); });
+    shell::OrvexMainMDI* m = &table.main();
+    table.addProcedure(QStringLiteral("XbarRView"), [m](bool) { XbarRView(*m); });
+    table.addProcedure(QStringLiteral("XbarView"), [m](bool) { XbarView(*m); });
+    table.addProcedure(QStringLiteral("RView"), [m](bool) { RView(*m); });
+    table.add({QStringLiteral("mnuBarX-R"), shell::ModeXbarR,
+        [](shell::OrvexMainMDI& main) { analysis::showControlTwoLimit(main); }, false, QStringLiteral("XbarRView")});
+    table.add({QStringLiteral("mnuBarX"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { XbarView(main); }});
+    table.add({QStringLiteral("mnuR"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { RView(main); }});
 }
 
 } // namespace controlcharts

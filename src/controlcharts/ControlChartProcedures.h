@@ -2,6 +2,7 @@
 #pragma once
 
 namespace shell {
+class CommandTable;
 class OrvexMainMDI;
 }
 
@@ -14,7 +15,7 @@ void XbarRView(shell::OrvexMainMDI& main);
 void XbarView(shell::OrvexMainMDI& main);
 void RView(shell::OrvexMainMDI& main);
 
-// Makes the three procedures callable by name.
-void registerProcedures(shell::OrvexMainMDI& main);
+// The control-chart tools and the procedures their dialogs start by name.
+void registerControlCharts(shell::CommandTable& table);
 
 } // namespace controlcharts

@@ -4,7 +4,10 @@
 
 #include "distributions/DistributionCalculator.h"
 #include "platform/chart/ChartView.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/SpinButton.h"
+#include "shell/CommandTable.h"
+#include "shell/OrvexMainMDI.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -330,6 +333,12 @@ void DistributionForm::showResult(const CalculatorResult& result)
     }
     if (result.hasResult)
         ProValue->setText(result.resultText);
+}
+
+void registerDistributions(shell::CommandTable& table)
+{
+    table.add({QStringLiteral("mnuDistribution"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { ui::showModal(&analysis::sharedForm<DistributionForm>(main)); }});
 }
 
 } // namespace distributions

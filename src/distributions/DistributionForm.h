@@ -16,7 +16,14 @@ namespace chart {
 class ChartView;
 }
 
+namespace shell {
+class CommandTable;
+}
+
 namespace distributions {
+
+// Tools > Distributions opens the probability calculator.
+void registerDistributions(shell::CommandTable& table);
 
 struct CalculatorResult;
 

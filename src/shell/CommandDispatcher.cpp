@@ -1,9 +1,6 @@
-// The command table. Rows appear here as their targets are built; a name without a row does nothing.
+// The command table: the shell's own rows, then each family's; a name without a row does nothing.
 #include "shell/CommandDispatcher.h"
 
-#include "analysis/ControlLimitDialogs.h"
-#include "controlcharts/ControlChartProcedures.h"
-#include "distributions/DistributionForm.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/ExternalTools.h"
@@ -40,68 +37,61 @@ void startProgram(const sys::ProgramChoice& program, const QString& what)
 
 }  // namespace
 
-CommandDispatcher::CommandDispatcher(OrvexMainMDI* main) : main_(main)
+CommandDispatcher::CommandDispatcher(OrvexMainMDI* main) : main_(main), table_(*main)
 {
-    build();
-    controlcharts::registerProcedures(*main_);
+    addShellRows();
+    for (FamilyRegistration family : familyRegistrations())
+        family(table_);
 }
 
-void CommandDispatcher::build()
+void CommandDispatcher::addShellRows()
 {
     OrvexMainMDI* m = main_;
-    rows_ = {
-        {QStringLiteral("mnuNew"), [m] { m->FileNew(); }},
-        {QStringLiteral("mnuExit"), [m] { m->FileExit(); }},
-        {QStringLiteral("mnuStandardToolbar"), [m] { m->StandardToolbarToggle(); }},
-        {QStringLiteral("mnuFormatToolbar"), [m] { m->FormatToolbarToggle(); }},
-        {QStringLiteral("mnuStatusBar"), [m] { m->StatusBarToggle(); }},
-        {QStringLiteral("mnuTileH"), [m] { m->WindowTileHorizontal(); }},
-        {QStringLiteral("mnuTileV"), [m] { m->WindowTileVertical(); }},
-        {QStringLiteral("mnuCascade"), [m] { m->WindowCascade(); }},
-        {QStringLiteral("mnuArrangeIcons"), [m] { m->WindowArrangeIcons(); }},
-        {QStringLiteral("mnuSelectAll"), [m] { selectAll(*m); }},
-        {QStringLiteral("mnuSession"), [m] { m->SessionToggle(); }},
-        {QStringLiteral("mnuInformation"),
+    const std::pair<const char*, std::function<void()>> rows[] = {
+        {"mnuNew", [m] { m->FileNew(); }},
+        {"mnuExit", [m] { m->FileExit(); }},
+        {"mnuStandardToolbar", [m] { m->StandardToolbarToggle(); }},
+        {"mnuFormatToolbar", [m] { m->FormatToolbarToggle(); }},
+        {"mnuStatusBar", [m] { m->StatusBarToggle(); }},
+        {"mnuTileH", [m] { m->WindowTileHorizontal(); }},
+        {"mnuTileV", [m] { m->WindowTileVertical(); }},
+        {"mnuCascade", [m] { m->WindowCascade(); }},
+        {"mnuArrangeIcons", [m] { m->WindowArrangeIcons(); }},
+        {"mnuSelectAll", [m] { selectAll(*m); }},
+        {"mnuSession", [m] { m->SessionToggle(); }},
+        {"mnuInformation",
          [m] {
              auto* dlg = new Information(m);
              ui::showModal(dlg);
          }},
-        {QStringLiteral("mnuSort"), [m] { SortToggle(*m); }},
-        {QStringLiteral("mnuCellType"), [m] { CellTypeShow(*m); }},
-        {QStringLiteral("mnuCut"), [m] { EditCut(*m); }},
-        {QStringLiteral("mnuCopy"), [m] { EditCopy(*m); }},
-        {QStringLiteral("mnuPaste"), [m] { EditPaste(*m); }},
-        {QStringLiteral("mnuChartDataCopy"), [m] { ResultCopy(*m); }},
-        {QStringLiteral("mnuDel"), [m] { WorkSheetDel(*m); }},
-        {QStringLiteral("mnuInsertRow"), [m] { RowColInsertDelete(*m, 1); }},
-        {QStringLiteral("mnuInsertCol"), [m] { RowColInsertDelete(*m, 2); }},
-        {QStringLiteral("mnuDelRow"), [m] { RowColInsertDelete(*m, 3); }},
-        {QStringLiteral("mnuDelCol"), [m] { RowColInsertDelete(*m, 4); }},
-        {QStringLiteral("mnuFind"), [m] { FindReplaceShow(*m, FindModeFind); }},
-        {QStringLiteral("mnuFindNext"), [m] { FindReplaceShow(*m, FindModeNext); }},
-        {QStringLiteral("mnuReplace"), [m] { FindReplaceShow(*m, FindModeReplace); }},
-        {QStringLiteral("mnuWorkSheetName"), [m] { WorkSheetRenameShow(*m); }},
-        {QStringLiteral("mnuSheetHeaderName"), [m] { HeaderRenameShow(*m); }},
-        {QStringLiteral("mnuItalic"), [m] { FontStyleToggle(*m, 1); }},
-        {QStringLiteral("mnuUnderline"), [m] { FontStyleToggle(*m, 2); }},
-        {QStringLiteral("mnuBold"), [m] { FontStyleToggle(*m, 3); }},
-        {QStringLiteral("mnuLeft"), [m] { CellAlign(*m, 3); }},
-        {QStringLiteral("mnuCenter"), [m] { CellAlign(*m, 2); }},
-        {QStringLiteral("mnuRight"), [m] { CellAlign(*m, 1); }},
-        {QStringLiteral("mnuDate"), [m] { CarlendarShow(*m); }},
-        {QStringLiteral("mnuCal"), [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
-        {QStringLiteral("mnuMemo"), [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
-        {QStringLiteral("mnuDistribution"),
-         [m] { ui::showModal(&analysis::sharedForm<distributions::DistributionForm>(*m)); }},
-        {QStringLiteral("mnuBarX-R"), [m] { m->state().AnalysisMode = ModeXbarR; analysis::showControlTwoLimit(*m); }},
-        {QStringLiteral("mnuBarX"), [m] { controlcharts::XbarView(*m); }},
-        {QStringLiteral("mnuR"), [m] { controlcharts::RView(*m); }},
-        {QStringLiteral("mnuBarXS"), [m] { m->state().AnalysisMode = ModeXbarS; analysis::showControlTwoLimit(*m); }},
-        {QStringLiteral("mnuX-Rs"), [m] { m->state().AnalysisMode = ModeXMR; analysis::showControlTwoLimit(*m); }},
-        {QStringLiteral("mnuPn"), [m] { m->state().AnalysisMode = ModeNpChart; analysis::showControlLimit(*m); }},
-        {QStringLiteral("mnuC"), [m] { m->state().AnalysisMode = ModeCChart; analysis::showControlLimit(*m); }},
-        {QStringLiteral("mnuCV"), [m] { m->state().AnalysisMode = ModeCVChart; analysis::showControlLimit(*m); }},
+        {"mnuSort", [m] { SortToggle(*m); }},
+        {"mnuCellType", [m] { CellTypeShow(*m); }},
+        {"mnuCut", [m] { EditCut(*m); }},
+        {"mnuCopy", [m] { EditCopy(*m); }},
+        {"mnuPaste", [m] { EditPaste(*m); }},
+        {"mnuChartDataCopy", [m] { ResultCopy(*m); }},
+        {"mnuDel", [m] { WorkSheetDel(*m); }},
+        {"mnuInsertRow", [m] { RowColInsertDelete(*m, 1); }},
+        {"mnuInsertCol", [m] { RowColInsertDelete(*m, 2); }},
+        {"mnuDelRow", [m] { RowColInsertDelete(*m, 3); }},
+        {"mnuDelCol", [m] { RowColInsertDelete(*m, 4); }},
+        {"mnuFind", [m] { FindReplaceShow(*m, FindModeFind); }},
+        {"mnuFindNext", [m] { FindReplaceShow(*m, FindModeNext); }},
+        {"mnuReplace", [m] { FindReplaceShow(*m, FindModeReplace); }},
+        {"mnuWorkSheetName", [m] { WorkSheetRenameShow(*m); }},
+        {"mnuSheetHeaderName", [m] { HeaderRenameShow(*m); }},
+        {"mnuItalic", [m] { FontStyleToggle(*m, 1); }},
+        {"mnuUnderline", [m] { FontStyleToggle(*m, 2); }},
+        {"mnuBold", [m] { FontStyleToggle(*m, 3); }},
+        {"mnuLeft", [m] { CellAlign(*m, 3); }},
+        {"mnuCenter", [m] { CellAlign(*m, 2); }},
+        {"mnuRight", [m] { CellAlign(*m, 1); }},
+        {"mnuDate", [m] { CarlendarShow(*m); }},
+        {"mnuCal", [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
+        {"mnuMemo", [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
     };
+    for (const auto& [name, action] : rows)
+        table_.add({QString::fromLatin1(name), CommandRow::NoMode, [action](OrvexMainMDI&) { action(); }});
 }
 
 void CommandDispatcher::dispatch(menubar::Tool* tool)
@@ -117,22 +107,22 @@ void CommandDispatcher::dispatch(menubar::Tool* tool)
 
 bool CommandDispatcher::dispatchName(const QString& name)
 {
-    for (const Row& row : rows_) {
-        if (row.name == name) {
-            row.action();
-            return true;
-        }
-    }
-    return false;
+    const CommandRow* found = table_.find(name);
+    if (!found)
+        return false;
+    // A copy: an action may end the program and take the main window and this table with it.
+    const CommandRow row = *found;
+    if (row.mode != CommandRow::NoMode)
+        main_->state().AnalysisMode = row.mode;
+    row.action(*main_);
+    if (row.clearSelection)
+        main_->state().SelectionConfirmed = false;
+    return true;
 }
 
 bool CommandDispatcher::hasRow(const QString& name) const
 {
-    for (const Row& row : rows_) {
-        if (row.name == name)
-            return true;
-    }
-    return false;
+    return table_.find(name) != nullptr;
 }
 
 }  // namespace shell

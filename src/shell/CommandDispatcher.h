@@ -1,9 +1,9 @@
 // The command table: every tool click, by the tool's name, in a fixed order.
 #pragma once
 
+#include "shell/CommandTable.h"
+
 #include <QString>
-#include <functional>
-#include <vector>
 
 namespace menubar {
 class Tool;
@@ -22,16 +22,13 @@ public:
     // Runs the row of that name as a click would (tests and popup menus).
     bool dispatchName(const QString& name);
     bool hasRow(const QString& name) const;
+    const CommandTable& table() const { return table_; }
 
 private:
-    struct Row {
-        QString name;
-        std::function<void()> action;
-    };
-    void build();
+    void addShellRows();
 
     OrvexMainMDI* main_;
-    std::vector<Row> rows_;
+    CommandTable table_;
 };
 
 }  // namespace shell

@@ -58,3 +58,29 @@ TEST_F(Dispatcher, EveryPlacementOfACommandRunsTheSameRow)
     EXPECT_EQ(main->documentWindows().size(), 3);
     EXPECT_TRUE(main->sessionText().endsWith(QStringLiteral("WorkSheet 3 generation is completed")));
 }
+
+TEST_F(Dispatcher, EveryProcedureARowStartsIsRegistered)
+{
+    int named = 0;
+    for (const shell::CommandRow& row : main->dispatcher().table().rows()) {
+        if (row.procedure.isEmpty())
+            continue;
+        ++named;
+        EXPECT_TRUE(main->hasProcedure(row.procedure)) << row.name.toStdString() << " -> " << row.procedure.toStdString();
+    }
+    EXPECT_GT(named, 0);  // the xbar-R tool at least names its procedure
+}
+
+TEST_F(Dispatcher, AnalysesNotBuiltYetHaveNoRow)
+{
+    // A tool whose analysis does not exist does nothing at all: no dialog, no message, no log line.
+    const QString log = main->sessionText();
+    for (const char* name : {"mnuX-Rs", "mnuBarXS", "mnuPn", "mnuC", "mnuCV"}) {
+        if (main->dispatcher().hasRow(QString::fromLatin1(name)))
+            continue;  // built since
+        click(name);
+    }
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_TRUE(runner.shown.isEmpty());
+    EXPECT_EQ(main->sessionText(), log);
+}
