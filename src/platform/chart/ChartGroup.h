@@ -14,9 +14,13 @@ namespace chart {
 // series that got its own x values keeps them.
 //
 // Reads out of range give the hole value; writes to a series beyond numSeries are ignored; writing a
-// point beyond a series' point count extends the series with holes.
+// point beyond a series' point count extends the series with holes (up to MaxPoints).
 class ChartGroup {
 public:
+    // What one group holds at most; counts beyond are cut (and a file stating them is refused).
+    static constexpr int MaxSeries = 10000;
+    static constexpr int MaxPoints = 10000000;
+
     int chartType() const { return m_chartType; }
     void setChartType(int type);
     // Groups are drawn in increasing drawing order (the group number breaks ties).

@@ -8,17 +8,17 @@ namespace grid {
 
 namespace {
 
-struct Span {
+struct FormatSpan {
     int first = 0;
     int last = 0;
     bool all = false;
 };
 
-Span spanOf(int a, int b)
+FormatSpan formatSpanOf(int a, int b)
 {
     if (a == AllCells && b == AllCells)
-        return Span { 0, 0, true };
-    return Span { std::min(a, b), std::max(a, b), false };
+        return FormatSpan { 0, 0, true };
+    return FormatSpan { std::min(a, b), std::max(a, b), false };
 }
 
 qint64 count(int first, int last)
@@ -49,8 +49,8 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
     const Stamped<T> stamped { value, fs.nextStamp() };
     auto put = [&](FormatRecord& rec) { rec.*field = stamped; };
 
-    const Span cols = spanOf(block.col, block.col2);
-    const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    const FormatSpan cols = formatSpanOf(block.col, block.col2);
+    const FormatSpan rows = formatSpanOf(canonicalRow(block.row), canonicalRow(block.row2));
     if (cols.all && rows.all) {
         put(fs.sheet());
         return;

@@ -42,6 +42,7 @@ struct SheetView::Private {
     std::map<int, int> rowPx;
     std::set<int> hiddenCols;
     std::set<int> hiddenRows;
+    QList<Block> merges;
 };
 
 SheetView::SheetView(QWidget* parent)
@@ -109,6 +110,8 @@ void SheetView::setSheetModel(SheetModel* model)
     p->rowPx.clear();
     p->hiddenCols.clear();
     p->hiddenRows.clear();
+    p->merges.clear();
+    clearSpans();
     setModel(model);
     if (!model)
         return;
@@ -253,6 +256,14 @@ void SheetView::applyLayout()
             shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
         }
     }
+    const QList<Block> merges = m->mergedBlocks();
+    if (merges != p->merges) {
+        clearSpans();
+        for (const Block& b : merges)
+            setSpan(b.row - 1, b.col - 1, b.row2 - b.row + 1, b.col2 - b.col + 1);
+        p->merges = merges;
+    }
+
     p->columns->setShownRows(shown, shownHeights);
     p->columns->setVisible(!shown.isEmpty());
     p->rows->setRowNumberWidth(widthToPixels(m->colWidth(RowNumberCol)));
