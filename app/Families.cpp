@@ -1,6 +1,7 @@
 // The list of families. A new family adds its registration here and touches no shell file.
 #include "Families.h"
 
+#include "capability/CapabilityProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "shell/CommandTable.h"
@@ -11,6 +12,7 @@ void registerAllFamilies()
 {
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
+        &capability::registerCapability,
         &distributions::registerDistributions,
     });
 }
