@@ -14,17 +14,17 @@ namespace grid {
 namespace {
 
 // A normalised pair of a block; `all` for a -1 pair.
-struct Span {
+struct EditSpan {
     int first = 0;
     int last = 0;
     bool all = false;
 };
 
-Span spanOf(int a, int b)
+EditSpan editSpanOf(int a, int b)
 {
     if (a == AllCells && b == AllCells)
-        return Span { 0, 0, true };
-    return Span { std::min(a, b), std::max(a, b), false };
+        return EditSpan { 0, 0, true };
+    return EditSpan { std::min(a, b), std::max(a, b), false };
 }
 
 } // namespace
@@ -33,8 +33,8 @@ Span spanOf(int a, int b)
 
 void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
 {
-    const Span cols = spanOf(col, col2);
-    const Span rows = spanOf(row, row2);
+    const EditSpan cols = editSpanOf(col, col2);
+    const EditSpan rows = editSpanOf(row, row2);
     const int c1 = cols.all ? 1 : std::max(cols.first, 1);
     const int c2 = cols.all ? d->maxCols : std::min(cols.last, d->maxCols);
     const int r1 = rows.all ? 1 : std::max(rows.first, 1);
@@ -167,8 +167,8 @@ void SheetModel::deleteCols(int col, int count)
 
 QString SheetModel::blockText(int col, int row, int col2, int row2) const
 {
-    const Span cols = spanOf(col, col2);
-    const Span rows = spanOf(row, row2);
+    const EditSpan cols = editSpanOf(col, col2);
+    const EditSpan rows = editSpanOf(row, row2);
     // Past the last data row and column every cell is empty, so the text stops there.
     const int c1 = cols.all ? 1 : std::max(cols.first, 1);
     const int c2 = std::min(cols.all ? d->maxCols : cols.last, dataColCnt());
@@ -222,8 +222,8 @@ void SheetModel::pasteText(int col, int row, const QString& text)
 
 void SheetModel::setBlockText(const Block& block, const QString& text)
 {
-    const Span cols = spanOf(block.col, block.col2);
-    const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    const EditSpan cols = editSpanOf(block.col, block.col2);
+    const EditSpan rows = editSpanOf(canonicalRow(block.row), canonicalRow(block.row2));
     if (cols.all || rows.all)
         return;
     const QList<QStringList> table = parseTabText(text);
@@ -373,8 +373,8 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
 
 void SheetModel::moveBlock(const Block& block, int col, int row)
 {
-    const Span cols = spanOf(block.col, block.col2);
-    const Span rows = spanOf(block.row, block.row2);
+    const EditSpan cols = editSpanOf(block.col, block.col2);
+    const EditSpan rows = editSpanOf(block.row, block.row2);
     if (cols.all || rows.all || cols.first < 1 || rows.first < 1 || col < 1 || row < 1)
         return;
     const int c2 = std::min(cols.last, d->maxCols);
