@@ -4,6 +4,7 @@
 #include "capability/CapabilityProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
+#include "graphs/GraphProcedures.h"
 #include "shell/CommandTable.h"
 
 namespace app {
@@ -14,6 +15,7 @@ void registerAllFamilies()
         &controlcharts::registerControlCharts,
         &capability::registerCapability,
         &distributions::registerDistributions,
+        &graphs::registerGraphs,
     });
 }
 
