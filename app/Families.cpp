@@ -3,6 +3,7 @@
 
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
+#include "doe/DesignProcedures.h"
 #include "shell/CommandTable.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void registerAllFamilies()
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
         &distributions::registerDistributions,
+        &doe::registerDoe,
     });
 }
 

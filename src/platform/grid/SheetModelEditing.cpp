@@ -11,24 +11,6 @@
 
 namespace grid {
 
-namespace {
-
-// A normalised pair of a block; `all` for a -1 pair.
-struct Span {
-    int first = 0;
-    int last = 0;
-    bool all = false;
-};
-
-Span spanOf(int a, int b)
-{
-    if (a == AllCells && b == AllCells)
-        return Span { 0, 0, true };
-    return Span { std::min(a, b), std::max(a, b), false };
-}
-
-} // namespace
-
 // --- clear ---------------------------------------------------------------------------------------------
 
 void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
