@@ -5,6 +5,7 @@
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
+#include "doe/DesignProcedures.h"
 #include "shell/CommandTable.h"
 
 namespace app {
@@ -16,6 +17,7 @@ void registerAllFamilies()
         &capability::registerCapability,
         &distributions::registerDistributions,
         &graphs::registerGraphs,
+        &doe::registerDoe,
     });
 }
 

@@ -55,7 +55,18 @@ public:
     int colHeadersAutoTextIndex() const; // header row (0 or 1) that shows the automatic text
     void setColHeadersAutoTextIndex(int index);
     QString headerText(int col, int headerRow) const; // shown text: own text, else the automatic text
-    QString rowHeaderText(int row) const; // own text, else the row number
+    QString rowHeaderText(int row) const; // own text, else the row number (unless switched off)
+    bool rowHeadersAutoText() const;
+    void setRowHeadersAutoText(bool on);
+    // Row-header columns, addressed as rowHeaderColumn(c) for c = 0 .. rowHeaderCols() - 1.
+    int rowHeaderCols() const;
+    void setRowHeaderCols(int count); // 1 .. MaxRowHeaderCols
+    bool isRowHeaderCol(int col) const;
+    // Equal neighbouring texts shown as one cell: down a row-header column c, or along a header row (0, 1).
+    bool rowHeaderColMerged(int c) const;
+    void setRowHeaderColMerged(int c, bool on);
+    bool headerRowMerged(int headerRow) const;
+    void setHeaderRowMerged(int headerRow, bool on);
 
     // --- layout --------------------------------------------------------------------------------------
     // Widths in characters of the default font, heights in points.

@@ -11,30 +11,12 @@
 
 namespace grid {
 
-namespace {
-
-// A normalised pair of a block; `all` for a -1 pair.
-struct EditSpan {
-    int first = 0;
-    int last = 0;
-    bool all = false;
-};
-
-EditSpan editSpanOf(int a, int b)
-{
-    if (a == AllCells && b == AllCells)
-        return EditSpan { 0, 0, true };
-    return EditSpan { std::min(a, b), std::max(a, b), false };
-}
-
-} // namespace
-
 // --- clear ---------------------------------------------------------------------------------------------
 
 void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
 {
-    const EditSpan cols = editSpanOf(col, col2);
-    const EditSpan rows = editSpanOf(row, row2);
+    const Span cols = spanOf(col, col2);
+    const Span rows = spanOf(row, row2);
     const int c1 = cols.all ? 1 : std::max(cols.first, 1);
     const int c2 = cols.all ? d->maxCols : std::min(cols.last, d->maxCols);
     const int r1 = rows.all ? 1 : std::max(rows.first, 1);
@@ -167,8 +149,8 @@ void SheetModel::deleteCols(int col, int count)
 
 QString SheetModel::blockText(int col, int row, int col2, int row2) const
 {
-    const EditSpan cols = editSpanOf(col, col2);
-    const EditSpan rows = editSpanOf(row, row2);
+    const Span cols = spanOf(col, col2);
+    const Span rows = spanOf(row, row2);
     // Past the last data row and column every cell is empty, so the text stops there.
     const int c1 = cols.all ? 1 : std::max(cols.first, 1);
     const int c2 = std::min(cols.all ? d->maxCols : cols.last, dataColCnt());
@@ -222,8 +204,8 @@ void SheetModel::pasteText(int col, int row, const QString& text)
 
 void SheetModel::setBlockText(const Block& block, const QString& text)
 {
-    const EditSpan cols = editSpanOf(block.col, block.col2);
-    const EditSpan rows = editSpanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
     if (cols.all || rows.all)
         return;
     const QList<QStringList> table = parseTabText(text);
@@ -373,8 +355,8 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
 
 void SheetModel::moveBlock(const Block& block, int col, int row)
 {
-    const EditSpan cols = editSpanOf(block.col, block.col2);
-    const EditSpan rows = editSpanOf(block.row, block.row2);
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(block.row, block.row2);
     if (cols.all || rows.all || cols.first < 1 || rows.first < 1 || col < 1 || row < 1)
         return;
     const int c2 = std::min(cols.last, d->maxCols);
