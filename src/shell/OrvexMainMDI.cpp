@@ -466,8 +466,14 @@ bool OrvexMainMDI::hasProcedure(const QString& name) const
 bool OrvexMainMDI::callProcedure(const QString& name, bool confirmed)
 {
     auto it = procedures_.find(name);
-    if (it == procedures_.end())
+    if (it == procedures_.end()) {
+        // A dialog or button naming an analysis that is not part of this build: say so rather than let
+        // the user's OK vanish without a message or a log line.
+        qCritical("No procedure named %s is registered", qPrintable(name));
+        ui::prompter().message(QStringLiteral("This analysis is not available in this version."),
+                               ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation"));
         return false;
+    }
     // A copy: the procedure may register others while it runs.
     Procedure p = it->second;
     p(confirmed);

@@ -110,7 +110,7 @@ public:
     using Procedure = std::function<void(bool confirmed)>;
     void registerProcedure(const QString& name, Procedure procedure);
     bool hasProcedure(const QString& name) const;
-    // Runs the named procedure; false when no procedure of that name exists.
+    // Runs the named procedure; false when no procedure of that name exists, which the user is told.
     bool callProcedure(const QString& name, bool confirmed = true);
 
     // Ends the program once a close went through (tests replace it).

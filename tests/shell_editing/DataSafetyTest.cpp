@@ -224,3 +224,20 @@ TEST_F(DataSafety, TheUsersWorksheetStaysActiveAfterARefusedAnalysis)
     EXPECT_EQ(second->OrvexSheet()->text(3, 1), QStringLiteral("9"));
     EXPECT_EQ(sheet()->text(3, 1), QString());
 }
+
+TEST_F(DataSafety, AnAnalysisThatIsNotThereIsReportedNotIgnored)
+{
+    // A design sheet's button names its analysis; without it the click must not pass unnoticed.
+    ASSERT_FALSE(main->hasProcedure(QStringLiteral("DOEOnewayANOVA")));
+    shell::DOEDoc* d = newDesign(QStringLiteral("One-way Design"));
+    d->DOESheet()->setCellType(grid::Block::cell(3, 5), grid::CellType::button(QStringLiteral("Start ANOVA")));
+    clickCell(d->sheetView(), 3, 5);
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("This analysis is not available in this version."));
+    EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Exclamation);
+
+    prompter.clear();
+    EXPECT_FALSE(main->callProcedure(QStringLiteral("NoSuchView")));
+    EXPECT_EQ(prompter.calls.size(), 1u);
+}
