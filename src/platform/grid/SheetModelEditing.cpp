@@ -384,6 +384,14 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     for (const auto& [c, r] : formatted)
         movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
 
+    // A block dragged towards the sheet's end grows the sheet, as a paste does, rather than losing cells.
+    const qint64 needCols = qint64(c2) + dc;
+    const qint64 needRows = qint64(r2) + dr;
+    if (needCols > d->maxCols)
+        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
+    if (needRows > d->maxRows)
+        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
+
     // The source empties, then the destination takes the block as it was, empty cells included.
     clearRange(cols.first, rows.first, c2, r2, true);
     const int dc1 = cols.first + dc, dc2 = c2 + dc, dr1 = rows.first + dr, dr2 = r2 + dr;
