@@ -6,6 +6,7 @@
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
 #include "doe/DesignProcedures.h"
+#include "project/ProjectProcedures.h"
 #include "shell/CommandTable.h"
 
 namespace app {
@@ -18,6 +19,7 @@ void registerAllFamilies()
         &distributions::registerDistributions,
         &graphs::registerGraphs,
         &doe::registerDoe,
+        &project::registerProject,
     });
 }
 

@@ -85,6 +85,12 @@ public:
     QMap<int, double> customRowHeights() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
+    // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
+    // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
+    // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.
+    void mergeCells(const Block& block);
+    void unmergeCells(const Block& block);
+    QList<Block> mergedBlocks() const;
     int userColAction() const; // 1: a header click sorts by that column
     void setUserColAction(int action);
     bool allowDragDrop() const;
@@ -165,6 +171,7 @@ public:
     void setDefaultFontName(const QString& name);
 
     // --- serialization -------------------------------------------------------------------------------
+    // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);

@@ -48,6 +48,7 @@ struct SheetView::Private {
     std::set<int> hiddenRows;
 
     QPersistentModelIndex editIndex; // the cell whose editor was opened last
+    QList<Block> merges;
 };
 
 SheetView::SheetView(QWidget* parent)
@@ -128,6 +129,8 @@ void SheetView::setSheetModel(SheetModel* model)
     p->rowPx.clear();
     p->hiddenCols.clear();
     p->hiddenRows.clear();
+    p->merges.clear();
+    clearSpans();
     setModel(model);
     if (!model)
         return;
@@ -272,6 +275,14 @@ void SheetView::applyLayout()
             shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
         }
     }
+    const QList<Block> merges = m->mergedBlocks();
+    if (merges != p->merges) {
+        clearSpans();
+        for (const Block& b : merges)
+            setSpan(b.row - 1, b.col - 1, b.row2 - b.row + 1, b.col2 - b.col + 1);
+        p->merges = merges;
+    }
+
     p->columns->setShownRows(shown, shownHeights);
     p->columns->setVisible(!shown.isEmpty());
     QList<int> headerWidths;
