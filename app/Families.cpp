@@ -4,6 +4,7 @@
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "shell/CommandTable.h"
+#include "statistics/StatisticsRegistration.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void registerAllFamilies()
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
         &distributions::registerDistributions,
+        &statistics::registerStatistics,
     });
 }
 
