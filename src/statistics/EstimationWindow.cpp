@@ -9,6 +9,11 @@
 #include "shell/SheetSelection.h"
 #include "statistics/EstimationColumnChoice.h"
 
+#include <QFontMetrics>
+
+#include <cmath>
+#include <map>
+
 namespace statistics {
 
 analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& band, const QString& tool)
@@ -16,10 +21,41 @@ analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& 
     return analysis::DataChart::create(main, band, tool, shell::WindowKind::KindGridOnly);
 }
 
+namespace {
+
+// Pixels a text takes in a cell of that style, with the delegate's margins and the grid line.
+int estTextPixels(const grid::CellStyle& st, const QString& text)
+{
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    font.setBold(st.bold);
+    font.setItalic(st.italic);
+    return QFontMetrics(font).horizontalAdvance(text) + 5;
+}
+
+// The report's widths are the least each column gets: a column widens until its longest text reads in
+// full, so no label or number is cut off on this screen's fonts.
+void estFitColumns(grid::SheetView& view, const ReportGrid& report)
+{
+    grid::SheetModel& sheet = *view.sheetModel();
+    std::map<int, int> widest;
+    for (const ReportCell& c : report.cells) {
+        const grid::CellStyle st = c.row == 0 ? sheet.defaultStyle() : sheet.style(c.col, c.row);
+        widest[c.col] = std::max(widest[c.col], estTextPixels(st, c.text));
+    }
+    for (const auto& [col, pixels] : widest) {
+        if (pixels > view.widthToPixels(sheet.colWidth(col)))
+            sheet.setColWidth(col, std::ceil(view.pixelsToWidth(pixels)));
+    }
+}
+
+}  // namespace
+
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
                 const QString& completedLine)
 {
     writeReportGrid(*window.DataView(), report);
+    estFitColumns(*window.dataViewWidget(), report);
     window.showFilled();
     main.AppendSessionLog(completedLine);
 }

@@ -46,8 +46,9 @@ TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
     EXPECT_EQ(g.backColor(1, 4), chart::rgb(240, 240, 240));
     EXPECT_EQ(g.backColor(2, 4), chart::rgb(240, 240, 240));
     EXPECT_EQ(g.fontSize(2, 3), 10);
-    EXPECT_EQ(g.colWidth(1), 15);
-    EXPECT_EQ(g.colWidth(2), 35);
+    EXPECT_GE(g.colWidth(1), 15);
+    EXPECT_GE(g.colWidth(2), 35);
+    expectTextsFit();
     EXPECT_EQ(g.rowHeight(8), 18);
     EXPECT_TRUE(g.colHidden(0));
 }
@@ -116,7 +117,8 @@ TEST_F(EstimationView, VarianceIntervalNeedsNoDialog)
     // mpmath: 7 s^2 divided by the chi-square points of 7 df.
     EXPECT_EQ(rows(g, 0, 3), (QStringList{"Confidence level|CI for the variance", "90.0%|(2.2748049 , 14.76457487)",
                                           "95.0%|(1.99840574 , 18.93637707)", "99.0%|(1.57808514 , 32.34755235)"}));
-    EXPECT_EQ(g.colWidth(1), 17);
+    EXPECT_GE(g.colWidth(1), 17);
+    expectTextsFit();
     EXPECT_EQ(transcript(), (QStringList{"Estimation for 1-sample variance is starting",
                                          "Estimation for 1-sample variance is completed"}));
 }
@@ -284,7 +286,8 @@ TEST_F(EstimationView, ProportionIntervals)
                            "[ Population 1 ]|90.0%|(-0.00743827 , 0.15743827)",
                            "0.2|95.0%|(-0.02322433 , 0.17322433)",
                            "[ Population 2 ]|99.0%|(-0.05404471 , 0.20404471)", "0.125||"}));
-    EXPECT_EQ(report()->DataView()->colWidth(1), 30);
+    EXPECT_GE(report()->DataView()->colWidth(1), 30);
+    expectTextsFit();
 }
 
 TEST_F(EstimationView, RowsOfTheFamily)

@@ -48,7 +48,8 @@ TEST_F(HypothesisView, MeanTestCellByCell)
     EXPECT_EQ(g.fontSize(4, 2), 11);
     EXPECT_EQ(g.rowHeight(6), 15);
     for (int c = 1; c <= 5; ++c)
-        EXPECT_EQ(g.colWidth(c), (QList<double>{12, 13, 15, 15, 15}[c - 1])) << c;
+        EXPECT_GE(g.colWidth(c), (QList<double>{12, 13, 15, 15, 15}[c - 1])) << c;
+    expectTextsFit();
     EXPECT_TRUE(g.colHidden(0));
     EXPECT_TRUE(g.rowHidden(grid::HeaderRowAlias));
     EXPECT_DOUBLE_EQ(main->state().DialogValue4, 0.05);
@@ -138,7 +139,8 @@ TEST_F(HypothesisView, VarianceTest)
                            "|H1|sigma^2 >< 2.5|sigma^2 > 2.5|sigma^2 < 2.5", "2. Test statistic||Chi-Square = 4||",
                            "3. Test result|p-value|0.812012|0.406006|0.593994", row({"", "Result", Fail, Fail, Fail}),
                            "|significance level|5%|5%|5%"}));
-    EXPECT_EQ(report()->DataView()->colWidth(3), 25);
+    EXPECT_GE(report()->DataView()->colWidth(3), 25);
+    expectTextsFit();
 
     // A variance of 0 typed with the hidden "Input :" choice never reaches the division.
     restartTranscript();
@@ -189,7 +191,8 @@ TEST_F(HypothesisView, TwoSampleTTestCellByCell)
                                   "|significance level|5%|5%|5%",
                               }));
     for (int c = 1; c <= 5; ++c)
-        EXPECT_EQ(g.colWidth(c), (QList<double>{20, 18, 25, 25, 25}[c - 1])) << c;
+        EXPECT_GE(g.colWidth(c), (QList<double>{20, 18, 25, 25, 25}[c - 1])) << c;
+    expectTextsFit();
     EXPECT_FALSE(main->state().SelectionConfirmed);
 
     // Screenshot for a look at the report (set ORVEX_SHOT_DIR to keep it).

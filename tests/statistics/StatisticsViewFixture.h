@@ -8,6 +8,7 @@
 #include "analysis/EstimationDialogs.h"
 #include "analysis/SelectionDialogs.h"
 #include "analysis/TestDialogs.h"
+#include "platform/grid/SheetView.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -162,6 +163,23 @@ protected:
         }
         return out;
     }
+    // Every text of the report fits its column on this screen's fonts (nothing is cut off).
+    void expectTextsFit()
+    {
+        const grid::SheetModel& g = *report()->DataView();
+        const grid::SheetView& view = *report()->dataViewWidget();
+        for (int c = 1; c <= g.maxCols(); ++c) {
+            for (int r = 0; r <= g.maxRows(); ++r) {
+                const int row = r == 0 ? grid::HeaderRowAlias : r;
+                const grid::CellStyle st = r == 0 ? g.defaultStyle() : g.style(c, row);
+                QFont font(st.fontName);
+                font.setPointSizeF(st.fontSize);
+                const int needed = QFontMetrics(font).horizontalAdvance(g.text(c, row));
+                EXPECT_LE(needed, view.widthToPixels(g.colWidth(c))) << c << "," << r << " " << g.text(c, row).toStdString();
+            }
+        }
+    }
+
     // The report window's state a user sees: visible, grid-only, data page in front, caption.
     void expectGridOnlyWindow(const QString& caption)
     {
