@@ -8,6 +8,7 @@
 #include "doe/DesignProcedures.h"
 #include "project/ProjectProcedures.h"
 #include "shell/CommandTable.h"
+#include "statistics/StatisticsRegistration.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void registerAllFamilies()
         &graphs::registerGraphs,
         &doe::registerDoe,
         &project::registerProject,
+        &statistics::registerStatistics,
     });
 }
 
