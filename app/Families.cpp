@@ -1,6 +1,7 @@
 // The list of families. A new family adds its registration here and touches no shell file.
 #include "Families.h"
 
+#include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "shell/CommandTable.h"
@@ -12,6 +13,7 @@ void registerAllFamilies()
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
         &distributions::registerDistributions,
+        &anova::registerAnova,
     });
 }
 
