@@ -2,6 +2,7 @@
 #include "Families.h"
 
 #include "capability/CapabilityProcedures.h"
+#include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
@@ -22,6 +23,7 @@ void registerAllFamilies()
         &doe::registerDoe,
         &project::registerProject,
         &statistics::registerStatistics,
+        &anova::registerAnova,
     });
 }
 
