@@ -12,10 +12,12 @@
 #include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -69,7 +71,11 @@ void BM_CpkResultView(benchmark::State& state)
     ui::setPrompter(nullptr);
     ui::setDialogRunner(nullptr);
 }
-BENCHMARK(BM_CpkResultView)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CpkResultView)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 } // namespace
 

@@ -66,8 +66,8 @@ void verticalLine(chart::ChartModel& m, int series, int firstPoint, double x, do
     o.setY(series, firstPoint + 2, m.bound(AxisY2, B::Max));
 }
 
-void addCapabilityLabel(chart::ChartModel& m, const QString& name, const QString& text, int series, int point,
-    int anchor)
+void addCapabilityLabel(
+    chart::ChartModel& m, const QString& name, const QString& text, int series, int point, int anchor)
 {
     chart::ChartLabel& l = m.addLabel();
     l.name = name;
@@ -93,8 +93,8 @@ int midpointLabelStep(const HistogramClasses& h)
 QString capabilityFooter(const CapabilityIndices& c)
 {
     auto r6 = [](double v) { return basic::numberText(basic::roundHalfEven(v, 6)); };
-    return QStringLiteral("Cp : ") + r6(c.Cp) + QStringLiteral("   Cpk : ") + r6(c.Cpk) + QStringLiteral("   Pp : ")
-        + r6(c.Pp) + QStringLiteral("   Ppk : ") + r6(c.Ppk);
+    return QStringLiteral("Cp : ") + r6(c.Cp) + QStringLiteral("   Cpk : ") + r6(c.Cpk)
+        + QStringLiteral("   Pp : ") + r6(c.Pp) + QStringLiteral("   Ppk : ") + r6(c.Ppk);
 }
 
 void fillCapabilityChart(chart::ChartModel& m, const QString& caption, const CapabilityStatistics& s,

@@ -29,7 +29,8 @@ namespace {
 
 void cpkWarn(const QString& message)
 {
-    ui::prompter().message(message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
+    ui::prompter().message(
+        message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
 }
 
 // The worksheet the selection check read: the active child, or the one recorded while a hidden dialog
@@ -61,8 +62,10 @@ std::vector<int> cpkBlockLine(int first, int last, int step, int dataEnd)
 // The data values of the block in reading order: columns outside, rows inside, in the block's directions.
 std::vector<double> cpkReadBlock(const grid::SheetModel& sheet, const shell::SharedState& st)
 {
-    const std::vector<int> cols = cpkBlockLine(st.BlockCol, st.BlockCol2, st.BlockColStep, sheet.dataColCnt());
-    const std::vector<int> rows = cpkBlockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt());
+    const std::vector<int> cols
+        = cpkBlockLine(st.BlockCol, st.BlockCol2, st.BlockColStep, sheet.dataColCnt());
+    const std::vector<int> rows
+        = cpkBlockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt());
     std::vector<double> values;
     values.reserve(cols.size() * rows.size());
     for (int c : cols) {
@@ -158,8 +161,8 @@ void DescriptiveStatView(shell::OrvexMainMDI& main)
     if (!shell::ReadSheetSelection(main, cpkSelectionOptions(NoBlock)))
         return;
     main.AppendSessionLog(Start);
-    analysis::DataChart* w = analysis::DataChart::create(
-        main, QStringLiteral("mnuAnalysisMenu"), QStringLiteral("mnuBasicStat"), shell::WindowKind::KindGridOnly);
+    analysis::DataChart* w = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
+        QStringLiteral("mnuBasicStat"), shell::WindowKind::KindGridOnly);
 
     const grid::SheetModel* sheet = cpkActiveSheet(main);
     const DescriptiveOutcome out
@@ -204,10 +207,11 @@ void registerCapability(shell::CommandTable& table)
     shell::OrvexMainMDI* m = &table.main();
     table.addProcedure(QStringLiteral("CpkResultView"), [m](bool) { CpkResultView(*m); });
     table.addProcedure(QStringLiteral("DescriptiveStatView"), [m](bool) { DescriptiveStatView(*m); });
-    table.add({ QStringLiteral("mnuPCR"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { CpkSelect(main); },
-        false, QStringLiteral("CpkResultView") });
+    table.add({ QStringLiteral("mnuPCR"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { CpkSelect(main); }, false, QStringLiteral("CpkResultView") });
     table.add({ QStringLiteral("mnuBasicStat"), shell::CommandRow::NoMode,
-        [](shell::OrvexMainMDI& main) { DescriptiveStatView(main); }, false, QStringLiteral("DescriptiveStatView") });
+        [](shell::OrvexMainMDI& main) { DescriptiveStatView(main); }, false,
+        QStringLiteral("DescriptiveStatView") });
 }
 
 } // namespace capability

@@ -188,7 +188,8 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
 
     // Limits near the ends of the number range overflow an index: no such number is shown.
     const CapabilityIndices& c = s.indices;
-    for (double v : { c.Cp, c.Cpk, c.Cpu, c.Cpl, c.Pp, c.Ppk, c.Ppu, c.Ppl, s.PotentialPpm, s.LongTermSigmaLevel })
+    for (double v :
+        { c.Cp, c.Cpk, c.Cpu, c.Cpl, c.Pp, c.Ppk, c.Ppu, c.Ppl, s.PotentialPpm, s.LongTermSigmaLevel })
         if (!std::isfinite(v))
             return refuseCapability(Improper, true);
 

@@ -32,7 +32,8 @@ int histogramClassCount(long long n)
 {
     // The power 1/3, as the rule is written: for a perfect cube it lands just below the whole number,
     // which then rounds to it like the exact half does.
-    return static_cast<int>(basic::roundHalfEven(std::pow(16.0 * static_cast<double>(n), 1.0 / 3.0) + 0.5, 0));
+    return static_cast<int>(
+        basic::roundHalfEven(std::pow(16.0 * static_cast<double>(n), 1.0 / 3.0) + 0.5, 0));
 }
 
 int startingClassDecimals(double smallest)

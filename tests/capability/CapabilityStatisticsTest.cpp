@@ -74,11 +74,13 @@ TEST(CapabilityWithinSigma, MovingRangesAndSubgroups)
     // One subgroup holding every value when n is the count.
     EXPECT_DOUBLE_EQ(subgroupWithinSigma({ 10, 12, 11, 13, 11, 12 }, 6), std::sqrt(1.1) / 0.9515);
     // A last short subgroup counts with its own count: (1/0.8862 + sqrt(2)/0.7979) / 2 for 10,12,11 | 13,15.
-    EXPECT_DOUBLE_EQ(subgroupWithinSigma({ 10, 12, 11, 13, 15 }, 3), (1 / 0.8862 + std::sqrt(2.0) / 0.7979) / 2);
+    EXPECT_DOUBLE_EQ(
+        subgroupWithinSigma({ 10, 12, 11, 13, 15 }, 3), (1 / 0.8862 + std::sqrt(2.0) / 0.7979) / 2);
     // One value left over adds nothing.
     EXPECT_DOUBLE_EQ(subgroupWithinSigma({ 10, 12, 11, 13, 15, 11, 99 }, 3), (1 / 0.8862 + 2 / 0.8862) / 2);
     // Far from zero, subgroup sums of squares lose nothing: 100000000.1, .2, .4 have s = sqrt(0.02333...).
-    EXPECT_NEAR(subgroupWithinSigma({ 100000000.1, 100000000.2, 100000000.4 }, 3), std::sqrt(0.07 / 3) / 0.8862, 1e-7);
+    EXPECT_NEAR(subgroupWithinSigma({ 100000000.1, 100000000.2, 100000000.4 }, 3),
+        std::sqrt(0.07 / 3) / 0.8862, 1e-7);
     // Constant subgroups have no spread, not a tiny negative one.
     EXPECT_EQ(subgroupWithinSigma({ 0.1, 0.1, 0.1, 0.7, 0.7, 0.7 }, 3), 0);
 }
@@ -125,7 +127,8 @@ TEST(CapabilityRefusals, MessagesAndCancelLines)
         { "one value", { 5 }, false, 0, AllSame, false },
         { "three equal", { 5, 5, 5 }, false, 0, AllSame, false },
         { "two values", { 5, 6 }, false, 0, NotEnough, false },
-        { "beyond the tenth decimal", { 1.00000000001, 1.00000000002, 1.00000000003 }, false, 0, Improper, true },
+        { "beyond the tenth decimal", { 1.00000000001, 1.00000000002, 1.00000000003 }, false, 0, Improper,
+            true },
         { "fractional subgroup size", { 1, 2, 3, 4, 5, 6 }, true, 2.5, ImproperSubgroupSize, true },
         { "subgroups larger than the data", { 1, 2, 3, 4, 5, 6 }, true, 7, ImproperSubgroupSize, true },
         { "constant subgroups", { 1, 1, 1, 2, 2, 2 }, true, 3, Improper, true },
@@ -187,13 +190,13 @@ TEST(CapabilityStatistics, SpecOutCountIsStrictAndOnlyOnGivenSides)
 
 TEST(HistogramClassTable, ClassCountsAndStartingDecimals)
 {
-    const std::pair<long long, int> counts[] = { { 3, 4 }, { 4, 4 }, { 5, 5 }, { 10, 6 }, { 20, 7 }, { 25, 8 },
-        { 30, 8 }, { 50, 10 }, { 100, 12 }, { 500, 20 }, { 1000, 26 }, { 6912, 48 }, { 6913, 49 }, { 7353, 49 },
-        { 7354, 50 } };
+    const std::pair<long long, int> counts[]
+        = { { 3, 4 }, { 4, 4 }, { 5, 5 }, { 10, 6 }, { 20, 7 }, { 25, 8 }, { 30, 8 }, { 50, 10 }, { 100, 12 },
+              { 500, 20 }, { 1000, 26 }, { 6912, 48 }, { 6913, 49 }, { 7353, 49 }, { 7354, 50 } };
     for (const auto& [n, k] : counts)
         EXPECT_EQ(histogramClassCount(n), k) << n;
-    const std::pair<double, int> decimals[]
-        = { { 12.345, 4 }, { 12.5, 2 }, { 12, 1 }, { 0.25, 2 }, { -1.25, 2 }, { 9.87, 3 }, { 5, 1 }, { 0, 1 } };
+    const std::pair<double, int> decimals[] = { { 12.345, 4 }, { 12.5, 2 }, { 12, 1 }, { 0.25, 2 },
+        { -1.25, 2 }, { 9.87, 3 }, { 5, 1 }, { 0, 1 } };
     for (const auto& [v, d] : decimals)
         EXPECT_EQ(startingClassDecimals(v), d) << v;
 }

@@ -151,7 +151,9 @@ protected:
     static QString range(const chart::ChartModel& m, int axis)
     {
         using B = chart::ChartModel::Bound;
-        return QStringLiteral("%1..%2").arg(m.bound(axis, B::Min), 0, 'g', 15).arg(m.bound(axis, B::Max), 0, 'g', 15);
+        return QStringLiteral("%1..%2")
+            .arg(m.bound(axis, B::Min), 0, 'g', 15)
+            .arg(m.bound(axis, B::Max), 0, 'g', 15);
     }
     // The drawn points of a series as "x:y" (15 significant digits).
     static QStringList points(const chart::ChartModel& m, int group, int series)

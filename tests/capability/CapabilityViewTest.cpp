@@ -17,15 +17,15 @@ using capability::CapabilityTexts::Start;
 
 // Thirty piston-ring diameters around 74.002, and 22 values around -12.4 (rounded normal draws).
 const std::vector<double> Rings = { 74.010, 73.993, 74.006, 74.005, 73.995, 74.021, 74.011, 73.998, 73.992,
-    74.006, 74.012, 73.997, 73.997, 74.013, 74.014, 74.002, 74.015, 74.015, 73.979, 74.011, 73.995, 74.006, 74.022,
-    74.001, 74.030, 74.002, 74.017, 73.984, 73.987, 73.995 };
+    74.006, 74.012, 73.997, 73.997, 74.013, 74.014, 74.002, 74.015, 74.015, 73.979, 74.011, 73.995, 74.006,
+    74.022, 74.001, 74.030, 74.002, 74.017, 73.984, 73.987, 73.995 };
 const std::vector<double> Negative = { -12.81, -12.80, -12.17, -13.20, -12.45, -13.19, -12.01, -12.33, -11.93,
     -12.58, -12.26, -12.50, -12.66, -12.35, -12.84, -12.52, -12.16, -12.38, -12.54, -11.63, -12.38, -12.61 };
 
-const QStringList RingsSummary = { "N|30", "Mean|74.0043666667", "Variance|0.0001400333",
-    "Standard deviation|0.0119355816" };
-const QStringList NegativeSummary = { "N|22", "Mean|-12.4681818182", "Variance|0.1418251082",
-    "Standard deviation|0.3810936499" };
+const QStringList RingsSummary
+    = { "N|30", "Mean|74.0043666667", "Variance|0.0001400333", "Standard deviation|0.0119355816" };
+const QStringList NegativeSummary
+    = { "N|22", "Mean|-12.4681818182", "Variance|0.1418251082", "Standard deviation|0.3810936499" };
 
 struct CapabilityCase {
     const char* name;
@@ -45,8 +45,8 @@ struct CapabilityCase {
 // math.erfc for the normal tails, c4 from math.lgamma; the class rule and the 1 % spare computed there).
 const CapabilityCase Cases[] = {
     { "rings, both limits, individual values", &Rings, 30, { "two", "74.03", "73.97", "" },
-        { "Cp|0.77700713", "Cpk|0.66390942", "Cpu|0.66390942", "Cpl|0.89010483", "Pp|0.83783098", "Ppk|0.71588002",
-            "Ppu|0.71588002", "Ppl|0.95978193", "Nonconformity rate(ppm)|0 ppm",
+        { "Cp|0.77700713", "Cpk|0.66390942", "Cpu|0.66390942", "Cpl|0.89010483", "Pp|0.83783098",
+            "Ppk|0.71588002", "Ppu|0.71588002", "Ppl|0.95978193", "Nonconformity rate(ppm)|0 ppm",
             "Potential nonconformity rate(ppm)|17863.69 ppm", "Long-term sigma level|2.14764007",
             "Short-term sigma level|3.64764007" },
         "Cp : 0.777007   Cpk : 0.663909   Pp : 0.837831   Ppk : 0.71588",
@@ -54,8 +54,8 @@ const CapabilityCase Cases[] = {
         { "73.97895", "73.98625", "73.99355", "74.00085", "74.00815", "74.01545", "74.02275", "74.03005" },
         { 1, 2, 7, 4, 7, 6, 2, 1 }, 7.007, 73.9556694937768, 74.0530638395565 },
     { "rings, both limits, subgroups of 5", &Rings, 30, { "two", "74.03", "73.97", "5" },
-        { "Cp|0.79970002", "Cpk|0.68329924", "Cpu|0.68329924", "Cpl|0.9161008", "Pp|0.83783098", "Ppk|0.71588002",
-            "Ppu|0.71588002", "Ppl|0.95978193", "Nonconformity rate(ppm)|0 ppm",
+        { "Cp|0.79970002", "Cpk|0.68329924", "Cpu|0.68329924", "Cpl|0.9161008", "Pp|0.83783098",
+            "Ppk|0.71588002", "Ppu|0.71588002", "Ppl|0.95978193", "Nonconformity rate(ppm)|0 ppm",
             "Potential nonconformity rate(ppm)|17863.69 ppm", "Long-term sigma level|2.14764007",
             "Short-term sigma level|3.64764007" },
         "Cp : 0.7997   Cpk : 0.683299   Pp : 0.837831   Ppk : 0.71588",
@@ -300,7 +300,8 @@ TEST_F(CapabilityView, RefusalsOfTheDataLeaveNoWindow)
     const Case cases[] = {
         { "text only", { "a", "b", "" }, { "two", "2", "1", "" },
             { Start, "! Please, Input valid data", Cancel } },
-        { "one value among text", { "a", "5", "b" }, { "two", "6", "1", "" }, { Start, "! All data are same" } },
+        { "one value among text", { "a", "5", "b" }, { "two", "6", "1", "" },
+            { Start, "! All data are same" } },
         { "equal values", { "5", "5", "5" }, { "two", "6", "1", "" }, { Start, "! All data are same" } },
         { "two values", { "5", "6", "" }, { "two", "7", "1", "" },
             { Start, "! All data are not enough to analysis" } },
@@ -364,4 +365,32 @@ TEST_F(CapabilityView, WholeColumnsAndAnUpwardBlockReadTheSameValues)
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(gridRows(*current()->DataView(), 1, 4), RingsSummary);
     EXPECT_EQ(openResultWindows(), 2);
+}
+
+TEST_F(CapabilityView, FiveHundredValuesInColumnsOfFifty)
+{
+    // 500 values 74.000 + 0.001 * ((37 i) mod 41 - 20) in ten columns: all of them counted in 20 classes.
+    std::vector<double> values;
+    for (int i = 0; i < 500; ++i)
+        values.push_back(74.0 + 0.001 * ((37 * i) % 41 - 20));
+    fillColumns(values, 50);
+    select(1, 1, 10, 50);
+    specify({ "two", "74.025", "73.975", "5" });
+    click("mnuPCR");
+    analysis::DataChart* w = current();
+    ASSERT_NE(w, nullptr);
+    const chart::ChartModel& m = w->DataChartView()->model();
+    const chart::ChartGroup& bars = m.group(1);
+    ASSERT_EQ(bars.numPoints(1), 20);
+    double counted = 0;
+    for (int i = 1; i <= 20; ++i)
+        counted += bars.y(1, i);
+    EXPECT_EQ(counted, 500);
+    EXPECT_EQ(points(m, 2, capability::CapabilitySeries::DataMarks).size(), 500);
+    // Labels at every third or fourth class keep apart; the axis takes in both limits and the curve.
+    EXPECT_LE(m.axis(1).valueLabels.size(), 7u);
+    EXPECT_LT(m.bound(1, B::Min), std::min(73.975, m.group(2).x(1, 1)));
+    EXPECT_GT(m.bound(1, B::Max), std::max(74.025, m.group(2).x(1, 161)));
+    EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
+    savePicture(w, QStringLiteral("capability-500"));
 }

@@ -43,18 +43,24 @@ struct DescriptiveCase {
 };
 const DescriptiveCase DescriptiveCases[] = {
     { "worked example", { 2, 4, 4, 4, 5, 5, 7, 9 }, 8,
-        { "8", "5", "4.571429", "2.13809", "4.5", "9", "2", "7", "4", "6.5", "2.5", "42.761799%", "40" }, false },
-    { "two columns of four", { 2, 4, 4, 4, 5, 5, 7, 9 }, 4,
-        { "8", "5", "4.571429", "2.13809", "4.5", "9", "2", "7", "4", "6.5", "2.5", "42.761799%", "40" }, false },
-    { "one to four", { 1, 2, 3, 4 }, 4,
-        { "4", "2.5", "1.666667", "1.290994", "2.5", "4", "1", "3", "1.25", "3.75", "2.5", "51.639778%", "10" },
+        { "8", "5", "4.571429", "2.13809", "4.5", "9", "2", "7", "4", "6.5", "2.5", "42.761799%", "40" },
         false },
-    { "three values", { 3, 1, 2 }, 3, { "3", "2", "1", "1", "2", "3", "1", "2", "1", "3", "2", "50%", "6" }, false },
+    { "two columns of four", { 2, 4, 4, 4, 5, 5, 7, 9 }, 4,
+        { "8", "5", "4.571429", "2.13809", "4.5", "9", "2", "7", "4", "6.5", "2.5", "42.761799%", "40" },
+        false },
+    { "one to four", { 1, 2, 3, 4 }, 4,
+        { "4", "2.5", "1.666667", "1.290994", "2.5", "4", "1", "3", "1.25", "3.75", "2.5", "51.639778%",
+            "10" },
+        false },
+    { "three values", { 3, 1, 2 }, 3, { "3", "2", "1", "1", "2", "3", "1", "2", "1", "3", "2", "50%", "6" },
+        false },
     { "two values", { 5, 7 }, 2,
         { "2", "6", "2", "1.414214", "6", "7", "5", "2", "*", "*", "*", "23.570226%", "12" }, true },
-    { "mean of zero", { -1, 1 }, 2, { "2", "0", "2", "1.414214", "0", "1", "-1", "2", "*", "*", "*", "*", "0" }, true },
+    { "mean of zero", { -1, 1 }, 2,
+        { "2", "0", "2", "1.414214", "0", "1", "-1", "2", "*", "*", "*", "*", "0" }, true },
     { "negative mean", { -3, -1, -2.5 }, 3,
-        { "3", "-2.166667", "1.083333", "1.040833", "-2.5", "-1", "-3", "2", "-3", "-1", "2", "-48.038446%", "-6.5" },
+        { "3", "-2.166667", "1.083333", "1.040833", "-2.5", "-1", "-3", "2", "-3", "-1", "2", "-48.038446%",
+            "-6.5" },
         false },
     { "large values close together", { 100000000.1, 100000000.2, 100000000.4 }, 3,
         { "3", "100000000.233333", "0.023333", "0.152753", "100000000.2", "100000000.4", "100000000.1", "0.3",
@@ -63,8 +69,8 @@ const DescriptiveCase DescriptiveCases[] = {
     { "equal values", { 99.9, 99.9, 99.9 }, 3,
         { "3", "99.9", "0", "0", "99.9", "99.9", "99.9", "0", "99.9", "99.9", "0", "0%", "299.7" }, false },
     { "all digits of the extremes", { 0.1234567891, 0.2, 0.3 }, 3,
-        { "3", "0.207819", "0.007838", "0.088531", "0.2", "0.3", "0.1234567891", "0.176543", "0.123457", "0.3",
-            "0.176543", "42.600039%", "0.623457" },
+        { "3", "0.207819", "0.007838", "0.088531", "0.2", "0.3", "0.1234567891", "0.176543", "0.123457",
+            "0.3", "0.176543", "42.600039%", "0.623457" },
         false },
 };
 
@@ -105,8 +111,8 @@ TEST_F(DescriptiveStatView, GridOnlyWindowOnItsDataPage)
     for (int r = 1; r <= 13; ++r)
         labels << g.text(1, r);
     EXPECT_EQ(labels,
-        (QStringList { "N", "Mean", "Variance", "Standard deviation", "Median", "Maximum", "Minimum", "Range", "Q1",
-            "Q3", "Interquartile range(IQR)", "Coefficient of variation(CV)", "Sum" }));
+        (QStringList { "N", "Mean", "Variance", "Standard deviation", "Median", "Maximum", "Minimum", "Range",
+            "Q1", "Q3", "Interquartile range(IQR)", "Coefficient of variation(CV)", "Sum" }));
     EXPECT_TRUE(g.colHidden(0));
     // Column 1 starts at 25 and widens to its longest label in 10-point type; the values fit 17.
     EXPECT_GT(g.colWidth(1), 25);
@@ -142,8 +148,8 @@ TEST_F(DescriptiveStatView, RefusalsWithTheirLogLines)
     select(1, 1, 1, 3);
     click("mnuBasicStat");
     EXPECT_EQ(transcript(),
-        (QStringList { "! Select data from worksheet", "! " + dt::NoBlock, dt::Start, "! " + dt::NoData, dt::Cancel, dt::Start,
-            "! " + dt::OneValue }));
+        (QStringList { "! Select data from worksheet", "! " + dt::NoBlock, dt::Start, "! " + dt::NoData,
+            dt::Cancel, dt::Start, "! " + dt::OneValue }));
     expectConfirmationLook();
     EXPECT_EQ(current(), nullptr);
     EXPECT_EQ(openResultWindows(), 0);
@@ -152,7 +158,8 @@ TEST_F(DescriptiveStatView, RefusalsWithTheirLogLines)
 TEST(DescriptiveStatistics, QuartilesOfSevenValuesNeedNoInterpolation)
 {
     // Positions 2 and 6 are whole: Q1 = x(2), Q3 = x(6).
-    const capability::DescriptiveOutcome out = capability::computeDescriptiveStatistics({ 7, 1, 6, 2, 5, 3, 4 });
+    const capability::DescriptiveOutcome out
+        = capability::computeDescriptiveStatistics({ 7, 1, 6, 2, 5, 3, 4 });
     ASSERT_FALSE(out.refusal);
     EXPECT_EQ(*out.stats.Q1, 2);
     EXPECT_EQ(*out.stats.Q3, 6);
