@@ -30,9 +30,6 @@ std::optional<BoxStatsRow> boxStats(std::vector<double> values)
 {
     if (values.empty())
         return std::nullopt;
-    // Values pass through the grid's text form of at most 15 significant digits.
-    for (double& v : values)
-        v = basic::numericValue(basic::numberText(v));
     std::sort(values.begin(), values.end());
     BoxStatsRow r;
     const size_t n = values.size();
