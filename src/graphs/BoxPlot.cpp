@@ -96,6 +96,7 @@ void fillBoxPlotGrid(const std::vector<BoxStatsRow>& stats, grid::SheetModel& g)
         g.setText(1, r, labels[r - 1]);
     g.setTypeHAlign(grid::Block{1, -1, 1, -1}, grid::HAlign::Left);
     g.setFontSize(grid::Block{1, -1, 1, -1}, 10);
+    fitColumnWidths(g, K + 1);
 }
 
 void fillBoxPlotChart(const std::vector<BoxStatsRow>& stats, const QStringList& titles, chart::ChartModel& m,

@@ -136,6 +136,7 @@ void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
         g.setText(4, i, paretoNumberText(cum));
         g.setText(5, i, paretoFourDecimals(basic::roundHalfEven(cum / r.total * 100, 4)));
     }
+    fitColumnWidths(g, 5);
 }
 
 void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)
