@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -30,9 +30,6 @@ std::optional<BoxStatsRow> boxStats(std::vector<double> values)
 {
     if (values.empty())
         return std::nullopt;
-    // Values pass through the grid's text form of at most 15 significant digits.
-    for (double& v : values)
-        v = basic::numericValue(basic::numberText(v));
     std::sort(values.begin(), values.end());
     BoxStatsRow r;
     const size_t n = values.size();
@@ -99,6 +96,7 @@ void fillBoxPlotGrid(const std::vector<BoxStatsRow>& stats, grid::SheetModel& g)
         g.setText(1, r, labels[r - 1]);
     g.setTypeHAlign(grid::Block{1, -1, 1, -1}, grid::HAlign::Left);
     g.setFontSize(grid::Block{1, -1, 1, -1}, 10);
+    fitColumnWidths(g, K + 1);
 }
 
 void fillBoxPlotChart(const std::vector<BoxStatsRow>& stats, const QStringList& titles, chart::ChartModel& m,

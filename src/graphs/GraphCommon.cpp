@@ -6,6 +6,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace graphs {
@@ -111,6 +112,19 @@ void stepOutYBounds(chart::ChartModel& m)
     };
     moveOut(B::Max, B::DataMax, 1);
     moveOut(B::Min, B::DataMin, -1);
+}
+
+void fitColumnWidths(grid::SheetModel& grid, int lastCol)
+{
+    const int rows = grid.maxRows();
+    for (int c = 1; c <= lastCol; ++c) {
+        qsizetype longest = grid.text(c, 0).size();
+        for (int r = 1; r <= rows; ++r)
+            longest = std::max(longest, grid.text(c, r).size());
+        const double wanted = static_cast<double>(longest) + 2;
+        if (grid.colWidth(c) < wanted)
+            grid.setColWidth(c, wanted);
+    }
 }
 
 void setHeaderRow(grid::SheetModel& grid, const QStringList& texts)

@@ -49,4 +49,8 @@ struct GraphRefusal {
 // The texts of a result-grid header row, columns from 0.
 void setHeaderRow(grid::SheetModel& grid, const QStringList& texts);
 
+// Widens columns 1..lastCol that are narrower than their longest text (header included), so that no
+// caption or number is cut; the set widths stay where they are wide enough.
+void fitColumnWidths(grid::SheetModel& grid, int lastCol);
+
 }  // namespace graphs

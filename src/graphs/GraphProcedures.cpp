@@ -19,6 +19,7 @@
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace graphs {
@@ -85,17 +86,13 @@ bool graphBlockBeyondData(const shell::DataBlock& b)
     return (b.colStep > 0 && b.col > b.col2) || (b.colStep < 0 && b.col < b.col2);
 }
 
-std::vector<double> graphColumnValues(const grid::SheetModel& sheet, int col, const std::vector<int>& rows)
+// The numbers of a column over the rows first..last, in the order the block walks them.
+std::vector<double> graphColumnValues(const grid::SheetModel& sheet, int col, int first, int last)
 {
     std::vector<double> values;
-    const int dataRows = sheet.dataRowCnt();
-    for (int r : rows) {
-        if (r > dataRows)
-            continue;
-        double v = 0;
-        if (dataValue(sheet.text(col, r), &v))
-            values.push_back(v);
-    }
+    sheet.visitNumbers(col, first, last, [&values](int, double v) { values.push_back(v); });
+    if (first > last)
+        std::reverse(values.begin(), values.end());
     return values;
 }
 
@@ -126,10 +123,9 @@ void HistogramView(shell::OrvexMainMDI& main)
         graphWarn(QStringLiteral("Select valid data"));
         return;
     }
-    const std::vector<int> rows = graphRows(sel.block.row, sel.block.row2, sel.block.rowStep);
     std::vector<double> values;
     for (int c : graphRows(sel.block.col, sel.block.col2, sel.block.colStep)) {
-        const std::vector<double> col = graphColumnValues(sheet, c, rows);
+        const std::vector<double> col = graphColumnValues(sheet, c, sel.block.row, sel.block.row2);
         values.insert(values.end(), col.begin(), col.end());
     }
     const HistogramOutcome out = computeHistogram(values);
@@ -227,13 +223,12 @@ void BoxPlotView(shell::OrvexMainMDI& main)
     main.AppendSessionLog(BoxPlotTexts::Start);
     auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuBoxPlot"),
                                           shell::WindowKind::KindChartAndGrid);
-    const std::vector<int> rows = graphRows(sel.block.row, sel.block.row2, sel.block.rowStep);
     std::vector<BoxStatsRow> stats;
     QStringList titles;
     for (int c : graphRows(sel.block.col, sel.block.col2, sel.block.colStep)) {
         const QString title = sheet.text(c, grid::HeaderRow2);
         titles << (title.isEmpty() ? signedNumberText(c) : title);
-        const std::optional<BoxStatsRow> s = boxStats(graphColumnValues(sheet, c, rows));
+        const std::optional<BoxStatsRow> s = boxStats(graphColumnValues(sheet, c, sel.block.row, sel.block.row2));
         if (!s) {
             refuseGraph(main, GraphRefusal{BoxPlotTexts::NoValues, QStringLiteral("Confirmation Data"),
                                            BoxPlotTexts::Cancel});
@@ -261,19 +256,16 @@ void RunResultView(shell::OrvexMainMDI& main)
     in.subgroupSize = st.SelectedColumn2;
     in.labelByOrder = st.XLabelColumn < 1;
     in.labelAngle = in.labelByOrder ? 0 : st.XLabelAngle;
-    const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
     const std::vector<int> cols = st.SelectedColumn1 == 0 ? graphRows(st.BlockCol, st.BlockCol2, st.BlockColStep)
                                                           : std::vector<int>{st.SelectedColumn1};
-    const int dataRows = sheet->dataRowCnt();
     for (int c : cols) {
-        for (int r : rows) {
-            if (r > dataRows)
-                continue;
-            double v = 0;
-            if (!dataValue(sheet->text(c, r), &v))
-                continue;
-            in.cells.push_back({v, in.labelByOrder ? QString() : sheet->text(st.XLabelColumn, r)});
-        }
+        std::vector<RunCell> column;
+        sheet->visitNumbers(c, st.BlockRow, st.BlockRow2, [&](int r, double v) {
+            column.push_back({v, in.labelByOrder ? QString() : sheet->text(st.XLabelColumn, r)});
+        });
+        if (st.BlockRow > st.BlockRow2)
+            std::reverse(column.begin(), column.end());
+        in.cells.insert(in.cells.end(), column.begin(), column.end());
     }
     if (const auto refusal = checkRunSubgroupSize(in)) {
         refuseGraph(main, *refusal);

@@ -134,6 +134,7 @@ void fillHistogramGrid(const HistogramResult& r, grid::SheetModel& g)
     for (int c = 1; c <= 7; ++c)
         g.setColWidth(c, widths[c - 1]);
     g.setRowHeight(0, 12);
+    fitColumnWidths(g, 7);
 }
 
 void fillHistogramChart(const HistogramResult& r, const grid::SheetModel& g, chart::ChartModel& m,

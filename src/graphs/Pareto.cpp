@@ -6,26 +6,68 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 #include <algorithm>
+#include <cmath>
 
 namespace graphs {
 
 namespace {
 
-// A number as the grid shows it and reads it back.
+// A number as the grid shows it and reads it back. Values read from cell texts already have at most
+// 15 significant digits and pass unchanged; only computed sums may lose digits.
 double paretoCellValue(double v)
 {
     return basic::numericValue(basic::numberText(v));
+}
+
+// The grid text of a quantity: whole numbers (the usual counts) written directly.
+QString paretoNumberText(double v)
+{
+    if (v == std::trunc(v) && std::abs(v) < 1e15 && v != 0)
+        return QString::number(static_cast<qint64>(v));
+    return basic::numberText(v);
+}
+
+// The grid text of a number rounded to 4 decimals: fixed notation without trailing zeros is the
+// program's number text as long as the value keeps at most 15 significant digits.
+QString paretoFourDecimals(double v)
+{
+    if (v == 0 || !(std::abs(v) < 1e10))
+        return basic::numberText(v);
+    QString t = QString::number(v, 'f', 4);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    return t;
 }
 
 }  // namespace
 
 void exchangeSortDescending(std::vector<ParetoRow>& rows)
 {
+    // The exchanges run on the quantities and row numbers alone; the rows move once at the end.
     const size_t m = rows.size();
-    for (size_t i = 0; i + 1 < m; ++i)
-        for (size_t j = i + 1; j < m; ++j)
-            if (rows[i].quantity < rows[j].quantity)
-                std::swap(rows[i], rows[j]);
+    std::vector<double> q(m);
+    std::vector<size_t> at(m);
+    for (size_t i = 0; i < m; ++i) {
+        q[i] = rows[i].quantity;
+        at[i] = i;
+    }
+    for (size_t i = 0; i + 1 < m; ++i) {
+        double qi = q[i];
+        for (size_t j = i + 1; j < m; ++j) {
+            if (qi < q[j]) {
+                std::swap(q[i], q[j]);
+                std::swap(at[i], at[j]);
+                qi = q[i];
+            }
+        }
+    }
+    std::vector<ParetoRow> sorted;
+    sorted.reserve(m);
+    for (size_t i = 0; i < m; ++i)
+        sorted.push_back(std::move(rows[at[i]]));
+    rows = std::move(sorted);
 }
 
 ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities)
@@ -49,7 +91,7 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
         if (item.trimmed() == QLatin1String("Other"))
             other += q;
         else
-            named.push_back({item.trimmed(), paretoCellValue(q)});
+            named.push_back({item.trimmed(), q});
     }
     std::reverse(named.begin(), named.end());
     double total = 0;
@@ -86,12 +128,15 @@ void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
     for (int i = 1; i <= n; ++i) {
         const ParetoRow& row = r.rows[i - 1];
         g.setText(1, i, row.item);
-        g.setNumber(2, i, row.quantity);
-        cum = paretoCellValue(cum + row.quantity);
-        g.setNumber(3, i, basic::roundHalfEven(row.quantity / r.total * 100, 4));
-        g.setNumber(4, i, cum);
-        g.setNumber(5, i, basic::roundHalfEven(cum / r.total * 100, 4));
+        g.setText(2, i, paretoNumberText(row.quantity));
+        cum += row.quantity;
+        if (cum != std::trunc(cum))
+            cum = paretoCellValue(cum);
+        g.setText(3, i, paretoFourDecimals(basic::roundHalfEven(row.quantity / r.total * 100, 4)));
+        g.setText(4, i, paretoNumberText(cum));
+        g.setText(5, i, paretoFourDecimals(basic::roundHalfEven(cum / r.total * 100, 4)));
     }
+    fitColumnWidths(g, 5);
 }
 
 void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)

@@ -89,6 +89,7 @@ void fillPieGrid(const PieResult& r, grid::SheetModel& g)
         g.setNumber(2, i, r.rows[i - 1].quantity);
         g.setNumber(3, i, basic::roundHalfEven(r.rows[i - 1].quantity / r.total * 100, 4));
     }
+    fitColumnWidths(g, 3);
 }
 
 void fillPieChart(const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)

@@ -115,6 +115,7 @@ void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
     g.setRowHeight(0, 15);
     g.setRowHeight(n + 1, 15);
     g.setTypeHAlign(grid::Block{1, -1, 6, -1}, grid::HAlign::Right);
+    fitColumnWidths(g, 6);
 }
 
 void fillScatterChart(const ScatterResult& r, chart::ChartModel& m, const QString& caption, const QString& xTitle,

@@ -40,6 +40,16 @@ protected:
     {
         analysis::DataChart* w = chartWindow();
         ASSERT_NE(w, nullptr) << name;
+        const QString dir = qEnvironmentVariable("ORVEX_GRAPH_SHOTS");
+        if (!dir.isEmpty()) {
+            w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral("-window.png")));
+            if (w->DataChartTab()->isTabVisible(1)) {
+                w->DataChartTab()->setCurrentIndex(1);
+                QApplication::processEvents();
+                w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral("-data.png")));
+                w->DataChartTab()->setCurrentIndex(0);
+            }
+        }
         w->resize(900, 620);
         QApplication::processEvents();
         const QImage img = w->DataChartView()->toImage(QSize(900, 560));
@@ -52,7 +62,6 @@ protected:
                     ++coloured;
             }
         EXPECT_GT(coloured, 20) << name;
-        const QString dir = qEnvironmentVariable("ORVEX_GRAPH_SHOTS");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
         activateWorksheet();

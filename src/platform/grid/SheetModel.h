@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 namespace grid {
@@ -44,6 +45,9 @@ public:
     void setNumber(int col, int row, double value); // shortest text, at most 15 significant digits
     double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
+    // The numeric cells of column col in rows first..last (either order), in rising row order: their
+    // rows and values. Reading a long column this way costs one pass instead of a search per cell.
+    void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
     QString displayText(int col, int row) const; // as drawn: cell-type number format applied
     bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
 
