@@ -17,6 +17,7 @@
 #include "shell/DOEDoc.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QFontMetrics>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -385,6 +386,31 @@ void twowayIntervals(grid::SheetModel& g, chart::ChartModel& m, const TwowayDesi
     }
 }
 
+// No text of a report is cut at a column's edge: a column too narrow for its longest text widens, and
+// each title row spans the six columns, as a title reads across the empty cells beside it.
+void fitReportView(grid::SheetView& view, const QList<int>& titleRows)
+{
+    grid::SheetModel& g = *view.sheetModel();
+    for (int col = 1; col <= g.maxCols(); ++col) {
+        int widest = 0;
+        for (int row = 1; row <= g.maxRows(); ++row) {
+            const QString text = g.text(col, row);
+            if (text.isEmpty() || g.rowHidden(row) || (col == 1 && titleRows.contains(row)))
+                continue;
+            const grid::CellStyle st = g.style(col, row);
+            QFont font(st.fontName);
+            font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+            font.setBold(st.bold);
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(text) + 8);
+        }
+        const double needed = std::ceil(view.pixelsToWidth(widest));
+        if (needed > g.colWidth(col))
+            g.setColWidth(col, needed);
+    }
+    for (int row : titleRows)
+        view.setSpan(row - 1, 0, 1, g.maxCols());
+}
+
 void showDesignDialog(shell::OrvexMainMDI& main, analysis::OrvexDialog& dialog)
 {
     Q_UNUSED(main);
@@ -465,6 +491,7 @@ void DOEOnewayANOVA(shell::OrvexMainMDI& main)
     onewayMeanIntervals(g, m, res);
     onewayDifferenceIntervals(g, res);
     onewayRescale(m, res);
+    fitReportView(*window->dataViewWidget(), { 1, 8, a + 11 });
     window->showFilled();
     main.AppendSessionLog(QStringLiteral("One-way ANOVA is completed"));
 }
@@ -512,6 +539,7 @@ void DOETwowayANOVA(shell::OrvexMainMDI& main)
     chart::ChartModel& m = window->DataChartView()->model();
     twowayTable(g, res);
     twowayIntervals(g, m, res);
+    fitReportView(*window->dataViewWidget(), { 1, 14, a + 17, a + b + 19 });
     window->showFilled();
     window->DataChartTab()->setCurrentIndex(1);
     main.AppendSessionLog(QStringLiteral("Two-way ANOVA is completed"));

@@ -5,6 +5,9 @@
 #include "platform/chart/ChartTypes.h"
 #include "platform/grid/SheetModel.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 
 namespace doe {
@@ -135,6 +138,52 @@ void factorial(grid::SheetModel& s, int r, int k)
     buttonRow(s, runs + 1, r);
 }
 
+// Widths are in characters of the sheet's plain font; bold header texts need about a quarter more.
+double neededWidth(const QString& text)
+{
+    return std::ceil(text.size() * 1.25) + 1;
+}
+
+// Widens a column whose own header or label text would otherwise be cut off; texts merged across
+// several columns share their room and are left out.
+void fitHeaderTexts(grid::SheetModel& s)
+{
+    auto fit = [&s](int col, const QStringList& texts) {
+        double width = s.colWidth(col);
+        for (const QString& t : texts)
+            width = std::max(width, neededWidth(t));
+        if (width != s.colWidth(col))
+            s.setColWidth(col, width);
+    };
+    auto mergedAcross = [&s](int col, int headerRow, int first, int last) {
+        if (!s.headerRowMerged(headerRow))
+            return false;
+        const QString t = s.text(col, grid::HeaderRow1 + headerRow);
+        return (col > first && s.text(col - 1, grid::HeaderRow1 + headerRow) == t)
+            || (col < last && s.text(col + 1, grid::HeaderRow1 + headerRow) == t);
+    };
+    const int firstHeader = grid::RowHeaderColBase;
+    const int lastHeader = grid::RowHeaderColBase + s.rowHeaderCols() - 1;
+    for (int c = 0; c < s.rowHeaderCols(); ++c) {
+        const int col = grid::rowHeaderColumn(c);
+        const int raw = grid::RowHeaderColBase + c;
+        QStringList texts;
+        for (int h = 0; h < s.colHeaderRows(); ++h)
+            if (!mergedAcross(raw, h, firstHeader, lastHeader))
+                texts << s.text(col, grid::HeaderRow1 + h);
+        for (int row = 1; row < s.maxRows(); ++row)
+            texts << s.text(col, row);
+        fit(col, texts);
+    }
+    for (int col = 1; col <= s.maxCols(); ++col) {
+        QStringList texts;
+        for (int h = 0; h < s.colHeaderRows(); ++h)
+            if (!mergedAcross(col, h, 1, s.maxCols()))
+                texts << s.headerText(col, h);
+        fit(col, texts);
+    }
+}
+
 } // namespace
 
 QString designNumberText(double value)
@@ -196,6 +245,7 @@ void layoutDesignSheet(grid::SheetModel& sheet, DesignKind kind, const DesignVar
         factorial(sheet, r, whole(v.DesignFactorCount));
         break;
     }
+    fitHeaderTexts(sheet);
     sheet.setTag(DesignParameterText(kind, v));
 }
 

@@ -1,6 +1,8 @@
 // Design sheets made through the design dialogs: layout, headers, the button row and the Tag.
 #include "DoeFixture.h"
 
+#include "platform/grid/SheetView.h"
+
 using doe::testing::DoeFixture;
 
 namespace {
@@ -20,6 +22,30 @@ void expectButtonRow(const grid::SheetModel& s, int row, int cols)
     EXPECT_EQ(s.cellType(cols, row).buttonText, QStringLiteral("Start ANOVA"));
     EXPECT_EQ(s.foreColor(cols, row), chart::rgb(255, 0, 0));
     EXPECT_EQ(s.rowHeight(row), 25);
+}
+
+// Every header and label text of a row-header column or a data column fits its column on screen.
+void expectTextsFit(shell::DOEDoc* doc)
+{
+    const grid::SheetModel& s = *doc->DOESheet();
+    auto fits = [&](int col, int row, const QString& text) {
+        const grid::CellStyle st = s.style(col, row);
+        QFont font(st.fontName);
+        font.setPointSizeF(st.fontSize);
+        font.setBold(st.bold);
+        EXPECT_GE(
+            doc->sheetView()->widthToPixels(s.colWidth(col)), QFontMetrics(font).horizontalAdvance(text) + 6)
+            << text.toStdString();
+    };
+    for (int c = 0; c < s.rowHeaderCols(); ++c) {
+        const int col = grid::rowHeaderColumn(c);
+        for (int row = 1; row < s.maxRows(); ++row)
+            fits(col, row, s.text(col, row));
+        if (!s.headerRowMerged(0))
+            fits(col, grid::HeaderRow1, s.text(col, grid::HeaderRow1));
+    }
+    for (int col = 1; col <= s.maxCols(); ++col)
+        fits(col, grid::HeaderRow1 + s.colHeaderRows() - 1, s.headerText(col, s.colHeaderRows() - 1));
 }
 
 } // namespace
@@ -48,13 +74,14 @@ TEST_F(DesignSheet, OneWayLayoutHeadersAndTag)
     EXPECT_EQ(s.rowHeaderText(1), QStringLiteral("Experiment  1"));
     EXPECT_EQ(s.rowHeaderText(4), QStringLiteral("Experiment  4"));
     EXPECT_EQ(s.rowHeaderText(5), QString()); // no automatic numbering on the button row
-    EXPECT_EQ(s.colWidth(1), 20);
-    EXPECT_EQ(s.colWidth(0), 12);
+    EXPECT_GE(s.colWidth(1), 20);
+    EXPECT_GE(s.colWidth(0), 12);
     EXPECT_EQ(s.rowHeight(2), 17);
     for (int c = 1; c <= 3; ++c)
         for (int r = 1; r <= 4; ++r)
             EXPECT_EQ(s.text(c, r), QString());
     expectButtonRow(s, 5, 3);
+    expectTextsFit(doc);
 
     // The next worksheet skips the number the design sheet took.
     click("mnuNew");
@@ -93,11 +120,12 @@ TEST_F(DesignSheet, TwoWayLevelsOfBMergeOverTheirReplicates)
     EXPECT_TRUE(s.fontBold(levelCol, 3));
     EXPECT_TRUE(s.fontBold(experimentCol, 3));
     EXPECT_TRUE(s.rowHeaderColMerged(0));
-    EXPECT_EQ(s.colWidth(levelCol), 16);
-    EXPECT_EQ(s.colWidth(experimentCol), 12);
-    EXPECT_EQ(s.colWidth(1), 16);
+    EXPECT_GE(s.colWidth(levelCol), 16);
+    EXPECT_GE(s.colWidth(experimentCol), 12);
+    EXPECT_GE(s.colWidth(1), 16);
     EXPECT_EQ(s.rowHeight(grid::HeaderRow1), 13);
     expectButtonRow(s, 5, 3);
+    expectTextsFit(doc);
 }
 
 TEST_F(DesignSheet, LargeTwoWayDesignKeepsEveryRow)
@@ -165,9 +193,9 @@ TEST_F(DesignSheet, FactorialHeadersAndSize)
         EXPECT_EQ(s.headerText(2, 1), QStringLiteral("Experiment  2"));
         EXPECT_TRUE(s.headerRowMerged(0));
         EXPECT_TRUE(s.rowHeaderColMerged(k));
-        EXPECT_EQ(s.colWidth(grid::rowHeaderColumn(0)), k == 2 ? 12 : 8);
-        EXPECT_EQ(s.colWidth(grid::rowHeaderColumn(k)), 12);
-        EXPECT_EQ(s.colWidth(1), 15);
+        EXPECT_GE(s.colWidth(grid::rowHeaderColumn(0)), k == 2 ? 12 : 8);
+        EXPECT_GE(s.colWidth(grid::rowHeaderColumn(k)), 12);
+        EXPECT_GE(s.colWidth(1), 15);
         // Every factor column holds as many "+" as "-".
         for (int j = 0; j < k; ++j) {
             int plus = 0;
@@ -176,6 +204,7 @@ TEST_F(DesignSheet, FactorialHeadersAndSize)
             EXPECT_EQ(plus, 1 << (k - 1));
         }
         expectButtonRow(s, (1 << k) + 1, 2);
+        expectTextsFit(doc);
     }
 }
 
@@ -192,7 +221,7 @@ TEST_F(DesignSheet, SavedAndReloadedSheetKeepsItsLayout)
     EXPECT_EQ(copy.foreColor(grid::rowHeaderColumn(2), 5), chart::rgb(0, 0, 255));
     EXPECT_EQ(copy.text(grid::rowHeaderColumn(3), 6), QStringLiteral("ac"));
     EXPECT_EQ(copy.text(grid::rowHeaderColumn(1), grid::HeaderRow2), QStringLiteral("B"));
-    EXPECT_EQ(copy.colWidth(grid::rowHeaderColumn(1)), 8);
+    EXPECT_EQ(copy.colWidth(grid::rowHeaderColumn(1)), doc->DOESheet()->colWidth(grid::rowHeaderColumn(1)));
     EXPECT_EQ(copy.cellType(2, 9).kind, grid::CellKind::Button);
 }
 

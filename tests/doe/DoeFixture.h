@@ -12,6 +12,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "shell/DOEDoc.h"
 
 #include <QLineEdit>
@@ -111,6 +112,29 @@ protected:
         for (int c = 1; c <= cols; ++c)
             cells << g.text(c, row);
         return cells.join(u'|');
+    }
+
+    // Every shown text of the report fits its column; the title rows span the six columns.
+    static void expectReportReadable(analysis::DataChart* w, const QList<int>& titleRows)
+    {
+        const grid::SheetModel& g = *w->DataView();
+        const grid::SheetView& view = *w->dataViewWidget();
+        for (int row = 1; row <= g.maxRows(); ++row) {
+            if (titleRows.contains(row)) {
+                EXPECT_EQ(view.columnSpan(row - 1, 0), 6) << row;
+                continue;
+            }
+            for (int col = 1; col <= g.maxCols(); ++col) {
+                const QString text = g.text(col, row);
+                if (text.isEmpty() || g.rowHidden(row))
+                    continue;
+                const grid::CellStyle st = g.style(col, row);
+                QFont font(st.fontName);
+                font.setPointSizeF(st.fontSize);
+                EXPECT_GE(view.widthToPixels(g.colWidth(col)), QFontMetrics(font).horizontalAdvance(text) + 4)
+                    << text.toStdString();
+            }
+        }
     }
 
     qsizetype logBefore = 0;

@@ -69,8 +69,9 @@ TEST_F(OnewayDesign, WorkedExampleReport)
     EXPECT_EQ(g.typeHAlign(5, 9), grid::HAlign::Center);
     EXPECT_EQ(g.typeHAlign(1, 13), grid::HAlign::Left);
     EXPECT_EQ(g.fontSize(2, 11), 11);
-    EXPECT_EQ(g.colWidth(1), 15);
-    EXPECT_EQ(g.colWidth(6), 20);
+    EXPECT_GE(g.colWidth(1), 15);
+    EXPECT_GE(g.colWidth(6), 20);
+    expectReportReadable(w, { 1, 8, 13 });
     EXPECT_TRUE(g.colHidden(0));
     EXPECT_TRUE(g.rowHidden(grid::HeaderRow1));
 }

@@ -74,8 +74,9 @@ TEST_F(TwowayDesign, WorkedExampleReport)
     EXPECT_TRUE(g.rowHidden(22));
     for (int r = 1; r <= 28; ++r)
         EXPECT_EQ(g.rowHeight(r), 15) << r;
-    EXPECT_EQ(g.colWidth(1), 17);
-    EXPECT_EQ(g.colWidth(2), 20);
+    EXPECT_GE(g.colWidth(1), 17);
+    EXPECT_GE(g.colWidth(2), 20);
+    expectReportReadable(w, { 1, 14, 19, 23 });
     EXPECT_EQ(g.typeHAlign(3, 9), grid::HAlign::Left);
     EXPECT_EQ(g.typeHAlign(2, 9), grid::HAlign::Right);
     EXPECT_EQ(g.typeHAlign(1, 23), grid::HAlign::Left);
