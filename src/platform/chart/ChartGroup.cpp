@@ -29,7 +29,7 @@ void ChartGroup::setNumSeries(int count)
     m_series.resize(size_t(count));
     if (m_styles.size() < m_series.size()) {
         for (int s = int(m_styles.size()) + 1; s <= count; ++s)
-            m_styles.push_back(SeriesStyle::defaultFor(s));
+            m_styles.push_back(SeriesStyle::defaultFor(s + m_styleStart));
     }
     ++m_revision;
 }
@@ -119,14 +119,14 @@ SeriesStyle ChartGroup::style(int series) const
 {
     if (series >= 1 && size_t(series) <= m_styles.size())
         return m_styles[size_t(series - 1)];
-    return SeriesStyle::defaultFor(series);
+    return SeriesStyle::defaultFor(series + m_styleStart);
 }
 
 SeriesStyle& ChartGroup::style(int series)
 {
     const int s = std::clamp(series, 1, MaxSeries);
     for (int k = int(m_styles.size()) + 1; k <= s; ++k)
-        m_styles.push_back(SeriesStyle::defaultFor(k));
+        m_styles.push_back(SeriesStyle::defaultFor(k + m_styleStart));
     ++m_revision;
     return m_styles[size_t(s - 1)];
 }

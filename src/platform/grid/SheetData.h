@@ -33,6 +33,12 @@ struct SheetData {
 
     std::map<int, QString> headerTexts[2]; // col -> own text of header row -1000 / -999
     std::map<int, QString> rowHeaderTexts; // row -> own text of column 0
+    // Further row-header columns: column (RowHeaderColBase + c, c >= 1) -> row -> own text.
+    std::map<int, std::map<int, QString>> extraRowHeaderTexts;
+    int rowHeaderCols = 1;
+    bool rowHeadersAutoText = true; // rows without an own header text show their number
+    std::set<int> mergedRowHeaderCols; // row-header columns (c) whose equal neighbours show as one cell
+    std::set<int> mergedHeaderRows; // header rows (0, 1) whose equal neighbours show as one cell
     int colHeaderRows = 1;
     int colHeadersAutoText = 1;
     int colHeadersAutoTextIndex = 0;
@@ -109,6 +115,32 @@ struct SheetData {
                 ++rowFill[row];
     }
 };
+
+// A normalised pair of a block; `all` for a -1 pair (shared by the editing and format files, which a
+// unity build may compile together).
+struct Span {
+    int first = 0;
+    int last = 0;
+    bool all = false;
+};
+
+inline Span spanOf(int a, int b)
+{
+    if (a == AllCells && b == AllCells)
+        return Span { 0, 0, true };
+    return Span { std::min(a, b), std::max(a, b), false };
+}
+
+// Column 0 is another name for the first row-header column.
+inline int canonicalCol(int col)
+{
+    return col == RowHeaderColBase ? RowNumberCol : col;
+}
+// A further row-header column (not the first) of a sheet with `count` of them.
+inline bool isExtraRowHeaderCol(int col, int count)
+{
+    return col > RowHeaderColBase && col < RowHeaderColBase + count;
+}
 
 // A width or height read from outside: non-finite values refused (fallback), the rest clamped.
 inline double saneSize(double v, double max, double fallback)

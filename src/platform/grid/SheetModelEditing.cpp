@@ -11,24 +11,6 @@
 
 namespace grid {
 
-namespace {
-
-// A normalised pair of a block; `all` for a -1 pair.
-struct Span {
-    int first = 0;
-    int last = 0;
-    bool all = false;
-};
-
-Span spanOf(int a, int b)
-{
-    if (a == AllCells && b == AllCells)
-        return Span { 0, 0, true };
-    return Span { std::min(a, b), std::max(a, b), false };
-}
-
-} // namespace
-
 // --- clear ---------------------------------------------------------------------------------------------
 
 void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
@@ -409,6 +391,14 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     std::vector<Moving> movingFormats;
     for (const auto& [c, r] : formatted)
         movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
+
+    // A block dragged towards the sheet's end grows the sheet, as a paste does, rather than losing cells.
+    const qint64 needCols = qint64(c2) + dc;
+    const qint64 needRows = qint64(r2) + dr;
+    if (needCols > d->maxCols)
+        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
+    if (needRows > d->maxRows)
+        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
 
     // The source empties, then the destination takes the block as it was, empty cells included.
     clearRange(cols.first, rows.first, c2, r2, true);

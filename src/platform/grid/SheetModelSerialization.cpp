@@ -26,6 +26,9 @@ constexpr auto HiddenCol = QLatin1StringView("HiddenCol");
 constexpr auto HiddenRow = QLatin1StringView("HiddenRow");
 constexpr auto HeaderText = QLatin1StringView("HeaderText");
 constexpr auto RowHeaderText = QLatin1StringView("RowHeaderText");
+constexpr auto ExtraRowHeaderText = QLatin1StringView("ExtraRowHeaderText");
+constexpr auto MergedRowHeaderCol = QLatin1StringView("MergedRowHeaderCol");
+constexpr auto MergedHeaderRow = QLatin1StringView("MergedHeaderRow");
 constexpr auto Cell = QLatin1StringView("Cell");
 constexpr auto Merge = QLatin1StringView("Merge");
 } // namespace tag
@@ -37,6 +40,8 @@ constexpr auto MaxRows = QLatin1StringView("maxRows");
 constexpr auto ColHeaderRows = QLatin1StringView("colHeaderRows");
 constexpr auto AutoText = QLatin1StringView("colHeadersAutoText");
 constexpr auto AutoTextIndex = QLatin1StringView("colHeadersAutoTextIndex");
+constexpr auto RowHeaderCols = QLatin1StringView("rowHeaderCols");
+constexpr auto RowAutoText = QLatin1StringView("rowHeadersAutoText");
 constexpr auto DefaultColWidth = QLatin1StringView("defaultColWidth");
 constexpr auto DefaultRowHeight = QLatin1StringView("defaultRowHeight");
 constexpr auto UserColAction = QLatin1StringView("userColAction");
@@ -267,6 +272,8 @@ QByteArray SheetModel::save() const
     w.writeAttribute(attr::ColHeaderRows, QString::number(d->colHeaderRows));
     w.writeAttribute(attr::AutoText, QString::number(d->colHeadersAutoText));
     w.writeAttribute(attr::AutoTextIndex, QString::number(d->colHeadersAutoTextIndex));
+    w.writeAttribute(attr::RowHeaderCols, QString::number(d->rowHeaderCols));
+    w.writeAttribute(attr::RowAutoText, d->rowHeadersAutoText ? QStringLiteral("1") : QStringLiteral("0"));
     w.writeAttribute(attr::DefaultColWidth, num(d->defaultColWidth));
     w.writeAttribute(attr::DefaultRowHeight, num(d->defaultRowHeight));
     w.writeAttribute(attr::UserColAction, QString::number(d->userColAction));
@@ -336,6 +343,22 @@ QByteArray SheetModel::save() const
         w.writeAttribute(attr::Row, QString::number(row));
         writeText(w, text);
     }
+    for (const auto& [col, texts] : d->extraRowHeaderTexts) {
+        for (const auto& [row, text] : texts) {
+            w.writeEmptyElement(tag::ExtraRowHeaderText);
+            w.writeAttribute(attr::Col, QString::number(col));
+            w.writeAttribute(attr::Row, QString::number(row));
+            writeText(w, text);
+        }
+    }
+    for (int c : d->mergedRowHeaderCols) {
+        w.writeEmptyElement(tag::MergedRowHeaderCol);
+        w.writeAttribute(attr::Col, QString::number(c));
+    }
+    for (int h : d->mergedHeaderRows) {
+        w.writeEmptyElement(tag::MergedHeaderRow);
+        w.writeAttribute(attr::Row, QString::number(h));
+    }
     for (const auto& [col, column] : d->cells) {
         for (const auto& [row, cell] : column) {
             w.writeEmptyElement(tag::Cell);
@@ -384,12 +407,14 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     n.allowDragDrop = a.value(attr::AllowDragDrop) == u"1";
     n.clipboardOptions = intAttr(a, attr::ClipboardOptions, n.clipboardOptions);
     n.tag = readFreeText(a, attr::Tag);
+    n.rowHeaderCols = std::clamp(intAttr(a, attr::RowHeaderCols, n.rowHeaderCols), 1, MaxRowHeaderCols);
+    n.rowHeadersAutoText = a.value(attr::RowAutoText) != u"0";
     quint64 lastStamp = a.value(attr::LastStamp).toULongLong();
 
     auto dataCol = [&](int c) { return c >= 1 && c <= n.maxCols; };
     auto dataRow = [&](int row) { return row >= 1 && row <= n.maxRows; };
     auto anyRow = [&](int row) { return dataRow(row) || isHeaderRow(row); };
-    auto anyCol = [&](int c) { return c >= 0 && c <= n.maxCols; };
+    auto anyCol = [&](int c) { return (c >= 0 && c <= n.maxCols) || isExtraRowHeaderCol(c, n.rowHeaderCols); };
 
     while (r.readNextStartElement()) {
         a = r.attributes();
@@ -438,6 +463,15 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
         } else if (name == tag::RowHeaderText) {
             if (dataRow(row))
                 n.rowHeaderTexts[row] = readText(a);
+        } else if (name == tag::ExtraRowHeaderText) {
+            if (isExtraRowHeaderCol(col, n.rowHeaderCols) && dataRow(row))
+                n.extraRowHeaderTexts[col][row] = readText(a);
+        } else if (name == tag::MergedRowHeaderCol) {
+            if (col >= 0 && col < MaxRowHeaderCols)
+                n.mergedRowHeaderCols.insert(col);
+        } else if (name == tag::MergedHeaderRow) {
+            if (row == 0 || row == 1)
+                n.mergedHeaderRows.insert(row);
         } else if (name == tag::Merge) {
             const Block m { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
             if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row && n.merges.size() < MaxMergesRead) {
