@@ -10,6 +10,7 @@
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
+#include "project/Printing.h"
 #include "project/ProjectFile.h"
 #include "shell/CommandTable.h"
 #include "shell/DOEDoc.h"
@@ -513,6 +514,11 @@ void registerProject(shell::CommandTable& table)
         [](shell::OrvexMainMDI& main) { GraphCopy(main); } });
     table.add({ QStringLiteral("mnuContents"), shell::CommandRow::NoMode,
         [](shell::OrvexMainMDI& main) { HelpContents(main); } });
+    table.add({ QStringLiteral("mnuPrint"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FilePrint(main); } });
+    table.add({ QStringLiteral("mnuWorkSheetPrint"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { FilePrint(main); } });
+    table.add({ QStringLiteral("mnuChartPrint"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { ChartPrint(main); } });
     table.add({ QStringLiteral("mnuDB"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { DBConnect(main); } });
 }
 
