@@ -11,6 +11,8 @@
 #include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QToolBar>
 #include <QDialog>
 #include <QMdiArea>
 #include <QPushButton>

@@ -49,31 +49,24 @@ const grid::SheetModel* anovaSheet(shell::OrvexMainMDI& main)
     return doc ? doc->OrvexSheet() : nullptr;
 }
 
-AnovaCell readAnovaCell(const grid::SheetModel& sheet, int col, int row)
+// The rows of the data block in reading order (BlockRow to BlockRow2 by BlockRowStep), each column
+// read by one walk along it; part picks the row's field a column fills.
+template <class Row>
+std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::SharedState& st,
+                               const std::vector<std::pair<int, AnovaCell Row::*>>& columns)
 {
-    AnovaCell c;
-    if (sheet.isNumeric(col, row)) {
-        c.numeric = true;
-        c.value = sheet.value(col, row);
-    } else {
-        const QString t = sheet.text(col, row);
-        c.value = t.isEmpty() ? 0.0 : basic::leadingNumber(t);
-    }
-    return c;
-}
-
-// The rows of the data block in reading order, from BlockRow to BlockRow2 by BlockRowStep.
-std::vector<int> anovaBlockRows(const shell::SharedState& st)
-{
-    std::vector<int> rows;
-    const int step = st.BlockRowStep >= 0 ? 1 : -1;
-    if (static_cast<long long>(st.BlockRow2 - st.BlockRow) * step < 0)
-        return rows;
-    rows.reserve(static_cast<std::size_t>(std::abs(st.BlockRow2 - st.BlockRow)) + 1);
-    for (int r = st.BlockRow;; r += step) {
-        rows.push_back(r);
-        if (r == st.BlockRow2)
-            break;
+    const int lo = std::min(st.BlockRow, st.BlockRow2), hi = std::max(st.BlockRow, st.BlockRow2);
+    const bool downwards = st.BlockRowStep >= 0;
+    // A block whose step points away from its last row holds no row.
+    if ((st.BlockRow2 - st.BlockRow) * (downwards ? 1 : -1) < 0)
+        return {};
+    std::vector<Row> rows(static_cast<std::size_t>(hi - lo + 1));
+    for (const auto& [col, field] : columns) {
+        sheet.forEachFilledCell(col, lo, hi, [&rows, lo, hi, downwards, field = field](int row, const QString& text, bool numeric, double value) {
+            AnovaCell& c = rows[static_cast<std::size_t>(downwards ? row - lo : hi - row)].*field;
+            c.numeric = numeric;
+            c.value = numeric ? value : basic::leadingNumber(text);
+        });
     }
     return rows;
 }
@@ -158,18 +151,14 @@ void refuseInWindow(shell::OrvexMainMDI& main, analysis::DataChart* w, const Ano
 
 std::vector<TwowayRow> readTwowayRows(const grid::SheetModel& sheet, const shell::SharedState& st, TwowayRow& last)
 {
-    const std::vector<int> rows = anovaBlockRows(st);
-    std::vector<TwowayRow> out;
-    out.reserve(rows.size());
-    for (int r : rows)
-        out.push_back({ readAnovaCell(sheet, st.SelectedColumn1, r),
-                        readAnovaCell(sheet, static_cast<int>(st.SelectedColumn2), r),
-                        readAnovaCell(sheet, st.XLabelColumn, r) });
+    std::vector<TwowayRow> rows = readAnovaRows<TwowayRow>(
+        sheet, st,
+        { { st.SelectedColumn1, &TwowayRow::a }, { static_cast<int>(st.SelectedColumn2), &TwowayRow::b },
+          { st.XLabelColumn, &TwowayRow::y } });
     // The layout's last row is the block's bottom row, whichever way the block was drawn.
-    const int bottom = std::max(st.BlockRow, st.BlockRow2);
-    last = { readAnovaCell(sheet, st.SelectedColumn1, bottom), readAnovaCell(sheet, static_cast<int>(st.SelectedColumn2), bottom),
-             readAnovaCell(sheet, st.XLabelColumn, bottom) };
-    return out;
+    if (!rows.empty())
+        last = st.BlockRowStep >= 0 ? rows.back() : rows.front();
+    return rows;
 }
 
 TwowayTexts twowayAnovaTexts()
@@ -205,14 +194,8 @@ void OnewayANOVA(shell::OrvexMainMDI& main, bool selectionConfirmed)
     w->DataView()->setMaxCols(6);
 
     const shell::SharedState& st = main.state();
-    const int factorCol = st.SelectedColumn1;
-    const int responseCol = static_cast<int>(st.SelectedColumn2);
-    std::vector<OnewayRow> rows;
-    const std::vector<int> blockRows = anovaBlockRows(st);
-    rows.reserve(blockRows.size());
-    for (int r : blockRows)
-        rows.push_back({ readAnovaCell(sheet, factorCol, r), readAnovaCell(sheet, responseCol, r) });
-
+    const std::vector<OnewayRow> rows = readAnovaRows<OnewayRow>(
+        sheet, st, { { st.SelectedColumn1, &OnewayRow::factor }, { static_cast<int>(st.SelectedColumn2), &OnewayRow::response } });
     const OnewayOutcome out = computeOneway(rows);
     if (out.refusal) {
         refuseInWindow(main, w, *out.refusal);

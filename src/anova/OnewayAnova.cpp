@@ -25,6 +25,8 @@ struct OnewayLevelAcc {
     bool constant = true;
 };
 
+constexpr int OnewayDirectCodes = 4096;
+
 AnovaRefusal onewayDataRefusal(const QString& message = OnewayTexts::Improper)
 {
     return { message, true, OnewayTexts::Cancel };
@@ -52,6 +54,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     bool tooManyLevels = false;
     std::vector<OnewayLevelAcc> levels;
     std::unordered_map<std::int32_t, int> levelOf;
+    std::vector<int> directLevel(OnewayDirectCodes, -1);
     int current = -1;
     // Each response is read once and kept with its level for the second pass of the sums of squares.
     std::vector<double> ys;
@@ -85,19 +88,31 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
             }
             const auto code = static_cast<std::int32_t>(basic::roundHalfEven(f.value, 0));
             if (current < 0 || levels[static_cast<std::size_t>(current)].code != code) {
-                auto it = levelOf.find(code);
-                if (it == levelOf.end()) {
+                // Small codes find their level in a table, others by hashing.
+                const bool small = code >= 0 && code < OnewayDirectCodes;
+                int found = -1;
+                if (small) {
+                    found = directLevel[static_cast<std::size_t>(code)];
+                } else {
+                    const auto it = levelOf.find(code);
+                    found = it == levelOf.end() ? -1 : it->second;
+                }
+                if (found < 0) {
                     if (static_cast<int>(levels.size()) >= OnewayTexts::MaxLevels) {
                         tooManyLevels = true;
                         continue;
                     }
-                    it = levelOf.emplace(code, static_cast<int>(levels.size())).first;
+                    found = static_cast<int>(levels.size());
+                    if (small)
+                        directLevel[static_cast<std::size_t>(code)] = found;
+                    else
+                        levelOf.emplace(code, found);
                     OnewayLevelAcc acc;
                     acc.code = code;
                     acc.first = s.value;
                     levels.push_back(acc);
                 }
-                current = it->second;
+                current = found;
             }
             OnewayLevelAcc& L = levels[static_cast<std::size_t>(current)];
             ++L.n;
