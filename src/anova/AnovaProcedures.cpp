@@ -1,9 +1,8 @@
 // The one-way and two-way analysis-of-variance procedures: worksheet reading, the result window, log lines.
 #include "anova/AnovaProcedures.h"
 
+#include "analysis/ColumnChoice.h"
 #include "analysis/DataChart.h"
-#include "analysis/OrvexDialog.h"
-#include "analysis/SelectionDialogs.h"
 #include "anova/OnewayAnova.h"
 #include "anova/TwowayAnova.h"
 #include "anova/TwowayAnovaInfo.h"
@@ -16,7 +15,6 @@
 #include "shell/CommandTable.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
-#include "shell/SheetSelection.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -254,44 +252,14 @@ void TwowayANOVAInfoSave(shell::OrvexMainMDI& main, bool selectionConfirmed)
     main.AppendSessionLog(TwowayAnovaTexts::Completed);
 }
 
-void anovaVariableSelect(shell::OrvexMainMDI& main)
-{
-    shell::SharedState& st = main.state();
-    const bool twoway = st.AnalysisMode == shell::ModeTwowayOrLineGraph;
-    shell::SelectionOptions o;
-    o.kind = shell::SelectionKind::ColumnChoice;
-    o.minColumns = twoway ? 3 : 2;
-    o.shapeMessage = twoway ? QStringLiteral("Select three columns") : QStringLiteral("Please, select two columns.");
-    shell::SelectionResult sel;
-    if (!shell::ReadSheetSelection(main, o, &sel))
-        return;
-    const grid::SheetModel& sheet = *anovaSheet(main);
-    st.ColumnHeaders = QStringList { QString() };
-    for (int c = 1; c <= sheet.dataColCnt(); ++c)
-        st.ColumnHeaders << sheet.text(c, grid::HeaderRow2);
-
-    if (twoway) {
-        auto& dlg = analysis::sharedForm<analysis::Selection2>(main);
-        dlg.fillColumns(sel.columns);
-        ui::showModal(&dlg);
-        return;
-    }
-    auto& dlg = analysis::sharedForm<analysis::Selection>(main);
-    dlg.fillColumns(sel.columns);
-    const bool oneway = st.AnalysisMode == shell::ModeOnewayAnova;
-    dlg.Label1->setText(oneway ? QStringLiteral("Input Factor") : QStringLiteral("X-Axis"));
-    dlg.Label2->setText(oneway ? QStringLiteral("Response Factor") : QStringLiteral("Y-Axis"));
-    ui::showModal(&dlg);
-}
-
 void registerAnova(shell::CommandTable& table)
 {
     shell::OrvexMainMDI* m = &table.main();
     table.addProcedure(QStringLiteral("OnewayANOVA"), [m](bool confirmed) { OnewayANOVA(*m, confirmed); });
     table.addProcedure(QStringLiteral("TwowayANOVA"), [m](bool confirmed) { TwowayANOVA(*m, confirmed); });
-    table.add({ QStringLiteral("mnuOneway"), shell::ModeOnewayAnova, &anovaVariableSelect, true,
+    table.add({ QStringLiteral("mnuOneway"), shell::ModeOnewayAnova, &analysis::VariableSelect, true,
                 QStringLiteral("OnewayANOVA") });
-    table.add({ QStringLiteral("mnuTwoway"), shell::ModeTwowayOrLineGraph, &anovaVariableSelect, true,
+    table.add({ QStringLiteral("mnuTwoway"), shell::ModeTwowayOrLineGraph, &analysis::VariableSelect, true,
                 QStringLiteral("TwowayANOVA") });
 }
 
