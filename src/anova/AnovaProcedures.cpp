@@ -33,8 +33,8 @@ const QString ConfirmationTitle = QStringLiteral("Confirmation Data");
 
 void anovaMessage(const QString& text, bool exclamation)
 {
-    ui::prompter().message(text, ui::Buttons::Ok, exclamation ? ui::Icon::Exclamation : ui::Icon::None,
-                           ConfirmationTitle);
+    ui::prompter().message(
+        text, ui::Buttons::Ok, exclamation ? ui::Icon::Exclamation : ui::Icon::None, ConfirmationTitle);
 }
 
 // The worksheet the command was given from: the active child, or the one recorded while a hidden
@@ -51,7 +51,7 @@ const grid::SheetModel* anovaSheet(shell::OrvexMainMDI& main)
 // read by one walk along it; part picks the row's field a column fills.
 template <class Row>
 std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::SharedState& st,
-                               const std::vector<std::pair<int, AnovaCell Row::*>>& columns)
+    const std::vector<std::pair<int, AnovaCell Row::*>>& columns)
 {
     const int lo = std::min(st.BlockRow, st.BlockRow2), hi = std::max(st.BlockRow, st.BlockRow2);
     const bool downwards = st.BlockRowStep >= 0;
@@ -60,11 +60,13 @@ std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::Share
         return {};
     std::vector<Row> rows(static_cast<std::size_t>(hi - lo + 1));
     for (const auto& [col, field] : columns) {
-        sheet.forEachFilledCell(col, lo, hi, [&rows, lo, hi, downwards, field = field](int row, const QString& text, bool numeric, double value) {
-            AnovaCell& c = rows[static_cast<std::size_t>(downwards ? row - lo : hi - row)].*field;
-            c.numeric = numeric;
-            c.value = numeric ? value : basic::leadingNumber(text);
-        });
+        sheet.forEachFilledCell(col, lo, hi,
+            [&rows, lo, hi, downwards, field = field](
+                int row, const QString& text, bool numeric, double value) {
+                AnovaCell& c = rows[static_cast<std::size_t>(downwards ? row - lo : hi - row)].*field;
+                c.numeric = numeric;
+                c.value = numeric ? value : basic::leadingNumber(text);
+            });
     }
     return rows;
 }
@@ -109,15 +111,15 @@ void fitAnovaReportView(grid::SheetView& view)
     for (int c = 1; c <= 6; ++c) {
         if (longest[c].isEmpty())
             continue;
-        const double needed = std::ceil(view.pixelsToWidth(anovaTextPixels(g.style(c, longestRow[c]), longest[c])));
+        const double needed
+            = std::ceil(view.pixelsToWidth(anovaTextPixels(g.style(c, longestRow[c]), longest[c])));
         if (needed > g.colWidth(c))
             g.setColWidth(c, needed);
     }
 }
 
 // Fills the report with the view detached (it would follow every single cell written), then fits the view.
-template <class Fill>
-void fillDetached(analysis::DataChart& w, Fill fill)
+template <class Fill> void fillDetached(analysis::DataChart& w, Fill fill)
 {
     grid::SheetView& view = *w.dataViewWidget();
     view.setSheetModel(nullptr);
@@ -147,12 +149,12 @@ void refuseInWindow(shell::OrvexMainMDI& main, analysis::DataChart* w, const Ano
     w->giveUp();
 }
 
-std::vector<TwowayRow> readTwowayRows(const grid::SheetModel& sheet, const shell::SharedState& st, TwowayRow& last)
+std::vector<TwowayRow> readTwowayRows(
+    const grid::SheetModel& sheet, const shell::SharedState& st, TwowayRow& last)
 {
-    std::vector<TwowayRow> rows = readAnovaRows<TwowayRow>(
-        sheet, st,
+    std::vector<TwowayRow> rows = readAnovaRows<TwowayRow>(sheet, st,
         { { st.SelectedColumn1, &TwowayRow::a }, { static_cast<int>(st.SelectedColumn2), &TwowayRow::b },
-          { st.XLabelColumn, &TwowayRow::y } });
+            { st.XLabelColumn, &TwowayRow::y } });
     // The layout's last row is the block's bottom row, whichever way the block was drawn.
     if (!rows.empty())
         last = st.BlockRowStep >= 0 ? rows.back() : rows.front();
@@ -162,7 +164,7 @@ std::vector<TwowayRow> readTwowayRows(const grid::SheetModel& sheet, const shell
 TwowayTexts twowayAnovaTexts()
 {
     return { TwowayAnovaTexts::Improper, TwowayAnovaTexts::Improper, TwowayAnovaTexts::ImproperFactor,
-             TwowayAnovaTexts::Improper };
+        TwowayAnovaTexts::Improper };
 }
 
 void keepTwowayLevels(shell::OrvexMainMDI& main, const TwowayOutcome& out)
@@ -180,20 +182,21 @@ void showOnDataPage(analysis::DataChart* w)
     w->DataChartTab()->update();
 }
 
-}  // namespace
+} // namespace
 
 void OnewayANOVA(shell::OrvexMainMDI& main, bool selectionConfirmed)
 {
     if (!anovaEntry(main, selectionConfirmed))
         return;
     const grid::SheetModel& sheet = *anovaSheet(main);
-    analysis::DataChart* w = analysis::DataChart::create(main, AnovaBand, QStringLiteral("mnuOneway"),
-                                                         shell::WindowKind::KindChartAndGrid);
+    analysis::DataChart* w = analysis::DataChart::create(
+        main, AnovaBand, QStringLiteral("mnuOneway"), shell::WindowKind::KindChartAndGrid);
     w->DataView()->setMaxCols(6);
 
     const shell::SharedState& st = main.state();
-    const std::vector<OnewayRow> rows = readAnovaRows<OnewayRow>(
-        sheet, st, { { st.SelectedColumn1, &OnewayRow::factor }, { static_cast<int>(st.SelectedColumn2), &OnewayRow::response } });
+    const std::vector<OnewayRow> rows = readAnovaRows<OnewayRow>(sheet, st,
+        { { st.SelectedColumn1, &OnewayRow::factor },
+            { static_cast<int>(st.SelectedColumn2), &OnewayRow::response } });
     const OnewayOutcome out = computeOneway(rows);
     if (out.refusal) {
         refuseInWindow(main, w, *out.refusal);
@@ -210,8 +213,8 @@ void TwowayANOVA(shell::OrvexMainMDI& main, bool selectionConfirmed)
     if (!anovaEntry(main, selectionConfirmed))
         return;
     const grid::SheetModel& sheet = *anovaSheet(main);
-    analysis::DataChart* w = analysis::DataChart::create(main, AnovaBand, QStringLiteral("mnuTwoway"),
-                                                         shell::WindowKind::KindChartAndGrid);
+    analysis::DataChart* w = analysis::DataChart::create(
+        main, AnovaBand, QStringLiteral("mnuTwoway"), shell::WindowKind::KindChartAndGrid);
     w->DataView()->setMaxCols(6);
 
     TwowayRow last;
@@ -235,8 +238,8 @@ void TwowayANOVAInfoSave(shell::OrvexMainMDI& main, bool selectionConfirmed)
         return;
     const grid::SheetModel& sheet = *anovaSheet(main);
     // The report keeps its empty chart page in place, so it is a window of chart and grid.
-    analysis::DataChart* w = analysis::DataChart::create(main, AnovaBand, QStringLiteral("mnuTwoway"),
-                                                         shell::WindowKind::KindChartAndGrid);
+    analysis::DataChart* w = analysis::DataChart::create(
+        main, AnovaBand, QStringLiteral("mnuTwoway"), shell::WindowKind::KindChartAndGrid);
     w->DataView()->setMaxCols(6);
 
     TwowayRow last;
@@ -258,9 +261,9 @@ void registerAnova(shell::CommandTable& table)
     table.addProcedure(QStringLiteral("OnewayANOVA"), [m](bool confirmed) { OnewayANOVA(*m, confirmed); });
     table.addProcedure(QStringLiteral("TwowayANOVA"), [m](bool confirmed) { TwowayANOVA(*m, confirmed); });
     table.add({ QStringLiteral("mnuOneway"), shell::ModeOnewayAnova, &analysis::VariableSelect, true,
-                QStringLiteral("OnewayANOVA") });
+        QStringLiteral("OnewayANOVA") });
     table.add({ QStringLiteral("mnuTwoway"), shell::ModeTwowayOrLineGraph, &analysis::VariableSelect, true,
-                QStringLiteral("TwowayANOVA") });
+        QStringLiteral("TwowayANOVA") });
 }
 
-}  // namespace anova
+} // namespace anova

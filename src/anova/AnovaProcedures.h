@@ -4,7 +4,7 @@
 namespace shell {
 class CommandTable;
 class OrvexMainMDI;
-}  // namespace shell
+} // namespace shell
 
 namespace anova {
 
@@ -22,4 +22,4 @@ void TwowayANOVAInfoSave(shell::OrvexMainMDI& main, bool selectionConfirmed);
 
 void registerAnova(shell::CommandTable& table);
 
-}  // namespace anova
+} // namespace anova

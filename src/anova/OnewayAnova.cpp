@@ -38,7 +38,7 @@ AnovaRefusal onewayFinalRefusal()
     return { OnewayTexts::Improper, false, {} };
 }
 
-}  // namespace
+} // namespace
 
 OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
 {
@@ -138,7 +138,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
         return refuse(onewayDataRefusal());
     if (tooManyLevels)
         return refuse(onewayDataRefusal(OnewayTexts::Improper + QStringLiteral("\r\n\r")
-                                        + QStringLiteral("The factor has more than %1 levels").arg(OnewayTexts::MaxLevels)));
+            + QStringLiteral("The factor has more than %1 levels").arg(OnewayTexts::MaxLevels)));
 
     const auto a = static_cast<std::int64_t>(levels.size());
     OnewayResult& r = out.result;
@@ -146,7 +146,8 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     r.dfT = N - 1;
     r.dfA = a - 1;
     r.dfE = r.dfT - r.dfA;
-    const bool noErrorSpread = std::all_of(levels.begin(), levels.end(), [](const OnewayLevelAcc& l) { return l.constant; });
+    const bool noErrorSpread
+        = std::all_of(levels.begin(), levels.end(), [](const OnewayLevelAcc& l) { return l.constant; });
     if (r.dfE == 0 || r.dfA == 0 || noErrorSpread)
         return refuse(onewayFinalRefusal());
 
@@ -200,14 +201,16 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     r.levels.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i)
         r.levels.push_back({ levels[i].code, levels[i].n, mean[i] });
-    std::sort(r.levels.begin(), r.levels.end(), [](const OnewayLevel& x, const OnewayLevel& y) { return x.code < y.code; });
+    std::sort(r.levels.begin(), r.levels.end(),
+        [](const OnewayLevel& x, const OnewayLevel& y) { return x.code < y.code; });
 
     const double mse = r.ssE / static_cast<double>(r.dfE);
     double widest = 0;
     for (const OnewayLevel& l : r.levels)
         widest = std::max(widest, std::fabs(l.mean));
-    const bool finite = std::isfinite(r.ssT) && std::isfinite(r.ssA) && std::isfinite(r.ssE) && std::isfinite(r.F)
-                        && std::isfinite(r.p) && std::isfinite(r.t) && std::isfinite(2 * widest + 2 * r.t * std::sqrt(2 * mse));
+    const bool finite = std::isfinite(r.ssT) && std::isfinite(r.ssA) && std::isfinite(r.ssE)
+        && std::isfinite(r.F) && std::isfinite(r.p) && std::isfinite(r.t)
+        && std::isfinite(2 * widest + 2 * r.t * std::sqrt(2 * mse));
     if (!finite)
         return refuse(onewayDataRefusal());
     return out;
@@ -242,7 +245,8 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
 
     g.setText(1, 8, QStringLiteral("2. A 95% CI on the treatment mean"));
     g.setTypeHAlign(Block::cell(1, 8), HAlign::Left);
-    g.setBlockText(Block { 1, 9, 6, 9 }, QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tReplicates"));
+    g.setBlockText(Block { 1, 9, 6, 9 },
+        QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tReplicates"));
     for (int c = 2; c <= 6; ++c)
         g.setTypeHAlign(Block::cell(c, 9), HAlign::Center);
 
@@ -262,8 +266,8 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
 
     g.setText(1, a + 11, QStringLiteral("3. A 95% CI on the difference in two treatment means"));
     g.setTypeHAlign(Block::cell(1, a + 11), HAlign::Left);
-    const QString pairHeader[4] = { QStringLiteral("Level"), QStringLiteral("Lower confidence limit"), QStringLiteral("Mean"),
-                                    QStringLiteral("Upper confidence limit") };
+    const QString pairHeader[4] = { QStringLiteral("Level"), QStringLiteral("Lower confidence limit"),
+        QStringLiteral("Mean"), QStringLiteral("Upper confidence limit") };
     for (int c = 1; c <= 4; ++c) {
         g.setText(c, a + 12, pairHeader[c - 1]);
         g.setTypeHAlign(Block::cell(c, a + 12), HAlign::Center);
@@ -276,8 +280,10 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
             const OnewayLevel& lj = r.levels[static_cast<std::size_t>(j)];
             const int row = a + 12 + k;
             const double d = li.mean - lj.mean;
-            const double se = std::sqrt(mse * (1.0 / static_cast<double>(li.n) + 1.0 / static_cast<double>(lj.n)));
-            g.setText(1, row, QStringLiteral("(%1 - %2)").arg(basic::numberText(li.code), basic::numberText(lj.code)));
+            const double se
+                = std::sqrt(mse * (1.0 / static_cast<double>(li.n) + 1.0 / static_cast<double>(lj.n)));
+            g.setText(1, row,
+                QStringLiteral("(%1 - %2)").arg(basic::numberText(li.code), basic::numberText(lj.code)));
             g.setNumber(2, row, shown(d - r.t * se, 6));
             g.setNumber(3, row, shown(d, 4));
             g.setNumber(4, row, shown(d + r.t * se, 6));
@@ -351,7 +357,8 @@ void fillOnewayChart(chart::ChartModel& c, const grid::SheetModel& report, const
         ci.setY(2, i, upper);
         ci.setY(3, i, upper);
         meanRange = { std::min(meanRange.min, m), std::max(meanRange.max, m) };
-        limitRange = { std::min({ limitRange.min, lower, upper }), std::max({ limitRange.max, lower, upper }) };
+        limitRange
+            = { std::min({ limitRange.min, lower, upper }), std::max({ limitRange.max, lower, upper }) };
     }
 
     // Both value axes share one scale: the means' and the interval ends' automatic ranges together.
@@ -371,4 +378,4 @@ void fillOnewayChart(chart::ChartModel& c, const grid::SheetModel& report, const
     c.setBound(3, B::Min, b.y.min);
 }
 
-}  // namespace anova
+} // namespace anova

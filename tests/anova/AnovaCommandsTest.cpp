@@ -9,7 +9,7 @@ namespace {
 
 using AnovaCommands = AnovaFixture;
 
-}  // namespace
+} // namespace
 
 TEST_F(AnovaCommands, ColumnChoiceNeedsTwoOrThreeColumns)
 {
