@@ -154,33 +154,26 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     // Two passes: the means first, then the squared deviations from them, corrected by the deviations'
     // own sum (which rounding leaves slightly off 0).
     std::vector<double> mean(levels.size());
-    CompensatedSum total;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
+    for (std::size_t i = 0; i < levels.size(); ++i)
         mean[i] = levels[i].sum.value() / static_cast<double>(levels[i].n);
-        total.add(levels[i].sum.value());
-    }
-    double grand = total.value() / static_cast<double>(N);
     std::vector<CompensatedSum> dev(levels.size()), sq(levels.size());
-    CompensatedSum devT, sqT;
     for (std::size_t k = 0; k < ys.size(); ++k) {
         const auto i = static_cast<std::size_t>(lev[k]);
         const double d = ys[k] - mean[i];
         dev[i].add(d);
         sq[i].add(d * d);
-        const double dT = ys[k] - grand;
-        devT.add(dT);
-        sqT.add(dT * dT);
     }
-    CompensatedSum ssE;
+    CompensatedSum ssE, total;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const double n = static_cast<double>(levels[i].n);
         const double c = dev[i].value();
         if (!levels[i].constant)
             ssE.add(std::max(0.0, sq[i].value() - c * c / n));
         mean[i] += c / n;
+        total.add(n * mean[i]);
     }
-    r.ssT = std::max(0.0, sqT.value() - devT.value() * devT.value() / static_cast<double>(N));
-    grand += devT.value() / static_cast<double>(N);
+    // The grand mean from the level means; the total sum of squares is the sum of its two parts.
+    const double grand = total.value() / static_cast<double>(N);
     CompensatedSum ssA;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const double d = mean[i] - grand;
@@ -188,6 +181,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     }
     r.ssA = ssA.value();
     r.ssE = ssE.value();
+    r.ssT = r.ssA + r.ssE;
     // Values so large that their squares overflow leave nothing to show: refuse them like other bad data.
     if (!std::isfinite(r.ssT) || !std::isfinite(r.ssA) || !std::isfinite(r.ssE))
         return refuse(onewayDataRefusal());
