@@ -6,6 +6,8 @@
 #include "platform/grid/SheetView.h"
 #include "platform/ui/FormRegistry.h"
 
+#include <QMouseEvent>
+
 using namespace capability::testing;
 
 namespace {
@@ -99,18 +101,6 @@ const CapabilityCase Cases[] = {
         { 2, 0, 4, 6, 5, 3, 1, 1 }, 6.006, -14.0230439098158, -10.9133197265478 },
 };
 
-class CapabilityView : public CapabilityViewFixture {
-protected:
-    // Builds a window successfully, so that a later refusal has an older window to leave alone.
-    void runRings(const Specification& spec)
-    {
-        fillColumns(Rings, 30);
-        select(1, 1, 1, 30);
-        specify(spec);
-        click("mnuPCR");
-    }
-};
-
 QStringList chartLabels(const chart::ChartModel& m)
 {
     QStringList out;
@@ -123,6 +113,18 @@ QStringList chartLabels(const chart::ChartModel& m)
 }
 
 } // namespace
+
+class CapabilityView : public CapabilityViewFixture {
+protected:
+    // Builds a window successfully, so that a later refusal has an older window to leave alone.
+    void runRings(const Specification& spec)
+    {
+        fillColumns(Rings, 30);
+        select(1, 1, 1, 30);
+        specify(spec);
+        click("mnuPCR");
+    }
+};
 
 TEST_F(CapabilityView, ReportAndChartOfEachSpecification)
 {
@@ -393,4 +395,23 @@ TEST_F(CapabilityView, FiveHundredValuesInColumnsOfFifty)
     EXPECT_GT(m.bound(1, B::Max), std::max(74.025, m.group(2).x(1, 161)));
     EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
     savePicture(w, QStringLiteral("capability-500"));
+}
+
+TEST_F(CapabilityView, HoverOverABarGivesItsFrequency)
+{
+    runRings({ "two", "74.03", "73.97", "" });
+    analysis::DataChart* w = current();
+    ASSERT_NE(w, nullptr);
+    w->resize(800, 600);
+    QApplication::processEvents();
+    chart::ChartView* view = w->DataChartView();
+    view->grab(); // lays the chart out
+    const auto at = view->pixelOf(1, 1, 3); // the third class holds 7 rings
+    ASSERT_TRUE(at.has_value());
+    QWidget* plot = view->plotWidget();
+    const QPointF local = plot->mapFrom(view, *at + QPointF(0, 20));
+    QMouseEvent move(
+        QEvent::MouseMove, local, plot->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    EXPECT_EQ(view->toolTip(), QStringLiteral("Frequency : 7"));
 }
