@@ -2,9 +2,14 @@
 #include "Families.h"
 
 #include "capability/CapabilityProcedures.h"
+#include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
+#include "graphs/GraphProcedures.h"
+#include "doe/DesignProcedures.h"
+#include "project/ProjectProcedures.h"
 #include "shell/CommandTable.h"
+#include "statistics/StatisticsRegistration.h"
 
 namespace app {
 
@@ -14,6 +19,11 @@ void registerAllFamilies()
         &controlcharts::registerControlCharts,
         &capability::registerCapability,
         &distributions::registerDistributions,
+        &graphs::registerGraphs,
+        &doe::registerDoe,
+        &project::registerProject,
+        &statistics::registerStatistics,
+        &anova::registerAnova,
     });
 }
 

@@ -145,7 +145,6 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     one.limitLabels = LimitLabelStyle::RoundedAll;
     one.sampleLabels = labels;
     one.labelAngle = in.labelAngle;
-    one.zoneRules = true;
     one.yTitle = QStringLiteral("xbar");
     one.rescale = RescaleConfig::XbarRChartOne;
     ControlChartOutcome chartOne = FillControlSeries(one);
@@ -158,10 +157,11 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
     two.sampleLabels = labels;
     two.labelAngle = in.labelAngle;
-    two.zoneRules = false;
     two.yTitle = QStringLiteral("R");
     two.rescale = RescaleConfig::XbarRChartTwo;
     ControlChartOutcome chartTwo = FillControlSeries(two);
+    TestRulesChartOne(chartOne);
+    TestRulesChartTwo(chartTwo, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::xbarRCaptions(), k);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
