@@ -169,13 +169,10 @@ TEST_F(CapabilityView, ReportAndChartOfEachSpecification)
             mids << basic::numberText(bars.x(1, i));
         }
         EXPECT_EQ(mids, c.barMidpoints);
-        // Eight labels of 7 or 8 characters would run together: every second class is labelled.
-        QStringList valueLabels, everySecond;
+        QStringList valueLabels;
         for (const chart::ValueLabel& l : m.axis(1).valueLabels)
-            valueLabels << l.text + u'@' + basic::numberText(l.value);
-        for (int i = 0; i < c.barMidpoints.size(); i += 2)
-            everySecond << c.barMidpoints[i] + u'@' + c.barMidpoints[i];
-        EXPECT_EQ(valueLabels, everySecond);
+            valueLabels << l.text;
+        EXPECT_EQ(valueLabels, c.barMidpoints);
 
         EXPECT_DOUBLE_EQ(m.bound(2, B::Max), c.yMax);
         EXPECT_EQ(m.bound(2, B::Min), 0);
@@ -389,8 +386,8 @@ TEST_F(CapabilityView, FiveHundredValuesInColumnsOfFifty)
         counted += bars.y(1, i);
     EXPECT_EQ(counted, 500);
     EXPECT_EQ(points(m, 2, capability::CapabilitySeries::DataMarks).size(), 500);
-    // Labels at every third or fourth class keep apart; the axis takes in both limits and the curve.
-    EXPECT_LE(m.axis(1).valueLabels.size(), 7u);
+    // Every class has its label; the axis takes in both limits and the curve.
+    EXPECT_EQ(m.axis(1).valueLabels.size(), 20u);
     EXPECT_LT(m.bound(1, B::Min), std::min(73.975, m.group(2).x(1, 1)));
     EXPECT_GT(m.bound(1, B::Max), std::max(74.025, m.group(2).x(1, 161)));
     EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
