@@ -48,7 +48,7 @@ const grid::SheetModel* anovaSheet(shell::OrvexMainMDI& main)
 }
 
 // The rows of the data block in reading order (BlockRow to BlockRow2 by BlockRowStep), each column
-// read by one walk along it; part picks the row's field a column fills.
+// read by one walk along it into the row field named beside it.
 template <class Row>
 std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::SharedState& st,
     const std::vector<std::pair<int, AnovaCell Row::*>>& columns)
