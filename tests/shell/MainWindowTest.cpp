@@ -273,6 +273,46 @@ TEST_F(MainWindow, WindowArrangementKeepsEveryWorksheet)
     EXPECT_EQ(main->documentWindows().size(), 3);
 }
 
+TEST_F(MainWindow, TileVerticallyPutsTheWindowsSideBySide)
+{
+    click("mnuNew");
+    click("mnuNew");
+    click("mnuTileV");
+    const QRect area = main->mdiArea()->viewport()->rect();
+    const QList<shell::DocumentWindow*> windows = main->documentWindows();
+    ASSERT_EQ(windows.size(), 3);
+    int x = 0;
+    for (shell::DocumentWindow* w : windows) {
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_EQ(w->geometry(), QRect(x, 0, area.width() / 3, area.height())) << w->caption().toStdString();
+        x += area.width() / 3;
+    }
+}
+
+TEST_F(MainWindow, CascadeKeepsEveryWindowLargeEnoughToWorkIn)
+{
+    for (int i = 0; i < 5; ++i)
+        click("mnuNew");
+    click("mnuCascade");
+    const QRect area = main->mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(windows.size(), 6);
+    QPoint previous(-1, -1);
+    for (QMdiSubWindow* w : windows) {
+        const QRect g = w->geometry();
+        EXPECT_GE(g.width(), area.width() * 2 / 3);
+        EXPECT_GE(g.height(), area.height() * 2 / 3);
+        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
+        // Each one lower and further right than the one below it, so every title bar shows.
+        if (previous.x() >= 0 && g.topLeft() != QPoint(0, 0)) {
+            EXPECT_GT(g.x(), previous.x());
+            EXPECT_GT(g.y(), previous.y());
+        }
+        previous = g.topLeft();
+    }
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), windows.last());
+}
+
 class MissingProjectOnCommandLine : public ShellFixture {
     QString commandLine() const override { return QStringLiteral("\"/tmp/no such dir/none.orx\""); }
 };
