@@ -64,6 +64,8 @@ OrvexMainMDI::OrvexMainMDI()
     connect(bar_, &menubar::MenuBar::comboSelChange, this, [this] { commitOpenEditors(); });
     connect(bar_, &menubar::MenuBar::comboDrop, this, [this] { commitOpenEditors(); });
     new FontCombos(this);
+    // Qt's own toolbar menu and the log pane's close box hide bars too: the View marks follow.
+    connect(bar_, &menubar::MenuBar::bandShownOrHidden, this, [this] { ViewMenuSync(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, &OrvexMainMDI::childActivated);
     endProgram = [] { QApplication::quit(); };
 }

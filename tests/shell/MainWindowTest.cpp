@@ -7,7 +7,10 @@
 #include "shell/SessionDoc.h"
 #include "shell/StartupPicture.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QDockWidget>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -271,6 +274,38 @@ TEST_F(MainWindow, WindowArrangementKeepsEveryWorksheet)
     for (const char* t : {"mnuTileH", "mnuTileV", "mnuCascade", "mnuArrangeIcons"})
         click(t);
     EXPECT_EQ(main->documentWindows().size(), 3);
+}
+
+TEST_F(MainWindow, ViewMarksFollowBarsHiddenOutsideTheViewMenu)
+{
+    // Qt's toolbar context menu hides a bar through its toggle action.
+    for (const auto& [bar, mark, command] : {std::tuple{"barStandard", "miVStandardToolbar", "mnuStandardToolbar"},
+                                              std::tuple{"barFormat", "miVFormatToolbar", "mnuFormatToolbar"}}) {
+        SCOPED_TRACE(bar);
+        if (!band(bar)->visible())
+            click(command);
+        ASSERT_TRUE(tool(mark)->checked());
+        band(bar)->toolBar()->toggleViewAction()->trigger();
+        QApplication::processEvents();
+        EXPECT_FALSE(band(bar)->toolBar()->isVisible());
+        EXPECT_FALSE(band(bar)->visible());
+        EXPECT_FALSE(tool(mark)->checked());
+        // The View command then shows it again rather than hiding it a second time.
+        click(command);
+        EXPECT_TRUE(band(bar)->toolBar()->isVisible());
+        EXPECT_TRUE(tool(mark)->checked());
+    }
+
+    // The log pane's close box: the next Session command shows the log again.
+    menubar::Band* log = band("DockToBand_SessionDoc");
+    click("mnuSession");
+    ASSERT_TRUE(log->dock()->isVisible());
+    log->dock()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(log->visible());
+    click("mnuSession");
+    EXPECT_TRUE(log->dock()->isVisible());
+    EXPECT_TRUE(log->visible());
 }
 
 TEST_F(MainWindow, TileVerticallyPutsTheWindowsSideBySide)
