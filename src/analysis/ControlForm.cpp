@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTabWidget>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace analysis {
@@ -55,7 +57,22 @@ ControlForm::ControlForm(shell::OrvexMainMDI* main) : shell::DocumentWindow(main
                 [this, upper](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { chartMouseUp(upper, b); });
         connect(view, &chart::ChartView::mouseMoved, this,
                 [this, upper](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(upper, b, p); });
+        connect(view, &chart::ChartView::aboutToDraw, this, &ControlForm::alignCharts);
     }
+}
+
+void ControlForm::alignCharts()
+{
+    // Sample k of the upper chart stands above sample k of the lower one: both plot areas start and end
+    // at the same x, whatever room the limit labels and titles of each chart take.
+    if (!chartOne_->isVisible() || !chartTwo_->isVisible() || chartOne_->width() != chartTwo_->width())
+        return;
+    const QMargins one = chartOne_->plotMargins();
+    const QMargins two = chartTwo_->plotMargins();
+    const int left = std::max(one.left(), two.left());
+    const int right = std::max(one.right(), two.right());
+    chartOne_->setPlotInset(left - one.left(), right - one.right());
+    chartTwo_->setPlotInset(left - two.left(), right - two.right());
 }
 
 ControlForm* ControlForm::create(shell::OrvexMainMDI& main, const QString& toolName, const QString& kind)

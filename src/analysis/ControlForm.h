@@ -47,6 +47,7 @@ protected:
 
 private:
     void chartMouseUp(bool upper, Qt::MouseButton button);
+    void alignCharts();
     void chartMouseMove(bool upper, Qt::MouseButtons buttons, const QPoint& pixel);
 
     chart::ChartView* chartOne_;

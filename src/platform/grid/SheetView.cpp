@@ -1,5 +1,8 @@
 // The spreadsheet grid widget: layout from the model, mouse and keyboard selection, editing, buttons.
 #include "platform/grid/SheetView.h"
+
+#include <QAbstractButton>
+#include <QPainter>
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
@@ -24,6 +27,7 @@ struct SheetView::Private {
     SheetModel* model = nullptr;
     SheetHeaderView* columns = nullptr;
     SheetHeaderView* rows = nullptr;
+    QWidget* corner = nullptr; // the table's corner button, over which the corner header cells are drawn
     SheetCellDelegate* delegate = nullptr;
     QList<QMetaObject::Connection> modelConnections;
 
@@ -44,6 +48,7 @@ struct SheetView::Private {
     std::set<int> hiddenRows;
 
     QPersistentModelIndex editIndex; // the cell whose editor was opened last
+    QList<Block> merges;
 };
 
 SheetView::SheetView(QWidget* parent)
@@ -62,6 +67,9 @@ SheetView::SheetView(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     viewport()->setMouseTracking(true);
+    p->corner = findChild<QAbstractButton*>();
+    if (p->corner)
+        p->corner->installEventFilter(this);
 
     connect(p->columns, &SheetHeaderView::sectionPressedAt, this,
         [this](int s, Qt::KeyboardModifiers m) { headerPressed(Qt::Horizontal, s, m); });
@@ -94,6 +102,16 @@ SheetView::SheetView(QWidget* parent)
 
 SheetView::~SheetView() = default;
 
+bool SheetView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == p->corner && event->type() == QEvent::Paint && p->model) {
+        QPainter painter(p->corner);
+        p->rows->paintCorner(&painter, p->corner->rect(), p->columns->shownRows(), p->columns->shownHeights());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void SheetView::setSheetModel(SheetModel* model)
 {
     for (const auto& c : p->modelConnections)
@@ -111,6 +129,8 @@ void SheetView::setSheetModel(SheetModel* model)
     p->rowPx.clear();
     p->hiddenCols.clear();
     p->hiddenRows.clear();
+    p->merges.clear();
+    clearSpans();
     setModel(model);
     if (!model)
         return;
@@ -255,9 +275,22 @@ void SheetView::applyLayout()
             shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
         }
     }
+    const QList<Block> merges = m->mergedBlocks();
+    if (merges != p->merges) {
+        clearSpans();
+        for (const Block& b : merges)
+            setSpan(b.row - 1, b.col - 1, b.row2 - b.row + 1, b.col2 - b.col + 1);
+        p->merges = merges;
+    }
+
     p->columns->setShownRows(shown, shownHeights);
     p->columns->setVisible(!shown.isEmpty());
-    p->rows->setRowNumberWidth(widthToPixels(m->colWidth(RowNumberCol)));
+    QList<int> headerWidths;
+    for (int c = 0; c < m->rowHeaderCols(); ++c)
+        headerWidths << widthToPixels(m->colWidth(rowHeaderColumn(c)));
+    p->rows->setRowHeaderWidths(headerWidths);
+    if (p->corner)
+        p->corner->update();
     p->rows->setVisible(!m->colHidden(RowNumberCol));
     updateGeometries();
     viewport()->update();
