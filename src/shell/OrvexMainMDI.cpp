@@ -12,6 +12,7 @@
 #include "shell/OrvexDoc.h"
 #include "shell/SessionDoc.h"
 #include "shell/StartupPicture.h"
+#include "shell/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +46,7 @@ OrvexMainMDI::OrvexMainMDI()
     bar_ = new menubar::MenuBar(this);
     bar_->setObjectName(QStringLiteral("OrvexMDI"));
     bar_->load(menuLayout(), controlWideTools());
+    applyToolbarIcons(*bar_);
     connect(bar_, &menubar::MenuBar::toolClick, this, &OrvexMainMDI::OrvexMDI_ToolClick);
     bar_->setWindowListFiller([this](QMenu* menu) {
         QMdiSubWindow* active = mdi_->activeSubWindow();
