@@ -200,3 +200,26 @@ TEST(MenuBarNames, EveryBandAndToolNameInTheCodeExistsInTheLayout)
     EXPECT_GT(seen, 100);
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QStringLiteral(", ")).toStdString();
 }
+
+TEST(Layering, ShellAndPlatformIncludeNoDialogWindowOrFamilyHeader)
+{
+    // Dependencies point downwards: families -> analysis -> shell -> platform.
+    const QRegularExpression upward(QStringLiteral("#include \"(?!shell/|platform/)[a-z]+/"));
+    QStringList found;
+    for (const char* root : {"/src/shell", "/src/platform"}) {
+        QDirIterator it(QStringLiteral(ORVEX_SOURCE_DIR) + QString::fromLatin1(root), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            const bool inPlatform = path.contains(QLatin1String("/src/platform/"));
+            for (auto m = upward.globalMatch(text); m.hasNext();)
+                found << QFileInfo(path).fileName() + QStringLiteral(": ") + m.next().captured(0);
+            if (inPlatform && text.contains(QLatin1String("#include \"shell/")))
+                found << QFileInfo(path).fileName() + QStringLiteral(": shell");
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral(", ")).toStdString();
+}
