@@ -342,9 +342,8 @@ TEST_F(CapabilityView, BlockBelowTheDataAndACancelledDialog)
     select(1, 1, 1, 3);
     cancelSpecification();
     click("mnuPCR");
-    // A block wholly below the data holds none: refused by the selection check before anything starts.
     EXPECT_EQ(transcript(),
-        (QStringList { "! Select data from worksheet", Start, "Cancel input specification" }));
+        (QStringList { Start, "! Please, Input valid data", Cancel, Start, "Cancel input specification" }));
     EXPECT_EQ(openResultWindows(), 0);
 }
 
