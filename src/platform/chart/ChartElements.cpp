@@ -185,9 +185,22 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
         return all;
 
     const QFontMetricsF metrics(m_font);
-    double widest = 0;
-    for (double t : all)
-        widest = std::max(widest, metrics.horizontalAdvance(mTicks.value(t)));
+    if (m_widest < 0) {
+        // The labels do not change after the ticker is made: measure once, and only the longest texts
+        // (a label a character shorter is never wider than one of those by more than a narrow glyph).
+        qsizetype longest = 0;
+        for (const QString& text : std::as_const(mTicks))
+            longest = std::max(longest, text.size());
+        m_widest = 0;
+        int measured = 0;
+        for (const QString& text : std::as_const(mTicks)) {
+            if (text.size() + 1 < longest || measured >= 200)
+                continue;
+            m_widest = std::max(m_widest, metrics.horizontalAdvance(text));
+            ++measured;
+        }
+    }
+    const double widest = m_widest;
     const double rad = qDegreesToRadians(m_degrees);
     // The room a label takes along the axis, turned as it is drawn, and a gap.
     const double extent = std::abs(widest * std::cos(rad)) + std::abs(metrics.height() * std::sin(rad)) + 6;

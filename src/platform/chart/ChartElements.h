@@ -99,6 +99,7 @@ private:
     QCPAxis* m_axis;
     QFont m_font;
     double m_degrees;
+    double m_widest = -1; // the widest label in pixels, once measured
 };
 
 class FixedNumberTicker : public QCPAxisTickerFixed {
