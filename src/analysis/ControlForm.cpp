@@ -10,6 +10,8 @@
 #include "shell/CommandAvailability.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -106,6 +108,21 @@ void ControlForm::giveUp()
     setTag(shell::WindowKind::KindFailed);
     unloadWindow();
     mainWindow()->state().CurrentControlForm = nullptr;
+}
+
+void ControlForm::copyToClipboard()
+{
+    if (tab_->currentIndex() != 0) {
+        grid_->clipboardCopy();
+        return;
+    }
+    QGuiApplication::clipboard()->clear();
+    // Only a chart named by exactly one flag is copied; otherwise the clipboard stays empty.
+    const shell::SharedState& st = mainWindow()->state();
+    if (st.EditChartOne && !st.EditChartTwo)
+        chartOne_->copyToClipboard();
+    else if (!st.EditChartOne && st.EditChartTwo)
+        chartTwo_->copyToClipboard();
 }
 
 void ControlForm::activated()

@@ -9,6 +9,8 @@
 #include "shell/CommandAvailability.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabWidget>
 
 namespace analysis {
@@ -138,6 +140,16 @@ void DataChart::giveUp()
     setTag(shell::WindowKind::KindFailed);
     unloadWindow();
     mainWindow()->state().CurrentDataChart = nullptr;
+}
+
+void DataChart::copyToClipboard()
+{
+    if (tab_->currentIndex() != 0) {
+        grid_->clipboardCopy();
+        return;
+    }
+    QGuiApplication::clipboard()->clear();
+    chart_->copyToClipboard();
 }
 
 void DataChart::activated()

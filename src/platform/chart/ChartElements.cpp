@@ -67,8 +67,17 @@ QSize TextElement::maximumOuterSizeHint() const
 
 void TextElement::draw(QCPPainter* painter)
 {
-    if (!isEmpty())
-        drawTurnedText(painter, QRectF(mRect).center(), m_text, m_font, Qt::black, m_degrees);
+    if (isEmpty())
+        return;
+    // A level text wider than the chart (a long header) is drawn smaller rather than cut at both ends.
+    QFont font = m_font;
+    if (m_degrees == 0 && mRect.width() > 2 * TextPadding) {
+        const double wide = turnedTextSize(m_text, font, 0).width();
+        const double room = mRect.width() - 2 * TextPadding;
+        if (wide > room && font.pointSizeF() > 0)
+            font.setPointSizeF(std::max(5.0, font.pointSizeF() * room / wide));
+    }
+    drawTurnedText(painter, QRectF(mRect).center(), m_text, font, Qt::black, m_degrees);
 }
 
 LegendElement::LegendElement(QCustomPlot* plot)

@@ -25,7 +25,8 @@ void ChartGroup::setDrawingOrder(int order)
 
 void ChartGroup::setNumSeries(int count)
 {
-    m_series.resize(size_t(std::max(0, count)));
+    count = std::clamp(count, 0, MaxSeries);
+    m_series.resize(size_t(count));
     if (m_styles.size() < m_series.size()) {
         for (int s = int(m_styles.size()) + 1; s <= count; ++s)
             m_styles.push_back(SeriesStyle::defaultFor(s + m_styleStart));
@@ -45,8 +46,9 @@ void ChartGroup::setNumPoints(int series, int count)
         return;
     }
     SeriesData& d = m_series[size_t(series - 1)];
-    d.x.resize(size_t(std::max(0, count)), NoOwnX);
-    d.y.resize(size_t(std::max(0, count)), HoleValue);
+    count = std::clamp(count, 0, MaxPoints);
+    d.x.resize(size_t(count), NoOwnX);
+    d.y.resize(size_t(count), HoleValue);
     ++m_revision;
 }
 
@@ -91,7 +93,7 @@ bool ChartGroup::hasOwnX(int series, int point) const
 
 void ChartGroup::setX(int series, int point, double value)
 {
-    if (!validSeries(series) || point < 1 || std::isnan(value)) {
+    if (!validSeries(series) || point < 1 || point > MaxPoints || std::isnan(value)) {
         qWarning() << "chart: x of series" << series << "point" << point << "ignored";
         return;
     }
@@ -103,7 +105,7 @@ void ChartGroup::setX(int series, int point, double value)
 
 void ChartGroup::setY(int series, int point, double value)
 {
-    if (!validSeries(series) || point < 1) {
+    if (!validSeries(series) || point < 1 || point > MaxPoints) {
         qWarning() << "chart: y of series" << series << "point" << point << "ignored";
         return;
     }
@@ -122,7 +124,7 @@ SeriesStyle ChartGroup::style(int series) const
 
 SeriesStyle& ChartGroup::style(int series)
 {
-    const int s = std::max(1, series);
+    const int s = std::clamp(series, 1, MaxSeries);
     for (int k = int(m_styles.size()) + 1; k <= s; ++k)
         m_styles.push_back(SeriesStyle::defaultFor(k + m_styleStart));
     ++m_revision;

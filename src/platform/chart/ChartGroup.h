@@ -14,9 +14,13 @@ namespace chart {
 // series that got its own x values keeps them.
 //
 // Reads out of range give the hole value; writes to a series beyond numSeries are ignored; writing a
-// point beyond a series' point count extends the series with holes.
+// point beyond a series' point count extends the series with holes (up to MaxPoints).
 class ChartGroup {
 public:
+    // What one group holds at most; counts beyond are cut (and a file stating them is refused).
+    static constexpr int MaxSeries = 10000;
+    static constexpr int MaxPoints = 10000000;
+
     // styleStart shifts the default looks of new series along the cycle, so that the series of a second
     // group do not take the looks of the first group's series.
     explicit ChartGroup(int styleStart = 0)

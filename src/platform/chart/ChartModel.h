@@ -69,7 +69,8 @@ public:
     quint64 revision() const;
 
     // Our own versioned format. load() replaces the whole model; on failure the model is unchanged
-    // and error says why. Unknown elements are skipped with a warning.
+    // and error says why. Unknown elements are skipped with a warning. save() gives an empty array when
+    // the writer failed (nothing to store).
     QByteArray save() const;
     bool load(const QByteArray& bytes, QString* error = nullptr);
 
