@@ -241,6 +241,31 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     return kept;
 }
 
+namespace {
+// Tick marks between numbered ticks at the spacing asked for, where it divides the step into at most
+// a hundred parts; otherwise the ticker's own choice.
+int subTicksFor(double tickStep, double spacing, int fallback)
+{
+    if (!(spacing > 0) || !(tickStep > spacing))
+        return spacing > 0 && tickStep > 0 ? 0 : fallback;
+    const double parts = tickStep / spacing;
+    const double whole = std::round(parts);
+    if (whole > 100 || std::abs(parts - whole) > 1e-9 * whole)
+        return fallback;
+    return static_cast<int>(whole) - 1;
+}
+} // namespace
+
+int NumberTicker::getSubTickCount(double tickStep)
+{
+    return subTicksFor(tickStep, m_tickSpacing, QCPAxisTicker::getSubTickCount(tickStep));
+}
+
+int FixedNumberTicker::getSubTickCount(double tickStep)
+{
+    return subTicksFor(tickStep, m_tickSpacing, QCPAxisTickerFixed::getSubTickCount(tickStep));
+}
+
 QVector<QString> FixedNumberTicker::createLabelVector(
     const QVector<double>& ticks, const QLocale&, QChar, int)
 {
