@@ -104,7 +104,8 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
         c.xLabels = *spec.sampleLabels;
     }
     c.limitLabels = spec.limitLabels != LimitLabelStyle::None;
-    c.y2Labels = LimitValueLabels(spec.labelLimits ? *spec.labelLimits : spec.limits.front(), spec.limitLabels);
+    c.y2Labels
+        = LimitValueLabels(spec.labelLimits ? *spec.labelLimits : spec.limits.front(), spec.limitLabels);
     c.yTitle = spec.yTitle;
 
     // The rescaling sees every value drawn against the y axis; the rule rings repeat statistic values.

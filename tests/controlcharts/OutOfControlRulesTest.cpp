@@ -1,7 +1,7 @@
 // Rules A to I: the documented cases, ties on the centre line, and a brute-force reference on random data.
-#include "controlcharts/ControlChartContent.h"
 #include "controlcharts/OutOfControlRules.h"
 #include "TestSupport.h"
+#include "controlcharts/ControlChartContent.h"
 
 #include <gtest/gtest.h>
 

@@ -224,10 +224,22 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     const double needed = extent / pixelsPerGap;
     long long k = 1;
     for (long long unit = 1;; unit *= 10) {
-        if (needed <= unit) { k = unit; break; }
-        if (needed <= 2 * unit) { k = 2 * unit; break; }
-        if (needed <= 5 * unit) { k = 5 * unit; break; }
-        if (unit > (1LL << 50)) { k = unit; break; }
+        if (needed <= unit) {
+            k = unit;
+            break;
+        }
+        if (needed <= 2 * unit) {
+            k = 2 * unit;
+            break;
+        }
+        if (needed <= 5 * unit) {
+            k = 5 * unit;
+            break;
+        }
+        if (unit > (1LL << 50)) {
+            k = unit;
+            break;
+        }
     }
     bool whole = true;
     for (double t : all)

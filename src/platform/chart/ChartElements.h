@@ -48,7 +48,8 @@ public:
     QSize maximumOuterSizeHint() const override
     {
         const QSize least = minimumOuterSizeHint();
-        return m_aboveOrBelow ? QSize(QWIDGETSIZE_MAX, least.height()) : QSize(least.width(), QWIDGETSIZE_MAX);
+        return m_aboveOrBelow ? QSize(QWIDGETSIZE_MAX, least.height())
+                              : QSize(least.width(), QWIDGETSIZE_MAX);
     }
     void setAboveOrBelow(bool aboveOrBelow) { m_aboveOrBelow = aboveOrBelow; }
     QRect boxRect() const; // where the legend is drawn, empty when it shows nothing

@@ -39,7 +39,10 @@ public:
     }
 
 protected:
-    QRect clipRect() const override { return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+    QRect clipRect() const override
+    {
+        return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
 
 private:
     int m_room;
@@ -54,7 +57,10 @@ public:
     }
 
 protected:
-    QRect clipRect() const override { return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+    QRect clipRect() const override
+    {
+        return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
 
 private:
     int m_room;
@@ -240,7 +246,8 @@ void ChartScene::configureAxis(int n)
     const Axis& a = m_model->axis(n);
     QCPAxis* qa = qcpAxis(n);
     const bool labelled = a.annotationMethod == Annotation::ValueLabels && !a.valueLabels.empty();
-    const bool automatic = m_model->isDefault(n, ChartModel::Bound::Min) && m_model->isDefault(n, ChartModel::Bound::Max);
+    const bool automatic
+        = m_model->isDefault(n, ChartModel::Bound::Min) && m_model->isDefault(n, ChartModel::Bound::Max);
     // A value axis with nothing drawn against it, no labels and no range of its own would be an empty
     // scale: it is not shown.
     const bool carries = n == 1 || m_model->hasData(n) || labelled || !automatic;
@@ -261,7 +268,7 @@ void ChartScene::configureAxis(int n)
     // Labels along the x axis are thinned where they would overlap.
     const auto textTicker = [&] {
         return n == 1 ? QSharedPointer<QCPAxisTickerText>(
-                            new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
+                   new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
                       : QSharedPointer<QCPAxisTickerText>::create();
     };
     if (a.annotationMethod == Annotation::ValueLabels) {

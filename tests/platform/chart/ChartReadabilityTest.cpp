@@ -1,7 +1,7 @@
 // What makes a chart readable on screen: empty axes out of the way, thinned labels, whole points at the
 // axis ends, own colours for a second group, the radar's centre value, one drawing per change.
-#include "platform/chart/ChartView.h"
 #include "TestSupport.h"
+#include "platform/chart/ChartView.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -86,7 +86,8 @@ TEST_F(ChartReadability, OverlappingXLabelsAreThinnedToWholeSampleSteps)
         EXPECT_EQ(std::fmod(ticks[i], step), 0) << ticks[i]; // multiples of a whole step
         if (i > 0) {
             EXPECT_EQ(ticks[i] - ticks[i - 1], step);
-            const double apart = plot()->xAxis->coordToPixel(ticks[i]) - plot()->xAxis->coordToPixel(ticks[i - 1]);
+            const double apart
+                = plot()->xAxis->coordToPixel(ticks[i]) - plot()->xAxis->coordToPixel(ticks[i - 1]);
             EXPECT_GT(apart, widest); // labels do not touch
         }
     }
@@ -175,7 +176,8 @@ TEST_F(ChartReadability, DrawnOnceWhenShownAndNotAgainByAPicture)
     // The plot library draws its empty plot once after it is made; only what follows counts.
     QApplication::processEvents();
     int draws = 0;
-    QObject::connect(static_cast<QCustomPlot*>(fresh.plotWidget()), &QCustomPlot::afterReplot, [&] { ++draws; });
+    QObject::connect(
+        static_cast<QCustomPlot*>(fresh.plotWidget()), &QCustomPlot::afterReplot, [&] { ++draws; });
     ChartGroup& g = fresh.model().group(1);
     g.setNumSeries(1);
     for (int p = 1; p <= 50; ++p) {
@@ -244,7 +246,8 @@ TEST_F(ChartReadability, TickMarksFollowTheTickSpacing)
     view.model().setBound(2, B::Max, 60);
     redraw();
     QVector<double> ticks, subTicks;
-    plot()->yAxis->ticker()->generate(plot()->yAxis->range(), QLocale::c(), QLatin1Char('g'), 6, ticks, &subTicks, nullptr);
+    plot()->yAxis->ticker()->generate(
+        plot()->yAxis->range(), QLocale::c(), QLatin1Char('g'), 6, ticks, &subTicks, nullptr);
     ASSERT_GE(ticks.size(), 2);
     const double step = ticks[1] - ticks[0];
     int between = 0;
