@@ -37,6 +37,7 @@ ReportGrid estIntervalGrid(int maxRows, const QString& title, double col1Width)
     g.headerRowHidden = false;
     g.set(1, 0, QStringLiteral("Confidence level"));
     g.set(2, 0, title);
+    g.headerFontColumns = {2};
     g.columnAlign = {HAlign::Center, HAlign::Left};
     g.columnWidths = {col1Width, 35};
     g.fontSize = 10;
@@ -207,6 +208,7 @@ ReportOutcome varianceRatioInterval(const std::vector<double>& a, const std::vec
     g.headerRowHidden = false;
     g.set(1, 0, QStringLiteral("Confidence level"));
     g.set(2, 0, QStringLiteral("CI for the 2-sample variance "));
+    g.headerFontColumns = {2};
     g.columnAlign = {HAlign::Center, HAlign::Left};
     g.columnWidths = {17, 35};
     g.rowHeight = 18;
@@ -238,6 +240,7 @@ ReportGrid estProportionGrid(int maxRows, const QString& estimateTitle, const QS
     g.set(1, 0, estimateTitle);
     g.set(2, 0, QStringLiteral("Confidence level"));
     g.set(3, 0, intervalTitle);
+    g.headerFontColumns = {3};
     g.columnAlign = {HAlign::Center, HAlign::Center, HAlign::Left};
     g.columnWidths = {30, 15, 35};
     g.rowHeight = 18;

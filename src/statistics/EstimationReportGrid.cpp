@@ -30,6 +30,8 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     }
     for (const auto& [cell, a] : r.cellAlign)
         sheet.setTypeHAlign(grid::Block::cell(cell.col, cell.row), a);
+    for (int col : r.headerFontColumns)
+        sheet.setFontSize(grid::Block::cell(col, grid::HeaderRowAlias), r.fontSize);
     for (const ReportCell& c : r.greyCells)
         sheet.setBackColor(grid::Block::cell(c.col, c.row), 240u | (240u << 8) | (240u << 16));
     for (int row = r.rowHeightFirst; row <= r.rowHeightLast; ++row)

@@ -31,6 +31,7 @@ struct ReportGrid {
     // Cells that differ from their column.
     std::vector<std::pair<ReportCell, grid::HAlign>> cellAlign;  // text unused
     std::vector<ReportCell> greyCells;                            // back colour RGB(240, 240, 240)
+    std::vector<int> headerFontColumns;                           // header cells in the report's font size
     int rowHeightFirst = 0, rowHeightLast = 0;
     double rowHeight = 15;
     bool headerRowHidden = true;

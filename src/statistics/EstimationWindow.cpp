@@ -40,7 +40,7 @@ void estFitColumns(grid::SheetView& view, const ReportGrid& report)
     grid::SheetModel& sheet = *view.sheetModel();
     std::map<int, int> widest;
     for (const ReportCell& c : report.cells) {
-        const grid::CellStyle st = c.row == 0 ? sheet.defaultStyle() : sheet.style(c.col, c.row);
+        const grid::CellStyle st = sheet.style(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row);
         widest[c.col] = std::max(widest[c.col], estTextPixels(st, c.text));
     }
     for (const auto& [col, pixels] : widest) {

@@ -46,11 +46,13 @@ TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
     EXPECT_EQ(g.backColor(1, 4), chart::rgb(240, 240, 240));
     EXPECT_EQ(g.backColor(2, 4), chart::rgb(240, 240, 240));
     EXPECT_EQ(g.fontSize(2, 3), 10);
+    EXPECT_EQ(g.fontSize(2, grid::HeaderRowAlias), 10);
     EXPECT_GE(g.colWidth(1), 15);
     EXPECT_GE(g.colWidth(2), 35);
     expectTextsFit();
     EXPECT_EQ(g.rowHeight(8), 18);
     EXPECT_TRUE(g.colHidden(0));
+    keepShot(QStringLiteral("mean-interval.png"));
 }
 
 TEST_F(EstimationView, MeanIntervalWithEstimatedSigmaAndTwoColumnsPooled)
@@ -287,6 +289,7 @@ TEST_F(EstimationView, ProportionIntervals)
                            "0.2|95.0%|(-0.02322433 , 0.17322433)",
                            "[ Population 2 ]|99.0%|(-0.05404471 , 0.20404471)", "0.125||"}));
     EXPECT_GE(report()->DataView()->colWidth(1), 30);
+    keepShot(QStringLiteral("two-proportion-interval.png"));
     expectTextsFit();
 }
 

@@ -3,7 +3,6 @@
 
 #include "platform/grid/SheetView.h"
 
-#include <QDir>
 #include <QMdiArea>
 
 using namespace statistics::testing;
@@ -195,13 +194,7 @@ TEST_F(HypothesisView, TwoSampleTTestCellByCell)
     expectTextsFit();
     EXPECT_FALSE(main->state().SelectionConfirmed);
 
-    // Screenshot for a look at the report (set ORVEX_SHOT_DIR to keep it).
-    const QString dir = qEnvironmentVariable("ORVEX_SHOT_DIR");
-    if (!dir.isEmpty()) {
-        report()->resize(1000, 360);
-        QApplication::processEvents();
-        report()->grab().save(QDir(dir).filePath(QStringLiteral("two-sample-t.png")));
-    }
+    keepShot(QStringLiteral("two-sample-t.png"));
 }
 
 TEST_F(HypothesisView, TwoSampleTTestSecondExampleAndSwap)

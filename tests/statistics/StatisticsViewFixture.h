@@ -10,6 +10,7 @@
 #include "analysis/TestDialogs.h"
 #include "platform/grid/SheetView.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -171,13 +172,23 @@ protected:
         for (int c = 1; c <= g.maxCols(); ++c) {
             for (int r = 0; r <= g.maxRows(); ++r) {
                 const int row = r == 0 ? grid::HeaderRowAlias : r;
-                const grid::CellStyle st = r == 0 ? g.defaultStyle() : g.style(c, row);
+                const grid::CellStyle st = g.style(c, row);
                 QFont font(st.fontName);
                 font.setPointSizeF(st.fontSize);
                 const int needed = QFontMetrics(font).horizontalAdvance(g.text(c, row));
                 EXPECT_LE(needed, view.widthToPixels(g.colWidth(c))) << c << "," << r << " " << g.text(c, row).toStdString();
             }
         }
+    }
+
+    // A picture of the report for a look at it, kept only when ORVEX_SHOT_DIR names a folder.
+    void keepShot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ORVEX_SHOT_DIR");
+        if (dir.isEmpty() || !report())
+            return;
+        QApplication::processEvents();
+        report()->grab().save(QDir(dir).filePath(name));
     }
 
     // The report window's state a user sees: visible, grid-only, data page in front, caption.
