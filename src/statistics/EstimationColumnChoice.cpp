@@ -112,17 +112,38 @@ std::vector<int> blockColumns(const shell::SharedState& st, int dataColCnt)
     return estLineWithin(st.BlockCol, st.BlockCol2, st.BlockColStep, dataColCnt);
 }
 
+namespace {
+
+// The numeric cells of one column over the block's rows, in rising row order: one pass over the column.
+std::vector<std::pair<int, double>> estColumnNumbers(const grid::SheetModel& sheet, int column,
+                                                     const shell::SharedState& st)
+{
+    std::vector<std::pair<int, double>> cells;
+    if (column < 1 || column > sheet.dataColCnt())
+        return cells;
+    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    if (rows.empty())
+        return cells;
+    cells.reserve(rows.size());
+    sheet.visitNumbers(column, rows.front(), rows.back(),
+                       [&cells](int row, double value) { cells.emplace_back(row, value); });
+    return cells;
+}
+
+}  // namespace
+
 std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const shell::SharedState& st)
 {
     std::vector<double> values;
     if (column < 1 || column > sheet.dataColCnt())
         return values;
     const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    if (rows.empty())
+        return values;
     values.reserve(rows.size());
-    double v = 0;
-    for (int r : rows)
-        if (shell::isDataCell(sheet.text(column, r), &v))
-            values.push_back(v);
+    sheet.visitNumbers(column, rows.front(), rows.back(), [&values](int, double value) { values.push_back(value); });
+    if (st.BlockRowStep < 0)
+        std::reverse(values.begin(), values.end());
     return values;
 }
 
@@ -131,19 +152,51 @@ bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const sh
 {
     x.clear();
     y.clear();
-    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
-    double a = 0, b = 0;
-    for (int r : rows) {
-        const bool hasA = shell::isDataCell(sheet.text(column1, r), &a);
-        const bool hasB = shell::isDataCell(sheet.text(column2, r), &b);
-        if (hasA != hasB)
+    const auto a = estColumnNumbers(sheet, column1, st);
+    const auto b = estColumnNumbers(sheet, column2, st);
+    // Both columns must hold a value in exactly the same rows; rows empty in both are skipped.
+    if (a.size() != b.size())
+        return false;
+    x.reserve(a.size());
+    y.reserve(b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].first != b[i].first)
             return false;
-        if (hasA) {
-            x.push_back(a);
-            y.push_back(b);
-        }
+        x.push_back(a[i].second);
+        y.push_back(b[i].second);
+    }
+    if (st.BlockRowStep < 0) {
+        std::reverse(x.begin(), x.end());
+        std::reverse(y.begin(), y.end());
     }
     return true;
+}
+
+std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
+{
+    struct Entry {
+        int row, colPos;
+        double value;
+    };
+    std::vector<Entry> entries;
+    const std::vector<int> cols = blockColumns(st, sheet.dataColCnt());
+    for (size_t c = 0; c < cols.size(); ++c)
+        for (const auto& [row, value] : estColumnNumbers(sheet, cols[c], st))
+            entries.push_back({row, static_cast<int>(c), value});
+    const int rowStep = st.BlockRowStep < 0 ? -1 : 1;
+    // The reading order of the block: column by column, or row by row, each in the block's directions.
+    std::stable_sort(entries.begin(), entries.end(), [byColumns, rowStep](const Entry& l, const Entry& r) {
+        if (byColumns && l.colPos != r.colPos)
+            return l.colPos < r.colPos;
+        if (l.row != r.row)
+            return rowStep > 0 ? l.row < r.row : l.row > r.row;
+        return l.colPos < r.colPos;
+    });
+    std::vector<double> values;
+    values.reserve(entries.size());
+    for (const Entry& e : entries)
+        values.push_back(e.value);
+    return values;
 }
 
 void TwoMeanSelect(shell::OrvexMainMDI& main)

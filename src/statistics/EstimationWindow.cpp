@@ -70,24 +70,4 @@ void refuseReport(shell::OrvexMainMDI& main, const Refusal& refusal, analysis::D
         window->giveUp();
 }
 
-std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
-{
-    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
-    const std::vector<int> cols = blockColumns(st, sheet.dataColCnt());
-    std::vector<double> values;
-    double v = 0;
-    if (byColumns) {
-        for (int c : cols)
-            for (int r : rows)
-                if (shell::isDataCell(sheet.text(c, r), &v))
-                    values.push_back(v);
-    } else {
-        for (int r : rows)
-            for (int c : cols)
-                if (shell::isDataCell(sheet.text(c, r), &v))
-                    values.push_back(v);
-    }
-    return values;
-}
-
 }  // namespace statistics

@@ -28,7 +28,4 @@ void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const Re
 // The refusal's message box ("Confirmation Data") and its cancel line; the window, if any, given up.
 void refuseReport(shell::OrvexMainMDI& main, const Refusal& refusal, analysis::DataChart* window = nullptr);
 
-// Every data value of the block: by columns (each column top to bottom) or by rows.
-std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns);
-
 }  // namespace statistics

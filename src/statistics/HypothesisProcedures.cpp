@@ -124,7 +124,7 @@ void TwoHypothMean(shell::OrvexMainMDI& main, bool confirmed)
     const std::vector<double> a = readColumn(*sheet, c1, st);
     const std::vector<double> b = a.size() < 2 ? std::vector<double>{} : readColumn(*sheet, c2, st);
     hypFinishTwoColumn(main, twoMeanTest(a, b, c1, c2, st.DialogValue4), HT::TwoMeanStart, HypTwoMeanBand,
-                    QStringLiteral("mnuIndependent"), HT::TwoMeanCompleted);
+                       QStringLiteral("mnuIndependent"), HT::TwoMeanCompleted);
 }
 
 void TwoHypothPairedMean(shell::OrvexMainMDI& main, bool confirmed)

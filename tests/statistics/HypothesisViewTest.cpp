@@ -280,6 +280,14 @@ TEST_F(HypothesisView, PairedTTest)
     EXPECT_EQ(transcript(), (QStringList{"Hypothesis for 2-sample mean(paired t test) is starting",
                                          "Hypothesis for 2-sample mean(paired t test) is completed"}));
 
+    // The same block dragged from the bottom right up to the top left: the same pairs, the same test.
+    select(2, 6, 1, 1);
+    selection("1", "2", {}, QStringLiteral("0.1"));
+    click("mnuHypoPaired");
+    EXPECT_EQ(main->state().BlockRowStep, -1);
+    EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("t = 2.846050"));
+    EXPECT_EQ(report()->DataView()->text(3, 4), QStringLiteral("0.046582"));
+
     restartTranscript();
     sheet().setText(1, 8, QStringLiteral("7"));  // a value without its pair
     sheet().setSelection(1, -1, 2, -1);
@@ -288,7 +296,7 @@ TEST_F(HypothesisView, PairedTTest)
     EXPECT_EQ(transcript(), (QStringList{"Hypothesis for 2-sample mean(paired t test) is starting",
                                          "! Improper data for Hypothesis for 2-sample mean(paired t test)",
                                          "Cancel hypothesis for 2-sample mean(paired t test)"}));
-    EXPECT_EQ(openReports(), 1);
+    EXPECT_EQ(openReports(), 2);
 }
 
 TEST_F(HypothesisView, TwoVarianceTest)
