@@ -53,7 +53,8 @@ void BM_TwoSampleTTest(benchmark::State& state)
             state.PauseTiming();
             auto* w = qobject_cast<analysis::DataChart*>(main.state().CurrentDataChart.data());
             if (!w || w->DataView()->maxRows() != 14) {
-                const QString said = prompter.calls.empty() ? QStringLiteral("no message") : prompter.calls.back().text;
+                const QString said
+                    = prompter.calls.empty() ? QStringLiteral("no message") : prompter.calls.back().text;
                 const std::string why = ("no filled window: " + said).toStdString();
                 state.SkipWithError(why.c_str());
                 break;
@@ -68,13 +69,18 @@ void BM_TwoSampleTTest(benchmark::State& state)
     ui::setPrompter(nullptr);
     ui::setDialogRunner(nullptr);
 }
-BENCHMARK(BM_TwoSampleTTest)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_TwoSampleTTest)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     app::registerAllFamilies();
     benchmark::Initialize(&argc, argv);

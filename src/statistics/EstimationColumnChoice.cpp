@@ -42,8 +42,8 @@ std::vector<int> estLineWithin(int first, int last, int step, int dataEnd)
 
 // The selection check of the two-column set-ups. Whole rows are refused before the standard check,
 // which would read them as every column; logCancel is written after that refusal.
-bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, const QString& cancelLine,
-                     QVector<int>& candidates)
+bool estCheckTwoColumns(
+    shell::OrvexMainMDI& main, const QString& startLine, const QString& cancelLine, QVector<int>& candidates)
 {
     const grid::SheetModel* sheet = analysisSheet(main);
     shell::SelectionOptions o;
@@ -61,8 +61,8 @@ bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, con
         shell::SharedState& st = main.state();
         st.BlockColStep = in.selCol2 >= in.selCol ? 1 : -1;
         st.BlockRowStep = in.selRow2 >= in.selRow ? 1 : -1;
-        ui::prompter().message(EstSelectTwoColumns, ui::Buttons::Ok, ui::Icon::Exclamation,
-                               QStringLiteral("Confirmation Data"));
+        ui::prompter().message(
+            EstSelectTwoColumns, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
         if (!cancelLine.isEmpty())
             main.AppendSessionLog(cancelLine);
         return false;
@@ -76,7 +76,7 @@ bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, con
 }
 
 void estShowSelection(shell::OrvexMainMDI& main, const QVector<int>& candidates, const QString& label1,
-                   const QString& label2, const QString& differenceCaption, bool significanceLevel)
+    const QString& label2, const QString& differenceCaption, bool significanceLevel)
 {
     auto& dlg = analysis::sharedForm<analysis::Selection>(main);
     dlg.fillColumns(candidates);
@@ -92,7 +92,7 @@ void estShowSelection(shell::OrvexMainMDI& main, const QVector<int>& candidates,
     ui::showModal(&dlg);
 }
 
-}  // namespace
+} // namespace
 
 const grid::SheetModel* analysisSheet(shell::OrvexMainMDI& main)
 {
@@ -115,8 +115,8 @@ std::vector<int> blockColumns(const shell::SharedState& st, int dataColCnt)
 namespace {
 
 // The numeric cells of one column over the block's rows, in rising row order: one pass over the column.
-std::vector<std::pair<int, double>> estColumnNumbers(const grid::SheetModel& sheet, int column,
-                                                     const shell::SharedState& st)
+std::vector<std::pair<int, double>> estColumnNumbers(
+    const grid::SheetModel& sheet, int column, const shell::SharedState& st)
 {
     std::vector<std::pair<int, double>> cells;
     if (column < 1 || column > sheet.dataColCnt())
@@ -126,11 +126,11 @@ std::vector<std::pair<int, double>> estColumnNumbers(const grid::SheetModel& she
         return cells;
     cells.reserve(rows.size());
     sheet.visitNumbers(column, rows.front(), rows.back(),
-                       [&cells](int row, double value) { cells.emplace_back(row, value); });
+        [&cells](int row, double value) { cells.emplace_back(row, value); });
     return cells;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const shell::SharedState& st)
 {
@@ -141,14 +141,15 @@ std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const 
     if (rows.empty())
         return values;
     values.reserve(rows.size());
-    sheet.visitNumbers(column, rows.front(), rows.back(), [&values](int, double value) { values.push_back(value); });
+    sheet.visitNumbers(
+        column, rows.front(), rows.back(), [&values](int, double value) { values.push_back(value); });
     if (st.BlockRowStep < 0)
         std::reverse(values.begin(), values.end());
     return values;
 }
 
 bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const shell::SharedState& st,
-               std::vector<double>& x, std::vector<double>& y)
+    std::vector<double>& x, std::vector<double>& y)
 {
     x.clear();
     y.clear();
@@ -172,7 +173,8 @@ bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const sh
     return true;
 }
 
-std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
+std::vector<double> readBlockValues(
+    const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
 {
     struct Entry {
         int row, colPos;
@@ -182,7 +184,7 @@ std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::
     const std::vector<int> cols = blockColumns(st, sheet.dataColCnt());
     for (size_t c = 0; c < cols.size(); ++c)
         for (const auto& [row, value] : estColumnNumbers(sheet, cols[c], st))
-            entries.push_back({row, static_cast<int>(c), value});
+            entries.push_back({ row, static_cast<int>(c), value });
     const int rowStep = st.BlockRowStep < 0 ? -1 : 1;
     // The reading order of the block: column by column, or row by row, each in the block's directions.
     std::stable_sort(entries.begin(), entries.end(), [byColumns, rowStep](const Entry& l, const Entry& r) {
@@ -202,7 +204,8 @@ std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::
 void TwoMeanSelect(shell::OrvexMainMDI& main)
 {
     QVector<int> candidates;
-    if (!estCheckTwoColumns(main, EstimationTexts::TwoMeanSetupStart, EstimationTexts::TwoMeanSetupCancel, candidates))
+    if (!estCheckTwoColumns(
+            main, EstimationTexts::TwoMeanSetupStart, EstimationTexts::TwoMeanSetupCancel, candidates))
         return;
     estShowSelection(main, candidates, QStringLiteral("Sample1"), QStringLiteral("Sample2"), {}, false);
 }
@@ -217,8 +220,8 @@ void PopulationSelect(shell::OrvexMainMDI& main, bool significanceLevel)
         difference = QStringLiteral("Difference of means = ");
     else if (main.state().AnalysisMode == shell::ModeCorrelation)
         difference = QStringLiteral("Correlation coefficient = ");
-    estShowSelection(main, candidates, QStringLiteral("Population1"), QStringLiteral("Population2"), difference,
-                  significanceLevel);
+    estShowSelection(main, candidates, QStringLiteral("Population1"), QStringLiteral("Population2"),
+        difference, significanceLevel);
 }
 
-}  // namespace statistics
+} // namespace statistics

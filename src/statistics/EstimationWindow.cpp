@@ -49,10 +49,10 @@ void estFitColumns(grid::SheetView& view, const ReportGrid& report)
     }
 }
 
-}  // namespace
+} // namespace
 
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
-                const QString& completedLine)
+    const QString& completedLine)
 {
     writeReportGrid(*window.DataView(), report);
     estFitColumns(*window.dataViewWidget(), report);
@@ -62,12 +62,12 @@ void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const Re
 
 void refuseReport(shell::OrvexMainMDI& main, const Refusal& refusal, analysis::DataChart* window)
 {
-    ui::prompter().message(refusal.message, ui::Buttons::Ok, ui::Icon::Exclamation,
-                           QStringLiteral("Confirmation Data"));
+    ui::prompter().message(
+        refusal.message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
     if (!refusal.cancelLine.isEmpty())
         main.AppendSessionLog(refusal.cancelLine);
     if (window)
         window->giveUp();
 }
 
-}  // namespace statistics
+} // namespace statistics

@@ -47,7 +47,8 @@ protected:
     }
     void cancel(const QString& form, const char* button)
     {
-        runner.expect(form, [button](QDialog* d) { d->findChild<QPushButton*>(QString::fromLatin1(button))->click(); });
+        runner.expect(
+            form, [button](QDialog* d) { d->findChild<QPushButton*>(QString::fromLatin1(button))->click(); });
     }
     void twoEstimation(const QString& sigma1 = {}, const QString& sigma2 = {})
     {
@@ -77,7 +78,7 @@ protected:
     }
     // Selection: the two columns by their list texts, the level and the difference where offered.
     void selection(const QString& first, const QString& second, const QString& level = {},
-                   const QString& difference = {}, QStringList* offered = nullptr, QString* labels = nullptr)
+        const QString& difference = {}, QStringList* offered = nullptr, QString* labels = nullptr)
     {
         runner.expect(analysis::Selection::FormName, [=](QDialog* d) {
             auto* s = static_cast<analysis::Selection*>(d);
@@ -176,7 +177,8 @@ protected:
                 QFont font(st.fontName);
                 font.setPointSizeF(st.fontSize);
                 const int needed = QFontMetrics(font).horizontalAdvance(g.text(c, row));
-                EXPECT_LE(needed, view.widthToPixels(g.colWidth(c))) << c << "," << r << " " << g.text(c, row).toStdString();
+                EXPECT_LE(needed, view.widthToPixels(g.colWidth(c)))
+                    << c << "," << r << " " << g.text(c, row).toStdString();
             }
         }
     }
@@ -204,4 +206,4 @@ protected:
     }
 };
 
-}  // namespace statistics::testing
+} // namespace statistics::testing
