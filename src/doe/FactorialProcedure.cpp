@@ -144,10 +144,13 @@ void factorialChart(chart::ChartModel& m, const FactorialResult& res)
     x.title = QStringLiteral("Factor Levels");
     m.header().text = QStringLiteral("Main Effects");
     // The automatic y range is the data's: each end moves out by one unit of its last decimal, on both
-    // y axes. The x axis keeps its own range, half a level beyond the two level marks.
+    // y axes; with means of many decimals that unit is too small to keep the end points off the frame,
+    // so an end moves out by at least a fiftieth of the data's span. The x axis runs half a level
+    // beyond the two level marks.
+    const double margin = (hi - lo) / 50;
     for (int axis : { 2, 3 }) {
-        m.setBound(axis, chart::ChartModel::Bound::Max, hi + lastDecimalStep(hi));
-        m.setBound(axis, chart::ChartModel::Bound::Min, lo - lastDecimalStep(lo));
+        m.setBound(axis, chart::ChartModel::Bound::Max, hi + std::max(lastDecimalStep(hi), margin));
+        m.setBound(axis, chart::ChartModel::Bound::Min, lo - std::max(lastDecimalStep(lo), margin));
     }
     m.setBound(1, chart::ChartModel::Bound::Min, 0.5);
     m.setBound(1, chart::ChartModel::Bound::Max, 2.5);

@@ -41,6 +41,20 @@ TEST_F(DesignPictures, SheetsAndCharts)
     result()->DataChartTab()->setCurrentIndex(1);
     save(result(), "twoway_grid.png", { 900, 700 });
 
+    shell::DOEDoc* fiveFactors = factorial(5, 3);
+    for (int t = 1; t <= 32; ++t)
+        for (int j = 1; j <= 3; ++j)
+            fiveFactors->DOESheet()->setText(j, t,
+                QString::number(
+                    74 + 0.004 * ((t - 1) & 1) - 0.002 * (((t - 1) >> 3) & 1) + 0.001 * ((t * 7 + j * 3) % 5),
+                    'f', 3));
+    save(fiveFactors, "factorial5_sheet.png", { 760, 600 });
+    press(fiveFactors);
+    ASSERT_NE(result(), nullptr);
+    save(result(), "factorial_grid.png", { 1100, 760 });
+    result()->DataChartTab()->setCurrentIndex(0);
+    save(result(), "factorial_chart.png", { 760, 520 });
+
     shell::DOEDoc* oneSheet = oneWay(5, 4);
     fillColumns(oneSheet,
         { { "74.002", "74.004", "73.998", "74.001" }, { "74.010", "74.008", "74.012", "74.009" },
