@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace grid {
 
@@ -47,6 +49,8 @@ struct SheetData {
     double defaultRowHeight = 12.75;
     std::set<int> hiddenCols;
     std::set<int> hiddenRows;
+    // Merged blocks of data cells, normalised, each of two cells or more, none overlapping another.
+    std::vector<Block> merges;
 
     int userColAction = 0;
     bool allowDragDrop = false;
@@ -94,6 +98,15 @@ struct SheetData {
             it->second.value = 0.0;
         return true;
     }
+    // Keeps the merges inside the sheet; one that shrinks to a single cell is no merge any more.
+    void clipMerges()
+    {
+        std::erase_if(merges, [&](Block& b) {
+            b.col2 = std::min(b.col2, maxCols);
+            b.row2 = std::min(b.row2, maxRows);
+            return b.col > b.col2 || b.row > b.row2 || (b.col == b.col2 && b.row == b.row2);
+        });
+    }
     void rebuildRowFill()
     {
         rowFill.clear();
@@ -127,6 +140,12 @@ inline int canonicalCol(int col)
 inline bool isExtraRowHeaderCol(int col, int count)
 {
     return col > RowHeaderColBase && col < RowHeaderColBase + count;
+}
+
+// A width or height read from outside: non-finite values refused (fallback), the rest clamped.
+inline double saneSize(double v, double max, double fallback)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0, max) : fallback;
 }
 
 // Row 0 is another name for the first header row.

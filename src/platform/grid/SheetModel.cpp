@@ -86,6 +86,7 @@ void SheetModel::setMaxCols(int cols)
         d->hiddenCols.erase(d->hiddenCols.upper_bound(cols), d->hiddenCols.end());
         d->formats.dropBeyond(cols, d->maxRows);
         d->maxCols = cols;
+        d->clipMerges();
         endRemoveColumns();
     } else {
         beginInsertColumns(QModelIndex(), d->maxCols, cols - 1);
@@ -116,6 +117,7 @@ void SheetModel::setMaxRows(int rows)
         d->hiddenRows.erase(d->hiddenRows.upper_bound(rows), d->hiddenRows.end());
         d->formats.dropBeyond(d->maxCols, rows);
         d->maxRows = rows;
+        d->clipMerges();
         endRemoveRows();
     } else {
         beginInsertRows(QModelIndex(), d->maxRows, rows - 1);
@@ -221,6 +223,18 @@ bool SheetModel::isNumeric(int col, int row) const
 {
     const Cell* cell = d->findCell(col, row);
     return cell && cell->numeric;
+}
+
+void SheetModel::visitNumbers(
+    int col, int first, int last, const std::function<void(int row, double value)>& visit) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    const int lo = std::min(first, last), hi = std::max(first, last);
+    for (auto it = column->second.lower_bound(lo); it != column->second.end() && it->first <= hi; ++it)
+        if (it->second.numeric)
+            visit(it->first, it->second.value);
 }
 
 QString SheetModel::displayText(int col, int row) const
@@ -417,7 +431,9 @@ double SheetModel::colWidth(int col) const
 
 void SheetModel::setColWidth(int col, double width)
 {
-    width = std::max(width, 0.0);
+    if (std::isnan(width))
+        return;
+    width = std::clamp(width, 0.0, MaxColWidth);
     if (col == AllCells) {
         d->defaultColWidth = width;
         std::erase_if(d->colWidths, [](const auto& kv) { return kv.first >= 1; }); // not the row numbers
@@ -442,7 +458,9 @@ double SheetModel::rowHeight(int row) const
 
 void SheetModel::setRowHeight(int row, double height)
 {
-    height = std::max(height, 0.0);
+    if (std::isnan(height))
+        return;
+    height = std::clamp(height, 0.0, MaxRowHeight);
     row = canonicalRow(row);
     if (row == AllCells) {
         d->defaultRowHeight = height;
@@ -491,6 +509,46 @@ void SheetModel::setRowHidden(int row, bool hidden)
     else
         d->hiddenRows.erase(row);
     emit layoutSettingsChanged();
+}
+
+namespace {
+
+Block normalisedMerge(const Block& b)
+{
+    return Block { std::min(b.col, b.col2), std::min(b.row, b.row2), std::max(b.col, b.col2),
+        std::max(b.row, b.row2) };
+}
+
+bool mergesOverlap(const Block& a, const Block& b)
+{
+    return a.col <= b.col2 && b.col <= a.col2 && a.row <= b.row2 && b.row <= a.row2;
+}
+
+} // namespace
+
+void SheetModel::mergeCells(const Block& block)
+{
+    Block b = normalisedMerge(block);
+    if (b.col < 1 || b.row < 1 || b.col > d->maxCols || b.row > d->maxRows)
+        return;
+    b.col2 = std::min(b.col2, d->maxCols);
+    b.row2 = std::min(b.row2, d->maxRows);
+    std::erase_if(d->merges, [&](const Block& m) { return mergesOverlap(m, b); });
+    if (b.col != b.col2 || b.row != b.row2)
+        d->merges.push_back(b);
+    emit layoutSettingsChanged();
+}
+
+void SheetModel::unmergeCells(const Block& block)
+{
+    const Block b = normalisedMerge(block);
+    if (std::erase_if(d->merges, [&](const Block& m) { return mergesOverlap(m, b); }) > 0)
+        emit layoutSettingsChanged();
+}
+
+QList<Block> SheetModel::mergedBlocks() const
+{
+    return QList<Block>(d->merges.begin(), d->merges.end());
 }
 
 QMap<int, double> SheetModel::customColWidths() const

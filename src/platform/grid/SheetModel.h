@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 namespace grid {
@@ -44,6 +45,9 @@ public:
     void setNumber(int col, int row, double value); // shortest text, at most 15 significant digits
     double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
+    // The numeric cells of column col in rows first..last (either order), in rising row order: their
+    // rows and values. Reading a long column this way costs one pass instead of a search per cell.
+    void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
     QString displayText(int col, int row) const; // as drawn: cell-type number format applied
     bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
 
@@ -85,6 +89,12 @@ public:
     QMap<int, double> customRowHeights() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
+    // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
+    // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
+    // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.
+    void mergeCells(const Block& block);
+    void unmergeCells(const Block& block);
+    QList<Block> mergedBlocks() const;
     int userColAction() const; // 1: a header click sorts by that column
     void setUserColAction(int action);
     bool allowDragDrop() const;
@@ -165,6 +175,7 @@ public:
     void setDefaultFontName(const QString& name);
 
     // --- serialization -------------------------------------------------------------------------------
+    // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);

@@ -59,6 +59,9 @@ void shiftAllRows(SheetData& d, int at, int count)
     shiftKeys(d.rowHeights, at, count);
     shiftKeys(d.hiddenRows, at, count);
     d.formats.shiftRows(at, count);
+    for (Block& m : d.merges)
+        shiftRangeEnds(m.row, m.row2, at, count);
+    d.clipMerges();
 }
 
 void shiftAllCols(SheetData& d, int at, int count)
@@ -70,6 +73,9 @@ void shiftAllCols(SheetData& d, int at, int count)
     shiftKeys(d.colWidths, at, count);
     shiftKeys(d.hiddenCols, at, count);
     d.formats.shiftCols(at, count);
+    for (Block& m : d.merges)
+        shiftRangeEnds(m.col, m.col2, at, count);
+    d.clipMerges();
 }
 
 } // namespace
@@ -93,6 +99,7 @@ void SheetModel::insertRows(int row, int count)
     }
     d->rebuildRowFill();
     d->formats.dropBeyond(d->maxCols, d->maxRows);
+    d->clipMerges();
     if (d->maxCols > 0)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
@@ -127,6 +134,7 @@ void SheetModel::insertCols(int col, int count)
     dropKeysAbove(d->hiddenCols, d->maxCols);
     d->rebuildRowFill();
     d->formats.dropBeyond(d->maxCols, d->maxRows);
+    d->clipMerges();
     if (d->maxRows > 0)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
@@ -383,6 +391,14 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     std::vector<Moving> movingFormats;
     for (const auto& [c, r] : formatted)
         movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
+
+    // A block dragged towards the sheet's end grows the sheet, as a paste does, rather than losing cells.
+    const qint64 needCols = qint64(c2) + dc;
+    const qint64 needRows = qint64(r2) + dr;
+    if (needCols > d->maxCols)
+        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
+    if (needRows > d->maxRows)
+        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
 
     // The source empties, then the destination takes the block as it was, empty cells included.
     clearRange(cols.first, rows.first, c2, r2, true);

@@ -46,6 +46,9 @@ struct SheetView::Private {
     std::map<int, int> rowPx;
     std::set<int> hiddenCols;
     std::set<int> hiddenRows;
+
+    QPersistentModelIndex editIndex; // the cell whose editor was opened last
+    QList<Block> merges;
 };
 
 SheetView::SheetView(QWidget* parent)
@@ -126,6 +129,8 @@ void SheetView::setSheetModel(SheetModel* model)
     p->rowPx.clear();
     p->hiddenCols.clear();
     p->hiddenRows.clear();
+    p->merges.clear();
+    clearSpans();
     setModel(model);
     if (!model)
         return;
@@ -270,6 +275,14 @@ void SheetView::applyLayout()
             shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
         }
     }
+    const QList<Block> merges = m->mergedBlocks();
+    if (merges != p->merges) {
+        clearSpans();
+        for (const Block& b : merges)
+            setSpan(b.row - 1, b.col - 1, b.row2 - b.row + 1, b.col2 - b.col + 1);
+        p->merges = merges;
+    }
+
     p->columns->setShownRows(shown, shownHeights);
     p->columns->setVisible(!shown.isEmpty());
     QList<int> headerWidths;
@@ -332,12 +345,31 @@ bool SheetView::onBlockBorder(const QPoint& pos) const
         && !r.adjusted(BorderGrip, BorderGrip, -BorderGrip, -BorderGrip).contains(pos);
 }
 
+namespace {
+
+bool blockHolds(const Block& b, int col, int row)
+{
+    const bool inCols = b.allCols() || (col >= std::min(b.col, b.col2) && col <= std::max(b.col, b.col2));
+    const bool inRows = b.allRows() || (row >= std::min(b.row, b.row2) && row <= std::max(b.row, b.row2));
+    return inCols && inRows;
+}
+
+} // namespace
+
 void SheetView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    emit mouseDown(event->button(), event->modifiers(), viewport()->mapTo(this, pos));
     SheetModel* m = p->model;
     int col = 0, row = 0;
+    // As in spreadsheets, a right click outside the selection makes the clicked cell current first, so
+    // that the context menu's commands act where the user clicked; inside the selection the block stays.
+    if (m && event->button() == Qt::RightButton && cellUnder(pos, col, row, false)
+        && !blockHolds(m->selection(), col, row)) {
+        if (col != m->activeCol() || row != m->activeRow())
+            emit leaveCell(m->activeCol(), m->activeRow(), col, row);
+        m->setActiveCell(col, row);
+    }
+    emit mouseDown(event->button(), event->modifiers(), viewport()->mapTo(this, pos));
     if (!m || event->button() != Qt::LeftButton || !cellUnder(pos, col, row, false))
         return;
     p->anchorCol = col;
@@ -572,6 +604,38 @@ void SheetView::keyPressEvent(QKeyEvent* event)
 }
 
 void SheetView::keyboardSearch(const QString&) { }
+
+bool SheetView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    const QModelIndex index = p->editIndex.isValid() ? QModelIndex(p->editIndex) : currentIndex();
+    QWidget* editor = index.isValid() ? indexWidget(index) : nullptr;
+    if (!editor)
+        return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened)
+        p->editIndex = index;
+    return opened;
+}
+
+void SheetView::commitData(QWidget* editor)
+{
+    const QModelIndex index = p->editIndex.isValid() && indexWidget(p->editIndex) == editor
+        ? QModelIndex(p->editIndex)
+        : currentIndex();
+    const QString before = p->model && index.isValid() ? p->model->text(index.column() + 1, index.row() + 1) : QString();
+    QTableView::commitData(editor);
+    if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before)
+        emit cellEdited(index.column() + 1, index.row() + 1);
+}
 
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {

@@ -1,0 +1,136 @@
+// Shared graph helpers.
+#include "graphs/GraphCommon.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/basic/ProgramRandom.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace graphs {
+
+QString signedNumberText(double x)
+{
+    QString t = basic::numberText(x);
+    const bool negative = t.startsWith(u'-');
+    if (negative)
+        t.remove(0, 1);
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + t;
+}
+
+bool dataValue(const QString& text, double* value)
+{
+    double v = 0;
+    if (!basic::tryNumericValue(text, v))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+quint32 randomColour()
+{
+    basic::ProgramRandom& rnd = basic::ProgramRandom::instance();
+    const int r = static_cast<int>(std::floor(255 * rnd.next()));
+    const int g = static_cast<int>(std::floor(255 * rnd.next()));
+    const int b = static_cast<int>(std::floor(255 * rnd.next()));
+    return chart::rgb(r, g, b);
+}
+
+std::vector<int> loopLine(int first, int last, int step)
+{
+    std::vector<int> line;
+    if (step == 0 || static_cast<long long>(last - first) * step < 0)
+        return line;
+    line.reserve(static_cast<size_t>(std::abs(last - first)) + 1);
+    for (int i = first;; i += step) {
+        line.push_back(i);
+        if (i == last)
+            break;
+    }
+    return line;
+}
+
+namespace {
+
+// A value as the chart would keep it after its text form of at most 15 significant digits.
+double graphTextRound(double v)
+{
+    return basic::numericValue(basic::numberText(v));
+}
+
+bool graphHasData(const chart::ChartModel& m, int axis)
+{
+    const int group = axis == 2 ? 1 : 2;
+    const chart::ChartGroup& g = m.group(group);
+    for (int s = 1; s <= g.numSeries(); ++s)
+        for (int p = 1; p <= g.numPoints(s); ++p)
+            if (!chart::isHole(g.y(s, p)))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+double boundStep(double bound)
+{
+    const double f = bound - std::floor(bound);
+    const float single = static_cast<float>(f);
+    QString text = QString::number(static_cast<double>(single), 'g', 7);
+    if (text.contains(u'e'))
+        text = QString::number(static_cast<double>(single), 'f', 7);
+    // Digits after the point of the fraction's shortest text.
+    const int point = text.indexOf(u'.');
+    int digits = point < 0 ? 0 : static_cast<int>(text.size()) - point - 1;
+    while (digits > 0 && text.endsWith(u'0')) {
+        text.chop(1);
+        --digits;
+    }
+    return digits == 0 ? 1.0 : std::pow(10.0, -digits);
+}
+
+void stepOutYBounds(chart::ChartModel& m)
+{
+    using B = chart::ChartModel::Bound;
+    const bool y = graphHasData(m, 2), y2 = graphHasData(m, 3);
+    auto moveOut = [&m, y, y2](B bound, B data, double sign) {
+        for (int axis : {2, 3}) {
+            if ((axis == 2 && !y) || (axis == 3 && !y2))
+                continue;
+            const double b = graphTextRound(m.bound(axis, bound));
+            if (b != graphTextRound(m.bound(axis, data)))
+                continue;
+            const double moved = graphTextRound(b + sign * boundStep(b));
+            m.setBound(2, bound, moved);
+            m.setBound(3, bound, moved);
+            return;
+        }
+    };
+    moveOut(B::Max, B::DataMax, 1);
+    moveOut(B::Min, B::DataMin, -1);
+}
+
+void fitColumnWidths(grid::SheetModel& grid, int lastCol)
+{
+    const int rows = grid.maxRows();
+    for (int c = 1; c <= lastCol; ++c) {
+        qsizetype longest = grid.text(c, 0).size();
+        for (int r = 1; r <= rows; ++r)
+            longest = std::max(longest, grid.text(c, r).size());
+        const double wanted = static_cast<double>(longest) + 2;
+        if (grid.colWidth(c) < wanted)
+            grid.setColWidth(c, wanted);
+    }
+}
+
+void setHeaderRow(grid::SheetModel& grid, const QStringList& texts)
+{
+    for (int c = 0; c < texts.size(); ++c)
+        grid.setText(c, 0, texts[c]);
+}
+
+}  // namespace graphs

@@ -1,0 +1,56 @@
+// Helpers shared by the graphs: number texts with a sign place, series colours, the y-bound step-out,
+// block walking, and the refusal record the builders hand to their procedures.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace chart {
+class ChartModel;
+}
+namespace grid {
+class SheetModel;
+}
+
+namespace graphs {
+
+// The number text with a sign place: a blank before a number that is not negative, no zero before the
+// point below 1 (" .25", "-.5", " 3").
+QString signedNumberText(double x);
+
+// The data cell rule: the text is numeric and not empty; value gets its number.
+bool dataValue(const QString& text, double* value = nullptr);
+
+// A colour from the program-wide generator: red, green, blue from three successive draws.
+quint32 randomColour();
+
+// The positions a loop from first to last by step visits; none when last lies behind first.
+std::vector<int> loopLine(int first, int last, int step);
+
+// Moves a y or y2 bound that touches the extreme value drawn against its axis out by one unit of the
+// last decimal place of its fraction, upper bounds first; the other y axis takes the same bound. An axis
+// with nothing drawn against it takes no part.
+void stepOutYBounds(chart::ChartModel& model);
+
+// The step of a bound: one unit of the last decimal digit of its fraction (single precision), 1 when whole.
+double boundStep(double bound);
+
+// A refusal: its message box and where it comes in the run.
+struct GraphRefusal {
+    QString message;
+    QString title = QStringLiteral("Confirmation Data");
+    QString cancelLine;  // written after the message when not empty
+    bool information = false;
+};
+
+// The texts of a result-grid header row, columns from 0.
+void setHeaderRow(grid::SheetModel& grid, const QStringList& texts);
+
+// Widens columns 1..lastCol that are narrower than their longest text (header included), so that no
+// caption or number is cut; the set widths stay where they are wide enough.
+void fitColumnWidths(grid::SheetModel& grid, int lastCol);
+
+}  // namespace graphs

@@ -1,0 +1,416 @@
+// Graph procedures: read the worksheet, compute, and fill a new result window.
+#include "graphs/GraphProcedures.h"
+
+#include "analysis/ColumnChoice.h"
+#include "analysis/DataChart.h"
+#include "graphs/BoxPlot.h"
+#include "graphs/Histogram.h"
+#include "graphs/Pareto.h"
+#include "graphs/PieChart.h"
+#include "graphs/RunChart.h"
+#include "graphs/Scatterplot.h"
+#include "graphs/SeriesGraphs.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/ui/Prompter.h"
+#include "shell/CommandTable.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+#include "shell/SheetSelection.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace graphs {
+
+namespace {
+
+const QString BasicBand = QStringLiteral("mnuBasicTool");
+const QString ControlBand = QStringLiteral("mnuControl");
+
+void graphMessage(const GraphRefusal& r)
+{
+    ui::prompter().message(r.message, ui::Buttons::Ok, r.information ? ui::Icon::Information : ui::Icon::Exclamation,
+                           r.title);
+}
+
+void graphWarn(const QString& text)
+{
+    graphMessage(GraphRefusal{text});
+}
+
+void graphNotice(const QString& text, const QString& title)
+{
+    ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Information, title);
+}
+
+// The message, then the cancel line where the refusal has one.
+void refuseGraph(shell::OrvexMainMDI& main, const GraphRefusal& r)
+{
+    graphMessage(r);
+    if (!r.cancelLine.isEmpty())
+        main.AppendSessionLog(r.cancelLine);
+}
+
+grid::SheetModel* graphSheet(shell::OrvexMainMDI& main)
+{
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
+    if (!doc)
+        doc = qobject_cast<shell::OrvexDoc*>(main.activeChildByHandle());
+    return doc ? doc->OrvexSheet() : nullptr;
+}
+
+// The rows from first to last; a step that points away from last walks towards it instead.
+std::vector<int> graphRows(int first, int last, int step)
+{
+    std::vector<int> rows = loopLine(first, last, step);
+    if (rows.empty() && step != 0)
+        rows = loopLine(first, last, -step);
+    return rows;
+}
+
+// Fills the result grid away from its view, which would otherwise follow every cell written.
+void graphFillDetached(analysis::DataChart& w, const std::function<void(grid::SheetModel&)>& fill)
+{
+    grid::SheetView& view = *w.dataViewWidget();
+    view.setSheetModel(nullptr);
+    fill(*w.DataView());
+    view.setSheetModel(w.DataView());
+}
+
+// A block that starts right of the data, or whose cut leaves its first column beyond its last, holds no
+// column that was read.
+bool graphBlockBeyondData(const shell::DataBlock& b)
+{
+    return (b.colStep > 0 && b.col > b.col2) || (b.colStep < 0 && b.col < b.col2);
+}
+
+// The numbers of a column over the rows first..last, in the order the block walks them.
+std::vector<double> graphColumnValues(const grid::SheetModel& sheet, int col, int first, int last)
+{
+    std::vector<double> values;
+    sheet.visitNumbers(col, first, last, [&values](int, double v) { values.push_back(v); });
+    if (first > last)
+        std::reverse(values.begin(), values.end());
+    return values;
+}
+
+std::vector<QString> graphColumnTexts(const grid::SheetModel& sheet, int col, const std::vector<int>& rows)
+{
+    std::vector<QString> texts;
+    texts.reserve(rows.size());
+    for (int r : rows)
+        texts.push_back(sheet.text(col, r));
+    return texts;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- histogram
+
+void HistogramView(shell::OrvexMainMDI& main)
+{
+    shell::SelectionOptions o;
+    o.kind = shell::SelectionKind::Histogram;
+    o.noBlockMessage = QStringLiteral("Please, select valid data");
+    o.writeBlock = false;
+    shell::SelectionResult sel;
+    if (!shell::ReadSheetSelection(main, o, &sel))
+        return;
+    const grid::SheetModel& sheet = *graphSheet(main);
+    if (graphBlockBeyondData(sel.block)) {
+        graphWarn(QStringLiteral("Select valid data"));
+        return;
+    }
+    std::vector<double> values;
+    for (int c : graphRows(sel.block.col, sel.block.col2, sel.block.colStep)) {
+        const std::vector<double> col = graphColumnValues(sheet, c, sel.block.row, sel.block.row2);
+        values.insert(values.end(), col.begin(), col.end());
+    }
+    const HistogramOutcome out = computeHistogram(values);
+    if (out.refusal) {
+        graphMessage(*out.refusal);
+        return;
+    }
+    main.AppendSessionLog(HistogramTexts::Start);
+    auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuHistogram"),
+                                          shell::WindowKind::KindChartAndGrid);
+    graphFillDetached(*w, [&out](grid::SheetModel& g) { fillHistogramGrid(out.result, g); });
+    fillHistogramChart(out.result, *w->DataView(), w->DataChartView()->model(), w->caption());
+    w->showFilled();
+    main.AppendSessionLog(HistogramTexts::Completed);
+}
+
+// ---------------------------------------------------------------- scatterplot
+
+void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed)
+{
+    main.AppendSessionLog(ScatterTexts::Start);
+    grid::SheetModel* sheet = graphSheet(main);
+    if (!confirmed || !sheet) {
+        graphWarn(QStringLiteral("Please, select data"));
+        return;
+    }
+    const shell::SharedState& st = main.state();
+    auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuDotplot"),
+                                          shell::WindowKind::KindChartOnly);
+    const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
+    const int xc = st.SelectedColumn1, yc = static_cast<int>(st.SelectedColumn2);
+    const ScatterOutcome out = computeScatter(graphColumnTexts(*sheet, xc, rows), graphColumnTexts(*sheet, yc, rows));
+    if (out.refusal) {
+        refuseGraph(main, *out.refusal);
+        w->giveUp();
+        return;
+    }
+    if (!sheet->isBlockSelected()) {
+        graphWarn(QStringLiteral("Select valid data"));
+        w->giveUp();
+        return;
+    }
+    auto title = [&st, sheet](int c) {
+        return c >= 0 && c < st.ColumnHeaders.size() ? st.ColumnHeaders[c] : sheet->text(c, grid::HeaderRow2);
+    };
+    graphFillDetached(*w, [&out](grid::SheetModel& g) { fillScatterGrid(out.result, g); });
+    fillScatterChart(out.result, w->DataChartView()->model(), w->caption(), title(xc), title(yc));
+    w->showFilled();
+    main.AppendSessionLog(ScatterTexts::Completed);
+}
+
+// ---------------------------------------------------------------- Pareto chart
+
+void ParetoSelectView(shell::OrvexMainMDI& main, bool confirmed)
+{
+    shell::SharedState& st = main.state();
+    st.BlockRowStep = st.BlockRow2 > st.BlockRow ? 1 : -1;
+    grid::SheetModel* sheet = graphSheet(main);
+    if (!confirmed || !sheet) {
+        graphWarn(QStringLiteral("Please, select data"));
+        return;
+    }
+    const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
+    const ParetoOutcome out = computePareto(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
+                                            graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows));
+    if (out.refusal) {
+        refuseGraph(main, *out.refusal);
+        return;
+    }
+    auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuPareto"),
+                                          shell::WindowKind::KindChartAndGrid);
+    graphFillDetached(*w, [&out](grid::SheetModel& g) { fillParetoGrid(out.result, g); });
+    fillParetoChart(out.result, *w->DataView(), w->DataChartView()->model(), w->caption());
+    w->showFilled();
+    main.AppendSessionLog(ParetoTexts::Completed);
+}
+
+// ---------------------------------------------------------------- box-plot
+
+void BoxPlotView(shell::OrvexMainMDI& main)
+{
+    shell::SelectionOptions o;
+    o.kind = shell::SelectionKind::ColumnsSideBySide;
+    o.noBlockMessage = QStringLiteral("Select valid data");
+    o.shapeMessage = BoxPlotTexts::TooMany;
+    o.maxColumns = 10;
+    shell::SelectionResult sel;
+    if (!shell::ReadSheetSelection(main, o, &sel))
+        return;
+    if (graphBlockBeyondData(sel.block)) {
+        graphWarn(QStringLiteral("Select valid data"));
+        return;
+    }
+    const grid::SheetModel& sheet = *graphSheet(main);
+    main.AppendSessionLog(BoxPlotTexts::Start);
+    auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuBoxPlot"),
+                                          shell::WindowKind::KindChartAndGrid);
+    std::vector<BoxStatsRow> stats;
+    QStringList titles;
+    for (int c : graphRows(sel.block.col, sel.block.col2, sel.block.colStep)) {
+        const QString title = sheet.text(c, grid::HeaderRow2);
+        titles << (title.isEmpty() ? signedNumberText(c) : title);
+        const std::optional<BoxStatsRow> s = boxStats(graphColumnValues(sheet, c, sel.block.row, sel.block.row2));
+        if (!s) {
+            refuseGraph(main, GraphRefusal{BoxPlotTexts::NoValues, QStringLiteral("Confirmation Data"),
+                                           BoxPlotTexts::Cancel});
+            w->giveUp();
+            return;
+        }
+        stats.push_back(*s);
+    }
+    graphFillDetached(*w, [&stats](grid::SheetModel& g) { fillBoxPlotGrid(stats, g); });
+    w->DataView()->setMaxRows(8);
+    fillBoxPlotChart(stats, titles, w->DataChartView()->model(), w->caption());
+    w->showFilled();
+    main.AppendSessionLog(BoxPlotTexts::Completed);
+}
+
+// ---------------------------------------------------------------- run chart
+
+void RunResultView(shell::OrvexMainMDI& main)
+{
+    const shell::SharedState& st = main.state();
+    grid::SheetModel* sheet = graphSheet(main);
+    if (!sheet)
+        return;
+    RunInput in;
+    in.subgroupSize = st.SelectedColumn2;
+    in.labelByOrder = st.XLabelColumn < 1;
+    in.labelAngle = in.labelByOrder ? 0 : st.XLabelAngle;
+    const std::vector<int> cols = st.SelectedColumn1 == 0 ? graphRows(st.BlockCol, st.BlockCol2, st.BlockColStep)
+                                                          : std::vector<int>{st.SelectedColumn1};
+    for (int c : cols) {
+        std::vector<RunCell> column;
+        sheet->visitNumbers(c, st.BlockRow, st.BlockRow2, [&](int r, double v) {
+            column.push_back({v, in.labelByOrder ? QString() : sheet->text(st.XLabelColumn, r)});
+        });
+        if (st.BlockRow > st.BlockRow2)
+            std::reverse(column.begin(), column.end());
+        in.cells.insert(in.cells.end(), column.begin(), column.end());
+    }
+    if (const auto refusal = checkRunSubgroupSize(in)) {
+        refuseGraph(main, *refusal);
+        return;
+    }
+    auto* w = analysis::DataChart::create(main, ControlBand, QStringLiteral("mnuRun"), shell::WindowKind::KindChartOnly);
+    fillRunChart(in, w->DataChartView()->model(), w->caption());
+    w->showFilled();
+    main.AppendSessionLog(RunTexts::Completed);
+}
+
+// ---------------------------------------------------------------- line, bar and radar charts
+
+namespace {
+
+// The series columns and the labels of the line, bar and radar charts from the shared choice.
+SeriesGraphInput graphSeriesInput(const shell::SharedState& st, const grid::SheetModel& sheet, SeriesGraphKind kind)
+{
+    SeriesGraphInput in;
+    in.kind = kind;
+    if (st.SelectedColumn1 > 0) {
+        const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
+        const int count = static_cast<int>(st.SelectedColumn2);
+        for (int k = 0; k < count && k < st.GraphColumns.size() && st.GraphColumns[k] != 0; ++k)
+            in.columns.push_back(graphColumnTexts(sheet, st.GraphColumns[k], rows));
+        in.labels = graphColumnTexts(sheet, st.SelectedColumn1, rows);
+        in.gridLines = kind == SeriesGraphKind::Radar;
+    } else {
+        const std::vector<int> rows = graphRows(std::min(st.BlockRow, st.BlockRow2),
+                                                std::max(st.BlockRow, st.BlockRow2), 1);
+        in.columns.push_back(graphColumnTexts(sheet, static_cast<int>(st.SelectedColumn2), rows));
+        for (size_t k = 1; k <= rows.size(); ++k)
+            in.labels.push_back(QString::number(k));
+    }
+    return in;
+}
+
+struct GraphSeriesPlan {
+    SeriesGraphKind kind;
+    QString tool;
+    QString start, completed, notice, noticeTitle, notConfirmed;
+};
+
+void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSeriesPlan& plan)
+{
+    main.AppendSessionLog(plan.start);
+    graphNotice(plan.notice, plan.noticeTitle);
+    grid::SheetModel* sheet = graphSheet(main);
+    if (!confirmed || !sheet) {
+        graphWarn(plan.notConfirmed);
+        return;
+    }
+    auto* w = analysis::DataChart::create(main, ControlBand, plan.tool, shell::WindowKind::KindChartOnly);
+    fillSeriesGraph(graphSeriesInput(main.state(), *sheet, plan.kind), w->DataChartView()->model(), w->caption());
+    w->showFilled();
+    main.AppendSessionLog(plan.completed);
+}
+
+}  // namespace
+
+void DotPlotView(shell::OrvexMainMDI& main, bool confirmed)
+{
+    drawSeriesGraph(main, confirmed,
+                    {SeriesGraphKind::Line, QStringLiteral("mnuDotGraphPlot"), SeriesGraphTexts::LineStart,
+                     SeriesGraphTexts::LineCompleted, SeriesGraphTexts::ZeroNotice, QStringLiteral("Information"),
+                     SeriesGraphTexts::SelectData});
+}
+
+void BarPlotView(shell::OrvexMainMDI& main, bool confirmed)
+{
+    drawSeriesGraph(main, confirmed,
+                    {SeriesGraphKind::Bar, QStringLiteral("mnuBarGraph"), SeriesGraphTexts::BarStart,
+                     SeriesGraphTexts::BarCompleted, SeriesGraphTexts::ZeroNotice, QStringLiteral("Information"),
+                     SeriesGraphTexts::SelectData});
+}
+
+void RaderPlotView(shell::OrvexMainMDI& main, bool confirmed)
+{
+    drawSeriesGraph(main, confirmed,
+                    {SeriesGraphKind::Radar, QStringLiteral("mnuRader"), SeriesGraphTexts::RadarStart,
+                     SeriesGraphTexts::RadarCompleted, SeriesGraphTexts::RadarNotice, QStringLiteral("Information"),
+                     SeriesGraphTexts::RadarSelectData});
+}
+
+// ---------------------------------------------------------------- pie chart
+
+void PieChartRun(shell::OrvexMainMDI& main, bool confirmed)
+{
+    shell::SharedState& st = main.state();
+    st.BlockRowStep = st.BlockRow2 > st.BlockRow ? 1 : -1;
+    grid::SheetModel* sheet = graphSheet(main);
+    if (!confirmed || !sheet) {
+        graphWarn(QStringLiteral("Please, select data"));
+        return;
+    }
+    const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
+    const PieOutcome out = computePie(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
+                                      graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows));
+    if (out.refusal) {
+        refuseGraph(main, *out.refusal);
+        return;
+    }
+    main.AppendSessionLog(PieTexts::Start);
+    auto* w = analysis::DataChart::create(main, ControlBand, QStringLiteral("mnuPie"),
+                                          shell::WindowKind::KindChartAndGrid);
+    graphFillDetached(*w, [&out](grid::SheetModel& g) { fillPieGrid(out.result, g); });
+    fillPieChart(*w->DataView(), w->DataChartView()->model(), w->caption());
+    w->showFilled();
+    main.AppendSessionLog(PieTexts::Completed);
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerGraphs(shell::CommandTable& table)
+{
+    shell::OrvexMainMDI* m = &table.main();
+    table.addProcedure(QStringLiteral("HistogramView"), [m](bool) { HistogramView(*m); });
+    table.addProcedure(QStringLiteral("ScatterSelectView"), [m](bool c) { ScatterSelectView(*m, c); });
+    table.addProcedure(QStringLiteral("ParetoSelectView"), [m](bool c) { ParetoSelectView(*m, c); });
+    table.addProcedure(QStringLiteral("BoxPlotView"), [m](bool) { BoxPlotView(*m); });
+    table.addProcedure(QStringLiteral("RunResultView"), [m](bool) { RunResultView(*m); });
+    table.addProcedure(QStringLiteral("DotPlotView"), [m](bool c) { DotPlotView(*m, c); });
+    table.addProcedure(QStringLiteral("BarPlotView"), [m](bool c) { BarPlotView(*m, c); });
+    table.addProcedure(QStringLiteral("PieChartRun"), [m](bool c) { PieChartRun(*m, c); });
+    table.addProcedure(QStringLiteral("RaderPlotView"), [m](bool c) { RaderPlotView(*m, c); });
+
+    using shell::CommandRow;
+    table.add({QStringLiteral("mnuHistogram"), CommandRow::NoMode, [](shell::OrvexMainMDI& mm) { HistogramView(mm); },
+               false, QStringLiteral("HistogramView")});
+    table.add({QStringLiteral("mnuDotplot"), shell::ModeScatter, &analysis::VariableSelect, true,
+               QStringLiteral("ScatterSelectView")});
+    table.add({QStringLiteral("mnuPareto"), shell::ModePareto, &analysis::ParetoSelect, true,
+               QStringLiteral("ParetoSelectView")});
+    table.add({QStringLiteral("mnuBoxPlot"), CommandRow::NoMode, [](shell::OrvexMainMDI& mm) { BoxPlotView(mm); },
+               false, QStringLiteral("BoxPlotView")});
+    table.add({QStringLiteral("mnuRun"), CommandRow::NoMode, &analysis::RunSelect, false,
+               QStringLiteral("RunResultView")});
+    table.add({QStringLiteral("mnuDotGraphPlot"), shell::ModeTwowayOrLineGraph, &analysis::DotBarPlotSelect, false,
+               QStringLiteral("DotPlotView")});
+    table.add({QStringLiteral("mnuBarGraph"), shell::ModeBarChart, &analysis::DotBarPlotSelect, false,
+               QStringLiteral("BarPlotView")});
+    table.add({QStringLiteral("mnuPie"), shell::ModePieChart, &analysis::PieChartSelect, true,
+               QStringLiteral("PieChartRun")});
+    table.add({QStringLiteral("mnuRader"), shell::ModeRadarChart, &analysis::RaderPlotSelect, false,
+               QStringLiteral("RaderPlotView")});
+}
+
+}  // namespace graphs

@@ -1,0 +1,49 @@
+// The pie chart: items sorted by quantity, "Other" rows pooled into one last slice, labels with percents.
+#pragma once
+
+#include "graphs/GraphCommon.h"
+
+#include <optional>
+#include <vector>
+
+namespace chart {
+class ChartModel;
+}
+namespace grid {
+class SheetModel;
+}
+
+namespace graphs {
+
+namespace PieTexts {
+inline const QString Start = QStringLiteral("Pie chart generation is starting");
+inline const QString Completed = QStringLiteral("Pie chart generation is completed");
+inline const QString Cancel = QStringLiteral("Cancel pie chart generation");
+inline const QString Improper = QStringLiteral("Improper data for pie chart");
+}  // namespace PieTexts
+
+struct PieRow {
+    QString item;
+    double quantity = 0;
+};
+
+struct PieResult {
+    std::vector<PieRow> rows;
+    double total = 0;
+};
+
+struct PieOutcome {
+    std::optional<GraphRefusal> refusal;
+    PieResult result;
+};
+
+PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities);
+
+// Label offsets of the slices from their percent texts: 5, and for the second and later small slices
+// (at most 5 %) 20, 35, 50, ...
+std::vector<double> pieLabelOffsets(const std::vector<double>& percents);
+
+void fillPieGrid(const PieResult& r, grid::SheetModel& grid);
+void fillPieChart(const grid::SheetModel& grid, chart::ChartModel& chart, const QString& caption);
+
+}  // namespace graphs

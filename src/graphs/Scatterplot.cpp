@@ -1,0 +1,159 @@
+// Scatterplot: means, sums of squares and products by two passes over the unrounded values; only the
+// shown numbers are rounded.
+#include "graphs/Scatterplot.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+
+#include <cmath>
+
+namespace graphs {
+
+ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vector<QString>& yTexts)
+{
+    ScatterOutcome out;
+    ScatterResult& r = out.result;
+    const size_t rows = std::min(xTexts.size(), yTexts.size());
+    auto fail = [&out](const QString& message) {
+        out.refusal = GraphRefusal{message, QStringLiteral("Confirmation Data"), ScatterTexts::Cancel};
+        return out;
+    };
+    int same = 1;
+    for (size_t i = 0; i < rows; ++i) {
+        double x = 0, y = 0;
+        const bool yData = dataValue(yTexts[i], &y);
+        if (dataValue(xTexts[i], &x)) {
+            r.x.push_back(x);
+            if (r.x.size() > 1 && x == r.x.front())
+                ++same;
+        } else if (yData) {
+            return fail(ScatterTexts::Fail);
+        }
+    }
+    if (same == static_cast<int>(r.x.size()))
+        return fail(ScatterTexts::SameX);
+    same = 1;
+    for (size_t i = 0; i < rows; ++i) {
+        double y = 0;
+        if (dataValue(yTexts[i], &y)) {
+            r.y.push_back(y);
+            if (r.y.size() > 1 && y == r.y.front())
+                ++same;
+        }
+    }
+    if (same == static_cast<int>(r.y.size()))
+        return fail(ScatterTexts::SameY);
+    if (r.x.size() != r.y.size() || r.x.size() <= 1)
+        return fail(ScatterTexts::Fail);
+
+    const double n = static_cast<double>(r.x.size());
+    double sx = 0, sy = 0;
+    for (size_t i = 0; i < r.x.size(); ++i) {
+        sx += r.x[i];
+        sy += r.y[i];
+    }
+    r.mx = sx / n;
+    r.my = sy / n;
+    for (size_t i = 0; i < r.x.size(); ++i) {
+        const double dx = r.x[i] - r.mx, dy = r.y[i] - r.my;
+        r.sxx += dx * dx;
+        r.syy += dy * dy;
+        r.sxy += dx * dy;
+    }
+    if (r.syy == 0 || r.sxx == 0) {
+        out.refusal = GraphRefusal{ScatterTexts::NoAnalysis, ScatterTexts::NoAnalysisTitle, QString()};
+        return out;
+    }
+    r.b = r.sxy / r.sxx;
+    r.a = r.my - r.b * r.mx;
+    r.r = std::min(1.0, std::abs(r.sxy) / std::sqrt(r.sxx * r.syy));
+    return out;
+}
+
+QString scatterHeader(const QString& caption, const ScatterResult& r)
+{
+    const double b12 = basic::roundHalfEven(r.b, 12);
+    const QString A = basic::numberText(basic::roundHalfEven(r.a, 6));
+    const QString B = basic::numberText(basic::roundHalfEven(r.b, 6));
+    const QString R = basic::numberText(basic::roundHalfEven(r.r, 12));
+    const QString head = caption + QStringLiteral(" ( ") + QStringLiteral("fitted regression line : Y = ") + A;
+    if (b12 > 0)
+        return head + QStringLiteral(" + ") + B + QStringLiteral(" X") + QStringLiteral(",   correlation coefficient(r) = ")
+               + R + QStringLiteral(" )");
+    if (b12 == 0)
+        return head + QStringLiteral(",          correlation coefficient(r) = ") + R + QStringLiteral(" )");
+    return head + QStringLiteral(" ") + B + QStringLiteral(" X") + QStringLiteral(",   correlation coefficient(r) = -") + R
+           + QStringLiteral(" )");
+}
+
+void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
+{
+    const int n = static_cast<int>(r.x.size());
+    g.setMaxCols(6);
+    g.setMaxRows(n + 1);
+    setHeaderRow(g, {QString(), QStringLiteral("X(i)"), QStringLiteral("Y(i)"), QStringLiteral("X(i) - X mean"),
+                     QStringLiteral("Y(i) - Y mean"), QStringLiteral("(X(i) - X mean) * (Y(i) - Y mean)"),
+                     QStringLiteral("(X(i) - X mean)'s square")});
+    double sdx = 0, sdy = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double dx = r.x[i - 1] - r.mx, dy = r.y[i - 1] - r.my;
+        sdx += dx;
+        sdy += dy;
+        const double cells[] = {r.x[i - 1], r.y[i - 1], dx, dy, dx * dy, dx * dx};
+        for (int c = 1; c <= 6; ++c)
+            g.setNumber(c, i, basic::roundHalfEven(cells[c - 1], 6));
+    }
+    const double sums[] = {r.mx, r.my, sdx, sdy, r.sxy, r.sxx};
+    for (int c = 1; c <= 6; ++c)
+        g.setNumber(c, n + 1, basic::roundHalfEven(sums[c - 1], 6));
+    g.setText(0, n + 1, QStringLiteral("Sum"));
+    g.setForeColor(grid::Block{0, n + 1, 6, n + 1}, chart::rgb(0, 0, 128));
+    const double widths[] = {10, 10, 17, 17, 18, 15};
+    for (int c = 1; c <= 6; ++c)
+        g.setColWidth(c, widths[c - 1]);
+    g.setRowHeight(0, 15);
+    g.setRowHeight(n + 1, 15);
+    g.setTypeHAlign(grid::Block{1, -1, 6, -1}, grid::HAlign::Right);
+    fitColumnWidths(g, 6);
+}
+
+void fillScatterChart(const ScatterResult& r, chart::ChartModel& m, const QString& caption, const QString& xTitle,
+                      const QString& yTitle)
+{
+    const int n = static_cast<int>(r.x.size());
+    m.group(1).setChartType(chart::ChartType::Plot);
+    m.group(2).setChartType(chart::ChartType::Plot);
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(2);
+    g.setNumPoints(1, n);
+    g.setNumPoints(2, n);
+    m.axis(1).font.size = 9;
+    m.axis(1).font.bold = false;
+    m.chartArea().borderType = 0;
+    m.axis(1).isShowing = true;
+    m.axis(2).isShowing = true;
+    // Nothing is drawn against the second y axis.
+    m.axis(3).isShowing = false;
+    m.chartArea().plotAreaBoxed = true;
+    for (int k = 1; k <= n; ++k) {
+        g.setX(1, k, r.x[k - 1]);
+        g.setY(2, k, basic::roundHalfEven(r.a + r.b * r.x[k - 1], 6));
+        g.setY(1, k, r.y[k - 1]);
+    }
+    chart::SeriesStyle& data = g.style(1);
+    data.symbol.shape = chart::Shape::Circle;
+    data.symbol.color = chart::rgb(0, 0, 255);
+    data.symbol.size = 9;
+    data.line.pattern = chart::LinePattern::None;
+    chart::SeriesStyle& line = g.style(2);
+    line.symbol.shape = chart::Shape::None;
+    line.line.color = chart::rgb(255, 0, 0);
+    m.axis(1).annotationMethod = chart::Annotation::Values;
+    m.axis(1).title = xTitle.isEmpty() ? QStringLiteral("X") : xTitle;
+    m.axis(2).title = yTitle.isEmpty() ? QStringLiteral("Y") : yTitle;
+    m.header().text = scatterHeader(caption, r);
+    m.header().font.size = 12;
+}
+
+}  // namespace graphs

@@ -1,0 +1,49 @@
+// The scatterplot: pairs of two columns, the least-squares line and r in the header, the deviation table.
+#pragma once
+
+#include "graphs/GraphCommon.h"
+
+#include <optional>
+#include <vector>
+
+namespace chart {
+class ChartModel;
+}
+namespace grid {
+class SheetModel;
+}
+
+namespace graphs {
+
+namespace ScatterTexts {
+inline const QString Start = QStringLiteral("Scatterplot generation is starting");
+inline const QString Completed = QStringLiteral("Scatterplot generation is completed");
+inline const QString Cancel = QStringLiteral("Cancel scatterplot generation");
+inline const QString Fail = QStringLiteral("Fail scatterplot generation");
+inline const QString SameX = QStringLiteral("Fail scatterplot generation because of same data ");
+inline const QString SameY = QStringLiteral("Fail scatterplot generation because of same data");
+inline const QString NoAnalysis = QStringLiteral("선택한 자료로는 분석을 수행할 수 없습니다");
+inline const QString NoAnalysisTitle = QStringLiteral("자료 확인");
+}  // namespace ScatterTexts
+
+struct ScatterResult {
+    std::vector<double> x, y;
+    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+    double a = 0, b = 0, r = 0;
+};
+
+// The pairs from the x and y cell texts of the block's rows, in block order.
+struct ScatterOutcome {
+    std::optional<GraphRefusal> refusal;
+    ScatterResult result;
+};
+ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vector<QString>& yTexts);
+
+// The header text from the caption and the fitted line.
+QString scatterHeader(const QString& caption, const ScatterResult& r);
+
+void fillScatterGrid(const ScatterResult& r, grid::SheetModel& grid);
+void fillScatterChart(const ScatterResult& r, chart::ChartModel& chart, const QString& caption,
+                      const QString& xTitle, const QString& yTitle);
+
+}  // namespace graphs

@@ -1,0 +1,57 @@
+// The shared graph helpers: signed number texts, the bound step and the step-out, label offsets.
+#include "TestSupport.h"
+
+#include "graphs/GraphCommon.h"
+#include "graphs/PieChart.h"
+#include "platform/chart/ChartModel.h"
+
+#include <gtest/gtest.h>
+
+TEST(GraphHelpers, SignedNumberText)
+{
+    EXPECT_EQ(graphs::signedNumberText(2.5), QStringLiteral(" 2.5"));
+    EXPECT_EQ(graphs::signedNumberText(0.25), QStringLiteral(" .25"));
+    EXPECT_EQ(graphs::signedNumberText(-0.5), QStringLiteral("-.5"));
+    EXPECT_EQ(graphs::signedNumberText(3), QStringLiteral(" 3"));
+    EXPECT_EQ(graphs::signedNumberText(0), QStringLiteral(" 0"));
+}
+
+TEST(GraphHelpers, BoundStepOut)
+{
+    struct Case {
+        double dataMax, dataMin, max, min;
+    };
+    // Bounds equal to the extremes: 5 -> 6, 2.25 -> 2.26, -3.7 -> -3.6; 1.5 -> 1.4, 0 -> -1.
+    const Case cases[] = {{5, 1.5, 6, 1.4}, {2.25, 0, 2.26, -1}, {-3.7, -12.25, -3.6, -12.26}};
+    for (const Case& c : cases) {
+        chart::ChartModel m;
+        m.group(1).setNumSeries(1);
+        m.group(1).setNumPoints(1, 2);
+        m.group(1).setX(1, 1, 1);
+        m.group(1).setX(1, 2, 2);
+        m.group(1).setY(1, 1, c.dataMax);
+        m.group(1).setY(1, 2, c.dataMin);
+        graphs::stepOutYBounds(m);
+        EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Max), c.max) << c.dataMax;
+        EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Min), c.min) << c.dataMin;
+        EXPECT_DOUBLE_EQ(m.bound(3, chart::ChartModel::Bound::Max), c.max);
+    }
+    // A bound above the largest value stays.
+    chart::ChartModel m;
+    m.group(1).setNumSeries(1);
+    m.group(1).setNumPoints(1, 2);
+        m.group(1).setX(1, 1, 1);
+        m.group(1).setX(1, 2, 2);
+    m.group(1).setY(1, 1, 3);
+    m.group(1).setY(1, 2, 1);
+    m.setBound(2, chart::ChartModel::Bound::Max, 10);
+    graphs::stepOutYBounds(m);
+    EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Max), 10);
+    EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Min), 0);
+}
+
+TEST(GraphHelpers, PieLabelOffsets)
+{
+    EXPECT_EQ(graphs::pieLabelOffsets({6, 5, 4}), (std::vector<double>{5, 5, 20}));
+    EXPECT_EQ(graphs::pieLabelOffsets({50, 3, 2, 40, 1}), (std::vector<double>{5, 5, 20, 5, 35}));
+}

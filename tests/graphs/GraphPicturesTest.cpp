@@ -1,0 +1,126 @@
+// Pictures of every graph on realistic data, written only when ORVEX_GRAPH_SHOTS names a folder; the
+// checks that every window opens with a drawn chart run always.
+#include "GraphViewFixture.h"
+
+#include "platform/basic/NumberRules.h"
+
+#include <QDir>
+#include <QImage>
+#include <cmath>
+
+using namespace graphs::testing;
+
+namespace {
+
+class GraphPictures : public GraphViewFixture {
+protected:
+    void SetUp() override
+    {
+        GraphViewFixture::SetUp();
+        // Column 1: 500 diameters around 74.002; column 2: a negative series; columns 3-4: items.
+        for (int i = 0; i < 500; ++i) {
+            const double d = 74.002 + 0.006 * std::sin(i * 0.37) + 0.004 * std::cos(i * 1.91);
+            sheet().setText(1, i + 1, QString::number(basic::roundHalfEven(d, 4), 'g', 10));
+            const double neg = -3.5 + 1.2 * std::sin(i * 0.11) - 0.4 * std::cos(i * 0.7);
+            sheet().setText(2, i + 1, QString::number(basic::roundHalfEven(neg, 3), 'g', 10));
+            // Two more machines for the box-plot, one of them off centre with an outlier.
+            const double m2 = 74.004 + 0.005 * std::sin(i * 0.53) + (i == 17 ? 0.02 : 0.0);
+            const double m3 = 73.999 + 0.003 * std::cos(i * 0.29);
+            sheet().setText(7, i + 1, QString::number(basic::roundHalfEven(m2, 4), 'g', 10));
+            sheet().setText(8, i + 1, QString::number(basic::roundHalfEven(m3, 4), 'g', 10));
+        }
+        const char* items[] = {"Scratch", "Dent", "Burr", "Crack", "Porosity", "Misalign", "Other", "Stain"};
+        const char* counts[] = {"42", "17", "9", "4", "3", "2", "5", "1"};
+        for (int i = 0; i < 8; ++i) {
+            sheet().setText(3, i + 1, QString::fromLatin1(items[i]));
+            sheet().setText(4, i + 1, QString::fromLatin1(counts[i]));
+        }
+    }
+    void shoot(const char* name)
+    {
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr) << name;
+        const QString dir = qEnvironmentVariable("ORVEX_GRAPH_SHOTS");
+        if (!dir.isEmpty()) {
+            w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral("-window.png")));
+            if (w->DataChartTab()->isTabVisible(1)) {
+                w->DataChartTab()->setCurrentIndex(1);
+                QApplication::processEvents();
+                w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral("-data.png")));
+                w->DataChartTab()->setCurrentIndex(0);
+            }
+        }
+        w->resize(900, 620);
+        QApplication::processEvents();
+        const QImage img = w->DataChartView()->toImage(QSize(900, 560));
+        // A drawn chart has more than the background: count pixels that are neither white nor grey.
+        int coloured = 0;
+        for (int y = 0; y < img.height(); y += 3)
+            for (int x = 0; x < img.width(); x += 3) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.saturation() > 60)
+                    ++coloured;
+            }
+        EXPECT_GT(coloured, 20) << name;
+        if (!dir.isEmpty())
+            img.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        activateWorksheet();
+    }
+};
+
+}  // namespace
+
+TEST_F(GraphPictures, EveryGraphOnRealisticData)
+{
+    select(1, 1, 1, 500);
+    click("mnuHistogram");
+    shoot("histogram");
+
+    select(1, 1, 2, 500);
+    chooseColumns("1", "2");
+    click("mnuDotplot");
+    shoot("scatterplot");
+
+    select(3, 1, 4, 8);
+    chooseColumns("3", "4");
+    click("mnuPareto");
+    shoot("pareto");
+
+    select(7, 1, 8, 500);
+    click("mnuBoxPlot");
+    shoot("boxplot");
+
+    select(1, 1, 2, 500);
+    click("mnuBoxPlot");
+    shoot("boxplot-negative");
+
+    select(1, 1, 1, 500);
+    orderLabels();
+    runChoice("1", "5");
+    click("mnuRun");
+    shoot("runchart");
+
+    select(1, 1, 2, 60);
+    chooseGraphColumns("1", {"2"});
+    click("mnuDotGraphPlot");
+    shoot("linegraph");
+
+    select(3, 1, 4, 8);
+    chooseGraphColumns("3", {"4"});
+    click("mnuBarGraph");
+    shoot("barchart");
+
+    select(3, 1, 4, 8);
+    chooseColumns("3", "4");
+    click("mnuPie");
+    shoot("piechart");
+
+    for (int i = 1; i <= 8; ++i) {
+        sheet().setText(5, i, QString::number(3 + (i * 7) % 5));
+        sheet().setText(6, i, QString::number(2 + (i * 3) % 6));
+    }
+    select(3, 1, 6, 8);
+    chooseGraphColumns("3", {"5", "6"});
+    click("mnuRader");
+    shoot("radarchart");
+}

@@ -1,0 +1,251 @@
+// The scatterplot and the Pareto chart from their tools through the column dialog.
+#include "GraphViewFixture.h"
+
+using namespace graphs::testing;
+
+namespace {
+
+class ScatterView : public GraphViewFixture {};
+class ParetoView : public GraphViewFixture {};
+
+const QString ScStart = QStringLiteral("Scatterplot generation is starting");
+const QString ScCompleted = QStringLiteral("Scatterplot generation is completed");
+const QString ScCancel = QStringLiteral("Cancel scatterplot generation");
+const QString PaStart = QStringLiteral("Pareto chart generation is starting");
+const QString PaCompleted = QStringLiteral("Pareto chart generation is completed");
+const QString PaCancel = QStringLiteral("Cancel pareto chart generation");
+
+}  // namespace
+
+TEST_F(ScatterView, WorkedExamplesGiveTheHeaderAndSumRow)
+{
+    struct Case {
+        std::initializer_list<QStringList> rows;
+        QString header;
+        QString sumRow;
+    };
+    const Case cases[] = {
+        {{{"1", "2"}, {"2", "4"}, {"3", "6"}},
+         "Scatterplot ( fitted regression line : Y = 0 + 2 X,   correlation coefficient(r) = 1 )",
+         "Sum|2|4|0|0|4|2"},
+        {{{"1", "6"}, {"2", "4"}, {"3", "2"}},
+         "Scatterplot ( fitted regression line : Y = 8 -2 X,   correlation coefficient(r) = -1 )",
+         "Sum|2|4|0|0|-4|2"},
+        {{{"1", "1"}, {"2", "2"}, {"3", "1"}},
+         "Scatterplot ( fitted regression line : Y = 1.333333,          correlation coefficient(r) = 0 )",
+         "Sum|2|1.333333|0|0|0|2"},
+    };
+    for (const Case& c : cases) {
+        sheet().clearRange(1, 1, 3, 5);
+        fill(c.rows);
+        select(1, 1, 2, 3);
+        activateWorksheet();
+        restartTranscript();
+        chooseColumns("1", "2");
+        click("mnuDotplot");
+        EXPECT_EQ(captionsSeen, (QStringList{"X-Axis", "Y-Axis"}));
+        EXPECT_EQ(transcript(), (QStringList{ScStart, ScCompleted}));
+        ASSERT_NE(chartWindow(), nullptr);
+        EXPECT_EQ(chartWindow()->tag(), QStringLiteral("1"));
+        EXPECT_EQ(model().header().text, c.header);
+        EXPECT_EQ(cells(resultGrid(), 0, 6, 4, 4).front(), c.sumRow);
+        EXPECT_FALSE(main->state().SelectionConfirmed);
+    }
+    // The points, the fitted line and the axis titles of the last case.
+    const chart::ChartModel& m = model();
+    EXPECT_EQ(seriesPoints(m, 1, 1), (QStringList{"1:1", "2:2", "3:1"}));
+    EXPECT_EQ(seriesPoints(m, 1, 2), (QStringList{"1:1.333333", "2:1.333333", "3:1.333333"}));
+    EXPECT_EQ(m.group(1).style(1).symbol.shape, chart::Shape::Circle);
+    EXPECT_EQ(m.group(1).style(2).line.color, chart::rgb(255, 0, 0));
+    EXPECT_EQ(m.axis(1).title, QStringLiteral("X"));
+    EXPECT_EQ(m.axis(2).title, QStringLiteral("Y"));
+}
+
+TEST_F(ScatterView, SmallScaleDataAreFittedWithoutRounding)
+{
+    // Squared deviations of 1e-12 vanish at 10 decimals; the unrounded sums keep them. Expected from a
+    // python3 two-pass computation in the same order: b = 999999.9999712443, a = -999994.9999712444,
+    // r = 0.9999999999999999 (shown to 12 decimals as 1).
+    fill({{"1", "5"}, {"1.000001", "6"}, {"1.000002", "7"}});
+    sheet().setText(1, grid::HeaderRow2, QStringLiteral("Gap"));
+    select(1, 1, 2, 3);
+    chooseColumns("1", "2");
+    click("mnuDotplot");
+    EXPECT_EQ(transcript(), (QStringList{ScStart, ScCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    const QString header = model().header().text;
+    EXPECT_TRUE(header.contains(QStringLiteral("Y = -999994.999971 + 999999.999971 X"))) << header.toStdString();
+    EXPECT_TRUE(header.endsWith(QStringLiteral("correlation coefficient(r) = 1 )"))) << header.toStdString();
+    EXPECT_EQ(model().axis(1).title, QStringLiteral("Gap"));
+}
+
+TEST_F(ScatterView, Refusals)
+{
+    struct Case {
+        std::initializer_list<QStringList> rows;
+        QStringList transcript;
+    };
+    const Case cases[] = {
+        {{{"a", "2"}, {"2", "4"}, {"3", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
+        {{{"1", "2"}, {"1", "4"}, {"1", "5"}},
+         {ScStart, "! Fail scatterplot generation because of same data ", ScCancel}},
+        {{{"1", "2"}, {"2", "2"}, {"3", "2"}},
+         {ScStart, "! Fail scatterplot generation because of same data", ScCancel}},
+        {{{"1", "2"}, {"2", ""}, {"3", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
+    };
+    for (const Case& c : cases) {
+        sheet().clearRange(1, 1, 3, 5);
+        fill(c.rows);
+        select(1, 1, 2, 3);
+        activateWorksheet();
+        restartTranscript();
+        chooseColumns("1", "2");
+        click("mnuDotplot");
+        EXPECT_EQ(transcript(), c.transcript);
+        EXPECT_EQ(openResultWindows(), 0);
+        EXPECT_EQ(main->state().CurrentDataChart, nullptr);
+    }
+    // Cancel in the dialog: only the dialog's line.
+    restartTranscript();
+    cancelColumns(analysis::Selection::FormName);
+    click("mnuDotplot");
+    EXPECT_EQ(transcript(), QStringList{"Cancel selection of variables"});
+}
+
+TEST_F(ScatterView, SelectionShapesOfTheColumnChoice)
+{
+    fill({{"1", "2", "3"}, {"2", "3", "4"}});
+    struct Case {
+        int c1, r1, c2, r2;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 0, QString()},  // whole columns: dialog
+        {0, 1, 0, 2, "Please, select two columns."},
+        {1, 0, 1, 0, "Please, select two columns"},
+        {1, 1, 1, 2, "Please,select two columns"},
+        {5, 1, 7, 2, "Select valid data"},
+    };
+    for (const Case& c : cases) {
+        sheet().setSelection(c.c1, c.r1, c.c2, c.r2);
+        activateWorksheet();
+        restartTranscript();
+        if (c.message.isEmpty())
+            cancelColumns(analysis::Selection::FormName);
+        click("mnuDotplot");
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(runner.shown, QStringList{"Selection"});
+        } else {
+            EXPECT_EQ(transcript(), QStringList{"! " + c.message}) << c.c1 << "," << c.r1;
+            EXPECT_TRUE(runner.shown.isEmpty());
+        }
+    }
+}
+
+TEST_F(ParetoView, WorkedExampleWithOtherRows)
+{
+    fill({{"A", "2"}, {"B", "2"}, {"Other", "1"}, {"C", "1"}, {" Other ", "1"}, {"D", "3"}});
+    select(1, 1, 2, 6);
+    chooseColumns("1", "2");
+    click("mnuPareto");
+    EXPECT_EQ(captionsSeen, (QStringList{"Item", "Quantity"}));
+    EXPECT_EQ(offered, (QStringList{"1", "2"}));
+    EXPECT_EQ(transcript(), (QStringList{PaStart, PaCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    EXPECT_EQ(chartWindow()->caption(), QStringLiteral("Pareto chart"));
+    EXPECT_EQ(chartWindow()->tag(), QStringLiteral("2"));
+    const grid::SheetModel& g = resultGrid();
+    EXPECT_EQ(cells(g, 0, 5, 0, 0).front(),
+              QStringLiteral("No.|Item|Quantity|Percent(%)|Cumulative quantity|Cumulative percent(%)"));
+    EXPECT_EQ(cells(g, 1, 5, 1, 5),
+              (QStringList{"D|3|30|3|30", "B|2|20|5|50", "A|2|20|7|70", "C|1|10|8|80", "Other|2|20|10|100"}));
+    const chart::ChartModel& m = model();
+    EXPECT_EQ(seriesPoints(m, 1, 1), (QStringList{"1:3", "2:2", "3:2", "4:1", "5:2"}));
+    EXPECT_EQ(seriesPoints(m, 2, 1), (QStringList{"0.5:0", "1.5:30", "2.5:50", "3.5:70", "4.5:80", "5.5:100"}));
+    EXPECT_EQ(labels(m.axis(1)), (QStringList{"D@1", "B@2", "A@3", "C@4", "Other@5"}));
+    EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Max), 10);
+    EXPECT_DOUBLE_EQ(m.bound(3, chart::ChartModel::Bound::Max), 100);
+    EXPECT_EQ(m.axis(2).title, QStringLiteral("Quantity"));
+    EXPECT_EQ(m.axis(3).title, QStringLiteral("Cumulative percent(%)"));
+    EXPECT_EQ(m.group(1).style(1).fill.color, chart::rgb(128, 128, 255));
+}
+
+TEST_F(ParetoView, EqualQuantitiesFollowTheExchangeSort)
+{
+    struct Case {
+        std::initializer_list<QStringList> rows;
+        QString order;
+    };
+    const Case cases[] = {
+        {{{"A", "5"}, {"B", "3"}, {"C", "5"}}, "C,A,B"},
+        {{{"a", "5"}, {"b", "5"}, {"c", "7"}}, "c,b,a"},
+        {{{"a", "7"}, {"b", "5"}, {"c", "5"}, {"d", "9"}}, "d,a,b,c"},
+    };
+    for (const Case& c : cases) {
+        sheet().clearRange(1, 1, 3, 10);
+        fill(c.rows);
+        select(1, 1, 2, static_cast<int>(c.rows.size()));
+        activateWorksheet();
+        chooseColumns("1", "2");
+        click("mnuPareto");
+        ASSERT_NE(chartWindow(), nullptr);
+        QStringList items;
+        for (int r = 1; r <= resultGrid().maxRows(); ++r)
+            items << resultGrid().text(1, r);
+        EXPECT_EQ(items.join(u','), c.order);
+    }
+}
+
+TEST_F(ParetoView, RowsThatCannotBePairedAndZeroTotalsAreRefused)
+{
+    struct Case {
+        std::initializer_list<QStringList> rows;
+    };
+    const Case cases[] = {
+        {{{"A", "4"}, {"B", ""}, {"", "5"}}},  // equal counts, but B has no quantity and 5 no item
+        {{{"A", "0"}, {"B", "0"}}},
+        {{{"A", "4"}, {"B", "x"}}},
+    };
+    for (const Case& c : cases) {
+        sheet().clearRange(1, 1, 3, 10);
+        fill(c.rows);
+        select(1, 1, 2, 3);
+        activateWorksheet();
+        restartTranscript();
+        chooseColumns("1", "2");
+        click("mnuPareto");
+        EXPECT_EQ(transcript(), (QStringList{PaStart, "! Confirm selected columns data", PaCancel}));
+        EXPECT_EQ(openResultWindows(), 0);
+    }
+}
+
+TEST_F(ParetoView, OtherSumsOfZeroOrBelowTakeNoShare)
+{
+    fill({{"A", "3"}, {"Other", "-1"}, {"B", "1"}});
+    select(1, 1, 2, 3);
+    chooseColumns("1", "2");
+    click("mnuPareto");
+    ASSERT_NE(chartWindow(), nullptr);
+    EXPECT_EQ(cells(resultGrid(), 1, 5, 1, 2), (QStringList{"A|3|75|3|75", "B|1|25|4|100"}));
+}
+
+TEST_F(ParetoView, SelectionRefusalsKeepTheStartLine)
+{
+    fill({{"A", "3"}, {"B", "1"}});
+    struct Case {
+        int c1, r1, c2, r2;
+        QString message;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 2, "Please, select two columns"},
+        {1, 0, 1, 0, "Select valid data"},
+        {1, 1, 1, 2, "Select valid data"},
+    };
+    for (const Case& c : cases) {
+        sheet().setSelection(c.c1, c.r1, c.c2, c.r2);
+        activateWorksheet();
+        restartTranscript();
+        click("mnuPareto");
+        EXPECT_EQ(transcript(), (QStringList{PaStart, "! " + c.message}));
+    }
+}
