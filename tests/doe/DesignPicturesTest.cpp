@@ -26,6 +26,17 @@ TEST_F(DesignPictures, SheetsAndCharts)
 {
     if (folder.isEmpty())
         GTEST_SKIP() << "set ORVEX_PICTURES to a folder to write the pictures";
+    for (const char* name : { "DOEOneFactor", "DOETwoFactor", "DOESelection" }) {
+        runner.expect(QString::fromLatin1(name), [this, name](QDialog* d) {
+            QApplication::processEvents();
+            EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png")));
+            d->close();
+        });
+    }
+    click("mnuOneDesign");
+    click("mnuTwoDesign");
+    click("mnuFactorDesign");
+
     shell::DOEDoc* factorialSheet = factorial(3, 3);
     save(factorialSheet, "factorial_sheet.png", { 700, 330 });
     shell::DOEDoc* twoSheet = twoWay(3, 3, 2);
