@@ -1,10 +1,15 @@
 // The list of families. A new family adds its registration here and touches no shell file.
 #include "Families.h"
 
+#include "capability/CapabilityProcedures.h"
+#include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
+#include "doe/DesignProcedures.h"
+#include "project/ProjectProcedures.h"
 #include "shell/CommandTable.h"
+#include "statistics/StatisticsRegistration.h"
 
 namespace app {
 
@@ -12,8 +17,13 @@ void registerAllFamilies()
 {
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
+        &capability::registerCapability,
         &distributions::registerDistributions,
         &graphs::registerGraphs,
+        &doe::registerDoe,
+        &project::registerProject,
+        &statistics::registerStatistics,
+        &anova::registerAnova,
     });
 }
 

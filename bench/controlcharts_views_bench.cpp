@@ -1,5 +1,6 @@
 // The xbar-R chart from the click on its tool to the filled window, on a full 1,000-row by 25-column
 // block: selection check, both dialogs (answered by script), block read, computation, grid and charts.
+#include "Families.h"
 #include "analysis/ControlForm.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    app::registerAllFamilies(); // the tool clicked has its row only once the families are registered
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,7 +10,11 @@
 #include "shell/CommandAvailability.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabWidget>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace analysis {
@@ -53,7 +57,22 @@ ControlForm::ControlForm(shell::OrvexMainMDI* main) : shell::DocumentWindow(main
                 [this, upper](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { chartMouseUp(upper, b); });
         connect(view, &chart::ChartView::mouseMoved, this,
                 [this, upper](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(upper, b, p); });
+        connect(view, &chart::ChartView::aboutToDraw, this, &ControlForm::alignCharts);
     }
+}
+
+void ControlForm::alignCharts()
+{
+    // Sample k of the upper chart stands above sample k of the lower one: both plot areas start and end
+    // at the same x, whatever room the limit labels and titles of each chart take.
+    if (!chartOne_->isVisible() || !chartTwo_->isVisible() || chartOne_->width() != chartTwo_->width())
+        return;
+    const QMargins one = chartOne_->plotMargins();
+    const QMargins two = chartTwo_->plotMargins();
+    const int left = std::max(one.left(), two.left());
+    const int right = std::max(one.right(), two.right());
+    chartOne_->setPlotInset(left - one.left(), right - one.right());
+    chartTwo_->setPlotInset(left - two.left(), right - two.right());
 }
 
 ControlForm* ControlForm::create(shell::OrvexMainMDI& main, const QString& toolName, const QString& kind)
@@ -89,6 +108,21 @@ void ControlForm::giveUp()
     setTag(shell::WindowKind::KindFailed);
     unloadWindow();
     mainWindow()->state().CurrentControlForm = nullptr;
+}
+
+void ControlForm::copyToClipboard()
+{
+    if (tab_->currentIndex() != 0) {
+        grid_->clipboardCopy();
+        return;
+    }
+    QGuiApplication::clipboard()->clear();
+    // Only a chart named by exactly one flag is copied; otherwise the clipboard stays empty.
+    const shell::SharedState& st = mainWindow()->state();
+    if (st.EditChartOne && !st.EditChartTwo)
+        chartOne_->copyToClipboard();
+    else if (!st.EditChartOne && st.EditChartTwo)
+        chartTwo_->copyToClipboard();
 }
 
 void ControlForm::activated()

@@ -36,6 +36,10 @@ public:
     grid::SheetView* dataViewWidget() const { return gridView_; }
     QTabWidget* ControlTab() const { return tab_; }
 
+    grid::SheetModel* resultGrid() const override { return grid_; }
+    // The data page copies its grid; the chart page the one chart the edit flags name, else nothing.
+    void copyToClipboard() override;
+
 protected:
     void activated() override;
     void queryUnload(bool& cancel) override;
@@ -43,6 +47,7 @@ protected:
 
 private:
     void chartMouseUp(bool upper, Qt::MouseButton button);
+    void alignCharts();
     void chartMouseMove(bool upper, Qt::MouseButtons buttons, const QPoint& pixel);
 
     chart::ChartView* chartOne_;

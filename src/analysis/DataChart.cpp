@@ -9,6 +9,8 @@
 #include "shell/CommandAvailability.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabWidget>
 
 namespace analysis {
@@ -142,6 +144,16 @@ void DataChart::giveUp()
     mainWindow()->state().CurrentDataChart = nullptr;
 }
 
+void DataChart::copyToClipboard()
+{
+    if (tab_->currentIndex() != 0) {
+        grid_->clipboardCopy();
+        return;
+    }
+    QGuiApplication::clipboard()->clear();
+    chart_->copyToClipboard();
+}
+
 void DataChart::activated()
 {
     shell::outputWindowActivated(*mainWindow());
@@ -151,9 +163,8 @@ void DataChart::chartMouseUp(Qt::MouseButton button)
 {
     shell::SharedState& st = mainWindow()->state();
     st.ActiveChildHwnd = handle();
-    chart_->setMarker(QStringLiteral("X"), false, chart_->model().findMarker(QStringLiteral("X"))
-                                                     ? chart_->model().findMarker(QStringLiteral("X"))->series
-                                                     : 1);
+    // Only a shown marker is hidden; a chart without one is left as it is (a click is no change to save).
+    chart_->hideMarker(QStringLiteral("X"));
     st.EditChartOne = false;
     st.EditChartTwo = false;
     if (button == Qt::RightButton) {

@@ -38,6 +38,10 @@ public:
     grid::SheetView* dataViewWidget() const { return gridView_; }
     QTabWidget* DataChartTab() const { return tab_; }
 
+    grid::SheetModel* resultGrid() const override { return grid_; }
+    // The data page copies its grid, the chart page its chart.
+    void copyToClipboard() override;
+
 protected:
     void activated() override;
     void queryUnload(bool& cancel) override;

@@ -1,71 +1,14 @@
-// Base of the modal dialogs: one shared instance, fixed-size tool window, the close box acting as Cancel.
+// The dialog base under the name the analyses' dialogs use; it lives below the shell and the analyses.
 #pragma once
 
-#include "shell/OrvexMainMDI.h"
-
-#include <QDialog>
-#include <QString>
-
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class SpinButton;
-}
+#include "shell/ShellDialog.h"
 
 namespace analysis {
 
-class OrvexDialog : public QDialog {
-    Q_OBJECT
-public:
-    OrvexDialog(shell::OrvexMainMDI* main, const QString& formName, const QString& caption, int widthTwips,
-                int heightTwips);
-    ~OrvexDialog() override;
-
-    shell::OrvexMainMDI& main() const { return *main_; }
-    shell::SharedState& state() const { return main_->state(); }
-
-    // Unloads the dialog: it disappears from the loaded forms at once; the next use creates it anew.
-    void unloadForm();
-    bool unloading() const { return unloading_; }
-
-protected:
-    // What a user's close from the title bar does: the dialog's Cancel.
-    virtual void userClose() { unloadForm(); }
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-    // A refusal: exclamation icon, OK button, "Confirmation Data" unless the dialog uses another title.
-    void refuse(const QString& message, const QString& title = QStringLiteral("Confirmation Data"));
-    QPushButton* makeButton(const QString& objectName, const QString& text);
-    void log(const QString& line) { main_->AppendSessionLog(line); }
-
-private:
-    shell::OrvexMainMDI* main_;
-    QString formName_;
-    bool unloading_ = false;
-};
-
-// The shared instance of dialog T (T::FormName), created with its design-time state when first referenced.
-template <class T>
-T& sharedForm(shell::OrvexMainMDI& main)
-{
-    QDialog* d = main.sharedForm(T::FormName);
-    if (!d) {
-        d = new T(&main);
-        main.setSharedForm(T::FormName, d);
-    }
-    return *static_cast<T*>(d);
-}
-
-// Pixels of a twips measure on a 96 dpi screen.
-constexpr int twips(int t) { return t / 15; }
-
-// Selects the whole text of a box when it takes the focus, so that typing replaces it.
-void selectTextOnFocus(QLineEdit* box);
-
-// Holds a text box and a spin button equal: the spin writes its whole value into the box; a numeric text
-// strictly between lowBound and highBound moves the spin to its value rounded half to even.
-void coupleSpin(QLineEdit* box, ui::SpinButton* spin, double lowBound, double highBound);
+using shell::OrvexDialog;
+using shell::sharedForm;
+using ui::coupleSpin;
+using ui::selectTextOnFocus;
+using ui::twips;
 
 }  // namespace analysis

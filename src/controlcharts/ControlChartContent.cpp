@@ -67,19 +67,21 @@ std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& l, LimitLabe
 ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
 {
     const auto k = spec.shown.size();
-    const ControlLimitSet& lim = spec.limits;
     ControlChartOutcome out;
+    out.shown.assign(spec.shown.begin(), spec.shown.end());
+    out.limits = spec.limits;
     ControlChartContent& c = out.chart;
     c.pointCount = static_cast<int>(k);
     for (auto& s : c.series)
         s.assign(k, NoPointValue);
     out.outside.assign(k, false);
+    out.marks.assign(k, RuleMarks {});
 
-    const bool lclGiven = lclLineGiven(spec.lclSeries, lim.LCL);
     for (std::size_t i = 0; i < k; ++i) {
+        const ControlLimitSet& lim = spec.limits.at(i);
         const double v = spec.shown[i];
         c.y(ControlSeries::UclLine)[i] = lim.UCL;
-        if (lclGiven)
+        if (lclLineGiven(spec.lclSeries, lim.LCL))
             c.y(ControlSeries::LclLine)[i] = lim.LCL;
         c.y(ControlSeries::CenterLine)[i] = lim.CL;
         c.y(ControlSeries::StatPoints)[i] = v;
@@ -101,7 +103,7 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
         c.xLabels = *spec.sampleLabels;
     }
     c.limitLabels = spec.limitLabels != LimitLabelStyle::None;
-    c.y2Labels = LimitValueLabels(lim, spec.limitLabels);
+    c.y2Labels = LimitValueLabels(spec.labelLimits ? *spec.labelLimits : spec.limits.front(), spec.limitLabels);
     c.yTitle = spec.yTitle;
 
     // The rescaling sees every value drawn against the y axis; the rule rings repeat statistic values.
@@ -122,16 +124,38 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
     range.xDataMax = static_cast<double>(k);
     c.bounds = RescaleChartAxes(range, spec.rescale);
 
-    out.marks = OutOfControlRules(spec.shown, lim, spec.zoneRules);
     out.codes.resize(k);
-    for (std::size_t i = 0; i < k; ++i) {
-        if (!out.marks[i].empty()) {
-            c.y(ControlSeries::RuleMarkOuter)[i] = spec.shown[i];
-            c.y(ControlSeries::RuleMarkInner)[i] = spec.shown[i];
-        }
+    for (std::size_t i = 0; i < k; ++i)
+        out.codes[i] = OutOfControlCode(out.outside[i], out.marks[i]);
+    return out;
+}
+
+namespace {
+void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
+{
+    const std::vector<RuleMarks> found = OutOfControlRules(out.shown, out.limits, zoneRules);
+    ControlChartContent& c = out.chart;
+    for (std::size_t i = 0; i < found.size() && i < out.marks.size(); ++i) {
+        if (found[i].empty())
+            continue;
+        // Rules only add: letters already on the point stay first, a letter is never repeated.
+        for (int j = 0; j < found[i].size(); ++j)
+            out.marks[i].add(found[i].at(j));
+        c.y(ControlSeries::RuleMarkOuter)[i] = out.shown[i];
+        c.y(ControlSeries::RuleMarkInner)[i] = out.shown[i];
         out.codes[i] = OutOfControlCode(out.outside[i], out.marks[i]);
     }
-    return out;
+}
+} // namespace
+
+void TestRulesChartOne(ControlChartOutcome& chart)
+{
+    applyRuleTests(chart, true);
+}
+
+void TestRulesChartTwo(ControlChartOutcome& chart, bool zoneRules)
+{
+    applyRuleTests(chart, zoneRules);
 }
 
 } // namespace controlcharts

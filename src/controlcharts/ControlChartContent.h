@@ -73,27 +73,37 @@ enum class LimitLabelStyle {
 // Everything that differs between the charts of the builders.
 struct ControlChartSpec {
     std::span<const double> shown; // the statistic as the grid shows it
-    ControlLimitSet limits;
+    PointLimits limits; // one set for every point, or each point's own
+    // The set the y2 limit labels show; empty: the limits' single set (or the first point's).
+    std::optional<ControlLimitSet> labelLimits;
     LclSeriesRule lclSeries = LclSeriesRule::EveryPoint;
     bool zoneSeries = true;
     LimitLabelStyle limitLabels = LimitLabelStyle::RoundedAll;
     std::optional<std::vector<AxisValueLabel>> sampleLabels; // the x-axis labels when asked for
     double labelAngle = 0;
-    bool zoneRules = true;
     QString yTitle;
     RescaleOptions rescale;
 };
 
 struct ControlChartOutcome {
     ControlChartContent chart;
+    std::vector<double> shown; // the statistic the rules read, as the grid shows it
+    PointLimits limits;
     std::vector<bool> outside; // strictly above UCL or below LCL
-    std::vector<RuleMarks> marks; // rule letters per point
+    std::vector<RuleMarks> marks; // rule letters per point, filled by the rule tests
     std::vector<QString> codes; // the code cell texts, empty where nothing applies
 };
 
-// Loads one chart: lines, statistic, out-of-limit marks, labels, bounds, then the rule tests and their
-// ring markers.
+// Loads one chart: lines (each point at its own limits and zone lines), statistic, out-of-limit marks
+// ("* " codes), labels and bounds. The rule tests come afterwards, from the builder.
 ControlChartOutcome FillControlSeries(const ControlChartSpec& spec);
+
+// The rule tests, the one place the rules run: each point of a loaded chart is tested against its own
+// limits; a flagged point gets the two rule rings on the chart and its letters after its code. The
+// upper chart always runs the zone rules G to I, the lower chart only when the builder asks (the
+// attribute charts).
+void TestRulesChartOne(ControlChartOutcome& chart);
+void TestRulesChartTwo(ControlChartOutcome& chart, bool zoneRules);
 
 // The limit labels of the Y2 axis.
 std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& limits, LimitLabelStyle style);

@@ -80,6 +80,24 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, st
     }
 }
 
+void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, const PointLimits& limits)
+{
+    if (!limits.varies()) {
+        const ControlLimitSet& l = limits.front();
+        writeLimits(grid, block, sampleCount, l.UCL, l.CL, l.LCL);
+        return;
+    }
+    const int first = statisticColumn(block) + 1;
+    grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
+    for (int row = 1; row <= sampleCount; ++row) {
+        const ControlLimitSet& l = limits.at(static_cast<std::size_t>(row - 1));
+        for (const auto& [col, value] : { std::pair { first, l.UCL }, std::pair { first + 1, l.CL },
+                 std::pair { first + 2, l.LCL } }) {
+            grid.cells.push_back(numberCell(col, row, value));
+        }
+    }
+}
+
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes)
 {
     const int col = codeColumn(block);

@@ -75,6 +75,9 @@ void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const
 void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl,
     double cl, double lcl);
 
+// Each sample row's own UCL, CL and LCL (limits that follow the sample size), or one set on every row.
+void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, const PointLimits& limits);
+
 // The code cells that hold something: "* " cells left-aligned and red, rule letters alone unformatted.
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes);
 } // namespace ControlGridLayout

@@ -1,4 +1,4 @@
-// Column widths and legend spans of the control-chart result grid in its view.
+// Column widths and legend merges of the control-chart result grid in its view.
 #include "controlcharts/ControlGridView.h"
 
 #include "platform/grid/SheetModel.h"
@@ -59,8 +59,9 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
     const int legendCol = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
     const int lastCol = grid.maxCols;
     if (lastCol > legendCol) {
+        // Merged in the model, so a saved and reopened window shows the legend in full too.
         for (int row = firstLegendRow + 1; row <= grid.maxRows; ++row)
-            view.setSpan(row - 1, legendCol - 1, 1, lastCol - legendCol + 1);
+            sheet.mergeCells(grid::Block { legendCol, row, lastCol, row });
     }
     int widest = 0;
     for (const GridCell& c : grid.cells)

@@ -4,6 +4,11 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace controlcharts {
 
 namespace {
@@ -105,6 +110,10 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
     for (int col : content.hiddenColumns)
         sheet.setColHidden(col, true);
 
+    // Alignments are set per run of rows of one column: a long run becomes one block format instead of
+    // one format record per cell. Each cell's alignment is set once, so the order of the runs does not
+    // matter to what any cell shows.
+    std::map<int, std::vector<std::pair<int, CellAlign>>> aligned;
     for (const GridCell& cell : content.cells) {
         const grid::Block at = grid::Block::cell(cell.col, cell.row);
         if (cell.maxTextLength > 0)
@@ -112,11 +121,24 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         // A number cell already carries the grid's text of its value.
         sheet.setText(cell.col, cell.row, cell.text);
         if (cell.align != CellAlign::Default)
-            sheet.setTypeHAlign(at, hAlign(cell.align));
+            aligned[cell.col].push_back({ cell.row, cell.align });
         if (cell.foreColor)
             sheet.setForeColor(at, *cell.foreColor);
         if (cell.fontSize)
             sheet.setFontSize(at, *cell.fontSize);
+    }
+    for (auto& [col, rows] : aligned) {
+        std::sort(rows.begin(), rows.end());
+        std::size_t first = 0;
+        for (std::size_t i = 1; i <= rows.size(); ++i) {
+            const bool runEnds = i == rows.size() || rows[i].first != rows[i - 1].first + 1
+                || rows[i].second != rows[first].second;
+            if (!runEnds)
+                continue;
+            sheet.setTypeHAlign(grid::Block { col, rows[first].first, col, rows[i - 1].first },
+                hAlign(rows[first].second));
+            first = i;
+        }
     }
 }
 

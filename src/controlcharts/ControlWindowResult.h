@@ -23,6 +23,8 @@ struct ChartRefusal {
 // One loaded chart with the values its window set-up and its procedure need.
 struct ControlChartPart {
     ControlChartContent chart;
+    // The chart's limits; chart two's set-up reads its LCL. A chart whose limits vary from point to
+    // point puts here the set its set-up and tests take as the chart's own.
     ControlLimitSet limits;
     QString footerText; // set by the builder itself when the set-up leaves none
     bool headerFromCaption = false; // the chart's header repeats the window caption

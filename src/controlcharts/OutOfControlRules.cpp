@@ -67,7 +67,7 @@ struct WindowRule {
 } // namespace
 
 std::vector<RuleMarks> OutOfControlRules(
-    std::span<const double> x, const ControlLimitSet& lim, bool zoneRules)
+    std::span<const double> x, const PointLimits& limits, bool zoneRules)
 {
     const long n = static_cast<long>(x.size());
     std::vector<RuleMarks> marks(static_cast<std::size_t>(std::max(n, 0L)));
@@ -80,6 +80,7 @@ std::vector<RuleMarks> OutOfControlRules(
     std::vector<unsigned char> cls(static_cast<std::size_t>(n));
     for (long j = 0; j < n; ++j) {
         const double v = x[static_cast<std::size_t>(j)];
+        const ControlLimitSet& lim = limits.at(static_cast<std::size_t>(j));
         unsigned char c = v > lim.CL ? Above : (v < lim.CL ? Below : 0);
         if ((lim.UpperZone <= v && v <= lim.UCL) || (lim.LCL <= v && v <= lim.LowerZone))
             c |= InBand;

@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace controlcharts {
@@ -17,6 +19,39 @@ struct ControlLimitSet {
     double LCL = 0;
     double UpperZone = 0; // inner end of the upper band of rules G to I
     double LowerZone = 0; // inner end of the lower band
+};
+
+// The limits of every point of a chart: one set for all points (the Shewhart charts with equal
+// subgroups), or one set per point where the limits follow each sample's size.
+class PointLimits {
+public:
+    PointLimits() = default;
+    PointLimits(const ControlLimitSet& all) // NOLINT: one set for all points reads as that set
+        : sets_ { all }
+    {
+    }
+    static PointLimits perPoint(std::vector<ControlLimitSet> sets)
+    {
+        PointLimits l;
+        l.sets_ = std::move(sets);
+        l.perPoint_ = true;
+        return l;
+    }
+    bool varies() const { return perPoint_; }
+    // The set of point i (0-based); a single set answers for every point.
+    const ControlLimitSet& at(std::size_t i) const
+    {
+        static const ControlLimitSet none {};
+        if (!perPoint_)
+            return sets_.empty() ? none : sets_.front();
+        return i < sets_.size() ? sets_[i] : none;
+    }
+    // The one set of constant limits, or the first point's.
+    const ControlLimitSet& front() const { return at(0); }
+
+private:
+    std::vector<ControlLimitSet> sets_;
+    bool perPoint_ = false;
 };
 
 // The rule letters of one point, each at most once, in the order the rules first flagged it.
@@ -39,22 +74,10 @@ private:
 };
 
 // Applies rules A to F, and G to I when zoneRules is true, to the values (point i of the chart is
-// values[i - 1]); returns the marks of every point. Values are compared exactly.
+// values[i - 1]), each point against its own centre line, limits and zone lines; returns the marks of
+// every point. Values are compared exactly.
 std::vector<RuleMarks> OutOfControlRules(
-    std::span<const double> values, const ControlLimitSet& limits, bool zoneRules);
-
-// The rule test of the upper chart: every rule, zone rules included.
-inline std::vector<RuleMarks> TestRulesChartOne(std::span<const double> values, const ControlLimitSet& limits)
-{
-    return OutOfControlRules(values, limits, true);
-}
-
-// The rule test of the lower chart: zone rules only when the builder asks for them.
-inline std::vector<RuleMarks> TestRulesChartTwo(
-    std::span<const double> values, const ControlLimitSet& limits, bool zoneRules)
-{
-    return OutOfControlRules(values, limits, zoneRules);
-}
+    std::span<const double> values, const PointLimits& limits, bool zoneRules);
 
 // The text of a code cell: "* " for a point outside the control limits, then the rule letters.
 QString OutOfControlCode(bool outsideLimits, const RuleMarks& marks);

@@ -90,10 +90,10 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
     spec.lclSeries = LclSeriesRule::WhenPositive;
     spec.zoneSeries = false;
     spec.limitLabels = LimitLabelStyle::None;
-    spec.zoneRules = false;
     spec.yTitle = QStringLiteral("R");
     spec.rescale = RescaleConfig::RChart;
     ControlChartOutcome chart = FillControlSeries(spec);
+    TestRulesChartTwo(chart, false);
 
     w.grid
         = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("R")), k);

@@ -47,7 +47,11 @@ RangeMoments rangeMoments(int n)
     // E[W^2] = 2 * integral over x < y of P(min <= x, max >= y)
     //        = 2 * integral over w >= 0 of integral over x of G(x, x + w).
     // With y = x + w on the same grid; y beyond the grid makes G vanish. Simpson in w, trapezoid in x.
+    // The w-integrand is not smooth across w = 0, so Simpson's h^4 error term stays (1.5e-9 for n = 3);
+    // Simpson on every other w step as well and Richardson's combination cancel it.
     double outer = 0;
+    double outerHalf = 0; // Simpson with step 2h over the even w steps
+    const int halfSteps = steps / 2; // steps is a multiple of 4
     for (int j = 0; j <= steps; ++j) {
         double inner = 0;
         for (int i = 0; i + j <= steps; ++i) {
@@ -57,8 +61,14 @@ RangeMoments rangeMoments(int n)
         }
         const double weight = (j == 0 || j == steps) ? 1.0 : (j % 2 ? 4.0 : 2.0);
         outer += weight * inner;
+        if (j % 2 == 0) {
+            const int m = j / 2;
+            outerHalf += ((m == 0 || m == halfSteps) ? 1.0 : (m % 2 ? 4.0 : 2.0)) * inner;
+        }
     }
-    const double squareMean = 2.0 * outer * Step * Step / 3.0;
+    const double fine = 2.0 * outer * Step * Step / 3.0;
+    const double coarse = 2.0 * outerHalf * (2 * Step) * Step / 3.0;
+    const double squareMean = (16.0 * fine - coarse) / 15.0;
     return { d2, std::sqrt(std::max(squareMean - d2 * d2, 0.0)) };
 }
 

@@ -64,7 +64,10 @@ double textRoundTrip(double v)
 
 ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& opt)
 {
-    const AxisRange y2Data = in.y2Data.value_or(AxisRange {});
+    // An axis with nothing drawn on it takes part in no range: an empty y2 axis follows the y axis, so
+    // its 0 to 0 never stretches the y range to zero.
+    const bool y2Drawn = in.y2Data.has_value();
+    const AxisRange y2Data = y2Drawn ? *in.y2Data : in.yData;
     ChartAxisBounds b;
     b.y = in.yData; // automatic ranges: the data extremes
     b.y2 = y2Data;
@@ -92,7 +95,7 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
             const int k = fractionDigitCount(b.y.max);
             b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max);
         }
-    } else if (y2Data.max == b.y2.max) {
+    } else if (y2Drawn && y2Data.max == b.y2.max) {
         const int k = fractionDigitCount(b.y2.max);
         b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max);
     }
@@ -101,7 +104,7 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
         int k = -1;
         if (in.yData.min == b.y.min)
             k = fractionDigitCount(b.y.min);
-        else if (y2Data.min == b.y2.min)
+        else if (y2Drawn && y2Data.min == b.y2.min)
             k = fractionDigitCount(b.y2.min);
         if (k >= 1)
             b.y.min = b.y.min - 1.0 / std::pow(10.0, k - 1);

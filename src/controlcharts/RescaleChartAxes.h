@@ -34,10 +34,10 @@ inline constexpr RescaleOptions RChart { false, true, UpperFallback::MatchSecond
 } // namespace RescaleConfig
 
 // What the chart holds when it is rescaled. The automatic range of an axis is the extremes of the data
-// drawn on it, and an axis without data reports 0 and 0.
+// drawn on it; an axis without data takes no part in the joined range.
 struct RescaleInput {
     AxisRange yData; // every value drawn against the y axis (holes left out)
-    std::optional<AxisRange> y2Data; // nothing drawn against y2: 0 and 0
+    std::optional<AxisRange> y2Data; // empty: nothing drawn against y2, which then follows y
     double xDataMax = 0; // the largest X value (the number of samples)
 };
 

@@ -94,10 +94,10 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
     spec.lclSeries = LclSeriesRule::EveryPoint;
     spec.zoneSeries = true;
     spec.limitLabels = LimitLabelStyle::RoundedAll;
-    spec.zoneRules = true;
     spec.yTitle = QStringLiteral("xbar");
     spec.rescale = RescaleConfig::XbarChart;
     ControlChartOutcome chart = FillControlSeries(spec);
+    TestRulesChartOne(chart);
 
     w.grid = ControlGridLayout::makeGrid(
         w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("xbar")), k);

@@ -11,13 +11,13 @@ namespace controlcharts {
 
 namespace {
 
-constexpr int GridDecimals = 4;
+constexpr int XbarRGridDecimals = 4;
 constexpr int MeanSumDecimals = 6;
-constexpr int LimitDecimals = 8;
+constexpr int XbarRLimitDecimals = 8;
 
-double round8(double x)
+double xbarRRound8(double x)
 {
-    return basic::roundHalfEven(x, LimitDecimals);
+    return basic::roundHalfEven(x, XbarRLimitDecimals);
 }
 
 ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QString& lcl)
@@ -86,8 +86,8 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
             out.refusal = improper();
             return out;
         }
-        means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, GridDecimals);
-        ranges[static_cast<std::size_t>(r)] = basic::roundHalfEven(range, GridDecimals);
+        means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, XbarRGridDecimals);
+        ranges[static_cast<std::size_t>(r)] = basic::roundHalfEven(range, XbarRGridDecimals);
         meanTotal += basic::roundHalfEven(mean, MeanSumDecimals);
         rangeTotal += range;
         n = m;
@@ -104,14 +104,14 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
         xbar.CL = xbarbar;
         rng.CL = rbar;
         if (const auto f = rangeChartFactors(n)) {
-            xbar.UCL = round8(xbarbar + f->A2 * rbar);
-            xbar.LCL = round8(xbarbar - f->A2 * rbar);
-            xbar.UpperZone = round8(xbarbar + (f->A2 * ZoneFactor::XbarFromA2) * rbar);
-            xbar.LowerZone = round8(xbarbar - (f->A2 * ZoneFactor::XbarFromA2) * rbar);
-            rng.UCL = round8(f->D4 * rbar);
-            rng.LCL = round8(f->D3 * rbar);
-            rng.UpperZone = round8(rbar + ZoneFactor::RFromD3D4 * (f->D4 * rbar - rbar));
-            rng.LowerZone = round8(rbar - ZoneFactor::RFromD3D4 * (rbar - f->D3 * rbar));
+            xbar.UCL = xbarRRound8(xbarbar + f->A2 * rbar);
+            xbar.LCL = xbarRRound8(xbarbar - f->A2 * rbar);
+            xbar.UpperZone = xbarRRound8(xbarbar + (f->A2 * ZoneFactor::XbarFromA2) * rbar);
+            xbar.LowerZone = xbarRRound8(xbarbar - (f->A2 * ZoneFactor::XbarFromA2) * rbar);
+            rng.UCL = xbarRRound8(f->D4 * rbar);
+            rng.LCL = xbarRRound8(f->D3 * rbar);
+            rng.UpperZone = xbarRRound8(rbar + ZoneFactor::RFromD3D4 * (f->D4 * rbar - rbar));
+            rng.LowerZone = xbarRRound8(rbar - ZoneFactor::RFromD3D4 * (rbar - f->D3 * rbar));
         }
     }
     if (!finite(xbar) || !finite(rng)) {
@@ -145,7 +145,6 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     one.limitLabels = LimitLabelStyle::RoundedAll;
     one.sampleLabels = labels;
     one.labelAngle = in.labelAngle;
-    one.zoneRules = true;
     one.yTitle = QStringLiteral("xbar");
     one.rescale = RescaleConfig::XbarRChartOne;
     ControlChartOutcome chartOne = FillControlSeries(one);
@@ -158,10 +157,11 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
     two.sampleLabels = labels;
     two.labelAngle = in.labelAngle;
-    two.zoneRules = false;
     two.yTitle = QStringLiteral("R");
     two.rescale = RescaleConfig::XbarRChartTwo;
     ControlChartOutcome chartTwo = FillControlSeries(two);
+    TestRulesChartOne(chartOne);
+    TestRulesChartTwo(chartTwo, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::xbarRCaptions(), k);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);

@@ -1,7 +1,8 @@
 // Hypergeometric point probability through binomial terms, so no sum runs over the sample.
 #include "distributions/HypergeometricProbability.h"
 
-#include <boost/math/policies/policy.hpp>
+#include "platform/statlib/detail/QuietPolicy.h"
+
 #include <boost/math/special_functions/beta.hpp>
 
 #include <cmath>
@@ -10,17 +11,10 @@ namespace distributions {
 
 namespace {
 
-using Quiet
-    = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-        boost::math::policies::pole_error<boost::math::policies::ignore_error>,
-        boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-        boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
-        boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
-
 // C(a, k) q^k (1-q)^(a-k) for a whole k >= 0 and a real a > k - 1.
 double binomialTerm(double k, double a, double q)
 {
-    return boost::math::ibeta_derivative(k + 1, a - k + 1, q, Quiet()) / (a + 1);
+    return boost::math::ibeta_derivative(k + 1, a - k + 1, q, statlib::detail::QuietPolicy()) / (a + 1);
 }
 
 } // namespace
@@ -40,8 +34,13 @@ double hypergeometricProbability(double x, double populationSize, double success
     // C(M, x) C(F, n - x) / C(N, n) equals this ratio of binomial terms for any q in (0, 1); a q near n/N
     // puts the denominator at its mode, so it never underflows and the quotient keeps full precision.
     const double q = draws / (populationSize + 1);
-    const double p = binomialTerm(x, successes, q) * binomialTerm(failuresDrawn, failures, q)
-        / binomialTerm(draws, populationSize, q);
+    // An evaluation that did not converge gives NaN, as the statistics library's functions do.
+    const double p = statlib::detail::guarded([&] {
+        return binomialTerm(x, successes, q) * binomialTerm(failuresDrawn, failures, q)
+            / binomialTerm(draws, populationSize, q);
+    });
+    if (std::isnan(p))
+        return p;
     return std::isfinite(p) ? p : 0.0;
 }
 

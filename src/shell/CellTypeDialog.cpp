@@ -80,7 +80,7 @@ grid::Block cellTypeBlock(const grid::SheetModel& sheet)
 CellType::CellType(OrvexMainMDI* main)
     : OrvexDialog(main, FormName, QStringLiteral("Cell Type & Property"), 0, 0)
 {
-    resize(analysis::twips(5535), analysis::twips(3960));
+    resize(twips(5535), twips(3960));
     Label1 = new QLabel(QStringLiteral("Cell Type :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     ComCellType = new QComboBox(this);
@@ -218,7 +218,7 @@ void CellType::OkCell_Click()
 
 void CellTypeDialogShow(OrvexMainMDI& main)
 {
-    ui::showModal(&analysis::sharedForm<CellType>(main));
+    ui::showModal(&sharedForm<CellType>(main));
 }
 
 } // namespace shell

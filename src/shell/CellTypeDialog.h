@@ -1,7 +1,7 @@
 // The cell type dialog CellType: number, currency or text type with its options for the selected cells.
 #pragma once
 
-#include "analysis/OrvexDialog.h"
+#include "shell/ShellDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +23,7 @@ namespace shell {
 // Empty (first after last) when the block lies wholly outside the used area.
 grid::Block cellTypeBlock(const grid::SheetModel& sheet);
 
-class CellType : public analysis::OrvexDialog {
+class CellType : public OrvexDialog {
     Q_OBJECT
 public:
     static inline const QString FormName = QStringLiteral("CellType");

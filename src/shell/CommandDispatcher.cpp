@@ -98,6 +98,7 @@ void CommandDispatcher::dispatch(menubar::Tool* tool)
 {
     if (!tool)
         return;
+    main_->commitOpenEditors();
     if (tool->category() == QLatin1String("Color")) {
         CellForeColor(*main_, tool);
         return;
@@ -110,6 +111,7 @@ bool CommandDispatcher::dispatchName(const QString& name)
     const CommandRow* found = table_.find(name);
     if (!found)
         return false;
+    main_->commitOpenEditors();
     // A copy: an action may end the program and take the main window and this table with it.
     const CommandRow row = *found;
     if (row.mode != CommandRow::NoMode)

@@ -4,6 +4,7 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
+#include "platform/ui/Prompter.h"
 #include "shell/CommandAvailability.h"
 #include "shell/DateDialogs.h"
 #include "shell/OrvexMainMDI.h"
@@ -60,6 +61,7 @@ DOEDoc::DOEDoc(OrvexMainMDI* main)
     connect(view_, &grid::SheetView::mouseDown, this,
         [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) { DOESheet_MouseDown(button); });
     connect(view_, &grid::SheetView::buttonClicked, this, [this] { DOESheet_ButtonClicked(); });
+    connect(view_, &grid::SheetView::cellEdited, this, [this] { userEdited_ = true; });
 }
 
 QString DOEDoc::analysisForCaption(const QString& caption)
@@ -114,6 +116,11 @@ void DOEDoc::activated()
     designSheetActivated(*mainWindow());
 }
 
+void DOEDoc::commitOpenEditor()
+{
+    view_->commitOpenEditor();
+}
+
 void DOEDoc::deactivated()
 {
     designSheetDeactivated(*mainWindow());
@@ -121,7 +128,19 @@ void DOEDoc::deactivated()
 
 void DOEDoc::queryUnload(bool& cancel)
 {
-    Q_UNUSED(cancel);
+    // Responses typed into a design are the user's work: ask as a worksheet with data does, except while
+    // the program closes or a project open replaces the windows.
+    const SharedState& st = mainWindow()->state();
+    if (userEdited_ && st.AnalysisMode != ModeClosing && !st.CloseWithoutPrompt) {
+        const ui::Answer a = ui::prompter().message(
+            caption() + QStringLiteral(" include data") + QStringLiteral("\r\n\r")
+                + QStringLiteral(" Are you sure you want to close?"),
+            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+        if (a != ui::Answer::Ok) {
+            cancel = true;
+            return;
+        }
+    }
     // The same states as a deactivation, then the main window's reset when this was the last document.
     designSheetDeactivated(*mainWindow());
     mainWindow()->lastWindowStep();

@@ -31,6 +31,9 @@ public:
     void DOESheet_MouseDown(Qt::MouseButton button);
 
     void deactivated() override;
+    void commitOpenEditor() override;
+    // True once the user typed into a cell: closing then asks, as a worksheet with data does.
+    bool userEdited() const { return userEdited_; }
 
 protected:
     void activated() override;
@@ -40,6 +43,7 @@ protected:
 private:
     grid::SheetModel* sheet_;
     grid::SheetView* view_;
+    bool userEdited_ = false;
 };
 
 } // namespace shell

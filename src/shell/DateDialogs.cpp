@@ -28,10 +28,10 @@ QString calendarDateText(const QDate& date)
 Carlendar::Carlendar(OrvexMainMDI* main)
     : OrvexDialog(main, FormName, QStringLiteral("날짜 선택"), 0, 0)
 {
-    resize(analysis::twips(4935), analysis::twips(3855));
+    resize(twips(4935), twips(3855));
     Calendars = new QCalendarWidget(this);
     Calendars->setObjectName(QStringLiteral("Calendars"));
-    Calendars->setMinimumHeight(analysis::twips(3135));
+    Calendars->setMinimumHeight(twips(3135));
     Ok = makeButton(QStringLiteral("Ok"), QStringLiteral("확인"));
     Cancle = makeButton(QStringLiteral("Cancle"), QStringLiteral("취소"));
     auto* buttons = new QHBoxLayout;
@@ -116,12 +116,12 @@ void DeveloperInfo::StartSysInfo()
 
 void CarlendarShow(OrvexMainMDI& main)
 {
-    ui::showModal(&analysis::sharedForm<Carlendar>(main));
+    ui::showModal(&sharedForm<Carlendar>(main));
 }
 
 void DeveloperInfoShow(OrvexMainMDI& main)
 {
-    ui::showModal(&analysis::sharedForm<DeveloperInfo>(main));
+    ui::showModal(&sharedForm<DeveloperInfo>(main));
 }
 
 } // namespace shell

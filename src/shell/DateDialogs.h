@@ -1,7 +1,7 @@
 // The date dialog Carlendar (a date into the active cell) and the developer-information dialog DeveloperInfo.
 #pragma once
 
-#include "analysis/OrvexDialog.h"
+#include "shell/ShellDialog.h"
 
 class QCalendarWidget;
 class QLabel;
@@ -13,7 +13,7 @@ namespace shell {
 // The date as the calendar hands it over: eight digits, year, month, day.
 QString calendarDateText(const QDate& date);
 
-class Carlendar : public analysis::OrvexDialog {
+class Carlendar : public OrvexDialog {
     Q_OBJECT
 public:
     static inline const QString FormName = QStringLiteral("Carlendar");
@@ -26,7 +26,7 @@ public:
     void Ok_Click();
 };
 
-class DeveloperInfo : public analysis::OrvexDialog {
+class DeveloperInfo : public OrvexDialog {
     Q_OBJECT
 public:
     static inline const QString FormName = QStringLiteral("DeveloperInfo");

@@ -27,12 +27,14 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    commitOpenEditor();
     bool cancel = false;
     queryUnload(cancel);
     if (cancel) {
         event->ignore();
         return;
     }
+    main_->documentWindowGoing(this);
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -47,7 +49,9 @@ namespace shell {
 
 void DocumentWindow::unloadWindow()
 {
+    main_->documentWindowGoing(this);
     close();
+    main_->restoreKeptWindow();
     if (unloaded_)
         return;
     // A hidden window gets no close event: run the same steps.
@@ -59,7 +63,7 @@ void DocumentWindow::unloadWindow()
     deleteLater();
 }
 
-void DocumentWindow::activateWindow()
+void DocumentWindow::becameActive()
 {
     main_->state().ActiveChildHwnd = handle_;
     activated();

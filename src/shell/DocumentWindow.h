@@ -4,6 +4,10 @@
 #include <QMdiSubWindow>
 #include <QString>
 
+namespace grid {
+class SheetModel;
+}
+
 namespace shell {
 
 class OrvexMainMDI;
@@ -29,8 +33,17 @@ public:
 
     // Runs when the window becomes the active child (records its handle first), and when another child
     // takes its place. Returning from a dialog or another program runs neither.
-    void activateWindow();
+    void becameActive();
     virtual void deactivated() {}
+
+    // A cell editor still open in the window writes its text into the cell and closes, so that no command
+    // works on a sheet without what the user typed. Windows without an editable grid have nothing to do.
+    virtual void commitOpenEditor() {}
+
+    // What the Edit commands reach in windows that are not sheets: the result grid, and the window's own
+    // copy to the clipboard (its chart or its grid, by the page in front).
+    virtual grid::SheetModel* resultGrid() const { return nullptr; }
+    virtual void copyToClipboard() {}
 
 protected:
     virtual void activated() {}

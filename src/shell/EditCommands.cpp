@@ -1,9 +1,6 @@
 // The editing commands of the main window, each on the grid or chart of the window it finds.
 #include "shell/EditCommands.h"
 
-#include "analysis/ControlForm.h"
-#include "analysis/DataChart.h"
-#include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "shell/CellTypeDialog.h"
@@ -11,9 +8,6 @@
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QTabWidget>
 
 namespace shell {
 
@@ -39,28 +33,8 @@ void EditCopy(OrvexMainMDI& main)
         sheet->clipboardCopy();
         return;
     }
-    const SharedState& st = main.state();
-    if (auto* form = qobject_cast<analysis::ControlForm*>(window)) {
-        if (form->ControlTab()->currentIndex() != 0) {
-            form->DataView()->clipboardCopy();
-            return;
-        }
-        QGuiApplication::clipboard()->clear();
-        // Only a chart named by exactly one flag is copied; otherwise the clipboard stays empty.
-        if (st.EditChartOne && !st.EditChartTwo)
-            form->ChartOne()->copyToClipboard();
-        else if (!st.EditChartOne && st.EditChartTwo)
-            form->ChartTwo()->copyToClipboard();
-        return;
-    }
-    if (auto* chart = qobject_cast<analysis::DataChart*>(window)) {
-        if (chart->DataChartTab()->currentIndex() != 0) {
-            chart->DataView()->clipboardCopy();
-            return;
-        }
-        QGuiApplication::clipboard()->clear();
-        chart->DataChartView()->copyToClipboard();
-    }
+    if (window)
+        window->copyToClipboard();
 }
 
 void EditPaste(OrvexMainMDI& main)
@@ -73,11 +47,7 @@ void EditPaste(OrvexMainMDI& main)
 void ResultCopy(OrvexMainMDI& main)
 {
     DocumentWindow* window = main.activeChildByHandle();
-    grid::SheetModel* grid = nullptr;
-    if (auto* form = qobject_cast<analysis::ControlForm*>(window))
-        grid = form->DataView();
-    else if (auto* chart = qobject_cast<analysis::DataChart*>(window))
-        grid = chart->DataView();
+    grid::SheetModel* grid = window ? window->resultGrid() : nullptr;
     if (!grid)
         return;
     if (grid->selectionCount() == 0)

@@ -183,8 +183,8 @@ FindWorkSheet::FindWorkSheet(OrvexMainMDI* main)
     setTabOrder(cmdCancel, cmdReplace);
     setTabOrder(cmdReplace, cmdReplaceAll);
 
-    analysis::selectTextOnFocus(txtFind);
-    analysis::selectTextOnFocus(txtReplace);
+    selectTextOnFocus(txtFind);
+    selectTextOnFocus(txtReplace);
     connect(txtFind, &QLineEdit::textChanged, this, &FindWorkSheet::txtFind_Change);
     connect(txtReplace, &QLineEdit::textChanged, this, &FindWorkSheet::txtReplace_Change);
     connect(cmdFindNext, &QPushButton::clicked, this, &FindWorkSheet::cmdFindNext_Click);

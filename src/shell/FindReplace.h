@@ -1,7 +1,7 @@
 // Find, Find Next and Replace on the active sheet: the search engine and the find dialog FindWorkSheet.
 #pragma once
 
-#include "analysis/OrvexDialog.h"
+#include "shell/ShellDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -44,7 +44,7 @@ class OrvexMainMDI;
 // A new find dialog for the mode (1 Find, 2 Find Next, 3 Replace), shown modally with the find tools off.
 void FindReplaceShow(OrvexMainMDI& main, int mode);
 
-class FindWorkSheet : public analysis::OrvexDialog {
+class FindWorkSheet : public OrvexDialog {
     Q_OBJECT
 public:
     static inline const QString FormName = QStringLiteral("FindWorkSheet");

@@ -73,6 +73,11 @@ void OrvexDoc::activated()
     view_->viewport()->update();
 }
 
+void OrvexDoc::commitOpenEditor()
+{
+    view_->commitOpenEditor();
+}
+
 void OrvexDoc::deactivated()
 {
     worksheetDeactivated(*mainWindow());

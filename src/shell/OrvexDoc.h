@@ -21,6 +21,7 @@ public:
     bool holdsData() const;
 
     void deactivated() override;
+    void commitOpenEditor() override;
 
 protected:
     void activated() override;

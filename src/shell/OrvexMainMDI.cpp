@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 namespace shell {
 
@@ -58,6 +59,9 @@ OrvexMainMDI::OrvexMainMDI()
         }
     });
     dispatcher_ = std::make_unique<CommandDispatcher>(this);
+    // Connected before the font boxes' own handlers, so that they format the committed cell.
+    connect(bar_, &menubar::MenuBar::comboSelChange, this, [this] { commitOpenEditors(); });
+    connect(bar_, &menubar::MenuBar::comboDrop, this, [this] { commitOpenEditors(); });
     new FontCombos(this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &OrvexMainMDI::childActivated);
     endProgram = [] { QApplication::quit(); };
@@ -176,6 +180,7 @@ void OrvexMainMDI::FileExit()
 
 void OrvexMainMDI::closeEvent(QCloseEvent* event)
 {
+    commitOpenEditors();
     // Ask before anything is discarded: a cancelled close keeps the log and the analysis mode.
     int others = 0;
     for (const ui::LoadedForm& f : ui::FormRegistry::instance().forms()) {
@@ -380,10 +385,38 @@ void OrvexMainMDI::childActivated(QMdiSubWindow* window)
     // Focus leaving for a dialog or another program, and coming back, changes no command state.
     if (!doc || doc == lastActive_ || doc->isUnloaded())
         return;
+    // The MDI area's own pick while a given-up window goes: the user's window comes back at once.
+    if (keepActive_ && doc != keepActive_)
+        return;
     if (lastActive_ && !lastActive_->isUnloaded())
         lastActive_->deactivated();
     lastActive_ = doc;
-    doc->activateWindow();
+    doc->becameActive();
+}
+
+void OrvexMainMDI::documentWindowGoing(DocumentWindow* window)
+{
+    if (!window || !lastActive_ || lastActive_ == window || lastActive_->isUnloaded())
+        return;
+    keepActive_ = lastActive_;
+    QTimer::singleShot(0, this, &OrvexMainMDI::restoreKeptWindow);
+}
+
+void OrvexMainMDI::restoreKeptWindow()
+{
+    auto apply = [this] {
+        DocumentWindow* keep = keepActive_;
+        if (keep && !keep->isUnloaded() && mdi_->activeSubWindow() != keep)
+            mdi_->setActiveSubWindow(keep);
+    };
+    if (!keepActive_)
+        return;
+    apply();
+    // The MDI area may still move the activation while the going window's removal is processed.
+    QTimer::singleShot(0, this, [this, apply] {
+        apply();
+        keepActive_ = nullptr;
+    });
 }
 
 DocumentWindow* OrvexMainMDI::activeChild() const
@@ -433,12 +466,26 @@ bool OrvexMainMDI::hasProcedure(const QString& name) const
 bool OrvexMainMDI::callProcedure(const QString& name, bool confirmed)
 {
     auto it = procedures_.find(name);
-    if (it == procedures_.end())
+    if (it == procedures_.end()) {
+        // A dialog or button naming an analysis that is not part of this build: say so rather than let
+        // the user's OK vanish without a message or a log line.
+        qCritical("No procedure named %s is registered", qPrintable(name));
+        ui::prompter().message(QStringLiteral("This analysis is not available in this version."),
+                               ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation"));
         return false;
+    }
     // A copy: the procedure may register others while it runs.
     Procedure p = it->second;
     p(confirmed);
     return true;
+}
+
+void OrvexMainMDI::commitOpenEditors()
+{
+    for (DocumentWindow* w : documentWindows()) {
+        if (!w->isUnloaded())
+            w->commitOpenEditor();
+    }
 }
 
 void OrvexMainMDI::OrvexMDI_ToolClick(menubar::Tool* tool)

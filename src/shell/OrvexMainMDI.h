@@ -1,6 +1,7 @@
 // The main window: MDI frame with the menu bar, toolbars, status bar, session log and document windows.
 #pragma once
 
+#include "platform/ui/OrvexDialog.h"
 #include "shell/SharedState.h"
 
 #include <QMainWindow>
@@ -26,7 +27,7 @@ class LoddingForm;
 class OrvexDoc;
 class SessionDoc;
 
-class OrvexMainMDI : public QMainWindow {
+class OrvexMainMDI : public QMainWindow, public ui::DialogHost {
     Q_OBJECT
 public:
     OrvexMainMDI();
@@ -47,7 +48,7 @@ public:
     CommandDispatcher& dispatcher() { return *dispatcher_; }
 
     // The session log.
-    void AppendSessionLog(const QString& line);
+    void AppendSessionLog(const QString& line) override;
     QString sessionText() const;
     void SessionToggle();
 
@@ -75,6 +76,10 @@ public:
     // Opens a project file; installed by the project-file commands. Returns false when it could not.
     std::function<bool(const QString& path)> projectOpener;
 
+    // Every open cell editor writes what was typed into its cell: runs before every command, combo change
+    // and close, so that none of them works on a sheet without the user's last entry.
+    void commitOpenEditors();
+
     // The one handler of every tool click.
     void OrvexMDI_ToolClick(menubar::Tool* tool);
 
@@ -84,6 +89,12 @@ public:
     DocumentWindow* activeChildByHandle() const;
     QList<DocumentWindow*> documentWindows() const;
     void addDocumentWindow(DocumentWindow* window);
+    // A document window is closing. When it is not the window the user is in (a window an analysis made
+    // and gave up), the user's window stays the active one: the MDI area would hand the activation to
+    // whichever window it likes, and the next paste would land there.
+    void documentWindowGoing(DocumentWindow* window);
+    // Gives the activation back to that window once the going window is gone.
+    void restoreKeptWindow();
 
     // When the closing document window is the last loaded form besides the main window, the session log and
     // the start-up picture, the main window returns to its empty state.
@@ -91,14 +102,15 @@ public:
     void enterEmptyState();
 
     // The single shared instance of each dialog, by form name; null when not loaded.
-    QDialog* sharedForm(const QString& formName) const;
-    void setSharedForm(const QString& formName, QDialog* form);
+    QDialog* sharedForm(const QString& formName) const override;
+    void setSharedForm(const QString& formName, QDialog* form) override;
+    QWidget* dialogParent() override { return this; }
 
     // The public procedures that dialogs start by name (analyses), each given the confirmation flag.
     using Procedure = std::function<void(bool confirmed)>;
     void registerProcedure(const QString& name, Procedure procedure);
     bool hasProcedure(const QString& name) const;
-    // Runs the named procedure; false when no procedure of that name exists.
+    // Runs the named procedure; false when no procedure of that name exists, which the user is told.
     bool callProcedure(const QString& name, bool confirmed = true);
 
     // Ends the program once a close went through (tests replace it).
@@ -122,6 +134,7 @@ private:
     int workSheetCount_ = 0;
     QString caption_;
     QPointer<DocumentWindow> lastActive_;
+    QPointer<DocumentWindow> keepActive_;
     std::map<QString, QPointer<QDialog>> sharedForms_;
     std::map<QString, Procedure> procedures_;
 };

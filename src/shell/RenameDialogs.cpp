@@ -86,7 +86,7 @@ void WorkSheetRenameShow(OrvexMainMDI& main)
     if (!child)
         return;
     main.state().RenameText = child->caption();
-    ui::showModal(&analysis::sharedForm<WorkSheetName>(main));
+    ui::showModal(&sharedForm<WorkSheetName>(main));
 }
 
 void HeaderRenameShow(OrvexMainMDI& main)
@@ -98,7 +98,7 @@ void HeaderRenameShow(OrvexMainMDI& main)
     const int col = sheet->selBlockCol();
     main.state().HeaderColumn = col;
     main.state().RenameText = sheet->text(col, grid::HeaderRow2);
-    ui::showModal(&analysis::sharedForm<HeaderName>(main));
+    ui::showModal(&sharedForm<HeaderName>(main));
 }
 
 } // namespace shell

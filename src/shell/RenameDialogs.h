@@ -1,7 +1,7 @@
 // The rename dialogs of the active worksheet: its caption (WorkSheetName) and a column title (HeaderName).
 #pragma once
 
-#include "analysis/OrvexDialog.h"
+#include "shell/ShellDialog.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ class OrvexDoc;
 
 // Both dialogs: one text box filled from RenameText, OK writes it back, Cancel and the close box write
 // nothing.
-class RenameDialog : public analysis::OrvexDialog {
+class RenameDialog : public OrvexDialog {
     Q_OBJECT
 public:
     QGroupBox* FrameWorkSheet;

@@ -98,6 +98,9 @@ struct SharedState {
     bool EditChartTwo = false;
     bool EditDataChart = false;
 
+    // Levels of factor A, of factor B and the replicates per cell of the latest two-way analysis.
+    double AnovaLevelsA = 0, AnovaLevelsB = 0, AnovaReplicates = 0;
+
     // Data block of the analysis in progress.
     int BlockCol = 0, BlockCol2 = 0, BlockRow = 0, BlockRow2 = 0;
     int BlockColStep = 1, BlockRowStep = 1;

@@ -126,6 +126,12 @@ SelectionResult checkSelection(const SheetSelectionInput& in, const SelectionOpt
 
     if (o.kind == SelectionKind::Histogram && !in.blockSelected)
         return refuse(o.noBlockMessage);
+    // A block wholly right of or below the data would be cut at the data's end, past its own start, and
+    // read columns or rows the user never selected: there is no data in it to analyse.
+    const bool rightOfData = in.selCol > in.dataColCnt && in.selCol2 > in.dataColCnt;
+    const bool belowData = in.selRow > in.dataRowCnt && in.selRow2 > in.dataRowCnt;
+    if (o.kind != SelectionKind::OneColumn && (rightOfData || belowData))
+        return refuse(SelectData);
     if (o.kind == SelectionKind::ColumnsSideBySide && o.maxColumns > 0 && span(r.block.col, r.block.col2) > o.maxColumns)
         return refuse(o.shapeMessage);
     if (o.minColumns > 0 && span(r.block.col, r.block.col2) < o.minColumns)
@@ -165,7 +171,8 @@ bool ReadSheetSelection(OrvexMainMDI& main, const SelectionOptions& options, Sel
         r = checkSelection(selectionInput(*doc->OrvexSheet()), options);
     }
     SharedState& st = main.state();
-    if (r.stepsWritten) {
+    // The histogram keeps its bounds to itself: its steps stay out of the shared block as well.
+    if (r.stepsWritten && options.writeBlock) {
         st.BlockColStep = r.block.colStep;
         st.BlockRowStep = r.block.rowStep;
     }

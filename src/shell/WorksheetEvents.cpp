@@ -1,11 +1,14 @@
 // Worksheet grid notifications: tool states, format marks, font boxes, Delete and the developer key.
 #include "shell/WorksheetEvents.h"
 
+#include <QKeySequence>
+
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
 #include "shell/CommandAvailability.h"
+#include "shell/CommandDispatcher.h"
 #include "shell/DateDialogs.h"
 #include "shell/EditCommands.h"
 #include "shell/OrvexDoc.h"
@@ -74,12 +77,34 @@ bool isDeveloperInfoKey(int key, Qt::KeyboardModifiers modifiers)
     return key == Qt::Key_K && held == (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
+QString standardEditCommand(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Delete with any modifier is the clearing command, before the platform's Shift+Delete cut.
+    if (key == Qt::Key_Delete)
+        return QStringLiteral("mnuDel");
+    const QKeySequence pressed(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key)));
+    const std::pair<QKeySequence::StandardKey, const char*> commands[] = {
+        { QKeySequence::Copy, "mnuCopy" },
+        { QKeySequence::Cut, "mnuCut" },
+        { QKeySequence::Paste, "mnuPaste" },
+        { QKeySequence::SelectAll, "mnuSelectAll" },
+    };
+    for (const auto& [standard, command] : commands) {
+        if (QKeySequence::keyBindings(standard).contains(pressed))
+            return QString::fromLatin1(command);
+    }
+    return QString();
+}
+
 void OrvexSheet_KeyDown(OrvexMainMDI& main, int key, Qt::KeyboardModifiers modifiers)
 {
-    if (isDeveloperInfoKey(key, modifiers))
+    if (isDeveloperInfoKey(key, modifiers)) {
         DeveloperInfoShow(main);
-    else if (key == Qt::Key_Delete)
-        WorkSheetDel(main);
+        return;
+    }
+    const QString command = standardEditCommand(key, modifiers);
+    if (!command.isEmpty())
+        main.dispatcher().dispatchName(command);
 }
 
 void OrvexSheet_MouseDown(OrvexMainMDI& main, Qt::MouseButton button)

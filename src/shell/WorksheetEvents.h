@@ -1,6 +1,7 @@
 // The worksheet grid's notifications turned into menu-bar states and the two keyboard commands.
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 namespace grid {
@@ -20,10 +21,15 @@ void OrvexSheet_Click(OrvexMainMDI& main, const grid::SheetModel& sheet);
 void syncFontBoxes(OrvexMainMDI& main, const grid::SheetModel& sheet);
 // The bold, underline, italic and alignment marks follow the cell being entered.
 void OrvexSheet_LeaveCell(OrvexMainMDI& main, const grid::SheetModel& sheet, int newCol, int newRow);
-// Ctrl+Shift+K opens the developer information; Delete clears the selected block.
+// Ctrl+Shift+K opens the developer information; Delete clears the selected block; the platform's copy, cut,
+// paste and select-all keys run the Edit commands of those names.
 void OrvexSheet_KeyDown(OrvexMainMDI& main, int key, Qt::KeyboardModifiers modifiers);
 // The right button opens the worksheet's context menu.
 void OrvexSheet_MouseDown(OrvexMainMDI& main, Qt::MouseButton button);
+
+// The Edit command a key starts in a worksheet ("mnuCopy", "mnuCut", "mnuPaste", "mnuDel", "mnuSelectAll"),
+// or empty.
+QString standardEditCommand(int key, Qt::KeyboardModifiers modifiers);
 
 // Exactly Shift+Ctrl (no Alt, no Meta) with the K key.
 bool isDeveloperInfoKey(int key, Qt::KeyboardModifiers modifiers);

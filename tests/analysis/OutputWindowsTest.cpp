@@ -274,3 +274,30 @@ TEST_F(OutputWindows, GivingUpClosesTheWindowAndClearsTheCurrentOne)
     EXPECT_EQ(main->state().CurrentControlForm, nullptr);
     EXPECT_EQ(main->documentWindows().size(), 1);
 }
+
+TEST_F(OutputWindows, MouseUpOnAResultChartLeavesItsModelAlone)
+{
+    DataChart* w = DataChart::create(*main, QStringLiteral("mnuBasicTool"), QStringLiteral("mnuHistogram"),
+                                     QStringLiteral("1"));
+    w->showFilled();
+    chart::ChartView* view = w->DataChartView();
+    fillControl(view);
+    QApplication::processEvents();
+    const QByteArray before = view->model().save();
+    const quint64 revision = std::as_const(*view).model().revision();
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+        sendRelease(view, b);
+        band("mnuProperty")->menu()->hide();
+    }
+    EXPECT_EQ(std::as_const(*view).model().findMarker(QStringLiteral("X")), nullptr);
+    EXPECT_EQ(std::as_const(*view).model().revision(), revision);
+    EXPECT_EQ(view->model().save(), before);
+
+    // A shown pie marker is hidden, keeping its slice.
+    view->setMarker(QStringLiteral("X"), true, 2);
+    sendRelease(view, Qt::LeftButton);
+    const chart::Marker* m = std::as_const(*view).model().findMarker(QStringLiteral("X"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->isShowing);
+    EXPECT_EQ(m->series, 2);
+}

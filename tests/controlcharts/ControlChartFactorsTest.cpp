@@ -53,6 +53,15 @@ TEST(ControlChartFactors, NoFactorsBelowTwo)
 // 1 - Phi(y)^n - (1 - Phi(x))^n + (Phi(y) - Phi(x))^n by Simpson in y - x and the trapezoid in x,
 // Phi from math.erfc, step 0.01 on [-9, 9]; halving the step changed nothing above 1e-13.
 // Printed tables agree to their three decimals: d2(25) 3.931, d2(30) 4.086, d2(40) 4.322, d3(25) 0.708.
+// n = 3 in closed form: d2 = 3 / sqrt(pi), d3 = sqrt(2 + 3 sqrt(3) / pi - 9 / pi).
+TEST(RangeDistribution, ThreeValuesToTheClosedForm)
+{
+    const RangeMoments m = rangeMoments(3);
+    EXPECT_NEAR(m.d2, 3 / std::sqrt(M_PI), 1e-13);
+    EXPECT_NEAR(m.d3, std::sqrt(2 + 3 * std::sqrt(3.0) / M_PI - 9 / M_PI), 1e-12);
+    EXPECT_NEAR(m.d3, 0.8883680040452043, 1e-12);
+}
+
 TEST(RangeDistribution, MomentsOfTheNormalRange)
 {
     const struct {

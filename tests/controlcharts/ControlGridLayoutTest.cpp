@@ -89,14 +89,37 @@ TEST(FillControlSeries, MarksOnlyPointsStrictlyOutside)
     const std::vector<double> shown { 3, -3, 3.0001, -3.0001, 0 };
     ControlChartSpec spec;
     spec.shown = shown;
-    spec.limits = { 3, 0, -3, 2, -2 };
-    spec.zoneRules = false; // points on the limits are in the bands; keep the codes to the marks
+    spec.limits = ControlLimitSet { 3, 0, -3, 2, -2 };
     const ControlChartOutcome out = FillControlSeries(spec);
     EXPECT_EQ(out.outside, std::vector<bool>({ false, false, true, true, false }));
     EXPECT_EQ(seriesPoints(out.chart, ControlSeries::OutRingInner), QStringList({ "3:3.0001", "4:-3.0001" }));
     EXPECT_EQ(out.codes[2], QStringLiteral("* "));
     EXPECT_EQ(out.codes[0], QString());
     EXPECT_EQ(seriesPoints(out.chart, ControlSeries::LowerZoneLine).size(), 5);
+}
+
+TEST(FillControlSeries, PerPointLimitsDrawTheirOwnLinesAndMarks)
+{
+    // A varying limit, as the sample size changes: 4 is inside the first point's limits only.
+    const std::vector<double> shown { 4, 4, 1 };
+    const std::vector<ControlLimitSet> sets { { 5, 2, -1, 4, 0 }, { 3.5, 2, 0.5, 3, 1 }, { 3.5, 2, 0.5, 3, 1 } };
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.limits = PointLimits::perPoint(sets);
+    const ControlChartOutcome out = FillControlSeries(spec);
+    EXPECT_EQ(seriesPoints(out.chart, ControlSeries::UclLine), QStringList({ "1:5", "2:3.5", "3:3.5" }));
+    EXPECT_EQ(seriesPoints(out.chart, ControlSeries::LclLine), QStringList({ "1:-1", "2:0.5", "3:0.5" }));
+    EXPECT_EQ(seriesPoints(out.chart, ControlSeries::UpperZoneLine), QStringList({ "1:4", "2:3", "3:3" }));
+    EXPECT_EQ(out.outside, std::vector<bool>({ false, true, false }));
+    EXPECT_EQ(out.codes, std::vector<QString>({ "", "* ", "" }));
+    // The y range holds the widest limit drawn.
+    EXPECT_GE(out.chart.bounds.y.max, 5);
+    EXPECT_LE(out.chart.bounds.y.min, -1);
+
+    ControlGridContent g = ControlGridLayout::makeGrid(ControlWindowKind::TwoCharts, {}, 3);
+    ControlGridLayout::writeLimits(g, ChartBlock::Two, 3, spec.limits);
+    EXPECT_EQ(dumpRows(g, 3),
+        QStringList({ "||||||5|2|-1|", "||||||3.5|2|0.5|", "||||||3.5|2|0.5|" }));
 }
 
 TEST(FillControlSeries, LowerLimitLineRules)
@@ -112,7 +135,7 @@ TEST(FillControlSeries, LowerLimitLineRules)
     for (const auto& c : cases) {
         ControlChartSpec spec;
         spec.shown = shown;
-        spec.limits = { 5, 1.5, c.lcl, 0, 0 };
+        spec.limits = ControlLimitSet { 5, 1.5, c.lcl, 0, 0 };
         spec.lclSeries = c.rule;
         EXPECT_EQ(seriesPoints(FillControlSeries(spec).chart, ControlSeries::LclLine).size(), c.points)
             << c.lcl;

@@ -1,4 +1,5 @@
 // Rules A to I: the documented cases, ties on the centre line, and a brute-force reference on random data.
+#include "controlcharts/ControlChartContent.h"
 #include "controlcharts/OutOfControlRules.h"
 #include "TestSupport.h"
 
@@ -105,12 +106,77 @@ TEST(OutOfControlRules, OutsideMarkComesFirst)
     EXPECT_EQ(codes(x, Standard, true, { true }), expected);
 }
 
-TEST(OutOfControlRules, ChartTwoRunsZoneRulesOnlyWhenAsked)
+namespace {
+ControlChartOutcome loadedChart(const std::vector<double>& x, const PointLimits& limits)
+{
+    ControlChartSpec spec;
+    spec.shown = x;
+    spec.limits = limits;
+    return FillControlSeries(spec);
+}
+} // namespace
+
+TEST(TestRulesChart, ChartTwoRunsZoneRulesOnlyWhenAsked)
 {
     const std::vector<double> x { 2.5, 2.5, 2.5 };
-    EXPECT_EQ(TestRulesChartTwo(x, Standard, false)[0].text(), QString());
-    EXPECT_EQ(TestRulesChartTwo(x, Standard, true)[0].text(), QStringLiteral("G "));
-    EXPECT_EQ(TestRulesChartOne(x, Standard)[2].text(), QStringLiteral("G "));
+    ControlChartOutcome without = loadedChart(x, Standard);
+    TestRulesChartTwo(without, false);
+    EXPECT_EQ(without.codes[0], QString());
+    ControlChartOutcome with = loadedChart(x, Standard);
+    TestRulesChartTwo(with, true);
+    EXPECT_EQ(with.codes[0], QStringLiteral("G "));
+    ControlChartOutcome one = loadedChart(x, Standard);
+    TestRulesChartOne(one);
+    EXPECT_EQ(one.codes[2], QStringLiteral("G "));
+}
+
+TEST(TestRulesChart, LettersFollowTheOutsideMarkAndRingsSitOnFlaggedPointsOnly)
+{
+    // 3.5 lies beyond UCL 3; seven points above CL 0 make a run.
+    const std::vector<double> x = repeat({ { 3.5, 1 }, { 1, 6 }, { -1, 1 } });
+    ControlChartOutcome c = loadedChart(x, Standard);
+    ASSERT_EQ(c.codes[0], QStringLiteral("* "));
+    TestRulesChartOne(c);
+    EXPECT_EQ(c.codes[0], QStringLiteral("* A "));
+    EXPECT_EQ(c.codes[6], QStringLiteral("A "));
+    EXPECT_EQ(c.codes[7], QString());
+    const std::vector<double>& outer = c.chart.y(ControlSeries::RuleMarkOuter);
+    const std::vector<double>& inner = c.chart.y(ControlSeries::RuleMarkInner);
+    EXPECT_EQ(outer[0], 3.5);
+    EXPECT_EQ(inner[6], 1);
+    EXPECT_EQ(outer[7], NoPointValue);
+    // Running the test again adds nothing.
+    TestRulesChartOne(c);
+    EXPECT_EQ(c.codes[0], QStringLiteral("* A "));
+}
+
+// Limits that follow each sample: every point is compared with its own centre line, limits and bands.
+TEST(TestRulesChart, EachPointTakesItsOwnLimits)
+{
+    const ControlLimitSet low { 3, 0, -3, 2, -2 };
+    const ControlLimitSet high { 13, 10, 7, 12, 8 };
+
+    // Seven points of 1: above CL 0, but the fourth point's own CL is 10, so it lies below and
+    // breaks the run.
+    std::vector<ControlLimitSet> sets(7, low);
+    sets[3] = high;
+    const std::vector<double> ones(7, 1.0);
+    ControlChartOutcome broken = loadedChart(ones, PointLimits::perPoint(sets));
+    TestRulesChartOne(broken);
+    // The fourth point is below its own LCL 7 as well.
+    EXPECT_EQ(broken.codes, std::vector<QString>({ "", "", "", "* ", "", "", "" }));
+    ControlChartOutcome whole = loadedChart(ones, low);
+    TestRulesChartOne(whole);
+    EXPECT_EQ(whole.codes, std::vector<QString>(7, QStringLiteral("A ")));
+
+    // Zone rule G: 2.5 lies in the band of the low set; 12.5 in the band of the high set only.
+    const std::vector<double> zoned { 2.5, 12.5, 0 };
+    ControlChartOutcome g = loadedChart(zoned, PointLimits::perPoint({ low, high, low }));
+    TestRulesChartOne(g);
+    EXPECT_EQ(g.codes, std::vector<QString>({ "G ", "G ", "G " }));
+    ControlChartOutcome noBand = loadedChart(zoned, PointLimits::perPoint({ low, low, low }));
+    TestRulesChartTwo(noBand, true);
+    EXPECT_EQ(noBand.codes, std::vector<QString>({ "", "* ", "" }));
 }
 
 namespace {

@@ -19,7 +19,7 @@ TEST(RescaleChartAxes, FractionDigitCount)
 }
 
 namespace {
-// A chart whose y2 axis carries nothing, so its automatic range is 0 to 0.
+// A chart whose y2 axis carries nothing drawn (at most labels).
 ChartAxisBounds rescale(double dataMin, double dataMax, const RescaleOptions& opt, int points = 5)
 {
     return RescaleChartAxes({ { dataMin, dataMax }, std::nullopt, double(points) }, opt);
@@ -68,9 +68,31 @@ TEST(RescaleChartAxes, WholeNegativeBoundsWidenOutward)
     EXPECT_DOUBLE_EQ(b.y.min, -101);
 }
 
-TEST(RescaleChartAxes, WithoutZeroMinimumRuleAnEmptySecondAxisPullsToZero)
+TEST(RescaleChartAxes, AnEmptySecondAxisTakesNoPartInTheRange)
 {
-    const ChartAxisBounds b = rescale(3.2, 12.34, RescaleConfig::XbarChart);
+    // Data around 74.00 +- 0.01 on a chart whose y2 axis carries only labels: the range stays around the
+    // data (widened by one unit of the last decimal but one), not 0 to 74.
+    const struct {
+        RescaleOptions opt;
+        double lo, hi, min, max;
+    } cases[] = {
+        { RescaleConfig::XbarChart, 73.99, 74.01, 73.89, 74.1 },
+        { RescaleConfig::XbarChart, 3.2, 12.34, 2.2, 12.4 },
+        { RescaleConfig::XbarRChartOne, -12.34, -3.2, -12.44, -3 }, // all negative: no pull up to 0
+        { RescaleConfig::RChart, 0.5, 3.540625, 0.5, 3.54063 },
+    };
+    for (const auto& c : cases) {
+        const ChartAxisBounds b = rescale(c.lo, c.hi, c.opt);
+        EXPECT_NEAR(b.y.min, c.min, 1e-12) << c.lo;
+        EXPECT_NEAR(b.y.max, c.max, 1e-12) << c.hi;
+        EXPECT_EQ(b.y2.min, b.y.min);
+        EXPECT_EQ(b.y2.max, b.y.max);
+    }
+}
+
+TEST(RescaleChartAxes, WithoutZeroMinimumRuleAFilledSecondAxisAtZeroPullsToZero)
+{
+    const ChartAxisBounds b = RescaleChartAxes({ { 3.2, 12.34 }, AxisRange { 0, 5 }, 5 }, RescaleConfig::XbarChart);
     EXPECT_EQ(b.y.min, 0);
     EXPECT_EQ(b.y2.min, 0);
     EXPECT_DOUBLE_EQ(b.y.max, 12.4);

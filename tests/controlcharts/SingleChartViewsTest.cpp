@@ -199,9 +199,10 @@ TEST_F(SingleChartViews, RWorkedExample)
     EXPECT_EQ(two.axis(2).title, QStringLiteral("R"));
     EXPECT_EQ(two.axis(1).annotationMethod, chart::Annotation::Values);
     EXPECT_EQ(two.group(2).numSeries(), 0); // the R-only chart leaves its second group alone
-    // By hand: the empty y2 axis (0 to 0) pulls the minimum down to 0; the top 11.5875 has four
-    // decimals and goes up to 11.588.
-    EXPECT_EQ(range(two, 2), QStringLiteral("0..11.588"));
+    // By hand: nothing is drawn on the y2 axis, so it takes no part in the range and the smallest
+    // range drawn, 3, is the minimum (the R chart does not widen its lower bound); the top 11.5875 has
+    // four decimals and goes up to 11.588.
+    EXPECT_EQ(range(two, 2), QStringLiteral("3..11.588"));
     EXPECT_EQ(range(two, 3), range(two, 2));
 }
 

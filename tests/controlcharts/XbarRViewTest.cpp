@@ -253,7 +253,13 @@ TEST_F(XbarRView, RefusalsBeforeTheWindow)
                 fillWorkedSheet();
                 select(1, 20, 3, 25);
             },
-            true, { improper } },
+            false, { "! Select data from worksheet" } },
+        { "block wholly right of the data",
+            [this] {
+                fillWorkedSheet();
+                select(6, 1, 8, 5);
+            },
+            false, { "! Select data from worksheet" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

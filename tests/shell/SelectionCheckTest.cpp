@@ -1,6 +1,10 @@
 // The selection check: shapes and grid extents → data block, steps and message.
 #include "TestSupport.h"
 
+#include "ShellFixture.h"
+
+#include "platform/grid/SheetModel.h"
+#include "shell/OrvexDoc.h"
 #include "shell/SheetSelection.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +176,82 @@ TEST(SelectionCheck, AttributePairOutsideTheData)
     EXPECT_EQ(right.message, QStringLiteral("Select data from worksheet"));
     const auto below = checkSelection(sel(10, 3, 1, 11, 2, 14), o);
     EXPECT_EQ(below.message, QStringLiteral("Select data from worksheet"));
+}
+
+TEST(SelectionCheck, BlockRightOfOrBelowTheDataIsRefused)
+{
+    SelectionOptions histogram = standard("Please, select valid data");
+    histogram.kind = SelectionKind::Histogram;
+    histogram.writeBlock = false;
+    struct Kind {
+        const char* name;
+        SelectionOptions options;
+    };
+    const Kind kinds[] = {
+        {"single sample", standard()},
+        {"subgroups", subgroups()},
+        {"column choice", columnChoice()},
+        {"histogram", histogram},
+    };
+    struct Case {
+        const char* what;
+        SheetSelectionInput in;
+    };
+    // Data in A1:C10.
+    const Case cases[] = {
+        {"F1:H5", sel(10, 3, 6, 1, 8, 5)},
+        {"H5 back to F1", sel(10, 3, 8, 5, 6, 1)},
+        {"whole columns F to H", sel(10, 3, 6, -1, 8, -1)},
+        {"A12:C15", sel(10, 3, 1, 12, 3, 15)},
+        {"whole rows 12 to 15", sel(10, 3, -1, 12, -1, 15)},
+    };
+    for (const Kind& k : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.what);
+            const auto r = checkSelection(c.in, k.options);
+            EXPECT_FALSE(r.accepted);
+            EXPECT_EQ(r.message, QStringLiteral("Select data from worksheet"));
+            EXPECT_TRUE(r.columns.isEmpty());
+        }
+    }
+    // A block that starts inside the data is still cut at its end.
+    const auto partly = checkSelection(sel(10, 3, 2, 1, 8, 5), columnChoice());
+    ASSERT_TRUE(partly.accepted);
+    EXPECT_EQ(partly.columns, (QVector<int>{2, 3}));
+}
+
+namespace {
+using SelectionCheckOnSheet = ShellFixture;
+}
+
+TEST_F(SelectionCheckOnSheet, HistogramLeavesTheSharedBlockAndItsStepsAlone)
+{
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    ASSERT_NE(doc, nullptr);
+    doc->OrvexSheet()->pasteText(1, 1, QStringLiteral("1\t2\r\n3\t4\r\n5\t6"));
+    doc->OrvexSheet()->setSelection(2, 3, 1, 1);  // drawn up and to the left: both steps -1
+    shell::SharedState& st = main->state();
+    st.BlockCol = 7, st.BlockCol2 = 8, st.BlockRow = 9, st.BlockRow2 = 10;
+    st.BlockColStep = 1, st.BlockRowStep = 1;
+
+    SelectionOptions histogram = standard("Please, select valid data");
+    histogram.kind = SelectionKind::Histogram;
+    histogram.writeBlock = false;
+    shell::SelectionResult r;
+    ASSERT_TRUE(shell::ReadSheetSelection(*main, histogram, &r));
+    EXPECT_EQ(r.block, (DataBlock{2, 1, 3, 1, -1, -1}));
+    EXPECT_EQ(st.BlockCol, 7);
+    EXPECT_EQ(st.BlockCol2, 8);
+    EXPECT_EQ(st.BlockRow, 9);
+    EXPECT_EQ(st.BlockRow2, 10);
+    EXPECT_EQ(st.BlockColStep, 1);
+    EXPECT_EQ(st.BlockRowStep, 1);
+
+    // The single-sample kind writes all six.
+    ASSERT_TRUE(shell::ReadSheetSelection(*main, standard()));
+    EXPECT_EQ(st.BlockCol, 2);
+    EXPECT_EQ(st.BlockColStep, -1);
+    EXPECT_EQ(st.BlockRowStep, -1);
 }
 
 TEST(SelectionCheck, DataCellRule)

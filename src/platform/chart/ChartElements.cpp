@@ -1,6 +1,12 @@
 // QCustomPlot building blocks of the chart view: text and legend elements, painted items, tickers.
 #include "platform/chart/ChartElements.h"
 
+#include <QFontMetricsF>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartDrawing.h"
 
@@ -173,6 +179,53 @@ PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea)
 QVector<QString> NumberTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
 {
     return numberLabels(ticks);
+}
+
+QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRange& range)
+{
+    QVector<double> all = QCPAxisTickerText::createTickVector(tickStep, range);
+    if (all.size() < 2 || !m_axis || range.size() <= 0)
+        return all;
+    const QCPAxisRect* rect = m_axis->axisRect();
+    double length = rect->width();
+    if (length < 20) // never laid out yet: the whole widget is the nearest guess
+        length = m_axis->parentPlot()->viewport().width();
+    if (length <= 0)
+        return all;
+
+    const QFontMetricsF metrics(m_font);
+    double widest = 0;
+    for (double t : all)
+        widest = std::max(widest, metrics.horizontalAdvance(mTicks.value(t)));
+    const double rad = qDegreesToRadians(m_degrees);
+    // The room a label takes along the axis, turned as it is drawn, and a gap.
+    const double extent = std::abs(widest * std::cos(rad)) + std::abs(metrics.height() * std::sin(rad)) + 6;
+    double gap = std::numeric_limits<double>::max();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        if (all[i] > all[i - 1])
+            gap = std::min(gap, all[i] - all[i - 1]);
+    const double pixelsPerGap = length * gap / range.size();
+    if (!(pixelsPerGap > 0) || extent <= pixelsPerGap)
+        return all;
+
+    const double needed = extent / pixelsPerGap;
+    long long k = 1;
+    for (long long unit = 1;; unit *= 10) {
+        if (needed <= unit) { k = unit; break; }
+        if (needed <= 2 * unit) { k = 2 * unit; break; }
+        if (needed <= 5 * unit) { k = 5 * unit; break; }
+        if (unit > (1LL << 50)) { k = unit; break; }
+    }
+    bool whole = true;
+    for (double t : all)
+        whole = whole && t == std::floor(t) && std::abs(t) < 1e15;
+    QVector<double> kept;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const bool keep = whole ? (static_cast<long long>(all[i]) % k == 0) : (i % k == 0);
+        if (keep)
+            kept << all[i];
+    }
+    return kept;
 }
 
 QVector<QString> FixedNumberTicker::createLabelVector(

@@ -81,6 +81,26 @@ protected:
         const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
+// Text annotation of the x axis that, where its labels would overlap, shows every k-th one (k of 1, 2,
+// 5, 10, 20, 50 ...; whole values at multiples of k), as measured on the axis's last laid-out length.
+class ThinnedTextTicker : public QCPAxisTickerText {
+public:
+    ThinnedTextTicker(QCPAxis* axis, QFont font, double degrees)
+        : m_axis(axis)
+        , m_font(std::move(font))
+        , m_degrees(degrees)
+    {
+    }
+
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
+
+private:
+    QCPAxis* m_axis;
+    QFont m_font;
+    double m_degrees;
+};
+
 class FixedNumberTicker : public QCPAxisTickerFixed {
 protected:
     QVector<QString> createLabelVector(

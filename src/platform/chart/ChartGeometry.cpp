@@ -146,6 +146,16 @@ ChartScene::RadarLayout ChartScene::radarLayout(int group) const
     radar.radius = std::max(4.0, std::min(plot.width(), plot.height()) / 2 * 0.75);
     radar.spokes = m_model->group(group).maxPoints();
     radar.lo = m_model->bound(axis, ChartModel::Bound::Min);
+    if (m_model->isDefault(axis, ChartModel::Bound::Min)) {
+        // The centre is a round value at or below the data, 0 for data that are not negative: the
+        // smallest value at the centre would make the shortest spoke vanish.
+        if (radar.lo >= 0) {
+            radar.lo = 0;
+        } else {
+            const double unit = std::pow(10.0, std::floor(std::log10(-radar.lo)));
+            radar.lo = std::floor(radar.lo / unit) * unit;
+        }
+    }
     radar.hi = m_model->bound(axis, ChartModel::Bound::Max);
     if (!(radar.hi > radar.lo))
         radar.hi = radar.lo + 1;

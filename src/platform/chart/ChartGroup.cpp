@@ -25,10 +25,11 @@ void ChartGroup::setDrawingOrder(int order)
 
 void ChartGroup::setNumSeries(int count)
 {
-    m_series.resize(size_t(std::max(0, count)));
+    count = std::clamp(count, 0, MaxSeries);
+    m_series.resize(size_t(count));
     if (m_styles.size() < m_series.size()) {
         for (int s = int(m_styles.size()) + 1; s <= count; ++s)
-            m_styles.push_back(SeriesStyle::defaultFor(s));
+            m_styles.push_back(SeriesStyle::defaultFor(s + m_styleStart));
     }
     ++m_revision;
 }
@@ -45,8 +46,9 @@ void ChartGroup::setNumPoints(int series, int count)
         return;
     }
     SeriesData& d = m_series[size_t(series - 1)];
-    d.x.resize(size_t(std::max(0, count)), NoOwnX);
-    d.y.resize(size_t(std::max(0, count)), HoleValue);
+    count = std::clamp(count, 0, MaxPoints);
+    d.x.resize(size_t(count), NoOwnX);
+    d.y.resize(size_t(count), HoleValue);
     ++m_revision;
 }
 
@@ -91,7 +93,7 @@ bool ChartGroup::hasOwnX(int series, int point) const
 
 void ChartGroup::setX(int series, int point, double value)
 {
-    if (!validSeries(series) || point < 1 || std::isnan(value)) {
+    if (!validSeries(series) || point < 1 || point > MaxPoints || std::isnan(value)) {
         qWarning() << "chart: x of series" << series << "point" << point << "ignored";
         return;
     }
@@ -103,7 +105,7 @@ void ChartGroup::setX(int series, int point, double value)
 
 void ChartGroup::setY(int series, int point, double value)
 {
-    if (!validSeries(series) || point < 1) {
+    if (!validSeries(series) || point < 1 || point > MaxPoints) {
         qWarning() << "chart: y of series" << series << "point" << point << "ignored";
         return;
     }
@@ -117,14 +119,14 @@ SeriesStyle ChartGroup::style(int series) const
 {
     if (series >= 1 && size_t(series) <= m_styles.size())
         return m_styles[size_t(series - 1)];
-    return SeriesStyle::defaultFor(series);
+    return SeriesStyle::defaultFor(series + m_styleStart);
 }
 
 SeriesStyle& ChartGroup::style(int series)
 {
-    const int s = std::max(1, series);
+    const int s = std::clamp(series, 1, MaxSeries);
     for (int k = int(m_styles.size()) + 1; k <= s; ++k)
-        m_styles.push_back(SeriesStyle::defaultFor(k));
+        m_styles.push_back(SeriesStyle::defaultFor(k + m_styleStart));
     ++m_revision;
     return m_styles[size_t(s - 1)];
 }

@@ -14,9 +14,19 @@ namespace chart {
 // series that got its own x values keeps them.
 //
 // Reads out of range give the hole value; writes to a series beyond numSeries are ignored; writing a
-// point beyond a series' point count extends the series with holes.
+// point beyond a series' point count extends the series with holes (up to MaxPoints).
 class ChartGroup {
 public:
+    // What one group holds at most; counts beyond are cut (and a file stating them is refused).
+    static constexpr int MaxSeries = 10000;
+    static constexpr int MaxPoints = 10000000;
+
+    // styleStart shifts the default looks of new series along the cycle, so that the series of a second
+    // group do not take the looks of the first group's series.
+    explicit ChartGroup(int styleStart = 0)
+        : m_styleStart(styleStart)
+    {
+    }
     int chartType() const { return m_chartType; }
     void setChartType(int type);
     // Groups are drawn in increasing drawing order (the group number breaks ties).
@@ -61,6 +71,7 @@ private:
     int m_drawingOrder = 0;
     std::vector<SeriesData> m_series;
     std::vector<SeriesStyle> m_styles;
+    int m_styleStart = 0;
     QStringList m_seriesLabels;
     QStringList m_pointLabels;
     quint64 m_revision = 0;

@@ -175,6 +175,12 @@ double ChartModel::bound(int n, Bound which) const
     return a.dataMin.isDefault ? e.drawn.lo : a.dataMin.value;
 }
 
+bool ChartModel::hasData(int n) const
+{
+    checkIndex(n, AxisCount, "axis");
+    return extents(n).data.any;
+}
+
 bool ChartModel::isDefault(int n, Bound which) const
 {
     const Axis& a = axis(n);

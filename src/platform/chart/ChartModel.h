@@ -37,6 +37,7 @@ public:
     const Axis& axis(int n) const;
 
     double bound(int axis, Bound which) const; // the value in effect
+    bool hasData(int axis) const; // something is drawn against the axis
     bool isDefault(int axis, Bound which) const;
     void setBound(int axis, Bound which, double value);
     void setDefault(int axis, Bound which, bool isDefault);
@@ -68,7 +69,8 @@ public:
     quint64 revision() const;
 
     // Our own versioned format. load() replaces the whole model; on failure the model is unchanged
-    // and error says why. Unknown elements are skipped with a warning.
+    // and error says why. Unknown elements are skipped with a warning. save() gives an empty array when
+    // the writer failed (nothing to store).
     QByteArray save() const;
     bool load(const QByteArray& bytes, QString* error = nullptr);
 
@@ -93,7 +95,10 @@ private:
     AxisBound& rawBound(int axis, Bound which);
     const AxisExtents& extents(int axis) const;
 
-    std::array<ChartGroup, GroupCount> m_groups;
+    // Group 2's first series starts half way along the default cycle: two groups of one series each
+    // (a bar and a line, say) differ in colour and symbol.
+    static constexpr int SecondGroupStyleStart = 6;
+    std::array<ChartGroup, GroupCount> m_groups { ChartGroup(0), ChartGroup(SecondGroupStyleStart) };
     std::array<Axis, AxisCount> m_axes;
     TextBlock m_header;
     TextBlock m_footer;

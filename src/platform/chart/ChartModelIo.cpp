@@ -1,9 +1,13 @@
 // Saving and loading a chart model in our own versioned XML format.
 #include "platform/chart/ChartModel.h"
 
+#include "platform/basic/XmlText.h"
+
 #include <QDebug>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace chart {
@@ -108,15 +112,10 @@ QString numberToken(double v)
     return QString::number(v, 'g', 17);
 }
 
-bool xmlCanCarry(const QString& s)
-{
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xfffe || u == 0xffff)
-            return false;
-    }
-    return true;
-}
+// Sizes read from a file: a drawing turns them into pixels, so a huge one must not overflow it.
+constexpr double MaxLineWidth = 100.0;
+constexpr double MaxFontSize = 1000.0;
+constexpr int MaxSymbolSize = 1000;
 
 // --- writing --------------------------------------------------------------------------------------
 
@@ -136,13 +135,7 @@ public:
         x.writeAttribute(name, v ? QStringLiteral("1") : QStringLiteral("0"));
     }
     void colour(const QString& name, quint32 v) { x.writeAttribute(name, QString::number(v)); }
-    void text(const QString& name, const QString& v)
-    {
-        if (xmlCanCarry(v))
-            x.writeAttribute(name, v);
-        else
-            x.writeAttribute(name + at::Base64Suffix, QString::fromLatin1(v.toUtf8().toBase64()));
-    }
+    void text(const QString& name, const QString& v) { basic::writeXmlText(x, name, name + at::Base64Suffix, v); }
 
     void font(const QString& element, const FontSpec& f)
     {
@@ -192,13 +185,18 @@ public:
     QXmlStreamReader x;
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
+    // A value that is no finite number is no value: the fallback stays.
     static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
     {
         if (!a.hasAttribute(name))
             return fallback;
         bool ok = false;
         const double v = a.value(name).toDouble(&ok);
-        return ok ? v : fallback;
+        return ok && std::isfinite(v) ? v : fallback;
+    }
+    static double size(const QXmlStreamAttributes& a, const QString& name, double fallback, double max)
+    {
+        return std::clamp(num(a, name, fallback), 0.0, max);
     }
     static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
     {
@@ -222,9 +220,7 @@ public:
     }
     static QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
     {
-        if (a.hasAttribute(name + at::Base64Suffix))
-            return QString::fromUtf8(QByteArray::fromBase64(a.value(name + at::Base64Suffix).toLatin1()));
-        return a.hasAttribute(name) ? a.value(name).toString() : fallback;
+        return basic::readXmlText(a, name, name + at::Base64Suffix, fallback);
     }
 
     // Calls handle for every child element of the current one; an element it does not know
@@ -246,7 +242,7 @@ public:
         const QXmlStreamAttributes a = attrs();
         FontSpec f = base;
         f.name = text(a, at::Name, f.name);
-        f.size = num(a, at::Size, f.size);
+        f.size = size(a, at::Size, f.size, MaxFontSize);
         f.bold = flag(a, at::Bold, f.bold);
         f.italic = flag(a, at::Italic, f.italic);
         f.underline = flag(a, at::Underline, f.underline);
@@ -259,7 +255,7 @@ public:
         const QXmlStreamAttributes a = attrs();
         LineStyle l = base;
         l.pattern = integer(a, at::Pattern, l.pattern);
-        l.width = num(a, at::Width, l.width);
+        l.width = size(a, at::Width, l.width, MaxLineWidth);
         l.color = colour(a, at::Color, l.color);
         leaf();
         return l;
@@ -278,7 +274,7 @@ public:
         });
         return t;
     }
-    // Space-separated numbers; the no-own-x token gives NaN.
+    // Space-separated numbers; the no-own-x token (and anything that is no finite number) gives NaN.
     static std::vector<double> numbers(const QString& s)
     {
         std::vector<double> out;
@@ -287,7 +283,7 @@ public:
         for (const QString& p : parts) {
             bool ok = false;
             const double v = p.toDouble(&ok);
-            out.push_back(ok ? v : std::numeric_limits<double>::quiet_NaN());
+            out.push_back(ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN());
         }
         return out;
     }
@@ -463,6 +459,8 @@ QByteArray ChartModelIo::save(const ChartModel& m)
 
     w.x.writeEndElement();
     w.x.writeEndDocument();
+    if (w.x.hasError()) // a text the writer could not encode: a file that would not read back
+        return {};
     return out;
 }
 
@@ -521,7 +519,7 @@ void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
         } else if (name == el::Symbol) {
             const QXmlStreamAttributes a = r.attrs();
             st.symbol.shape = Reader::integer(a, at::Shape, st.symbol.shape);
-            st.symbol.size = Reader::integer(a, at::Size, st.symbol.size);
+            st.symbol.size = std::clamp(Reader::integer(a, at::Size, st.symbol.size), 0, MaxSymbolSize);
             st.symbol.color = Reader::colour(a, at::Color, st.symbol.color);
             r.leaf();
         } else if (name == el::Fill) {
@@ -539,25 +537,37 @@ void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
 void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
 {
     const int points = Reader::integer(r.attrs(), at::Points, 0);
-    if (series >= 1 && series <= g.numSeries())
-        g.setNumPoints(series, points);
-    else
-        qWarning() << "chart file: series" << series << "beyond the series count skipped";
+    if (points < 0 || points > ChartGroup::MaxPoints) {
+        r.x.raiseError(QStringLiteral("series %1 states %2 points").arg(series).arg(points));
+        return;
+    }
     const bool keep = series >= 1 && series <= g.numSeries();
+    if (!keep)
+        qWarning() << "chart file: series" << series << "beyond the series count skipped";
+    std::vector<double> xs, ys;
     r.children([&](const QString& name) {
         if (name != el::X && name != el::Y)
             return false;
-        const std::vector<double> values = Reader::numbers(r.x.readElementText());
-        if (!keep)
-            return true;
-        for (size_t i = 0; i < values.size() && int(i) < points; ++i) {
-            if (name == el::Y)
-                g.setY(series, int(i) + 1, values[i]);
-            else if (!std::isnan(values[i]))
-                g.setX(series, int(i) + 1, values[i]);
-        }
+        (name == el::Y ? ys : xs) = Reader::numbers(r.x.readElementText());
         return true;
     });
+    if (!keep || r.x.hasError())
+        return;
+    // A stated count the file does not hold would allocate what no saved chart needs.
+    if (size_t(points) > std::max(xs.size(), ys.size())) {
+        r.x.raiseError(QStringLiteral("series %1 states %2 points and holds %3")
+                           .arg(series)
+                           .arg(points)
+                           .arg(qulonglong(std::max(xs.size(), ys.size()))));
+        return;
+    }
+    g.setNumPoints(series, points);
+    for (int i = 0; i < points; ++i) {
+        if (size_t(i) < ys.size())
+            g.setY(series, i + 1, ys[size_t(i)]); // NaN: a hole
+        if (size_t(i) < xs.size() && !std::isnan(xs[size_t(i)]))
+            g.setX(series, i + 1, xs[size_t(i)]);
+    }
 }
 
 void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
@@ -565,11 +575,18 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
     const QXmlStreamAttributes a = r.attrs();
     g.setChartType(Reader::integer(a, at::ChartType, g.chartType()));
     g.setDrawingOrder(Reader::integer(a, at::DrawingOrder, g.drawingOrder()));
-    g.setNumSeries(Reader::integer(a, at::NumSeries, 0));
+    const int numSeries = Reader::integer(a, at::NumSeries, 0);
+    if (numSeries < 0 || numSeries > ChartGroup::MaxSeries) {
+        r.x.raiseError(QStringLiteral("chart group states %1 series").arg(numSeries));
+        return;
+    }
+    g.setNumSeries(numSeries);
     r.children([&](const QString& name) {
         if (name == el::Style) {
             const int s = Reader::integer(r.attrs(), at::Number, 0);
-            if (s >= 1) {
+            if (s > ChartGroup::MaxSeries) {
+                r.x.raiseError(QStringLiteral("style %1 beyond the series a group holds").arg(s));
+            } else if (s >= 1) {
                 readStyle(r, g.style(s));
             } else {
                 qWarning() << "chart file: style without a number skipped";
@@ -606,7 +623,7 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
     l.hasBackground = Reader::flag(a, at::HasBackground, l.hasBackground);
     l.backgroundColor = Reader::colour(a, at::BackgroundColor, l.backgroundColor);
     l.borderType = Reader::integer(a, at::BorderType, l.borderType);
-    l.borderWidth = Reader::num(a, at::BorderWidth, l.borderWidth);
+    l.borderWidth = Reader::size(a, at::BorderWidth, l.borderWidth, MaxLineWidth);
     r.children([&](const QString& name) {
         if (name != el::Font)
             return false;
@@ -639,13 +656,13 @@ bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* er
         if (name == el::Frame) {
             m.m_frame.background = Reader::colour(a, at::Background, m.m_frame.background);
             m.m_frame.borderType = Reader::integer(a, at::BorderType, m.m_frame.borderType);
-            m.m_frame.borderWidth = Reader::num(a, at::BorderWidth, m.m_frame.borderWidth);
+            m.m_frame.borderWidth = Reader::size(a, at::BorderWidth, m.m_frame.borderWidth, MaxLineWidth);
             r.leaf();
         } else if (name == el::ChartArea) {
             ChartArea& c = m.m_chartArea;
             c.background = Reader::colour(a, at::Background, c.background);
             c.borderType = Reader::integer(a, at::BorderType, c.borderType);
-            c.borderWidth = Reader::num(a, at::BorderWidth, c.borderWidth);
+            c.borderWidth = Reader::size(a, at::BorderWidth, c.borderWidth, MaxLineWidth);
             c.barClusterWidth = Reader::integer(a, at::BarClusterWidth, c.barClusterWidth);
             c.plotBackground = Reader::colour(a, at::PlotBackground, c.plotBackground);
             c.plotAreaBoxed = Reader::flag(a, at::PlotAreaBoxed, c.plotAreaBoxed);
@@ -661,7 +678,7 @@ bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* er
             lg.orientation = Reader::integer(a, at::Orientation, lg.orientation);
             lg.text = Reader::text(a, at::Text, lg.text);
             lg.borderType = Reader::integer(a, at::BorderType, lg.borderType);
-            lg.borderWidth = Reader::num(a, at::BorderWidth, lg.borderWidth);
+            lg.borderWidth = Reader::size(a, at::BorderWidth, lg.borderWidth, MaxLineWidth);
             r.children([&](const QString& child) {
                 if (child != el::Font)
                     return false;

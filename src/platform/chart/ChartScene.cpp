@@ -28,6 +28,38 @@ bool isHiLoType(int type)
     return type == ChartType::HiLo || type == ChartType::HiLoOpenClose || type == ChartType::Candle;
 }
 
+// Graphs and curves clipped to the plot area grown by the symbol room, so that a symbol or a line at an
+// end of an axis is drawn whole.
+class RoomyGraph : public QCPGraph {
+public:
+    RoomyGraph(QCPAxis* key, QCPAxis* value, int room)
+        : QCPGraph(key, value)
+        , m_room(room)
+    {
+    }
+
+protected:
+    QRect clipRect() const override { return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+
+private:
+    int m_room;
+};
+
+class RoomyCurve : public QCPCurve {
+public:
+    RoomyCurve(QCPAxis* key, QCPAxis* value, int room)
+        : QCPCurve(key, value)
+        , m_room(room)
+    {
+    }
+
+protected:
+    QRect clipRect() const override { return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+
+private:
+    int m_room;
+};
+
 } // namespace
 
 ChartScene::ChartScene(QCustomPlot* plot)
@@ -114,7 +146,13 @@ void ChartScene::build(const ChartModel& model)
     m_header->setContent(h.text, toQFont(h.font), 0, h.isShowing);
     m_footer->setContent(f.text, toQFont(f.font), 0, f.isShowing);
     m_legend->setContent(model.legend(), legendEntries());
+    m_symbolRoom = symbolRoom();
     configureAxes();
+    // The axes stand off the plot area by the symbol room, so points at an axis end keep clear of the
+    // axis lines; no axis runs along the top, where the area keeps the same room from the header.
+    for (int n = 1; n <= ChartModel::AxisCount; ++n)
+        qcpAxis(n)->setOffset(m_symbolRoom);
+    m_plot->axisRect()->setMinimumMargins(QMargins(0, m_symbolRoom, 0, 0));
 
     auto* area = new PaintItem(
         m_plot, [this](QCPPainter* p) { paintChartArea(p); }, false);
@@ -137,6 +175,31 @@ void ChartScene::build(const ChartModel& model)
     border->setLayer(QStringLiteral("overlay"));
 }
 
+int ChartScene::symbolRoom() const
+{
+    if (isPolar())
+        return 0;
+    int widest = 0;
+    for (int g = 1; g <= ChartModel::GroupCount; ++g) {
+        const ChartGroup& grp = m_model->group(g);
+        const int type = grp.chartType();
+        if (type == ChartType::Bar || type == ChartType::Pie || type == ChartType::Radar || isHiLoType(type))
+            continue;
+        for (int s = 1; s <= grp.numSeries(); ++s) {
+            const SeriesStyle st = grp.style(s);
+            if (grp.numPoints(s) > 0 && st.symbol.shape != Shape::None)
+                widest = std::max(widest, st.symbol.size);
+        }
+    }
+    return widest > 0 ? (widest + 1) / 2 + 2 : 0;
+}
+
+void ChartScene::setPlotInset(const QMargins& inset)
+{
+    m_inset = inset;
+    m_plot->plotLayout()->setMinimumMargins(QMargins(6 + inset.left(), 4, 6 + inset.right(), 4));
+}
+
 void ChartScene::configureAxes()
 {
     m_turnedXLabels = false;
@@ -148,7 +211,12 @@ void ChartScene::configureAxis(int n)
 {
     const Axis& a = m_model->axis(n);
     QCPAxis* qa = qcpAxis(n);
-    const bool show = a.isShowing && !isPolar();
+    const bool labelled = a.annotationMethod == Annotation::ValueLabels && !a.valueLabels.empty();
+    const bool automatic = m_model->isDefault(n, ChartModel::Bound::Min) && m_model->isDefault(n, ChartModel::Bound::Max);
+    // A value axis with nothing drawn against it, no labels and no range of its own would be an empty
+    // scale: it is not shown.
+    const bool carries = n == 1 || m_model->hasData(n) || labelled || !automatic;
+    const bool show = a.isShowing && !isPolar() && carries;
     qa->setVisible(show);
     qa->grid()->setVisible(false);
     qa->grid()->setSubGridVisible(false);
@@ -162,8 +230,14 @@ void ChartScene::configureAxis(int n)
     qa->setTickLabelFont(toQFont(a.font));
     qa->setTickLabelColor(Qt::black);
 
+    // Labels along the x axis are thinned where they would overlap.
+    const auto textTicker = [&] {
+        return n == 1 ? QSharedPointer<QCPAxisTickerText>(
+                            new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
+                      : QSharedPointer<QCPAxisTickerText>::create();
+    };
     if (a.annotationMethod == Annotation::ValueLabels) {
-        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+        auto ticker = textTicker();
         for (const ValueLabel& v : a.valueLabels)
             ticker->addTick(v.value, v.text);
         ticker->setSubTickCount(0);
@@ -171,7 +245,7 @@ void ChartScene::configureAxis(int n)
     } else if (a.annotationMethod == Annotation::PointLabels) {
         // Point label k stands at the x of point k of group 1 (at k where that point has no x).
         const ChartGroup& g = m_model->group(1);
-        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+        auto ticker = textTicker();
         const QStringList& labels = g.pointLabels();
         for (int k = 1; k <= labels.size(); ++k) {
             const double x = g.x(1, k);
@@ -202,8 +276,10 @@ void ChartScene::configureAxis(int n)
         qa->setTickLabelRotation(q > 0 ? q - 180 : q + 180);
     }
 
-    double lo = m_model->bound(n, ChartModel::Bound::Min);
-    double hi = m_model->bound(n, ChartModel::Bound::Max);
+    // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
+    const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
+    double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
+    double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
     if (!std::isfinite(lo) || !std::isfinite(hi) || isHole(lo) || isHole(hi)) {
         lo = 0;
         hi = 1;
@@ -301,7 +377,7 @@ void ChartScene::addPlotSeries(int g, int s)
     const QPen pen = linePen(style.line);
 
     if (ordered) {
-        QCPGraph* graph = m_plot->addGraph(m_plot->xAxis, valueAxis(g));
+        QCPGraph* graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
         graph->setData(keys, values, true);
         graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);
         graph->setPen(pen);
@@ -319,7 +395,7 @@ void ChartScene::addPlotSeries(int g, int s)
             ks << (hole ? nan : x);
             vs << (hole ? nan : y);
         }
-        auto* curve = new QCPCurve(m_plot->xAxis, valueAxis(g));
+        auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
         curve->setData(order, ks, vs, true);
         curve->setLineStyle(style.line.pattern == LinePattern::None ? QCPCurve::lsNone : QCPCurve::lsLine);
         curve->setPen(pen);
@@ -362,6 +438,11 @@ void ChartScene::paintChartArea(QCPPainter* p) const
     p->setPen(Qt::NoPen);
     p->setBrush(toQColor(c.background));
     p->drawRect(r);
+    if (m_symbolRoom > 0) { // the room around the plot area belongs to the plot area
+        const int room = m_symbolRoom;
+        p->setBrush(toQColor(c.plotBackground));
+        p->drawRect(plotAreaRect().adjusted(-room, -room, room, room));
+    }
     drawBorder(p, r, c.borderType, c.borderWidth);
 }
 
@@ -531,7 +612,9 @@ void ChartScene::paintOverlay(QCPPainter* p) const
     if (m_model->chartArea().plotAreaBoxed && !isPolar()) {
         p->setPen(QPen(Qt::black, 1));
         p->setBrush(Qt::NoBrush);
-        p->drawRect(plotAreaRect());
+        // The box runs along the axis lines, which stand off the plot area by the symbol room.
+        const int room = m_symbolRoom;
+        p->drawRect(plotAreaRect().adjusted(-room, -room, room, room));
     }
     if (m_turnedXLabels)
         paintTurnedTickLabels(p);

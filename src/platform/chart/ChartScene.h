@@ -4,6 +4,7 @@
 #include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
 
+#include <QMargins>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -45,6 +46,10 @@ public:
     // until the next build.
     void build(const ChartModel& model);
 
+    // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
+    void setPlotInset(const QMargins& inset);
+    QMargins plotInset() const { return m_inset; }
+
     // Valid once the plot has been laid out (after a replot).
     HitResult hitTest(const QPointF& pixel, int group, int mode) const;
     std::optional<QPointF> pixelOf(int group, int series, int point) const;
@@ -77,6 +82,7 @@ private:
     bool isPolar() const;
     std::vector<int> groupsInDrawingOrder() const;
 
+    int symbolRoom() const; // pixels a symbol needs beyond its point, 0 without symbols
     void configureAxes();
     void configureAxis(int n);
     void addGroup(int g);
@@ -117,6 +123,8 @@ private:
     TextElement* m_y2Title = nullptr;
     LegendElement* m_legend = nullptr;
     QCPLayoutGrid* m_areaGrid = nullptr;
+    int m_symbolRoom = 0;
+    QMargins m_inset;
     bool m_turnedXLabels = false; // x annotation drawn by paintTurnedTickLabels
     double m_xLabelDegrees = 0;
 };

@@ -11,10 +11,24 @@
 
 namespace chart {
 
+namespace {
+
+// A resize only records the new size: the view lays the chart out and draws it once, when it next
+// paints, instead of once per resize event while a window is being arranged.
+class ChartPlot : public QCustomPlot {
+public:
+    using QCustomPlot::QCustomPlot;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { setViewport(rect()); }
+};
+
+} // namespace
+
 ChartView::ChartView(QWidget* parent)
     : QWidget(parent)
     , m_model(std::make_shared<ChartModel>())
-    , m_plot(new QCustomPlot(this))
+    , m_plot(new ChartPlot(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,6 +48,19 @@ void ChartView::setModel(std::shared_ptr<ChartModel> model)
     refresh();
 }
 
+void ChartView::layOut()
+{
+    // The first pass measures the plot area; tick thinning and the symbol room read it in the second.
+    QCPLayoutGrid* root = m_plot->plotLayout();
+    root->setOuterRect(m_plot->viewport());
+    for (int pass = 0; pass < 2; ++pass) {
+        root->update(QCPLayoutElement::upPreparation);
+        root->update(QCPLayoutElement::upMargins);
+        root->update(QCPLayoutElement::upLayout);
+    }
+    m_laidOutAt = m_plot->viewport();
+}
+
 void ChartView::ensureLaidOut()
 {
     bool stale = !m_built || m_model->revision() != m_builtRevision;
@@ -42,12 +69,41 @@ void ChartView::ensureLaidOut()
         m_built = true;
         m_builtRevision = m_model->revision();
     }
-    if (m_plot->viewport() != m_plot->rect()) {
+    if (m_plot->viewport() != m_plot->rect())
         m_plot->setViewport(m_plot->rect());
-        stale = true;
+    if (stale || m_laidOutAt != m_plot->viewport() || m_insetChanged) {
+        m_insetChanged = false;
+        layOut();
+        m_drawn = false;
     }
-    if (stale)
-        m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void ChartView::drawIfNeeded()
+{
+    ensureLaidOut();
+    if (m_drawn)
+        return;
+    emit aboutToDraw();
+    ensureLaidOut(); // a changed inset lays the chart out again
+    m_drawn = true;
+    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void ChartView::setPlotInset(int left, int right)
+{
+    if (m_scene->plotInset() == QMargins(left, 0, right, 0))
+        return;
+    m_scene->setPlotInset(QMargins(left, 0, right, 0));
+    m_insetChanged = true;
+    m_plot->update();
+}
+
+QMargins ChartView::plotMargins()
+{
+    ensureLaidOut();
+    const QRect plot = m_scene->plotAreaRect().toRect();
+    const QMargins inset = m_scene->plotInset();
+    return QMargins(plot.left() - inset.left(), 0, m_plot->width() - plot.right() - 1 - inset.right(), 0);
 }
 
 QWidget* ChartView::plotWidget() const
@@ -58,7 +114,7 @@ QWidget* ChartView::plotWidget() const
 void ChartView::refresh()
 {
     m_built = false;
-    ensureLaidOut();
+    m_plot->update();
 }
 
 bool ChartView::eventFilter(QObject* watched, QEvent* event)
@@ -67,7 +123,7 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint:
-        ensureLaidOut();
+        drawIfNeeded();
         break;
     case QEvent::MouseMove: {
         const auto* e = static_cast<QMouseEvent*>(event);
@@ -149,7 +205,9 @@ QImage ChartView::toImage(const QSize& size)
     ensureLaidOut();
     const QSize s = pictureSize(size);
     const QImage image = m_plot->toPixmap(s.width(), s.height(), 1.0).toImage();
-    m_plot->replot(QCustomPlot::rpQueuedRefresh); // the picture was laid out at its own size
+    // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
+    // that layout) without drawing it again; what the window shows has not changed.
+    layOut();
     return image;
 }
 
@@ -172,7 +230,7 @@ bool ChartView::print(QPrinter* printer)
     painter.scale(scale, scale);
     m_plot->toPainter(&painter, s.width(), s.height());
     painter.end();
-    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+    layOut();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QWidget>
 #include <memory>
 
@@ -13,9 +14,10 @@ class QPrinter;
 
 namespace chart {
 
-// Shows its model. The view redraws by itself when its model's revision has moved by the next paint;
-// call refresh() after changing the model of a chart on screen to redraw at once. The tooltip text
-// is the widget's own (setToolTip).
+// Shows its model. The view lays the chart out and draws it when it next paints and its model's
+// revision or its size has moved since, once however many changes and resizes came before; refresh()
+// makes it rebuild from the model at that paint. Hit tests and pixel queries lay it out on demand
+// without drawing. The tooltip text is the widget's own (setToolTip).
 class ChartView : public QWidget {
     Q_OBJECT
 
@@ -28,8 +30,13 @@ public:
     std::shared_ptr<ChartModel> sharedModel() const { return m_model; }
     void setModel(std::shared_ptr<ChartModel> model); // null gives a new empty model
 
-    // Redraws now from the model.
+    // Rebuilds from the model at the next paint.
     void refresh();
+
+    // Extra room left and right of the plot area, so that charts stacked in one window line their plot
+    // areas up; plotMargins() is the room the chart takes by itself, without the extra.
+    void setPlotInset(int left, int right);
+    QMargins plotMargins();
 
     // The inner widget that receives the mouse and the keys (tests send their events here).
     QWidget* plotWidget() const;
@@ -60,12 +67,16 @@ signals:
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pixel);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    // Laid out and about to be drawn: the last moment to change the plot inset for this drawing.
+    void aboutToDraw();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ensureLaidOut(); // built from the current model revision and laid out at the current size
+    void layOut(); // lays the plot out at its viewport, without drawing
+    void drawIfNeeded();
     QSize pictureSize(const QSize& wanted) const;
 
     std::shared_ptr<ChartModel> m_model;
@@ -73,6 +84,9 @@ private:
     std::unique_ptr<ChartScene> m_scene;
     quint64 m_builtRevision = 0;
     bool m_built = false;
+    bool m_drawn = false;
+    bool m_insetChanged = false;
+    QRect m_laidOutAt;
 };
 
 } // namespace chart

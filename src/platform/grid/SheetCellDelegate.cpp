@@ -85,6 +85,8 @@ void SheetCellDelegate::paint(
         button.state = QStyle::State_Enabled
             | (col == pressedCol_ && row == pressedRow_ ? QStyle::State_Sunken : QStyle::State_Raised);
         button.fontMetrics = QFontMetrics(fontOf(st));
+        button.palette = widget ? widget->palette() : QApplication::palette();
+        button.palette.setColor(QPalette::ButtonText, toQColor(st.foreColor)); // the caption colour
         painter->setFont(fontOf(st));
         style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
         break;

@@ -6,8 +6,11 @@
 #include "platform/grid/SheetTypes.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace grid {
 
@@ -30,6 +33,12 @@ struct SheetData {
 
     std::map<int, QString> headerTexts[2]; // col -> own text of header row -1000 / -999
     std::map<int, QString> rowHeaderTexts; // row -> own text of column 0
+    // Further row-header columns: column (RowHeaderColBase + c, c >= 1) -> row -> own text.
+    std::map<int, std::map<int, QString>> extraRowHeaderTexts;
+    int rowHeaderCols = 1;
+    bool rowHeadersAutoText = true; // rows without an own header text show their number
+    std::set<int> mergedRowHeaderCols; // row-header columns (c) whose equal neighbours show as one cell
+    std::set<int> mergedHeaderRows; // header rows (0, 1) whose equal neighbours show as one cell
     int colHeaderRows = 1;
     int colHeadersAutoText = 1;
     int colHeadersAutoTextIndex = 0;
@@ -40,6 +49,8 @@ struct SheetData {
     double defaultRowHeight = 12.75;
     std::set<int> hiddenCols;
     std::set<int> hiddenRows;
+    // Merged blocks of data cells, normalised, each of two cells or more, none overlapping another.
+    std::vector<Block> merges;
 
     int userColAction = 0;
     bool allowDragDrop = false;
@@ -87,6 +98,15 @@ struct SheetData {
             it->second.value = 0.0;
         return true;
     }
+    // Keeps the merges inside the sheet; one that shrinks to a single cell is no merge any more.
+    void clipMerges()
+    {
+        std::erase_if(merges, [&](Block& b) {
+            b.col2 = std::min(b.col2, maxCols);
+            b.row2 = std::min(b.row2, maxRows);
+            return b.col > b.col2 || b.row > b.row2 || (b.col == b.col2 && b.row == b.row2);
+        });
+    }
     void rebuildRowFill()
     {
         rowFill.clear();
@@ -95,6 +115,38 @@ struct SheetData {
                 ++rowFill[row];
     }
 };
+
+// A normalised pair of a block; `all` for a -1 pair (shared by the editing and format files, which a
+// unity build may compile together).
+struct Span {
+    int first = 0;
+    int last = 0;
+    bool all = false;
+};
+
+inline Span spanOf(int a, int b)
+{
+    if (a == AllCells && b == AllCells)
+        return Span { 0, 0, true };
+    return Span { std::min(a, b), std::max(a, b), false };
+}
+
+// Column 0 is another name for the first row-header column.
+inline int canonicalCol(int col)
+{
+    return col == RowHeaderColBase ? RowNumberCol : col;
+}
+// A further row-header column (not the first) of a sheet with `count` of them.
+inline bool isExtraRowHeaderCol(int col, int count)
+{
+    return col > RowHeaderColBase && col < RowHeaderColBase + count;
+}
+
+// A width or height read from outside: non-finite values refused (fallback), the rest clamped.
+inline double saneSize(double v, double max, double fallback)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0, max) : fallback;
+}
 
 // Row 0 is another name for the first header row.
 inline int canonicalRow(int row)

@@ -39,8 +39,15 @@ void SheetHeaderView::setShownRows(const QList<int>& headerRows, const QList<int
 
 void SheetHeaderView::setRowNumberWidth(int width)
 {
-    width_ = width;
+    setRowHeaderWidths({ width });
+}
+
+void SheetHeaderView::setRowHeaderWidths(const QList<int>& widths)
+{
+    widths_ = widths;
+    width_ = std::accumulate(widths.begin(), widths.end(), 0);
     updateGeometry();
+    viewport()->update();
 }
 
 QSize SheetHeaderView::sizeHint() const
@@ -61,6 +68,51 @@ int SheetHeaderView::headerRowAt(int y) const
     return shownRows_.isEmpty() ? 0 : shownRows_.last();
 }
 
+std::pair<int, int> SheetHeaderView::mergedRun(int logical, const std::function<QString(int)>& textOf) const
+{
+    // Runs are looked for among nearby sections only: a merged label spans a handful of rows or columns.
+    constexpr int Reach = 2000;
+    const QString text = textOf(logical);
+    if (text.isEmpty())
+        return { logical, logical };
+    int first = logical, last = logical;
+    while (first > 0 && logical - first < Reach && textOf(first - 1) == text)
+        --first;
+    while (last + 1 < count() && last - logical < Reach && textOf(last + 1) == text)
+        ++last;
+    return { first, last };
+}
+
+void SheetHeaderView::paintCell(QPainter* painter, const QRect& part, const QRect& whole, int sheetCol,
+    int sheetRow, const QString& text, bool selected) const
+{
+    const CellStyle st = model_->style(sheetCol, sheetRow);
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = whole;
+    opt.text = text;
+    opt.textAlignment = Qt::AlignVCenter
+        | (st.hAlign == HAlign::Left         ? Qt::AlignLeft
+                : st.hAlign == HAlign::Right ? Qt::AlignRight
+                                             : Qt::AlignHCenter);
+    opt.state |= QStyle::State_Enabled;
+    if (selected)
+        opt.state |= QStyle::State_On;
+    painter->save();
+    painter->setClipRect(part);
+    QFont f(st.fontName);
+    f.setPointSizeF(st.fontSize);
+    f.setBold(st.bold || selected);
+    f.setItalic(st.italic);
+    f.setUnderline(st.underline);
+    painter->setFont(f);
+    opt.fontMetrics = QFontMetrics(f);
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    painter->setPen(toQColor(st.foreColor));
+    painter->drawText(whole.adjusted(3, 0, -3, 0), int(opt.textAlignment), opt.text);
+    painter->restore();
+}
+
 void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!model_ || !rect.isValid())
@@ -70,46 +122,77 @@ void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     const int index = logicalIndex + 1;
     const bool selected = model_->isBlockSelected()
         && (horizontal ? inSpan(index, sel.col, sel.col2) : inSpan(index, sel.row, sel.row2));
+    // The pixel offset of section `logical` from this one along the header.
+    auto offset = [&](int logical) { return sectionViewportPosition(logical) - sectionViewportPosition(logicalIndex); };
 
-    QList<std::pair<QRect, int>> parts; // (rect, header row or -1 for a row number)
     if (horizontal) {
         int top = rect.top();
         for (int i = 0; i < shownRows_.size(); ++i) {
-            parts.append({ QRect(rect.left(), top, rect.width(), heights_[i]), shownRows_[i] });
+            const int headerRow = shownRows_[i];
+            const QRect part(rect.left(), top, rect.width(), heights_[i]);
+            QRect whole = part;
+            if (model_->headerRowMerged(headerRow)) {
+                const auto [first, last] = mergedRun(
+                    logicalIndex, [&](int l) { return model_->headerText(l + 1, headerRow); });
+                whole.setLeft(rect.left() + offset(first));
+                whole.setRight(rect.left() + offset(last) + sectionSize(last) - 1);
+            }
+            paintCell(painter, part, whole, index, HeaderRow1 + headerRow, model_->headerText(index, headerRow),
+                selected);
             top += heights_[i];
         }
-    } else {
-        parts.append({ rect, -1 });
+        return;
     }
-    for (const auto& [part, headerRow] : parts) {
-        const int sheetCol = horizontal ? index : RowNumberCol;
-        const int sheetRow = horizontal ? HeaderRow1 + headerRow : index;
-        const CellStyle st = model_->style(sheetCol, sheetRow);
-        QStyleOptionHeader opt;
-        initStyleOption(&opt);
-        opt.rect = part;
-        opt.section = logicalIndex;
-        opt.text = horizontal ? model_->headerText(index, headerRow) : model_->rowHeaderText(index);
-        opt.textAlignment = Qt::AlignVCenter
-            | (st.hAlign == HAlign::Left         ? Qt::AlignLeft
-                    : st.hAlign == HAlign::Right ? Qt::AlignRight
-                                                 : Qt::AlignHCenter);
-        opt.state |= QStyle::State_Enabled;
-        if (selected)
-            opt.state |= QStyle::State_On;
-        painter->save();
-        QFont f(st.fontName);
-        f.setPointSizeF(st.fontSize);
-        f.setBold(st.bold || selected);
-        f.setItalic(st.italic);
-        f.setUnderline(st.underline);
-        painter->setFont(f);
-        opt.fontMetrics = QFontMetrics(f);
-        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
-        painter->setPen(toQColor(st.foreColor));
-        const QRect textRect = part.adjusted(3, 0, -3, 0);
-        painter->drawText(textRect, int(opt.textAlignment), opt.text);
-        painter->restore();
+    int left = rect.left();
+    const QList<int> widths = widths_.isEmpty() ? QList<int> { rect.width() } : widths_;
+    for (int c = 0; c < widths.size(); ++c) {
+        const int sheetCol = rowHeaderColumn(c);
+        auto textOf = [&](int l) { return c == 0 ? model_->rowHeaderText(l + 1) : model_->text(sheetCol, l + 1); };
+        const QRect part(left, rect.top(), widths[c], rect.height());
+        QRect whole = part;
+        if (model_->rowHeaderColMerged(c)) {
+            const auto [first, last] = mergedRun(logicalIndex, textOf);
+            whole.setTop(rect.top() + offset(first));
+            whole.setBottom(rect.top() + offset(last) + sectionSize(last) - 1);
+        }
+        paintCell(painter, part, whole, sheetCol, index, textOf(logicalIndex), selected);
+        left += widths[c];
+    }
+}
+
+void SheetHeaderView::paintCorner(
+    QPainter* painter, const QRect& rect, QList<int> rows, QList<int> heights) const
+{
+    if (!model_ || orientation() != Qt::Vertical)
+        return;
+    const QList<int> widths = widths_.isEmpty() ? QList<int> { rect.width() } : widths_;
+    if (rows.isEmpty()) {
+        rows = { 0 };
+        heights = { rect.height() };
+    }
+    auto textAt = [&](int c, int i) { return model_->text(rowHeaderColumn(c), HeaderRow1 + rows[i]); };
+    auto xOf = [&](int c) { return rect.left() + std::accumulate(widths.begin(), widths.begin() + c, 0); };
+    auto yOf = [&](int i) { return rect.top() + std::accumulate(heights.begin(), heights.begin() + i, 0); };
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < widths.size(); ++c) {
+            const QRect part(xOf(c), yOf(i), widths[c], heights[i]);
+            const QString text = textAt(c, i);
+            int c1 = c, c2 = c, i1 = i, i2 = i;
+            if (!text.isEmpty() && model_->headerRowMerged(rows[i])) {
+                while (c1 > 0 && textAt(c1 - 1, i) == text)
+                    --c1;
+                while (c2 + 1 < widths.size() && textAt(c2 + 1, i) == text)
+                    ++c2;
+            }
+            if (!text.isEmpty() && model_->rowHeaderColMerged(c)) {
+                while (i1 > 0 && textAt(c, i1 - 1) == text)
+                    --i1;
+                while (i2 + 1 < rows.size() && textAt(c, i2 + 1) == text)
+                    ++i2;
+            }
+            const QRect whole(QPoint(xOf(c1), yOf(i1)), QPoint(xOf(c2 + 1) - 1, yOf(i2 + 1) - 1));
+            paintCell(painter, part, whole, rowHeaderColumn(c), HeaderRow1 + rows[i], text, false);
+        }
     }
 }
 

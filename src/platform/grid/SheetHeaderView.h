@@ -3,6 +3,8 @@
 
 #include <QHeaderView>
 
+#include <functional>
+
 namespace grid {
 
 class SheetModel;
@@ -20,6 +22,13 @@ public:
     void setShownRows(const QList<int>& headerRows, const QList<int>& heights);
     // Vertical: the pixel width of the row-number column.
     void setRowNumberWidth(int width);
+    // Vertical: the pixel widths of the row-header columns, left to right.
+    void setRowHeaderWidths(const QList<int>& widths);
+    const QList<int>& rowHeaderWidths() const { return widths_; }
+    const QList<int>& shownRows() const { return shownRows_; }
+    const QList<int>& shownHeights() const { return heights_; }
+    // The top-left corner: the shown header rows (with their heights) over the row-header columns.
+    void paintCorner(QPainter* painter, const QRect& rect, QList<int> rows, QList<int> heights) const;
     QSize sizeHint() const override;
     // The header row (0 or 1) at a point of a horizontal header.
     int headerRowAt(int y) const;
@@ -39,11 +48,17 @@ protected:
 
 private:
     bool onSectionEdge(const QPoint& pos) const;
+    // One header cell drawn over `whole` (a merged run of cells), of which `part` is painted.
+    void paintCell(QPainter* painter, const QRect& part, const QRect& whole, int sheetCol, int sheetRow,
+        const QString& text, bool selected) const;
+    // The first and last section (logical) of a run of equal texts around `logical`.
+    std::pair<int, int> mergedRun(int logical, const std::function<QString(int)>& textOf) const;
 
     SheetModel* model_ = nullptr;
     QList<int> shownRows_; // which header rows (0, 1) are shown, top to bottom
     QList<int> heights_; // their pixel heights
     int width_ = 0;
+    QList<int> widths_;
     bool selecting_ = false;
     bool resizing_ = false;
     int lastDragged_ = -1;

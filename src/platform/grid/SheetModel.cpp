@@ -86,6 +86,7 @@ void SheetModel::setMaxCols(int cols)
         d->hiddenCols.erase(d->hiddenCols.upper_bound(cols), d->hiddenCols.end());
         d->formats.dropBeyond(cols, d->maxRows);
         d->maxCols = cols;
+        d->clipMerges();
         endRemoveColumns();
     } else {
         beginInsertColumns(QModelIndex(), d->maxCols, cols - 1);
@@ -110,10 +111,13 @@ void SheetModel::setMaxRows(int rows)
         }
         d->rowFill.erase(d->rowFill.upper_bound(rows), d->rowFill.end());
         d->rowHeaderTexts.erase(d->rowHeaderTexts.upper_bound(rows), d->rowHeaderTexts.end());
+        for (auto& [col, texts] : d->extraRowHeaderTexts)
+            texts.erase(texts.upper_bound(rows), texts.end());
         d->rowHeights.erase(d->rowHeights.upper_bound(rows), d->rowHeights.end());
         d->hiddenRows.erase(d->hiddenRows.upper_bound(rows), d->hiddenRows.end());
         d->formats.dropBeyond(d->maxCols, rows);
         d->maxRows = rows;
+        d->clipMerges();
         endRemoveRows();
     } else {
         beginInsertRows(QModelIndex(), d->maxRows, rows - 1);
@@ -139,6 +143,14 @@ int SheetModel::dataRowCnt() const
 QString SheetModel::text(int col, int row) const
 {
     row = canonicalRow(row);
+    col = canonicalCol(col);
+    if (isExtraRowHeaderCol(col, d->rowHeaderCols) && row >= 1) {
+        auto c = d->extraRowHeaderTexts.find(col);
+        if (c == d->extraRowHeaderTexts.end())
+            return QString();
+        auto it = c->second.find(row);
+        return it == c->second.end() ? QString() : it->second;
+    }
     if (isHeaderRow(row)) {
         const auto& texts = d->headerTexts[headerIndex(row)];
         auto it = texts.find(col);
@@ -155,8 +167,21 @@ QString SheetModel::text(int col, int row) const
 void SheetModel::setText(int col, int row, const QString& text)
 {
     row = canonicalRow(row);
-    if (col < 0 || col > d->maxCols)
+    col = canonicalCol(col);
+    const bool extraHeaderCol = isExtraRowHeaderCol(col, d->rowHeaderCols);
+    if ((col < 0 && !extraHeaderCol) || col > d->maxCols)
         return;
+    if (extraHeaderCol && row >= 1) {
+        if (row > d->maxRows)
+            return;
+        auto& texts = d->extraRowHeaderTexts[col];
+        if (text.isEmpty())
+            texts.erase(row);
+        else
+            texts[row] = text;
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+        return;
+    }
     if (isHeaderRow(row)) {
         auto& texts = d->headerTexts[headerIndex(row)];
         if (text.isEmpty())
@@ -327,25 +352,93 @@ QString SheetModel::rowHeaderText(int row) const
 {
     if (auto it = d->rowHeaderTexts.find(row); it != d->rowHeaderTexts.end())
         return it->second;
-    return row >= 1 ? QString::number(row) : QString();
+    return row >= 1 && d->rowHeadersAutoText ? QString::number(row) : QString();
+}
+
+bool SheetModel::rowHeadersAutoText() const
+{
+    return d->rowHeadersAutoText;
+}
+
+void SheetModel::setRowHeadersAutoText(bool on)
+{
+    d->rowHeadersAutoText = on;
+    if (d->maxRows > 0)
+        emit headerDataChanged(Qt::Vertical, 0, d->maxRows - 1);
+}
+
+int SheetModel::rowHeaderCols() const
+{
+    return d->rowHeaderCols;
+}
+
+void SheetModel::setRowHeaderCols(int count)
+{
+    count = std::clamp(count, 1, MaxRowHeaderCols);
+    if (count == d->rowHeaderCols)
+        return;
+    d->rowHeaderCols = count;
+    // Columns that no longer exist lose their texts.
+    d->extraRowHeaderTexts.erase(
+        d->extraRowHeaderTexts.lower_bound(RowHeaderColBase + count), d->extraRowHeaderTexts.end());
+    emit layoutSettingsChanged();
+}
+
+bool SheetModel::isRowHeaderCol(int col) const
+{
+    return col == RowNumberCol || col == RowHeaderColBase || isExtraRowHeaderCol(col, d->rowHeaderCols);
+}
+
+bool SheetModel::rowHeaderColMerged(int c) const
+{
+    return d->mergedRowHeaderCols.count(c) > 0;
+}
+
+void SheetModel::setRowHeaderColMerged(int c, bool on)
+{
+    if (c < 0 || c >= MaxRowHeaderCols)
+        return;
+    if (on)
+        d->mergedRowHeaderCols.insert(c);
+    else
+        d->mergedRowHeaderCols.erase(c);
+    emit layoutSettingsChanged();
+}
+
+bool SheetModel::headerRowMerged(int headerRow) const
+{
+    return d->mergedHeaderRows.count(headerRow) > 0;
+}
+
+void SheetModel::setHeaderRowMerged(int headerRow, bool on)
+{
+    if (headerRow < 0 || headerRow > 1)
+        return;
+    if (on)
+        d->mergedHeaderRows.insert(headerRow);
+    else
+        d->mergedHeaderRows.erase(headerRow);
+    emit layoutSettingsChanged();
 }
 
 // --- layout ----------------------------------------------------------------------------------------------
 
 double SheetModel::colWidth(int col) const
 {
-    auto it = d->colWidths.find(col);
+    auto it = d->colWidths.find(canonicalCol(col));
     return it == d->colWidths.end() ? d->defaultColWidth : it->second;
 }
 
 void SheetModel::setColWidth(int col, double width)
 {
-    width = std::max(width, 0.0);
+    if (std::isnan(width))
+        return;
+    width = std::clamp(width, 0.0, MaxColWidth);
     if (col == AllCells) {
         d->defaultColWidth = width;
         std::erase_if(d->colWidths, [](const auto& kv) { return kv.first >= 1; }); // not the row numbers
-    } else if (col >= 0 && col <= d->maxCols) {
-        d->colWidths[col] = width;
+    } else if ((col >= 0 && col <= d->maxCols) || isRowHeaderCol(col)) {
+        d->colWidths[canonicalCol(col)] = width;
     } else {
         return;
     }
@@ -365,7 +458,9 @@ double SheetModel::rowHeight(int row) const
 
 void SheetModel::setRowHeight(int row, double height)
 {
-    height = std::max(height, 0.0);
+    if (std::isnan(height))
+        return;
+    height = std::clamp(height, 0.0, MaxRowHeight);
     row = canonicalRow(row);
     if (row == AllCells) {
         d->defaultRowHeight = height;
@@ -414,6 +509,46 @@ void SheetModel::setRowHidden(int row, bool hidden)
     else
         d->hiddenRows.erase(row);
     emit layoutSettingsChanged();
+}
+
+namespace {
+
+Block normalisedMerge(const Block& b)
+{
+    return Block { std::min(b.col, b.col2), std::min(b.row, b.row2), std::max(b.col, b.col2),
+        std::max(b.row, b.row2) };
+}
+
+bool mergesOverlap(const Block& a, const Block& b)
+{
+    return a.col <= b.col2 && b.col <= a.col2 && a.row <= b.row2 && b.row <= a.row2;
+}
+
+} // namespace
+
+void SheetModel::mergeCells(const Block& block)
+{
+    Block b = normalisedMerge(block);
+    if (b.col < 1 || b.row < 1 || b.col > d->maxCols || b.row > d->maxRows)
+        return;
+    b.col2 = std::min(b.col2, d->maxCols);
+    b.row2 = std::min(b.row2, d->maxRows);
+    std::erase_if(d->merges, [&](const Block& m) { return mergesOverlap(m, b); });
+    if (b.col != b.col2 || b.row != b.row2)
+        d->merges.push_back(b);
+    emit layoutSettingsChanged();
+}
+
+void SheetModel::unmergeCells(const Block& block)
+{
+    const Block b = normalisedMerge(block);
+    if (std::erase_if(d->merges, [&](const Block& m) { return mergesOverlap(m, b); }) > 0)
+        emit layoutSettingsChanged();
+}
+
+QList<Block> SheetModel::mergedBlocks() const
+{
+    return QList<Block>(d->merges.begin(), d->merges.end());
 }
 
 QMap<int, double> SheetModel::customColWidths() const

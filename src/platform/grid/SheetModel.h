@@ -59,7 +59,18 @@ public:
     int colHeadersAutoTextIndex() const; // header row (0 or 1) that shows the automatic text
     void setColHeadersAutoTextIndex(int index);
     QString headerText(int col, int headerRow) const; // shown text: own text, else the automatic text
-    QString rowHeaderText(int row) const; // own text, else the row number
+    QString rowHeaderText(int row) const; // own text, else the row number (unless switched off)
+    bool rowHeadersAutoText() const;
+    void setRowHeadersAutoText(bool on);
+    // Row-header columns, addressed as rowHeaderColumn(c) for c = 0 .. rowHeaderCols() - 1.
+    int rowHeaderCols() const;
+    void setRowHeaderCols(int count); // 1 .. MaxRowHeaderCols
+    bool isRowHeaderCol(int col) const;
+    // Equal neighbouring texts shown as one cell: down a row-header column c, or along a header row (0, 1).
+    bool rowHeaderColMerged(int c) const;
+    void setRowHeaderColMerged(int c, bool on);
+    bool headerRowMerged(int headerRow) const;
+    void setHeaderRowMerged(int headerRow, bool on);
 
     // --- layout --------------------------------------------------------------------------------------
     // Widths in characters of the default font, heights in points.
@@ -78,6 +89,12 @@ public:
     QMap<int, double> customRowHeights() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
+    // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
+    // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
+    // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.
+    void mergeCells(const Block& block);
+    void unmergeCells(const Block& block);
+    QList<Block> mergedBlocks() const;
     int userColAction() const; // 1: a header click sorts by that column
     void setUserColAction(int action);
     bool allowDragDrop() const;
@@ -158,6 +175,7 @@ public:
     void setDefaultFontName(const QString& name);
 
     // --- serialization -------------------------------------------------------------------------------
+    // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);

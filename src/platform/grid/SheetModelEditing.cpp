@@ -11,30 +11,12 @@
 
 namespace grid {
 
-namespace {
-
-// A normalised pair of a block; `all` for a -1 pair.
-struct EditSpan {
-    int first = 0;
-    int last = 0;
-    bool all = false;
-};
-
-EditSpan editSpanOf(int a, int b)
-{
-    if (a == AllCells && b == AllCells)
-        return EditSpan { 0, 0, true };
-    return EditSpan { std::min(a, b), std::max(a, b), false };
-}
-
-} // namespace
-
 // --- clear ---------------------------------------------------------------------------------------------
 
 void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
 {
-    const EditSpan cols = editSpanOf(col, col2);
-    const EditSpan rows = editSpanOf(row, row2);
+    const Span cols = spanOf(col, col2);
+    const Span rows = spanOf(row, row2);
     const int c1 = cols.all ? 1 : std::max(cols.first, 1);
     const int c2 = cols.all ? d->maxCols : std::min(cols.last, d->maxCols);
     const int r1 = rows.all ? 1 : std::max(rows.first, 1);
@@ -77,6 +59,9 @@ void shiftAllRows(SheetData& d, int at, int count)
     shiftKeys(d.rowHeights, at, count);
     shiftKeys(d.hiddenRows, at, count);
     d.formats.shiftRows(at, count);
+    for (Block& m : d.merges)
+        shiftRangeEnds(m.row, m.row2, at, count);
+    d.clipMerges();
 }
 
 void shiftAllCols(SheetData& d, int at, int count)
@@ -88,6 +73,9 @@ void shiftAllCols(SheetData& d, int at, int count)
     shiftKeys(d.colWidths, at, count);
     shiftKeys(d.hiddenCols, at, count);
     d.formats.shiftCols(at, count);
+    for (Block& m : d.merges)
+        shiftRangeEnds(m.col, m.col2, at, count);
+    d.clipMerges();
 }
 
 } // namespace
@@ -111,6 +99,7 @@ void SheetModel::insertRows(int row, int count)
     }
     d->rebuildRowFill();
     d->formats.dropBeyond(d->maxCols, d->maxRows);
+    d->clipMerges();
     if (d->maxCols > 0)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
@@ -145,6 +134,7 @@ void SheetModel::insertCols(int col, int count)
     dropKeysAbove(d->hiddenCols, d->maxCols);
     d->rebuildRowFill();
     d->formats.dropBeyond(d->maxCols, d->maxRows);
+    d->clipMerges();
     if (d->maxRows > 0)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
@@ -167,8 +157,8 @@ void SheetModel::deleteCols(int col, int count)
 
 QString SheetModel::blockText(int col, int row, int col2, int row2) const
 {
-    const EditSpan cols = editSpanOf(col, col2);
-    const EditSpan rows = editSpanOf(row, row2);
+    const Span cols = spanOf(col, col2);
+    const Span rows = spanOf(row, row2);
     // Past the last data row and column every cell is empty, so the text stops there.
     const int c1 = cols.all ? 1 : std::max(cols.first, 1);
     const int c2 = std::min(cols.all ? d->maxCols : cols.last, dataColCnt());
@@ -222,8 +212,8 @@ void SheetModel::pasteText(int col, int row, const QString& text)
 
 void SheetModel::setBlockText(const Block& block, const QString& text)
 {
-    const EditSpan cols = editSpanOf(block.col, block.col2);
-    const EditSpan rows = editSpanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
     if (cols.all || rows.all)
         return;
     const QList<QStringList> table = parseTabText(text);
@@ -373,8 +363,8 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
 
 void SheetModel::moveBlock(const Block& block, int col, int row)
 {
-    const EditSpan cols = editSpanOf(block.col, block.col2);
-    const EditSpan rows = editSpanOf(block.row, block.row2);
+    const Span cols = spanOf(block.col, block.col2);
+    const Span rows = spanOf(block.row, block.row2);
     if (cols.all || rows.all || cols.first < 1 || rows.first < 1 || col < 1 || row < 1)
         return;
     const int c2 = std::min(cols.last, d->maxCols);
@@ -401,6 +391,14 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     std::vector<Moving> movingFormats;
     for (const auto& [c, r] : formatted)
         movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
+
+    // A block dragged towards the sheet's end grows the sheet, as a paste does, rather than losing cells.
+    const qint64 needCols = qint64(c2) + dc;
+    const qint64 needRows = qint64(r2) + dr;
+    if (needCols > d->maxCols)
+        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
+    if (needRows > d->maxRows)
+        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
 
     // The source empties, then the destination takes the block as it was, empty cells included.
     clearRange(cols.first, rows.first, c2, r2, true);

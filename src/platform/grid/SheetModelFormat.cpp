@@ -8,19 +8,6 @@ namespace grid {
 
 namespace {
 
-struct Span {
-    int first = 0;
-    int last = 0;
-    bool all = false;
-};
-
-Span spanOf(int a, int b)
-{
-    if (a == AllCells && b == AllCells)
-        return Span { 0, 0, true };
-    return Span { std::min(a, b), std::max(a, b), false };
-}
-
 qint64 count(int first, int last)
 {
     return last >= first ? qint64(last) - first + 1 : 0;
@@ -49,8 +36,18 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
     const Stamped<T> stamped { value, fs.nextStamp() };
     auto put = [&](FormatRecord& rec) { rec.*field = stamped; };
 
-    const Span cols = spanOf(block.col, block.col2);
+    const Span cols = spanOf(canonicalCol(block.col), canonicalCol(block.col2));
     const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
+    if (!cols.all && !rows.all && cols.first == cols.last && isExtraRowHeaderCol(cols.first, d.rowHeaderCols)) {
+        // A further row-header column: its cells, header cells included, one by one.
+        for (int r = std::max(rows.first, HeaderRow1); r <= std::min(rows.last, d.maxRows); ++r) {
+            if (r >= 1 || isHeaderRow(r))
+                put(fs.cell(cols.first, r));
+            if (r == HeaderRow2)
+                r = 0;
+        }
+        return;
+    }
     if (cols.all && rows.all) {
         put(fs.sheet());
         return;
@@ -116,7 +113,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
 
 CellStyle SheetModel::style(int col, int row) const
 {
-    return d->formats.resolve(col, canonicalRow(row));
+    return d->formats.resolve(canonicalCol(col), canonicalRow(row));
 }
 CellStyle SheetModel::defaultStyle() const
 {

@@ -1,4 +1,5 @@
 // SheetModel: the versioned XML form of a whole sheet that project files store.
+#include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 
@@ -11,6 +12,8 @@ namespace grid {
 namespace {
 
 constexpr int FormatVersion = 1;
+// Each merge read is checked against those kept; a file stating more than any sheet needs is cut here.
+constexpr size_t MaxMergesRead = 10000;
 
 // Element and attribute names: each is written and read through the same constant.
 namespace tag {
@@ -23,7 +26,11 @@ constexpr auto HiddenCol = QLatin1StringView("HiddenCol");
 constexpr auto HiddenRow = QLatin1StringView("HiddenRow");
 constexpr auto HeaderText = QLatin1StringView("HeaderText");
 constexpr auto RowHeaderText = QLatin1StringView("RowHeaderText");
+constexpr auto ExtraRowHeaderText = QLatin1StringView("ExtraRowHeaderText");
+constexpr auto MergedRowHeaderCol = QLatin1StringView("MergedRowHeaderCol");
+constexpr auto MergedHeaderRow = QLatin1StringView("MergedHeaderRow");
 constexpr auto Cell = QLatin1StringView("Cell");
+constexpr auto Merge = QLatin1StringView("Merge");
 } // namespace tag
 
 namespace attr {
@@ -33,6 +40,8 @@ constexpr auto MaxRows = QLatin1StringView("maxRows");
 constexpr auto ColHeaderRows = QLatin1StringView("colHeaderRows");
 constexpr auto AutoText = QLatin1StringView("colHeadersAutoText");
 constexpr auto AutoTextIndex = QLatin1StringView("colHeadersAutoTextIndex");
+constexpr auto RowHeaderCols = QLatin1StringView("rowHeaderCols");
+constexpr auto RowAutoText = QLatin1StringView("rowHeadersAutoText");
 constexpr auto DefaultColWidth = QLatin1StringView("defaultColWidth");
 constexpr auto DefaultRowHeight = QLatin1StringView("defaultRowHeight");
 constexpr auto UserColAction = QLatin1StringView("userColAction");
@@ -51,7 +60,6 @@ constexpr auto Layer = QLatin1StringView("layer");
 constexpr auto Width = QLatin1StringView("width");
 constexpr auto Height = QLatin1StringView("height");
 constexpr auto Text = QLatin1StringView("text");
-constexpr auto TextBase64 = QLatin1StringView("textBase64");
 // Format fields; each has a companion "<name>At" with the setting's sequence number.
 constexpr auto FontName = QLatin1StringView("fontName");
 constexpr auto FontSize = QLatin1StringView("fontSize");
@@ -103,31 +111,36 @@ QString flag(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// XML 1.0 cannot carry most control characters; such texts are stored as Base64 of their UTF-8.
-bool xmlSafe(const QString& s)
+// Every free text goes through the one check of basic::xmlCanCarry; a text XML cannot carry is
+// stored as Base64 of its UTF-8 under the attribute's name with this suffix ("text" -> "textBase64").
+QString base64Name(QLatin1StringView name)
 {
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF
-            || c.isSurrogate())
-            return false;
-    }
-    return true;
+    return name + QLatin1StringView("Base64");
+}
+
+void writeFreeText(QXmlStreamWriter& w, QLatin1StringView name, const QString& text)
+{
+    basic::writeXmlText(w, name, base64Name(name), text);
+}
+
+QString readFreeText(const QXmlStreamAttributes& a, QLatin1StringView name, const QString& fallback = {})
+{
+    return basic::readXmlText(a, name, base64Name(name), fallback);
+}
+
+bool hasFreeText(const QXmlStreamAttributes& a, QLatin1StringView name)
+{
+    return a.hasAttribute(name) || a.hasAttribute(base64Name(name));
 }
 
 void writeText(QXmlStreamWriter& w, const QString& text)
 {
-    if (xmlSafe(text))
-        w.writeAttribute(attr::Text, text);
-    else
-        w.writeAttribute(attr::TextBase64, QString::fromLatin1(text.toUtf8().toBase64()));
+    writeFreeText(w, attr::Text, text);
 }
 
 QString readText(const QXmlStreamAttributes& a)
 {
-    if (a.hasAttribute(attr::TextBase64))
-        return QString::fromUtf8(QByteArray::fromBase64(a.value(attr::TextBase64).toLatin1()));
-    return a.value(attr::Text).toString();
+    return readFreeText(a, attr::Text);
 }
 
 template <class T, class ToText>
@@ -141,7 +154,10 @@ void writeField(QXmlStreamWriter& w, QLatin1StringView name, const Stamped<T>& f
 
 void writeRecord(QXmlStreamWriter& w, const FormatRecord& r)
 {
-    writeField(w, attr::FontName, r.fontName, [](const QString& v) { return v; });
+    if (r.fontName.stamp != 0) {
+        writeFreeText(w, attr::FontName, r.fontName.value);
+        w.writeAttribute(stampName(attr::FontName), QString::number(r.fontName.stamp));
+    }
     writeField(w, attr::FontSize, r.fontSize, num);
     writeField(w, attr::Bold, r.bold, flag);
     writeField(w, attr::Italic, r.italic, flag);
@@ -161,9 +177,9 @@ void writeRecord(QXmlStreamWriter& w, const FormatRecord& r)
         w.writeAttribute(attr::DecPlaces, QString::number(t.decPlaces));
         w.writeAttribute(attr::ShowSeparator, flag(t.showSeparator));
         w.writeAttribute(attr::ShowSymbol, flag(t.showSymbol));
-        w.writeAttribute(attr::CurrencySymbol, t.currencySymbol);
+        writeFreeText(w, attr::CurrencySymbol, t.currencySymbol);
         w.writeAttribute(attr::CharSet, QString::number(int(t.charSet)));
-        w.writeAttribute(attr::ButtonText, t.buttonText);
+        writeFreeText(w, attr::ButtonText, t.buttonText);
         if (!t.picture.isEmpty())
             w.writeAttribute(attr::Picture, QString::fromLatin1(t.picture.toBase64()));
     }
@@ -183,8 +199,14 @@ void readField(const QXmlStreamAttributes& a, QLatin1StringView name, Stamped<T>
 FormatRecord readRecord(const QXmlStreamAttributes& a)
 {
     FormatRecord r;
-    readField(a, attr::FontName, r.fontName, [](QStringView v) { return v.toString(); });
-    readField(a, attr::FontSize, r.fontSize, [](QStringView v) { return v.toDouble(); });
+    if (hasFreeText(a, attr::FontName)) {
+        r.fontName.value = readFreeText(a, attr::FontName);
+        r.fontName.stamp = std::max<quint64>(a.value(stampName(attr::FontName)).toULongLong(), 1);
+    }
+    bool sizeOk = false;
+    const double size = a.value(attr::FontSize).toDouble(&sizeOk);
+    if (sizeOk && std::isfinite(size)) // a size that is no number is no setting
+        readField(a, attr::FontSize, r.fontSize, [&](QStringView) { return std::clamp(size, 1.0, MaxFontSize); });
     readField(a, attr::Bold, r.bold, [](QStringView v) { return v == u"1"; });
     readField(a, attr::Italic, r.italic, [](QStringView v) { return v == u"1"; });
     readField(a, attr::Underline, r.underline, [](QStringView v) { return v == u"1"; });
@@ -200,9 +222,9 @@ FormatRecord readRecord(const QXmlStreamAttributes& a)
         t.decPlaces = a.value(attr::DecPlaces).toInt();
         t.showSeparator = a.value(attr::ShowSeparator) == u"1";
         t.showSymbol = a.value(attr::ShowSymbol) == u"1";
-        t.currencySymbol = a.value(attr::CurrencySymbol).toString();
+        t.currencySymbol = readFreeText(a, attr::CurrencySymbol, t.currencySymbol);
         t.charSet = CharSet(std::clamp(a.value(attr::CharSet).toInt(), 0, 3));
-        t.buttonText = a.value(attr::ButtonText).toString();
+        t.buttonText = readFreeText(a, attr::ButtonText);
         t.picture = QByteArray::fromBase64(a.value(attr::Picture).toLatin1());
         return t;
     });
@@ -250,12 +272,14 @@ QByteArray SheetModel::save() const
     w.writeAttribute(attr::ColHeaderRows, QString::number(d->colHeaderRows));
     w.writeAttribute(attr::AutoText, QString::number(d->colHeadersAutoText));
     w.writeAttribute(attr::AutoTextIndex, QString::number(d->colHeadersAutoTextIndex));
+    w.writeAttribute(attr::RowHeaderCols, QString::number(d->rowHeaderCols));
+    w.writeAttribute(attr::RowAutoText, d->rowHeadersAutoText ? QStringLiteral("1") : QStringLiteral("0"));
     w.writeAttribute(attr::DefaultColWidth, num(d->defaultColWidth));
     w.writeAttribute(attr::DefaultRowHeight, num(d->defaultRowHeight));
     w.writeAttribute(attr::UserColAction, QString::number(d->userColAction));
     w.writeAttribute(attr::AllowDragDrop, flag(d->allowDragDrop));
     w.writeAttribute(attr::ClipboardOptions, QString::number(d->clipboardOptions));
-    w.writeAttribute(attr::Tag, d->tag);
+    writeFreeText(w, attr::Tag, d->tag);
     w.writeAttribute(attr::LastStamp, QString::number(d->formats.lastStamp()));
 
     w.writeStartElement(tag::Selection);
@@ -307,10 +331,33 @@ QByteArray SheetModel::save() const
             writeText(w, text);
         }
     }
+    for (const Block& m : d->merges) {
+        w.writeEmptyElement(tag::Merge);
+        w.writeAttribute(attr::Col, QString::number(m.col));
+        w.writeAttribute(attr::Row, QString::number(m.row));
+        w.writeAttribute(attr::Col2, QString::number(m.col2));
+        w.writeAttribute(attr::Row2, QString::number(m.row2));
+    }
     for (const auto& [row, text] : d->rowHeaderTexts) {
         w.writeEmptyElement(tag::RowHeaderText);
         w.writeAttribute(attr::Row, QString::number(row));
         writeText(w, text);
+    }
+    for (const auto& [col, texts] : d->extraRowHeaderTexts) {
+        for (const auto& [row, text] : texts) {
+            w.writeEmptyElement(tag::ExtraRowHeaderText);
+            w.writeAttribute(attr::Col, QString::number(col));
+            w.writeAttribute(attr::Row, QString::number(row));
+            writeText(w, text);
+        }
+    }
+    for (int c : d->mergedRowHeaderCols) {
+        w.writeEmptyElement(tag::MergedRowHeaderCol);
+        w.writeAttribute(attr::Col, QString::number(c));
+    }
+    for (int h : d->mergedHeaderRows) {
+        w.writeEmptyElement(tag::MergedHeaderRow);
+        w.writeAttribute(attr::Row, QString::number(h));
     }
     for (const auto& [col, column] : d->cells) {
         for (const auto& [row, cell] : column) {
@@ -322,6 +369,8 @@ QByteArray SheetModel::save() const
     }
     w.writeEndElement();
     w.writeEndDocument();
+    if (w.hasError()) // a text the writer could not encode: a file that would not read back
+        return {};
     return bytes;
 }
 
@@ -351,18 +400,21 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     n.colHeaderRows = std::clamp(intAttr(a, attr::ColHeaderRows, n.colHeaderRows), 0, 2);
     n.colHeadersAutoText = std::clamp(intAttr(a, attr::AutoText, n.colHeadersAutoText), 0, 2);
     n.colHeadersAutoTextIndex = std::clamp(intAttr(a, attr::AutoTextIndex, n.colHeadersAutoTextIndex), 0, 1);
-    n.defaultColWidth = doubleAttr(a, attr::DefaultColWidth, n.defaultColWidth);
-    n.defaultRowHeight = doubleAttr(a, attr::DefaultRowHeight, n.defaultRowHeight);
+    n.defaultColWidth = saneSize(doubleAttr(a, attr::DefaultColWidth, n.defaultColWidth), MaxColWidth, n.defaultColWidth);
+    n.defaultRowHeight
+        = saneSize(doubleAttr(a, attr::DefaultRowHeight, n.defaultRowHeight), MaxRowHeight, n.defaultRowHeight);
     n.userColAction = intAttr(a, attr::UserColAction, n.userColAction);
     n.allowDragDrop = a.value(attr::AllowDragDrop) == u"1";
     n.clipboardOptions = intAttr(a, attr::ClipboardOptions, n.clipboardOptions);
-    n.tag = a.value(attr::Tag).toString();
+    n.tag = readFreeText(a, attr::Tag);
+    n.rowHeaderCols = std::clamp(intAttr(a, attr::RowHeaderCols, n.rowHeaderCols), 1, MaxRowHeaderCols);
+    n.rowHeadersAutoText = a.value(attr::RowAutoText) != u"0";
     quint64 lastStamp = a.value(attr::LastStamp).toULongLong();
 
     auto dataCol = [&](int c) { return c >= 1 && c <= n.maxCols; };
     auto dataRow = [&](int row) { return row >= 1 && row <= n.maxRows; };
     auto anyRow = [&](int row) { return dataRow(row) || isHeaderRow(row); };
-    auto anyCol = [&](int c) { return c >= 0 && c <= n.maxCols; };
+    auto anyCol = [&](int c) { return (c >= 0 && c <= n.maxCols) || isExtraRowHeaderCol(c, n.rowHeaderCols); };
 
     while (r.readNextStartElement()) {
         a = r.attributes();
@@ -385,17 +437,20 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
             else if (lay == layer::Cell && anyCol(col) && anyRow(row))
                 n.formats.cell(col, row) = rec;
             else if (lay == layer::Range && dataCol(col) && dataRow(row))
+                // Far corners beyond the sheet would overflow when rows or columns are inserted.
                 n.formats
-                    .addRange(col, row, std::max(col, intAttr(a, attr::Col2, col)),
-                        std::max(row, intAttr(a, attr::Row2, row)))
+                    .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
+                        std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
                     .record
                     = rec;
         } else if (name == tag::ColWidth) {
-            if (anyCol(col))
-                n.colWidths[col] = std::max(doubleAttr(a, attr::Width, n.defaultColWidth), 0.0);
+            const double width = doubleAttr(a, attr::Width, n.defaultColWidth);
+            if (anyCol(col) && std::isfinite(width))
+                n.colWidths[col] = saneSize(width, MaxColWidth, n.defaultColWidth);
         } else if (name == tag::RowHeight) {
-            if (anyRow(row))
-                n.rowHeights[row] = std::max(doubleAttr(a, attr::Height, n.defaultRowHeight), 0.0);
+            const double height = doubleAttr(a, attr::Height, n.defaultRowHeight);
+            if (anyRow(row) && std::isfinite(height))
+                n.rowHeights[row] = saneSize(height, MaxRowHeight, n.defaultRowHeight);
         } else if (name == tag::HiddenCol) {
             if (anyCol(col))
                 n.hiddenCols.insert(col);
@@ -408,6 +463,25 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
         } else if (name == tag::RowHeaderText) {
             if (dataRow(row))
                 n.rowHeaderTexts[row] = readText(a);
+        } else if (name == tag::ExtraRowHeaderText) {
+            if (isExtraRowHeaderCol(col, n.rowHeaderCols) && dataRow(row))
+                n.extraRowHeaderTexts[col][row] = readText(a);
+        } else if (name == tag::MergedRowHeaderCol) {
+            if (col >= 0 && col < MaxRowHeaderCols)
+                n.mergedRowHeaderCols.insert(col);
+        } else if (name == tag::MergedHeaderRow) {
+            if (row == 0 || row == 1)
+                n.mergedHeaderRows.insert(row);
+        } else if (name == tag::Merge) {
+            const Block m { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
+            if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row && n.merges.size() < MaxMergesRead) {
+                const Block clipped { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) };
+                std::erase_if(n.merges, [&](const Block& o) {
+                    return o.col <= clipped.col2 && clipped.col <= o.col2 && o.row <= clipped.row2
+                        && clipped.row <= o.row2;
+                });
+                n.merges.push_back(clipped);
+            }
         } else if (name == tag::Selection) {
             const Block sel { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
             auto pairOk = [](int a1, int a2, int max) {
@@ -426,6 +500,7 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     }
     if (r.hasError())
         return fail(r.errorString());
+    n.clipMerges();
     n.formats.setLastStamp(lastStamp);
 
     beginResetModel();

@@ -15,8 +15,21 @@ inline constexpr int HeaderRow1 = -1000; // first column-header row (letters on 
 inline constexpr int HeaderRow2 = -999; // second column-header row (column titles)
 // The largest MaxRows and MaxCols a sheet takes; an import may set both to it.
 inline constexpr int MaxGridSize = 1000000;
+// Column widths (characters) and row heights (points) are kept within these; a view turns them into
+// pixels, and a width from a damaged file must not overflow that.
+inline constexpr double MaxColWidth = 1000.0;
+inline constexpr double MaxRowHeight = 1000.0;
+inline constexpr double MaxFontSize = 1000.0;
 // Row 0 addresses the first column-header row, as the result grids write their captions there.
 inline constexpr int HeaderRowAlias = 0;
+// A sheet may have several row-header columns; row-header column c (from 0 at the left) is addressed as
+// column RowHeaderColBase + c, and column 0 is another name for the first of them.
+inline constexpr int RowHeaderColBase = -1000;
+inline constexpr int MaxRowHeaderCols = 8;
+inline constexpr int rowHeaderColumn(int c)
+{
+    return c == 0 ? RowNumberCol : RowHeaderColBase + c;
+}
 
 // A rectangle of cells given by two corners in any order. A pair of -1 means all columns (col, col2)
 // or all rows (row, row2). Selections keep the drag order; operations normalise where they need to.

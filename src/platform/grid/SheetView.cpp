@@ -1,5 +1,8 @@
 // The spreadsheet grid widget: layout from the model, mouse and keyboard selection, editing, buttons.
 #include "platform/grid/SheetView.h"
+
+#include <QAbstractButton>
+#include <QPainter>
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
@@ -24,6 +27,7 @@ struct SheetView::Private {
     SheetModel* model = nullptr;
     SheetHeaderView* columns = nullptr;
     SheetHeaderView* rows = nullptr;
+    QWidget* corner = nullptr; // the table's corner button, over which the corner header cells are drawn
     SheetCellDelegate* delegate = nullptr;
     QList<QMetaObject::Connection> modelConnections;
 
@@ -42,6 +46,9 @@ struct SheetView::Private {
     std::map<int, int> rowPx;
     std::set<int> hiddenCols;
     std::set<int> hiddenRows;
+
+    QPersistentModelIndex editIndex; // the cell whose editor was opened last
+    QList<Block> merges;
 };
 
 SheetView::SheetView(QWidget* parent)
@@ -60,6 +67,9 @@ SheetView::SheetView(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     viewport()->setMouseTracking(true);
+    p->corner = findChild<QAbstractButton*>();
+    if (p->corner)
+        p->corner->installEventFilter(this);
 
     connect(p->columns, &SheetHeaderView::sectionPressedAt, this,
         [this](int s, Qt::KeyboardModifiers m) { headerPressed(Qt::Horizontal, s, m); });
@@ -92,6 +102,16 @@ SheetView::SheetView(QWidget* parent)
 
 SheetView::~SheetView() = default;
 
+bool SheetView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == p->corner && event->type() == QEvent::Paint && p->model) {
+        QPainter painter(p->corner);
+        p->rows->paintCorner(&painter, p->corner->rect(), p->columns->shownRows(), p->columns->shownHeights());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void SheetView::setSheetModel(SheetModel* model)
 {
     for (const auto& c : p->modelConnections)
@@ -109,6 +129,8 @@ void SheetView::setSheetModel(SheetModel* model)
     p->rowPx.clear();
     p->hiddenCols.clear();
     p->hiddenRows.clear();
+    p->merges.clear();
+    clearSpans();
     setModel(model);
     if (!model)
         return;
@@ -253,9 +275,22 @@ void SheetView::applyLayout()
             shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
         }
     }
+    const QList<Block> merges = m->mergedBlocks();
+    if (merges != p->merges) {
+        clearSpans();
+        for (const Block& b : merges)
+            setSpan(b.row - 1, b.col - 1, b.row2 - b.row + 1, b.col2 - b.col + 1);
+        p->merges = merges;
+    }
+
     p->columns->setShownRows(shown, shownHeights);
     p->columns->setVisible(!shown.isEmpty());
-    p->rows->setRowNumberWidth(widthToPixels(m->colWidth(RowNumberCol)));
+    QList<int> headerWidths;
+    for (int c = 0; c < m->rowHeaderCols(); ++c)
+        headerWidths << widthToPixels(m->colWidth(rowHeaderColumn(c)));
+    p->rows->setRowHeaderWidths(headerWidths);
+    if (p->corner)
+        p->corner->update();
     p->rows->setVisible(!m->colHidden(RowNumberCol));
     updateGeometries();
     viewport()->update();
@@ -310,12 +345,31 @@ bool SheetView::onBlockBorder(const QPoint& pos) const
         && !r.adjusted(BorderGrip, BorderGrip, -BorderGrip, -BorderGrip).contains(pos);
 }
 
+namespace {
+
+bool blockHolds(const Block& b, int col, int row)
+{
+    const bool inCols = b.allCols() || (col >= std::min(b.col, b.col2) && col <= std::max(b.col, b.col2));
+    const bool inRows = b.allRows() || (row >= std::min(b.row, b.row2) && row <= std::max(b.row, b.row2));
+    return inCols && inRows;
+}
+
+} // namespace
+
 void SheetView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    emit mouseDown(event->button(), event->modifiers(), viewport()->mapTo(this, pos));
     SheetModel* m = p->model;
     int col = 0, row = 0;
+    // As in spreadsheets, a right click outside the selection makes the clicked cell current first, so
+    // that the context menu's commands act where the user clicked; inside the selection the block stays.
+    if (m && event->button() == Qt::RightButton && cellUnder(pos, col, row, false)
+        && !blockHolds(m->selection(), col, row)) {
+        if (col != m->activeCol() || row != m->activeRow())
+            emit leaveCell(m->activeCol(), m->activeRow(), col, row);
+        m->setActiveCell(col, row);
+    }
+    emit mouseDown(event->button(), event->modifiers(), viewport()->mapTo(this, pos));
     if (!m || event->button() != Qt::LeftButton || !cellUnder(pos, col, row, false))
         return;
     p->anchorCol = col;
@@ -550,6 +604,38 @@ void SheetView::keyPressEvent(QKeyEvent* event)
 }
 
 void SheetView::keyboardSearch(const QString&) { }
+
+bool SheetView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    const QModelIndex index = p->editIndex.isValid() ? QModelIndex(p->editIndex) : currentIndex();
+    QWidget* editor = index.isValid() ? indexWidget(index) : nullptr;
+    if (!editor)
+        return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened)
+        p->editIndex = index;
+    return opened;
+}
+
+void SheetView::commitData(QWidget* editor)
+{
+    const QModelIndex index = p->editIndex.isValid() && indexWidget(p->editIndex) == editor
+        ? QModelIndex(p->editIndex)
+        : currentIndex();
+    const QString before = p->model && index.isValid() ? p->model->text(index.column() + 1, index.row() + 1) : QString();
+    QTableView::commitData(editor);
+    if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before)
+        emit cellEdited(index.column() + 1, index.row() + 1);
+}
 
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {

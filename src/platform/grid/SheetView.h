@@ -30,6 +30,11 @@ public:
     int heightToPixels(double height) const;
     double pixelsToWidth(int pixels) const;
 
+    // An open cell editor writes its text into the cell and closes; false when none was open.
+    bool commitOpenEditor();
+    bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
+    using QTableView::edit;
+
     // Typing on a cell that cannot be edited does nothing; the base class would search every row.
     void keyboardSearch(const QString& search) override;
 
@@ -44,6 +49,7 @@ signals:
     // Any button pressed over the cells or the headers; pos in this widget's coordinates.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
     void buttonClicked(int col, int row); // a button cell was pressed and released
+    void cellEdited(int col, int row); // the user's typing was written into a cell
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,6 +58,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void applyLayout();

@@ -105,4 +105,17 @@ double EstF(double row1, double row2, double level)
     });
 }
 
+// The same false report as at the include, now raised where the quantile is instantiated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+double EstFdf(double df1, double df2, double level)
+{
+    const double tail
+        = (1.0 - VarianceRatioLevels::fraction(smallIndex(level, VarianceRatioLevels::Count - 1))) / 2.0;
+    if (!(df1 > 0) || !(df2 > 0) || std::isinf(df1) || std::isinf(df2) || std::isnan(tail))
+        return NaN;
+    return guarded([&] { return boost::math::quantile(complement(FisherF(df1, df2), tail)); });
+}
+#pragma GCC diagnostic pop
+
 }  // namespace statlib

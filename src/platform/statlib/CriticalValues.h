@@ -23,4 +23,8 @@ double EstinvChi(double row, double level);
 // (80, 90, 95, 98 %).
 double EstF(double row1, double row2, double level);
 
+// F point with right-tail area (1 - L) / 2 for df1 and df2 degrees of freedom themselves (finite, > 0;
+// fractional allowed), without the table's bands; level: VarianceRatioLevels code 0..3.
+double EstFdf(double df1, double df2, double level);
+
 }  // namespace statlib

@@ -9,6 +9,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 
 #include <cmath>
 
@@ -33,6 +34,23 @@ bool validFiniteDf(double df) { return df > 0 && std::isfinite(df); }
 
 double standardNormalCdf(double z) { return boost::math::cdf(Normal(0.0, 1.0), z); }
 
+// Beyond this |t| the square t*t overflows, and Boost's t distribution returns exactly 0 or 1.
+constexpr double TSquareLimit = 1e150;
+
+// P(T <= -|t|) for |t| beyond TSquareLimit, without squaring t. With r = sqrt(df)/|t| the tail is
+// I_x(df/2, 1/2) / 2 at x = r^2/(1+r^2), and for x that small the incomplete beta is
+// x^(df/2) / ((df/2) B(df/2, 1/2)) to a relative error below x; it is summed in logarithms.
+double farStudentTTail(double t, double df)
+{
+    const double logR = 0.5 * std::log(df) - std::log(std::fabs(t));
+    if (logR > -115) // r above 1e-50: df is beyond 1e200 and the tail lies far below the smallest double
+        return 0.0;
+    const double a = df / 2;
+    const double logBeta = boost::math::lgamma(a, QuietPolicy()) + boost::math::lgamma(0.5, QuietPolicy())
+        - boost::math::lgamma(a + 0.5, QuietPolicy());
+    return std::exp(df * logR - std::log(a) - logBeta - std::log(2.0));
+}
+
 }  // namespace
 
 double GetDFNormal(double x, double mean, double sd)
@@ -52,6 +70,12 @@ double GetDFT(double t, double df)
         return t > 0 ? 1.0 : 0.0;
     if (std::isinf(df))
         return guarded([&] { return standardNormalCdf(t); });
+    if (std::fabs(t) > TSquareLimit) {
+        return guarded([&] {
+            const double tail = farStudentTTail(t, df);
+            return t < 0 ? tail : 1.0 - tail;
+        });
+    }
     return guarded([&] { return boost::math::cdf(StudentT(df), t); });
 }
 

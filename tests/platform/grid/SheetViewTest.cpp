@@ -137,10 +137,18 @@ TEST_F(SheetViewTest, ClickMovesTheActiveCell)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCenter(1, 2));
     EXPECT_EQ(selected(), (Block { 3, 4, 1, 2 }));
 
-    // A right click reports the button and leaves the selection alone.
-    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cellCenter(8, 8));
+    // A right click inside the block reports the button and leaves the selection alone.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cellCenter(2, 3));
     EXPECT_EQ(downs.last()[0].value<Qt::MouseButton>(), Qt::RightButton);
     EXPECT_EQ(selected(), (Block { 3, 4, 1, 2 }));
+
+    // Outside it, as in spreadsheets, the clicked cell becomes current before the button is reported.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cellCenter(8, 8));
+    EXPECT_EQ(downs.last()[0].value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_FALSE(model.isBlockSelected());
+    EXPECT_EQ(model.activeCol(), 8);
+    EXPECT_EQ(model.activeRow(), 8);
+    EXPECT_EQ(leaves.last(), (QVariantList { 3, 4, 8, 8 }));
 }
 
 TEST_F(SheetViewTest, Keyboard)

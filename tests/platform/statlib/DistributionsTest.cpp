@@ -268,3 +268,33 @@ TEST(StatDistributions, ArgumentsOutsideTheDomainGiveNaN)
     EXPECT_NAN(GetInvNormal(1.5));
     EXPECT_NAN(GetInvNormal(nan));
 }
+
+// Beyond |t| of about 1.34e154 the square t*t overflows; the tail is computed without it. Expected
+// values: mpmath 1.3 at 60 digits, betainc(df/2, 1/2, 0, df/(df+t^2), regularized)/2.
+TEST(StatDistributions, StudentTFarTailsWithoutSquaringT)
+{
+    struct Case { double t, df, p; };
+    const Case cases[] = {
+        { -1e200, 1, 3.1830988618379067154e-201 },  // Cauchy: 1/(pi |t|)
+        { -1e160, 1.5, 3.7708524320162463515e-241 },
+        { -1e300, 0.01, 0.00048526328575587004026 },
+        { 1e300, 0.01, 0.99951473671424412996 },
+        { -1e155, 0.5, 1.01414553014660574e-78 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        expectRelative(GetDFT(c.t, c.df), c.p, 1e-12);
+    }
+    // A tail far below the smallest double is 0, its complement 1.
+    EXPECT_EQ(GetDFT(-1e200, 30), 0.0);
+    EXPECT_EQ(GetDFT(1e200, 30), 1.0);
+    EXPECT_EQ(GetDFT(-1e300, 1e250), 0.0);
+}
+
+// A series that does not converge used to come back as a probability (0.341 and 0.659 where the true
+// value is near 0.5); the evaluation error now gives the documented NaN.
+TEST(StatDistributions, UnconvergedEvaluationGivesNaN)
+{
+    EXPECT_NAN(GetDFPoisson(1e12, 1e12));
+    EXPECT_NAN(GetDFChisq(2e12, 2e12));
+}

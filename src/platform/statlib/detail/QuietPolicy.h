@@ -8,14 +8,16 @@
 
 namespace statlib::detail {
 
-// Every Boost error turns into a value (NaN for a domain error, infinity for an overflow) instead of an
-// exception: callers of the library test no result and must never see a throw.
+// Boost errors with a meaningful value become that value (NaN for a domain error, infinity for an
+// overflow). An evaluation error (a series or iteration that did not converge) has no such value: its
+// last partial sum looks like a probability, so it is thrown and `guarded` turns it into NaN. Every
+// call with this policy must run inside `guarded`; callers of the library never see a throw.
 using QuietPolicy = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
     boost::math::policies::pole_error<boost::math::policies::ignore_error>,
     boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
     boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
     boost::math::policies::denorm_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::throw_on_error>,
     boost::math::policies::rounding_error<boost::math::policies::ignore_error>,
     boost::math::policies::indeterminate_result_error<boost::math::policies::ignore_error>>;
 

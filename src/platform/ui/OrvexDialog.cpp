@@ -1,5 +1,5 @@
 // Dialog conventions shared by every option and selection dialog.
-#include "analysis/OrvexDialog.h"
+#include "platform/ui/OrvexDialog.h"
 
 #include "platform/basic/NumberRules.h"
 #include "platform/ui/FormRegistry.h"
@@ -14,12 +14,12 @@
 #include <QTimer>
 #include <cmath>
 
-namespace analysis {
+namespace ui {
 
-OrvexDialog::OrvexDialog(shell::OrvexMainMDI* main, const QString& formName, const QString& caption,
+OrvexDialog::OrvexDialog(DialogHost* host, const QString& formName, const QString& caption,
                          int widthTwips, int heightTwips)
-    : QDialog(main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , main_(main)
+    : QDialog(host->dialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , host_(host)
     , formName_(formName)
 {
     setObjectName(formName);
@@ -33,8 +33,8 @@ OrvexDialog::OrvexDialog(shell::OrvexMainMDI* main, const QString& formName, con
 OrvexDialog::~OrvexDialog()
 {
     ui::FormRegistry::instance().unload(this);
-    if (main_->sharedForm(formName_) == this)
-        main_->setSharedForm(formName_, nullptr);
+    if (host_->sharedForm(formName_) == this)
+        host_->setSharedForm(formName_, nullptr);
 }
 
 void OrvexDialog::unloadForm()
@@ -43,8 +43,8 @@ void OrvexDialog::unloadForm()
         return;
     unloading_ = true;
     ui::FormRegistry::instance().unload(this);
-    if (main_->sharedForm(formName_) == this)
-        main_->setSharedForm(formName_, nullptr);
+    if (host_->sharedForm(formName_) == this)
+        host_->setSharedForm(formName_, nullptr);
     hide();
     deleteLater();
 }
@@ -105,7 +105,7 @@ void selectTextOnFocus(QLineEdit* box)
     box->installEventFilter(new SelectAllOnFocus(box));
 }
 
-void coupleSpin(QLineEdit* box, ui::SpinButton* spin, double lowBound, double highBound)
+void coupleSpin(QLineEdit* box, SpinButton* spin, double lowBound, double highBound)
 {
     QObject::connect(spin, &ui::SpinButton::valueChanged, box, [box](int v) {
         const QString t = QString::number(v);
@@ -121,4 +121,4 @@ void coupleSpin(QLineEdit* box, ui::SpinButton* spin, double lowBound, double hi
     });
 }
 
-}  // namespace analysis
+}  // namespace ui

@@ -1,0 +1,200 @@
+// Capability statistics: checks of the data, overall and within sigma, indices, nonconformity, sigma levels.
+#include "capability/CapabilityStatistics.h"
+
+#include "capability/SampleMoments.h"
+#include "controlcharts/C4Factor.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/statlib/Distributions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace capability {
+
+namespace {
+
+using basic::roundHalfEven;
+
+double cpkRound8(double x)
+{
+    return roundHalfEven(x, 8);
+}
+
+// A subgroup's s / c4 for its own count; nothing for fewer than two values.
+double subgroupSigma(std::vector<double>::const_iterator first, std::vector<double>::const_iterator last)
+{
+    const SampleMoments m = sampleMoments(first, last);
+    return std::sqrt(m.variance()) / controlcharts::c4Factor(m.n);
+}
+
+CapabilityOutcome refuseCapability(const QString& message, bool cancelLine)
+{
+    CapabilityOutcome out;
+    out.refusal = CapabilityRefusal { message, cancelLine };
+    return out;
+}
+
+} // namespace
+
+SpecLimitSides specLimitSides(bool upperGiven, bool lowerGiven)
+{
+    if (upperGiven && lowerGiven)
+        return SpecLimitSides::TwoSided;
+    return upperGiven ? SpecLimitSides::UpperOnly : SpecLimitSides::LowerOnly;
+}
+
+double subgroupWithinSigma(const std::vector<double>& values, long long n)
+{
+    double sum = 0;
+    long long count = 0;
+    const auto end = values.end();
+    for (auto first = values.begin(); first != end;) {
+        const auto left = static_cast<long long>(end - first);
+        const auto last = first + std::min(n, left);
+        if (last - first >= 2) {
+            sum += subgroupSigma(first, last);
+            ++count;
+        }
+        first = last;
+    }
+    return count > 0 ? sum / double(count) : 0.0;
+}
+
+double movingRangeWithinSigma(const std::vector<double>& values)
+{
+    if (values.size() < 2)
+        return 0;
+    std::vector<double> ranges;
+    ranges.reserve(values.size() - 1);
+    for (std::size_t i = 1; i < values.size(); ++i)
+        ranges.push_back(std::fabs(values[i] - values[i - 1]));
+    return compensatedSum(ranges.begin(), ranges.end()) / double(ranges.size()) / 1.128;
+}
+
+CapabilityIndices capabilityIndices(
+    SpecLimitSides sides, double usl, double lsl, double mean, double sO, double sW)
+{
+    CapabilityIndices c;
+    switch (sides) {
+    case SpecLimitSides::TwoSided:
+        c.Pp = cpkRound8((usl - lsl) / (6 * sO));
+        c.Cp = cpkRound8((usl - lsl) / (6 * sW));
+        c.Ppu = cpkRound8((usl - mean) / (3 * sO));
+        c.Ppl = cpkRound8((mean - lsl) / (3 * sO));
+        c.Cpu = cpkRound8((usl - mean) / (3 * sW));
+        c.Cpl = cpkRound8((mean - lsl) / (3 * sW));
+        c.Ppk = std::min(c.Ppu, c.Ppl);
+        c.Cpk = std::min(c.Cpu, c.Cpl);
+        break;
+    case SpecLimitSides::UpperOnly:
+        c.Pp = c.Ppk = cpkRound8((usl - mean) / (3 * sO));
+        c.Cpu = c.Cpk = cpkRound8((usl - mean) / (3 * sW));
+        break;
+    case SpecLimitSides::LowerOnly:
+        c.Pp = c.Ppk = cpkRound8((mean - lsl) / (3 * sO));
+        c.Cpl = c.Cpk = cpkRound8((mean - lsl) / (3 * sW));
+        break;
+    }
+    // A mean on or beyond a limit gives 0 for that side, never a negative index.
+    for (double* v : { &c.Cp, &c.Pp, &c.Cpk, &c.Ppk, &c.Cpu, &c.Ppu, &c.Cpl, &c.Ppl })
+        if (!(*v > 0))
+            *v = 0;
+    return c;
+}
+
+double potentialPpm(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma)
+{
+    double fraction = 0;
+    if (sides != SpecLimitSides::LowerOnly)
+        fraction += roundHalfEven(1 - statlib::GetDFNormal(usl, mean, overallSigma), 10);
+    if (sides != SpecLimitSides::UpperOnly)
+        fraction += roundHalfEven(statlib::GetDFNormal(lsl, mean, overallSigma), 10);
+    return cpkRound8(fraction) * 1000000;
+}
+
+double longTermSigmaLevel(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma)
+{
+    double distance = 0;
+    switch (sides) {
+    case SpecLimitSides::TwoSided:
+        distance = std::min(usl - mean, mean - lsl);
+        break;
+    case SpecLimitSides::UpperOnly:
+        distance = usl - mean;
+        break;
+    case SpecLimitSides::LowerOnly:
+        distance = mean - lsl;
+        break;
+    }
+    return cpkRound8(distance / overallSigma);
+}
+
+CapabilityOutcome computeCapability(const CapabilityInput& in)
+{
+    using namespace CapabilityTexts;
+    const std::vector<double>& x = in.values;
+    const auto n = static_cast<long long>(x.size());
+    if (n == 0)
+        return refuseCapability(NoData, true);
+    const auto [smallest, largest] = std::minmax_element(x.begin(), x.end());
+    if (*smallest == *largest)
+        return refuseCapability(AllSame, false);
+    if (n < 3)
+        return refuseCapability(NotEnough, false);
+
+    CapabilityOutcome out;
+    CapabilityStatistics& s = out.stats;
+    s.sides = specLimitSides(in.upperGiven, in.lowerGiven);
+    s.usl = in.upperGiven ? in.usl : 0;
+    s.lsl = in.lowerGiven ? in.lsl : 0;
+    s.DataCount = n;
+    s.SmallestValue = *smallest;
+    s.LargestValue = *largest;
+    for (double v : x)
+        if ((in.upperGiven && v > in.usl) || (in.lowerGiven && v < in.lsl))
+            ++s.SpecOutCount;
+
+    const SampleMoments m = sampleMoments(x.begin(), x.end());
+    s.mean = m.mean;
+    s.variance = m.variance();
+    s.overallSigma = std::sqrt(s.variance) / controlcharts::c4Factor(n);
+    s.DataMean = roundHalfEven(s.mean, 10);
+    s.DataVariance = roundHalfEven(s.variance, 10);
+    s.OverallSigma = roundHalfEven(s.overallSigma, 10);
+    // A spread that shows as 0 leaves nothing to compare the limits with; values near the ends of the
+    // number range have a spread no double holds.
+    if (s.DataVariance == 0 || s.OverallSigma == 0 || !std::isfinite(s.mean) || !std::isfinite(s.variance))
+        return refuseCapability(Improper, true);
+
+    if (in.subgrouped) {
+        // The dialog takes any number of 2 or more; subgroups of a fractional size or of more values than
+        // there are do not exist.
+        const double size = in.subgroupSize;
+        if (!(size >= 2) || size != std::floor(size) || size > double(n))
+            return refuseCapability(ImproperSubgroupSize, true);
+        s.withinSigma = subgroupWithinSigma(x, static_cast<long long>(size));
+    } else {
+        s.withinSigma = movingRangeWithinSigma(x);
+    }
+    if (!(cpkRound8(s.withinSigma) > 0) || !std::isfinite(s.withinSigma))
+        return refuseCapability(Improper, true);
+
+    s.indices = capabilityIndices(s.sides, s.usl, s.lsl, s.mean, s.overallSigma, s.withinSigma);
+
+    s.ObservedPpm = cpkRound8(double(s.SpecOutCount) / double(n)) * 1000000;
+    s.PotentialPpm = potentialPpm(s.sides, s.usl, s.lsl, s.mean, s.overallSigma);
+    s.LongTermSigmaLevel = longTermSigmaLevel(s.sides, s.usl, s.lsl, s.mean, s.overallSigma);
+    s.ShortTermSigmaLevel = s.LongTermSigmaLevel + 1.5;
+
+    // Limits near the ends of the number range overflow an index: no such number is shown.
+    const CapabilityIndices& c = s.indices;
+    for (double v :
+        { c.Cp, c.Cpk, c.Cpu, c.Cpl, c.Pp, c.Ppk, c.Ppu, c.Ppl, s.PotentialPpm, s.LongTermSigmaLevel })
+        if (!std::isfinite(v))
+            return refuseCapability(Improper, true);
+
+    out.classes = histogramClasses(x, s.SmallestValue, s.LargestValue);
+    return out;
+}
+
+} // namespace capability

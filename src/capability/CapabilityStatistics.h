@@ -1,0 +1,85 @@
+// The capability analysis as a computation: data values and specification in, statistics, indices,
+// nonconformity and histogram classes out, or the refusal of the data.
+#pragma once
+
+#include "capability/HistogramClasses.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace capability {
+
+enum class SpecLimitSides { TwoSided, UpperOnly, LowerOnly };
+
+struct CapabilityInput {
+    std::vector<double> values; // the data values in reading order
+    bool upperGiven = false;
+    bool lowerGiven = false;
+    double usl = 0; // 0 when not given
+    double lsl = 0;
+    bool subgrouped = false;
+    double subgroupSize = 0; // the leading number of the typed size
+};
+
+// The fixed texts of the analysis.
+namespace CapabilityTexts {
+inline const QString Start = QStringLiteral("Process capability analysis is starting");
+inline const QString Completed = QStringLiteral("Process capability analysis is completed");
+inline const QString Cancel = QStringLiteral("Cancel Process capability analysis");
+inline const QString NoData = QStringLiteral("Please, Input valid data");
+inline const QString AllSame = QStringLiteral("All data are same");
+inline const QString NotEnough = QStringLiteral("All data are not enough to analysis");
+inline const QString Improper = QStringLiteral("Improper data for process capability analysis");
+inline const QString ImproperSubgroupSize = QStringLiteral("Include improper subgroup size");
+} // namespace CapabilityTexts
+
+struct CapabilityRefusal {
+    QString message;
+    bool cancelLine = false; // "Cancel Process capability analysis" after the message
+};
+
+// Cp .. Ppl rounded to 8 decimals; 0 where the sides give none or the value is not positive.
+struct CapabilityIndices {
+    double Cp = 0, Cpk = 0, Cpu = 0, Cpl = 0, Pp = 0, Ppk = 0, Ppu = 0, Ppl = 0;
+};
+
+struct CapabilityStatistics {
+    SpecLimitSides sides = SpecLimitSides::TwoSided;
+    double usl = 0, lsl = 0;
+    long long DataCount = 0;
+    long long SpecOutCount = 0;
+    double LargestValue = 0, SmallestValue = 0;
+    // Unrounded: the computation works with these; the report shows them to 10 decimals.
+    double mean = 0, variance = 0, overallSigma = 0, withinSigma = 0;
+    double DataMean = 0, DataVariance = 0, OverallSigma = 0; // as shown: 10 decimals
+    CapabilityIndices indices;
+    double ObservedPpm = 0, PotentialPpm = 0;
+    double LongTermSigmaLevel = 0, ShortTermSigmaLevel = 0;
+};
+
+struct CapabilityOutcome {
+    std::optional<CapabilityRefusal> refusal;
+    CapabilityStatistics stats;
+    HistogramClasses classes;
+    bool refused() const { return refusal.has_value(); }
+};
+
+CapabilityOutcome computeCapability(const CapabilityInput& in);
+
+// The parts, for their own tests.
+SpecLimitSides specLimitSides(bool upperGiven, bool lowerGiven);
+// The mean of s / c4 over consecutive subgroups of n values; a last subgroup of m < n values (m >= 2)
+// counts with its own m, one value left over counts for nothing.
+double subgroupWithinSigma(const std::vector<double>& values, long long n);
+// The average moving range over d2 = 1.128.
+double movingRangeWithinSigma(const std::vector<double>& values);
+CapabilityIndices capabilityIndices(
+    SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma, double withinSigma);
+// The fitted normal distribution's mass beyond the given limits, each tail to 10 decimals, in ppm to 0.01.
+double potentialPpm(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma);
+// Distance from the mean to the nearer given limit in overall sigmas, to 8 decimals; negative beyond it.
+double longTermSigmaLevel(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma);
+
+} // namespace capability

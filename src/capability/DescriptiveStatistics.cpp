@@ -1,0 +1,102 @@
+// Descriptive statistics: moments from a compensated two-pass computation, order statistics from the sorted
+// values.
+#include "capability/DescriptiveStatistics.h"
+
+#include "capability/SampleMoments.h"
+#include "platform/basic/NumberRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace capability {
+
+namespace {
+
+using basic::roundHalfEven;
+
+// x(p) for a 1-based position p, between neighbours when p is not whole.
+double descriptivePosition(const std::vector<double>& sorted, double p)
+{
+    const double f = std::floor(p);
+    const auto i = static_cast<std::size_t>(f) - 1;
+    if (p == f)
+        return sorted[i];
+    return sorted[i] + (p - f) * (sorted[i + 1] - sorted[i]);
+}
+
+QString descriptiveNumber(double v)
+{
+    return basic::numberText(v);
+}
+
+} // namespace
+
+DescriptiveOutcome computeDescriptiveStatistics(const std::vector<double>& values)
+{
+    using namespace DescriptiveTexts;
+    DescriptiveOutcome out;
+    const auto n = static_cast<long long>(values.size());
+    if (n == 0) {
+        out.refusal = NoData;
+        out.cancelLine = true;
+        return out;
+    }
+    if (n == 1) {
+        out.refusal = OneValue;
+        return out;
+    }
+    DescriptiveStatistics& d = out.stats;
+    d.N = n;
+    const SampleMoments m = sampleMoments(values.begin(), values.end());
+    d.Sum = m.sum;
+    d.Mean = roundHalfEven(m.mean, 12);
+    d.Variance = roundHalfEven(m.variance(), 12);
+    d.SD = roundHalfEven(std::sqrt(d.Variance), 12);
+    if (d.Mean != 0)
+        d.CV = roundHalfEven(d.SD / d.Mean * 100, 10);
+
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    d.Min = sorted.front();
+    d.Max = sorted.back();
+    d.Median = n % 2 == 1 ? sorted[std::size_t(n / 2)]
+                          : (sorted[std::size_t(n / 2 - 1)] + sorted[std::size_t(n / 2)]) / 2;
+    if (n >= 3) {
+        d.Q1 = descriptivePosition(sorted, double(n + 1) / 4);
+        d.Q3 = descriptivePosition(sorted, 3 * double(n + 1) / 4);
+    } else {
+        out.warnTwoValues = true;
+    }
+    // Values near the ends of the number range overflow a sum or a spread: no such number is shown.
+    for (double v : { d.Sum, d.Variance, d.SD, d.Median, d.Max - d.Min, d.CV.value_or(0),
+             d.Q3.value_or(0) - d.Q1.value_or(0) }) {
+        if (!std::isfinite(v)) {
+            out.refusal = NoData;
+            out.cancelLine = true;
+            return out;
+        }
+    }
+    return out;
+}
+
+QStringList descriptiveLabels()
+{
+    return { QStringLiteral("N"), QStringLiteral("Mean"), QStringLiteral("Variance"),
+        QStringLiteral("Standard deviation"), QStringLiteral("Median"), QStringLiteral("Maximum"),
+        QStringLiteral("Minimum"), QStringLiteral("Range"), QStringLiteral("Q1"), QStringLiteral("Q3"),
+        QStringLiteral("Interquartile range(IQR)"), QStringLiteral("Coefficient of variation(CV)"),
+        QStringLiteral("Sum") };
+}
+
+QStringList descriptiveValueTexts(const DescriptiveStatistics& d)
+{
+    auto r6 = [](double v) { return descriptiveNumber(roundHalfEven(v, 6)); };
+    const QString star = QStringLiteral("*");
+    const bool quartiles = d.Q1 && d.Q3;
+    return { descriptiveNumber(double(d.N)), r6(d.Mean), r6(d.Variance), r6(d.SD), r6(d.Median),
+        descriptiveNumber(d.Max), descriptiveNumber(d.Min), r6(d.Max - d.Min), quartiles ? r6(*d.Q1) : star,
+        quartiles ? r6(*d.Q3) : star, quartiles ? r6(*d.Q3 - *d.Q1) : star,
+        d.CV ? r6(*d.CV) + QStringLiteral("%") : star, r6(d.Sum) };
+}
+
+} // namespace capability

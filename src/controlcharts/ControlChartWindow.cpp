@@ -1,0 +1,147 @@
+// The shared steps of the control-chart procedures.
+#include "controlcharts/ControlChartWindow.h"
+
+#include "analysis/ControlForm.h"
+#include "controlcharts/ControlChartSetup.h"
+#include "controlcharts/ControlGridView.h"
+#include "controlcharts/ControlWindowFill.h"
+#include "controlcharts/SampleAxisLabels.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/ui/Prompter.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <vector>
+
+namespace controlcharts {
+
+namespace {
+
+// The positions a loop from first to last by step visits; none when last lies behind first. Whole
+// rows may reach far below the data: those rows are empty, and a run of them is refused the same way
+// whatever its length, so it is read as one row.
+std::vector<int> blockLine(int first, int last, int step, int dataEnd)
+{
+    std::vector<int> line;
+    if (step == 0 || static_cast<long long>(last - first) * step < 0)
+        return line;
+    bool pastData = false;
+    for (int i = first;; i += step) {
+        if (i <= dataEnd || !pastData)
+            line.push_back(i);
+        pastData = pastData || i > dataEnd;
+        if (i == last)
+            break;
+    }
+    return line;
+}
+
+} // namespace
+
+void warnData(const QString& message)
+{
+    ui::prompter().message(
+        message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
+}
+
+// The worksheet the selection check read: the active child, or the one recorded while a hidden
+// dialog left none active.
+const grid::SheetModel* activeSheet(shell::OrvexMainMDI& main)
+{
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
+    if (!doc)
+        doc = qobject_cast<shell::OrvexDoc*>(main.activeChildByHandle());
+    return doc ? doc->OrvexSheet() : nullptr;
+}
+
+// The data block of the shared state as subgroups, in block order.
+SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::SharedState& st)
+{
+    const std::vector<int> rows = blockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt());
+    const std::vector<int> cols = blockLine(st.BlockCol, st.BlockCol2, st.BlockColStep, sheet.dataColCnt());
+    SubgroupBlock block;
+    block.rows = static_cast<int>(rows.size());
+    block.cols = static_cast<int>(cols.size());
+    block.cells.reserve(rows.size() * cols.size());
+    for (int r : rows)
+        for (int c : cols)
+            block.cells.push_back(sheet.text(c, r));
+    return block;
+}
+
+// The label texts of the samples, as the worksheet shows them.
+QStringList sampleLabelTexts(
+    const grid::SheetModel& sheet, int column, const shell::SharedState& st, int count)
+{
+    QStringList texts;
+    for (int row : sampleLabelRows(st.BlockRow, st.BlockRowStep, count))
+        texts << sheet.displayText(column, row);
+    return texts;
+}
+
+void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
+{
+    // The view would follow every single cell written; it takes the filled grid at once instead.
+    grid::SheetView& view = *form.dataViewWidget();
+    view.setSheetModel(nullptr);
+    fillControlGrid(*form.DataView(), w.grid);
+    view.setSheetModel(form.DataView());
+    fitControlGridView(view, w.grid, w.kind);
+
+    const QString caption = form.caption();
+    if (w.chartOne)
+        SetupChartOne(form.ChartOne()->model(), caption);
+    if (w.chartTwo)
+        SetupChartTwo(form.ChartTwo()->model(), w.chartTwo->limits.LCL);
+    if (w.chartOne)
+        loadControlChart(form.ChartOne()->model(), *w.chartOne, { caption, true });
+    if (w.chartTwo) {
+        const bool secondGroup = w.kind != ControlWindowKind::ChartTwoAndGrid;
+        loadControlChart(form.ChartTwo()->model(), *w.chartTwo, { caption, secondGroup });
+    }
+}
+
+// Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
+// line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
+// window and the completed line.
+void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const WindowPlan& plan)
+{
+    if (out.refused() && !out.refusal->afterStart) {
+        warnData(out.refusal->message);
+        return;
+    }
+    if (plan.startLineBeforeWindow)
+        main.AppendSessionLog(plan.startLine);
+    analysis::ControlForm* form
+        = analysis::ControlForm::create(main, plan.toolName, QString::number(static_cast<int>(plan.kind)));
+    if (!plan.startLineBeforeWindow)
+        main.AppendSessionLog(plan.startLine);
+
+    if (out.refused()) {
+        const ChartRefusal& r = *out.refusal;
+        if (!r.cancelLine.isEmpty() && r.cancelLineBeforeMessage)
+            main.AppendSessionLog(r.cancelLine);
+        warnData(r.message);
+        if (!r.cancelLine.isEmpty() && !r.cancelLineBeforeMessage)
+            main.AppendSessionLog(r.cancelLine);
+        form->giveUp();
+        return;
+    }
+    fillWindow(*form, out.result);
+    form->showFilled();
+    main.AppendSessionLog(out.result.completedLine);
+}
+
+shell::SelectionOptions subgroupOptions(const QString& noBlock, const QString& oneWholeColumn)
+{
+    shell::SelectionOptions o;
+    o.kind = shell::SelectionKind::SubgroupsInRows;
+    o.noBlockMessage = noBlock;
+    o.refuseOneWholeColumn = true;
+    o.oneWholeColumnMessage = oneWholeColumn;
+    return o;
+}
+
+} // namespace controlcharts

@@ -1,0 +1,59 @@
+// The steps every control-chart procedure shares: reading the worksheet block and sample labels, and
+// turning a computed window (or its refusal) into a shown control-chart window with its log lines.
+#pragma once
+
+#include "controlcharts/ControlWindowResult.h"
+#include "controlcharts/SubgroupBlock.h"
+#include "shell/SheetSelection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace analysis {
+class ControlForm;
+}
+namespace grid {
+class SheetModel;
+}
+namespace shell {
+class OrvexMainMDI;
+struct SharedState;
+}
+
+namespace controlcharts {
+
+// A data or selection message: title "Confirmation Data", exclamation icon, OK.
+void warnData(const QString& message);
+
+// The worksheet the selection check read: the active child, or the one recorded while a hidden dialog
+// left none active.
+const grid::SheetModel* activeSheet(shell::OrvexMainMDI& main);
+
+// The data block of the shared state as subgroups, in block order.
+SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::SharedState& state);
+
+// The label texts of the samples as the worksheet shows them, from the given column.
+QStringList sampleLabelTexts(
+    const grid::SheetModel& sheet, int column, const shell::SharedState& state, int count);
+
+// The selection check of the subgroup charts: subgroups in rows, a single whole column refused.
+shell::SelectionOptions subgroupOptions(const QString& noBlock, const QString& oneWholeColumn);
+
+// How a procedure opens its window and where its starting line goes.
+struct WindowPlan {
+    QString toolName; // the menu tool whose caption the window takes
+    ControlWindowKind kind;
+    QString startLine;
+    bool startLineBeforeWindow = false;
+};
+
+// Fills a new window from the computed result: the grid, the set-ups of the charts it shows, then the
+// loaded charts.
+void fillWindow(analysis::ControlForm& form, const ControlWindowResult& result);
+
+// Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
+// line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
+// window and the completed line.
+void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& outcome, const WindowPlan& plan);
+
+} // namespace controlcharts

@@ -1,0 +1,257 @@
+// One-way and two-way design analyses: parameters, reading, two-pass sums of squares, tests, intervals.
+#include "doe/DesignAnalysis.h"
+
+#include "doe/DesignSheet.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/statlib/CriticalValues.h"
+#include "platform/statlib/Distributions.h"
+#include "platform/statlib/Levels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace doe {
+
+namespace {
+
+constexpr int NinetyFivePercent = 4; // level code of the 95 % intervals
+
+// Sum of squared deviations from the mean of values[first .. first + n), two passes; exactly 0 when the
+// values are all equal, whatever their decimals.
+double deviationSquares(const std::vector<double>& values, std::size_t first, std::size_t n, double& mean)
+{
+    double sum = 0;
+    bool constant = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        sum += values[first + k];
+        constant = constant && values[first + k] == values[first];
+    }
+    mean = constant ? values[first] : sum / double(n);
+    if (constant)
+        return 0;
+    double ss = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double d = values[first + k] - mean;
+        ss += d * d;
+    }
+    return ss;
+}
+
+// The values less the first of them: differences of nearby values are exact, so means and squared
+// deviations keep the digits that a large common offset (100000000.1, .2, .4) would swallow.
+std::vector<double> shifted(const std::vector<double>& values, double& reference)
+{
+    reference = values.empty() ? 0 : values.front();
+    std::vector<double> out(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k)
+        out[k] = values[k] - reference;
+    return out;
+}
+
+double upperTail(double f0, int df1, int df2)
+{
+    return 1.0 - statlib::GetDFF(f0, df1, df2);
+}
+
+} // namespace
+
+bool isWholeCount(double v)
+{
+    return std::isfinite(v) && v >= 1 && v == std::floor(v) && v <= 1e6;
+}
+
+std::optional<DesignSize> onewayDesignSize(grid::SheetModel& sheet)
+{
+    const QString tag = sheet.tag();
+    DesignSize size;
+    if (tag.size() > 1) {
+        const int p = tag.indexOf(u';');
+        if (p < 0)
+            return std::nullopt;
+        size.r = basic::leadingNumber(tag.left(p));
+        size.a = basic::leadingNumber(tag.mid(p + 1));
+    } else {
+        size.r = sheet.maxRows() - 1;
+        size.a = sheet.maxCols();
+        DesignVariables v;
+        v.DesignReplicates = size.r;
+        v.DesignLevelsA = size.a;
+        sheet.setTag(DesignParameterText(DesignOneWay, v));
+    }
+    return size;
+}
+
+std::optional<DesignSize> twowayDesignSize(grid::SheetModel& sheet)
+{
+    const QString tag = sheet.tag();
+    DesignSize size;
+    if (!tag.isEmpty()) {
+        const int p = tag.indexOf(u';');
+        const int q = p < 0 ? -1 : tag.indexOf(u';', p + 1);
+        if (q < 0)
+            return std::nullopt;
+        size.r = basic::leadingNumber(tag.left(p));
+        size.a = basic::leadingNumber(tag.mid(p + 1, q - p - 1));
+        size.b = std::nearbyint(basic::leadingNumber(tag.mid(q + 1)));
+        return size;
+    }
+    const QString label = sheet.text(grid::rowHeaderColumn(1), sheet.maxRows() - 1);
+    size.r = basic::leadingNumber(label.mid(12));
+    size.a = sheet.maxCols();
+    if (size.r <= 0)
+        return std::nullopt;
+    size.b = std::nearbyint((sheet.maxRows() - 1) / size.r);
+    DesignVariables v;
+    v.DesignReplicates = size.r;
+    v.DesignLevelsA = size.a;
+    v.DesignLevelsB = size.b;
+    sheet.setTag(DesignParameterText(DesignTwoWay, v));
+    return size;
+}
+
+DesignResponses readDesignResponses(const grid::SheetModel& sheet, int cols, int rows)
+{
+    DesignResponses out;
+    out.values.reserve(std::size_t(std::max(0, cols)) * std::size_t(std::max(0, rows)));
+    for (int c = 1; c <= cols; ++c) {
+        for (int r = 1; r <= rows; ++r) {
+            double v = 0;
+            if (!basic::tryNumericValue(sheet.text(c, r), v)) {
+                out.refusal = DesignRefusal::NullCell;
+                return out;
+            }
+            if (v < 0) {
+                out.refusal = DesignRefusal::NegativeValue;
+                return out;
+            }
+            out.values.push_back(v); // 0 counts as the value 0 in its own place
+        }
+    }
+    return out;
+}
+
+int designTRow(int dfError)
+{
+    return statlib::TTableRow(dfError);
+}
+
+OnewayDesignResult computeOnewayDesign(const std::vector<double>& values, int levels, int replicates)
+{
+    OnewayDesignResult res;
+    res.levels = levels;
+    res.replicates = replicates;
+    res.dfTotal = levels * replicates - 1;
+    res.dfFactor = levels - 1;
+    res.dfError = res.dfTotal - res.dfFactor;
+    if (levels < 1 || replicates < 1 || values.size() != std::size_t(levels) * std::size_t(replicates)) {
+        res.refusal = DesignRefusal::ImproperDesign;
+        return res;
+    }
+    const std::size_t r = std::size_t(replicates);
+    double reference = 0;
+    const std::vector<double> dev = shifted(values, reference);
+    res.levelMeans.resize(std::size_t(levels));
+    for (int i = 0; i < levels; ++i)
+        res.ssError += deviationSquares(dev, std::size_t(i) * r, r, res.levelMeans[std::size_t(i)]);
+    double grand = 0;
+    res.ssTotal = deviationSquares(dev, 0, dev.size(), grand);
+    for (double m : res.levelMeans)
+        res.ssFactor += (m - grand) * (m - grand);
+    res.ssFactor *= double(replicates);
+    for (double& m : res.levelMeans)
+        m += reference;
+    if (res.dfError == 0 || res.dfFactor == 0 || res.ssError == 0) {
+        res.refusal = DesignRefusal::ImproperDesign;
+        return res;
+    }
+    res.msFactor = res.ssFactor / res.dfFactor;
+    res.msError = res.ssError / res.dfError;
+    res.f0 = res.msFactor / res.msError;
+    res.pValue = upperTail(res.f0, res.dfFactor, res.dfError);
+    res.tRow = designTRow(res.dfError);
+    res.tValue = statlib::Estt(res.tRow, NinetyFivePercent);
+    res.meanHalfWidth = res.tValue * std::sqrt(res.msError / replicates);
+    res.differenceHalfWidth = res.tValue * std::sqrt((1.0 / replicates + 1.0 / replicates) * res.msError);
+    return res;
+}
+
+TwowayDesignResult computeTwowayDesign(const std::vector<double>& values, int a, int b, int r)
+{
+    TwowayDesignResult res;
+    res.a = a;
+    res.b = b;
+    res.r = r;
+    res.dfTotal = a * b * r - 1;
+    res.dfA = a - 1;
+    res.dfB = b - 1;
+    res.dfAB = res.dfA * res.dfB;
+    res.dfError = a * b * (r - 1);
+    if (a < 1 || b < 1 || r < 1 || values.size() != std::size_t(a) * std::size_t(b) * std::size_t(r)) {
+        res.refusal = DesignRefusal::ImproperDesign;
+        return res;
+    }
+    const std::size_t rr = std::size_t(r), bb = std::size_t(b);
+    double reference = 0;
+    const std::vector<double> dev = shifted(values, reference);
+    res.cellMean.resize(std::size_t(a) * bb);
+    for (std::size_t i = 0; i < std::size_t(a); ++i)
+        for (std::size_t j = 0; j < bb; ++j)
+            res.ssError += deviationSquares(dev, (i * bb + j) * rr, rr, res.cellMean[i * bb + j]);
+    res.meanA.resize(std::size_t(a));
+    for (std::size_t i = 0; i < std::size_t(a); ++i)
+        deviationSquares(dev, i * bb * rr, bb * rr, res.meanA[i]);
+    res.meanB.assign(bb, 0.0);
+    for (std::size_t j = 0; j < bb; ++j) {
+        double sum = 0;
+        for (std::size_t i = 0; i < std::size_t(a); ++i)
+            for (std::size_t m = 0; m < rr; ++m)
+                sum += dev[(i * bb + j) * rr + m];
+        res.meanB[j] = sum / double(std::size_t(a) * rr);
+    }
+    res.ssTotal = deviationSquares(dev, 0, dev.size(), res.grandMean);
+    const double gm = res.grandMean;
+    for (double m : res.meanA)
+        res.ssA += (m - gm) * (m - gm);
+    res.ssA *= double(b) * r;
+    for (double m : res.meanB)
+        res.ssB += (m - gm) * (m - gm);
+    res.ssB *= double(a) * r;
+    for (std::size_t i = 0; i < std::size_t(a); ++i)
+        for (std::size_t j = 0; j < bb; ++j) {
+            const double d = res.cellMean[i * bb + j] - res.meanA[i] - res.meanB[j] + gm;
+            res.ssAB += d * d;
+        }
+    res.ssAB *= double(r);
+    for (double& m : res.cellMean)
+        m += reference;
+    for (double& m : res.meanA)
+        m += reference;
+    for (double& m : res.meanB)
+        m += reference;
+    res.grandMean += reference;
+    if (res.dfA == 0 || res.dfB == 0 || res.dfAB == 0 || res.dfError == 0 || res.ssError == 0) {
+        res.refusal = DesignRefusal::ImproperDesign;
+        return res;
+    }
+    res.msError = res.ssError / res.dfError;
+    res.f0A = (res.ssA / res.dfA) / res.msError;
+    res.f0B = (res.ssB / res.dfB) / res.msError;
+    res.f0AB = (res.ssAB / res.dfAB) / res.msError;
+    res.pA = upperTail(res.f0A, res.dfA, res.dfError);
+    res.pB = upperTail(res.f0B, res.dfB, res.dfError);
+    res.pAB = upperTail(res.f0AB, res.dfAB, res.dfError);
+    res.tRow = designTRow(res.dfError);
+    res.tValue = statlib::Estt(res.tRow, NinetyFivePercent);
+    res.halfWidthA = res.tValue * std::sqrt(res.msError / (double(r) * b));
+    res.halfWidthB = res.tValue * std::sqrt(res.msError / (double(r) * a));
+    res.halfWidthCell = res.tValue * std::sqrt(res.msError / r);
+    return res;
+}
+
+QString designDecision(double pValue, double level)
+{
+    return pValue <= level ? QStringLiteral("Reject H0") : QStringLiteral("Fail to reject H0");
+}
+
+} // namespace doe

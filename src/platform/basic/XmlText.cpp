@@ -1,0 +1,69 @@
+// Free texts in our XML files.
+#include "platform/basic/XmlText.h"
+
+namespace basic {
+
+namespace {
+
+// Index just past a valid surrogate pair starting at i, or i when there is none.
+qsizetype xmlTextPairEnd(QStringView s, qsizetype i)
+{
+    if (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate())
+        return i + 2;
+    return i;
+}
+
+} // namespace
+
+bool xmlCanCarry(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+            return false;
+        if (u == 0xFFFE || u == 0xFFFF)
+            return false;
+        if (text[i].isSurrogate()) {
+            const qsizetype end = xmlTextPairEnd(text, i);
+            if (end == i)
+                return false;
+            i = end - 1;
+        }
+    }
+    return true;
+}
+
+QString withoutLoneSurrogates(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (!out[i].isSurrogate())
+            continue;
+        const qsizetype end = xmlTextPairEnd(out, i);
+        if (end == i)
+            out[i] = QChar(QChar::ReplacementCharacter);
+        else
+            i = end - 1;
+    }
+    return out;
+}
+
+void writeXmlText(QXmlStreamWriter& w, const QString& name, const QString& base64Name, const QString& text)
+{
+    if (xmlCanCarry(text))
+        w.writeAttribute(name, text);
+    else
+        w.writeAttribute(base64Name, QString::fromLatin1(withoutLoneSurrogates(text).toUtf8().toBase64()));
+}
+
+QString readXmlText(
+    const QXmlStreamAttributes& a, const QString& name, const QString& base64Name, const QString& fallback)
+{
+    if (a.hasAttribute(base64Name))
+        return withoutLoneSurrogates(QString::fromUtf8(QByteArray::fromBase64(a.value(base64Name).toLatin1())));
+    if (a.hasAttribute(name))
+        return withoutLoneSurrogates(a.value(name).toString());
+    return fallback;
+}
+
+} // namespace basic

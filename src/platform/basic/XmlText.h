@@ -1,0 +1,25 @@
+// Free texts in our XML files: which texts XML can carry as they stand, and the Base64 fallback for the rest.
+#pragma once
+
+#include <QString>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamWriter>
+
+namespace basic {
+
+// Whether XML 1.0 carries the text unchanged: no control character other than tab and line breaks,
+// no U+FFFE/U+FFFF and no lone surrogate. A writer handed a lone surrogate writes a broken file.
+bool xmlCanCarry(QStringView text);
+
+// The text with each lone surrogate replaced by U+FFFD. A file in an encoding such as UTF-7 can
+// decode to one; keeping it would make the next save write a broken file.
+QString withoutLoneSurrogates(const QString& text);
+
+// Writes the text under name, or, when XML cannot carry it, the Base64 of its UTF-8 under base64Name.
+void writeXmlText(QXmlStreamWriter& w, const QString& name, const QString& base64Name, const QString& text);
+
+// Reads what writeXmlText wrote (fallback when neither attribute is present); never a lone surrogate.
+QString readXmlText(const QXmlStreamAttributes& a, const QString& name, const QString& base64Name,
+    const QString& fallback = {});
+
+} // namespace basic

@@ -1,0 +1,40 @@
+// The project file: every saved window as one archive entry, named by its kind, caption and stem.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace project {
+
+// One saved window. kind is the window-kind digit ("0", "1", "2", "4", "5", "6", "7", "8"); the parts a
+// kind has are filled, the others stay empty: grid (kinds 0, 2, 4, 5, 6, 7, 8), chartOne (1, 2 as the
+// result chart, 5, 6), chartTwo (5, 7).
+struct SavedWindow {
+    QString kind;
+    QString caption;
+    QByteArray grid;
+    QByteArray chartOne;
+    QByteArray chartTwo;
+    bool operator==(const SavedWindow&) const = default;
+};
+
+// Whether windows of this kind are saved.
+bool isSavedKind(const QString& kind);
+
+// The project archive of the windows, in the order given (the walk order). Empty with error set when
+// a part could not be written.
+QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error = nullptr);
+
+// Reads and checks the whole project: every entry, every part archive, and every grid and chart part
+// loads into a model. The windows come in the order they are to be rebuilt (the entry added last
+// first). Entries of a kind that is not rebuilt (3, 9) are passed over. Nothing for a file that is
+// no project or is damaged anywhere, with error saying why.
+std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error = nullptr);
+
+// The entry name of a window: kind digit, caption (trimmed for kind "1"), stem, extension.
+QString entryName(const SavedWindow& w, const QString& stem);
+
+} // namespace project

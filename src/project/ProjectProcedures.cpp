@@ -1,0 +1,337 @@
+// File > Save, Save As and Open: the windows to and from the project file.
+#include "project/ProjectProcedures.h"
+
+#include "analysis/ControlForm.h"
+#include "analysis/DataChart.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/menubar/MenuBar.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Prompter.h"
+#include "project/ProjectFile.h"
+#include "shell/CommandTable.h"
+#include "shell/DOEDoc.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QSaveFile>
+
+namespace project {
+
+namespace {
+
+const QString UntitledCaption = QStringLiteral("Orvex 2.0");
+const QString SaveFilter = QStringLiteral("Orvex 2.0 file(*.orx)|*.orx");
+const QString SaveAsFilter = QStringLiteral("Orvex2 File(*.orx)|*.orx");
+// A project file larger than this is no project this program wrote.
+constexpr qint64 MaxProjectBytes = qint64(1024) * 1024 * 1024;
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void projectWarning(const QString& text, const QString& title)
+{
+    ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Exclamation, title);
+}
+
+SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
+{
+    SavedWindow s;
+    s.kind = w->tag();
+    s.caption = w->caption();
+    auto sheetBytes = [&](const grid::SheetModel* m) { return m ? m->save() : QByteArray(); };
+    if (auto* doc = qobject_cast<shell::OrvexDoc*>(w)) {
+        s.grid = sheetBytes(doc->OrvexSheet());
+    } else if (auto* design = qobject_cast<shell::DOEDoc*>(w)) {
+        s.grid = sheetBytes(design->DOESheet());
+    } else if (auto* chart = qobject_cast<analysis::DataChart*>(w)) {
+        if (s.kind != shell::WindowKind::KindChartOnly)
+            s.grid = sheetBytes(chart->DataView());
+        if (s.kind != shell::WindowKind::KindGridOnly)
+            s.chartOne = chart->DataChartView()->model().save();
+    } else if (auto* control = qobject_cast<analysis::ControlForm*>(w)) {
+        s.grid = sheetBytes(control->DataView());
+        if (s.kind != shell::WindowKind::KindChartTwoAndGrid)
+            s.chartOne = control->ChartOne()->model().save();
+        if (s.kind != shell::WindowKind::KindChartOneAndGrid)
+            s.chartTwo = control->ChartTwo()->model().save();
+    } else {
+        s.kind.clear(); // no window of a saved kind
+        return s;
+    }
+    const bool gridMissing = s.grid.isEmpty() && s.kind != shell::WindowKind::KindChartOnly;
+    const bool chartMissing = (s.kind == u"1" || s.kind == u"2" || s.kind == u"5" || s.kind == u"6")
+        && s.chartOne.isEmpty();
+    if (gridMissing || chartMissing || ((s.kind == u"5" || s.kind == u"7") && s.chartTwo.isEmpty())) {
+        if (error)
+            *error = QStringLiteral("the window \"%1\" could not be written").arg(s.caption);
+        s.kind = QStringLiteral("!");
+    }
+    return s;
+}
+
+// The document state of the menus, when the close of the last document window left them empty.
+void restoreDocumentMenus(shell::OrvexMainMDI& main)
+{
+    menubar::MenuBar* bar = main.OrvexMDI();
+    menubar::Band* mainBand = bar->band(QStringLiteral("mnuMain"));
+    const QStringList mainTools { "mnuEdit", "mnuTool", "mnuGraph", "mnuAnalysis", "mnuView", "mnuWindow" };
+    for (const QString& name : mainTools)
+        if (menubar::Tool* t = mainBand->tool(name); t && t->enabled())
+            return;
+    menubar::Band* file = bar->band(QStringLiteral("mnuFile"));
+    for (const char* name : { "mnuSave", "mnuSaveAs", "mnuDataImport", "mnuDataExport", "mnuPrint" })
+        if (menubar::Tool* t = file->tool(QString::fromLatin1(name)))
+            t->setEnabled(true);
+    bar->band(QStringLiteral("barStandard"))->setVisible(true);
+    bar->band(QStringLiteral("barFormat"))->setVisible(true);
+    for (const char* name : { "miVStandardToolbar", "miVFormatToolbar" })
+        if (menubar::Tool* t = bar->tool(QString::fromLatin1(name)))
+            t->setChecked(true);
+    for (const QString& name : mainTools)
+        if (menubar::Tool* t = mainBand->tool(name))
+            t->setEnabled(true);
+}
+
+void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
+{
+    shell::SharedState& st = main.state();
+    const QString& kind = s.kind;
+    if (kind == shell::WindowKind::KindWorkSheet) {
+        // A rebuilt worksheet keeps its stored caption; the worksheet counter is not advanced.
+        auto* doc = new shell::OrvexDoc(&main);
+        st.CurrentWorkSheet = doc;
+        st.CloseWithoutPrompt = false;
+        doc->setTag(kind);
+        doc->OrvexSheet()->load(s.grid);
+        doc->setCaption(s.caption);
+        main.addDocumentWindow(doc);
+        doc->show();
+    } else if (kind == shell::WindowKind::KindDesignSheet) {
+        auto* doc = new shell::DOEDoc(&main);
+        st.CurrentDesignSheet = doc;
+        st.CloseWithoutPrompt = false;
+        doc->DOESheet()->load(s.grid);
+        doc->setCaption(s.caption);
+        main.addDocumentWindow(doc);
+        doc->show();
+    } else if (kind == u"0" || kind == u"1" || kind == u"2") {
+        analysis::DataChart* w = analysis::DataChart::createWithCaption(main, s.caption, kind);
+        if (kind != shell::WindowKind::KindChartOnly)
+            w->DataView()->load(s.grid);
+        if (kind != shell::WindowKind::KindGridOnly) {
+            w->DataChartView()->model().load(s.chartOne);
+            w->DataChartView()->refresh();
+        }
+        w->showFilled();
+    } else {
+        analysis::ControlForm* w = analysis::ControlForm::create(main, QString(), kind);
+        w->setCaption(s.caption);
+        w->DataView()->load(s.grid);
+        if (kind != shell::WindowKind::KindChartTwoAndGrid) {
+            w->ChartOne()->model().load(s.chartOne);
+            w->ChartOne()->refresh();
+        }
+        if (kind != shell::WindowKind::KindChartOneAndGrid) {
+            w->ChartTwo()->model().load(s.chartTwo);
+            w->ChartTwo()->refresh();
+        }
+        w->showFilled();
+    }
+}
+
+std::optional<std::vector<SavedWindow>> readProjectFile(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return std::nullopt;
+    }
+    if (f.size() > MaxProjectBytes) {
+        if (error)
+            *error = QStringLiteral("the file is too large to be a project");
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() != f.size()) {
+        if (error)
+            *error = QStringLiteral("the file could not be read whole");
+        return std::nullopt;
+    }
+    return readProject(bytes, error);
+}
+
+// Closes every document window; false when one stayed open.
+bool closeDocumentWindows(shell::OrvexMainMDI& main)
+{
+    for (shell::DocumentWindow* w : main.documentWindows())
+        if (!w->isUnloaded())
+            w->unloadWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (shell::DocumentWindow* w : main.documentWindows())
+        if (!w->isUnloaded())
+            return false;
+    return true;
+}
+
+void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const std::vector<SavedWindow>& windows)
+{
+    shell::SharedState& st = main.state();
+    const QFileInfo info(path);
+    st.ProjectFolder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
+    st.ProjectPath = path;
+    for (const SavedWindow& w : windows)
+        rebuildWindow(main, w);
+    main.setCaption(path);
+    restoreDocumentMenus(main);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Steps of Save and Save As with a dialog; the Save As variant differs in filter and question icon.
+void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
+{
+    const QString path
+        = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter, programFolder());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)) {
+        const ui::Answer a = ui::prompter().message(path + QStringLiteral(" is exist. Are you change?"),
+            ui::Buttons::YesNo, saveAs ? ui::Icon::Information : ui::Icon::None, QStringLiteral("Confirmation"));
+        if (a != ui::Answer::Yes)
+            return;
+    }
+    QString error;
+    if (!saveProjectFile(main, path, &error)) {
+        projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
+                + error,
+            QStringLiteral("Save"));
+        return;
+    }
+    main.setCaption(path);
+    main.state().ProjectPath = path;
+}
+
+} // namespace
+
+bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
+{
+    std::vector<SavedWindow> windows;
+    for (shell::DocumentWindow* w : main.documentWindows()) {
+        if (w->isUnloaded() || !isSavedKind(w->tag()))
+            continue;
+        SavedWindow s = savedWindowOf(w, error);
+        if (s.kind == u"!")
+            return false;
+        if (!s.kind.isEmpty())
+            windows.push_back(std::move(s));
+    }
+    const QByteArray bytes = writeProject(windows, error);
+    if (bytes.isEmpty())
+        return false;
+    // The old file is replaced only by a complete new one written beside it.
+    QSaveFile out(path);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
+{
+    const std::optional<std::vector<SavedWindow>> windows = readProjectFile(path, error);
+    if (!windows)
+        return false;
+    if (!closeDocumentWindows(main)) {
+        if (error)
+            *error = QStringLiteral("a window could not be closed");
+        return false;
+    }
+    rebuildProject(main, path, *windows);
+    return true;
+}
+
+void FileSave(shell::OrvexMainMDI& main)
+{
+    if (main.caption().startsWith(UntitledCaption)) {
+        saveWithDialog(main, false);
+        return;
+    }
+    const QString path = main.state().ProjectPath;
+    QString error;
+    if (!saveProjectFile(main, path, &error)) {
+        projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
+                + error,
+            QStringLiteral("Save"));
+        return;
+    }
+    main.setCaption(path);
+}
+
+void FileSaveAs(shell::OrvexMainMDI& main)
+{
+    saveWithDialog(main, true);
+}
+
+void FileOpen(shell::OrvexMainMDI& main)
+{
+    shell::SharedState& st = main.state();
+    const QString path = ui::prompter().openFileName(QString(), SaveFilter, programFolder());
+    if (path.isEmpty())
+        return;
+    if (!main.caption().startsWith(UntitledCaption) && samePath(path, st.ProjectPath)) {
+        ui::prompter().message(QStringLiteral("Selected file is opened"), ui::Buttons::Ok, ui::Icon::Exclamation,
+            QStringLiteral("Confirmation"));
+        return;
+    }
+    // The whole file is read and checked before anything is asked or closed.
+    QString error;
+    const std::optional<std::vector<SavedWindow>> windows = readProjectFile(path, &error);
+    if (!windows) {
+        projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
+                + error,
+            QStringLiteral("Open"));
+        return;
+    }
+    if (ui::FormRegistry::instance().count() > 3) {
+        const ui::Answer a = ui::prompter().message(
+            QStringLiteral("By opening this windows\r\n\rcurrently opened windows will close"), ui::Buttons::OkCancel,
+            ui::Icon::Exclamation, QStringLiteral("Open"));
+        if (a != ui::Answer::Ok) {
+            st.CloseWithoutPrompt = false;
+            return;
+        }
+        st.CloseWithoutPrompt = true;
+    }
+    if (!closeDocumentWindows(main))
+        return;
+    rebuildProject(main, path, *windows);
+}
+
+void registerProject(shell::CommandTable& table)
+{
+    shell::OrvexMainMDI* m = &table.main();
+    m->projectOpener = [m](const QString& path) { return openProjectFile(*m, path); };
+    table.add({ QStringLiteral("mnuSave"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSave(main); } });
+    table.add(
+        { QStringLiteral("mnuSaveAs"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSaveAs(main); } });
+    table.add({ QStringLiteral("mnuOpen"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileOpen(main); } });
+}
+
+} // namespace project

@@ -1,0 +1,27 @@
+// File > Save, Save As and Open of project files, and the project named on the command line.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+class CommandTable;
+class OrvexMainMDI;
+} // namespace shell
+
+namespace project {
+
+void FileSave(shell::OrvexMainMDI& main);
+void FileSaveAs(shell::OrvexMainMDI& main);
+void FileOpen(shell::OrvexMainMDI& main);
+
+// Writes every saved window into the file at path: a new file beside it, renamed over the old one only
+// when complete. False (with error) leaves the old file as it was.
+bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error = nullptr);
+// Reads and checks the whole file, then closes the document windows and rebuilds the saved ones. A
+// file that cannot be read changes nothing and gives false with error.
+bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error = nullptr);
+
+// The project and data-exchange tools, and the opener of the command line's project.
+void registerProject(shell::CommandTable& table);
+
+} // namespace project

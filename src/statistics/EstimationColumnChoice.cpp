@@ -1,0 +1,171 @@
+// The two-column set-up steps and the column readers of the two-sample analyses.
+#include "statistics/EstimationColumnChoice.h"
+
+#include "analysis/SelectionDialogs.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/Prompter.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+#include "shell/SheetSelection.h"
+#include "statistics/EstimationIntervals.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace statistics {
+
+namespace {
+
+const QString EstSelectTwoColumns = QStringLiteral("Please, select two columns");
+
+std::vector<int> estLineWithin(int first, int last, int step, int dataEnd)
+{
+    std::vector<int> out;
+    if (step == 0 || static_cast<long long>(last - first) * step < 0)
+        return out;
+    // Positions past the data hold nothing: leave them out.
+    const int lo = std::min(first, last), hi = std::min(std::max(first, last), dataEnd);
+    if (lo < 1 || hi < lo)
+        return out;
+    out.reserve(static_cast<size_t>(hi - lo + 1));
+    if (step > 0)
+        for (int i = lo; i <= hi; ++i)
+            out.push_back(i);
+    else
+        for (int i = hi; i >= lo; --i)
+            out.push_back(i);
+    return out;
+}
+
+// The selection check of the two-column set-ups. Whole rows are refused before the standard check,
+// which would read them as every column; logCancel is written after that refusal.
+bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, const QString& cancelLine,
+                     QVector<int>& candidates)
+{
+    const grid::SheetModel* sheet = analysisSheet(main);
+    shell::SelectionOptions o;
+    o.kind = shell::SelectionKind::ColumnChoice;
+    o.minColumns = 2;
+    o.shapeMessage = EstSelectTwoColumns;
+    if (!sheet || (sheet->dataRowCnt() == 0 && sheet->dataColCnt() == 0)) {
+        shell::ReadSheetSelection(main, o);
+        return false;
+    }
+    if (!startLine.isEmpty())
+        main.AppendSessionLog(startLine);
+    const shell::SheetSelectionInput in = shell::selectionInput(*sheet);
+    if (in.selCol == -1 && in.selCol2 == -1 && !(in.selRow == -1 && in.selRow2 == -1)) {
+        shell::SharedState& st = main.state();
+        st.BlockColStep = in.selCol2 >= in.selCol ? 1 : -1;
+        st.BlockRowStep = in.selRow2 >= in.selRow ? 1 : -1;
+        ui::prompter().message(EstSelectTwoColumns, ui::Buttons::Ok, ui::Icon::Exclamation,
+                               QStringLiteral("Confirmation Data"));
+        if (!cancelLine.isEmpty())
+            main.AppendSessionLog(cancelLine);
+        return false;
+    }
+    shell::SelectionResult r;
+    if (!shell::ReadSheetSelection(main, o, &r))
+        return false;
+    candidates = r.columns;
+    std::sort(candidates.begin(), candidates.end());
+    return true;
+}
+
+void estShowSelection(shell::OrvexMainMDI& main, const QVector<int>& candidates, const QString& label1,
+                   const QString& label2, const QString& differenceCaption, bool significanceLevel)
+{
+    auto& dlg = analysis::sharedForm<analysis::Selection>(main);
+    dlg.fillColumns(candidates);
+    dlg.Label1->setText(label1);
+    dlg.Label2->setText(label2);
+    if (!differenceCaption.isEmpty()) {
+        dlg.MdLbl->setText(differenceCaption);
+        dlg.MdLbl->setVisible(true);
+        dlg.Mdtxt->setVisible(true);
+    }
+    if (significanceLevel)
+        dlg.showSignificanceLevel();
+    ui::showModal(&dlg);
+}
+
+}  // namespace
+
+const grid::SheetModel* analysisSheet(shell::OrvexMainMDI& main)
+{
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
+    if (!doc)
+        doc = qobject_cast<shell::OrvexDoc*>(main.activeChildByHandle());
+    return doc ? doc->OrvexSheet() : nullptr;
+}
+
+std::vector<int> blockRows(const shell::SharedState& st, int dataRowCnt)
+{
+    return estLineWithin(st.BlockRow, st.BlockRow2, st.BlockRowStep, dataRowCnt);
+}
+
+std::vector<int> blockColumns(const shell::SharedState& st, int dataColCnt)
+{
+    return estLineWithin(st.BlockCol, st.BlockCol2, st.BlockColStep, dataColCnt);
+}
+
+std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const shell::SharedState& st)
+{
+    std::vector<double> values;
+    if (column < 1 || column > sheet.dataColCnt())
+        return values;
+    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    values.reserve(rows.size());
+    double v = 0;
+    for (int r : rows)
+        if (shell::isDataCell(sheet.text(column, r), &v))
+            values.push_back(v);
+    return values;
+}
+
+bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const shell::SharedState& st,
+               std::vector<double>& x, std::vector<double>& y)
+{
+    x.clear();
+    y.clear();
+    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    double a = 0, b = 0;
+    for (int r : rows) {
+        const bool hasA = shell::isDataCell(sheet.text(column1, r), &a);
+        const bool hasB = shell::isDataCell(sheet.text(column2, r), &b);
+        if (hasA != hasB)
+            return false;
+        if (hasA) {
+            x.push_back(a);
+            y.push_back(b);
+        }
+    }
+    return true;
+}
+
+void TwoMeanSelect(shell::OrvexMainMDI& main)
+{
+    QVector<int> candidates;
+    if (!estCheckTwoColumns(main, EstimationTexts::TwoMeanSetupStart, EstimationTexts::TwoMeanSetupCancel, candidates))
+        return;
+    estShowSelection(main, candidates, QStringLiteral("Sample1"), QStringLiteral("Sample2"), {}, false);
+}
+
+void PopulationSelect(shell::OrvexMainMDI& main, bool significanceLevel)
+{
+    QVector<int> candidates;
+    if (!estCheckTwoColumns(main, {}, {}, candidates))
+        return;
+    QString difference;
+    if (main.state().AnalysisMode == shell::ModePairedTTest)
+        difference = QStringLiteral("Difference of means = ");
+    else if (main.state().AnalysisMode == shell::ModeCorrelation)
+        difference = QStringLiteral("Correlation coefficient = ");
+    estShowSelection(main, candidates, QStringLiteral("Population1"), QStringLiteral("Population2"), difference,
+                  significanceLevel);
+}
+
+}  // namespace statistics

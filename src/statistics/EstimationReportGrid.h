@@ -1,0 +1,67 @@
+// The report grid of an interval or test as plain data, and its writing into a result window's grid.
+#pragma once
+
+#include "platform/grid/SheetTypes.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace grid {
+class SheetModel;
+}
+
+namespace statistics {
+
+struct ReportCell {
+    int col = 0;
+    int row = 0;  // 0: the column-header row
+    QString text;
+};
+
+struct ReportGrid {
+    int maxCols = 0;
+    int maxRows = 0;
+    std::vector<ReportCell> cells;
+    // Whole-column settings, index 0 for column 1.
+    std::vector<grid::HAlign> columnAlign;
+    std::vector<double> columnWidths;
+    double fontSize = 10;
+    // Cells that differ from their column.
+    std::vector<std::pair<ReportCell, grid::HAlign>> cellAlign;  // text unused
+    std::vector<ReportCell> greyCells;                            // back colour RGB(240, 240, 240)
+    int rowHeightFirst = 0, rowHeightLast = 0;
+    double rowHeight = 15;
+    bool headerRowHidden = true;
+
+    void set(int col, int row, const QString& text) { cells.push_back({col, row, text}); }
+    void align(int col, int row, grid::HAlign a) { cellAlign.push_back({{col, row, {}}, a}); }
+    // The text written at (col, row), empty when none.
+    QString text(int col, int row) const;
+};
+
+// What the user is told when an analysis refuses its data.
+struct Refusal {
+    QString message;
+    QString cancelLine;  // empty: none
+};
+
+// A computed report or the refusal of its data.
+struct ReportOutcome {
+    std::optional<Refusal> refusal;
+    ReportGrid grid;
+    bool refused() const { return refusal.has_value(); }
+};
+
+inline ReportOutcome refuse(const QString& message, const QString& cancelLine)
+{
+    ReportOutcome o;
+    o.refusal = Refusal{message, cancelLine};
+    return o;
+}
+
+// Sizes the grid, writes every cell and applies the formats: the report as the user sees it.
+void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& report);
+
+}  // namespace statistics

@@ -1,0 +1,37 @@
+// One sample's working statistics for the intervals and tests, and the number texts of their reports.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace statistics {
+
+// Count, mean and sample variance from one reading of each value. The variance is two-pass with a
+// compensation term and unrounded; a sample whose values are all equal has variance exactly 0.
+struct SampleStats {
+    int n = 0;
+    double mean = 0;
+    double variance = 0;  // n - 1 divisor; 0 for n < 2
+    bool constant = true;
+};
+
+SampleStats sampleStats(const std::vector<double>& values);
+
+// Paired samples: the statistics of the first values, the second values and their differences x - y.
+struct PairedStats {
+    SampleStats x, y, d;
+};
+PairedStats pairedStats(const std::vector<double>& x, const std::vector<double>& y);
+
+// The general number format of a report: at most 15 significant digits, no trailing zeros.
+QString general(double x);
+// A single-precision value in its own general form: at most 7 significant digits.
+QString singleText(double x);
+// x as the pattern "0.000000" shows it after rounding half to even to `decimals` decimals: a leading
+// digit and six decimals, a 5 in the seventh decimal rounding away from zero.
+QString fixed6(double x, int decimals);
+// An interval "(" low " , " high ")".
+QString intervalText(const QString& low, const QString& high);
+
+}  // namespace statistics

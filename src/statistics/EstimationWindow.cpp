@@ -1,0 +1,93 @@
+// Report windows and refusals of the intervals and tests.
+#include "statistics/EstimationWindow.h"
+
+#include "analysis/DataChart.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/ui/Prompter.h"
+#include "shell/OrvexMainMDI.h"
+#include "shell/SheetSelection.h"
+#include "statistics/EstimationColumnChoice.h"
+
+#include <QFontMetrics>
+
+#include <cmath>
+#include <map>
+
+namespace statistics {
+
+analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& band, const QString& tool)
+{
+    return analysis::DataChart::create(main, band, tool, shell::WindowKind::KindGridOnly);
+}
+
+namespace {
+
+// Pixels a text takes in a cell of that style, with the delegate's margins and the grid line.
+int estTextPixels(const grid::CellStyle& st, const QString& text)
+{
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    font.setBold(st.bold);
+    font.setItalic(st.italic);
+    return QFontMetrics(font).horizontalAdvance(text) + 5;
+}
+
+// The report's widths are the least each column gets: a column widens until its longest text reads in
+// full, so no label or number is cut off on this screen's fonts.
+void estFitColumns(grid::SheetView& view, const ReportGrid& report)
+{
+    grid::SheetModel& sheet = *view.sheetModel();
+    std::map<int, int> widest;
+    for (const ReportCell& c : report.cells) {
+        const grid::CellStyle st = c.row == 0 ? sheet.defaultStyle() : sheet.style(c.col, c.row);
+        widest[c.col] = std::max(widest[c.col], estTextPixels(st, c.text));
+    }
+    for (const auto& [col, pixels] : widest) {
+        if (pixels > view.widthToPixels(sheet.colWidth(col)))
+            sheet.setColWidth(col, std::ceil(view.pixelsToWidth(pixels)));
+    }
+}
+
+}  // namespace
+
+void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
+                const QString& completedLine)
+{
+    writeReportGrid(*window.DataView(), report);
+    estFitColumns(*window.dataViewWidget(), report);
+    window.showFilled();
+    main.AppendSessionLog(completedLine);
+}
+
+void refuseReport(shell::OrvexMainMDI& main, const Refusal& refusal, analysis::DataChart* window)
+{
+    ui::prompter().message(refusal.message, ui::Buttons::Ok, ui::Icon::Exclamation,
+                           QStringLiteral("Confirmation Data"));
+    if (!refusal.cancelLine.isEmpty())
+        main.AppendSessionLog(refusal.cancelLine);
+    if (window)
+        window->giveUp();
+}
+
+std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
+{
+    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    const std::vector<int> cols = blockColumns(st, sheet.dataColCnt());
+    std::vector<double> values;
+    double v = 0;
+    if (byColumns) {
+        for (int c : cols)
+            for (int r : rows)
+                if (shell::isDataCell(sheet.text(c, r), &v))
+                    values.push_back(v);
+    } else {
+        for (int r : rows)
+            for (int c : cols)
+                if (shell::isDataCell(sheet.text(c, r), &v))
+                    values.push_back(v);
+    }
+    return values;
+}
+
+}  // namespace statistics

@@ -1,0 +1,225 @@
+// Sheet files that a damaged or crafted project could hold: every text stays writable, every size and
+// range stays within the sheet, and merged cells travel with the sheet.
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace grid;
+
+namespace {
+
+const QChar Replacement(QChar::ReplacementCharacter);
+
+QByteArray utf7Sheet(const QByteArray& body, const QByteArray& rootAttributes = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-7\"?><OrvexSheet version=\"1\" maxCols=\"20\" maxRows=\"50\" "
+        + rootAttributes + ">" + body + "</OrvexSheet>";
+}
+
+// Saves, checks the text is a readable file, and loads it back into a fresh sheet.
+void reloadThroughSave(const SheetModel& from, SheetModel& to)
+{
+    const QByteArray bytes = from.save();
+    ASSERT_FALSE(bytes.isEmpty());
+    QString error;
+    ASSERT_TRUE(to.load(bytes, &error)) << error.toStdString();
+}
+
+} // namespace
+
+// "+2AA-" is UTF-7 for the lone high surrogate U+D800, which once made save() write a broken file and
+// report success, so that opening and saving such a project destroyed it.
+TEST(SheetHostileFile, LoneSurrogatesFromAFileNeverReachASavedFile)
+{
+    const QByteArray bytes = utf7Sheet("<Format layer=\"cell\" col=\"1\" row=\"1\" fontName=\"A+2AA-B\" fontNameAt=\"3\""
+                                       " cellKind=\"currency\" cellKindAt=\"4\" currencySymbol=\"+2AA-\"/>"
+                                       "<Format layer=\"cell\" col=\"2\" row=\"1\" cellKind=\"button\" cellKindAt=\"5\""
+                                       " buttonText=\"go+2AA-\"/>"
+                                       "<HeaderText col=\"1\" row=\"-999\" text=\"h+2AA-\"/>"
+                                       "<RowHeaderText row=\"2\" text=\"r+2AA-\"/>"
+                                       "<Cell col=\"3\" row=\"3\" text=\"c+2AA-\"/>",
+        "tag=\"t+2AA-\"");
+    SheetModel loaded;
+    QString error;
+    ASSERT_TRUE(loaded.load(bytes, &error)) << error.toStdString();
+    const QString ok = QStringLiteral("t") + Replacement;
+    EXPECT_EQ(loaded.tag(), ok);
+    EXPECT_EQ(loaded.fontName(1, 1), QStringLiteral("A") + Replacement + QStringLiteral("B"));
+    EXPECT_EQ(loaded.cellType(1, 1).currencySymbol, QString(Replacement));
+    EXPECT_EQ(loaded.cellType(2, 1).buttonText, QStringLiteral("go") + Replacement);
+    EXPECT_EQ(loaded.headerText(1, 1), QStringLiteral("h") + Replacement);
+    EXPECT_EQ(loaded.rowHeaderText(2), QStringLiteral("r") + Replacement);
+    EXPECT_EQ(loaded.text(3, 3), QStringLiteral("c") + Replacement);
+
+    SheetModel again;
+    reloadThroughSave(loaded, again);
+    EXPECT_EQ(again.save(), loaded.save());
+}
+
+// A lone surrogate set in memory (a clipboard or a typed text) is written in a form that reads back.
+TEST(SheetHostileFile, EveryFreeTextWithALoneSurrogateSavesReadably)
+{
+    const QString bad = QStringLiteral("x") + QChar(0xDC00) + QStringLiteral("y");
+    const QString shown = QStringLiteral("x") + Replacement + QStringLiteral("y");
+    const QString pair = QStringLiteral("pair ") + QChar(0xD83D) + QChar(0xDE00); // a whole pair is kept
+    SheetModel m;
+    m.setTag(bad);
+    m.setFontName(Block::cell(1, 1), bad);
+    m.setCellType(Block::cell(2, 1), CellType::currency(2, false, true, bad));
+    m.setCellType(Block::cell(3, 1), CellType::button(bad));
+    m.setText(4, 1, bad);
+    m.setText(5, 1, pair);
+    m.setText(1, HeaderRow2, bad);
+    m.setText(RowNumberCol, 3, bad);
+
+    SheetModel b;
+    reloadThroughSave(m, b);
+    EXPECT_EQ(b.tag(), shown);
+    EXPECT_EQ(b.fontName(1, 1), shown);
+    EXPECT_EQ(b.cellType(2, 1).currencySymbol, shown);
+    EXPECT_EQ(b.cellType(3, 1).buttonText, shown);
+    EXPECT_EQ(b.text(4, 1), shown);
+    EXPECT_EQ(b.text(5, 1), pair);
+    EXPECT_EQ(b.headerText(1, 1), shown);
+    EXPECT_EQ(b.rowHeaderText(3), shown);
+}
+
+// A range whose far corner is the largest int was accepted and overflowed on the next row insert,
+// and the format vanished.
+TEST(SheetHostileFile, RangeCornersBeyondTheSheetAreClampedToIt)
+{
+    const QByteArray bytes = "<OrvexSheet version=\"1\" maxCols=\"20\" maxRows=\"50\">"
+                             "<Format layer=\"range\" col=\"2\" row=\"3\" col2=\"2147483647\" row2=\"2147483647\""
+                             " underline=\"1\" underlineAt=\"1\"/></OrvexSheet>";
+    SheetModel m;
+    ASSERT_TRUE(m.load(bytes));
+    EXPECT_TRUE(m.fontUnderline(20, 50));
+    m.insertRows(1, 2);
+    m.insertCols(1, 1);
+    EXPECT_TRUE(m.fontUnderline(3, 5));
+    EXPECT_TRUE(m.fontUnderline(20, 50));
+    EXPECT_FALSE(m.fontUnderline(2, 5));
+    EXPECT_FALSE(m.fontUnderline(3, 4));
+}
+
+// NaN, infinity and 1e300 once went straight into the view's pixel conversion.
+TEST(SheetHostileFile, SizesThatAreNoFiniteNumberAreRefusedAndHugeOnesClamped)
+{
+    struct Case {
+        const char* value;
+        double expectedWidth; // characters; the default 9 where the value is refused
+        double expectedHeight; // points; the default 12.75 where the value is refused
+    };
+    const Case cases[] = {
+        { "nan", 9.0, 12.75 },
+        { "inf", 9.0, 12.75 },
+        { "-inf", 9.0, 12.75 },
+        { "1e300", MaxColWidth, MaxRowHeight },
+        { "-5", 0.0, 0.0 },
+        { "20", 20.0, 20.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QByteArray v(c.value);
+        const QByteArray bytes = "<OrvexSheet version=\"1\" maxCols=\"20\" maxRows=\"50\" defaultColWidth=\"" + v
+            + "\" defaultRowHeight=\"" + v + "\"><ColWidth col=\"2\" width=\"" + v + "\"/><RowHeight row=\"2\" height=\""
+            + v + "\"/><Format layer=\"cell\" col=\"1\" row=\"1\" fontSize=\"" + v + "\" fontSizeAt=\"1\"/></OrvexSheet>";
+        SheetModel m;
+        ASSERT_TRUE(m.load(bytes));
+        EXPECT_DOUBLE_EQ(m.colWidth(2), c.expectedWidth);
+        EXPECT_DOUBLE_EQ(m.rowHeight(2), c.expectedHeight);
+        EXPECT_DOUBLE_EQ(m.colWidth(3), c.expectedWidth);
+        EXPECT_TRUE(std::isfinite(m.fontSize(1, 1)));
+        EXPECT_GT(m.fontSize(1, 1), 0);
+
+        SheetView view;
+        view.setSheetModel(&m);
+        EXPECT_GE(view.columnWidth(1), 0);
+        EXPECT_LT(view.columnWidth(1), 100000);
+        EXPECT_GE(view.rowHeight(1), 0);
+        EXPECT_LT(view.rowHeight(1), 100000);
+    }
+
+    SheetModel m;
+    m.setColWidth(2, std::nan(""));
+    m.setRowHeight(2, std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(m.colWidth(2), 9.0);
+    EXPECT_DOUBLE_EQ(m.rowHeight(2), MaxRowHeight);
+}
+
+TEST(SheetHostileFile, MergedCellsTravelWithTheSheetAndTheView)
+{
+    SheetModel m;
+    m.setMaxCols(10);
+    m.setMaxRows(30);
+    m.setText(6, 20, QStringLiteral(" * : outside the control limits, a legend wider than its column"));
+    m.mergeCells(Block { 10, 20, 6, 20 }); // corners in any order
+    m.mergeCells(Block { 6, 21, 10, 21 });
+    m.mergeCells(Block { 3, 3, 3, 3 }); // a single cell is no merge
+    EXPECT_EQ(m.mergedBlocks(), (QList<Block> { Block { 6, 20, 10, 20 }, Block { 6, 21, 10, 21 } }));
+
+    SheetModel reopened;
+    reloadThroughSave(m, reopened);
+    EXPECT_EQ(reopened.mergedBlocks(), m.mergedBlocks());
+    SheetView view;
+    view.setSheetModel(&reopened);
+    EXPECT_EQ(view.columnSpan(20 - 1, 6 - 1), 5);
+    EXPECT_EQ(view.columnSpan(21 - 1, 6 - 1), 5);
+    EXPECT_EQ(view.columnSpan(22 - 1, 6 - 1), 1);
+
+    // A merge replaces those it overlaps; rows and columns inserted or deleted move and shrink merges.
+    reopened.mergeCells(Block { 8, 21, 9, 22 });
+    EXPECT_EQ(reopened.mergedBlocks(), (QList<Block> { Block { 6, 20, 10, 20 }, Block { 8, 21, 9, 22 } }));
+    reopened.insertRows(1, 2);
+    reopened.deleteCols(7, 2);
+    EXPECT_EQ(reopened.mergedBlocks(), (QList<Block> { Block { 6, 22, 8, 22 }, Block { 7, 23, 7, 24 } }));
+    EXPECT_EQ(view.columnSpan(22 - 1, 6 - 1), 3);
+    EXPECT_EQ(view.rowSpan(23 - 1, 7 - 1), 2);
+    reopened.deleteRows(24, 1);
+    EXPECT_EQ(reopened.mergedBlocks(), (QList<Block> { Block { 6, 22, 8, 22 } }));
+    reopened.setMaxCols(6);
+    EXPECT_TRUE(reopened.mergedBlocks().isEmpty());
+    EXPECT_EQ(view.columnSpan(22 - 1, 6 - 1), 1);
+
+    // Merges from a file are kept inside the sheet and never overlap.
+    SheetModel fromFile;
+    ASSERT_TRUE(fromFile.load("<OrvexSheet version=\"1\" maxCols=\"5\" maxRows=\"5\">"
+                              "<Merge col=\"1\" row=\"1\" col2=\"2147483647\" row2=\"1\"/>"
+                              "<Merge col=\"2\" row=\"1\" col2=\"3\" row2=\"2\"/>"
+                              "<Merge col=\"4\" row=\"4\" col2=\"3\" row2=\"4\"/>"
+                              "<Merge col=\"9\" row=\"1\" col2=\"10\" row2=\"1\"/></OrvexSheet>"));
+    EXPECT_EQ(fromFile.mergedBlocks(), (QList<Block> { Block { 2, 1, 3, 2 } }));
+}
+
+// Inputs once found to break the loader (and the seeds of the loader's fuzz target) stay loadable
+// or refused, and whatever loads saves again into a file that reads back the same.
+TEST(SheetHostileFile, FuzzSeedsAndReproducersLoadOrAreRefused)
+{
+    const QDir seeds(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/seeds/sheet"));
+    const QStringList names = seeds.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(seeds.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        SheetModel m;
+        m.setText(1, 1, QStringLiteral("before"));
+        QString error;
+        if (!m.load(f.readAll(), &error)) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(m.text(1, 1), QStringLiteral("before"));
+            continue;
+        }
+        SheetModel again;
+        reloadThroughSave(m, again);
+        EXPECT_EQ(again.save(), m.save());
+    }
+}

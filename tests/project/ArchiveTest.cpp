@@ -1,0 +1,79 @@
+// The archive container: entries round-trip in memory, names stay names, hostile bytes are refused.
+#include "platform/archive/Archive.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using archive::Archive;
+using archive::ArchiveEntry;
+
+TEST(ArchiveContainer, EntriesRoundTripInOrderWithTheirNamesAsGiven)
+{
+    Archive a;
+    const QByteArray big(300000, 'x');
+    // Names that would be paths elsewhere are only keys here.
+    ASSERT_TRUE(a.add(QStringLiteral("4WorkSheet 1W0000000.tmp"), QByteArray("<sheet/>")));
+    ASSERT_TRUE(a.add(QStringLiteral("../../escape.tmp"), QByteArray("a")));
+    ASSERT_TRUE(a.add(QStringLiteral("/etc/absolute"), big));
+    ASSERT_TRUE(a.add(QStringLiteral("1Gr\u00e4fik \uCC28\uD2B8 a/bW0000003.oc2"), QByteArray()));
+    EXPECT_FALSE(a.add(QStringLiteral("../../escape.tmp"), QByteArray("again"))); // names are unique
+    EXPECT_FALSE(a.add(QString(), QByteArray("no name")));
+
+    Archive outer;
+    ASSERT_TRUE(outer.add(QStringLiteral("inner"), a.toBytes()));
+    const std::optional<Archive> readOuter = Archive::fromBytes(outer.toBytes());
+    ASSERT_TRUE(readOuter);
+    const std::optional<Archive> b = Archive::fromBytes(*readOuter->extract(QStringLiteral("inner")));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->entries(), a.entries());
+    // Position 0 is the entry added last.
+    EXPECT_EQ(b->entryName(0), QStringLiteral("1Gr\u00e4fik \uCC28\uD2B8 a/bW0000003.oc2"));
+    EXPECT_EQ(b->entryName(3), QStringLiteral("4WorkSheet 1W0000000.tmp"));
+    EXPECT_EQ(b->entryName(4), QString());
+    EXPECT_EQ(*b->extract(QStringLiteral("/etc/absolute")), big);
+    EXPECT_FALSE(b->extract(QStringLiteral("missing")));
+}
+
+TEST(ArchiveContainer, AnEmptyArchiveIsAValidFile)
+{
+    const QByteArray bytes = Archive().toBytes();
+    ASSERT_FALSE(bytes.isEmpty());
+    const std::optional<Archive> back = Archive::fromBytes(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->count(), 0);
+}
+
+TEST(ArchiveContainer, BytesThatAreNoSoundArchiveAreRefused)
+{
+    Archive a;
+    a.add(QStringLiteral("one"), QByteArray(5000, 'a'));
+    a.add(QStringLiteral("two"), QByteArray("second entry"));
+    const QByteArray good = a.toBytes();
+    QByteArray flipped = good;
+    flipped[40] = char(flipped[40] ^ 0x55); // inside the first entry's compressed bytes
+
+    Archive many;
+    for (int i = 0; i < 1002; ++i)
+        many.add(QStringLiteral("e%1").arg(i), QByteArray("x"));
+
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "empty", QByteArray() },
+        { "not a zip", QByteArray("this is plain text, not an archive") },
+        { "truncated", good.left(good.size() - 30) },
+        { "cut in half", good.left(good.size() / 2) },
+        { "damaged entry", flipped },
+        { "more entries than a project holds", many.toBytes() },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        QString error;
+        EXPECT_FALSE(Archive::fromBytes(bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // An entry larger than the limit is refused before it is unpacked.
+    QString error;
+    archive::ArchiveLimits small;
+    small.maxEntryBytes = 1000;
+    EXPECT_FALSE(Archive::fromBytes(good, &error, small));
+}

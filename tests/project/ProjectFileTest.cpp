@@ -1,0 +1,138 @@
+// The project file: every window kind round-trips with its caption, parts are found by position, and
+// a file that is no sound project is refused whole.
+#include "project/ProjectFile.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using project::SavedWindow;
+
+namespace {
+
+QByteArray sheetWith(const QString& text)
+{
+    grid::SheetModel m;
+    m.setText(1, 1, text);
+    return m.save();
+}
+
+QByteArray chartWith(const QString& header)
+{
+    chart::ChartModel m;
+    m.header().text = header;
+    return m.save();
+}
+
+} // namespace
+
+TEST(ProjectFile, EveryWindowKindRoundTripsWithItsCaptionAndParts)
+{
+    const std::vector<SavedWindow> windows = {
+        { "4", "WorkSheet 1", sheetWith("a"), {}, {} },
+        { "4", "  blanks kept  ", sheetWith("b"), {}, {} },
+        { "4", "", sheetWith("empty caption"), {}, {} },
+        { "4", "a/b\\c ../ \u00e9\uD55C 12.tmp", sheetWith("slashes"), {}, {} },
+        { "8", "Gage R&R Design", sheetWith("design"), {}, {} },
+        { "0", "Descriptive", sheetWith("grid only"), {}, {} },
+        { "2", "Histogram", sheetWith("grid"), chartWith("histogram"), {} },
+        { "5", "xbar-R control chart", sheetWith("control"), chartWith("upper"), chartWith("lower") },
+        { "6", "xbar control chart", sheetWith("six"), chartWith("only upper"), {} },
+        { "7", "R control chart", sheetWith("seven"), {}, chartWith("only lower") },
+    };
+    QString error;
+    const QByteArray bytes = project::writeProject(windows, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+    const auto back = project::readProject(bytes, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    // Rebuilt in reverse order of saving: the entry added last is position 0.
+    std::vector<SavedWindow> expected(windows.rbegin(), windows.rend());
+    EXPECT_EQ(*back, expected);
+
+    // A chart-only window keeps its chart and loses the blanks around its caption.
+    const auto chartOnly = project::readProject(
+        project::writeProject({ { "1", "  Bar chart ", {}, chartWith("bars"), {} } }), &error);
+    ASSERT_TRUE(chartOnly);
+    ASSERT_EQ(chartOnly->size(), 1u);
+    EXPECT_EQ(chartOnly->front().caption, QStringLiteral("Bar chart"));
+    EXPECT_EQ(chartOnly->front().chartOne, chartWith("bars"));
+}
+
+TEST(ProjectFile, EntryAndPartNamesFollowKindCaptionAndStem)
+{
+    EXPECT_EQ(project::entryName({ "4", "WorkSheet 2", {}, {}, {} }, "R4A9C0E1"),
+        QStringLiteral("4WorkSheet 2R4A9C0E1.tmp"));
+    EXPECT_EQ(project::entryName({ "1", " Bar chart ", {}, {}, {} }, "R4A9C0E1"),
+        QStringLiteral("1Bar chartR4A9C0E1.oc2"));
+
+    const QByteArray bytes = project::writeProject(
+        { { "5", "xbar-R control chart", sheetWith("g"), chartWith("1"), chartWith("2") } });
+    const auto top = archive::Archive::fromBytes(bytes);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->count(), 1);
+    const QString name = top->entryName(0);
+    ASSERT_EQ(name.size(), 1 + 20 + 12);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("5xbar-R control chart")));
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".tmp")));
+    const QString stem = name.mid(name.size() - 12, 8);
+    const auto parts = archive::Archive::fromBytes(*top->extract(name));
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->count(), 3);
+    EXPECT_EQ(parts->entryName(2), QStringLiteral("xbar-R control chart1") + stem + QStringLiteral(".oc2"));
+    EXPECT_EQ(parts->entryName(1), QStringLiteral("xbar-R control chart") + stem + QStringLiteral(".oc2"));
+    EXPECT_EQ(parts->entryName(0), stem + QStringLiteral(".tmp"));
+}
+
+// Entries of kinds that are not rebuilt are passed over; an entry whose name starts with no digit is a
+// grid-only window.
+TEST(ProjectFile, KindsAreReadFromTheFirstCharacter)
+{
+    archive::Archive a;
+    a.add(QStringLiteral("3Nothing     W0000000.tmp"), QByteArray("ignored"));
+    a.add(QStringLiteral("9Nothing     W0000001.tmp"), QByteArray("ignored"));
+    a.add(QStringLiteral("xGrid onlyW0000002.tmp"), sheetWith("kept"));
+    const auto back = project::readProject(a.toBytes());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_EQ(back->front().kind, QStringLiteral("0"));
+    EXPECT_EQ(back->front().caption, QStringLiteral("Grid only"));
+    EXPECT_EQ(back->front().grid, sheetWith("kept"));
+
+    const auto empty = project::readProject(project::writeProject({}));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(ProjectFile, ADamagedProjectIsRefusedWhole)
+{
+    auto single = [](const QString& name, const QByteArray& data) {
+        archive::Archive a;
+        a.add(QStringLiteral("4WorkSheet 1W0000000.tmp"), sheetWith("good"));
+        a.add(name, data);
+        return a.toBytes();
+    };
+    archive::Archive twoParts;
+    twoParts.add(QStringLiteral("W0000001.tmp"), sheetWith("grid"));
+    const QByteArray project = project::writeProject({ { "4", "WorkSheet 1", sheetWith("x"), {}, {} } });
+
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "not an archive", QByteArray("PK but not really") },
+        { "truncated", project.left(project.size() - 10) },
+        { "grid part that is no grid", single(QStringLiteral("4Sheet     W0000001.tmp"), "<html/>") },
+        { "chart part that is no chart", single(QStringLiteral("1Chart     W0000001.oc2"), sheetWith("x")) },
+        { "name too short for a caption", single(QStringLiteral("4short.tmp"), sheetWith("x")) },
+        { "parts missing", single(QStringLiteral("5Control   W0000001.tmp"), twoParts.toBytes()) },
+        { "part archive that is no archive", single(QStringLiteral("2Result    W0000001.tmp"), sheetWith("x")) },
+        { "path-like entry that is no grid", single(QStringLiteral("../../../tmp/evil"), QByteArray("x")) },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        QString error;
+        EXPECT_FALSE(project::readProject(bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
