@@ -344,7 +344,7 @@ TEST_F(CapabilityView, BlockBelowTheDataAndACancelledDialog)
     cancelSpecification();
     click("mnuPCR");
     EXPECT_EQ(transcript(),
-        (QStringList { Start, "! Please, Input valid data", Cancel, Start, "Cancel input specification" }));
+        (QStringList { "! Select data from worksheet", Start, "Cancel input specification" }));
     EXPECT_EQ(openResultWindows(), 0);
 }
 

@@ -126,7 +126,8 @@ TEST_F(ScatterView, SelectionShapesOfTheColumnChoice)
         {0, 1, 0, 2, "Please, select two columns."},
         {1, 0, 1, 0, "Please, select two columns"},
         {1, 1, 1, 2, "Please,select two columns"},
-        {5, 1, 7, 2, "Select valid data"},
+        {5, 1, 7, 2, "Select data from worksheet"},  // wholly right of the data
+        {5, 1, 3, 2, QString()},  // dragged leftwards onto the last data column: dialog
     };
     for (const Case& c : cases) {
         sheet().setSelection(c.c1, c.r1, c.c2, c.r2);

@@ -228,9 +228,9 @@ TEST_F(DataSafety, TheUsersWorksheetStaysActiveAfterARefusedAnalysis)
 TEST_F(DataSafety, AnAnalysisThatIsNotThereIsReportedNotIgnored)
 {
     // A design sheet's button names its analysis; without it the click must not pass unnoticed.
-    ASSERT_FALSE(main->hasProcedure(QStringLiteral("DOEOnewayANOVA")));
-    shell::DOEDoc* d = newDesign(QStringLiteral("One-way Design"));
-    d->DOESheet()->setCellType(grid::Block::cell(3, 5), grid::CellType::button(QStringLiteral("Start ANOVA")));
+    ASSERT_FALSE(main->hasProcedure(QStringLiteral("GageRRAnalysis")));
+    shell::DOEDoc* d = newDesign(QStringLiteral("Gage R&R Design"));
+    d->DOESheet()->setCellType(grid::Block::cell(3, 5), grid::CellType::button(QStringLiteral("Start analysis")));
     clickCell(d->sheetView(), 3, 5);
     QApplication::processEvents();
     ASSERT_EQ(prompter.calls.size(), 1u);
