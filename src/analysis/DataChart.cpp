@@ -135,6 +135,9 @@ void DataChart::showFilled()
     }
     show();
     mainWindow()->mdiArea()->setActiveSubWindow(this);
+    // Showing and activating can lay the chart out at more than one size before its first paint; draw it
+    // again from the filled model so the window never opens on an empty plot.
+    chart_->refresh();
 }
 
 void DataChart::giveUp()
