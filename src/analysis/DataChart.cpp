@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace analysis {
 
@@ -136,8 +137,8 @@ void DataChart::showFilled()
     show();
     mainWindow()->mdiArea()->setActiveSubWindow(this);
     // Showing and activating can lay the chart out at more than one size before its first paint; draw it
-    // again from the filled model so the window never opens on an empty plot.
-    chart_->refresh();
+    // again from the filled model once the window has settled, so it never stays on an empty plot.
+    QTimer::singleShot(0, chart_, [view = chart_] { view->refresh(); });
 }
 
 void DataChart::giveUp()
