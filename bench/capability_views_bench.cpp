@@ -38,6 +38,7 @@ void BM_CpkResultView(benchmark::State& state)
         QApplication::processEvents();
         auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
         grid::SheetModel& sheet = *doc->OrvexSheet();
+        sheet.setMaxRows(rows);
         std::mt19937 gen(74);
         std::normal_distribution<double> normal(74.002, 0.01);
         for (int r = 1; r <= rows; ++r)

@@ -15,8 +15,6 @@ using B = chart::ChartModel::Bound;
 using namespace CapabilitySeries;
 constexpr quint32 CpkRed = chart::rgb(255, 0, 0);
 constexpr int AxisX = 1, AxisY = 2, AxisY2 = 3;
-// Characters of 9-point axis numbers that fit side by side under a plot of the window's first size.
-constexpr int MidpointLabelBudget = 60;
 
 void setUpCapabilityGroups(chart::ChartModel& m, int classCount, int n)
 {
@@ -80,15 +78,6 @@ void addCapabilityLabel(
 }
 
 } // namespace
-
-int midpointLabelStep(const HistogramClasses& h)
-{
-    qsizetype longest = 0;
-    for (int i = 0; i < h.ClassCount; ++i)
-        longest = std::max(longest, basic::numberText(h.midpoint(i)).size());
-    const qsizetype needed = h.ClassCount * (longest + 2);
-    return int(std::max<qsizetype>(1, (needed + MidpointLabelBudget - 1) / MidpointLabelBudget));
-}
 
 QString capabilityFooter(const CapabilityIndices& c)
 {
@@ -184,10 +173,10 @@ void fillCapabilityChart(chart::ChartModel& m, const QString& caption, const Cap
     m.footer().font.size = 12;
     m.axis(AxisY).gridSpacing.isDefault = false;
 
+    // One label per class midpoint; the chart view leaves out those that would overlap.
     chart::Axis& x = m.axis(AxisX);
     x.clearValueLabels();
-    const int every = midpointLabelStep(h);
-    for (int i = 0; i < k; i += every)
+    for (int i = 0; i < k; ++i)
         x.addValueLabel(h.midpoint(i), basic::numberText(h.midpoint(i)));
 
     // The x axis reaches over the bars, the curve, the data and the given limits, with 1 % of that width

@@ -28,10 +28,6 @@ inline constexpr int FirstCentrePoint = 168;
 inline constexpr int FirstMarkPoint = 171;
 } // namespace CapabilitySeries
 
-// Class midpoints label the x axis, all of them while their texts fit side by side, else every s-th one,
-// so that they never run into each other.
-int midpointLabelStep(const HistogramClasses& h);
-
 // "Cp : 1.333333   Cpk : 1.1   Pp : 1.25   Ppk : 1.05": the indices to 6 decimals.
 QString capabilityFooter(const CapabilityIndices& c);
 

@@ -126,11 +126,12 @@ SelectionResult checkSelection(const SheetSelectionInput& in, const SelectionOpt
 
     if (o.kind == SelectionKind::Histogram && !in.blockSelected)
         return refuse(o.noBlockMessage);
-    // A block wholly right of or below the data would be cut at the data's end, past its own start, and
-    // read columns or rows the user never selected: there is no data in it to analyse.
+    // A column choice wholly right of or below the data would be cut at the data's end, past its own
+    // start, and offer columns the user never selected. The other kinds find no values there and refuse
+    // with their own messages.
     const bool rightOfData = in.selCol > in.dataColCnt && in.selCol2 > in.dataColCnt;
     const bool belowData = in.selRow > in.dataRowCnt && in.selRow2 > in.dataRowCnt;
-    if (o.kind != SelectionKind::OneColumn && (rightOfData || belowData))
+    if (o.kind == SelectionKind::ColumnChoice && (rightOfData || belowData))
         return refuse(SelectData);
     if (o.kind == SelectionKind::ColumnsSideBySide && o.maxColumns > 0 && span(r.block.col, r.block.col2) > o.maxColumns)
         return refuse(o.shapeMessage);

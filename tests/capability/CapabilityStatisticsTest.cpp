@@ -1,7 +1,6 @@
 // The capability computation: indices, within sigma, nonconformity, sigma levels, refusals and classes.
 #include "TestSupport.h"
 
-#include "capability/CapabilityChart.h"
 #include "capability/CapabilityStatistics.h"
 #include "capability/HistogramClasses.h"
 #include "controlcharts/C4Factor.h"
@@ -258,19 +257,4 @@ TEST(HistogramClassTable, BoundariesAndLargeBlocksCountEveryValue)
         EXPECT_LE(big.ClassBound.front(), -3.0);
         EXPECT_GE(big.ClassBound.back(), 3.0);
     }
-}
-
-TEST(HistogramClassTable, MidpointLabelsStayApart)
-{
-    // Boundaries 9.5 .. 12.5: three short labels 10, 11, 12, all shown.
-    HistogramClasses h;
-    h.ClassCount = 3;
-    h.ClassBound = { 9.5, 10.5, 11.5, 12.5 };
-    EXPECT_EQ(midpointLabelStep(h), 1);
-    // Twenty classes of 7-character midpoints (9.8685 ...): 20 x 9 characters, three times the room.
-    h.ClassCount = 20;
-    h.ClassBound.clear();
-    for (int i = 0; i <= 20; ++i)
-        h.ClassBound.push_back(9.842 + 0.053 * i);
-    EXPECT_EQ(midpointLabelStep(h), 3);
 }

@@ -6,6 +6,8 @@
 #include "platform/grid/SheetView.h"
 #include "platform/ui/FormRegistry.h"
 
+#include <QMouseEvent>
+
 using namespace capability::testing;
 
 namespace {
@@ -99,18 +101,6 @@ const CapabilityCase Cases[] = {
         { 2, 0, 4, 6, 5, 3, 1, 1 }, 6.006, -14.0230439098158, -10.9133197265478 },
 };
 
-class CapabilityView : public CapabilityViewFixture {
-protected:
-    // Builds a window successfully, so that a later refusal has an older window to leave alone.
-    void runRings(const Specification& spec)
-    {
-        fillColumns(Rings, 30);
-        select(1, 1, 1, 30);
-        specify(spec);
-        click("mnuPCR");
-    }
-};
-
 QStringList chartLabels(const chart::ChartModel& m)
 {
     QStringList out;
@@ -123,6 +113,18 @@ QStringList chartLabels(const chart::ChartModel& m)
 }
 
 } // namespace
+
+class CapabilityView : public CapabilityViewFixture {
+protected:
+    // Builds a window successfully, so that a later refusal has an older window to leave alone.
+    void runRings(const Specification& spec)
+    {
+        fillColumns(Rings, 30);
+        select(1, 1, 1, 30);
+        specify(spec);
+        click("mnuPCR");
+    }
+};
 
 TEST_F(CapabilityView, ReportAndChartOfEachSpecification)
 {
@@ -167,13 +169,10 @@ TEST_F(CapabilityView, ReportAndChartOfEachSpecification)
             mids << basic::numberText(bars.x(1, i));
         }
         EXPECT_EQ(mids, c.barMidpoints);
-        // Eight labels of 7 or 8 characters would run together: every second class is labelled.
-        QStringList valueLabels, everySecond;
+        QStringList valueLabels;
         for (const chart::ValueLabel& l : m.axis(1).valueLabels)
-            valueLabels << l.text + u'@' + basic::numberText(l.value);
-        for (int i = 0; i < c.barMidpoints.size(); i += 2)
-            everySecond << c.barMidpoints[i] + u'@' + c.barMidpoints[i];
-        EXPECT_EQ(valueLabels, everySecond);
+            valueLabels << l.text;
+        EXPECT_EQ(valueLabels, c.barMidpoints);
 
         EXPECT_DOUBLE_EQ(m.bound(2, B::Max), c.yMax);
         EXPECT_EQ(m.bound(2, B::Min), 0);
@@ -387,10 +386,29 @@ TEST_F(CapabilityView, FiveHundredValuesInColumnsOfFifty)
         counted += bars.y(1, i);
     EXPECT_EQ(counted, 500);
     EXPECT_EQ(points(m, 2, capability::CapabilitySeries::DataMarks).size(), 500);
-    // Labels at every third or fourth class keep apart; the axis takes in both limits and the curve.
-    EXPECT_LE(m.axis(1).valueLabels.size(), 7u);
+    // Every class has its label; the axis takes in both limits and the curve.
+    EXPECT_EQ(m.axis(1).valueLabels.size(), 20u);
     EXPECT_LT(m.bound(1, B::Min), std::min(73.975, m.group(2).x(1, 1)));
     EXPECT_GT(m.bound(1, B::Max), std::max(74.025, m.group(2).x(1, 161)));
     EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
     savePicture(w, QStringLiteral("capability-500"));
+}
+
+TEST_F(CapabilityView, HoverOverABarGivesItsFrequency)
+{
+    runRings({ "two", "74.03", "73.97", "" });
+    analysis::DataChart* w = current();
+    ASSERT_NE(w, nullptr);
+    w->resize(800, 600);
+    QApplication::processEvents();
+    chart::ChartView* view = w->DataChartView();
+    view->grab(); // lays the chart out
+    const auto at = view->pixelOf(1, 1, 3); // the third class holds 7 rings
+    ASSERT_TRUE(at.has_value());
+    QWidget* plot = view->plotWidget();
+    const QPointF local = plot->mapFrom(view, *at + QPointF(0, 20));
+    QMouseEvent move(
+        QEvent::MouseMove, local, plot->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    EXPECT_EQ(view->toolTip(), QStringLiteral("Frequency : 7"));
 }

@@ -12,26 +12,6 @@ namespace {
 
 namespace dt = capability::DescriptiveTexts;
 
-class DescriptiveStatView : public CapabilityViewFixture {
-protected:
-    void runOn(const std::vector<double>& values, int rowsPerColumn)
-    {
-        sheet().clearRange(1, 1, 10, 40);
-        fillColumns(values, rowsPerColumn);
-        select(1, 1, (int(values.size()) + rowsPerColumn - 1) / rowsPerColumn, rowsPerColumn);
-        restartTranscript();
-        click("mnuBasicStat");
-    }
-    QStringList values() const
-    {
-        QStringList out;
-        if (analysis::DataChart* w = current())
-            for (int r = 1; r <= 13; ++r)
-                out << w->DataView()->text(2, r);
-        return out;
-    }
-};
-
 // Expected texts from tests/capability/capability_expected.py (python3 statistics module; quartiles at
 // (N + 1)/4 and 3(N + 1)/4 between neighbours; rounding half to even on the double).
 struct DescriptiveCase {
@@ -76,6 +56,26 @@ const DescriptiveCase DescriptiveCases[] = {
 
 } // namespace
 
+class DescriptiveStatView : public CapabilityViewFixture {
+protected:
+    void runOn(const std::vector<double>& values, int rowsPerColumn)
+    {
+        sheet().clearRange(1, 1, 10, 40);
+        fillColumns(values, rowsPerColumn);
+        select(1, 1, (int(values.size()) + rowsPerColumn - 1) / rowsPerColumn, rowsPerColumn);
+        restartTranscript();
+        click("mnuBasicStat");
+    }
+    QStringList values() const
+    {
+        QStringList out;
+        if (analysis::DataChart* w = current())
+            for (int r = 1; r <= 13; ++r)
+                out << w->DataView()->text(2, r);
+        return out;
+    }
+};
+
 TEST_F(DescriptiveStatView, ThirteenStatisticsOfTheBlock)
 {
     for (const DescriptiveCase& c : DescriptiveCases) {
@@ -84,8 +84,10 @@ TEST_F(DescriptiveStatView, ThirteenStatisticsOfTheBlock)
         analysis::DataChart* w = current();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(values(), c.expected);
-        const QStringList lines = c.warned ? QStringList { dt::Start, "! " + dt::TwoValues, dt::Completed }
-                                           : QStringList { dt::Start, dt::Completed };
+        QStringList lines { dt::Start };
+        if (c.warned)
+            lines << QStringLiteral("! ") + dt::TwoValues;
+        lines << dt::Completed;
         EXPECT_EQ(transcript(), lines);
         expectConfirmationLook();
         activateWorksheet();

@@ -253,13 +253,13 @@ TEST_F(XbarRView, RefusalsBeforeTheWindow)
                 fillWorkedSheet();
                 select(1, 20, 3, 25);
             },
-            false, { "! Select data from worksheet" } },
+            true, { improper } },
         { "block wholly right of the data",
             [this] {
                 fillWorkedSheet();
                 select(6, 1, 8, 5);
             },
-            false, { "! Select data from worksheet" } },
+            true, { improper } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -180,18 +180,12 @@ TEST(SelectionCheck, AttributePairOutsideTheData)
 
 TEST(SelectionCheck, BlockRightOfOrBelowTheDataIsRefused)
 {
-    SelectionOptions histogram = standard("Please, select valid data");
-    histogram.kind = SelectionKind::Histogram;
-    histogram.writeBlock = false;
     struct Kind {
         const char* name;
         SelectionOptions options;
     };
     const Kind kinds[] = {
-        {"single sample", standard()},
-        {"subgroups", subgroups()},
         {"column choice", columnChoice()},
-        {"histogram", histogram},
     };
     struct Case {
         const char* what;

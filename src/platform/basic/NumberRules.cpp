@@ -50,7 +50,17 @@ int scanNumber(const QString& text, int pos)
 
 double parseRange(const QString& text, int from, int to)
 {
-    const QByteArray bytes = text.mid(from, to - from).toLatin1();
+    // The scanned range holds only ASCII signs, digits, a point and an exponent: short ones are copied
+    // into a buffer on the stack, as every data cell of an analysis passes here.
+    char buffer[64];
+    const int length = to - from;
+    if (length < int(sizeof buffer)) {
+        for (int i = 0; i < length; ++i)
+            buffer[i] = char(text[from + i].unicode());
+        buffer[length] = '\0';
+        return std::strtod(buffer, nullptr);
+    }
+    const QByteArray bytes = text.mid(from, length).toLatin1();
     return std::strtod(bytes.constData(), nullptr);
 }
 
