@@ -343,7 +343,7 @@ TEST_F(CapabilityView, BlockBelowTheDataAndACancelledDialog)
     cancelSpecification();
     click("mnuPCR");
     EXPECT_EQ(transcript(),
-        (QStringList { "! Select data from worksheet", Start, "Cancel input specification" }));
+        (QStringList { Start, "! Please, Input valid data", Cancel, Start, "Cancel input specification" }));
     EXPECT_EQ(openResultWindows(), 0);
 }
 

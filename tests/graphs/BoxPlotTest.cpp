@@ -117,7 +117,7 @@ TEST_F(BoxPlotView, Refusals)
     restartTranscript();
     select(13, 1, 14, 2);
     click("mnuBoxPlot");
-    EXPECT_EQ(transcript(), QStringList{"! Select data from worksheet"});
+    EXPECT_EQ(transcript(), QStringList{"! Select valid data"});
     EXPECT_EQ(openResultWindows(), 0);
 }
 

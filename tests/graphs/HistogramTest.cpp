@@ -127,6 +127,6 @@ TEST_F(HistogramView, BlockRightOfTheDataIsRefused)
     fill({{"1", "2"}, {"3", "4"}});
     select(5, 1, 7, 2);
     click("mnuHistogram");
-    EXPECT_EQ(transcript(), QStringList{"! Select data from worksheet"});
+    EXPECT_EQ(transcript(), QStringList{"! Select valid data"});
     EXPECT_EQ(openResultWindows(), 0);
 }
