@@ -45,6 +45,23 @@ void attrWiden(std::optional<AxisRange>& range, double v)
     range->max = std::max(range->max, v);
 }
 
+// A marker drawn on the very edge of the plot is cut in half: when a point of the statistic lies within
+// 2 % of the span of an end, that end moves out by 3 % of the span. Lines on an edge stay as they are.
+void attrMarkerRoom(ChartAxisBounds& b, const std::vector<double>& shown)
+{
+    if (shown.empty())
+        return;
+    const auto [lo, hi] = std::minmax_element(shown.begin(), shown.end());
+    const double span = b.y.max - b.y.min;
+    if (!(span > 0) || !std::isfinite(span))
+        return;
+    if (b.y.max - *hi < 0.02 * span)
+        b.y.max += 0.03 * span;
+    if (*lo - b.y.min < 0.02 * span)
+        b.y.min -= 0.03 * span;
+    b.y2 = b.y;
+}
+
 // What a p or u chart computed for its samples.
 struct VaryingChartData {
     QString letter;
@@ -124,6 +141,7 @@ ControlWindowOutcome varyingLimitWindow(const VaryingChartData& d)
     range.xDataMax = k;
     c.bounds = RescaleChartAxes(range, RescaleConfig::XbarChart);
     c.bounds.x = { 0.5, k + 0.5 };
+    attrMarkerRoom(c.bounds, shown);
     c.limitSteps = std::move(steps);
 
     TestRulesChartTwo(chart, true);
@@ -339,6 +357,7 @@ ControlWindowOutcome computeCChart(const AttributeCountInput& in)
     if (l.LCL > 0)
         c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(l.LCL) });
     c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(l.CL) });
+    attrMarkerRoom(c.bounds, shown);
     TestRulesChartTwo(chart, true);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("c")), n);
@@ -420,6 +439,7 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
     if (l.LCL > 0)
         c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(attrRound(l.LCL, 8)) });
     c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(attrRound(l.CL, 8)) });
+    attrMarkerRoom(c.bounds, shown);
     TestRulesChartOne(chart);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("np")), k);

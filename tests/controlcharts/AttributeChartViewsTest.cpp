@@ -176,8 +176,9 @@ TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
     EXPECT_EQ(range(m, 2), range(m, 3));
 }
 
-// Samples of 400 with p 0.15 and 0.155 lie in their own upper zone (0.14876893..0.16482007, python3);
-// judged by the last sample's wide limits (n = 20) they would not.
+// Samples of 400 with p 0.15 and 0.155 lie in their own upper zone (0.14876893..0.16482007) and 0.075 in
+// its lower one (0.06851327..0.0845644, python3): rule G marks samples 1 to 4. Judged by the last
+// sample's wide limits (n = 20) none of them would be in a zone.
 TEST_F(AttributeChartViews, PChartRulesJudgeEachSampleByItsOwnLimits)
 {
     fillPairs({ { "400", "60" }, { "400", "62" }, { "400", "30" }, { "400", "35" }, { "20", "2" } });
@@ -186,8 +187,8 @@ TEST_F(AttributeChartViews, PChartRulesJudgeEachSampleByItsOwnLimits)
     click("mnuP");
     analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(codeColumn(*form->DataView(), 10, 5), (QStringList { "G ", "G ", "G ", "", "" }));
-    EXPECT_EQ(points(form->ChartTwo()->model(), 5), (QStringList { "1:0.15", "2:0.155", "3:0.075" }));
+    EXPECT_EQ(codeColumn(*form->DataView(), 10, 5), (QStringList { "G ", "G ", "G ", "G ", "" }));
+    EXPECT_EQ(points(form->ChartTwo()->model(), 5), (QStringList { "1:0.15", "2:0.155", "3:0.075", "4:0.0875" }));
 }
 
 TEST_F(AttributeChartViews, PChartRefusals)
@@ -556,8 +557,13 @@ TEST_F(AttributeChartViews, PictureOfAPChartWithStepsAndACChart)
     int red = 0;
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x)
-            red += p.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
-    EXPECT_GT(red, 200);
+            red += p.pixelColor(x, y).red() > 200 && p.pixelColor(x, y).green() < 120 ? 1 : 0;
+    EXPECT_GT(red, 1000);
+    // The highest point (sample 13) keeps its whole marker inside the plot.
+    using B = chart::ChartModel::Bound;
+    const chart::ChartModel& pm = form->ChartTwo()->model();
+    const double top = form->DataView()->text(6, 13).toDouble();
+    EXPECT_GT(pm.bound(2, B::Max) - top, 0.02 * (pm.bound(2, B::Max) - pm.bound(2, B::Min)));
 
     restart();
     fillColumn({ "12", "15", "9", "11", "8", "14", "22", "10", "7", "13" });
