@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -48,7 +50,7 @@ void runAnovaBench(benchmark::State& state, const AnovaBenchCase& c, const QStri
         for (auto _ : state) {
             sheet.setSelection(1, 1, c.columns, c.rows);
             runner.expect(QString::fromLatin1(c.dialog),
-                          [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("SelOk"))->click(); });
+                [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("SelOk"))->click(); });
             tool->click();
 
             state.PauseTiming();
@@ -74,8 +76,8 @@ void BM_OnewayANOVAMillionRows(benchmark::State& state)
     QString text;
     text.reserve(20 * 1000000);
     for (int r = 0; r < 1000000; ++r)
-        text += QString::number(r % 100 + 1) + u'\t' + QString::number(normal(gen) + 0.0001 * (r % 100), 'f', 4)
-                + QStringLiteral("\r\n");
+        text += QString::number(r % 100 + 1) + u'\t'
+            + QString::number(normal(gen) + 0.0001 * (r % 100), 'f', 4) + QStringLiteral("\r\n");
     runAnovaBench(state, { "mnuOneway", "Selection", 2, 1000000, 100 + 12 + 100 * 99 / 2 }, text);
 }
 BENCHMARK(BM_OnewayANOVAMillionRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
@@ -89,16 +91,17 @@ void BM_TwowayANOVATenByTen(benchmark::State& state)
         for (int j = 1; j <= 10; ++j)
             for (int k = 0; k < 1000; ++k)
                 text += QString::number(i) + u'\t' + QString::number(j) + u'\t'
-                        + QString::number(normal(gen) + 0.1 * i - 0.05 * j, 'f', 3) + QStringLiteral("\r\n");
+                    + QString::number(normal(gen) + 0.1 * i - 0.05 * j, 'f', 3) + QStringLiteral("\r\n");
     runAnovaBench(state, { "mnuTwoway", "Selection2", 3, 100000, 10 * 10 + 10 + 10 + 20 }, text);
 }
 BENCHMARK(BM_TwowayANOVATenByTen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     app::registerAllFamilies();
     benchmark::Initialize(&argc, argv);

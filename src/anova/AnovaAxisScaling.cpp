@@ -36,7 +36,7 @@ double lowerOffMinimum(double m)
     return m - std::fabs(m) * 0.01;
 }
 
-}  // namespace
+} // namespace
 
 IntervalChartScale scaleIntervalChart(const IntervalChartScaleInput& in)
 {
@@ -63,4 +63,4 @@ IntervalChartScale scaleIntervalChart(const IntervalChartScaleInput& in)
     return s;
 }
 
-}  // namespace anova
+} // namespace anova

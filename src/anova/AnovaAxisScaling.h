@@ -28,4 +28,4 @@ struct IntervalChartScale {
 // decimals, a minimum with d decimals down by 10^(1 - d), a whole bound by 1 % outwards.
 IntervalChartScale scaleIntervalChart(const IntervalChartScaleInput& in);
 
-}  // namespace anova
+} // namespace anova

@@ -1,9 +1,8 @@
 // The one-way and two-way analysis-of-variance procedures: worksheet reading, the result window, log lines.
 #include "anova/AnovaProcedures.h"
 
+#include "analysis/ColumnChoice.h"
 #include "analysis/DataChart.h"
-#include "analysis/OrvexDialog.h"
-#include "analysis/SelectionDialogs.h"
 #include "anova/OnewayAnova.h"
 #include "anova/TwowayAnova.h"
 #include "anova/TwowayAnovaInfo.h"
@@ -16,7 +15,6 @@
 #include "shell/CommandTable.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
-#include "shell/SheetSelection.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -35,8 +33,8 @@ const QString ConfirmationTitle = QStringLiteral("Confirmation Data");
 
 void anovaMessage(const QString& text, bool exclamation)
 {
-    ui::prompter().message(text, ui::Buttons::Ok, exclamation ? ui::Icon::Exclamation : ui::Icon::None,
-                           ConfirmationTitle);
+    ui::prompter().message(
+        text, ui::Buttons::Ok, exclamation ? ui::Icon::Exclamation : ui::Icon::None, ConfirmationTitle);
 }
 
 // The worksheet the command was given from: the active child, or the one recorded while a hidden
@@ -49,31 +47,26 @@ const grid::SheetModel* anovaSheet(shell::OrvexMainMDI& main)
     return doc ? doc->OrvexSheet() : nullptr;
 }
 
-AnovaCell readAnovaCell(const grid::SheetModel& sheet, int col, int row)
+// The rows of the data block in reading order (BlockRow to BlockRow2 by BlockRowStep), each column
+// read by one walk along it into the row field named beside it.
+template <class Row>
+std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::SharedState& st,
+    const std::vector<std::pair<int, AnovaCell Row::*>>& columns)
 {
-    AnovaCell c;
-    if (sheet.isNumeric(col, row)) {
-        c.numeric = true;
-        c.value = sheet.value(col, row);
-    } else {
-        const QString t = sheet.text(col, row);
-        c.value = t.isEmpty() ? 0.0 : basic::leadingNumber(t);
-    }
-    return c;
-}
-
-// The rows of the data block in reading order, from BlockRow to BlockRow2 by BlockRowStep.
-std::vector<int> anovaBlockRows(const shell::SharedState& st)
-{
-    std::vector<int> rows;
-    const int step = st.BlockRowStep >= 0 ? 1 : -1;
-    if (static_cast<long long>(st.BlockRow2 - st.BlockRow) * step < 0)
-        return rows;
-    rows.reserve(static_cast<std::size_t>(std::abs(st.BlockRow2 - st.BlockRow)) + 1);
-    for (int r = st.BlockRow;; r += step) {
-        rows.push_back(r);
-        if (r == st.BlockRow2)
-            break;
+    const int lo = std::min(st.BlockRow, st.BlockRow2), hi = std::max(st.BlockRow, st.BlockRow2);
+    const bool downwards = st.BlockRowStep >= 0;
+    // A block whose step points away from its last row holds no row.
+    if ((st.BlockRow2 - st.BlockRow) * (downwards ? 1 : -1) < 0)
+        return {};
+    std::vector<Row> rows(static_cast<std::size_t>(hi - lo + 1));
+    for (const auto& [col, field] : columns) {
+        sheet.forEachFilledCell(col, lo, hi,
+            [&rows, lo, hi, downwards, field = field](
+                int row, const QString& text, bool numeric, double value) {
+                AnovaCell& c = rows[static_cast<std::size_t>(downwards ? row - lo : hi - row)].*field;
+                c.numeric = numeric;
+                c.value = numeric ? value : basic::leadingNumber(text);
+            });
     }
     return rows;
 }
@@ -118,15 +111,15 @@ void fitAnovaReportView(grid::SheetView& view)
     for (int c = 1; c <= 6; ++c) {
         if (longest[c].isEmpty())
             continue;
-        const double needed = std::ceil(view.pixelsToWidth(anovaTextPixels(g.style(c, longestRow[c]), longest[c])));
+        const double needed
+            = std::ceil(view.pixelsToWidth(anovaTextPixels(g.style(c, longestRow[c]), longest[c])));
         if (needed > g.colWidth(c))
             g.setColWidth(c, needed);
     }
 }
 
 // Fills the report with the view detached (it would follow every single cell written), then fits the view.
-template <class Fill>
-void fillDetached(analysis::DataChart& w, Fill fill)
+template <class Fill> void fillDetached(analysis::DataChart& w, Fill fill)
 {
     grid::SheetView& view = *w.dataViewWidget();
     view.setSheetModel(nullptr);
@@ -156,26 +149,22 @@ void refuseInWindow(shell::OrvexMainMDI& main, analysis::DataChart* w, const Ano
     w->giveUp();
 }
 
-std::vector<TwowayRow> readTwowayRows(const grid::SheetModel& sheet, const shell::SharedState& st, TwowayRow& last)
+std::vector<TwowayRow> readTwowayRows(
+    const grid::SheetModel& sheet, const shell::SharedState& st, TwowayRow& last)
 {
-    const std::vector<int> rows = anovaBlockRows(st);
-    std::vector<TwowayRow> out;
-    out.reserve(rows.size());
-    for (int r : rows)
-        out.push_back({ readAnovaCell(sheet, st.SelectedColumn1, r),
-                        readAnovaCell(sheet, static_cast<int>(st.SelectedColumn2), r),
-                        readAnovaCell(sheet, st.XLabelColumn, r) });
+    std::vector<TwowayRow> rows = readAnovaRows<TwowayRow>(sheet, st,
+        { { st.SelectedColumn1, &TwowayRow::a }, { static_cast<int>(st.SelectedColumn2), &TwowayRow::b },
+            { st.XLabelColumn, &TwowayRow::y } });
     // The layout's last row is the block's bottom row, whichever way the block was drawn.
-    const int bottom = std::max(st.BlockRow, st.BlockRow2);
-    last = { readAnovaCell(sheet, st.SelectedColumn1, bottom), readAnovaCell(sheet, static_cast<int>(st.SelectedColumn2), bottom),
-             readAnovaCell(sheet, st.XLabelColumn, bottom) };
-    return out;
+    if (!rows.empty())
+        last = st.BlockRowStep >= 0 ? rows.back() : rows.front();
+    return rows;
 }
 
 TwowayTexts twowayAnovaTexts()
 {
     return { TwowayAnovaTexts::Improper, TwowayAnovaTexts::Improper, TwowayAnovaTexts::ImproperFactor,
-             TwowayAnovaTexts::Improper };
+        TwowayAnovaTexts::Improper };
 }
 
 void keepTwowayLevels(shell::OrvexMainMDI& main, const TwowayOutcome& out)
@@ -193,26 +182,21 @@ void showOnDataPage(analysis::DataChart* w)
     w->DataChartTab()->update();
 }
 
-}  // namespace
+} // namespace
 
 void OnewayANOVA(shell::OrvexMainMDI& main, bool selectionConfirmed)
 {
     if (!anovaEntry(main, selectionConfirmed))
         return;
     const grid::SheetModel& sheet = *anovaSheet(main);
-    analysis::DataChart* w = analysis::DataChart::create(main, AnovaBand, QStringLiteral("mnuOneway"),
-                                                         shell::WindowKind::KindChartAndGrid);
+    analysis::DataChart* w = analysis::DataChart::create(
+        main, AnovaBand, QStringLiteral("mnuOneway"), shell::WindowKind::KindChartAndGrid);
     w->DataView()->setMaxCols(6);
 
     const shell::SharedState& st = main.state();
-    const int factorCol = st.SelectedColumn1;
-    const int responseCol = static_cast<int>(st.SelectedColumn2);
-    std::vector<OnewayRow> rows;
-    const std::vector<int> blockRows = anovaBlockRows(st);
-    rows.reserve(blockRows.size());
-    for (int r : blockRows)
-        rows.push_back({ readAnovaCell(sheet, factorCol, r), readAnovaCell(sheet, responseCol, r) });
-
+    const std::vector<OnewayRow> rows = readAnovaRows<OnewayRow>(sheet, st,
+        { { st.SelectedColumn1, &OnewayRow::factor },
+            { static_cast<int>(st.SelectedColumn2), &OnewayRow::response } });
     const OnewayOutcome out = computeOneway(rows);
     if (out.refusal) {
         refuseInWindow(main, w, *out.refusal);
@@ -229,8 +213,8 @@ void TwowayANOVA(shell::OrvexMainMDI& main, bool selectionConfirmed)
     if (!anovaEntry(main, selectionConfirmed))
         return;
     const grid::SheetModel& sheet = *anovaSheet(main);
-    analysis::DataChart* w = analysis::DataChart::create(main, AnovaBand, QStringLiteral("mnuTwoway"),
-                                                         shell::WindowKind::KindChartAndGrid);
+    analysis::DataChart* w = analysis::DataChart::create(
+        main, AnovaBand, QStringLiteral("mnuTwoway"), shell::WindowKind::KindChartAndGrid);
     w->DataView()->setMaxCols(6);
 
     TwowayRow last;
@@ -254,8 +238,8 @@ void TwowayANOVAInfoSave(shell::OrvexMainMDI& main, bool selectionConfirmed)
         return;
     const grid::SheetModel& sheet = *anovaSheet(main);
     // The report keeps its empty chart page in place, so it is a window of chart and grid.
-    analysis::DataChart* w = analysis::DataChart::create(main, AnovaBand, QStringLiteral("mnuTwoway"),
-                                                         shell::WindowKind::KindChartAndGrid);
+    analysis::DataChart* w = analysis::DataChart::create(
+        main, AnovaBand, QStringLiteral("mnuTwoway"), shell::WindowKind::KindChartAndGrid);
     w->DataView()->setMaxCols(6);
 
     TwowayRow last;
@@ -271,45 +255,15 @@ void TwowayANOVAInfoSave(shell::OrvexMainMDI& main, bool selectionConfirmed)
     main.AppendSessionLog(TwowayAnovaTexts::Completed);
 }
 
-void anovaVariableSelect(shell::OrvexMainMDI& main)
-{
-    shell::SharedState& st = main.state();
-    const bool twoway = st.AnalysisMode == shell::ModeTwowayOrLineGraph;
-    shell::SelectionOptions o;
-    o.kind = shell::SelectionKind::ColumnChoice;
-    o.minColumns = twoway ? 3 : 2;
-    o.shapeMessage = twoway ? QStringLiteral("Select three columns") : QStringLiteral("Please, select two columns.");
-    shell::SelectionResult sel;
-    if (!shell::ReadSheetSelection(main, o, &sel))
-        return;
-    const grid::SheetModel& sheet = *anovaSheet(main);
-    st.ColumnHeaders = QStringList { QString() };
-    for (int c = 1; c <= sheet.dataColCnt(); ++c)
-        st.ColumnHeaders << sheet.text(c, grid::HeaderRow2);
-
-    if (twoway) {
-        auto& dlg = analysis::sharedForm<analysis::Selection2>(main);
-        dlg.fillColumns(sel.columns);
-        ui::showModal(&dlg);
-        return;
-    }
-    auto& dlg = analysis::sharedForm<analysis::Selection>(main);
-    dlg.fillColumns(sel.columns);
-    const bool oneway = st.AnalysisMode == shell::ModeOnewayAnova;
-    dlg.Label1->setText(oneway ? QStringLiteral("Input Factor") : QStringLiteral("X-Axis"));
-    dlg.Label2->setText(oneway ? QStringLiteral("Response Factor") : QStringLiteral("Y-Axis"));
-    ui::showModal(&dlg);
-}
-
 void registerAnova(shell::CommandTable& table)
 {
     shell::OrvexMainMDI* m = &table.main();
     table.addProcedure(QStringLiteral("OnewayANOVA"), [m](bool confirmed) { OnewayANOVA(*m, confirmed); });
     table.addProcedure(QStringLiteral("TwowayANOVA"), [m](bool confirmed) { TwowayANOVA(*m, confirmed); });
-    table.add({ QStringLiteral("mnuOneway"), shell::ModeOnewayAnova, &anovaVariableSelect, true,
-                QStringLiteral("OnewayANOVA") });
-    table.add({ QStringLiteral("mnuTwoway"), shell::ModeTwowayOrLineGraph, &anovaVariableSelect, true,
-                QStringLiteral("TwowayANOVA") });
+    table.add({ QStringLiteral("mnuOneway"), shell::ModeOnewayAnova, &analysis::VariableSelect, true,
+        QStringLiteral("OnewayANOVA") });
+    table.add({ QStringLiteral("mnuTwoway"), shell::ModeTwowayOrLineGraph, &analysis::VariableSelect, true,
+        QStringLiteral("TwowayANOVA") });
 }
 
-}  // namespace anova
+} // namespace anova

@@ -4,7 +4,7 @@
 namespace shell {
 class CommandTable;
 class OrvexMainMDI;
-}  // namespace shell
+} // namespace shell
 
 namespace anova {
 
@@ -20,9 +20,6 @@ void TwowayANOVA(shell::OrvexMainMDI& main, bool selectionConfirmed);
 // command or dialog starts it.
 void TwowayANOVAInfoSave(shell::OrvexMainMDI& main, bool selectionConfirmed);
 
-// The column-choice step of the two analyses: the selection check, then the two- or three-column dialog.
-void anovaVariableSelect(shell::OrvexMainMDI& main);
-
 void registerAnova(shell::CommandTable& table);
 
-}  // namespace anova
+} // namespace anova

@@ -32,15 +32,16 @@ double shown(double v, int decimals)
     return basic::roundHalfEven(v, decimals);
 }
 
-void writeAnovaTableFrame(grid::SheetModel& g, const QString& title, const QString& pValueCaption, double lastWidth)
+void writeAnovaTableFrame(
+    grid::SheetModel& g, const QString& title, const QString& pValueCaption, double lastWidth)
 {
     using grid::Block;
     using grid::HAlign;
     g.setText(1, 1, title);
     g.setBlockText(Block { 1, 2, 6, 2 },
-                   QStringList { QStringLiteral("Source"), QStringLiteral("Sum of squares(SS)"), QStringLiteral("DF"),
-                                 QStringLiteral("Mean square(MS)"), QStringLiteral("F0"), pValueCaption }
-                       .join(u'\t'));
+        QStringList { QStringLiteral("Source"), QStringLiteral("Sum of squares(SS)"), QStringLiteral("DF"),
+            QStringLiteral("Mean square(MS)"), QStringLiteral("F0"), pValueCaption }
+            .join(u'\t'));
     // Whole columns first: a single cell's alignment set afterwards stands over its column's.
     g.setTypeHAlign(Block { 1, -1, 1, -1 }, HAlign::Center);
     g.setFontSize(Block { 1, -1, 1, -1 }, 11);
@@ -77,4 +78,4 @@ quint32 randomColor()
     return chart::rgb(red, green, blue);
 }
 
-}  // namespace anova
+} // namespace anova

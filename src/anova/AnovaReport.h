@@ -64,8 +64,8 @@ double shown(double v, int decimals);
 // Writes the layout every ANOVA report grid shares: the title in (1, 1), the tab-separated caption row 2
 // over columns 1 to 6, whole-column alignment and font size 11, the title and captions aligned, the
 // column widths and the hidden header row and column. lastWidth is the width of column 6.
-void writeAnovaTableFrame(grid::SheetModel& grid, const QString& title, const QString& pValueCaption,
-                          double lastWidth);
+void writeAnovaTableFrame(
+    grid::SheetModel& grid, const QString& title, const QString& pValueCaption, double lastWidth);
 
 // Writes a decision pair into rows row and row + 1: the level labels in column 2 and the decisions in
 // column 3, left-aligned.
@@ -74,4 +74,4 @@ void writeDecisionRows(grid::SheetModel& grid, int row, const Decisions& d);
 // A colour from three draws of the program's generator, red first.
 quint32 randomColor();
 
-}  // namespace anova
+} // namespace anova

@@ -25,6 +25,8 @@ struct OnewayLevelAcc {
     bool constant = true;
 };
 
+constexpr int OnewayDirectCodes = 4096;
+
 AnovaRefusal onewayDataRefusal(const QString& message = OnewayTexts::Improper)
 {
     return { message, true, OnewayTexts::Cancel };
@@ -36,7 +38,7 @@ AnovaRefusal onewayFinalRefusal()
     return { OnewayTexts::Improper, false, {} };
 }
 
-}  // namespace
+} // namespace
 
 OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
 {
@@ -52,6 +54,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     bool tooManyLevels = false;
     std::vector<OnewayLevelAcc> levels;
     std::unordered_map<std::int32_t, int> levelOf;
+    std::vector<int> directLevel(OnewayDirectCodes, -1);
     int current = -1;
     // Each response is read once and kept with its level for the second pass of the sums of squares.
     std::vector<double> ys;
@@ -85,19 +88,31 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
             }
             const auto code = static_cast<std::int32_t>(basic::roundHalfEven(f.value, 0));
             if (current < 0 || levels[static_cast<std::size_t>(current)].code != code) {
-                auto it = levelOf.find(code);
-                if (it == levelOf.end()) {
+                // Small codes find their level in a table, others by hashing.
+                const bool small = code >= 0 && code < OnewayDirectCodes;
+                int found = -1;
+                if (small) {
+                    found = directLevel[static_cast<std::size_t>(code)];
+                } else {
+                    const auto it = levelOf.find(code);
+                    found = it == levelOf.end() ? -1 : it->second;
+                }
+                if (found < 0) {
                     if (static_cast<int>(levels.size()) >= OnewayTexts::MaxLevels) {
                         tooManyLevels = true;
                         continue;
                     }
-                    it = levelOf.emplace(code, static_cast<int>(levels.size())).first;
+                    found = static_cast<int>(levels.size());
+                    if (small)
+                        directLevel[static_cast<std::size_t>(code)] = found;
+                    else
+                        levelOf.emplace(code, found);
                     OnewayLevelAcc acc;
                     acc.code = code;
                     acc.first = s.value;
                     levels.push_back(acc);
                 }
-                current = it->second;
+                current = found;
             }
             OnewayLevelAcc& L = levels[static_cast<std::size_t>(current)];
             ++L.n;
@@ -123,7 +138,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
         return refuse(onewayDataRefusal());
     if (tooManyLevels)
         return refuse(onewayDataRefusal(OnewayTexts::Improper + QStringLiteral("\r\n\r")
-                                        + QStringLiteral("The factor has more than %1 levels").arg(OnewayTexts::MaxLevels)));
+            + QStringLiteral("The factor has more than %1 levels").arg(OnewayTexts::MaxLevels)));
 
     const auto a = static_cast<std::int64_t>(levels.size());
     OnewayResult& r = out.result;
@@ -131,40 +146,34 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     r.dfT = N - 1;
     r.dfA = a - 1;
     r.dfE = r.dfT - r.dfA;
-    const bool noErrorSpread = std::all_of(levels.begin(), levels.end(), [](const OnewayLevelAcc& l) { return l.constant; });
+    const bool noErrorSpread
+        = std::all_of(levels.begin(), levels.end(), [](const OnewayLevelAcc& l) { return l.constant; });
     if (r.dfE == 0 || r.dfA == 0 || noErrorSpread)
         return refuse(onewayFinalRefusal());
 
     // Two passes: the means first, then the squared deviations from them, corrected by the deviations'
     // own sum (which rounding leaves slightly off 0).
     std::vector<double> mean(levels.size());
-    CompensatedSum total;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
+    for (std::size_t i = 0; i < levels.size(); ++i)
         mean[i] = levels[i].sum.value() / static_cast<double>(levels[i].n);
-        total.add(levels[i].sum.value());
-    }
-    double grand = total.value() / static_cast<double>(N);
     std::vector<CompensatedSum> dev(levels.size()), sq(levels.size());
-    CompensatedSum devT, sqT;
     for (std::size_t k = 0; k < ys.size(); ++k) {
         const auto i = static_cast<std::size_t>(lev[k]);
         const double d = ys[k] - mean[i];
         dev[i].add(d);
         sq[i].add(d * d);
-        const double dT = ys[k] - grand;
-        devT.add(dT);
-        sqT.add(dT * dT);
     }
-    CompensatedSum ssE;
+    CompensatedSum ssE, total;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const double n = static_cast<double>(levels[i].n);
         const double c = dev[i].value();
         if (!levels[i].constant)
             ssE.add(std::max(0.0, sq[i].value() - c * c / n));
         mean[i] += c / n;
+        total.add(n * mean[i]);
     }
-    r.ssT = std::max(0.0, sqT.value() - devT.value() * devT.value() / static_cast<double>(N));
-    grand += devT.value() / static_cast<double>(N);
+    // The grand mean from the level means; the total sum of squares is the sum of its two parts.
+    const double grand = total.value() / static_cast<double>(N);
     CompensatedSum ssA;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const double d = mean[i] - grand;
@@ -172,6 +181,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     }
     r.ssA = ssA.value();
     r.ssE = ssE.value();
+    r.ssT = r.ssA + r.ssE;
     // Values so large that their squares overflow leave nothing to show: refuse them like other bad data.
     if (!std::isfinite(r.ssT) || !std::isfinite(r.ssA) || !std::isfinite(r.ssE))
         return refuse(onewayDataRefusal());
@@ -185,14 +195,16 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     r.levels.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i)
         r.levels.push_back({ levels[i].code, levels[i].n, mean[i] });
-    std::sort(r.levels.begin(), r.levels.end(), [](const OnewayLevel& x, const OnewayLevel& y) { return x.code < y.code; });
+    std::sort(r.levels.begin(), r.levels.end(),
+        [](const OnewayLevel& x, const OnewayLevel& y) { return x.code < y.code; });
 
     const double mse = r.ssE / static_cast<double>(r.dfE);
     double widest = 0;
     for (const OnewayLevel& l : r.levels)
         widest = std::max(widest, std::fabs(l.mean));
-    const bool finite = std::isfinite(r.ssT) && std::isfinite(r.ssA) && std::isfinite(r.ssE) && std::isfinite(r.F)
-                        && std::isfinite(r.p) && std::isfinite(r.t) && std::isfinite(2 * widest + 2 * r.t * std::sqrt(2 * mse));
+    const bool finite = std::isfinite(r.ssT) && std::isfinite(r.ssA) && std::isfinite(r.ssE)
+        && std::isfinite(r.F) && std::isfinite(r.p) && std::isfinite(r.t)
+        && std::isfinite(2 * widest + 2 * r.t * std::sqrt(2 * mse));
     if (!finite)
         return refuse(onewayDataRefusal());
     return out;
@@ -227,7 +239,8 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
 
     g.setText(1, 8, QStringLiteral("2. A 95% CI on the treatment mean"));
     g.setTypeHAlign(Block::cell(1, 8), HAlign::Left);
-    g.setBlockText(Block { 1, 9, 6, 9 }, QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tReplicates"));
+    g.setBlockText(Block { 1, 9, 6, 9 },
+        QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tReplicates"));
     for (int c = 2; c <= 6; ++c)
         g.setTypeHAlign(Block::cell(c, 9), HAlign::Center);
 
@@ -247,8 +260,8 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
 
     g.setText(1, a + 11, QStringLiteral("3. A 95% CI on the difference in two treatment means"));
     g.setTypeHAlign(Block::cell(1, a + 11), HAlign::Left);
-    const QString pairHeader[4] = { QStringLiteral("Level"), QStringLiteral("Lower confidence limit"), QStringLiteral("Mean"),
-                                    QStringLiteral("Upper confidence limit") };
+    const QString pairHeader[4] = { QStringLiteral("Level"), QStringLiteral("Lower confidence limit"),
+        QStringLiteral("Mean"), QStringLiteral("Upper confidence limit") };
     for (int c = 1; c <= 4; ++c) {
         g.setText(c, a + 12, pairHeader[c - 1]);
         g.setTypeHAlign(Block::cell(c, a + 12), HAlign::Center);
@@ -261,8 +274,10 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
             const OnewayLevel& lj = r.levels[static_cast<std::size_t>(j)];
             const int row = a + 12 + k;
             const double d = li.mean - lj.mean;
-            const double se = std::sqrt(mse * (1.0 / static_cast<double>(li.n) + 1.0 / static_cast<double>(lj.n)));
-            g.setText(1, row, QStringLiteral("(%1 - %2)").arg(basic::numberText(li.code), basic::numberText(lj.code)));
+            const double se
+                = std::sqrt(mse * (1.0 / static_cast<double>(li.n) + 1.0 / static_cast<double>(lj.n)));
+            g.setText(1, row,
+                QStringLiteral("(%1 - %2)").arg(basic::numberText(li.code), basic::numberText(lj.code)));
             g.setNumber(2, row, shown(d - r.t * se, 6));
             g.setNumber(3, row, shown(d, 4));
             g.setNumber(4, row, shown(d + r.t * se, 6));
@@ -336,7 +351,8 @@ void fillOnewayChart(chart::ChartModel& c, const grid::SheetModel& report, const
         ci.setY(2, i, upper);
         ci.setY(3, i, upper);
         meanRange = { std::min(meanRange.min, m), std::max(meanRange.max, m) };
-        limitRange = { std::min({ limitRange.min, lower, upper }), std::max({ limitRange.max, lower, upper }) };
+        limitRange
+            = { std::min({ limitRange.min, lower, upper }), std::max({ limitRange.max, lower, upper }) };
     }
 
     // Both value axes share one scale: the means' and the interval ends' automatic ranges together.
@@ -356,4 +372,4 @@ void fillOnewayChart(chart::ChartModel& c, const grid::SheetModel& report, const
     c.setBound(3, B::Min, b.y.min);
 }
 
-}  // namespace anova
+} // namespace anova

@@ -46,7 +46,7 @@ inline const QString Cancel = QStringLiteral("Cancel one-way ANOVA");
 inline const QString Completed = QStringLiteral("One-way ANOVA is completed");
 // The table has room for this many levels.
 inline constexpr int MaxLevels = 1000;
-}  // namespace OnewayTexts
+} // namespace OnewayTexts
 
 // Reads the rows in block order and either refuses them or returns the analysis.
 OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows);
@@ -59,4 +59,4 @@ void fillOnewayReport(grid::SheetModel& grid, const OnewayResult& r);
 // high-low-open-close item, its limits read back from the report's limit cells; then the fixed ranges.
 void fillOnewayChart(chart::ChartModel& chart, const grid::SheetModel& report, const OnewayResult& r);
 
-}  // namespace anova
+} // namespace anova

@@ -25,9 +25,10 @@ QString twowayRowsText(std::int64_t n)
     return n == 1 ? QStringLiteral("1 valid row") : QStringLiteral("%1 valid rows").arg(n);
 }
 
-}  // namespace
+} // namespace
 
-TwowayOutcome computeTwoway(const std::vector<TwowayRow>& rows, const TwowayRow& last, const TwowayTexts& texts)
+TwowayOutcome computeTwoway(
+    const std::vector<TwowayRow>& rows, const TwowayRow& last, const TwowayTexts& texts)
 {
     TwowayOutcome out;
     auto refuse = [&out](const QString& message, bool exclamation) {
@@ -61,7 +62,8 @@ TwowayOutcome computeTwoway(const std::vector<TwowayRow>& rows, const TwowayRow&
     ys.reserve(rows.size());
     cellOf.reserve(rows.size());
     for (const TwowayRow& row : rows) {
-        const bool valid = row.a.numeric && row.a.value > 0 && row.b.numeric && row.b.value > 0 && row.y.numeric;
+        const bool valid
+            = row.a.numeric && row.a.value > 0 && row.b.numeric && row.b.value > 0 && row.y.numeric;
         if (!valid) {
             if (row.y.numeric != row.a.numeric)
                 return refuse(texts.oneFilled, true);
@@ -99,12 +101,12 @@ TwowayOutcome computeTwoway(const std::vector<TwowayRow>& rows, const TwowayRow&
             const std::int64_t n = count[static_cast<std::size_t>((i - 1) * b + (j - 1))];
             if (n != r)
                 return refuse(texts.balance + QStringLiteral("\r\n\r")
-                                  + QStringLiteral("Cell A%1B%2 holds %3; every cell needs %4")
-                                        .arg(i)
-                                        .arg(j)
-                                        .arg(twowayRowsText(n))
-                                        .arg(r),
-                              false);
+                        + QStringLiteral("Cell A%1B%2 holds %3; every cell needs %4")
+                              .arg(i)
+                              .arg(j)
+                              .arg(twowayRowsText(n))
+                              .arg(r),
+                    false);
         }
     }
 
@@ -166,15 +168,16 @@ TwowayOutcome computeTwoway(const std::vector<TwowayRow>& rows, const TwowayRow&
         ssB.add((m - grand) * (m - grand));
     for (int i = 1; i <= a; ++i) {
         for (int j = 1; j <= b; ++j) {
-            const double d = res.cell(i, j) - res.meanA[static_cast<std::size_t>(i - 1)] - res.meanB[static_cast<std::size_t>(j - 1)] + grand;
+            const double d = res.cell(i, j) - res.meanA[static_cast<std::size_t>(i - 1)]
+                - res.meanB[static_cast<std::size_t>(j - 1)] + grand;
             ssAB.add(d * d);
         }
     }
     res.ssA = static_cast<double>(b) * rd * ssA.value();
     res.ssB = static_cast<double>(a) * rd * ssB.value();
     res.ssAB = rd * ssAB.value();
-    if (!std::isfinite(res.ssT) || !std::isfinite(res.ssA) || !std::isfinite(res.ssB) || !std::isfinite(res.ssAB)
-        || !std::isfinite(res.ssE))
+    if (!std::isfinite(res.ssT) || !std::isfinite(res.ssA) || !std::isfinite(res.ssB)
+        || !std::isfinite(res.ssAB) || !std::isfinite(res.ssE))
         return refuse(texts.zeroDf, false);
     if (!(res.ssE > 0))
         return refuse(texts.zeroDf, false);
@@ -193,10 +196,9 @@ TwowayOutcome computeTwoway(const std::vector<TwowayRow>& rows, const TwowayRow&
     for (double m : res.cellMean)
         widest = std::max(widest, std::fabs(m));
     const bool finite = std::isfinite(res.ssT) && std::isfinite(res.ssA) && std::isfinite(res.ssB)
-                        && std::isfinite(res.ssAB) && std::isfinite(res.ssE) && std::isfinite(res.FA)
-                        && std::isfinite(res.FB) && std::isfinite(res.FAB) && std::isfinite(res.pA)
-                        && std::isfinite(res.pB) && std::isfinite(res.pAB) && std::isfinite(res.t)
-                        && std::isfinite(widest + res.t * std::sqrt(mse));
+        && std::isfinite(res.ssAB) && std::isfinite(res.ssE) && std::isfinite(res.FA) && std::isfinite(res.FB)
+        && std::isfinite(res.FAB) && std::isfinite(res.pA) && std::isfinite(res.pB) && std::isfinite(res.pAB)
+        && std::isfinite(res.t) && std::isfinite(widest + res.t * std::sqrt(mse));
     if (!finite)
         return refuse(texts.zeroDf, false);
     return out;
@@ -209,8 +211,8 @@ void fillTwowayReport(grid::SheetModel& g, const TwowayResult& r)
     const int a = r.a, b = r.b;
     g.setMaxRows(a * b + a + b + 20);
     writeAnovaTableFrame(g, QStringLiteral("1. ANOVA Table"), QStringLiteral("p-value"), 20);
-    const QString sources[6] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A*B"), QStringLiteral("Error"),
-                                 QStringLiteral("Sum"), QStringLiteral("Test result :") };
+    const QString sources[6] = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A*B"),
+        QStringLiteral("Error"), QStringLiteral("Sum"), QStringLiteral("Test result :") };
     for (int k = 0; k < 6; ++k)
         g.setText(1, 3 + k, sources[k]);
     const double ss[5] = { r.ssA, r.ssB, r.ssAB, r.ssE, r.ssT };
@@ -246,7 +248,8 @@ void fillTwowayReport(grid::SheetModel& g, const TwowayResult& r)
     };
 
     title(14, QStringLiteral("2-1. (Factor A) - A 95% CI on the treatment mean"));
-    g.setBlockText(Block { 1, 15, 6, 15 }, QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tReplicates"));
+    g.setBlockText(Block { 1, 15, 6, 15 },
+        QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tReplicates"));
     const double seA = std::sqrt(mse / (b * rd));
     for (int i = 1; i <= a; ++i) {
         g.setNumber(1, 15 + i, i);
@@ -264,7 +267,7 @@ void fillTwowayReport(grid::SheetModel& g, const TwowayResult& r)
 
     title(a + b + 19, QStringLiteral("3. (A,B combination) - A 95% CI on the treatment mean"));
     g.setBlockText(Block { 1, a + b + 20, 6, a + b + 20 },
-                   QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tExperiment data"));
+        QStringLiteral("Level\tLower confidence limit\tMean\tUpper confidence limit\tExperiment data"));
     const double seAB = std::sqrt(mse / rd);
     int k = 0;
     for (int i = 1; i <= a; ++i) {
@@ -347,4 +350,4 @@ void fillMainEffectsChart(chart::ChartModel& c, const TwowayResult& r)
     c.setBound(2, B::Min, bounds.y.min);
 }
 
-}  // namespace anova
+} // namespace anova

@@ -35,7 +35,7 @@ inline const QString ImproperFactor = QStringLiteral("Include improper input fac
 inline const QString Starting = QStringLiteral("Two-way ANOVA is starting");
 inline const QString Completed = QStringLiteral("Two-way ANOVA is completed");
 inline constexpr int MaxLevels = 1000;
-}  // namespace TwowayAnovaTexts
+} // namespace TwowayAnovaTexts
 
 struct TwowayResult {
     int a = 0, b = 0;
@@ -60,7 +60,8 @@ struct TwowayOutcome {
 };
 
 // rows: the block in reading order; last: the block's bottom row, whose factor cells give a and b.
-TwowayOutcome computeTwoway(const std::vector<TwowayRow>& rows, const TwowayRow& last, const TwowayTexts& texts);
+TwowayOutcome computeTwoway(
+    const std::vector<TwowayRow>& rows, const TwowayRow& last, const TwowayTexts& texts);
 
 // The report of the two-way analysis: ANOVA table with three decision pairs, then the intervals on the
 // level means of A, of B and on the cell means. MaxCols must already be 6.
@@ -69,4 +70,4 @@ void fillTwowayReport(grid::SheetModel& grid, const TwowayResult& r);
 // The Main Effects chart: the level means of A and of B as two lines over the level numbers.
 void fillMainEffectsChart(chart::ChartModel& chart, const TwowayResult& r);
 
-}  // namespace anova
+} // namespace anova

@@ -8,15 +8,16 @@ namespace anova {
 TwowayTexts twowayInfoTexts()
 {
     return { TwowayInfoTexts::Balance, TwowayInfoTexts::OneFilled, TwowayAnovaTexts::ImproperFactor,
-             TwowayAnovaTexts::Improper };
+        TwowayAnovaTexts::Improper };
 }
 
 void fillTwowayInfoReport(grid::SheetModel& g, const TwowayResult& r)
 {
     g.setMaxRows(13);
     writeAnovaTableFrame(g, QStringLiteral("1. Two-way ANOVA Table"), QStringLiteral("p-vlaue"), 18);
-    const QString sources[6] = { QStringLiteral("Factor A"), QStringLiteral("Factor B"), QStringLiteral("A*B"),
-                                 QStringLiteral("Error"), QStringLiteral("Sum"), QStringLiteral("Test result :") };
+    const QString sources[6]
+        = { QStringLiteral("Factor A"), QStringLiteral("Factor B"), QStringLiteral("A*B"),
+              QStringLiteral("Error"), QStringLiteral("Sum"), QStringLiteral("Test result :") };
     for (int k = 0; k < 6; ++k)
         g.setText(1, 3 + k, sources[k]);
     const double ss[5] = { r.ssA, r.ssB, r.ssAB, r.ssE, r.ssT };
@@ -40,4 +41,4 @@ void fillTwowayInfoReport(grid::SheetModel& g, const TwowayResult& r)
         g.setRowHeight(row, 15);
 }
 
-}  // namespace anova
+} // namespace anova

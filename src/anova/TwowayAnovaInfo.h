@@ -8,7 +8,7 @@ namespace anova {
 namespace TwowayInfoTexts {
 inline const QString Balance = QStringLiteral("Confirm experiment data");
 inline const QString OneFilled = QStringLiteral("Improper data with two columns");
-}  // namespace TwowayInfoTexts
+} // namespace TwowayInfoTexts
 
 // The refusals of this report: its own balance and row texts, the shared factor and zero texts.
 TwowayTexts twowayInfoTexts();
@@ -17,4 +17,4 @@ TwowayTexts twowayInfoTexts();
 // decimals, and the three decision pairs. MaxCols must already be 6.
 void fillTwowayInfoReport(grid::SheetModel& grid, const TwowayResult& r);
 
-}  // namespace anova
+} // namespace anova

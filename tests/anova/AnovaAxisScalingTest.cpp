@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using anova::IntervalChartScaleInput;
-using anova::ValueRange;
 using anova::scaleIntervalChart;
+using anova::ValueRange;
 
 namespace {
 
@@ -18,7 +18,7 @@ IntervalChartScaleInput onData(ValueRange y)
     return in;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AnovaAxisScaling, MaximumOnTheDataMovesToTheNextShorterNumber)
 {
@@ -27,8 +27,8 @@ TEST(AnovaAxisScaling, MaximumOnTheDataMovesToTheNextShorterNumber)
     const struct {
         double max;
         double expected;
-    } cases[] = { { 12.34, 12.4 }, { 12.37, 12.4 }, { 12.3, 13 }, { -12.34, -12.3 }, { 40, 40.4 },
-                  { 0, 0 }, { 12.345678, 12.34568 }, { -5, -4.95 } };
+    } cases[] = { { 12.34, 12.4 }, { 12.37, 12.4 }, { 12.3, 13 }, { -12.34, -12.3 }, { 40, 40.4 }, { 0, 0 },
+        { 12.345678, 12.34568 }, { -5, -4.95 } };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(scaleIntervalChart(onData({ -100, c.max })).y.max, c.expected) << c.max;
 }
@@ -39,7 +39,7 @@ TEST(AnovaAxisScaling, MinimumOnTheDataDropsOneStepOfItsLastDecimalButOne)
         double min;
         double expected;
     } cases[] = { { 2.35, 2.25 }, { 2.5, 1.5 }, { 2.05, 1.95 }, { -2.3, -3.3 }, { -12.34, -12.44 },
-                  { 20, 19.8 }, { 0, 0 }, { 2.99999999, 2.99999999 * 0.99 }, { 5.1234567, 5.1234557 } };
+        { 20, 19.8 }, { 0, 0 }, { 2.99999999, 2.99999999 * 0.99 }, { 5.1234567, 5.1234557 } };
     for (const auto& c : cases)
         EXPECT_NEAR(scaleIntervalChart(onData({ c.min, 100 })).y.min, c.expected, 1e-12) << c.min;
 }
@@ -76,7 +76,7 @@ TEST(AnovaAxisScaling, AutomaticRangeLeavesAMargin)
         ValueRange data;
         ValueRange expected;
     } cases[] = { { { 1, 3 }, { 0.9, 3.1 } }, { { 2, 2 }, { 1.9, 2.1 } }, { { 0, 0 }, { -1, 1 } },
-                  { { -4, -4 }, { -4.2, -3.8 } } };
+        { { -4, -4 }, { -4.2, -3.8 } } };
     for (const auto& c : cases) {
         const ValueRange r = anova::automaticRange(c.data);
         EXPECT_DOUBLE_EQ(r.min, c.expected.min);

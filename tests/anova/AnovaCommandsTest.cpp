@@ -9,7 +9,7 @@ namespace {
 
 using AnovaCommands = AnovaFixture;
 
-}  // namespace
+} // namespace
 
 TEST_F(AnovaCommands, ColumnChoiceNeedsTwoOrThreeColumns)
 {
@@ -20,7 +20,7 @@ TEST_F(AnovaCommands, ColumnChoiceNeedsTwoOrThreeColumns)
         QString message;
     };
     const Case cases[] = {
-        { "mnuOneway", 1, QStringLiteral("! Please, select two columns.") },
+        { "mnuOneway", 1, QStringLiteral("! Please,select two columns") },
         { "mnuTwoway", 2, QStringLiteral("! Select three columns") },
     };
     for (const Case& c : cases) {

@@ -186,7 +186,9 @@ protected:
     static QString range(const chart::ChartModel& m, int axis)
     {
         using B = chart::ChartModel::Bound;
-        return QStringLiteral("%1..%2").arg(m.bound(axis, B::Min), 0, 'g', 15).arg(m.bound(axis, B::Max), 0, 'g', 15);
+        return QStringLiteral("%1..%2")
+            .arg(m.bound(axis, B::Min), 0, 'g', 15)
+            .arg(m.bound(axis, B::Max), 0, 'g', 15);
     }
 
     MarkingPrompter marking;
@@ -204,4 +206,4 @@ private:
     std::vector<std::pair<qsizetype, QString>> marks;
 };
 
-}  // namespace anovatest
+} // namespace anovatest

@@ -15,9 +15,9 @@ protected:
     void fillLengths(int row = 1)
     {
         fill({ { "7", "74.012" }, { "3", "74.002" }, { "12", "73.995" }, { "3", "74.006" }, { "7", "74.010" },
-               { "12", "73.998" }, { "3", "73.999" }, { "7", "74.015" }, { "12", "74.001" }, { "3", "74.004" },
-               { "7", "74.009" }, { "12", "73.992" }, { "12", "73.997" } },
-             1, row);
+                 { "12", "73.998" }, { "3", "73.999" }, { "7", "74.015" }, { "12", "74.001" },
+                 { "3", "74.004" }, { "7", "74.009" }, { "12", "73.992" }, { "12", "73.997" } },
+            1, row);
     }
 };
 
@@ -25,7 +25,7 @@ const QString OnewayCompleted = QStringLiteral("One-way ANOVA is completed");
 const QString OnewayCancel = QStringLiteral("Cancel one-way ANOVA");
 const QString OnewayImproper = QStringLiteral("Improper data for one-way ANOVA");
 
-}  // namespace
+} // namespace
 
 TEST_F(OnewayAnova, UnequalSizesAndScatteredCodesAgainstAnIndependentAnova)
 {
@@ -52,26 +52,26 @@ TEST_F(OnewayAnova, UnequalSizesAndScatteredCodesAgainstAnIndependentAnova)
     EXPECT_EQ(g.maxCols(), 6);
     EXPECT_EQ(g.maxRows(), 18);
     EXPECT_EQ(gridRows(g, 1, 18),
-              (QStringList {
-                  "1. ANOVA Table|||||",
-                  "Source|Sum of squares(SS)|DF|Mean square(MS)|F0|p-value",
-                  "Factor|0.000494|2|0.000247|26.571978|" + g.text(6, 3),
-                  "Error|0.000093|10|0.000009||",
-                  "Total|0.000587|12|||",
-                  "Test result :|(significance level 5%)|Reject H0|||",
-                  "|(significance level 1%)|Reject H0|||",
-                  "2. A 95% CI on the treatment mean|||||",
-                  "Level|Lower confidence limit|Mean|Upper confidence limit|Replicates|",
-                  "3|73.999353|74.00275|74.006147|4|",
-                  "7|74.008103|74.0115|74.014897|4|",
-                  "12|73.993562|73.9966|73.999638|5|",
-                  "Total|||||",
-                  "3. A 95% CI on the difference in two treatment means|||||",
-                  "Level|Lower confidence limit|Mean|Upper confidence limit||",
-                  "(3 - 7)|-0.013553|-0.0088|-0.003947||",
-                  "(3 - 12)|0.001593|0.0061|0.010707||",
-                  "(7 - 12)|0.010343|0.0149|0.019457||",
-              }));
+        (QStringList {
+            "1. ANOVA Table|||||",
+            "Source|Sum of squares(SS)|DF|Mean square(MS)|F0|p-value",
+            "Factor|0.000494|2|0.000247|26.571978|" + g.text(6, 3),
+            "Error|0.000093|10|0.000009||",
+            "Total|0.000587|12|||",
+            "Test result :|(significance level 5%)|Reject H0|||",
+            "|(significance level 1%)|Reject H0|||",
+            "2. A 95% CI on the treatment mean|||||",
+            "Level|Lower confidence limit|Mean|Upper confidence limit|Replicates|",
+            "3|73.999353|74.00275|74.006147|4|",
+            "7|74.008103|74.0115|74.014897|4|",
+            "12|73.993562|73.9966|73.999638|5|",
+            "Total|||||",
+            "3. A 95% CI on the difference in two treatment means|||||",
+            "Level|Lower confidence limit|Mean|Upper confidence limit||",
+            "(3 - 7)|-0.013553|-0.0088|-0.003947||",
+            "(3 - 12)|0.001593|0.0061|0.010707||",
+            "(7 - 12)|0.010343|0.0149|0.019457||",
+        }));
     // p = 1 - F(F0): its last shown decimal is at the edge of double precision.
     EXPECT_NEAR(g.value(6, 3), 0.0000996187395232444, 2e-15);
     // The difference (3 - 12) is 0.00615 in decimals, a tie at four decimals; the means as doubles
@@ -99,8 +99,8 @@ TEST_F(OnewayAnova, UnequalSizesAndScatteredCodesAgainstAnIndependentAnova)
     // so nothing is cut off, and the section titles span the six columns.
     const double widths[] = { 15, 18, 18, 18, 18, 20 };
     const grid::SheetView& view = *w->dataViewWidget();
-    const QString longest[] = { "Test result :", "(significance level 5%)", "Reject H0", "Upper confidence limit",
-                                "Replicates", "p-value" };
+    const QString longest[] = { "Test result :", "(significance level 5%)", "Reject H0",
+        "Upper confidence limit", "Replicates", "p-value" };
     for (int c = 1; c <= 6; ++c) {
         EXPECT_GE(g.colWidth(c), widths[c - 1]) << c;
         QFont font(g.style(c, 3).fontName);
@@ -150,18 +150,20 @@ TEST_F(OnewayAnova, UnequalSizesAndScatteredCodesAgainstAnIndependentAnova)
 TEST_F(OnewayAnova, WorkedExampleAndBlockDrawnUpwards)
 {
     fill({ { "1", "1" }, { "1", "2" }, { "1", "3" }, { "2", "4" }, { "2", "5" }, { "2", "6" }, { "3", "7" },
-           { "3", "8" }, { "3", "9" } });
+        { "3", "8" }, { "3", "9" } });
     // Drawn from the bottom row upwards: read upwards, the same report.
     runOneway(1, 9, 2, 1);
     ASSERT_NE(current(), nullptr);
     const grid::SheetModel& g = *current()->DataView();
     // Worked example: SS_A 54, SS_E 6, F0 27, p = (1 + 2F/6)^-3 = 0.001; t for 6 df is 2.446912 (case O0
     // of tests/anova/anova_reference.py).
-    EXPECT_EQ(gridRows(g, 3, 5), (QStringList { "Factor|54|2|27|27|0.001", "Error|6|6|1||", "Total|60|8|||" }));
-    EXPECT_EQ(gridRows(g, 10, 12), (QStringList { "1|0.587275|2|3.412725|3|", "2|3.587275|5|6.412725|3|",
-                                                  "3|6.587275|8|9.412725|3|" }));
-    EXPECT_EQ(gridRows(g, 16, 18), (QStringList { "(1 - 2)|-4.997895|-3|-1.002105||", "(1 - 3)|-7.997895|-6|-4.002105||",
-                                                  "(2 - 3)|-4.997895|-3|-1.002105||" }));
+    EXPECT_EQ(
+        gridRows(g, 3, 5), (QStringList { "Factor|54|2|27|27|0.001", "Error|6|6|1||", "Total|60|8|||" }));
+    EXPECT_EQ(gridRows(g, 10, 12),
+        (QStringList { "1|0.587275|2|3.412725|3|", "2|3.587275|5|6.412725|3|", "3|6.587275|8|9.412725|3|" }));
+    EXPECT_EQ(gridRows(g, 16, 18),
+        (QStringList { "(1 - 2)|-4.997895|-3|-1.002105||", "(1 - 3)|-7.997895|-6|-4.002105||",
+            "(2 - 3)|-4.997895|-3|-1.002105||" }));
 }
 
 TEST_F(OnewayAnova, DecisionsAtBothLevels)
@@ -173,9 +175,10 @@ TEST_F(OnewayAnova, DecisionsAtBothLevels)
     // p by the F survival of tests/anova/anova_reference.py: 1 for equal means; 0.0213 for means 2 and 5
     // with error variance 1 (F0 = 13.5 on 1 and 4 df).
     const std::vector<Case> cases {
-        { { { "1", "1" }, { "1", "3" }, { "2", "1" }, { "2", "3" } }, "Fail to reject H0", "Fail to  reject H0" },
+        { { { "1", "1" }, { "1", "3" }, { "2", "1" }, { "2", "3" } }, "Fail to reject H0",
+            "Fail to  reject H0" },
         { { { "1", "1" }, { "1", "2" }, { "1", "3" }, { "2", "4" }, { "2", "5" }, { "2", "6" } }, "Reject H0",
-          "Fail to reject H0" },
+            "Fail to reject H0" },
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 2, 100);
@@ -193,18 +196,19 @@ TEST_F(OnewayAnova, LargeOffsetKeepsTheSpread)
     // One-pass sums of squares lose these values' spread (a negative variance); two-pass sums keep it.
     // Expected: case O2 of tests/anova/anova_reference.py.
     fill({ { "1", "100000000.1" }, { "1", "100000000.2" }, { "1", "100000000.4" }, { "2", "100000000.3" },
-           { "2", "100000000.5" }, { "2", "100000000.6" } });
+        { "2", "100000000.5" }, { "2", "100000000.6" } });
     runOneway(1, 1, 2, 6);
     ASSERT_NE(current(), nullptr);
     const grid::SheetModel& g = *current()->DataView();
     EXPECT_EQ(gridRows(g, 3, 5).mid(0, 3),
-              (QStringList { "Factor|0.081667|1|0.081667|3.5|" + g.text(6, 3), "Error|0.093333|4|0.023333||",
-                             "Total|0.175|5|||" }));
+        (QStringList { "Factor|0.081667|1|0.081667|3.5|" + g.text(6, 3), "Error|0.093333|4|0.023333||",
+            "Total|0.175|5|||" }));
     // The typed decimals are stored as the nearest doubles, about 1E-8 off at this size: F0 and p move
     // by that much, below what the table shows.
     EXPECT_NEAR(g.value(6, 3), 0.134701935318967, 1e-8);
-    EXPECT_EQ(gridRows(g, 10, 11), (QStringList { "1|99999999.988474|100000000.233333|100000000.478193|3|",
-                                                  "2|100000000.221807|100000000.466667|100000000.711526|3|" }));
+    EXPECT_EQ(gridRows(g, 10, 11),
+        (QStringList { "1|99999999.988474|100000000.233333|100000000.478193|3|",
+            "2|100000000.221807|100000000.466667|100000000.711526|3|" }));
 }
 
 TEST_F(OnewayAnova, Refusals)
@@ -218,30 +222,37 @@ TEST_F(OnewayAnova, Refusals)
     const QStringList dataFinal { "- " + OnewayImproper };
     std::vector<QStringList> manyLevels;
     for (int i = 1; i <= 1001; ++i)
-        manyLevels.push_back({ QString::number(i), QString::number(i % 7), });
+        manyLevels.push_back({
+            QString::number(i),
+            QString::number(i % 7),
+        });
     manyLevels.push_back({ "1", "3" });
     const std::vector<Case> cases {
         { "factor text beside a response", { { "1", "1" }, { "A", "2" }, { "2", "3" } }, data },
         { "negative factor beside a response", { { "1", "1" }, { "-1", "2" }, { "2", "3" } },
-          { "! Include improper input factor", OnewayCancel } },
-        { "negative factor beside an empty cell: the one-cell test comes first", { { "1", "1" }, { "-1", "" }, { "2", "3" } },
-          data },
-        { "negative factor text beside an empty cell", { { "1", "1" }, { "-2x", "" }, { "2", "3" }, { "2", "4" } },
-          { "! Include improper input factor", OnewayCancel } },
-        { "factor 0 beside a response", { { "1", "1" }, { "1", "2" }, { "0", "5" }, { "2", "3" }, { "2", "5" } }, data },
-        { "accepted factor beside an empty response", { { "1", "1" }, { "1", "2" }, { "2", "" }, { "2", "3" }, { "2", "5" } },
-          data },
-        { "the two row faults together leave equal counts", { { "1", "1" }, { "1", "2" }, { "2", "" }, { "0", "4" }, { "2", "3" }, { "2", "5" } },
-          data },
+            { "! Include improper input factor", OnewayCancel } },
+        { "negative factor beside an empty cell: the one-cell test comes first",
+            { { "1", "1" }, { "-1", "" }, { "2", "3" } }, data },
+        { "negative factor text beside an empty cell",
+            { { "1", "1" }, { "-2x", "" }, { "2", "3" }, { "2", "4" } },
+            { "! Include improper input factor", OnewayCancel } },
+        { "factor 0 beside a response",
+            { { "1", "1" }, { "1", "2" }, { "0", "5" }, { "2", "3" }, { "2", "5" } }, data },
+        { "accepted factor beside an empty response",
+            { { "1", "1" }, { "1", "2" }, { "2", "" }, { "2", "3" }, { "2", "5" } }, data },
+        { "the two row faults together leave equal counts",
+            { { "1", "1" }, { "1", "2" }, { "2", "" }, { "0", "4" }, { "2", "3" }, { "2", "5" } }, data },
         { "one factor value", { { "1", "1" }, { "1", "2" }, { "1", "3" } }, data },
         { "no accepted row", { { "0", "5" }, { "0", "6" } }, data },
         { "all responses equal", { { "1", "4" }, { "1", "4" }, { "2", "4" } }, data },
         { "more than 1000 levels", manyLevels,
-          { "! " + OnewayImproper + "\r\n\rThe factor has more than 1000 levels", OnewayCancel } },
+            { "! " + OnewayImproper + "\r\n\rThe factor has more than 1000 levels", OnewayCancel } },
         { "one observation per level", { { "1", "1" }, { "2", "2" }, { "3", "3" } }, dataFinal },
         { "codes 0.6 and 1.4 are one level", { { "0.6", "1" }, { "1.4", "2" }, { "0.6", "3" } }, dataFinal },
-        { "no spread inside the levels", { { "1", "1.1" }, { "1", "1.1" }, { "2", "2.3" }, { "2", "2.3" } }, dataFinal },
-        { "squares beyond the number range", { { "1", "1E200" }, { "1", "-1E200" }, { "2", "3E200" }, { "2", "2" } }, data },
+        { "no spread inside the levels", { { "1", "1.1" }, { "1", "1.1" }, { "2", "2.3" }, { "2", "2.3" } },
+            dataFinal },
+        { "squares beyond the number range",
+            { { "1", "1E200" }, { "1", "-1E200" }, { "2", "3E200" }, { "2", "2" } }, data },
         { "code beyond 32 bits", { { "1", "1" }, { "1", "2" }, { "5E9", "3" }, { "5E9", "4" } }, data },
     };
     sheet().setMaxRows(2000);

@@ -13,14 +13,15 @@ namespace {
 
 // Factor A with 2 levels, factor B with 3, two replicates per cell and a clear interaction (case T1 of
 // tests/anova/anova_reference.py).
-const std::vector<QStringList> T1 { { "1", "1", "10.2" }, { "1", "1", "9.8" }, { "1", "2", "12.1" }, { "1", "2", "12.5" },
-                                    { "1", "3", "14.0" }, { "1", "3", "13.6" }, { "2", "1", "11.0" }, { "2", "1", "11.4" },
-                                    { "2", "2", "11.9" }, { "2", "2", "12.3" }, { "2", "3", "10.5" }, { "2", "3", "10.1" } };
+const std::vector<QStringList> T1 { { "1", "1", "10.2" }, { "1", "1", "9.8" }, { "1", "2", "12.1" },
+    { "1", "2", "12.5" }, { "1", "3", "14.0" }, { "1", "3", "13.6" }, { "2", "1", "11.0" },
+    { "2", "1", "11.4" }, { "2", "2", "11.9" }, { "2", "2", "12.3" }, { "2", "3", "10.5" },
+    { "2", "3", "10.1" } };
 // Three levels of A, two of B, three replicates, negative responses (case T2).
-const std::vector<QStringList> T2 {
-    { "1", "1", "-2.31" }, { "1", "1", "-2.35" }, { "1", "1", "-2.28" }, { "1", "2", "-1.90" }, { "1", "2", "-1.97" },
-    { "1", "2", "-1.88" }, { "2", "1", "-2.50" }, { "2", "1", "-2.44" }, { "2", "1", "-2.58" }, { "2", "2", "-2.02" },
-    { "2", "2", "-2.10" }, { "2", "2", "-1.99" }, { "3", "1", "-2.20" }, { "3", "1", "-2.27" }, { "3", "1", "-2.21" },
+const std::vector<QStringList> T2 { { "1", "1", "-2.31" }, { "1", "1", "-2.35" }, { "1", "1", "-2.28" },
+    { "1", "2", "-1.90" }, { "1", "2", "-1.97" }, { "1", "2", "-1.88" }, { "2", "1", "-2.50" },
+    { "2", "1", "-2.44" }, { "2", "1", "-2.58" }, { "2", "2", "-2.02" }, { "2", "2", "-2.10" },
+    { "2", "2", "-1.99" }, { "3", "1", "-2.20" }, { "3", "1", "-2.27" }, { "3", "1", "-2.21" },
     { "3", "2", "-2.40" }, { "3", "2", "-2.33" }, { "3", "2", "-2.45" } };
 
 const QString TwowayStarting = QStringLiteral("Two-way ANOVA is starting");
@@ -29,7 +30,7 @@ const QString TwowayImproper = QStringLiteral("Improper data for two-way ANOVA")
 
 using TwowayAnova = AnovaFixture;
 
-}  // namespace
+} // namespace
 
 TEST_F(TwowayAnova, BalancedWithInteractionAgainstAnIndependentAnova)
 {
@@ -53,45 +54,46 @@ TEST_F(TwowayAnova, BalancedWithInteractionAgainstAnIndependentAnova)
     const grid::SheetModel& g = *w->DataView();
     EXPECT_EQ(g.maxRows(), 31);
     const QStringList rows = gridRows(g, 1, 31);
-    EXPECT_EQ(rows.mid(0, 2), (QStringList { "1. ANOVA Table|||||", "Source|Sum of squares(SS)|DF|Mean square(MS)|F0|p-value" }));
+    EXPECT_EQ(rows.mid(0, 2),
+        (QStringList { "1. ANOVA Table|||||", "Source|Sum of squares(SS)|DF|Mean square(MS)|F0|p-value" }));
     EXPECT_EQ(rows.mid(2, 11),
-              (QStringList {
-                  "A|2.083333|1|2.083333|26.041667|" + g.text(6, 3),
-                  "B|6.246667|2|3.123333|39.041667|" + g.text(6, 4),
-                  "A*B|11.646667|2|5.823333|72.791667|" + g.text(6, 5),
-                  "Error|0.48|6|0.08||",
-                  "Sum|20.456667|11|||",
-                  "Test result :|(significance level 5%)|Reject H0|||",
-                  "|(significance level 1%)|Reject H0|||",
-                  "|(significance level 5%)|Reject H0|||",
-                  "|(significance level 1%)|Reject H0|||",
-                  "|(significance level 5%)|Reject H0|||",
-                  "|(significance level 1%)|Reject H0|||",
-              }));
+        (QStringList {
+            "A|2.083333|1|2.083333|26.041667|" + g.text(6, 3),
+            "B|6.246667|2|3.123333|39.041667|" + g.text(6, 4),
+            "A*B|11.646667|2|5.823333|72.791667|" + g.text(6, 5),
+            "Error|0.48|6|0.08||",
+            "Sum|20.456667|11|||",
+            "Test result :|(significance level 5%)|Reject H0|||",
+            "|(significance level 1%)|Reject H0|||",
+            "|(significance level 5%)|Reject H0|||",
+            "|(significance level 1%)|Reject H0|||",
+            "|(significance level 5%)|Reject H0|||",
+            "|(significance level 1%)|Reject H0|||",
+        }));
     EXPECT_NEAR(g.value(6, 3), 0.00221463923344219, 1e-14);
     EXPECT_NEAR(g.value(6, 4), 0.000363349017825934, 1e-14);
     EXPECT_NEAR(g.value(6, 5), 0.0000620153775603006, 1e-14);
     EXPECT_EQ(rows.mid(13),
-              (QStringList {
-                  "2-1. (Factor A) - A 95% CI on the treatment mean|||||",
-                  "Level|Lower confidence limit|Mean|Upper confidence limit|Replicates|",
-                  "1|11.750788|12.033333|12.315878|6|",
-                  "2|10.917455|11.2|11.482545|6|",
-                  "|||||",
-                  "2-2. (Factor B) - A 95% CI on the treatment mean|||||",
-                  "1|10.253954|10.6|10.946046|4|",
-                  "2|11.853954|12.2|12.546046|4|",
-                  "3|11.703954|12.05|12.396046|4|",
-                  "|||||",
-                  "3. (A,B combination) - A 95% CI on the treatment mean|||||",
-                  "Level|Lower confidence limit|Mean|Upper confidence limit|Experiment data|",
-                  "A1B1|9.510618|10|10.489382|2|",
-                  "A1B2|11.810618|12.3|12.789382|2|",
-                  "A1B3|13.310618|13.8|14.289382|2|",
-                  "A2B1|10.710618|11.2|11.689382|2|",
-                  "A2B2|11.610618|12.1|12.589382|2|",
-                  "A2B3|9.810618|10.3|10.789382|2|",
-              }));
+        (QStringList {
+            "2-1. (Factor A) - A 95% CI on the treatment mean|||||",
+            "Level|Lower confidence limit|Mean|Upper confidence limit|Replicates|",
+            "1|11.750788|12.033333|12.315878|6|",
+            "2|10.917455|11.2|11.482545|6|",
+            "|||||",
+            "2-2. (Factor B) - A 95% CI on the treatment mean|||||",
+            "1|10.253954|10.6|10.946046|4|",
+            "2|11.853954|12.2|12.546046|4|",
+            "3|11.703954|12.05|12.396046|4|",
+            "|||||",
+            "3. (A,B combination) - A 95% CI on the treatment mean|||||",
+            "Level|Lower confidence limit|Mean|Upper confidence limit|Experiment data|",
+            "A1B1|9.510618|10|10.489382|2|",
+            "A1B2|11.810618|12.3|12.789382|2|",
+            "A1B3|13.310618|13.8|14.289382|2|",
+            "A2B1|10.710618|11.2|11.689382|2|",
+            "A2B2|11.610618|12.1|12.589382|2|",
+            "A2B3|9.810618|10.3|10.789382|2|",
+        }));
     for (int r = 1; r <= 31; ++r)
         EXPECT_EQ(g.rowHidden(r), r == 18 || r == 23) << r;
     EXPECT_EQ(g.rowHeight(31), 15);
@@ -132,15 +134,16 @@ TEST_F(TwowayAnova, NegativeResponsesInShuffledRowsMatchTheSortedBlock)
     const grid::SheetModel& g = *current()->DataView();
     // Expected: tests/anova/anova_reference.py case T2.
     EXPECT_EQ(gridRows(g, 3, 7).join(u'\n'),
-              (QStringList { "A|0.128078|2|0.064039|23.007984|" + g.text(6, 3),
-                             "B|0.245|1|0.245|88.023952|" + g.text(6, 4),
-                             "A*B|0.364033|2|0.182017|65.39521|" + g.text(6, 5),
-                             "Error|0.0334|12|0.002783||", "Sum|0.770511|17|||" })
-                  .join(u'\n'));
+        (QStringList { "A|0.128078|2|0.064039|23.007984|" + g.text(6, 3),
+             "B|0.245|1|0.245|88.023952|" + g.text(6, 4), "A*B|0.364033|2|0.182017|65.39521|" + g.text(6, 5),
+             "Error|0.0334|12|0.002783||", "Sum|0.770511|17|||" })
+            .join(u'\n'));
     EXPECT_NEAR(g.value(6, 4), 7.10202993485703e-7, 1e-15);
-    EXPECT_EQ(gridRows(g, 16, 18), (QStringList { "1|-2.161927|-2.115|-2.068073|6|", "2|-2.318594|-2.271667|-2.224739|6|",
-                                                  "3|-2.356927|-2.31|-2.263073|6|" }));
-    EXPECT_EQ(gridRows(g, 21, 22), (QStringList { "1|-2.387205|-2.348889|-2.310573|9|", "2|-2.153872|-2.115556|-2.077239|9|" }));
+    EXPECT_EQ(gridRows(g, 16, 18),
+        (QStringList { "1|-2.161927|-2.115|-2.068073|6|", "2|-2.318594|-2.271667|-2.224739|6|",
+            "3|-2.356927|-2.31|-2.263073|6|" }));
+    EXPECT_EQ(gridRows(g, 21, 22),
+        (QStringList { "1|-2.387205|-2.348889|-2.310573|9|", "2|-2.153872|-2.115556|-2.077239|9|" }));
     EXPECT_EQ(gridRows(g, 26, 31).back(), QStringLiteral("A3B2|-2.459699|-2.393333|-2.326968|3|"));
     const chart::ChartModel& m = current()->DataChartView()->model();
     EXPECT_EQ(points(m, 1, 1), (QStringList { "1:-2.115", "2:-2.271667", "3:-2.31" }));
@@ -164,11 +167,12 @@ TEST_F(TwowayAnova, Refusals)
     std::vector<QStringList> single;
     for (int k = 0; k < 12; k += 2)
         single.push_back(T1[static_cast<std::size_t>(k)]);
-    std::vector<QStringList> flat { { "1", "1", "1" }, { "1", "1", "1" }, { "1", "2", "2" }, { "1", "2", "2" },
-                                    { "2", "1", "3" }, { "2", "1", "3" }, { "2", "2", "4" }, { "2", "2", "4" } };
+    std::vector<QStringList> flat { { "1", "1", "1" }, { "1", "1", "1" }, { "1", "2", "2" },
+        { "1", "2", "2" }, { "2", "1", "3" }, { "2", "1", "3" }, { "2", "2", "4" }, { "2", "2", "4" } };
     const QString balance = "- " + TwowayImproper;
     auto shortCell = [&](const char* cell, const char* holds) {
-        return QStringList { balance + QStringLiteral("\r\n\rCell %1 holds %2; every cell needs 2").arg(cell, holds) };
+        return QStringList { balance
+            + QStringLiteral("\r\n\rCell %1 holds %2; every cell needs 2").arg(cell, holds) };
     };
     const std::vector<Case> cases {
         { "13 rows for 6 cells", thirteen, { balance } },
@@ -178,9 +182,11 @@ TEST_F(TwowayAnova, Refusals)
         { "letters as a response", withRow(3, { "1", "2", "abc" }), { "! " + TwowayImproper } },
         { "empty factor A beside a response", withRow(3, { "", "2", "12.5" }), { "! " + TwowayImproper } },
         { "negative factor A", withRow(3, { "-1", "2", "12.5" }), { "! Include improper input factor" } },
-        { "an empty row counts but leaves its cell short", withRow(3, { "", "", "" }), shortCell("A1B2", "1 valid row") },
+        { "an empty row counts but leaves its cell short", withRow(3, { "", "", "" }),
+            shortCell("A1B2", "1 valid row") },
         { "factor B with a unit", withRow(3, { "1", "2kg", "12.5" }), shortCell("A1B2", "1 valid row") },
-        { "a level beyond the last row's", withRow(0, { "3", "1", "10.2" }), shortCell("A1B1", "1 valid row") },
+        { "a level beyond the last row's", withRow(0, { "3", "1", "10.2" }),
+            shortCell("A1B1", "1 valid row") },
         { "a row twice in one cell", withRow(2, { "1", "1", "12.1" }), shortCell("A1B1", "3 valid rows") },
         { "last row without factor A", withRow(11, { "", "3", "" }), { balance } },
         { "last row with a fractional level", withRow(11, { "2.5", "3", "10.1" }), { balance } },
@@ -203,7 +209,8 @@ TEST_F(TwowayAnova, BlockDrawnUpwardsGivesTheSameReport)
     fillRows(T1);
     runTwoway(1, 12, 3, 1);
     ASSERT_NE(current(), nullptr);
-    EXPECT_EQ(gridRows(*current()->DataView(), 3, 3), QStringList { "A|2.083333|1|2.083333|26.041667|" + current()->DataView()->text(6, 3) });
+    EXPECT_EQ(gridRows(*current()->DataView(), 3, 3),
+        QStringList { "A|2.083333|1|2.083333|26.041667|" + current()->DataView()->text(6, 3) });
 }
 
 TEST_F(TwowayAnova, SecondReportProcedure)
@@ -211,7 +218,7 @@ TEST_F(TwowayAnova, SecondReportProcedure)
     // The eight-row example: SS 18, 72, 8, error 8, sum 106; F0 9, 36, 4 (tests/anova/anova_reference.py
     // case T3, p-values to six decimals).
     fill({ { "1", "1", "1" }, { "1", "1", "3" }, { "1", "2", "5" }, { "1", "2", "7" }, { "2", "1", "2" },
-           { "2", "1", "4" }, { "2", "2", "10" }, { "2", "2", "12" } });
+        { "2", "1", "4" }, { "2", "2", "10" }, { "2", "2", "12" } });
     select(1, 1, 3, 8);
     main->state().BlockRow = 1;
     main->state().BlockRow2 = 8;
@@ -230,21 +237,21 @@ TEST_F(TwowayAnova, SecondReportProcedure)
     const grid::SheetModel& g = *w->DataView();
     EXPECT_EQ(g.maxRows(), 13);
     EXPECT_EQ(gridRows(g, 1, 13),
-              (QStringList {
-                  "1. Two-way ANOVA Table|||||",
-                  "Source|Sum of squares(SS)|DF|Mean square(MS)|F0|p-vlaue",
-                  "Factor A|18|1|18|9|0.039942",
-                  "Factor B|72|1|72|36|0.003883",
-                  "A*B|8|1|8|4|0.116117",
-                  "Error|8|4|2||",
-                  "Sum|106|7|||",
-                  "Test result :|(significance level 5%)|Reject H0|||",
-                  "|(significance level 1%)|Fail to reject H0|||",
-                  "|(significance level 5%)|Reject H0|||",
-                  "|(significance level 1%)|Reject H0|||",
-                  "|(significance level 5%)|Fail to reject H0|||",
-                  "|(significance level 1%)|Fail to reject H0|||",
-              }));
+        (QStringList {
+            "1. Two-way ANOVA Table|||||",
+            "Source|Sum of squares(SS)|DF|Mean square(MS)|F0|p-vlaue",
+            "Factor A|18|1|18|9|0.039942",
+            "Factor B|72|1|72|36|0.003883",
+            "A*B|8|1|8|4|0.116117",
+            "Error|8|4|2||",
+            "Sum|106|7|||",
+            "Test result :|(significance level 5%)|Reject H0|||",
+            "|(significance level 1%)|Fail to reject H0|||",
+            "|(significance level 5%)|Reject H0|||",
+            "|(significance level 1%)|Reject H0|||",
+            "|(significance level 5%)|Fail to reject H0|||",
+            "|(significance level 1%)|Fail to reject H0|||",
+        }));
     EXPECT_GE(g.colWidth(6), 18);
     EXPECT_EQ(g.rowHeight(13), 15);
     EXPECT_EQ(w->DataChartView()->model().group(1).maxPoints(), 0);
@@ -276,7 +283,7 @@ TEST_F(TwowayAnova, LookAtTheMainEffectsChart)
         for (int j = 1; j <= 4; ++j)
             for (int k = 0; k < 3; ++k)
                 rows.push_back({ QString::number(i), QString::number(j),
-                                 QString::number(74.002 + 0.001 * ((i * 7) % 5) - 0.002 * j + 0.0005 * k, 'f', 4) });
+                    QString::number(74.002 + 0.001 * ((i * 7) % 5) - 0.002 * j + 0.0005 * k, 'f', 4) });
     fillRows(rows);
     runTwoway(1, 1, 3, static_cast<int>(rows.size()));
     ASSERT_NE(current(), nullptr);

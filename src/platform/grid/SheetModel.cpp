@@ -225,6 +225,17 @@ bool SheetModel::isNumeric(int col, int row) const
     return cell && cell->numeric;
 }
 
+void SheetModel::forEachFilledCell(int col, int first, int last,
+                                   const std::function<void(int, const QString&, bool, double)>& visit) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    const int lo = std::min(first, last), hi = std::max(first, last);
+    for (auto it = column->second.lower_bound(lo); it != column->second.end() && it->first <= hi; ++it)
+        visit(it->first, it->second.text, it->second.numeric, it->second.value);
+}
+
 void SheetModel::visitNumbers(
     int col, int first, int last, const std::function<void(int row, double value)>& visit) const
 {

@@ -45,6 +45,10 @@ public:
     void setNumber(int col, int row, double value); // shortest text, at most 15 significant digits
     double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
+    // Every filled cell of column col in rows first..last (any order of the two), in increasing row
+    // order: one walk instead of a look-up per row, for analyses that read long columns.
+    void forEachFilledCell(int col, int first, int last,
+                           const std::function<void(int row, const QString& text, bool numeric, double value)>& visit) const;
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
     void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
