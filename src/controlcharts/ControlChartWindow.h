@@ -20,7 +20,7 @@ class SheetModel;
 namespace shell {
 class OrvexMainMDI;
 struct SharedState;
-}
+} // namespace shell
 
 namespace controlcharts {
 

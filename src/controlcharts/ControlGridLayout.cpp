@@ -95,8 +95,8 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
     std::unordered_map<double, QString> texts;
     for (int row = 1; row <= sampleCount; ++row) {
         const ControlLimitSet& l = limits.at(static_cast<std::size_t>(row - 1));
-        for (const auto& [col, value] : { std::pair { first, l.UCL }, std::pair { first + 1, l.CL },
-                 std::pair { first + 2, l.LCL } }) {
+        for (const auto& [col, value] :
+            { std::pair { first, l.UCL }, std::pair { first + 1, l.CL }, std::pair { first + 2, l.LCL } }) {
             auto it = texts.find(value);
             if (it == texts.end())
                 it = texts.emplace(value, basic::numberText(value)).first;
