@@ -4,6 +4,7 @@
 #include "capability/CapabilityProcedures.h"
 #include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
+#include "controlcharts/TimeWeightedProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
 #include "doe/DesignProcedures.h"
@@ -17,6 +18,7 @@ void registerAllFamilies()
 {
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
+        &controlcharts::registerTimeWeightedCharts,
         &capability::registerCapability,
         &distributions::registerDistributions,
         &graphs::registerGraphs,
