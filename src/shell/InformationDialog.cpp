@@ -13,7 +13,7 @@ namespace shell {
 
 namespace {
 // 15 twips per pixel on a 96 dpi screen.
-constexpr int twips(int t) { return t / 15; }
+constexpr int infoTwips(int t) { return t / 15; }
 }  // namespace
 
 Information::Information(QWidget* parent)
@@ -23,11 +23,11 @@ Information::Information(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvex Quality Laboratory - Orvex 2.0 Version 2.2.1"));
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(twips(8895), twips(5820));
+    setFixedSize(infoTwips(8895), infoTwips(5820));
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setPixmap(productPicture(twips(8895) - 24, 120));
+    picture1->setPixmap(productPicture(infoTwips(8895) - 24, 120));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("C1Tab1"));
