@@ -89,7 +89,8 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         const qint64 paste = step.restart();
         if (doc->OrvexSheet()->dataRowCnt() != rows || doc->OrvexSheet()->dataColCnt() != cols) {
-            std::fprintf(stderr, "paste gave %d x %d\n", doc->OrvexSheet()->dataRowCnt(), doc->OrvexSheet()->dataColCnt());
+            std::fprintf(stderr, "paste gave %d x %d\n", doc->OrvexSheet()->dataRowCnt(),
+                doc->OrvexSheet()->dataColCnt());
             return 1;
         }
 
@@ -120,16 +121,20 @@ int main(int argc, char** argv)
         const qint64 window = step.restart();
 
         const QString dir = QDir::tempPath();
-        const bool saved
-            = form->ChartOne()->toImage(QSize(1024, 768)).save(dir + QStringLiteral("/orvex_bench_1.jpg"), "JPG")
-            && form->ChartTwo()->toImage(QSize(1024, 768)).save(dir + QStringLiteral("/orvex_bench_2.jpg"), "JPG");
+        const bool saved = form->ChartOne()
+                               ->toImage(QSize(1024, 768))
+                               .save(dir + QStringLiteral("/orvex_bench_1.jpg"), "JPG")
+            && form->ChartTwo()
+                   ->toImage(QSize(1024, 768))
+                   .save(dir + QStringLiteral("/orvex_bench_2.jpg"), "JPG");
         const qint64 pictures = step.restart();
         if (!saved) {
             std::fprintf(stderr, "pictures not saved\n");
             return 1;
         }
-        std::printf("%d x %d: start-up %lld ms, paste %lld ms, tool to drawn window %lld ms, two JPEGs %lld ms, "
-                    "path %lld ms, peak %ld MB\n",
+        std::printf(
+            "%d x %d: start-up %lld ms, paste %lld ms, tool to drawn window %lld ms, two JPEGs %lld ms, "
+            "path %lld ms, peak %ld MB\n",
             rows, cols, static_cast<long long>(ready), static_cast<long long>(paste),
             static_cast<long long>(window), static_cast<long long>(pictures),
             static_cast<long long>(paste + window + pictures), peakMegabytes());

@@ -3,6 +3,7 @@
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "doe/DesignDialogs.h"
+#include "doe/DesignProcedures.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
@@ -102,6 +103,38 @@ void BM_TwowayDesignAnalysis(benchmark::State& state)
         });
 }
 BENCHMARK(BM_TwowayDesignAnalysis)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// A 2^5 design with 100 replicates (one more than the dialog offers, so the sheet is made directly),
+// analysed from its button to the filled window.
+void BM_FactorialAnalysis(benchmark::State& state)
+{
+    withMainWindow(state, [](benchmark::State& st, shell::OrvexMainMDI& main, ui::ScriptedDialogRunner&) {
+        doe::DesignVariables& vars = doe::designVariables(main);
+        vars.DesignFactorCount = 5;
+        vars.DesignReplicates = 100;
+        doe::DOEDesign(main, doe::DesignFactorial);
+        auto* doc = qobject_cast<shell::DOEDoc*>(main.state().CurrentDesignSheet.data());
+        std::mt19937 gen(7);
+        std::normal_distribution<double> normal(74, 0.01);
+        for (int t = 1; t <= 32; ++t)
+            for (int j = 1; j <= 100; ++j)
+                doc->DOESheet()->setText(j, t, QString::number(normal(gen), 'f', 3));
+        for (auto _ : st) {
+            main.mdiArea()->setActiveSubWindow(doc);
+            doc->DOESheet_ButtonClicked();
+            st.PauseTiming();
+            auto* w = qobject_cast<analysis::DataChart*>(main.state().CurrentDataChart.data());
+            if (!w || w->DataView()->maxRows() != 2 * 32 + 4) {
+                st.SkipWithError(w ? "unexpected report size" : "no filled window");
+                break;
+            }
+            w->close();
+            QApplication::processEvents();
+            st.ResumeTiming();
+        }
+    });
+}
+BENCHMARK(BM_FactorialAnalysis)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 } // namespace
 

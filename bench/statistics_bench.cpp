@@ -1,5 +1,6 @@
 // The two-sample t test from the click on its tool to the filled window, on two columns of 1,000,000
 // values: two-column check, the column dialog (answered by script), both columns read, both tests, report.
+#include "Families.h"
 #include "analysis/DataChart.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -49,10 +52,14 @@ void BM_TwoSampleTTest(benchmark::State& state)
 
             state.PauseTiming();
             auto* w = qobject_cast<analysis::DataChart*>(main.state().CurrentDataChart.data());
-            if (!w || w->DataView()->maxRows() != 14)
-                state.SkipWithError("no filled window");
-            else
-                w->close();
+            if (!w || w->DataView()->maxRows() != 14) {
+                const QString said
+                    = prompter.calls.empty() ? QStringLiteral("no message") : prompter.calls.back().text;
+                const std::string why = ("no filled window: " + said).toStdString();
+                state.SkipWithError(why.c_str());
+                break;
+            }
+            w->close();
             main.mdiArea()->setActiveSubWindow(doc);
             QApplication::processEvents();
             state.ResumeTiming();
@@ -62,14 +69,20 @@ void BM_TwoSampleTTest(benchmark::State& state)
     ui::setPrompter(nullptr);
     ui::setDialogRunner(nullptr);
 }
-BENCHMARK(BM_TwoSampleTTest)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_TwoSampleTTest)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    app::registerAllFamilies();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@ packages=(
   libboost-math-dev libzip-dev libfreexl-dev mdbtools-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
+  adwaita-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

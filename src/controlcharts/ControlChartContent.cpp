@@ -69,6 +69,7 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
     const auto k = spec.shown.size();
     ControlChartOutcome out;
     out.shown.assign(spec.shown.begin(), spec.shown.end());
+    out.firstPoint = std::min(spec.firstPoint, k);
     out.limits = spec.limits;
     ControlChartContent& c = out.chart;
     c.pointCount = static_cast<int>(k);
@@ -77,7 +78,7 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
     out.outside.assign(k, false);
     out.marks.assign(k, RuleMarks {});
 
-    for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t i = out.firstPoint; i < k; ++i) {
         const ControlLimitSet& lim = spec.limits.at(i);
         const double v = spec.shown[i];
         c.y(ControlSeries::UclLine)[i] = lim.UCL;
@@ -103,7 +104,8 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
         c.xLabels = *spec.sampleLabels;
     }
     c.limitLabels = spec.limitLabels != LimitLabelStyle::None;
-    c.y2Labels = LimitValueLabels(spec.labelLimits ? *spec.labelLimits : spec.limits.front(), spec.limitLabels);
+    c.y2Labels
+        = LimitValueLabels(spec.labelLimits ? *spec.labelLimits : spec.limits.front(), spec.limitLabels);
     c.yTitle = spec.yTitle;
 
     // The rescaling sees every value drawn against the y axis; the rule rings repeat statistic values.
@@ -133,14 +135,26 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
 namespace {
 void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
 {
-    const std::vector<RuleMarks> found = OutOfControlRules(out.shown, out.limits, zoneRules);
+    // Only the points that have a statistic take part: a missing first moving range is no point on the
+    // centre line's low side.
+    const std::size_t first = out.firstPoint;
+    const std::span<const double> tested = std::span<const double>(out.shown).subspan(first);
+    PointLimits limits = out.limits;
+    if (out.limits.varies() && first > 0) {
+        std::vector<ControlLimitSet> sets;
+        for (std::size_t i = first; i < out.shown.size(); ++i)
+            sets.push_back(out.limits.at(i));
+        limits = PointLimits::perPoint(std::move(sets));
+    }
+    const std::vector<RuleMarks> found = OutOfControlRules(tested, limits, zoneRules);
     ControlChartContent& c = out.chart;
-    for (std::size_t i = 0; i < found.size() && i < out.marks.size(); ++i) {
-        if (found[i].empty())
+    for (std::size_t j = 0; j < found.size(); ++j) {
+        const std::size_t i = j + first;
+        if (found[j].empty() || i >= out.marks.size())
             continue;
         // Rules only add: letters already on the point stay first, a letter is never repeated.
-        for (int j = 0; j < found[i].size(); ++j)
-            out.marks[i].add(found[i].at(j));
+        for (int m = 0; m < found[j].size(); ++m)
+            out.marks[i].add(found[j].at(m));
         c.y(ControlSeries::RuleMarkOuter)[i] = out.shown[i];
         c.y(ControlSeries::RuleMarkInner)[i] = out.shown[i];
         out.codes[i] = OutOfControlCode(out.outside[i], out.marks[i]);

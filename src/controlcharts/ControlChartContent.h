@@ -73,6 +73,9 @@ enum class LimitLabelStyle {
 // Everything that differs between the charts of the builders.
 struct ControlChartSpec {
     std::span<const double> shown; // the statistic as the grid shows it
+    // Points before this one (0-based) have no statistic (the moving range of the first value): they
+    // are not drawn, not marked and not tested by the rules.
+    std::size_t firstPoint = 0;
     PointLimits limits; // one set for every point, or each point's own
     // The set the y2 limit labels show; empty: the limits' single set (or the first point's).
     std::optional<ControlLimitSet> labelLimits;
@@ -88,6 +91,7 @@ struct ControlChartSpec {
 struct ControlChartOutcome {
     ControlChartContent chart;
     std::vector<double> shown; // the statistic the rules read, as the grid shows it
+    std::size_t firstPoint = 0; // the first point with a statistic
     PointLimits limits;
     std::vector<bool> outside; // strictly above UCL or below LCL
     std::vector<RuleMarks> marks; // rule letters per point, filled by the rule tests

@@ -18,7 +18,7 @@ class SheetModel;
 namespace shell {
 class OrvexMainMDI;
 struct SharedState;
-}
+} // namespace shell
 
 namespace controlcharts {
 

@@ -91,8 +91,8 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
     grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
     for (int row = 1; row <= sampleCount; ++row) {
         const ControlLimitSet& l = limits.at(static_cast<std::size_t>(row - 1));
-        for (const auto& [col, value] : { std::pair { first, l.UCL }, std::pair { first + 1, l.CL },
-                 std::pair { first + 2, l.LCL } }) {
+        for (const auto& [col, value] :
+            { std::pair { first, l.UCL }, std::pair { first + 1, l.CL }, std::pair { first + 2, l.LCL } }) {
             grid.cells.push_back(numberCell(col, row, value));
         }
     }

@@ -135,8 +135,8 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
                 || rows[i].second != rows[first].second;
             if (!runEnds)
                 continue;
-            sheet.setTypeHAlign(grid::Block { col, rows[first].first, col, rows[i - 1].first },
-                hAlign(rows[first].second));
+            sheet.setTypeHAlign(
+                grid::Block { col, rows[first].first, col, rows[i - 1].first }, hAlign(rows[first].second));
             first = i;
         }
     }

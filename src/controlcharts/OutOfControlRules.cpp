@@ -66,8 +66,7 @@ struct WindowRule {
 
 } // namespace
 
-std::vector<RuleMarks> OutOfControlRules(
-    std::span<const double> x, const PointLimits& limits, bool zoneRules)
+std::vector<RuleMarks> OutOfControlRules(std::span<const double> x, const PointLimits& limits, bool zoneRules)
 {
     const long n = static_cast<long>(x.size());
     std::vector<RuleMarks> marks(static_cast<std::size_t>(std::max(n, 0L)));

@@ -5,6 +5,7 @@
 #include "controlcharts/RescaleChartAxes.h"
 #include "doe/DesignAnalysis.h"
 #include "doe/DesignDialogs.h"
+#include "doe/DesignWindows.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ProgramRandom.h"
 #include "platform/chart/ChartModel.h"
@@ -25,6 +26,8 @@
 
 namespace doe {
 
+using namespace window;
+
 namespace {
 
 const QString ConfirmationData = QStringLiteral("Confirmation Data");
@@ -39,11 +42,6 @@ public:
     }
     DesignVariables values;
 };
-
-void designMessage(const QString& text, ui::Icon icon)
-{
-    ui::prompter().message(text, ui::Buttons::Ok, icon, ConfirmationData);
-}
 
 QString refusalText(DesignRefusal refusal, const QString& improperDesign)
 {
@@ -60,28 +58,6 @@ QString refusalText(DesignRefusal refusal, const QString& improperDesign)
     return QString();
 }
 
-// The sheet whose button was clicked: the active design sheet.
-shell::DOEDoc* activeDesignSheet(shell::OrvexMainMDI& main)
-{
-    auto* doc = qobject_cast<shell::DOEDoc*>(main.activeChild());
-    return doc ? doc : qobject_cast<shell::DOEDoc*>(main.activeChildByHandle());
-}
-
-double round6(double v)
-{
-    return basic::roundHalfEven(v, 6);
-}
-
-// A random colour: three successive values of the program's generator, one per channel (0 to 254).
-quint32 randomColor()
-{
-    basic::ProgramRandom& random = basic::ProgramRandom::instance();
-    const int red = int(255 * random.next());
-    const int green = int(255 * random.next());
-    const int blue = int(255 * random.next());
-    return chart::rgb(red, green, blue);
-}
-
 // The look every design report grid shares: centred first column, right-aligned figures, size 11,
 // no grid headers.
 void reportColumns(grid::SheetModel& g, const std::vector<double>& widths)
@@ -94,12 +70,6 @@ void reportColumns(grid::SheetModel& g, const std::vector<double>& widths)
     }
     g.setColHidden(grid::RowNumberCol, true);
     g.setRowHidden(grid::HeaderRow1, true);
-}
-
-void leftText(grid::SheetModel& g, int col, int row, const QString& text)
-{
-    g.setText(col, row, text);
-    g.setTypeHAlign(grid::Block::cell(col, row), grid::HAlign::Left);
 }
 
 void centredHeader(grid::SheetModel& g, int row, const QString& tabText, int firstCentred, int lastCentred)
@@ -386,6 +356,49 @@ void twowayIntervals(grid::SheetModel& g, chart::ChartModel& m, const TwowayDesi
     }
 }
 
+void showDesignDialog(shell::OrvexMainMDI& main, analysis::OrvexDialog& dialog)
+{
+    Q_UNUSED(main);
+    ui::showModal(&dialog);
+}
+
+} // namespace
+
+namespace window {
+
+void designMessage(const QString& text, ui::Icon icon)
+{
+    ui::prompter().message(text, ui::Buttons::Ok, icon, ConfirmationData);
+}
+
+// The sheet whose button was clicked: the active design sheet.
+shell::DOEDoc* activeDesignSheet(shell::OrvexMainMDI& main)
+{
+    auto* doc = qobject_cast<shell::DOEDoc*>(main.activeChild());
+    return doc ? doc : qobject_cast<shell::DOEDoc*>(main.activeChildByHandle());
+}
+
+double round6(double v)
+{
+    return basic::roundHalfEven(v, 6);
+}
+
+// A random colour: three successive values of the program's generator, one per channel (0 to 254).
+quint32 randomColor()
+{
+    basic::ProgramRandom& random = basic::ProgramRandom::instance();
+    const int red = int(255 * random.next());
+    const int green = int(255 * random.next());
+    const int blue = int(255 * random.next());
+    return chart::rgb(red, green, blue);
+}
+
+void leftText(grid::SheetModel& g, int col, int row, const QString& text)
+{
+    g.setText(col, row, text);
+    g.setTypeHAlign(grid::Block::cell(col, row), grid::HAlign::Left);
+}
+
 // No text of a report is cut at a column's edge: a column too narrow for its longest text widens, and
 // each title row spans the six columns, as a title reads across the empty cells beside it.
 void fitReportView(grid::SheetView& view, const QList<int>& titleRows)
@@ -411,13 +424,7 @@ void fitReportView(grid::SheetView& view, const QList<int>& titleRows)
         view.setSpan(row - 1, 0, 1, g.maxCols());
 }
 
-void showDesignDialog(shell::OrvexMainMDI& main, analysis::OrvexDialog& dialog)
-{
-    Q_UNUSED(main);
-    ui::showModal(&dialog);
-}
-
-} // namespace
+} // namespace window
 
 DesignVariables& designVariables(shell::OrvexMainMDI& main)
 {
@@ -565,6 +572,7 @@ void registerDoe(shell::CommandTable& table)
     shell::OrvexMainMDI& main = table.main();
     table.addProcedure(QStringLiteral("DOEOnewayANOVA"), [&main](bool) { DOEOnewayANOVA(main); });
     table.addProcedure(QStringLiteral("DOETwowayANOVA"), [&main](bool) { DOETwowayANOVA(main); });
+    table.addProcedure(QStringLiteral("DOEFactorialANOVA"), [&main](bool) { DOEFactorialANOVA(main); });
 }
 
 } // namespace doe

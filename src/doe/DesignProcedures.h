@@ -11,7 +11,7 @@ class OrvexMainMDI;
 namespace doe {
 
 // mnuOneDesign, mnuTwoDesign and mnuFactorDesign show the design dialogs; the design sheets' buttons start
-// DOEOnewayANOVA and DOETwowayANOVA.
+// DOEOnewayANOVA, DOETwowayANOVA and DOEFactorialANOVA.
 void registerDoe(shell::CommandTable& table);
 
 // The design variables of a main window: set by the dialogs, read by the generator, set again by the
@@ -24,5 +24,6 @@ void DOEDesign(shell::OrvexMainMDI& main, DesignKind kind);
 // The analyses of the active design sheet.
 void DOEOnewayANOVA(shell::OrvexMainMDI& main);
 void DOETwowayANOVA(shell::OrvexMainMDI& main);
+void DOEFactorialANOVA(shell::OrvexMainMDI& main);
 
 } // namespace doe

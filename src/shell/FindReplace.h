@@ -67,6 +67,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The close box is the Cancel button: the find tools come back on.
+    void userClose() override { cmdCancel_Click(); }
 
 private:
     void txtFind_Change();

@@ -2,6 +2,7 @@
 #include "shell/InformationDialog.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/OrvexDialog.h"
 #include "shell/StartupPicture.h"
 
 #include <QLabel>
@@ -11,11 +12,6 @@
 
 namespace shell {
 
-namespace {
-// 15 twips per pixel on a 96 dpi screen.
-constexpr int infoTwips(int t) { return t / 15; }
-}  // namespace
-
 Information::Information(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -23,11 +19,11 @@ Information::Information(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvex Quality Laboratory - Orvex 2.0 Version 2.2.1"));
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(infoTwips(8895), infoTwips(5820));
+    setFixedSize(ui::twips(8895), ui::twips(5820));
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setPixmap(productPicture(infoTwips(8895) - 24, 120));
+    picture1->setPixmap(productPicture(ui::twips(8895) - 24, 120));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("C1Tab1"));

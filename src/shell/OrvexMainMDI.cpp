@@ -12,6 +12,7 @@
 #include "shell/OrvexDoc.h"
 #include "shell/SessionDoc.h"
 #include "shell/StartupPicture.h"
+#include "shell/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace shell {
@@ -44,6 +46,7 @@ OrvexMainMDI::OrvexMainMDI()
     bar_ = new menubar::MenuBar(this);
     bar_->setObjectName(QStringLiteral("OrvexMDI"));
     bar_->load(menuLayout(), controlWideTools());
+    applyToolbarIcons(*bar_);
     connect(bar_, &menubar::MenuBar::toolClick, this, &OrvexMainMDI::OrvexMDI_ToolClick);
     bar_->setWindowListFiller([this](QMenu* menu) {
         QMdiSubWindow* active = mdi_->activeSubWindow();
@@ -63,6 +66,8 @@ OrvexMainMDI::OrvexMainMDI()
     connect(bar_, &menubar::MenuBar::comboSelChange, this, [this] { commitOpenEditors(); });
     connect(bar_, &menubar::MenuBar::comboDrop, this, [this] { commitOpenEditors(); });
     new FontCombos(this);
+    // Qt's own toolbar menu and the log pane's close box hide bars too: the View marks follow.
+    connect(bar_, &menubar::MenuBar::bandShownOrHidden, this, [this] { ViewMenuSync(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, &OrvexMainMDI::childActivated);
     endProgram = [] { QApplication::quit(); };
 }
@@ -265,12 +270,52 @@ void OrvexMainMDI::WindowTileHorizontal()
 
 void OrvexMainMDI::WindowTileVertical()
 {
-    mdi_->tileSubWindows();
+    // Side by side, each the full height (the MDI area's own tiling makes a grid).
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    const QRect area = mdi_->viewport()->rect();
+    int visible = 0;
+    for (QMdiSubWindow* w : windows)
+        visible += w->isMinimized() ? 0 : 1;
+    if (visible == 0)
+        return;
+    const int width = area.width() / visible;
+    int x = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMinimized())
+            continue;
+        w->showNormal();
+        w->setGeometry(x, 0, width, area.height());
+        x += width;
+    }
 }
 
 void OrvexMainMDI::WindowCascade()
 {
-    mdi_->cascadeSubWindows();
+    // Each window a title bar lower and to the right of the one before, at two thirds of the area or more,
+    // so that every window stays large enough to work in (the MDI area's own cascade shrinks them).
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::StackingOrder);
+    const QRect area = mdi_->viewport()->rect();
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : windows) {
+        if (!w->isMinimized() && !w->isHidden())
+            shown << w;
+    }
+    if (shown.isEmpty())
+        return;
+    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4);
+    const int steps = int(shown.size()) - 1;
+    const int width = std::max(area.width() * 2 / 3, area.width() - steps * step);
+    const int height = std::max(area.height() * 2 / 3, area.height() - steps * step);
+    // Past the room left by that size the offsets start again from the corner.
+    const int room = std::max(1, std::min(area.width() - width, area.height() - height) / step + 1);
+    for (int i = 0; i < shown.size(); ++i) {
+        QMdiSubWindow* w = shown[i];
+        w->showNormal();
+        const int offset = (i % room) * step;
+        w->setGeometry(offset, offset, width, height);
+        w->raise();
+    }
+    mdi_->setActiveSubWindow(shown.last());
 }
 
 void OrvexMainMDI::WindowArrangeIcons()

@@ -42,8 +42,8 @@ std::vector<int> estLineWithin(int first, int last, int step, int dataEnd)
 
 // The selection check of the two-column set-ups. Whole rows are refused before the standard check,
 // which would read them as every column; logCancel is written after that refusal.
-bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, const QString& cancelLine,
-                     QVector<int>& candidates)
+bool estCheckTwoColumns(
+    shell::OrvexMainMDI& main, const QString& startLine, const QString& cancelLine, QVector<int>& candidates)
 {
     const grid::SheetModel* sheet = analysisSheet(main);
     shell::SelectionOptions o;
@@ -61,8 +61,8 @@ bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, con
         shell::SharedState& st = main.state();
         st.BlockColStep = in.selCol2 >= in.selCol ? 1 : -1;
         st.BlockRowStep = in.selRow2 >= in.selRow ? 1 : -1;
-        ui::prompter().message(EstSelectTwoColumns, ui::Buttons::Ok, ui::Icon::Exclamation,
-                               QStringLiteral("Confirmation Data"));
+        ui::prompter().message(
+            EstSelectTwoColumns, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
         if (!cancelLine.isEmpty())
             main.AppendSessionLog(cancelLine);
         return false;
@@ -76,7 +76,7 @@ bool estCheckTwoColumns(shell::OrvexMainMDI& main, const QString& startLine, con
 }
 
 void estShowSelection(shell::OrvexMainMDI& main, const QVector<int>& candidates, const QString& label1,
-                   const QString& label2, const QString& differenceCaption, bool significanceLevel)
+    const QString& label2, const QString& differenceCaption, bool significanceLevel)
 {
     auto& dlg = analysis::sharedForm<analysis::Selection>(main);
     dlg.fillColumns(candidates);
@@ -92,7 +92,7 @@ void estShowSelection(shell::OrvexMainMDI& main, const QVector<int>& candidates,
     ui::showModal(&dlg);
 }
 
-}  // namespace
+} // namespace
 
 const grid::SheetModel* analysisSheet(shell::OrvexMainMDI& main)
 {
@@ -112,44 +112,100 @@ std::vector<int> blockColumns(const shell::SharedState& st, int dataColCnt)
     return estLineWithin(st.BlockCol, st.BlockCol2, st.BlockColStep, dataColCnt);
 }
 
+namespace {
+
+// The numeric cells of one column over the block's rows, in rising row order: one pass over the column.
+std::vector<std::pair<int, double>> estColumnNumbers(
+    const grid::SheetModel& sheet, int column, const shell::SharedState& st)
+{
+    std::vector<std::pair<int, double>> cells;
+    if (column < 1 || column > sheet.dataColCnt())
+        return cells;
+    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    if (rows.empty())
+        return cells;
+    cells.reserve(rows.size());
+    sheet.visitNumbers(column, rows.front(), rows.back(),
+        [&cells](int row, double value) { cells.emplace_back(row, value); });
+    return cells;
+}
+
+} // namespace
+
 std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const shell::SharedState& st)
 {
     std::vector<double> values;
     if (column < 1 || column > sheet.dataColCnt())
         return values;
     const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
+    if (rows.empty())
+        return values;
     values.reserve(rows.size());
-    double v = 0;
-    for (int r : rows)
-        if (shell::isDataCell(sheet.text(column, r), &v))
-            values.push_back(v);
+    sheet.visitNumbers(
+        column, rows.front(), rows.back(), [&values](int, double value) { values.push_back(value); });
+    if (st.BlockRowStep < 0)
+        std::reverse(values.begin(), values.end());
     return values;
 }
 
 bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const shell::SharedState& st,
-               std::vector<double>& x, std::vector<double>& y)
+    std::vector<double>& x, std::vector<double>& y)
 {
     x.clear();
     y.clear();
-    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
-    double a = 0, b = 0;
-    for (int r : rows) {
-        const bool hasA = shell::isDataCell(sheet.text(column1, r), &a);
-        const bool hasB = shell::isDataCell(sheet.text(column2, r), &b);
-        if (hasA != hasB)
+    const auto a = estColumnNumbers(sheet, column1, st);
+    const auto b = estColumnNumbers(sheet, column2, st);
+    // Both columns must hold a value in exactly the same rows; rows empty in both are skipped.
+    if (a.size() != b.size())
+        return false;
+    x.reserve(a.size());
+    y.reserve(b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].first != b[i].first)
             return false;
-        if (hasA) {
-            x.push_back(a);
-            y.push_back(b);
-        }
+        x.push_back(a[i].second);
+        y.push_back(b[i].second);
+    }
+    if (st.BlockRowStep < 0) {
+        std::reverse(x.begin(), x.end());
+        std::reverse(y.begin(), y.end());
     }
     return true;
+}
+
+std::vector<double> readBlockValues(
+    const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
+{
+    struct Entry {
+        int row, colPos;
+        double value;
+    };
+    std::vector<Entry> entries;
+    const std::vector<int> cols = blockColumns(st, sheet.dataColCnt());
+    for (size_t c = 0; c < cols.size(); ++c)
+        for (const auto& [row, value] : estColumnNumbers(sheet, cols[c], st))
+            entries.push_back({ row, static_cast<int>(c), value });
+    const int rowStep = st.BlockRowStep < 0 ? -1 : 1;
+    // The reading order of the block: column by column, or row by row, each in the block's directions.
+    std::stable_sort(entries.begin(), entries.end(), [byColumns, rowStep](const Entry& l, const Entry& r) {
+        if (byColumns && l.colPos != r.colPos)
+            return l.colPos < r.colPos;
+        if (l.row != r.row)
+            return rowStep > 0 ? l.row < r.row : l.row > r.row;
+        return l.colPos < r.colPos;
+    });
+    std::vector<double> values;
+    values.reserve(entries.size());
+    for (const Entry& e : entries)
+        values.push_back(e.value);
+    return values;
 }
 
 void TwoMeanSelect(shell::OrvexMainMDI& main)
 {
     QVector<int> candidates;
-    if (!estCheckTwoColumns(main, EstimationTexts::TwoMeanSetupStart, EstimationTexts::TwoMeanSetupCancel, candidates))
+    if (!estCheckTwoColumns(
+            main, EstimationTexts::TwoMeanSetupStart, EstimationTexts::TwoMeanSetupCancel, candidates))
         return;
     estShowSelection(main, candidates, QStringLiteral("Sample1"), QStringLiteral("Sample2"), {}, false);
 }
@@ -164,8 +220,8 @@ void PopulationSelect(shell::OrvexMainMDI& main, bool significanceLevel)
         difference = QStringLiteral("Difference of means = ");
     else if (main.state().AnalysisMode == shell::ModeCorrelation)
         difference = QStringLiteral("Correlation coefficient = ");
-    estShowSelection(main, candidates, QStringLiteral("Population1"), QStringLiteral("Population2"), difference,
-                  significanceLevel);
+    estShowSelection(main, candidates, QStringLiteral("Population1"), QStringLiteral("Population2"),
+        difference, significanceLevel);
 }
 
-}  // namespace statistics
+} // namespace statistics

@@ -9,7 +9,7 @@ class SheetModel;
 namespace shell {
 class OrvexMainMDI;
 struct SharedState;
-}  // namespace shell
+} // namespace shell
 
 namespace statistics {
 
@@ -29,9 +29,13 @@ std::vector<int> blockColumns(const shell::SharedState& st, int dataColCnt);
 // The data values of one column over the block's rows.
 std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const shell::SharedState& st);
 
+// Every data value of the block: by columns (each column in the row direction) or by rows.
+std::vector<double> readBlockValues(
+    const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns);
+
 // Pairs of two columns read row by row: rows with neither value are skipped; a row with only one
 // value makes the read fail (false).
 bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const shell::SharedState& st,
-               std::vector<double>& x, std::vector<double>& y);
+    std::vector<double>& x, std::vector<double>& y);
 
-}  // namespace statistics
+} // namespace statistics

@@ -16,7 +16,7 @@ namespace {
 using grid::HAlign;
 namespace ET = EstimationTexts;
 
-constexpr int EstIntervalLevelCodes[3] = {3, 4, 7};
+constexpr int EstIntervalLevelCodes[3] = { 3, 4, 7 };
 
 double estRound8(double x)
 {
@@ -37,8 +37,9 @@ ReportGrid estIntervalGrid(int maxRows, const QString& title, double col1Width)
     g.headerRowHidden = false;
     g.set(1, 0, QStringLiteral("Confidence level"));
     g.set(2, 0, title);
-    g.columnAlign = {HAlign::Center, HAlign::Left};
-    g.columnWidths = {col1Width, 35};
+    g.headerFontColumns = { 2 };
+    g.columnAlign = { HAlign::Center, HAlign::Left };
+    g.columnWidths = { col1Width, 35 };
     g.fontSize = 10;
     g.rowHeight = 18;
     g.rowHeightFirst = 0;
@@ -50,8 +51,8 @@ void estDescriptiveTitle(ReportGrid& g)
 {
     g.set(2, 4, QStringLiteral("Descriptive statistics"));
     g.align(2, 4, HAlign::Center);
-    g.greyCells.push_back({1, 4, {}});
-    g.greyCells.push_back({2, 4, {}});
+    g.greyCells.push_back({ 1, 4, {} });
+    g.greyCells.push_back({ 2, 4, {} });
 }
 
 // N, Mean, Standard deviation and Variance from `row` on, labels left-aligned. meanDecimals is the
@@ -59,10 +60,11 @@ void estDescriptiveTitle(ReportGrid& g)
 void estDescriptiveRows(ReportGrid& g, int row, const SampleStats& s, int meanDecimals = 12)
 {
     const double variance = basic::roundHalfEven(s.variance, 12);
-    const QString labels[4] = {QStringLiteral("N"), QStringLiteral("Mean"), QStringLiteral("Standard deviation"),
-                               QStringLiteral("Variance")};
-    const QString values[4] = {QString::number(s.n), general(estRound8(basic::roundHalfEven(s.mean, meanDecimals))),
-                               general(estRound8(std::sqrt(variance))), general(estRound8(variance))};
+    const QString labels[4] = { QStringLiteral("N"), QStringLiteral("Mean"),
+        QStringLiteral("Standard deviation"), QStringLiteral("Variance") };
+    const QString values[4]
+        = { QString::number(s.n), general(estRound8(basic::roundHalfEven(s.mean, meanDecimals))),
+              general(estRound8(std::sqrt(variance))), general(estRound8(variance)) };
     for (int i = 0; i < 4; ++i) {
         g.set(1, row + i, labels[i]);
         g.set(2, row + i, values[i]);
@@ -75,7 +77,7 @@ QString estCentredInterval(double centre, double half)
     return intervalText(general(estRound8(centre - half)), general(estRound8(centre + half)));
 }
 
-}  // namespace
+} // namespace
 
 ReportOutcome meanInterval(const std::vector<double>& values, double sigma)
 {
@@ -91,9 +93,10 @@ ReportOutcome meanInterval(const std::vector<double>& values, double sigma)
     const int row = statlib::TTableRow(s.n - 1);
     for (int i = 0; i < 3; ++i) {
         const int code = EstIntervalLevelCodes[i];
-        const double factor = sigma < 0 ? statlib::Estt(row, code) : statlib::ConfidenceLevels::quantile(code);
+        const double factor
+            = sigma < 0 ? statlib::Estt(row, code) : statlib::ConfidenceLevels::quantile(code);
         const double half = factor * (spread / root);
-        if (!estAllFinite({s.mean - half, s.mean + half}))
+        if (!estAllFinite({ s.mean - half, s.mean + half }))
             return refuse(ET::MeanImproper, ET::MeanCancel);
         o.grid.set(1, i + 1, statlib::ConfidenceLevels::label(code));
         o.grid.set(2, i + 1, estCentredInterval(s.mean, half));
@@ -118,7 +121,7 @@ ReportOutcome varianceInterval(const std::vector<double>& values)
         // The larger critical value gives the lower end.
         const double low = ss / statlib::EstChi(s.n - 2, code);
         const double high = ss / statlib::EstinvChi(s.n - 2, code);
-        if (!estAllFinite({low, high}))
+        if (!estAllFinite({ low, high }))
             return refuse(ET::VarianceImproper, ET::VarianceCancel);
         o.grid.set(1, i + 1, statlib::ConfidenceLevels::label(code));
         o.grid.set(2, i + 1, intervalText(general(estRound8(low)), general(estRound8(high))));
@@ -128,8 +131,8 @@ ReportOutcome varianceInterval(const std::vector<double>& values)
     return o;
 }
 
-ReportOutcome twoMeanInterval(const std::vector<double>& a, const std::vector<double>& b, double sigma1,
-                              double sigma2)
+ReportOutcome twoMeanInterval(
+    const std::vector<double>& a, const std::vector<double>& b, double sigma1, double sigma2)
 {
     const SampleStats s1 = sampleStats(a);
     if (s1.n < 2)
@@ -146,11 +149,10 @@ ReportOutcome twoMeanInterval(const std::vector<double>& a, const std::vector<do
     const int row = statlib::TTableRow(df);
     for (int i = 0; i < 3; ++i) {
         const int code = EstIntervalLevelCodes[i];
-        const double half = estimated
-            ? statlib::Estt(row, code) * sp * std::sqrt(1.0 / s1.n + 1.0 / s2.n)
-            : statlib::ConfidenceLevels::quantile(code)
+        const double half = estimated ? statlib::Estt(row, code) * sp * std::sqrt(1.0 / s1.n + 1.0 / s2.n)
+                                      : statlib::ConfidenceLevels::quantile(code)
                 * std::sqrt(sigma1 * sigma1 / s1.n + sigma2 * sigma2 / s2.n);
-        if (!estAllFinite({d - half, d + half}))
+        if (!estAllFinite({ d - half, d + half }))
             return refuse(ET::TwoMeanImproper, ET::TwoMeanCancel);
         o.grid.set(1, i + 1, statlib::ConfidenceLevels::label(code));
         o.grid.set(2, i + 1, estCentredInterval(d, half));
@@ -175,7 +177,7 @@ ReportOutcome pairedInterval(const std::vector<double>& x, const std::vector<dou
     for (int i = 0; i < 3; ++i) {
         const int code = EstIntervalLevelCodes[i];
         const double half = statlib::Estt(row, code) * se;
-        if (!estAllFinite({p.d.mean - half, p.d.mean + half}))
+        if (!estAllFinite({ p.d.mean - half, p.d.mean + half }))
             return refuse(ET::PairedImproper, ET::PairedCancel);
         o.grid.set(1, i + 1, statlib::ConfidenceLevels::label(code));
         o.grid.set(2, i + 1, estCentredInterval(p.d.mean, half));
@@ -207,8 +209,9 @@ ReportOutcome varianceRatioInterval(const std::vector<double>& a, const std::vec
     g.headerRowHidden = false;
     g.set(1, 0, QStringLiteral("Confidence level"));
     g.set(2, 0, QStringLiteral("CI for the 2-sample variance "));
-    g.columnAlign = {HAlign::Center, HAlign::Left};
-    g.columnWidths = {17, 35};
+    g.headerFontColumns = { 2 };
+    g.columnAlign = { HAlign::Center, HAlign::Left };
+    g.columnWidths = { 17, 35 };
     g.rowHeight = 18;
     g.rowHeightFirst = 0;
     g.rowHeightLast = 3;
@@ -219,7 +222,7 @@ ReportOutcome varianceRatioInterval(const std::vector<double>& a, const std::vec
         const double f2 = statlib::EstFdf(s2.n - 1, s1.n - 1, code);
         const double low = ratio * (1.0 / f1);
         const double high = ratio * f2;
-        if (!estAllFinite({low, high}))
+        if (!estAllFinite({ low, high }))
             return refuse(ET::RatioVarImproper, ET::RatioVarCancel);
         g.set(1, code, statlib::VarianceRatioLevels::label(code));
         g.set(2, code, intervalText(general(estRound8(low)), general(estRound8(high))));
@@ -238,8 +241,9 @@ ReportGrid estProportionGrid(int maxRows, const QString& estimateTitle, const QS
     g.set(1, 0, estimateTitle);
     g.set(2, 0, QStringLiteral("Confidence level"));
     g.set(3, 0, intervalTitle);
-    g.columnAlign = {HAlign::Center, HAlign::Center, HAlign::Left};
-    g.columnWidths = {30, 15, 35};
+    g.headerFontColumns = { 3 };
+    g.columnAlign = { HAlign::Center, HAlign::Center, HAlign::Left };
+    g.columnWidths = { 30, 15, 35 };
     g.rowHeight = 18;
     g.rowHeightFirst = 0;
     g.rowHeightLast = 11;
@@ -255,34 +259,35 @@ QString estClippedEnd(double end, double low, double high, const QString& lowTex
     return general(std::min(r, high));
 }
 
-}  // namespace
+} // namespace
 
 ReportOutcome proportionInterval(double n, double p)
 {
-    if (!(n > 0) || !estAllFinite({n, p}))
+    if (!(n > 0) || !estAllFinite({ n, p }))
         return refuse(ET::ProportionImproper, ET::ProportionCancel);
     ReportOutcome o;
     o.grid = estProportionGrid(3, QStringLiteral("Estimate for the 1-sample proportion"),
-                            QStringLiteral("CI for the sample proportion"));
+        QStringLiteral("CI for the sample proportion"));
     o.grid.set(1, 1, general(estRound8(p)));
     const double se = std::sqrt(p * (1 - p) / n);
     for (int i = 0; i < 3; ++i) {
         const int code = EstIntervalLevelCodes[i];
         const double z = statlib::ConfidenceLevels::quantile(code);
         o.grid.set(2, i + 1, statlib::ConfidenceLevels::label(code));
-        o.grid.set(3, i + 1, intervalText(estClippedEnd(p - z * se, 0, 1, QStringLiteral("0.000000")),
-                                          estClippedEnd(p + z * se, 0, 1, QStringLiteral("0.000000"))));
+        o.grid.set(3, i + 1,
+            intervalText(estClippedEnd(p - z * se, 0, 1, QStringLiteral("0.000000")),
+                estClippedEnd(p + z * se, 0, 1, QStringLiteral("0.000000"))));
     }
     return o;
 }
 
 ReportOutcome twoProportionInterval(double n1, double p1, double n2, double p2)
 {
-    if (!(n1 > 0) || !(n2 > 0) || !estAllFinite({n1, n2, p1, p2}))
+    if (!(n1 > 0) || !(n2 > 0) || !estAllFinite({ n1, n2, p1, p2 }))
         return refuse(ET::TwoProportionImproper, ET::TwoProportionCancel);
     ReportOutcome o;
     o.grid = estProportionGrid(4, QStringLiteral("Estimate for the 2-sample proportion"),
-                            QStringLiteral("CI for the 2-sample proportion"));
+        QStringLiteral("CI for the 2-sample proportion"));
     o.grid.set(1, 1, QStringLiteral("[ Population 1 ]"));
     o.grid.set(1, 2, general(estRound8(p1)));
     o.grid.set(1, 3, QStringLiteral("[ Population 2 ]"));
@@ -293,10 +298,11 @@ ReportOutcome twoProportionInterval(double n1, double p1, double n2, double p2)
         const int code = EstIntervalLevelCodes[i];
         const double z = statlib::ConfidenceLevels::quantile(code);
         o.grid.set(2, i + 1, statlib::ConfidenceLevels::label(code));
-        o.grid.set(3, i + 1, intervalText(estClippedEnd(d - z * se, -1, 1, QStringLiteral("-1")),
-                                          estClippedEnd(d + z * se, -1, 1, QStringLiteral("-1"))));
+        o.grid.set(3, i + 1,
+            intervalText(estClippedEnd(d - z * se, -1, 1, QStringLiteral("-1")),
+                estClippedEnd(d + z * se, -1, 1, QStringLiteral("-1"))));
     }
     return o;
 }
 
-}  // namespace statistics
+} // namespace statistics

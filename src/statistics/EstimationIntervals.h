@@ -25,16 +25,19 @@ inline const QString VarianceImproper = QStringLiteral("Improper data for estima
 
 inline const QString TwoMeanSetupStart = QStringLiteral("Estimation for 2-sample mean is starting");
 inline const QString TwoMeanSetupCancel = QStringLiteral("Cancel estimation for 2-sample mean");
-inline const QString TwoMeanStart = QStringLiteral("Estimation for 2-sample mean(2-sample estimation) is starting");
+inline const QString TwoMeanStart
+    = QStringLiteral("Estimation for 2-sample mean(2-sample estimation) is starting");
 inline const QString TwoMeanCompleted
     = QStringLiteral("Estimation for 2-sample mean(2-sample estimation) is completed");
-inline const QString TwoMeanCancel = QStringLiteral("Cancel estimation for 2-sample mean(2-sample estimation)");
+inline const QString TwoMeanCancel
+    = QStringLiteral("Cancel estimation for 2-sample mean(2-sample estimation)");
 inline const QString TwoMeanImproper
     = QStringLiteral("Improper data for estimation for 2-sample mean(2-sample estimation)");
 
 inline const QString PairedCompleted
     = QStringLiteral("Estimation for 2-sample mean(paired t estimation) is completed");
-inline const QString PairedCancel = QStringLiteral("Cancel estimation for 2-sample mean(paired t estimation)");
+inline const QString PairedCancel
+    = QStringLiteral("Cancel estimation for 2-sample mean(paired t estimation)");
 inline const QString PairedImproper = QStringLiteral("Improper data for paired t estimation");
 
 inline const QString RatioVarStart = QStringLiteral("Estimation for 2-sample variance is starting");
@@ -45,25 +48,27 @@ inline const QString RatioVarImproper = QStringLiteral("Improper data for estima
 inline const QString ProportionStart = QStringLiteral("Estimation for 1-sample proportion is starting");
 inline const QString ProportionCompleted = QStringLiteral("Estimation for 1-sample proportion is completed");
 inline const QString ProportionCancel = QStringLiteral("Cancel estimation for 1-sample proportion");
-inline const QString ProportionImproper = QStringLiteral("Improper data for estimation for 1-sample proportion");
+inline const QString ProportionImproper
+    = QStringLiteral("Improper data for estimation for 1-sample proportion");
 
 inline const QString TwoProportionStart = QStringLiteral("Estimation for 2-sample proportion is starting");
-inline const QString TwoProportionCompleted = QStringLiteral("Estimation for 2-sample proportion is completed");
+inline const QString TwoProportionCompleted
+    = QStringLiteral("Estimation for 2-sample proportion is completed");
 inline const QString TwoProportionCancel = QStringLiteral("Cancel estimation for 2-sample proportion");
 inline const QString TwoProportionImproper
     = QStringLiteral("Improper data for estimation for 2-sample proportion");
-}  // namespace EstimationTexts
+} // namespace EstimationTexts
 
 // sigma < 0: estimated from the sample (t interval); otherwise the known sigma (z interval).
 ReportOutcome meanInterval(const std::vector<double>& values, double sigma);
 ReportOutcome varianceInterval(const std::vector<double>& values);
 // sigma2 < 0: both estimated (pooled t); otherwise the known sigmas.
-ReportOutcome twoMeanInterval(const std::vector<double>& a, const std::vector<double>& b, double sigma1,
-                              double sigma2);
+ReportOutcome twoMeanInterval(
+    const std::vector<double>& a, const std::vector<double>& b, double sigma1, double sigma2);
 // The pairs as read (both values of a row); a row with one value is refused before this.
 ReportOutcome pairedInterval(const std::vector<double>& x, const std::vector<double>& y);
 ReportOutcome varianceRatioInterval(const std::vector<double>& a, const std::vector<double>& b);
 ReportOutcome proportionInterval(double n, double p);
 ReportOutcome twoProportionInterval(double n1, double p1, double n2, double p2);
 
-}  // namespace statistics
+} // namespace statistics

@@ -28,13 +28,13 @@ shell::SelectionOptions estOneSampleOptions()
 
 // The one-sample intervals: start line, hidden window, the pooled block, then report or refusal.
 void estOneSampleInterval(shell::OrvexMainMDI& main, const QString& tool, const QString& start,
-                       const QString& completed, const std::function<ReportOutcome(const std::vector<double>&)>& compute)
+    const QString& completed, const std::function<ReportOutcome(const std::vector<double>&)>& compute)
 {
     main.AppendSessionLog(start);
     analysis::DataChart* w = openReportWindow(main, EstAnalysisBand, tool);
     const grid::SheetModel* sheet = analysisSheet(main);
     const std::vector<double> values
-        = sheet ? readBlockValues(*sheet, main.state(), true) : std::vector<double>{};
+        = sheet ? readBlockValues(*sheet, main.state(), true) : std::vector<double> {};
     const ReportOutcome o = compute(values);
     if (o.refused())
         refuseReport(main, *o.refusal, w);
@@ -44,7 +44,7 @@ void estOneSampleInterval(shell::OrvexMainMDI& main, const QString& tool, const 
 
 // The proportion intervals: start line, then report or refusal.
 void estProportionReport(shell::OrvexMainMDI& main, const QString& tool, const QString& start,
-                      const QString& completed, const ReportOutcome& o)
+    const QString& completed, const ReportOutcome& o)
 {
     main.AppendSessionLog(start);
     analysis::DataChart* w = openReportWindow(main, EstAnalysisBand, tool);
@@ -54,7 +54,7 @@ void estProportionReport(shell::OrvexMainMDI& main, const QString& tool, const Q
         showReport(main, *w, o.grid, completed);
 }
 
-}  // namespace
+} // namespace
 
 void MeanEstView(shell::OrvexMainMDI& main)
 {
@@ -62,9 +62,10 @@ void MeanEstView(shell::OrvexMainMDI& main)
         return;
     if (!analysis::runEstimation(main))
         return;
-    const double sigma = main.state().DialogValue2 == shell::ResultEstimate ? -1.0 : main.state().DialogValue2;
+    const double sigma
+        = main.state().DialogValue2 == shell::ResultEstimate ? -1.0 : main.state().DialogValue2;
     estOneSampleInterval(main, QStringLiteral("mnuMeanEst"), ET::MeanStart, ET::MeanCompleted,
-                      [sigma](const std::vector<double>& v) { return meanInterval(v, sigma); });
+        [sigma](const std::vector<double>& v) { return meanInterval(v, sigma); });
 }
 
 void VarianceEstView(shell::OrvexMainMDI& main)
@@ -72,7 +73,7 @@ void VarianceEstView(shell::OrvexMainMDI& main)
     if (!shell::ReadSheetSelection(main, estOneSampleOptions()))
         return;
     estOneSampleInterval(main, QStringLiteral("mnuVarianceEst"), ET::VarianceStart, ET::VarianceCompleted,
-                      [](const std::vector<double>& v) { return varianceInterval(v); });
+        [](const std::vector<double>& v) { return varianceInterval(v); });
 }
 
 void RatioEstView(shell::OrvexMainMDI& main)
@@ -81,7 +82,7 @@ void RatioEstView(shell::OrvexMainMDI& main)
         return;
     const shell::SharedState& st = main.state();
     estProportionReport(main, QStringLiteral("mnuRatioEst"), ET::ProportionStart, ET::ProportionCompleted,
-                     proportionInterval(st.DialogValue1, st.DialogValue2));
+        proportionInterval(st.DialogValue1, st.DialogValue2));
 }
 
 void RatioProEstView(shell::OrvexMainMDI& main)
@@ -89,8 +90,9 @@ void RatioProEstView(shell::OrvexMainMDI& main)
     if (!analysis::runTwoProportions(main))
         return;
     const shell::SharedState& st = main.state();
-    estProportionReport(main, QStringLiteral("mnuRatioProEst"), ET::TwoProportionStart, ET::TwoProportionCompleted,
-                     twoProportionInterval(st.DialogValue1, st.DialogValue2, st.DialogValue3, st.DialogValue4));
+    estProportionReport(main, QStringLiteral("mnuRatioProEst"), ET::TwoProportionStart,
+        ET::TwoProportionCompleted,
+        twoProportionInterval(st.DialogValue1, st.DialogValue2, st.DialogValue3, st.DialogValue4));
 }
 
 void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed)
@@ -104,8 +106,8 @@ void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed)
     const double sigma2 = st.DialogValue2 == shell::ResultEstimate ? -1.0 : st.DialogValue2;
     // The second column is read only when the first has enough values.
     const std::vector<double> a = readColumn(*sheet, st.SelectedColumn1, st);
-    const std::vector<double> b
-        = a.size() < 2 ? std::vector<double>{} : readColumn(*sheet, static_cast<int>(st.SelectedColumn2), st);
+    const std::vector<double> b = a.size() < 2 ? std::vector<double> {}
+                                               : readColumn(*sheet, static_cast<int>(st.SelectedColumn2), st);
     const ReportOutcome o = twoMeanInterval(a, b, st.DialogValue1, sigma2);
     if (o.refused()) {
         refuseReport(main, *o.refusal);
@@ -126,7 +128,7 @@ void PairedDiffMean(shell::OrvexMainMDI& main, bool confirmed)
     const shell::SharedState& st = main.state();
     std::vector<double> x, y;
     if (!readPairs(*sheet, st.SelectedColumn1, static_cast<int>(st.SelectedColumn2), st, x, y)) {
-        refuseReport(main, {ET::PairedImproper, ET::PairedCancel});
+        refuseReport(main, { ET::PairedImproper, ET::PairedCancel });
         return;
     }
     const ReportOutcome o = pairedInterval(x, y);
@@ -156,4 +158,4 @@ void RatioVariance(shell::OrvexMainMDI& main, bool confirmed)
     showReport(main, *w, o.grid, ET::RatioVarCompleted);
 }
 
-}  // namespace statistics
+} // namespace statistics

@@ -15,4 +15,4 @@ void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed);
 void PairedDiffMean(shell::OrvexMainMDI& main, bool confirmed);
 void RatioVariance(shell::OrvexMainMDI& main, bool confirmed);
 
-}  // namespace statistics
+} // namespace statistics

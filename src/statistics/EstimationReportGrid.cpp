@@ -21,7 +21,7 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     for (const ReportCell& c : r.cells)
         sheet.setText(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row, c.text);
     for (int col = 1; col <= r.maxCols; ++col) {
-        const grid::Block whole{col, grid::AllCells, col, grid::AllCells};
+        const grid::Block whole { col, grid::AllCells, col, grid::AllCells };
         if (col - 1 < static_cast<int>(r.columnAlign.size()))
             sheet.setTypeHAlign(whole, r.columnAlign[col - 1]);
         sheet.setFontSize(whole, r.fontSize);
@@ -30,6 +30,8 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     }
     for (const auto& [cell, a] : r.cellAlign)
         sheet.setTypeHAlign(grid::Block::cell(cell.col, cell.row), a);
+    for (int col : r.headerFontColumns)
+        sheet.setFontSize(grid::Block::cell(col, grid::HeaderRowAlias), r.fontSize);
     for (const ReportCell& c : r.greyCells)
         sheet.setBackColor(grid::Block::cell(c.col, c.row), 240u | (240u << 8) | (240u << 16));
     for (int row = r.rowHeightFirst; row <= r.rowHeightLast; ++row)
@@ -39,4 +41,4 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
         sheet.setRowHidden(grid::HeaderRowAlias, true);
 }
 
-}  // namespace statistics
+} // namespace statistics

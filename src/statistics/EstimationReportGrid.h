@@ -16,7 +16,7 @@ namespace statistics {
 
 struct ReportCell {
     int col = 0;
-    int row = 0;  // 0: the column-header row
+    int row = 0; // 0: the column-header row
     QString text;
 };
 
@@ -29,14 +29,15 @@ struct ReportGrid {
     std::vector<double> columnWidths;
     double fontSize = 10;
     // Cells that differ from their column.
-    std::vector<std::pair<ReportCell, grid::HAlign>> cellAlign;  // text unused
-    std::vector<ReportCell> greyCells;                            // back colour RGB(240, 240, 240)
+    std::vector<std::pair<ReportCell, grid::HAlign>> cellAlign; // text unused
+    std::vector<ReportCell> greyCells; // back colour RGB(240, 240, 240)
+    std::vector<int> headerFontColumns; // header cells in the report's font size
     int rowHeightFirst = 0, rowHeightLast = 0;
     double rowHeight = 15;
     bool headerRowHidden = true;
 
-    void set(int col, int row, const QString& text) { cells.push_back({col, row, text}); }
-    void align(int col, int row, grid::HAlign a) { cellAlign.push_back({{col, row, {}}, a}); }
+    void set(int col, int row, const QString& text) { cells.push_back({ col, row, text }); }
+    void align(int col, int row, grid::HAlign a) { cellAlign.push_back({ { col, row, {} }, a }); }
     // The text written at (col, row), empty when none.
     QString text(int col, int row) const;
 };
@@ -44,7 +45,7 @@ struct ReportGrid {
 // What the user is told when an analysis refuses its data.
 struct Refusal {
     QString message;
-    QString cancelLine;  // empty: none
+    QString cancelLine; // empty: none
 };
 
 // A computed report or the refusal of its data.
@@ -57,11 +58,11 @@ struct ReportOutcome {
 inline ReportOutcome refuse(const QString& message, const QString& cancelLine)
 {
     ReportOutcome o;
-    o.refusal = Refusal{message, cancelLine};
+    o.refusal = Refusal { message, cancelLine };
     return o;
 }
 
 // Sizes the grid, writes every cell and applies the formats: the report as the user sees it.
 void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& report);
 
-}  // namespace statistics
+} // namespace statistics

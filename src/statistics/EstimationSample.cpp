@@ -91,4 +91,4 @@ QString intervalText(const QString& low, const QString& high)
     return QStringLiteral("(") + low + QStringLiteral(" , ") + high + QStringLiteral(")");
 }
 
-}  // namespace statistics
+} // namespace statistics

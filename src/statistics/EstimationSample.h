@@ -12,7 +12,7 @@ namespace statistics {
 struct SampleStats {
     int n = 0;
     double mean = 0;
-    double variance = 0;  // n - 1 divisor; 0 for n < 2
+    double variance = 0; // n - 1 divisor; 0 for n < 2
     bool constant = true;
 };
 
@@ -34,4 +34,4 @@ QString fixed6(double x, int decimals);
 // An interval "(" low " , " high ")".
 QString intervalText(const QString& low, const QString& high);
 
-}  // namespace statistics
+} // namespace statistics

@@ -40,7 +40,7 @@ void estFitColumns(grid::SheetView& view, const ReportGrid& report)
     grid::SheetModel& sheet = *view.sheetModel();
     std::map<int, int> widest;
     for (const ReportCell& c : report.cells) {
-        const grid::CellStyle st = c.row == 0 ? sheet.defaultStyle() : sheet.style(c.col, c.row);
+        const grid::CellStyle st = sheet.style(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row);
         widest[c.col] = std::max(widest[c.col], estTextPixels(st, c.text));
     }
     for (const auto& [col, pixels] : widest) {
@@ -49,10 +49,10 @@ void estFitColumns(grid::SheetView& view, const ReportGrid& report)
     }
 }
 
-}  // namespace
+} // namespace
 
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
-                const QString& completedLine)
+    const QString& completedLine)
 {
     writeReportGrid(*window.DataView(), report);
     estFitColumns(*window.dataViewWidget(), report);
@@ -62,32 +62,12 @@ void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const Re
 
 void refuseReport(shell::OrvexMainMDI& main, const Refusal& refusal, analysis::DataChart* window)
 {
-    ui::prompter().message(refusal.message, ui::Buttons::Ok, ui::Icon::Exclamation,
-                           QStringLiteral("Confirmation Data"));
+    ui::prompter().message(
+        refusal.message, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
     if (!refusal.cancelLine.isEmpty())
         main.AppendSessionLog(refusal.cancelLine);
     if (window)
         window->giveUp();
 }
 
-std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns)
-{
-    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
-    const std::vector<int> cols = blockColumns(st, sheet.dataColCnt());
-    std::vector<double> values;
-    double v = 0;
-    if (byColumns) {
-        for (int c : cols)
-            for (int r : rows)
-                if (shell::isDataCell(sheet.text(c, r), &v))
-                    values.push_back(v);
-    } else {
-        for (int r : rows)
-            for (int c : cols)
-                if (shell::isDataCell(sheet.text(c, r), &v))
-                    values.push_back(v);
-    }
-    return values;
-}
-
-}  // namespace statistics
+} // namespace statistics

@@ -16,7 +16,7 @@ class SheetModel;
 namespace shell {
 class OrvexMainMDI;
 struct SharedState;
-}  // namespace shell
+} // namespace shell
 
 namespace statistics {
 
@@ -24,11 +24,8 @@ namespace statistics {
 analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& band, const QString& tool);
 // The report written, the window shown, the completed line logged.
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
-                const QString& completedLine);
+    const QString& completedLine);
 // The refusal's message box ("Confirmation Data") and its cancel line; the window, if any, given up.
 void refuseReport(shell::OrvexMainMDI& main, const Refusal& refusal, analysis::DataChart* window = nullptr);
 
-// Every data value of the block: by columns (each column top to bottom) or by rows.
-std::vector<double> readBlockValues(const grid::SheetModel& sheet, const shell::SharedState& st, bool byColumns);
-
-}  // namespace statistics
+} // namespace statistics

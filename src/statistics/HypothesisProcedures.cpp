@@ -33,8 +33,8 @@ void hypKeepLevelAsFraction(shell::OrvexMainMDI& main)
 }
 
 // The tests that open their window before reading: report, or the refusal that gives it up.
-void hypFinishOpened(shell::OrvexMainMDI& main, analysis::DataChart* w, const ReportOutcome& o,
-                  const QString& completed)
+void hypFinishOpened(
+    shell::OrvexMainMDI& main, analysis::DataChart* w, const ReportOutcome& o, const QString& completed)
 {
     if (o.refused()) {
         refuseReport(main, *o.refusal, w);
@@ -46,7 +46,7 @@ void hypFinishOpened(shell::OrvexMainMDI& main, analysis::DataChart* w, const Re
 
 // The two-column tests, which open their window only for accepted data.
 void hypFinishTwoColumn(shell::OrvexMainMDI& main, const ReportOutcome& o, const QString& start,
-                     const QString& band, const QString& tool, const QString& completed)
+    const QString& band, const QString& tool, const QString& completed)
 {
     if (o.refused()) {
         refuseReport(main, *o.refusal);
@@ -59,7 +59,7 @@ void hypFinishTwoColumn(shell::OrvexMainMDI& main, const ReportOutcome& o, const
     showReport(main, *w, o.grid, completed);
 }
 
-}  // namespace
+} // namespace
 
 void MeanHypothView(shell::OrvexMainMDI& main)
 {
@@ -71,7 +71,7 @@ void MeanHypothView(shell::OrvexMainMDI& main)
     analysis::DataChart* w = openReportWindow(main, HypTestBand, QStringLiteral("mnuMeanHypoth"));
     const grid::SheetModel* sheet = analysisSheet(main);
     const shell::SharedState& st = main.state();
-    const std::vector<double> values = sheet ? readBlockValues(*sheet, st, false) : std::vector<double>{};
+    const std::vector<double> values = sheet ? readBlockValues(*sheet, st, false) : std::vector<double> {};
     const double sigma = st.DialogValue2 == shell::ResultEstimate ? -1.0 : st.DialogValue2;
     hypFinishOpened(main, w, meanTest(values, st.DialogValue3, sigma, st.DialogValue4), HT::MeanCompleted);
 }
@@ -86,7 +86,7 @@ void VarianceHypothView(shell::OrvexMainMDI& main)
     analysis::DataChart* w = openReportWindow(main, HypTestBand, QStringLiteral("mnuVarianceHypoth"));
     const grid::SheetModel* sheet = analysisSheet(main);
     const shell::SharedState& st = main.state();
-    const std::vector<double> values = sheet ? readBlockValues(*sheet, st, false) : std::vector<double>{};
+    const std::vector<double> values = sheet ? readBlockValues(*sheet, st, false) : std::vector<double> {};
     hypFinishOpened(main, w, varianceTest(values, st.DialogValue3, st.DialogValue4), HT::VarianceCompleted);
 }
 
@@ -97,8 +97,9 @@ void RatioHypothView(shell::OrvexMainMDI& main)
     main.AppendSessionLog(HT::ProportionStart);
     analysis::DataChart* w = openReportWindow(main, HypTestBand, QStringLiteral("mnuRatioHypoth"));
     const shell::SharedState& st = main.state();
-    hypFinishOpened(main, w, proportionTest(st.DialogValue1, st.DialogValue2, st.DialogValue3, st.DialogValue4),
-                 HT::ProportionCompleted);
+    hypFinishOpened(main, w,
+        proportionTest(st.DialogValue1, st.DialogValue2, st.DialogValue3, st.DialogValue4),
+        HT::ProportionCompleted);
 }
 
 void RatioDiffHypothView(shell::OrvexMainMDI& main)
@@ -109,9 +110,9 @@ void RatioDiffHypothView(shell::OrvexMainMDI& main)
     analysis::DataChart* w = openReportWindow(main, HypTestBand, QStringLiteral("mnuRatioDiffHypoth"));
     const shell::SharedState& st = main.state();
     hypFinishOpened(main, w,
-                 twoProportionTest(st.DialogValue1, st.DialogValue3, st.DialogValue2, st.DialogValue5,
-                                   st.HypothDifference, st.DialogValue4),
-                 HT::TwoProportionCompleted);
+        twoProportionTest(st.DialogValue1, st.DialogValue3, st.DialogValue2, st.DialogValue5,
+            st.HypothDifference, st.DialogValue4),
+        HT::TwoProportionCompleted);
 }
 
 void TwoHypothMean(shell::OrvexMainMDI& main, bool confirmed)
@@ -122,9 +123,9 @@ void TwoHypothMean(shell::OrvexMainMDI& main, bool confirmed)
     const shell::SharedState& st = main.state();
     const int c1 = st.SelectedColumn1, c2 = static_cast<int>(st.SelectedColumn2);
     const std::vector<double> a = readColumn(*sheet, c1, st);
-    const std::vector<double> b = a.size() < 2 ? std::vector<double>{} : readColumn(*sheet, c2, st);
+    const std::vector<double> b = a.size() < 2 ? std::vector<double> {} : readColumn(*sheet, c2, st);
     hypFinishTwoColumn(main, twoMeanTest(a, b, c1, c2, st.DialogValue4), HT::TwoMeanStart, HypTwoMeanBand,
-                    QStringLiteral("mnuIndependent"), HT::TwoMeanCompleted);
+        QStringLiteral("mnuIndependent"), HT::TwoMeanCompleted);
 }
 
 void TwoHypothPairedMean(shell::OrvexMainMDI& main, bool confirmed)
@@ -136,11 +137,11 @@ void TwoHypothPairedMean(shell::OrvexMainMDI& main, bool confirmed)
     const shell::SharedState& st = main.state();
     std::vector<double> x, y;
     if (!readPairs(*sheet, st.SelectedColumn1, static_cast<int>(st.SelectedColumn2), st, x, y)) {
-        refuseReport(main, {HT::PairedImproper, HT::PairedCancel});
+        refuseReport(main, { HT::PairedImproper, HT::PairedCancel });
         return;
     }
     hypFinishTwoColumn(main, pairedTest(x, y, st.HypothDifference, st.DialogValue4), {}, HypTwoMeanBand,
-                    QStringLiteral("mnuHypoPaired"), HT::PairedCompleted);
+        QStringLiteral("mnuHypoPaired"), HT::PairedCompleted);
 }
 
 void TwoHypothVariance(shell::OrvexMainMDI& main, bool confirmed)
@@ -151,9 +152,9 @@ void TwoHypothVariance(shell::OrvexMainMDI& main, bool confirmed)
     const shell::SharedState& st = main.state();
     const int c1 = st.SelectedColumn1, c2 = static_cast<int>(st.SelectedColumn2);
     const std::vector<double> a = readColumn(*sheet, c1, st);
-    const std::vector<double> b = a.size() < 2 ? std::vector<double>{} : readColumn(*sheet, c2, st);
-    hypFinishTwoColumn(main, twoVarianceTest(a, b, c1, c2, st.DialogValue4), HT::TwoVarianceStart, HypTestBand,
-                    QStringLiteral("mnuVarDiffHypoth"), HT::TwoVarianceCompleted);
+    const std::vector<double> b = a.size() < 2 ? std::vector<double> {} : readColumn(*sheet, c2, st);
+    hypFinishTwoColumn(main, twoVarianceTest(a, b, c1, c2, st.DialogValue4), HT::TwoVarianceStart,
+        HypTestBand, QStringLiteral("mnuVarDiffHypoth"), HT::TwoVarianceCompleted);
 }
 
-}  // namespace statistics
+} // namespace statistics

@@ -15,4 +15,4 @@ void TwoHypothMean(shell::OrvexMainMDI& main, bool confirmed);
 void TwoHypothPairedMean(shell::OrvexMainMDI& main, bool confirmed);
 void TwoHypothVariance(shell::OrvexMainMDI& main, bool confirmed);
 
-}  // namespace statistics
+} // namespace statistics

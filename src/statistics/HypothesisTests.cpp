@@ -29,7 +29,7 @@ ReportGrid hypTestGrid(int maxRows, std::vector<double> widths)
     ReportGrid g;
     g.maxCols = 5;
     g.maxRows = maxRows;
-    g.columnAlign = {HAlign::Left, HAlign::Center, HAlign::Center, HAlign::Center, HAlign::Center};
+    g.columnAlign = { HAlign::Left, HAlign::Center, HAlign::Center, HAlign::Center, HAlign::Center };
     g.columnWidths = std::move(widths);
     g.fontSize = 11;
     g.rowHeight = 15;
@@ -48,7 +48,7 @@ void hypWriteBlock(ReportGrid& g, int firstRow, const HypTestBlock& b)
 {
     const int r = firstRow;
     const double alpha = b.levelPercent / 100;
-    const double p[3] = {b.p.two, b.p.greater, b.p.less};
+    const double p[3] = { b.p.two, b.p.greater, b.p.less };
     const QString level = general(b.levelPercent) + QStringLiteral("%");
     g.set(1, r, QStringLiteral("1. Hypothesis"));
     g.set(2, r, QStringLiteral("H0"));
@@ -88,7 +88,7 @@ bool hypUsableTails(const TailProbabilities& p)
     return hypFinite(p.two) && hypFinite(p.greater) && hypFinite(p.less);
 }
 
-}  // namespace
+} // namespace
 
 TailProbabilities fromLowerTail(double lower)
 {
@@ -118,21 +118,22 @@ ReportOutcome meanTest(const std::vector<double>& values, double mu0, double sig
     const double stat = (s.mean - mu0) / ((tTest ? std::sqrt(s.variance) : sigma) / root);
     TailProbabilities p;
     if (tTest && stat == 0)
-        p = {1.0, 0.5, 0.5};
+        p = { 1.0, 0.5, 0.5 };
     else
         p = fromLowerTail(tTest ? hypStudentLower(stat, s.n - 1) : hypNormalLower(stat));
     if (!hypFinite(stat) || !hypUsableTails(p))
         return refuse(HT::MeanImproper, HT::MeanCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(6, {12, 13, 15, 15, 15});
+    o.grid = hypTestGrid(6, { 12, 13, 15, 15, 15 });
     HypTestBlock b;
     const QString m = general(mu0);
     b.h0 = QStringLiteral("mu = ") + m;
     b.h1[0] = QStringLiteral("mu >< ") + m;
     b.h1[1] = QStringLiteral("mu > ") + m;
     b.h1[2] = QStringLiteral("mu < ") + m;
-    b.statistic = (tTest ? QStringLiteral("t = ") : QStringLiteral("Z = ")) + general(basic::roundHalfEven(stat, 8));
+    b.statistic
+        = (tTest ? QStringLiteral("t = ") : QStringLiteral("Z = ")) + general(basic::roundHalfEven(stat, 8));
     b.p = p;
     b.levelPercent = levelPercent;
     hypWriteBlock(o.grid, 1, b);
@@ -154,7 +155,7 @@ ReportOutcome varianceTest(const std::vector<double>& values, double variance0, 
         return refuse(HT::VarianceImproper, HT::VarianceCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(6, {15, 15, 25, 25, 25});
+    o.grid = hypTestGrid(6, { 15, 15, 25, 25, 25 });
     HypTestBlock b;
     const QString v = general(variance0);
     b.h0 = QStringLiteral("sigma^2 = ") + v;
@@ -169,8 +170,8 @@ ReportOutcome varianceTest(const std::vector<double>& values, double variance0, 
     return o;
 }
 
-ReportOutcome twoMeanTest(const std::vector<double>& a, const std::vector<double>& b, int c1, int c2,
-                          double levelPercent)
+ReportOutcome twoMeanTest(
+    const std::vector<double>& a, const std::vector<double>& b, int c1, int c2, double levelPercent)
 {
     const SampleStats s1 = sampleStats(a);
     if (s1.n < 2)
@@ -196,7 +197,7 @@ ReportOutcome twoMeanTest(const std::vector<double>& a, const std::vector<double
         return refuse(HT::TwoMeanImproper, HT::TwoMeanCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(14, {20, 18, 25, 25, 25});
+    o.grid = hypTestGrid(14, { 20, 18, 25, 25, 25 });
     const QString k1 = QStringLiteral("mu") + general(c1), k2 = general(c2);
     HypTestBlock block;
     block.h0 = k1 + QStringLiteral("= mu") + k2;
@@ -215,8 +216,8 @@ ReportOutcome twoMeanTest(const std::vector<double>& a, const std::vector<double
     return o;
 }
 
-ReportOutcome pairedTest(const std::vector<double>& x, const std::vector<double>& y, double d0,
-                         double levelPercent)
+ReportOutcome pairedTest(
+    const std::vector<double>& x, const std::vector<double>& y, double d0, double levelPercent)
 {
     if (x.size() < 2 || x.size() != y.size())
         return refuse(HT::PairedImproper, HT::PairedCancel);
@@ -225,13 +226,14 @@ ReportOutcome pairedTest(const std::vector<double>& x, const std::vector<double>
         return refuse(HT::PairedImproper, HT::PairedCancel);
     // The hypothesised difference is a single-precision number.
     const double d0Single = static_cast<float>(d0);
-    const double t = (s.d.mean - d0Single) / (std::sqrt(s.d.variance) / std::sqrt(static_cast<double>(s.d.n)));
+    const double t
+        = (s.d.mean - d0Single) / (std::sqrt(s.d.variance) / std::sqrt(static_cast<double>(s.d.n)));
     const TailProbabilities p = fromLowerTail(hypStudentLower(t, s.d.n - 1));
     if (!hypFinite(t) || !hypUsableTails(p))
         return refuse(HT::PairedImproper, HT::PairedCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(6, {15, 15, 25, 25, 25});
+    o.grid = hypTestGrid(6, { 15, 15, 25, 25, 25 });
     HypTestBlock b;
     const QString text = singleText(d0);
     const QString lead = QStringLiteral("Difference of means(\u03BCD) ");
@@ -246,8 +248,8 @@ ReportOutcome pairedTest(const std::vector<double>& x, const std::vector<double>
     return o;
 }
 
-ReportOutcome twoVarianceTest(const std::vector<double>& a, const std::vector<double>& b, int c1, int c2,
-                              double levelPercent)
+ReportOutcome twoVarianceTest(
+    const std::vector<double>& a, const std::vector<double>& b, int c1, int c2, double levelPercent)
 {
     const SampleStats s1 = sampleStats(a);
     if (s1.n < 2)
@@ -263,9 +265,10 @@ ReportOutcome twoVarianceTest(const std::vector<double>& a, const std::vector<do
         return refuse(HT::TwoVarianceImproper, HT::TwoVarianceCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(6, {15, 15, 25, 25, 25});
+    o.grid = hypTestGrid(6, { 15, 15, 25, 25, 25 });
     HypTestBlock block;
-    const QString k1 = QStringLiteral("sigma^2_") + general(c1), k2 = QStringLiteral(" sigma^2_") + general(c2);
+    const QString k1 = QStringLiteral("sigma^2_") + general(c1),
+                  k2 = QStringLiteral(" sigma^2_") + general(c2);
     block.h0 = k1 + QStringLiteral("=") + k2;
     block.h1[0] = k1 + QStringLiteral("><") + k2;
     block.h1[1] = k1 + QStringLiteral(">") + k2;
@@ -288,7 +291,7 @@ ReportOutcome proportionTest(double p0, double n, double x, double levelPercent)
         return refuse(HT::ProportionImproper, HT::ProportionCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(6, {15, 15, 25, 25, 25});
+    o.grid = hypTestGrid(6, { 15, 15, 25, 25, 25 });
     HypTestBlock b;
     const QString v = general(p0);
     b.h0 = QStringLiteral("p = ") + v;
@@ -317,7 +320,7 @@ ReportOutcome twoProportionTest(double n1, double x1, double n2, double x2, doub
         return refuse(HT::TwoProportionImproper, HT::TwoProportionCancel);
 
     ReportOutcome o;
-    o.grid = hypTestGrid(6, {15, 15, 25, 25, 25});
+    o.grid = hypTestGrid(6, { 15, 15, 25, 25, 25 });
     HypTestBlock b;
     const QString v = singleText(d0);
     b.h0 = QStringLiteral("Proportion differnce = ") + v;
@@ -331,4 +334,4 @@ ReportOutcome twoProportionTest(double n1, double x1, double n2, double x2, doub
     return o;
 }
 
-}  // namespace statistics
+} // namespace statistics

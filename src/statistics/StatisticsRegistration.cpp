@@ -24,8 +24,8 @@ void registerStatistics(shell::CommandTable& table)
 
     auto direct = [&table, m](const char* tool, void (*procedure)(OrvexMainMDI&), const char* name) {
         table.addProcedure(QString::fromLatin1(name), [m, procedure](bool) { procedure(*m); });
-        table.add({QString::fromLatin1(tool), CommandRow::NoMode, [procedure](OrvexMainMDI& main) { procedure(main); },
-                   false, QString::fromLatin1(name)});
+        table.add({ QString::fromLatin1(tool), CommandRow::NoMode,
+            [procedure](OrvexMainMDI& main) { procedure(main); }, false, QString::fromLatin1(name) });
     };
     direct("mnuMeanEst", &MeanEstView, "MeanEstView");
     direct("mnuVarianceEst", &VarianceEstView, "VarianceEstView");
@@ -37,14 +37,14 @@ void registerStatistics(shell::CommandTable& table)
     direct("mnuRatioDiffHypoth", &RatioDiffHypothView, "RatioDiffHypothView");
 
     auto twoColumn = [&table](const char* tool, int mode, bool level, const char* name) {
-        table.add({QString::fromLatin1(tool), mode,
-                   [mode, level](OrvexMainMDI& main) {
-                       if (mode == shell::ModeTwoSampleEstimate || mode == shell::ModePairedEstimate)
-                           TwoMeanSelect(main);
-                       else
-                           PopulationSelect(main, level);
-                   },
-                   true, QString::fromLatin1(name)});
+        table.add({ QString::fromLatin1(tool), mode,
+            [mode, level](OrvexMainMDI& main) {
+                if (mode == shell::ModeTwoSampleEstimate || mode == shell::ModePairedEstimate)
+                    TwoMeanSelect(main);
+                else
+                    PopulationSelect(main, level);
+            },
+            true, QString::fromLatin1(name) });
     };
     twoColumn("mnuTwoMean", shell::ModeTwoSampleEstimate, false, "DiffMeanView");
     twoColumn("mnuPaired", shell::ModePairedEstimate, false, "PairedDiffMean");
@@ -54,4 +54,4 @@ void registerStatistics(shell::CommandTable& table)
     twoColumn("mnuHypoPaired", shell::ModePairedTTest, true, "TwoHypothPairedMean");
 }
 
-}  // namespace statistics
+} // namespace statistics

@@ -9,4 +9,4 @@ namespace statistics {
 
 void registerStatistics(shell::CommandTable& table);
 
-}  // namespace statistics
+} // namespace statistics

@@ -70,8 +70,8 @@ TEST_F(ChartReadabilityView, XbarChartAloneAround74IsNotFlattened)
     EXPECT_LT(y->range().upper, 74.2);
     expectLimitLabelsApart(one);
     // The first and last samples keep clear of the plot frame.
-    const QRectF frame = QRectF(plot(one)->axisRect()->rect()).adjusted(
-        -y->offset(), -y->offset(), y->offset(), y->offset());
+    const QRectF frame = QRectF(plot(one)->axisRect()->rect())
+                             .adjusted(-y->offset(), -y->offset(), y->offset(), y->offset());
     const QImage image = one->grab().toImage();
     for (int k : { 1, 25 }) {
         const QPointF at = *one->pixelOf(1, 4, k);

@@ -80,7 +80,11 @@ void expectCommonAxesAndBackgrounds(const chart::ChartModel& c)
 TEST(ControlChartSetup, ChartOne)
 {
     chart::ChartModel c;
+    // Values other than the model's defaults, so that every check below sees the set-up's own work.
     c.axis(1).font.bold = true;
+    c.group(1).style(3).fill.pattern = chart::FillPattern::None;
+    for (int a : { 1, 2 })
+        c.axis(a).gridSpacing.isDefault = true;
     SetupChartOne(c, QStringLiteral("xbar-R control chart"));
     expectLooks(c, chart::LinePattern::ShortDash);
     expectCommonAxesAndBackgrounds(c);
@@ -107,6 +111,8 @@ TEST(ControlChartSetup, ChartTwoDrawsTheLowerLimitUnlessItIsZero)
     for (const auto& [lcl, pattern] : cases) {
         SCOPED_TRACE(lcl);
         chart::ChartModel c;
+        c.group(1).style(1).fill.pattern = chart::FillPattern::None;
+        c.group(1).style(2).fill.pattern = chart::FillPattern::Percent50;
         SetupChartTwo(c, lcl);
         expectLooks(c, pattern);
         expectCommonAxesAndBackgrounds(c);

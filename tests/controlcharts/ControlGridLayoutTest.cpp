@@ -102,7 +102,8 @@ TEST(FillControlSeries, PerPointLimitsDrawTheirOwnLinesAndMarks)
 {
     // A varying limit, as the sample size changes: 4 is inside the first point's limits only.
     const std::vector<double> shown { 4, 4, 1 };
-    const std::vector<ControlLimitSet> sets { { 5, 2, -1, 4, 0 }, { 3.5, 2, 0.5, 3, 1 }, { 3.5, 2, 0.5, 3, 1 } };
+    const std::vector<ControlLimitSet> sets { { 5, 2, -1, 4, 0 }, { 3.5, 2, 0.5, 3, 1 },
+        { 3.5, 2, 0.5, 3, 1 } };
     ControlChartSpec spec;
     spec.shown = shown;
     spec.limits = PointLimits::perPoint(sets);
@@ -118,8 +119,7 @@ TEST(FillControlSeries, PerPointLimitsDrawTheirOwnLinesAndMarks)
 
     ControlGridContent g = ControlGridLayout::makeGrid(ControlWindowKind::TwoCharts, {}, 3);
     ControlGridLayout::writeLimits(g, ChartBlock::Two, 3, spec.limits);
-    EXPECT_EQ(dumpRows(g, 3),
-        QStringList({ "||||||5|2|-1|", "||||||3.5|2|0.5|", "||||||3.5|2|0.5|" }));
+    EXPECT_EQ(dumpRows(g, 3), QStringList({ "||||||5|2|-1|", "||||||3.5|2|0.5|", "||||||3.5|2|0.5|" }));
 }
 
 TEST(FillControlSeries, LowerLimitLineRules)

@@ -1,7 +1,7 @@
 // Rules A to I: the documented cases, ties on the centre line, and a brute-force reference on random data.
-#include "controlcharts/ControlChartContent.h"
 #include "controlcharts/OutOfControlRules.h"
 #include "TestSupport.h"
+#include "controlcharts/ControlChartContent.h"
 
 #include <gtest/gtest.h>
 
@@ -292,4 +292,37 @@ TEST(OutOfControlRules, MatchesBruteForceOnRandomSequences)
         const bool zone = trial % 3 != 0;
         ASSERT_EQ(codes(x, Standard, zone), referenceCodes(x, Standard, zone)) << "trial " << trial;
     }
+}
+
+// A moving-range chart has no statistic at its first point: it is not drawn and the rules start at the
+// second point, so the missing value is not a seventh point below the centre line.
+TEST(TestRulesChart, PointsBeforeTheFirstStatisticAreNeitherDrawnNorTested)
+{
+    const std::vector<double> ranges { 0, 1, 1, 1, 1, 1, 1 }; // point 1: no moving range
+    const ControlLimitSet mr { 6.5, 2, 0, 0, 0 };
+    ControlChartSpec spec;
+    spec.shown = ranges;
+    spec.limits = mr;
+    ControlChartOutcome fromFirst = FillControlSeries(spec);
+    TestRulesChartTwo(fromFirst, false);
+    EXPECT_EQ(fromFirst.codes, std::vector<QString>(7, QStringLiteral("A "))); // the 0 completes a run
+
+    spec.firstPoint = 1;
+    ControlChartOutcome fromSecond = FillControlSeries(spec);
+    TestRulesChartTwo(fromSecond, false);
+    EXPECT_EQ(fromSecond.codes, std::vector<QString>(7, QString()));
+    EXPECT_EQ(fromSecond.chart.y(ControlSeries::StatPoints)[0], NoPointValue);
+    EXPECT_EQ(fromSecond.chart.y(ControlSeries::UclLine)[0], NoPointValue);
+    EXPECT_EQ(fromSecond.chart.y(ControlSeries::StatPoints)[1], 1);
+
+    // Seven ranges below the centre line from the second point on do make a run, marked at points 2-8.
+    const std::vector<double> eight { 0, 1, 1, 1, 1, 1, 1, 1 };
+    spec.shown = eight;
+    ControlChartOutcome run = FillControlSeries(spec);
+    TestRulesChartTwo(run, false);
+    EXPECT_EQ(run.codes[0], QString());
+    EXPECT_EQ(run.codes[1], QStringLiteral("A "));
+    EXPECT_EQ(run.codes[7], QStringLiteral("A "));
+    EXPECT_EQ(run.chart.y(ControlSeries::RuleMarkOuter)[7], 1);
+    EXPECT_EQ(run.chart.y(ControlSeries::RuleMarkOuter)[0], NoPointValue);
 }

@@ -92,7 +92,8 @@ TEST(RescaleChartAxes, AnEmptySecondAxisTakesNoPartInTheRange)
 
 TEST(RescaleChartAxes, WithoutZeroMinimumRuleAFilledSecondAxisAtZeroPullsToZero)
 {
-    const ChartAxisBounds b = RescaleChartAxes({ { 3.2, 12.34 }, AxisRange { 0, 5 }, 5 }, RescaleConfig::XbarChart);
+    const ChartAxisBounds b
+        = RescaleChartAxes({ { 3.2, 12.34 }, AxisRange { 0, 5 }, 5 }, RescaleConfig::XbarChart);
     EXPECT_EQ(b.y.min, 0);
     EXPECT_EQ(b.y2.min, 0);
     EXPECT_DOUBLE_EQ(b.y.max, 12.4);

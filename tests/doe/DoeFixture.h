@@ -114,14 +114,14 @@ protected:
         return cells.join(u'|');
     }
 
-    // Every shown text of the report fits its column; the title rows span the six columns.
+    // Every shown text of the report fits its column; the title rows span all columns.
     static void expectReportReadable(analysis::DataChart* w, const QList<int>& titleRows)
     {
         const grid::SheetModel& g = *w->DataView();
         const grid::SheetView& view = *w->dataViewWidget();
         for (int row = 1; row <= g.maxRows(); ++row) {
             if (titleRows.contains(row)) {
-                EXPECT_EQ(view.columnSpan(row - 1, 0), 6) << row;
+                EXPECT_EQ(view.columnSpan(row - 1, 0), g.maxCols()) << row;
                 continue;
             }
             for (int col = 1; col <= g.maxCols(); ++col) {

@@ -1,7 +1,9 @@
 // The two-way design analysis from a sheet's button: ANOVA table, interval tables, main-effects chart.
 #include "DoeFixture.h"
 
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using doe::testing::DoeFixture;
 
@@ -166,4 +168,48 @@ TEST_F(TwowayDesign, ReopenedSheetRebuildsItsTag)
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(rowText(*result()->DataView(), 3, 5), QStringLiteral("A|18|1|18|9"));
     EXPECT_EQ(doe::designVariables(*main).DesignReplicates, 2);
+}
+
+TEST_F(TwowayDesign, DesignSheetsThroughAProjectFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    shell::DOEDoc* two = twoWay(2, 2, 2);
+    fillColumns(two, { { "1", "3", "5", "7" }, { "2", "4", "10", "12" } });
+    factorial(3, 2);
+    const QString path = folder.filePath(QStringLiteral("designs.orx"));
+    prompter.queueFile(path);
+    click("mnuSaveAs");
+    ASSERT_TRUE(QFile::exists(path));
+    const QString copy = folder.filePath(QStringLiteral("copy.orx"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    prompter.queueFile(copy);
+    prompter.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    QApplication::processEvents();
+
+    EXPECT_EQ(
+        prompter.texts(), QStringList { "By opening this windows\r\n\rcurrently opened windows will close" });
+    QList<shell::DOEDoc*> sheets;
+    for (shell::DocumentWindow* w : main->documentWindows())
+        if (auto* d = qobject_cast<shell::DOEDoc*>(w); d && !w->isUnloaded())
+            sheets << d;
+    ASSERT_EQ(sheets.size(), 2);
+    shell::DOEDoc* reopened
+        = sheets[0]->caption() == QStringLiteral("Two-way Design") ? sheets[0] : sheets[1];
+    shell::DOEDoc* reopenedFactorial = reopened == sheets[0] ? sheets[1] : sheets[0];
+    EXPECT_EQ(reopenedFactorial->caption(), QStringLiteral("Factorial Design"));
+    EXPECT_EQ(reopenedFactorial->DOESheet()->text(grid::rowHeaderColumn(3), 8), QStringLiteral("abc"));
+    EXPECT_TRUE(reopenedFactorial->DOESheet()->headerRowMerged(0));
+    EXPECT_EQ(reopened->DOESheet()->text(grid::rowHeaderColumn(0), 3), QStringLiteral("Factor B 2-level "));
+    EXPECT_EQ(reopened->DOESheet()->cellType(2, 5).kind, grid::CellKind::Button);
+
+    // Without its Tag (as an older project keeps it) the reopened sheet still analyses itself.
+    reopened->DOESheet()->setTag(QString());
+    logBefore = main->sessionText().split(u'\n').size();
+    prompter.clear();
+    press(reopened);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(rowText(*result()->DataView(), 3, 5), QStringLiteral("A|18|1|18|9"));
+    EXPECT_EQ(reopened->DOESheet()->tag(), QStringLiteral(" 2; 2; 2"));
 }

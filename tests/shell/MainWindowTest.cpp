@@ -7,7 +7,10 @@
 #include "shell/SessionDoc.h"
 #include "shell/StartupPicture.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QDockWidget>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -271,6 +274,78 @@ TEST_F(MainWindow, WindowArrangementKeepsEveryWorksheet)
     for (const char* t : {"mnuTileH", "mnuTileV", "mnuCascade", "mnuArrangeIcons"})
         click(t);
     EXPECT_EQ(main->documentWindows().size(), 3);
+}
+
+TEST_F(MainWindow, ViewMarksFollowBarsHiddenOutsideTheViewMenu)
+{
+    // Qt's toolbar context menu hides a bar through its toggle action.
+    for (const auto& [bar, mark, command] : {std::tuple{"barStandard", "miVStandardToolbar", "mnuStandardToolbar"},
+                                              std::tuple{"barFormat", "miVFormatToolbar", "mnuFormatToolbar"}}) {
+        SCOPED_TRACE(bar);
+        if (!band(bar)->visible())
+            click(command);
+        ASSERT_TRUE(tool(mark)->checked());
+        band(bar)->toolBar()->toggleViewAction()->trigger();
+        QApplication::processEvents();
+        EXPECT_FALSE(band(bar)->toolBar()->isVisible());
+        EXPECT_FALSE(band(bar)->visible());
+        EXPECT_FALSE(tool(mark)->checked());
+        // The View command then shows it again rather than hiding it a second time.
+        click(command);
+        EXPECT_TRUE(band(bar)->toolBar()->isVisible());
+        EXPECT_TRUE(tool(mark)->checked());
+    }
+
+    // The log pane's close box: the next Session command shows the log again.
+    menubar::Band* log = band("DockToBand_SessionDoc");
+    click("mnuSession");
+    ASSERT_TRUE(log->dock()->isVisible());
+    log->dock()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(log->visible());
+    click("mnuSession");
+    EXPECT_TRUE(log->dock()->isVisible());
+    EXPECT_TRUE(log->visible());
+}
+
+TEST_F(MainWindow, TileVerticallyPutsTheWindowsSideBySide)
+{
+    click("mnuNew");
+    click("mnuNew");
+    click("mnuTileV");
+    const QRect area = main->mdiArea()->viewport()->rect();
+    const QList<shell::DocumentWindow*> windows = main->documentWindows();
+    ASSERT_EQ(windows.size(), 3);
+    int x = 0;
+    for (shell::DocumentWindow* w : windows) {
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_EQ(w->geometry(), QRect(x, 0, area.width() / 3, area.height())) << w->caption().toStdString();
+        x += area.width() / 3;
+    }
+}
+
+TEST_F(MainWindow, CascadeKeepsEveryWindowLargeEnoughToWorkIn)
+{
+    for (int i = 0; i < 5; ++i)
+        click("mnuNew");
+    click("mnuCascade");
+    const QRect area = main->mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(windows.size(), 6);
+    QPoint previous(-1, -1);
+    for (QMdiSubWindow* w : windows) {
+        const QRect g = w->geometry();
+        EXPECT_GE(g.width(), area.width() * 2 / 3);
+        EXPECT_GE(g.height(), area.height() * 2 / 3);
+        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
+        // Each one lower and further right than the one below it, so every title bar shows.
+        if (previous.x() >= 0 && g.topLeft() != QPoint(0, 0)) {
+            EXPECT_GT(g.x(), previous.x());
+            EXPECT_GT(g.y(), previous.y());
+        }
+        previous = g.topLeft();
+    }
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), windows.last());
 }
 
 class MissingProjectOnCommandLine : public ShellFixture {

@@ -2,7 +2,16 @@
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
+#include "shell/MenuLayout.h"
+
 #include <QAction>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -120,4 +129,97 @@ TEST_F(MenuBarLayout, DisabledToolCannotBeClicked)
     t->setEnabled(true);
     t->click();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MenuBarLayout, ToolbarButtonsShowPicturesAndTheFontBoxWholeNames)
+{
+    // The common commands take the desktop's icon theme (our scripts install one).
+    const std::pair<const char*, const char*> themed[] = {
+        {"mnuNew", "document-new"}, {"mnuOpen", "document-open"}, {"mnuSave", "document-save"},
+        {"mnuPrint", "document-print"}, {"mnuCut", "edit-cut"}, {"mnuCopy", "edit-copy"},
+        {"mnuPaste", "edit-paste"}, {"mnuFind", "edit-find"}};
+    for (const auto& [toolName, iconName] : themed) {
+        SCOPED_TRACE(toolName);
+        QAction* action = band("barStandard")->tool(QString::fromLatin1(toolName))->action();
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_EQ(action->icon().name(), QString::fromLatin1(iconName));
+    }
+    // The chart tools carry drawn pictures, one per kind of chart: no two graph tools look alike.
+    QList<QImage> pictures;
+    for (const char* toolName : {"mnuDotplot", "mnuHistogram", "mnuPareto", "mnuBoxPlot", "mnuPCR"}) {
+        const QImage img = band("barStandard")->tool(QString::fromLatin1(toolName))->action()->icon().pixmap(32, 32).toImage();
+        EXPECT_FALSE(pictures.contains(img)) << toolName;
+        pictures << img;
+    }
+    // Names such as "MS Sans Serif" fit in the font box.
+    QComboBox* box = band("barFormat")->tool(QStringLiteral("mnuFontName"))->comboBox();
+    ASSERT_NE(box, nullptr);
+    const int needed = box->fontMetrics().horizontalAdvance(QStringLiteral("DejaVu Sans Condensed"));
+    EXPECT_GT(box->minimumWidth(), needed);
+    EXPECT_GT(box->width(), needed);
+}
+
+TEST(MenuBarNames, EveryBandAndToolNameInTheCodeExistsInTheLayout)
+{
+    // A misspelt band or tool name gives a null tool at run time; here it fails the suite instead. Every
+    // string literal of the menu-bar naming pattern in the sources must name a band or tool of the layout.
+    QSet<QString> known;
+    for (const menubar::BandSpec& b : shell::menuLayout()) {
+        known << QString::fromLatin1(b.name);
+        for (const menubar::ToolSpec& t : b.tools)
+            known << QString::fromLatin1(t.name);
+    }
+    for (const menubar::ToolSpec& t : shell::controlWideTools())
+        known << QString::fromLatin1(t.name);
+    // Made at run time, or not menu-bar names at all.
+    known << QStringLiteral("DockToBand_") << QStringLiteral("DockToBand_SessionDoc")
+          << QStringLiteral("barClusterWidth");
+
+    const QRegularExpression literal(QStringLiteral("\"((?:mnu|miV|bar|sb)[A-Za-z0-9_&-]*)\""));
+    QStringList unknown;
+    int seen = 0;
+    for (const char* root : {"/src", "/app"}) {
+        QDirIterator it(QStringLiteral(ORVEX_SOURCE_DIR) + QString::fromLatin1(root), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String("shell/MenuLayout.cpp")))
+                continue;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = literal.globalMatch(text); m.hasNext();) {
+                const QString name = m.next().captured(1);
+                ++seen;
+                if (!known.contains(name))
+                    unknown << QFileInfo(path).fileName() + QStringLiteral(": ") + name;
+            }
+        }
+    }
+    EXPECT_GT(seen, 100);
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(Layering, ShellAndPlatformIncludeNoDialogWindowOrFamilyHeader)
+{
+    // Dependencies point downwards: families -> analysis -> shell -> platform.
+    const QRegularExpression upward(QStringLiteral("#include \"(?!shell/|platform/)[a-z]+/"));
+    QStringList found;
+    for (const char* root : {"/src/shell", "/src/platform"}) {
+        QDirIterator it(QStringLiteral(ORVEX_SOURCE_DIR) + QString::fromLatin1(root), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            const bool inPlatform = path.contains(QLatin1String("/src/platform/"));
+            for (auto m = upward.globalMatch(text); m.hasNext();)
+                found << QFileInfo(path).fileName() + QStringLiteral(": ") + m.next().captured(0);
+            if (inPlatform && text.contains(QLatin1String("#include \"shell/")))
+                found << QFileInfo(path).fileName() + QStringLiteral(": shell");
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral(", ")).toStdString();
 }

@@ -356,15 +356,20 @@ TEST_F(FindDialog, ButtonsFollowTheTextBoxes)
     EXPECT_EQ(loaded(), 4);
 }
 
-TEST_F(FindDialog, CloseBoxDisposesTheDialogAndLeavesTheToolsOff)
+TEST_F(FindDialog, CloseBoxDisposesTheDialogAndSwitchesTheToolsBackOn)
 {
-    const int before = loaded();
-    run("mnuFindNext"); // no script: the runner closes it with its close box
-    QApplication::processEvents();
-    EXPECT_EQ(runner.unexpected, QStringList { FindWorkSheet::FormName });
-    EXPECT_EQ(loaded(), before);
-    EXPECT_TRUE(findToolsDisabled());
-    EXPECT_TRUE(prompter.calls.empty());
+    // The close box is the dialog's Cancel: Find, Find Next and Replace must not stay off for good.
+    for (const char* command : { "mnuFind", "mnuFindNext", "mnuReplace" }) {
+        SCOPED_TRACE(command);
+        runner.unexpected.clear();
+        const int before = loaded();
+        run(command); // no script: the runner closes it with its close box
+        QApplication::processEvents();
+        EXPECT_EQ(runner.unexpected, QStringList { FindWorkSheet::FormName });
+        EXPECT_EQ(loaded(), before);
+        EXPECT_TRUE(findToolsEnabled());
+        EXPECT_TRUE(prompter.calls.empty());
+    }
 }
 
 TEST_F(FindDialog, DesignSheetIsSearchedInItsOwnGrid)

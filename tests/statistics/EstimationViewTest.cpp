@@ -7,11 +7,11 @@ using namespace statistics::testing;
 
 namespace {
 
-class EstimationView : public StatisticsViewFixture {};
+class EstimationView : public StatisticsViewFixture { };
 
-const QStringList Sample8 = {"2", "4", "4", "4", "5", "5", "7", "9"};
+const QStringList Sample8 = { "2", "4", "4", "4", "5", "5", "7", "9" };
 
-}  // namespace
+} // namespace
 
 TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
 {
@@ -20,25 +20,27 @@ TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
     estimation(QStringLiteral("2"));
     click("mnuMeanEst");
 
-    EXPECT_EQ(runner.shown, QStringList{"Estimation"});
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 1-sample mean is starting",
-                                         "Estimation for 1-sample mean is completed"}));
+    EXPECT_EQ(runner.shown, QStringList { "Estimation" });
+    EXPECT_EQ(transcript(),
+        (QStringList {
+            "Estimation for 1-sample mean is starting", "Estimation for 1-sample mean is completed" }));
     expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample mean"));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 2);
     EXPECT_EQ(g.maxRows(), 8);
     // Worked example: z 1.645, 1.96, 2.575 with sigma 2; the descriptive block is the sample's own.
-    EXPECT_EQ(rows(g, 0, 8), (QStringList{
-                                 "Confidence level|CI for the mean",
-                                 "90.0%|(3.83680934 , 6.16319066)",
-                                 "95.0%|(3.61407071 , 6.38592929)",
-                                 "99.0%|(3.17920004 , 6.82079996)",
-                                 "|Descriptive statistics",
-                                 "N|8",
-                                 "Mean|5",
-                                 "Standard deviation|2.13808994",
-                                 "Variance|4.57142857",
-                             }));
+    EXPECT_EQ(rows(g, 0, 8),
+        (QStringList {
+            "Confidence level|CI for the mean",
+            "90.0%|(3.83680934 , 6.16319066)",
+            "95.0%|(3.61407071 , 6.38592929)",
+            "99.0%|(3.17920004 , 6.82079996)",
+            "|Descriptive statistics",
+            "N|8",
+            "Mean|5",
+            "Standard deviation|2.13808994",
+            "Variance|4.57142857",
+        }));
     EXPECT_EQ(g.typeHAlign(1, 1), grid::HAlign::Center);
     EXPECT_EQ(g.typeHAlign(1, 6), grid::HAlign::Left);
     EXPECT_EQ(g.typeHAlign(2, 1), grid::HAlign::Left);
@@ -46,25 +48,28 @@ TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
     EXPECT_EQ(g.backColor(1, 4), chart::rgb(240, 240, 240));
     EXPECT_EQ(g.backColor(2, 4), chart::rgb(240, 240, 240));
     EXPECT_EQ(g.fontSize(2, 3), 10);
+    EXPECT_EQ(g.fontSize(2, grid::HeaderRowAlias), 10);
     EXPECT_GE(g.colWidth(1), 15);
     EXPECT_GE(g.colWidth(2), 35);
     expectTextsFit();
     EXPECT_EQ(g.rowHeight(8), 18);
     EXPECT_TRUE(g.colHidden(0));
+    keepShot(QStringLiteral("mean-interval.png"));
 }
 
 TEST_F(EstimationView, MeanIntervalWithEstimatedSigmaAndTwoColumnsPooled)
 {
     // The same eight values over two columns, with a word that is skipped.
-    column(1, {"2", "4", "4", "4"});
-    column(2, {"5", "word", "5", "7", "9"});
+    column(1, { "2", "4", "4", "4" });
+    column(2, { "5", "word", "5", "7", "9" });
     select(1, 1, 2, 5);
     estimation();
     click("mnuMeanEst");
     const grid::SheetModel& g = *report()->DataView();
     // mpmath: t quantiles of 7 df at 0.95, 0.975, 0.995 times s / sqrt(8).
-    EXPECT_EQ(rows(g, 1, 3), (QStringList{"90.0%|(3.56783319 , 6.43216681)", "95.0%|(3.21251208 , 6.78748792)",
-                                          "99.0%|(2.35463928 , 7.64536072)"}));
+    EXPECT_EQ(rows(g, 1, 3),
+        (QStringList { "90.0%|(3.56783319 , 6.43216681)", "95.0%|(3.21251208 , 6.78748792)",
+            "99.0%|(2.35463928 , 7.64536072)" }));
     EXPECT_EQ(g.text(2, 5), QStringLiteral("8"));
 }
 
@@ -76,12 +81,12 @@ TEST_F(EstimationView, MeanIntervalRefusals)
         QStringList expected;
     };
     const Case cases[] = {
-        {"words only", {"a", "b"},
-         {"Estimation for 1-sample mean is starting", "! Please, input valid data",
-          "Cancel estimation for 1-sample mean"}},
-        {"one value", {"a", "3", ""},
-         {"Estimation for 1-sample mean is starting", "! All data are not enough to analysis",
-          "Cancel estimation for 1-sample mean"}},
+        { "words only", { "a", "b" },
+            { "Estimation for 1-sample mean is starting", "! Please, input valid data",
+                "Cancel estimation for 1-sample mean" } },
+        { "one value", { "a", "3", "" },
+            { "Estimation for 1-sample mean is starting", "! All data are not enough to analysis",
+                "Cancel estimation for 1-sample mean" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,7 +97,7 @@ TEST_F(EstimationView, MeanIntervalRefusals)
         estimation();
         click("mnuMeanEst");
         EXPECT_EQ(transcript(), c.expected);
-        messages();  // every box: exclamation, OK, "Confirmation Data"
+        messages(); // every box: exclamation, OK, "Confirmation Data"
         EXPECT_EQ(openReports(), 0);
         EXPECT_EQ(report(), nullptr);
     }
@@ -102,7 +107,7 @@ TEST_F(EstimationView, MeanIntervalRefusals)
     restartTranscript();
     cancel(analysis::Estimation::FormName, "SelectCanlce");
     click("mnuMeanEst");
-    EXPECT_EQ(transcript(), QStringList{"Cancel selection of variables"});
+    EXPECT_EQ(transcript(), QStringList { "Cancel selection of variables" });
     EXPECT_EQ(openReports(), 0);
 }
 
@@ -115,38 +120,40 @@ TEST_F(EstimationView, VarianceIntervalNeedsNoDialog)
     expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample variance"));
     const grid::SheetModel& g = *report()->DataView();
     // mpmath: 7 s^2 divided by the chi-square points of 7 df.
-    EXPECT_EQ(rows(g, 0, 3), (QStringList{"Confidence level|CI for the variance", "90.0%|(2.2748049 , 14.76457487)",
-                                          "95.0%|(1.99840574 , 18.93637707)", "99.0%|(1.57808514 , 32.34755235)"}));
+    EXPECT_EQ(rows(g, 0, 3),
+        (QStringList { "Confidence level|CI for the variance", "90.0%|(2.2748049 , 14.76457487)",
+            "95.0%|(1.99840574 , 18.93637707)", "99.0%|(1.57808514 , 32.34755235)" }));
     EXPECT_GE(g.colWidth(1), 17);
     expectTextsFit();
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 1-sample variance is starting",
-                                         "Estimation for 1-sample variance is completed"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 1-sample variance is starting",
+            "Estimation for 1-sample variance is completed" }));
 }
 
 TEST_F(EstimationView, TwoSampleMeanIntervals)
 {
-    column(1, {"1", "2", "3", "4", "5"});
-    column(2, {"2", "4", "6", "8", ""});
+    column(1, { "1", "2", "3", "4", "5" });
+    column(2, { "2", "4", "6", "8", "" });
     select(1, 1, 2, 5);
     QStringList offered;
     QString labels;
     selection("1", "2", {}, {}, &offered, &labels);
     twoEstimation();
     click("mnuTwoMean");
-    EXPECT_EQ(offered, (QStringList{"1", "2"}));
+    EXPECT_EQ(offered, (QStringList { "1", "2" }));
     EXPECT_EQ(labels, QStringLiteral("Sample1|Sample2|-|-"));
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample mean is starting",
-                                         "Estimation for 2-sample mean(2-sample estimation) is starting",
-                                         "Estimation for 2-sample mean(2-sample estimation) is completed"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting",
+            "Estimation for 2-sample mean(2-sample estimation) is starting",
+            "Estimation for 2-sample mean(2-sample estimation) is completed" }));
     expectGridOnlyWindow(QStringLiteral("2-sample estimation"));
     EXPECT_FALSE(main->state().SelectionConfirmed);
     // mpmath: pooled s with 7 df and the t quantiles of 7 df.
     EXPECT_EQ(rows(*report()->DataView(), 0, 14),
-              (QStringList{"Confidence level|CI for the difference of means", "90.0%|(-4.63105843 , 0.63105843)",
-                           "95.0%|(-5.28382499 , 1.28382499)", "99.0%|(-6.85983796 , 2.85983796)",
-                           "|Descriptive statistics", "Population 1|", "N|5", "Mean|3", "Standard deviation|1.58113883",
-                           "Variance|2.5", "Population 2|", "N|4", "Mean|5", "Standard deviation|2.5819889",
-                           "Variance|6.66666667"}));
+        (QStringList { "Confidence level|CI for the difference of means", "90.0%|(-4.63105843 , 0.63105843)",
+            "95.0%|(-5.28382499 , 1.28382499)", "99.0%|(-6.85983796 , 2.85983796)", "|Descriptive statistics",
+            "Population 1|", "N|5", "Mean|3", "Standard deviation|1.58113883", "Variance|2.5",
+            "Population 2|", "N|4", "Mean|5", "Standard deviation|2.5819889", "Variance|6.66666667" }));
 
     // Known sigmas 1 and 1: z sqrt(1/5 + 1/4).
     select(1, 1, 2, 5);
@@ -158,23 +165,25 @@ TEST_F(EstimationView, TwoSampleMeanIntervals)
 
 TEST_F(EstimationView, TwoColumnChoiceRefusals)
 {
-    column(1, {"1", "2"});
-    column(2, {"3", "4"});
+    column(1, { "1", "2" });
+    column(2, { "3", "4" });
     // Whole rows: the start line, the message, the cancel line.
     sheet().setSelection(-1, 1, -1, 2);
     click("mnuTwoMean");
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample mean is starting", "! Please, select two columns",
-                                         "Cancel estimation for 2-sample mean"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting", "! Please, select two columns",
+            "Cancel estimation for 2-sample mean" }));
     // One column: the start line stays without a cancel line.
     restartTranscript();
     select(1, 1, 1, 2);
     click("mnuPaired");
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample mean is starting", "! Please, select two columns"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting", "! Please, select two columns" }));
     // The other set-up writes nothing.
     restartTranscript();
     select(2, 1, 2, 2);
     click("mnuRatioVarEst");
-    EXPECT_EQ(transcript(), QStringList{"! Please, select two columns"});
+    EXPECT_EQ(transcript(), QStringList { "! Please, select two columns" });
     EXPECT_TRUE(runner.shown.isEmpty());
     // A block reaching past the data offers only the data's columns, in ascending order.
     restartTranscript();
@@ -183,7 +192,7 @@ TEST_F(EstimationView, TwoColumnChoiceRefusals)
     QString labels;
     selection("1", "2", {}, {}, &offered, &labels);
     click("mnuHypoPaired");
-    EXPECT_EQ(offered, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(offered, (QStringList { "1", "2", "3" }));
     EXPECT_EQ(labels, QStringLiteral("Population1|Population2|Difference of means = |level"));
     EXPECT_EQ(main->state().BlockColStep, -1);
     EXPECT_EQ(main->state().BlockRowStep, -1);
@@ -191,67 +200,71 @@ TEST_F(EstimationView, TwoColumnChoiceRefusals)
 
 TEST_F(EstimationView, TwoSampleMeanIntervalRefusesAOneValueColumn)
 {
-    column(1, {"1", "", "x"});
-    column(2, {"3", "4", "5"});
+    column(1, { "1", "", "x" });
+    column(2, { "3", "4", "5" });
     select(1, 1, 2, 3);
     selection("1", "2");
     twoEstimation();
     click("mnuTwoMean");
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample mean is starting",
-                                         "! Improper data for estimation for 2-sample mean(2-sample estimation)",
-                                         "Cancel estimation for 2-sample mean(2-sample estimation)"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting",
+            "! Improper data for estimation for 2-sample mean(2-sample estimation)",
+            "Cancel estimation for 2-sample mean(2-sample estimation)" }));
     EXPECT_EQ(openReports(), 0);
 }
 
 TEST_F(EstimationView, PairedIntervalAndItsRefusal)
 {
-    column(1, {"10", "12", "9", "", "11", "13"});
-    column(2, {"9", "11", "9", "", "10", "11"});
+    column(1, { "10", "12", "9", "", "11", "13" });
+    column(2, { "9", "11", "9", "", "10", "11" });
     select(1, 1, 2, 8);
     selection("1", "2");
     click("mnuPaired");
     expectGridOnlyWindow(QStringLiteral("Paired t estimation"));
     // mpmath: differences 1, 1, 0, 1, 2 with the t quantiles of 4 df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 14),
-              (QStringList{"90.0%|(0.32585085 , 1.67414915)", "95.0%|(0.12201097 , 1.87798903)",
-                           "99.0%|(-0.45594264 , 2.45594264)", "|Descriptive statistics", "Population 1|", "N|5",
-                           "Mean|11", "Standard deviation|1.58113883", "Variance|2.5", "Smaple 2|", "N|5", "Mean|10",
-                           "Standard deviation|1", "Variance|1"}));
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample mean is starting",
-                                         "Estimation for 2-sample mean(paired t estimation) is completed"}));
+        (QStringList { "90.0%|(0.32585085 , 1.67414915)", "95.0%|(0.12201097 , 1.87798903)",
+            "99.0%|(-0.45594264 , 2.45594264)", "|Descriptive statistics", "Population 1|", "N|5", "Mean|11",
+            "Standard deviation|1.58113883", "Variance|2.5", "Smaple 2|", "N|5", "Mean|10",
+            "Standard deviation|1", "Variance|1" }));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting",
+            "Estimation for 2-sample mean(paired t estimation) is completed" }));
 
     restartTranscript();
-    sheet().setText(2, 7, QStringLiteral("5"));  // a value without its pair
+    sheet().setText(2, 7, QStringLiteral("5")); // a value without its pair
     select(1, 1, 2, 8);
     selection("1", "2");
     click("mnuPaired");
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample mean is starting",
-                                         "! Improper data for paired t estimation",
-                                         "Cancel estimation for 2-sample mean(paired t estimation)"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting", "! Improper data for paired t estimation",
+            "Cancel estimation for 2-sample mean(paired t estimation)" }));
 }
 
 TEST_F(EstimationView, VarianceRatioInterval)
 {
-    column(1, {"1", "2", "3", "4", "5"});
-    column(2, {"2", "4", "6", "8", ""});
+    column(1, { "1", "2", "3", "4", "5" });
+    column(2, { "2", "4", "6", "8", "" });
     select(1, 1, 2, 5);
     selection("1", "2");
     click("mnuRatioVarEst");
     expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample variance"));
     // mpmath: R = 2.5 / (20/3) with the F points of (4, 3) and (3, 4) df.
     EXPECT_EQ(rows(*report()->DataView(), 0, 3),
-              (QStringList{"Confidence level|CI for the 2-sample variance ", "90.0%|(0.04113113 , 2.47176829)",
-                           "95.0%|(0.02483283 , 3.74219945)", "98.0%|(0.0130617 , 6.26038846)"}));
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 2-sample variance is starting",
-                                         "Estimation for 2-sample variance is completed"}));
+        (QStringList { "Confidence level|CI for the 2-sample variance ", "90.0%|(0.04113113 , 2.47176829)",
+            "95.0%|(0.02483283 , 3.74219945)", "98.0%|(0.0130617 , 6.26038846)" }));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample variance is starting",
+            "Estimation for 2-sample variance is completed" }));
     // A constant column is refused.
     restartTranscript();
-    column(2, {"3", "3", "3", "3", "3"});
+    column(2, { "3", "3", "3", "3", "3" });
     select(1, 1, 2, 5);
     selection("1", "2");
     click("mnuRatioVarEst");
-    EXPECT_EQ(transcript(), (QStringList{"! Improper data for estimation for 2-sample variance",
-                                         "Cancel estimation for 2-sample variance"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "! Improper data for estimation for 2-sample variance",
+            "Cancel estimation for 2-sample variance" }));
 }
 
 TEST_F(EstimationView, ProportionIntervals)
@@ -261,9 +274,9 @@ TEST_F(EstimationView, ProportionIntervals)
     click("mnuRatioEst");
     expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample proportion"));
     EXPECT_EQ(rows(*report()->DataView(), 0, 3),
-              (QStringList{"Estimate for the 1-sample proportion|Confidence level|CI for the sample proportion",
-                           "0.02|90.0%|(0.000000 , 0.04303)", "|95.0%|(0.000000 , 0.04744)",
-                           "|99.0%|(0.000000 , 0.05605)"}));
+        (QStringList { "Estimate for the 1-sample proportion|Confidence level|CI for the sample proportion",
+            "0.02|90.0%|(0.000000 , 0.04303)", "|95.0%|(0.000000 , 0.04744)",
+            "|99.0%|(0.000000 , 0.05605)" }));
     // 9 of 10 at 99 %: the upper end 1.14428595 is kept at 1.
     proportions(QStringLiteral("10"), QStringLiteral("9"));
     click("mnuRatioEst");
@@ -272,21 +285,22 @@ TEST_F(EstimationView, ProportionIntervals)
     restartTranscript();
     proportions(QStringLiteral("0"), QStringLiteral("0"));
     click("mnuRatioEst");
-    EXPECT_EQ(transcript(), (QStringList{"Estimation for 1-sample proportion is starting",
-                                         "! Improper data for estimation for 1-sample proportion",
-                                         "Cancel estimation for 1-sample proportion"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 1-sample proportion is starting",
+            "! Improper data for estimation for 1-sample proportion",
+            "Cancel estimation for 1-sample proportion" }));
     EXPECT_EQ(report(), nullptr);
 
     // Worked example of the difference: negative lower ends stand.
-    twoProportions({"100", "20", "120", "15"});
+    twoProportions({ "100", "20", "120", "15" });
     click("mnuRatioProEst");
     expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample proportion"));
     EXPECT_EQ(rows(*report()->DataView(), 0, 4),
-              (QStringList{"Estimate for the 2-sample proportion|Confidence level|CI for the 2-sample proportion",
-                           "[ Population 1 ]|90.0%|(-0.00743827 , 0.15743827)",
-                           "0.2|95.0%|(-0.02322433 , 0.17322433)",
-                           "[ Population 2 ]|99.0%|(-0.05404471 , 0.20404471)", "0.125||"}));
+        (QStringList { "Estimate for the 2-sample proportion|Confidence level|CI for the 2-sample proportion",
+            "[ Population 1 ]|90.0%|(-0.00743827 , 0.15743827)", "0.2|95.0%|(-0.02322433 , 0.17322433)",
+            "[ Population 2 ]|99.0%|(-0.05404471 , 0.20404471)", "0.125||" }));
     EXPECT_GE(report()->DataView()->colWidth(1), 30);
+    keepShot(QStringLiteral("two-proportion-interval.png"));
     expectTextsFit();
 }
 
@@ -298,11 +312,20 @@ TEST_F(EstimationView, RowsOfTheFamily)
         bool clears;
     };
     const Row expected[] = {
-        {"mnuMeanEst", -1, false},     {"mnuVarianceEst", -1, false},    {"mnuRatioEst", -1, false},
-        {"mnuRatioProEst", -1, false}, {"mnuTwoMean", 5, true},          {"mnuPaired", 6, true},
-        {"mnuRatioVarEst", 7, true},   {"mnuVarDiffHypoth", 8, true},    {"mnuIndependent", 9, true},
-        {"mnuHypoPaired", 10, true},   {"mnuMeanHypoth", -1, false},     {"mnuVarianceHypoth", -1, false},
-        {"mnuRatioHypoth", -1, false}, {"mnuRatioDiffHypoth", -1, false},
+        { "mnuMeanEst", -1, false },
+        { "mnuVarianceEst", -1, false },
+        { "mnuRatioEst", -1, false },
+        { "mnuRatioProEst", -1, false },
+        { "mnuTwoMean", 5, true },
+        { "mnuPaired", 6, true },
+        { "mnuRatioVarEst", 7, true },
+        { "mnuVarDiffHypoth", 8, true },
+        { "mnuIndependent", 9, true },
+        { "mnuHypoPaired", 10, true },
+        { "mnuMeanHypoth", -1, false },
+        { "mnuVarianceHypoth", -1, false },
+        { "mnuRatioHypoth", -1, false },
+        { "mnuRatioDiffHypoth", -1, false },
     };
     const shell::CommandTable& table = main->dispatcher().table();
     for (const Row& r : expected) {

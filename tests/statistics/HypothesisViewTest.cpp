@@ -3,14 +3,13 @@
 
 #include "platform/grid/SheetView.h"
 
-#include <QDir>
 #include <QMdiArea>
 
 using namespace statistics::testing;
 
 namespace {
 
-class HypothesisView : public StatisticsViewFixture {};
+class HypothesisView : public StatisticsViewFixture { };
 
 const QString Fail = QStringLiteral("Fail to reject H0");
 const QString Reject = QStringLiteral("Reject H0");
@@ -20,35 +19,37 @@ QString row(std::initializer_list<QString> cells)
     return QStringList(cells).join(u'|');
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(HypothesisView, MeanTestCellByCell)
 {
-    column(1, {"10", "12", "9", "11", "13"});
+    column(1, { "10", "12", "9", "11", "13" });
     select(1, 1, 1, 5);
     meanHypoth(QStringLiteral("10"), QStringLiteral("5"));
     click("mnuMeanHypoth");
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 1-sample mean is starting",
-                                         "Hypothesis test for 1-sample mean is completed"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis test for 1-sample mean is starting",
+            "Hypothesis test for 1-sample mean is completed" }));
     expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample mean"));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 5);
     EXPECT_EQ(g.maxRows(), 6);
     // Worked example: n 5, mean 11, s 1.58113883.
-    EXPECT_EQ(rows(g, 1, 6), (QStringList{
-                                 "1. Hypothesis|H0|mu = 10|mu = 10|mu = 10",
-                                 "|H1|mu >< 10|mu > 10|mu < 10",
-                                 "2. Test statistics||t = 1.41421356||",
-                                 "3. Test result|p-value|0.230200|0.115100|0.884900",
-                                 row({"", "Result", Fail, Fail, Fail}),
-                                 "|significance level|5%|5%|5%",
-                             }));
+    EXPECT_EQ(rows(g, 1, 6),
+        (QStringList {
+            "1. Hypothesis|H0|mu = 10|mu = 10|mu = 10",
+            "|H1|mu >< 10|mu > 10|mu < 10",
+            "2. Test statistics||t = 1.41421356||",
+            "3. Test result|p-value|0.230200|0.115100|0.884900",
+            row({ "", "Result", Fail, Fail, Fail }),
+            "|significance level|5%|5%|5%",
+        }));
     EXPECT_EQ(g.typeHAlign(1, 1), grid::HAlign::Left);
     EXPECT_EQ(g.typeHAlign(3, 4), grid::HAlign::Center);
     EXPECT_EQ(g.fontSize(4, 2), 11);
     EXPECT_EQ(g.rowHeight(6), 15);
     for (int c = 1; c <= 5; ++c)
-        EXPECT_GE(g.colWidth(c), (QList<double>{12, 13, 15, 15, 15}[c - 1])) << c;
+        EXPECT_GE(g.colWidth(c), (QList<double> { 12, 13, 15, 15, 15 }[c - 1])) << c;
     expectTextsFit();
     EXPECT_TRUE(g.colHidden(0));
     EXPECT_TRUE(g.rowHidden(grid::HeaderRowAlias));
@@ -69,15 +70,17 @@ TEST_F(HypothesisView, MeanTestWorkedCases)
     // Worked examples of the one-sample mean test; the last one is t exactly 0, whose one-sided
     // p-values are one half each.
     const Case cases[] = {
-        {{"10", "12", "9", "11", "13"}, "10", "25", "", "t = 1.41421356", "0.230200|0.115100|0.884900",
-         row({Reject, Reject, Fail})},
-        {{"10", "12", "9", "11", "13"}, "13", "5", "", "t = -2.82842712", "0.047421|0.976290|0.023710",
-         row({Reject, Fail, Reject})},
-        {{"10", "12", "9", "11", "13"}, "10", "5", "1", "Z = 2.23606798", "0.025347|0.012674|0.987326",
-         row({Reject, Reject, Fail})},
-        {{"8", "9", "10"}, "10", "5", "1", "Z = -1.73205081", "0.083265|0.958368|0.041632", row({Fail, Fail, Reject})},
-        {{"9", "11"}, "10", "5", "2", "Z = 0", "1.000000|0.500000|0.500000", row({Fail, Fail, Fail})},
-        {{"9", "11"}, "10", "60", "", "t = 0", "1.000000|0.500000|0.500000", row({Fail, Reject, Reject})},
+        { { "10", "12", "9", "11", "13" }, "10", "25", "", "t = 1.41421356", "0.230200|0.115100|0.884900",
+            row({ Reject, Reject, Fail }) },
+        { { "10", "12", "9", "11", "13" }, "13", "5", "", "t = -2.82842712", "0.047421|0.976290|0.023710",
+            row({ Reject, Fail, Reject }) },
+        { { "10", "12", "9", "11", "13" }, "10", "5", "1", "Z = 2.23606798", "0.025347|0.012674|0.987326",
+            row({ Reject, Reject, Fail }) },
+        { { "8", "9", "10" }, "10", "5", "1", "Z = -1.73205081", "0.083265|0.958368|0.041632",
+            row({ Fail, Fail, Reject }) },
+        { { "9", "11" }, "10", "5", "2", "Z = 0", "1.000000|0.500000|0.500000", row({ Fail, Fail, Fail }) },
+        { { "9", "11" }, "10", "60", "", "t = 0", "1.000000|0.500000|0.500000",
+            row({ Fail, Reject, Reject }) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statistic.toStdString());
@@ -89,8 +92,8 @@ TEST_F(HypothesisView, MeanTestWorkedCases)
         ASSERT_NE(report(), nullptr);
         const grid::SheetModel& g = *report()->DataView();
         EXPECT_EQ(g.text(3, 3), c.statistic);
-        EXPECT_EQ(row({g.text(3, 4), g.text(4, 4), g.text(5, 4)}), c.pValues);
-        EXPECT_EQ(row({g.text(3, 5), g.text(4, 5), g.text(5, 5)}), c.results);
+        EXPECT_EQ(row({ g.text(3, 4), g.text(4, 4), g.text(5, 4) }), c.pValues);
+        EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5), g.text(5, 5) }), c.results);
     }
 }
 
@@ -104,11 +107,14 @@ TEST_F(HypothesisView, MeanTestRefusals)
         QString message;
     };
     const Case cases[] = {
-        {"no value", {"a", "b"}, "5", "", QStringLiteral("Please, input valid data")},
-        {"one value", {"a", "4"}, "5", "", QStringLiteral("All data are not enough to analysis")},
-        {"level 0", {"1", "2", "4"}, "0", "", QStringLiteral("Improper data for hypothesis test for 1-sample mean")},
-        {"level 100", {"1", "2", "4"}, "100", "1", QStringLiteral("Improper data for hypothesis test for 1-sample mean")},
-        {"equal values, s = 0", {"3", "3", "3"}, "5", "", QStringLiteral("Improper data for hypothesis test for 1-sample mean")},
+        { "no value", { "a", "b" }, "5", "", QStringLiteral("Please, input valid data") },
+        { "one value", { "a", "4" }, "5", "", QStringLiteral("All data are not enough to analysis") },
+        { "level 0", { "1", "2", "4" }, "0", "",
+            QStringLiteral("Improper data for hypothesis test for 1-sample mean") },
+        { "level 100", { "1", "2", "4" }, "100", "1",
+            QStringLiteral("Improper data for hypothesis test for 1-sample mean") },
+        { "equal values, s = 0", { "3", "3", "3" }, "5", "",
+            QStringLiteral("Improper data for hypothesis test for 1-sample mean") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,8 +124,9 @@ TEST_F(HypothesisView, MeanTestRefusals)
         restartTranscript();
         meanHypoth(QStringLiteral("0"), QString::fromLatin1(c.level), QString::fromLatin1(c.sigma));
         click("mnuMeanHypoth");
-        EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 1-sample mean is starting", "! " + c.message,
-                                             "Cancel hypothesis test for 1-sample"}));
+        EXPECT_EQ(transcript(),
+            (QStringList { "Hypothesis test for 1-sample mean is starting", "! " + c.message,
+                "Cancel hypothesis test for 1-sample" }));
         messages();
         EXPECT_EQ(openReports(), 0);
         EXPECT_EQ(report(), nullptr);
@@ -128,17 +135,17 @@ TEST_F(HypothesisView, MeanTestRefusals)
 
 TEST_F(HypothesisView, VarianceTest)
 {
-    column(1, {"1", "2", "3", "4", "5"});
+    column(1, { "1", "2", "3", "4", "5" });
     select(1, 1, 1, 5);
     meanHypoth(QStringLiteral("2.5"), QStringLiteral("5"));
     click("mnuVarianceHypoth");
     expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample variance"));
     // Worked example: s^2 2.5, X 4 with 4 df; p-values from mpmath's chi-square distribution function.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
-              (QStringList{"1. Hypothesis|H0|sigma^2 = 2.5|sigma^2 = 2.5|sigma^2 = 2.5",
-                           "|H1|sigma^2 >< 2.5|sigma^2 > 2.5|sigma^2 < 2.5", "2. Test statistic||Chi-Square = 4||",
-                           "3. Test result|p-value|0.812012|0.406006|0.593994", row({"", "Result", Fail, Fail, Fail}),
-                           "|significance level|5%|5%|5%"}));
+        (QStringList { "1. Hypothesis|H0|sigma^2 = 2.5|sigma^2 = 2.5|sigma^2 = 2.5",
+            "|H1|sigma^2 >< 2.5|sigma^2 > 2.5|sigma^2 < 2.5", "2. Test statistic||Chi-Square = 4||",
+            "3. Test result|p-value|0.812012|0.406006|0.593994", row({ "", "Result", Fail, Fail, Fail }),
+            "|significance level|5%|5%|5%" }));
     EXPECT_GE(report()->DataView()->colWidth(3), 25);
     expectTextsFit();
 
@@ -146,78 +153,78 @@ TEST_F(HypothesisView, VarianceTest)
     restartTranscript();
     meanHypoth(QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1"));
     click("mnuVarianceHypoth");
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 1-sample variance is starting",
-                                         "! Improper data for hypothesis test for 1-sample variance",
-                                         "Cancel hypothesis test for 1-sample variance"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis test for 1-sample variance is starting",
+            "! Improper data for hypothesis test for 1-sample variance",
+            "Cancel hypothesis test for 1-sample variance" }));
     // One value: the message, and no cancel line of this test.
     restartTranscript();
     select(1, 5, 1, 6);
     meanHypoth(QStringLiteral("2"), QStringLiteral("5"));
     click("mnuVarianceHypoth");
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 1-sample variance is starting",
-                                         "! All data are not enough to analysis"}));
+    EXPECT_EQ(transcript(),
+        (QStringList {
+            "Hypothesis test for 1-sample variance is starting", "! All data are not enough to analysis" }));
 }
 
 TEST_F(HypothesisView, TwoSampleTTestCellByCell)
 {
-    column(1, {"1", "2", "3", "4", "5"});
-    column(2, {"2", "4", "6", "8", ""});
+    column(1, { "1", "2", "3", "4", "5" });
+    column(2, { "2", "4", "6", "8", "" });
     select(1, 1, 2, 5);
     QString labels;
     selection("1", "2", {}, {}, nullptr, &labels);
     click("mnuIndependent");
     EXPECT_EQ(labels, QStringLiteral("Population1|Population2|-|level"));
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis for 2-sample mean(2-sample t test) is starting",
-                                         "Hypothesis for 2-sample mean(2-sample t test) is completed"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis for 2-sample mean(2-sample t test) is starting",
+            "Hypothesis for 2-sample mean(2-sample t test) is completed" }));
     expectGridOnlyWindow(QStringLiteral("2-sample t test"));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxRows(), 14);
-    const QString fails = row({"", "Result", Fail, Fail, Fail});
+    const QString fails = row({ "", "Result", Fail, Fail, Fail });
     // Worked example: pooled t -1.4401646 with 7 df, Welch t -1.3587324 with 4.7494 df.
-    EXPECT_EQ(rows(g, 1, 14), (QStringList{
-                                  "(Assume equal variance)||||",
-                                  "1. Hypothesis|H0|mu1= mu2|mu1= mu2|mu1= mu2",
-                                  "|H1|mu1>< mu2|mu1> mu2|mu1< mu2",
-                                  "2. Test statistics||t = -1.440165||",
-                                  "3. Test result|p-value|0.193006|0.903497|0.096503",
-                                  fails,
-                                  "|significance level|5%|5%|5%",
-                                  "(Assume unequal variance)||||",
-                                  "1. Hypothesis|H0|mu1= mu2|mu1= mu2|mu1= mu2",
-                                  "|H1|mu1>< mu2|mu1> mu2|mu1< mu2",
-                                  "2. Test statistics||t = -1.358732||",
-                                  "3. Test result|p-value|0.235194|0.882403|0.117597",
-                                  fails,
-                                  "|significance level|5%|5%|5%",
-                              }));
+    EXPECT_EQ(rows(g, 1, 14),
+        (QStringList {
+            "(Assume equal variance)||||",
+            "1. Hypothesis|H0|mu1= mu2|mu1= mu2|mu1= mu2",
+            "|H1|mu1>< mu2|mu1> mu2|mu1< mu2",
+            "2. Test statistics||t = -1.440165||",
+            "3. Test result|p-value|0.193006|0.903497|0.096503",
+            fails,
+            "|significance level|5%|5%|5%",
+            "(Assume unequal variance)||||",
+            "1. Hypothesis|H0|mu1= mu2|mu1= mu2|mu1= mu2",
+            "|H1|mu1>< mu2|mu1> mu2|mu1< mu2",
+            "2. Test statistics||t = -1.358732||",
+            "3. Test result|p-value|0.235194|0.882403|0.117597",
+            fails,
+            "|significance level|5%|5%|5%",
+        }));
     for (int c = 1; c <= 5; ++c)
-        EXPECT_GE(g.colWidth(c), (QList<double>{20, 18, 25, 25, 25}[c - 1])) << c;
+        EXPECT_GE(g.colWidth(c), (QList<double> { 20, 18, 25, 25, 25 }[c - 1])) << c;
     expectTextsFit();
     EXPECT_FALSE(main->state().SelectionConfirmed);
 
-    // Screenshot for a look at the report (set ORVEX_SHOT_DIR to keep it).
-    const QString dir = qEnvironmentVariable("ORVEX_SHOT_DIR");
-    if (!dir.isEmpty()) {
-        report()->resize(1000, 360);
-        QApplication::processEvents();
-        report()->grab().save(QDir(dir).filePath(QStringLiteral("two-sample-t.png")));
-    }
+    keepShot(QStringLiteral("two-sample-t.png"));
 }
 
 TEST_F(HypothesisView, TwoSampleTTestSecondExampleAndSwap)
 {
-    column(1, {"5.1", "4.9", "5.6", "5.8", "6.0", "5.3"});
-    column(2, {"4.2", "4.8", "4.4", "5.0", "4.6"});
+    column(1, { "5.1", "4.9", "5.6", "5.8", "6.0", "5.3" });
+    column(2, { "4.2", "4.8", "4.4", "5.0", "4.6" });
     select(1, 1, 2, 6);
     selection("1", "2");
     click("mnuIndependent");
     const grid::SheetModel& g = *report()->DataView();
     // Worked example: pooled df 9, Welch df 8.93277.
     EXPECT_EQ(g.text(3, 4), QStringLiteral("t = 3.700578"));
-    EXPECT_EQ(row({g.text(3, 5), g.text(4, 5), g.text(5, 5)}), QStringLiteral("0.004916|0.002458|0.997542"));
-    EXPECT_EQ(row({g.text(3, 6), g.text(4, 6), g.text(5, 6)}), row({Reject, Reject, Fail}));
+    EXPECT_EQ(
+        row({ g.text(3, 5), g.text(4, 5), g.text(5, 5) }), QStringLiteral("0.004916|0.002458|0.997542"));
+    EXPECT_EQ(row({ g.text(3, 6), g.text(4, 6), g.text(5, 6) }), row({ Reject, Reject, Fail }));
     EXPECT_EQ(g.text(3, 11), QStringLiteral("t = 3.807667"));
-    EXPECT_EQ(row({g.text(3, 12), g.text(4, 12), g.text(5, 12)}), QStringLiteral("0.004226|0.002113|0.997887"));
+    EXPECT_EQ(
+        row({ g.text(3, 12), g.text(4, 12), g.text(5, 12) }), QStringLiteral("0.004226|0.002113|0.997887"));
 
     select(1, 1, 2, 6);
     selection("2", "1", QStringLiteral("7"));
@@ -225,7 +232,8 @@ TEST_F(HypothesisView, TwoSampleTTestSecondExampleAndSwap)
     const grid::SheetModel& s = *report()->DataView();
     EXPECT_EQ(s.text(3, 2), QStringLiteral("mu2= mu1"));
     EXPECT_EQ(s.text(3, 4), QStringLiteral("t = -3.700578"));
-    EXPECT_EQ(row({s.text(3, 5), s.text(4, 5), s.text(5, 5)}), QStringLiteral("0.004916|0.997542|0.002458"));
+    EXPECT_EQ(
+        row({ s.text(3, 5), s.text(4, 5), s.text(5, 5) }), QStringLiteral("0.004916|0.997542|0.002458"));
     EXPECT_EQ(s.text(3, 7), QStringLiteral("7%"));
 }
 
@@ -238,23 +246,25 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         QStringList expected;
     };
     const Case cases[] = {
-        {"one value in the first column", {"1", "x"}, {"1", "2"}, "5",
-         {"! All data are not enough to analysis", "Cancel hypothesis for 2-sample mean(2-sample t test)"}},
-        {"no value in the second column", {"1", "2"}, {"", "y"}, "5",
-         {"! All data are not enough to analysis", "Cancel hypothesis for 2-sample mean(2-sample t test)"}},
-        {"two constant columns", {"4", "4"}, {"6", "6"}, "5",
-         {"! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
-          "Cancel hypothesis for 2-sample mean(2-sample t test)"}},
-        {"level 0", {"1", "2"}, {"3", "5"}, "0",
-         {"! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
-          "Cancel hypothesis for 2-sample mean(2-sample t test)"}},
+        { "one value in the first column", { "1", "x" }, { "1", "2" }, "5",
+            { "! All data are not enough to analysis",
+                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
+        { "no value in the second column", { "1", "2" }, { "", "y" }, "5",
+            { "! All data are not enough to analysis",
+                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
+        { "two constant columns", { "4", "4" }, { "6", "6" }, "5",
+            { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
+                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
+        { "level 0", { "1", "2" }, { "3", "5" }, "0",
+            { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
+                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sheet().clearRange(1, 1, 3, 10);
         column(1, c.first);
         column(2, c.second);
-        column(3, {"z"});
+        column(3, { "z" });
         select(1, 1, 3, 2);
         restartTranscript();
         selection("1", "2", QString::fromLatin1(c.level));
@@ -268,8 +278,8 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
 
 TEST_F(HypothesisView, PairedTTest)
 {
-    column(1, {"10", "12", "9", "", "11", "13"});
-    column(2, {"9", "11", "9", "", "10", "11"});
+    column(1, { "10", "12", "9", "", "11", "13" });
+    column(2, { "9", "11", "9", "", "10", "11" });
     sheet().setSelection(2, -1, 1, -1);
     QString labels;
     selection("1", "2", {}, QStringLiteral("0.1"), nullptr, &labels);
@@ -278,52 +288,64 @@ TEST_F(HypothesisView, PairedTTest)
     expectGridOnlyWindow(QStringLiteral("Paired t test"));
     // mpmath: differences 1, 1, 0, 1, 2 against the single-precision 0.1 with 4 df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
-              (QStringList{QString::fromUtf8("1. Hypothesis|H0|Difference of means(\u03BCD) = 0.1|Difference of "
-                                             "means(\u03BCD) = 0.1|Difference of means(\u03BCD) = 0.1"),
-                           QString::fromUtf8("|H1|Difference of means(\u03BCD) ><0.1|Difference of means(\u03BCD) > "
-                                             "0.1|Difference of means(\u03BCD) < 0.1"),
-                           "2. Test statistics||t = 2.846050||", "3. Test result|p-value|0.046582|0.023291|0.976709",
-                           row({"", "Result", Reject, Reject, Fail}), "|significance level|5%|5%|5%"}));
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis for 2-sample mean(paired t test) is starting",
-                                         "Hypothesis for 2-sample mean(paired t test) is completed"}));
+        (QStringList { QString::fromUtf8("1. Hypothesis|H0|Difference of means(\u03BCD) = 0.1|Difference of "
+                                         "means(\u03BCD) = 0.1|Difference of means(\u03BCD) = 0.1"),
+            QString::fromUtf8("|H1|Difference of means(\u03BCD) ><0.1|Difference of means(\u03BCD) > "
+                              "0.1|Difference of means(\u03BCD) < 0.1"),
+            "2. Test statistics||t = 2.846050||", "3. Test result|p-value|0.046582|0.023291|0.976709",
+            row({ "", "Result", Reject, Reject, Fail }), "|significance level|5%|5%|5%" }));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis for 2-sample mean(paired t test) is starting",
+            "Hypothesis for 2-sample mean(paired t test) is completed" }));
+
+    // The same block dragged from the bottom right up to the top left: the same pairs, the same test.
+    select(2, 6, 1, 1);
+    selection("1", "2", {}, QStringLiteral("0.1"));
+    click("mnuHypoPaired");
+    EXPECT_EQ(main->state().BlockRowStep, -1);
+    EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("t = 2.846050"));
+    EXPECT_EQ(report()->DataView()->text(3, 4), QStringLiteral("0.046582"));
 
     restartTranscript();
-    sheet().setText(1, 8, QStringLiteral("7"));  // a value without its pair
+    sheet().setText(1, 8, QStringLiteral("7")); // a value without its pair
     sheet().setSelection(1, -1, 2, -1);
     selection("1", "2");
     click("mnuHypoPaired");
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis for 2-sample mean(paired t test) is starting",
-                                         "! Improper data for Hypothesis for 2-sample mean(paired t test)",
-                                         "Cancel hypothesis for 2-sample mean(paired t test)"}));
-    EXPECT_EQ(openReports(), 1);
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis for 2-sample mean(paired t test) is starting",
+            "! Improper data for Hypothesis for 2-sample mean(paired t test)",
+            "Cancel hypothesis for 2-sample mean(paired t test)" }));
+    EXPECT_EQ(openReports(), 2);
 }
 
 TEST_F(HypothesisView, TwoVarianceTest)
 {
-    column(3, {"1", "2", "3", "4", "5"});
-    column(5, {"2", "4", "6", "8", ""});
+    column(3, { "1", "2", "3", "4", "5" });
+    column(5, { "2", "4", "6", "8", "" });
     select(3, 1, 5, 5);
     QStringList offered;
     selection("3", "5", {}, {}, &offered);
     click("mnuVarDiffHypoth");
-    EXPECT_EQ(offered, (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(offered, (QStringList { "3", "4", "5" }));
     expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample variance"));
     // mpmath: F = 2.5 / (20/3) with (4, 3) df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
-              (QStringList{"1. Hypothesis|H0|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5",
-                           "|H1|sigma^2_3>< sigma^2_5|sigma^2_3> sigma^2_5|sigma^2_3< sigma^2_5",
-                           "2. Test statistics||F = 0.375000||", "3. Test result|p-value|0.367007|0.816497|0.183503",
-                           row({"", "Reault", Fail, Fail, Fail}), "|significance level|5%|5%|5%"}));
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 2-sample variance is starting",
-                                         "Hypothesis test for 2-sample variance is completed"}));
+        (QStringList { "1. Hypothesis|H0|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5",
+            "|H1|sigma^2_3>< sigma^2_5|sigma^2_3> sigma^2_5|sigma^2_3< sigma^2_5",
+            "2. Test statistics||F = 0.375000||", "3. Test result|p-value|0.367007|0.816497|0.183503",
+            row({ "", "Reault", Fail, Fail, Fail }), "|significance level|5%|5%|5%" }));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis test for 2-sample variance is starting",
+            "Hypothesis test for 2-sample variance is completed" }));
 
     restartTranscript();
-    column(5, {"7", "7", "7", "7", "7"});
+    column(5, { "7", "7", "7", "7", "7" });
     select(3, 1, 5, 5);
     selection("3", "5");
     click("mnuVarDiffHypoth");
-    EXPECT_EQ(transcript(), (QStringList{"! All data are not enough to analysis",
-                                         "Cancel hypothesis test for 2-sample variance"}));
+    EXPECT_EQ(transcript(),
+        (QStringList {
+            "! All data are not enough to analysis", "Cancel hypothesis test for 2-sample variance" }));
 }
 
 TEST_F(HypothesisView, ProportionTests)
@@ -333,59 +355,63 @@ TEST_F(HypothesisView, ProportionTests)
     expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample proportion"));
     // Worked example: Z = 2 exactly.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
-              (QStringList{"1. Hypothesis|H0|p = 0.5|p = 0.5|p = 0.5", "|H1|p >< 0.5|p > 0.5|p < 0.5",
-                           "2. Test statistics||Z = 2.000000||", "3. Test result|p-value|0.045500|0.022750|0.977250",
-                           row({"", "Result", Reject, Reject, Fail}), "|significance level|5%|5%|5%"}));
+        (QStringList { "1. Hypothesis|H0|p = 0.5|p = 0.5|p = 0.5", "|H1|p >< 0.5|p > 0.5|p < 0.5",
+            "2. Test statistics||Z = 2.000000||", "3. Test result|p-value|0.045500|0.022750|0.977250",
+            row({ "", "Result", Reject, Reject, Fail }), "|significance level|5%|5%|5%" }));
     // Worked example: 30 of 200 against 0.1 at 1 %.
     hypothProportion(QStringLiteral("0.1"), QStringLiteral("200"), QStringLiteral("30"), QStringLiteral("1"));
     click("mnuRatioHypoth");
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.text(3, 3), QStringLiteral("Z = 2.357023"));
-    EXPECT_EQ(row({g.text(3, 4), g.text(4, 4)}), QStringLiteral("0.018422|0.009211"));
-    EXPECT_EQ(row({g.text(3, 5), g.text(4, 5)}), row({Fail, Reject}));
+    EXPECT_EQ(row({ g.text(3, 4), g.text(4, 4) }), QStringLiteral("0.018422|0.009211"));
+    EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5) }), row({ Fail, Reject }));
 
-    for (const QStringList& in : {QStringList{"0", "10", "1", "5"}, QStringList{"1", "10", "1", "5"},
-                                  QStringList{"0.5", "0", "0", "5"}, QStringList{"0.5", "10", "1", "100"}}) {
+    for (const QStringList& in : { QStringList { "0", "10", "1", "5" }, QStringList { "1", "10", "1", "5" },
+             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" } }) {
         SCOPED_TRACE(in.join(u' ').toStdString());
         restartTranscript();
         hypothProportion(in[0], in[1], in[2], in[3]);
         click("mnuRatioHypoth");
-        EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 1-sample proportion is starting",
-                                             "! Improper data for hypothesis test for 1-sample proportion",
-                                             "Cancel hypothesis test for 1-sample proportion"}));
+        EXPECT_EQ(transcript(),
+            (QStringList { "Hypothesis test for 1-sample proportion is starting",
+                "! Improper data for hypothesis test for 1-sample proportion",
+                "Cancel hypothesis test for 1-sample proportion" }));
         EXPECT_EQ(report(), nullptr);
     }
 }
 
 TEST_F(HypothesisView, TwoProportionTests)
 {
-    twoHypothProportion({"100", "20", "100", "10"}, QStringLiteral("5"), QStringLiteral("0"));
+    twoHypothProportion({ "100", "20", "100", "10" }, QStringLiteral("5"), QStringLiteral("0"));
     click("mnuRatioDiffHypoth");
     expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample proportion"));
     // Worked example.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
-              (QStringList{"1. Hypothesis|H0|Proportion differnce = 0|Proportion differnce = 0|Proportion differnce = 0",
-                           "|H1|Proportion differnce >< 0|Proportion differnce > 0|Proportion differnce < 0",
-                           "2. Test statistics||Z = 1.980295||", "3. Test result|p-value|0.047670|0.023835|0.976165",
-                           row({"", "Result", Reject, Reject, Fail}), "|significance level|5%|5%|5%"}));
-    twoHypothProportion({"100", "20", "100", "10"}, QStringLiteral("5"), QStringLiteral("0.05"));
+        (QStringList {
+            "1. Hypothesis|H0|Proportion differnce = 0|Proportion differnce = 0|Proportion differnce = 0",
+            "|H1|Proportion differnce >< 0|Proportion differnce > 0|Proportion differnce < 0",
+            "2. Test statistics||Z = 1.980295||", "3. Test result|p-value|0.047670|0.023835|0.976165",
+            row({ "", "Result", Reject, Reject, Fail }), "|significance level|5%|5%|5%" }));
+    twoHypothProportion({ "100", "20", "100", "10" }, QStringLiteral("5"), QStringLiteral("0.05"));
     click("mnuRatioDiffHypoth");
     EXPECT_EQ(report()->DataView()->text(3, 1), QStringLiteral("Proportion differnce = 0.05"));
     EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("Z = 0.990148"));
     EXPECT_EQ(report()->DataView()->text(3, 4), QStringLiteral("0.322102"));
     // 5 of 50 against 15 of 60 at 10 %, with the exact 1/50 + 1/60 (mpmath).
-    twoHypothProportion({"50", "5", "60", "15"}, QStringLiteral("10"), {});
+    twoHypothProportion({ "50", "5", "60", "15" }, QStringLiteral("10"), {});
     click("mnuRatioDiffHypoth");
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.text(3, 3), QStringLiteral("Z = -2.031010"));
-    EXPECT_EQ(row({g.text(3, 4), g.text(4, 4), g.text(5, 4)}), QStringLiteral("0.042254|0.978873|0.021127"));
-    EXPECT_EQ(row({g.text(3, 5), g.text(4, 5), g.text(5, 5)}), row({Reject, Fail, Reject}));
+    EXPECT_EQ(
+        row({ g.text(3, 4), g.text(4, 4), g.text(5, 4) }), QStringLiteral("0.042254|0.978873|0.021127"));
+    EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5), g.text(5, 5) }), row({ Reject, Fail, Reject }));
 
     restartTranscript();
-    twoHypothProportion({"20", "0", "30", "0"}, QStringLiteral("5"), QStringLiteral("0"));
+    twoHypothProportion({ "20", "0", "30", "0" }, QStringLiteral("5"), QStringLiteral("0"));
     click("mnuRatioDiffHypoth");
-    EXPECT_EQ(transcript(), (QStringList{"Hypothesis test for 2-sample proportion is starting",
-                                         "! Improper data for hypothesis test for 2-sample proportion",
-                                         "Cancel hypothesis test for 2-sample proportion"}));
+    EXPECT_EQ(transcript(),
+        (QStringList { "Hypothesis test for 2-sample proportion is starting",
+            "! Improper data for hypothesis test for 2-sample proportion",
+            "Cancel hypothesis test for 2-sample proportion" }));
     EXPECT_EQ(report(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "analysis/TestDialogs.h"
 #include "platform/grid/SheetView.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -46,7 +47,8 @@ protected:
     }
     void cancel(const QString& form, const char* button)
     {
-        runner.expect(form, [button](QDialog* d) { d->findChild<QPushButton*>(QString::fromLatin1(button))->click(); });
+        runner.expect(
+            form, [button](QDialog* d) { d->findChild<QPushButton*>(QString::fromLatin1(button))->click(); });
     }
     void twoEstimation(const QString& sigma1 = {}, const QString& sigma2 = {})
     {
@@ -76,7 +78,7 @@ protected:
     }
     // Selection: the two columns by their list texts, the level and the difference where offered.
     void selection(const QString& first, const QString& second, const QString& level = {},
-                   const QString& difference = {}, QStringList* offered = nullptr, QString* labels = nullptr)
+        const QString& difference = {}, QStringList* offered = nullptr, QString* labels = nullptr)
     {
         runner.expect(analysis::Selection::FormName, [=](QDialog* d) {
             auto* s = static_cast<analysis::Selection*>(d);
@@ -171,13 +173,24 @@ protected:
         for (int c = 1; c <= g.maxCols(); ++c) {
             for (int r = 0; r <= g.maxRows(); ++r) {
                 const int row = r == 0 ? grid::HeaderRowAlias : r;
-                const grid::CellStyle st = r == 0 ? g.defaultStyle() : g.style(c, row);
+                const grid::CellStyle st = g.style(c, row);
                 QFont font(st.fontName);
                 font.setPointSizeF(st.fontSize);
                 const int needed = QFontMetrics(font).horizontalAdvance(g.text(c, row));
-                EXPECT_LE(needed, view.widthToPixels(g.colWidth(c))) << c << "," << r << " " << g.text(c, row).toStdString();
+                EXPECT_LE(needed, view.widthToPixels(g.colWidth(c)))
+                    << c << "," << r << " " << g.text(c, row).toStdString();
             }
         }
+    }
+
+    // A picture of the report for a look at it, kept only when ORVEX_SHOT_DIR names a folder.
+    void keepShot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ORVEX_SHOT_DIR");
+        if (dir.isEmpty() || !report())
+            return;
+        QApplication::processEvents();
+        report()->grab().save(QDir(dir).filePath(name));
     }
 
     // The report window's state a user sees: visible, grid-only, data page in front, caption.
@@ -193,4 +206,4 @@ protected:
     }
 };
 
-}  // namespace statistics::testing
+} // namespace statistics::testing

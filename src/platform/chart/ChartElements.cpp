@@ -194,9 +194,22 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
         return all;
 
     const QFontMetricsF metrics(m_font);
-    double widest = 0;
-    for (double t : all)
-        widest = std::max(widest, metrics.horizontalAdvance(mTicks.value(t)));
+    if (m_widest < 0) {
+        // The labels do not change after the ticker is made: measure once, and only the longest texts
+        // (a label a character shorter is never wider than one of those by more than a narrow glyph).
+        qsizetype longest = 0;
+        for (const QString& text : std::as_const(mTicks))
+            longest = std::max(longest, text.size());
+        m_widest = 0;
+        int measured = 0;
+        for (const QString& text : std::as_const(mTicks)) {
+            if (text.size() + 1 < longest || measured >= 200)
+                continue;
+            m_widest = std::max(m_widest, metrics.horizontalAdvance(text));
+            ++measured;
+        }
+    }
+    const double widest = m_widest;
     const double rad = qDegreesToRadians(m_degrees);
     // The room a label takes along the axis, turned as it is drawn, and a gap.
     const double extent = std::abs(widest * std::cos(rad)) + std::abs(metrics.height() * std::sin(rad)) + 6;
@@ -211,10 +224,22 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     const double needed = extent / pixelsPerGap;
     long long k = 1;
     for (long long unit = 1;; unit *= 10) {
-        if (needed <= unit) { k = unit; break; }
-        if (needed <= 2 * unit) { k = 2 * unit; break; }
-        if (needed <= 5 * unit) { k = 5 * unit; break; }
-        if (unit > (1LL << 50)) { k = unit; break; }
+        if (needed <= unit) {
+            k = unit;
+            break;
+        }
+        if (needed <= 2 * unit) {
+            k = 2 * unit;
+            break;
+        }
+        if (needed <= 5 * unit) {
+            k = 5 * unit;
+            break;
+        }
+        if (unit > (1LL << 50)) {
+            k = unit;
+            break;
+        }
     }
     bool whole = true;
     for (double t : all)
@@ -226,6 +251,31 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
             kept << all[i];
     }
     return kept;
+}
+
+namespace {
+// Tick marks between numbered ticks at the spacing asked for, where it divides the step into at most
+// a hundred parts; otherwise the ticker's own choice.
+int subTicksFor(double tickStep, double spacing, int fallback)
+{
+    if (!(spacing > 0) || !(tickStep > spacing))
+        return spacing > 0 && tickStep > 0 ? 0 : fallback;
+    const double parts = tickStep / spacing;
+    const double whole = std::round(parts);
+    if (whole > 100 || std::abs(parts - whole) > 1e-9 * whole)
+        return fallback;
+    return static_cast<int>(whole) - 1;
+}
+} // namespace
+
+int NumberTicker::getSubTickCount(double tickStep)
+{
+    return subTicksFor(tickStep, m_tickSpacing, QCPAxisTicker::getSubTickCount(tickStep));
+}
+
+int FixedNumberTicker::getSubTickCount(double tickStep)
+{
+    return subTicksFor(tickStep, m_tickSpacing, QCPAxisTickerFixed::getSubTickCount(tickStep));
 }
 
 QVector<QString> FixedNumberTicker::createLabelVector(

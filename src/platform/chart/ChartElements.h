@@ -43,11 +43,15 @@ public:
     explicit LegendElement(QCustomPlot* plot);
     void setContent(const Legend& legend, std::vector<LegendEntry> entries);
     QSize minimumOuterSizeHint() const override;
-    // Unbounded upwards: the smallest maximum of a layout row caps the whole row.
+    // Unbounded along the side it stands on: the smallest maximum of a layout row (or column) caps the
+    // whole row (column).
     QSize maximumOuterSizeHint() const override
     {
-        return QSize(minimumOuterSizeHint().width(), QWIDGETSIZE_MAX);
+        const QSize least = minimumOuterSizeHint();
+        return m_aboveOrBelow ? QSize(QWIDGETSIZE_MAX, least.height())
+                              : QSize(least.width(), QWIDGETSIZE_MAX);
     }
+    void setAboveOrBelow(bool aboveOrBelow) { m_aboveOrBelow = aboveOrBelow; }
     QRect boxRect() const; // where the legend is drawn, empty when it shows nothing
 
 protected:
@@ -58,6 +62,7 @@ private:
     QSize boxSize() const;
     Legend m_legend;
     std::vector<LegendEntry> m_entries;
+    bool m_aboveOrBelow = false;
 };
 
 // An item that paints whatever its function paints; clipped to the plot area when asked.
@@ -76,7 +81,13 @@ private:
 
 // Axis numbers written by the program's number rule (shortest text, at most 15 significant digits).
 class NumberTicker : public QCPAxisTicker {
+public:
+    // Tick marks every spacing units between the numbered ticks; 0 leaves them to the ticker.
+    void setTickSpacing(double spacing) { m_tickSpacing = spacing; }
+
 protected:
+    int getSubTickCount(double tickStep) override;
+    double m_tickSpacing = 0;
     QVector<QString> createLabelVector(
         const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
@@ -99,10 +110,16 @@ private:
     QCPAxis* m_axis;
     QFont m_font;
     double m_degrees;
+    double m_widest = -1; // the widest label in pixels, once measured
 };
 
 class FixedNumberTicker : public QCPAxisTickerFixed {
+public:
+    void setTickSpacing(double spacing) { m_tickSpacing = spacing; }
+
 protected:
+    int getSubTickCount(double tickStep) override;
+    double m_tickSpacing = 0;
     QVector<QString> createLabelVector(
         const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };

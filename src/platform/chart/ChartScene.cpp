@@ -39,7 +39,10 @@ public:
     }
 
 protected:
-    QRect clipRect() const override { return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+    QRect clipRect() const override
+    {
+        return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
 
 private:
     int m_room;
@@ -54,7 +57,10 @@ public:
     }
 
 protected:
-    QRect clipRect() const override { return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+    QRect clipRect() const override
+    {
+        return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
 
 private:
     int m_room;
@@ -76,6 +82,7 @@ ChartScene::ChartScene(QCustomPlot* plot)
     m_header = new TextElement(m_plot, false);
     m_footer = new TextElement(m_plot, false);
     auto* body = new QCPLayoutGrid;
+    m_body = body;
     root->addElement(0, 0, m_header);
     root->addElement(1, 0, body);
     root->addElement(2, 0, m_footer);
@@ -146,6 +153,7 @@ void ChartScene::build(const ChartModel& model)
     m_header->setContent(h.text, toQFont(h.font), 0, h.isShowing);
     m_footer->setContent(f.text, toQFont(f.font), 0, f.isShowing);
     m_legend->setContent(model.legend(), legendEntries());
+    placeLegend(model.legend().anchor);
     m_symbolRoom = symbolRoom();
     configureAxes();
     // The axes stand off the plot area by the symbol room, so points at an axis end keep clear of the
@@ -173,6 +181,32 @@ void ChartScene::build(const ChartModel& model)
         },
         false);
     border->setLayer(QStringLiteral("overlay"));
+}
+
+void ChartScene::placeLegend(int anchor)
+{
+    // East (the default) right of the chart area, West left of it, North above, South below.
+    const bool west = anchor & Anchor::West;
+    const bool north = !west && !(anchor & Anchor::East) && (anchor & Anchor::North);
+    const bool south = !west && !(anchor & Anchor::East) && !north && (anchor & Anchor::South);
+    m_body->take(m_areaGrid);
+    m_body->take(m_legend);
+    m_body->simplify();
+    int areaRow = 0, areaCol = 0, legendRow = 0, legendCol = 1;
+    if (west) {
+        areaCol = 1;
+        legendCol = 0;
+    } else if (north || south) {
+        legendCol = 0;
+        areaRow = north ? 1 : 0;
+        legendRow = north ? 0 : 1;
+    }
+    m_legend->setAboveOrBelow(north || south);
+    m_body->addElement(areaRow, areaCol, m_areaGrid);
+    m_body->addElement(legendRow, legendCol, m_legend);
+    m_body->setRowStretchFactors(QList<double>(m_body->rowCount(), 1.0));
+    if (north || south)
+        m_body->setRowStretchFactor(legendRow, 0.001);
 }
 
 int ChartScene::symbolRoom() const
@@ -212,7 +246,8 @@ void ChartScene::configureAxis(int n)
     const Axis& a = m_model->axis(n);
     QCPAxis* qa = qcpAxis(n);
     const bool labelled = a.annotationMethod == Annotation::ValueLabels && !a.valueLabels.empty();
-    const bool automatic = m_model->isDefault(n, ChartModel::Bound::Min) && m_model->isDefault(n, ChartModel::Bound::Max);
+    const bool automatic
+        = m_model->isDefault(n, ChartModel::Bound::Min) && m_model->isDefault(n, ChartModel::Bound::Max);
     // A value axis with nothing drawn against it, no labels and no range of its own would be an empty
     // scale: it is not shown.
     const bool carries = n == 1 || m_model->hasData(n) || labelled || !automatic;
@@ -233,7 +268,7 @@ void ChartScene::configureAxis(int n)
     // Labels along the x axis are thinned where they would overlap.
     const auto textTicker = [&] {
         return n == 1 ? QSharedPointer<QCPAxisTickerText>(
-                            new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
+                   new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
                       : QSharedPointer<QCPAxisTickerText>::create();
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
@@ -257,9 +292,14 @@ void ChartScene::configureAxis(int n)
         auto ticker = QSharedPointer<FixedNumberTicker>::create();
         ticker->setTickStep(a.numSpacing.value);
         ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        if (!a.tickSpacing.isDefault)
+            ticker->setTickSpacing(a.tickSpacing.value);
         qa->setTicker(ticker);
     } else {
-        qa->setTicker(QSharedPointer<NumberTicker>::create());
+        auto ticker = QSharedPointer<NumberTicker>::create();
+        if (!a.tickSpacing.isDefault)
+            ticker->setTickSpacing(a.tickSpacing.value);
+        qa->setTicker(ticker);
     }
 
     const double q = clockwise(a.annotationRotation);

@@ -82,6 +82,7 @@ private:
     bool isPolar() const;
     std::vector<int> groupsInDrawingOrder() const;
 
+    void placeLegend(int anchor);
     int symbolRoom() const; // pixels a symbol needs beyond its point, 0 without symbols
     void configureAxes();
     void configureAxis(int n);
@@ -123,6 +124,7 @@ private:
     TextElement* m_y2Title = nullptr;
     LegendElement* m_legend = nullptr;
     QCPLayoutGrid* m_areaGrid = nullptr;
+    QCPLayoutGrid* m_body = nullptr;
     int m_symbolRoom = 0;
     QMargins m_inset;
     bool m_turnedXLabels = false; // x annotation drawn by paintTurnedTickLabels

@@ -170,7 +170,7 @@ struct Axis {
     AxisBound gridSpacing; // default: a grid line at every annotation; a fixed 0 draws none
     LineStyle gridStyle { LinePattern::None, 1, rgb(192, 192, 192) }; // pattern none: no grid
     AxisBound numSpacing; // step between annotated numbers
-    AxisBound tickSpacing; // kept with the chart; ticks follow numSpacing
+    AxisBound tickSpacing; // tick marks between the numbered ticks, where it divides their step
     AxisBound max, min, dataMax, dataMin; // raw settings
     bool operator==(const Axis&) const = default;
 
@@ -189,7 +189,7 @@ struct TextBlock {
 // The legend lists the series that have a series label, under its title text.
 struct Legend {
     bool isShowing = true;
-    int anchor = Anchor::East; // kept with the chart; the legend always stands right of the chart area
+    int anchor = Anchor::East; // right of the chart area; West left, North above, South below
     int orientation = 1; // kept with the chart; entries always run downwards
     FontSpec font;
     QString text; // title

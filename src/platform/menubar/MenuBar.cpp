@@ -276,11 +276,23 @@ void Band::popupMenu()
     menu()->popup(QCursor::pos());
 }
 
+void Band::followWidget(QAction* toggleView)
+{
+    // The band's visible state is what the user sees, whoever hid the widget.
+    connect(toggleView, &QAction::toggled, this, [this](bool shown) {
+        if (shown == visible_)
+            return;
+        visible_ = shown;
+        emit owner_->bandShownOrHidden(this);
+    });
+}
+
 void Band::hostWindow(QWidget* window)
 {
     if (!dock_) {
         dock_ = new QDockWidget(caption_, owner_->host());
         dock_->setObjectName(name_);
+        followWidget(dock_->toggleViewAction());
         owner_->host()->addDockWidget(Qt::BottomDockWidgetArea, dock_);
     }
     dock_->setWidget(window);
@@ -322,6 +334,7 @@ void Band::realise()
         if (name_ == QLatin1String("barFormat"))
             host->insertToolBarBreak(toolBar_);
         toolBar_->setVisible(visible_);
+        followWidget(toolBar_->toggleViewAction());
         break;
     }
     case BandKind::StatusBar: {

@@ -125,6 +125,7 @@ private:
     ~Band() override;
     void realise();
     void addPlacement(Tool* tool);
+    void followWidget(QAction* toggleView);
 
     MenuBar* owner_;
     QString name_, caption_;
@@ -165,6 +166,8 @@ signals:
     void toolClick(menubar::Tool* tool);
     void comboDrop(menubar::Tool* tool);
     void comboSelChange(menubar::Tool* tool);
+    // A toolbar or dock band was shown or hidden by Qt's own toolbar menu or the dock's close box.
+    void bandShownOrHidden(menubar::Band* band);
 
 private:
     friend class Band;

@@ -1,7 +1,7 @@
 // What makes a chart readable on screen: empty axes out of the way, thinned labels, whole points at the
 // axis ends, own colours for a second group, the radar's centre value, one drawing per change.
-#include "platform/chart/ChartView.h"
 #include "TestSupport.h"
+#include "platform/chart/ChartView.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -86,7 +86,8 @@ TEST_F(ChartReadability, OverlappingXLabelsAreThinnedToWholeSampleSteps)
         EXPECT_EQ(std::fmod(ticks[i], step), 0) << ticks[i]; // multiples of a whole step
         if (i > 0) {
             EXPECT_EQ(ticks[i] - ticks[i - 1], step);
-            const double apart = plot()->xAxis->coordToPixel(ticks[i]) - plot()->xAxis->coordToPixel(ticks[i - 1]);
+            const double apart
+                = plot()->xAxis->coordToPixel(ticks[i]) - plot()->xAxis->coordToPixel(ticks[i - 1]);
             EXPECT_GT(apart, widest); // labels do not touch
         }
     }
@@ -175,7 +176,8 @@ TEST_F(ChartReadability, DrawnOnceWhenShownAndNotAgainByAPicture)
     // The plot library draws its empty plot once after it is made; only what follows counts.
     QApplication::processEvents();
     int draws = 0;
-    QObject::connect(static_cast<QCustomPlot*>(fresh.plotWidget()), &QCustomPlot::afterReplot, [&] { ++draws; });
+    QObject::connect(
+        static_cast<QCustomPlot*>(fresh.plotWidget()), &QCustomPlot::afterReplot, [&] { ++draws; });
     ChartGroup& g = fresh.model().group(1);
     g.setNumSeries(1);
     for (int p = 1; p <= 50; ++p) {
@@ -198,4 +200,58 @@ TEST_F(ChartReadability, DrawnOnceWhenShownAndNotAgainByAPicture)
     // The window's layout is back at its own size: the point under a pixel is found there.
     const QPoint at = fresh.pixelOf(1, 1, 10)->toPoint();
     EXPECT_EQ(fresh.pointAt(at).point, 10);
+}
+
+TEST_F(ChartReadability, LegendStandsWhereItsAnchorSays)
+{
+    fillLine(10, 5, 1);
+    view.model().group(1).seriesLabels() = QStringList { QStringLiteral("Series one") };
+    const struct {
+        int anchor;
+        const char* side;
+    } cases[] = { { Anchor::East, "right" }, { Anchor::West, "left" }, { Anchor::North, "above" },
+        { Anchor::South, "below" } };
+    for (const auto& c : cases) {
+        view.model().legend().anchor = c.anchor;
+        redraw();
+        const QRectF plotArea = view.plotAreaRect();
+        // Walk from the plot area's middle outwards on the anchor's side until the legend is hit.
+        const QPointF mid = plotArea.center();
+        bool found = false;
+        for (int d = 1; d < 600 && !found; ++d) {
+            QPointF at = mid;
+            if (c.anchor == Anchor::East)
+                at.setX(plotArea.right() + d);
+            else if (c.anchor == Anchor::West)
+                at.setX(plotArea.left() - d);
+            else if (c.anchor == Anchor::North)
+                at.setY(plotArea.top() - d);
+            else
+                at.setY(plotArea.bottom() + d);
+            if (at.x() < 0 || at.y() < 0 || at.x() >= view.width() || at.y() >= view.height())
+                break;
+            found = view.pointAt(at.toPoint()).region == Region::Legend;
+        }
+        EXPECT_TRUE(found) << c.side;
+    }
+}
+
+TEST_F(ChartReadability, TickMarksFollowTheTickSpacing)
+{
+    fillLine(10, 0, 10);
+    Axis& y = view.model().axis(2);
+    y.numSpacing = { 10, false };
+    y.tickSpacing = { 2.5, false };
+    view.model().setBound(2, B::Min, 0);
+    view.model().setBound(2, B::Max, 60);
+    redraw();
+    QVector<double> ticks, subTicks;
+    plot()->yAxis->ticker()->generate(
+        plot()->yAxis->range(), QLocale::c(), QLatin1Char('g'), 6, ticks, &subTicks, nullptr);
+    ASSERT_GE(ticks.size(), 2);
+    const double step = ticks[1] - ticks[0];
+    int between = 0;
+    for (double s : subTicks)
+        between += s > ticks[0] && s < ticks[1];
+    EXPECT_EQ(between, static_cast<int>(std::round(step / 2.5)) - 1);
 }

@@ -1,0 +1,203 @@
+// Factorial analysis: effect labels, sheet reading and validation, contrasts, sums of squares, tests.
+#include "doe/FactorialAnalysis.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/statlib/Distributions.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <set>
+
+namespace doe {
+
+std::vector<unsigned> factorialEffectFactors(int k)
+{
+    std::vector<unsigned> effects;
+    for (int order = 1; order <= k; ++order) {
+        std::vector<unsigned> sameOrder;
+        for (unsigned mask = 1; mask < (1u << k); ++mask)
+            if (std::popcount(mask) == order)
+                sameOrder.push_back(mask);
+        // Lexicographic by the factor letters: compare the sorted letter strings.
+        auto letters = [k](unsigned mask) {
+            QString s;
+            for (int j = 0; j < k; ++j)
+                if (mask & (1u << j))
+                    s += QChar(u'A' + j);
+            return s;
+        };
+        std::sort(sameOrder.begin(), sameOrder.end(),
+            [&](unsigned x, unsigned y) { return letters(x) < letters(y); });
+        effects.insert(effects.end(), sameOrder.begin(), sameOrder.end());
+    }
+    return effects;
+}
+
+QStringList factorialEffectLabels(int k)
+{
+    QStringList labels;
+    for (unsigned mask : factorialEffectFactors(k)) {
+        QStringList letters;
+        for (int j = 0; j < k; ++j)
+            if (mask & (1u << j))
+                letters << QString(QChar(u'A' + j));
+        labels << (letters.size() == 1 ? QStringLiteral("Factor ") + letters.first() : letters.join(u'*'));
+    }
+    labels << QStringLiteral("Error");
+    return labels;
+}
+
+std::optional<DesignSize> factorialDesignSize(const grid::SheetModel& sheet)
+{
+    const QString tag = sheet.tag();
+    DesignSize size;
+    if (!tag.isEmpty()) {
+        const int p = tag.indexOf(u';');
+        if (p < 0)
+            return std::nullopt;
+        size.r = basic::leadingNumber(tag.left(p));
+        size.a = basic::leadingNumber(tag.mid(p + 1));
+        return size;
+    }
+    size.r = sheet.maxCols();
+    switch (sheet.maxRows()) {
+    case 5:
+        size.a = 2;
+        break;
+    case 9:
+        size.a = 3;
+        break;
+    case 17:
+        size.a = 4;
+        break;
+    case 33:
+        size.a = 5;
+        break;
+    default:
+        return std::nullopt; // no factor count of its own: never one left from an earlier sheet
+    }
+    return size;
+}
+
+FactorialRuns readFactorialRuns(const grid::SheetModel& sheet, int k, int r)
+{
+    FactorialRuns out;
+    const int n = 1 << k;
+    std::set<unsigned> seen;
+    for (int t = 1; t <= n; ++t) {
+        for (int j = 1; j <= r; ++j) {
+            double v = 0;
+            if (!basic::tryNumericValue(sheet.text(j, t), v)) {
+                out.refusal = DesignRefusal::NullCell;
+                return out;
+            }
+            out.values.push_back(v);
+        }
+        unsigned level = 0;
+        for (int f = 0; f < k; ++f) {
+            const QString sign = sheet.text(grid::rowHeaderColumn(f), t).trimmed();
+            if (sign == QStringLiteral("+"))
+                level |= 1u << f;
+            else if (sign != QStringLiteral("-")) {
+                out.refusal = DesignRefusal::NullCell;
+                return out;
+            }
+        }
+        if (!seen.insert(level).second) { // a combination twice leaves another one out
+            out.refusal = DesignRefusal::NullCell;
+            return out;
+        }
+        out.levels.push_back(level);
+    }
+    return out;
+}
+
+FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r)
+{
+    FactorialResult res;
+    res.k = k;
+    res.r = r;
+    res.runs = 1 << k;
+    res.labels = factorialEffectLabels(k);
+    const int n = res.runs;
+    const std::size_t rr = std::size_t(r);
+    // Everything from the values less the first one: the differences are exact, so a large common
+    // offset costs no digits; contrasts and deviations do not depend on the offset.
+    const double reference = runs.values.empty() ? 0 : runs.values.front();
+    std::vector<double> total(std::size_t(n), 0.0);
+    double grandSum = 0;
+    for (int t = 0; t < n; ++t) {
+        bool constant = true;
+        double sum = 0;
+        for (std::size_t j = 0; j < rr; ++j) {
+            const double v = runs.values[std::size_t(t) * rr + j];
+            sum += v - reference;
+            constant = constant && v == runs.values[std::size_t(t) * rr];
+        }
+        total[std::size_t(t)] = sum;
+        grandSum += sum;
+        if (!constant) {
+            const double mean = sum / r;
+            for (std::size_t j = 0; j < rr; ++j) {
+                const double d = runs.values[std::size_t(t) * rr + j] - reference - mean;
+                res.ssError += d * d;
+            }
+        }
+    }
+    const double grandMean = grandSum / (double(n) * r);
+    bool allEqual = true;
+    for (double v : runs.values) {
+        const double d = v - reference - grandMean;
+        res.ssTotal += d * d;
+        allEqual = allEqual && v == reference;
+    }
+    if (allEqual)
+        res.ssTotal = 0;
+
+    const std::vector<unsigned> effects = factorialEffectFactors(k);
+    for (unsigned mask : effects) {
+        double c = 0;
+        for (int t = 0; t < n; ++t) {
+            // "+" as +1 and "-" as -1: the run is on the plus side when an even number of the
+            // effect's factors stand at "-".
+            const int minus = std::popcount(mask & ~runs.levels[std::size_t(t)]);
+            c += minus % 2 == 0 ? total[std::size_t(t)] : -total[std::size_t(t)];
+        }
+        res.contrast.push_back(c);
+        res.effect.push_back(c / (double(n / 2) * r));
+        res.ss.push_back(c * c / (double(n) * r));
+    }
+    res.dfError = n * (r - 1);
+    res.dfTotal = n * r - 1;
+    res.msError = res.ssError / res.dfError;
+    if (res.ssTotal > 0)
+        for (double s : res.ss)
+            res.percent.push_back(s / res.ssTotal * 100);
+    if (res.ssError > 0) {
+        for (double s : res.ss) {
+            const double f = s / res.msError;
+            res.f0.push_back(f);
+            res.pValue.push_back(1.0 - statlib::GetDFF(f, 1, res.dfError));
+        }
+    }
+    for (int f = 0; f < k; ++f) {
+        double low = 0, high = 0;
+        int nLow = 0, nHigh = 0;
+        for (int t = 0; t < n; ++t) {
+            if (runs.levels[std::size_t(t)] & (1u << f)) {
+                high += total[std::size_t(t)];
+                ++nHigh;
+            } else {
+                low += total[std::size_t(t)];
+                ++nLow;
+            }
+        }
+        res.lowMean.push_back(reference + low / (double(r) * nLow));
+        res.highMean.push_back(reference + high / (double(r) * nHigh));
+    }
+    return res;
+}
+
+} // namespace doe
