@@ -9,6 +9,7 @@
 #include "graphs/GraphProcedures.h"
 #include "doe/DesignProcedures.h"
 #include "project/ProjectProcedures.h"
+#include "regression/RegressionProcedures.h"
 #include "shell/CommandTable.h"
 #include "statistics/StatisticsRegistration.h"
 
@@ -26,6 +27,7 @@ void registerAllFamilies()
         &project::registerProject,
         &statistics::registerStatistics,
         &anova::registerAnova,
+        &regression::registerRegression,
     });
 }
 
