@@ -1,5 +1,5 @@
 // The capability analysis from the click on its tool to the filled window, on 100,000 values in one column
-// read as subgroups of 5: selection check, the specification dialog (answered by script), block read,
+// read as subgroups of 5: selection check, the limits dialog (answered by script), block read,
 // statistics, classes, report grid and chart.
 #include "Families.h"
 #include "analysis/DataChart.h"

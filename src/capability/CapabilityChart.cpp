@@ -128,7 +128,7 @@ void fillCapabilityChart(chart::ChartModel& m, const QString& caption, const Cap
     m.setBound(AxisY2, B::Max, m.bound(AxisY, B::Max));
     m.setBound(AxisY2, B::Min, m.bound(AxisY, B::Min));
 
-    // Lines stand only at limits that were given; the centre of the specification exists only between two.
+    // Lines stand only at limits that were given; the centre between the limits exists only when both are given.
     if (upper) {
         verticalLine(m, UpperLine, FirstUpperPoint, s.usl, 0.98);
         addCapabilityLabel(m, QStringLiteral("Label2"), QStringLiteral("USL: ") + basic::numberText(s.usl),
