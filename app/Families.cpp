@@ -7,6 +7,7 @@
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
 #include "doe/DesignProcedures.h"
+#include "gage/GageProcedures.h"
 #include "project/ProjectProcedures.h"
 #include "shell/CommandTable.h"
 #include "statistics/StatisticsRegistration.h"
@@ -21,6 +22,7 @@ void registerAllFamilies()
         &distributions::registerDistributions,
         &graphs::registerGraphs,
         &doe::registerDoe,
+        &gage::registerGage,
         &project::registerProject,
         &statistics::registerStatistics,
         &anova::registerAnova,
