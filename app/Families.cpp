@@ -8,6 +8,7 @@
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
 #include "doe/DesignProcedures.h"
+#include "gage/GageProcedures.h"
 #include "project/ProjectProcedures.h"
 #include "regression/RegressionProcedures.h"
 #include "shell/CommandTable.h"
@@ -24,6 +25,7 @@ void registerAllFamilies()
         &distributions::registerDistributions,
         &graphs::registerGraphs,
         &doe::registerDoe,
+        &gage::registerGage,
         &project::registerProject,
         &statistics::registerStatistics,
         &anova::registerAnova,

@@ -1,0 +1,327 @@
+// The gage study end to end: the dialog's checks, the sheet it lays out, and the average-and-range
+// report and chart of the sheet's button.
+#include "ShellFixture.h"
+#include "TestSupport.h"
+
+#include "analysis/DataChart.h"
+#include "gage/GageProcedures.h"
+#include "gage/GageStudy.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/ui/SpinButton.h"
+#include "shell/DOEDoc.h"
+
+#include <QTabWidget>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+class GageFixture : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        logStart = main->sessionText().split(u'\n').size();
+    }
+
+    // The study dialog through mnuGageRR; the script sets the controls and presses a button.
+    void dialog(const std::function<void(gage::GageRRFactor*)>& script)
+    {
+        runner.expect(QStringLiteral("GageRRFactor"), [=](QDialog* d) { script(static_cast<gage::GageRRFactor*>(d)); });
+        click("mnuGageRR");
+    }
+    shell::DOEDoc* study(int parts, int appraisers, int replicates, const QString& tolerance = QStringLiteral("1"))
+    {
+        dialog([=](gage::GageRRFactor* f) {
+            f->Parts->setCurrentRow(parts - 2);
+            f->Operators->setCurrentRow(appraisers - 2);
+            f->TotalRepeat->setText(QString::number(replicates));
+            f->Toltxt->setText(tolerance);
+            f->Ok->click();
+        });
+        return sheet();
+    }
+    shell::DOEDoc* sheet() { return qobject_cast<shell::DOEDoc*>(main->state().CurrentDesignSheet.data()); }
+    analysis::DataChart* result() { return qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data()); }
+    void press(shell::DOEDoc* doc)
+    {
+        main->mdiArea()->setActiveSubWindow(doc);
+        QApplication::processEvents();
+        doc->DOESheet_ButtonClicked();
+        QApplication::processEvents();
+    }
+    QStringList newLog() const
+    {
+        QStringList lines = main->sessionText().split(u'\n');
+        for (QString& l : lines)
+            l.remove(u'\r');
+        return lines.mid(logStart);
+    }
+    // The worked example: part 1 reads 10, 12 / 11, 11 and part 2 reads 20, 20 / 21, 23.
+    shell::DOEDoc* workedExample(const QString& tolerance = QStringLiteral("1"))
+    {
+        shell::DOEDoc* doc = study(2, 2, 2, tolerance);
+        const QStringList p1 { "10", "12", "11", "11" }, p2 { "20", "20", "21", "23" };
+        for (int k = 0; k < 4; ++k) {
+            doc->DOESheet()->setText(1, k + 1, p1[k]);
+            doc->DOESheet()->setText(2, k + 1, p2[k]);
+        }
+        return doc;
+    }
+    static double num(const grid::SheetModel& g, int col, int row) { return g.text(col, row).toDouble(); }
+
+    qsizetype logStart = 0;
+};
+
+TEST_F(GageFixture, DefaultStudyLaysOutTheSheet)
+{
+    dialog([](gage::GageRRFactor* f) {
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Gage R&R "));
+        EXPECT_EQ(f->Parts->currentItem()->text(), QStringLiteral("10"));
+        EXPECT_EQ(f->Operators->currentItem()->text(), QStringLiteral("3"));
+        EXPECT_EQ(f->TotalRepeat->text(), QStringLiteral("3"));
+        EXPECT_EQ(f->Toltxt->text(), QStringLiteral("1"));
+        f->Ok->click();
+    });
+    shell::DOEDoc* doc = sheet();
+    ASSERT_NE(doc, nullptr);
+    const grid::SheetModel& s = *doc->DOESheet();
+    EXPECT_EQ(doc->caption(), QStringLiteral("Gage R&R Design"));
+    EXPECT_EQ(s.tag(), QStringLiteral(" 3; 10; 3"));
+    EXPECT_EQ(s.maxCols(), 10);
+    EXPECT_EQ(s.maxRows(), 10);
+    EXPECT_EQ(s.text(grid::rowHeaderColumn(0), grid::HeaderRow1), QStringLiteral("Gage R&R"));
+    EXPECT_EQ(s.text(1, grid::HeaderRow1), QStringLiteral("Part  1"));
+    EXPECT_EQ(s.text(10, grid::HeaderRow1), QStringLiteral("Part  10"));
+    const QString labels[] = { "Appraiser A", "Appraiser B", "Appraiser C" };
+    for (int row = 1; row <= 9; ++row) {
+        EXPECT_EQ(s.text(grid::rowHeaderColumn(0), row), labels[(row - 1) / 3]) << row;
+        EXPECT_EQ(s.text(grid::rowHeaderColumn(1), row), QStringLiteral("Replicate  %1").arg((row - 1) % 3 + 1));
+    }
+    EXPECT_EQ(s.cellType(10, 10).buttonText, QStringLiteral("Start analysis"));
+    EXPECT_EQ(s.cellType(10, 10).kind, grid::CellKind::Button);
+    EXPECT_NE(s.cellType(9, 10).kind, grid::CellKind::Button);
+    EXPECT_TRUE(newLog().join("").isEmpty());
+}
+
+TEST_F(GageFixture, TenAppraisersFifteenReplicates)
+{
+    const grid::SheetModel& s = *study(3, 10, 15)->DOESheet();
+    EXPECT_EQ(s.maxRows(), 151);
+    EXPECT_EQ(s.text(grid::rowHeaderColumn(0), 150), QStringLiteral("Appraiser J"));
+    EXPECT_EQ(s.text(grid::rowHeaderColumn(1), 150), QStringLiteral("Replicate  15"));
+    EXPECT_EQ(s.tag(), QStringLiteral(" 15; 3; 10"));
+}
+
+// Entries are checked on OK: a refused one brings the message and its start text back, no sheet opens.
+TEST_F(GageFixture, DialogRefusesOnOk)
+{
+    struct Case {
+        const char* replicates;
+        const char* tolerance;
+        const char* replicatesAfter;
+        const char* toleranceAfter;
+    };
+    const Case cases[] = { { "3.5", "1", "3", "1" }, { "1", "1", "3", "1" }, { "16", "1", "3", "1" },
+        { "", "1", "3", "1" }, { "3", "0", "3", "1" }, { "3", "-2", "3", "1" }, { "3", "-", "3", "1" },
+        { "3", "", "3", "1" } };
+    for (const Case& c : cases) {
+        prompter.clear();
+        dialog([&](gage::GageRRFactor* f) {
+            f->TotalRepeat->setText(c.replicates);
+            f->Toltxt->setText(c.tolerance);
+            f->Ok->click();
+            EXPECT_EQ(f->TotalRepeat->text(), QString(c.replicatesAfter)) << c.replicates;
+            EXPECT_EQ(f->Toltxt->text(), QString(c.toleranceAfter)) << c.tolerance;
+            f->Cancel->click();
+        });
+        EXPECT_EQ(prompter.texts(), QStringList { QStringLiteral("Please, input valid data") }) << c.replicates
+                                                                                               << c.tolerance;
+        EXPECT_EQ(sheet(), nullptr);
+    }
+    // Typing "0.5" and "12" digit by digit is not interrupted.
+    prompter.clear();
+    dialog([](gage::GageRRFactor* f) {
+        for (const char* t : { "0", "0.", "0.5" })
+            f->Toltxt->setText(t);
+        for (const char* t : { "1", "12" })
+            f->TotalRepeat->setText(t);
+        EXPECT_EQ(f->UpDown->value(), 12);
+        f->Ok->click();
+    });
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->DOESheet()->tag(), QStringLiteral(" 12; 10; 3"));
+}
+
+TEST_F(GageFixture, WorkedExampleReport)
+{
+    press(workedExample());
+    analysis::DataChart* w = result();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->caption(), QStringLiteral("Gage R&R"));
+    const grid::SheetModel& g = *w->DataView();
+    EXPECT_EQ(g.maxCols(), 5);
+    EXPECT_EQ(g.maxRows(), 24);
+    // Study variations to 8 decimals: EV 4.9751243781, AV 3.4376550144, GRR 6.0472584347,
+    // PV 42.43281471, TV 42.8615573538 (the worked example's printed values).
+    EXPECT_EQ(g.text(3, 11), QStringLiteral("6.04725843"));
+    EXPECT_EQ(g.text(3, 12), QStringLiteral("4.97512438"));
+    EXPECT_EQ(g.text(3, 13), QStringLiteral("3.43765501"));
+    EXPECT_EQ(g.text(3, 14), QStringLiteral("42.43281471"));
+    EXPECT_EQ(g.text(3, 15), QStringLiteral("42.86155735"));
+    EXPECT_EQ(g.text(2, 17), QStringLiteral("9"));
+    EXPECT_EQ(g.text(1, 1), QStringLiteral("1. Gage R&R"));
+    EXPECT_EQ(g.text(3, 2), QStringLiteral(" %Contribution"));
+    EXPECT_EQ(g.text(1, 4), QStringLiteral("  Repeatability"));
+    EXPECT_EQ(g.text(3, 7), QStringLiteral("100.00"));
+    EXPECT_EQ(g.text(4, 15), QStringLiteral("100.00"));
+    EXPECT_EQ(g.text(5, 10), QStringLiteral(" %Tolerance(SV/Tolerance)"));
+    EXPECT_EQ(g.text(2, 24), QStringLiteral("  \u043e Over 30% : Unacceptable"));
+    // %SV of GRR = 100 * round(6.0472584347 / 42.8615573538, 10) = 14.10882...: " Good", blue.
+    EXPECT_NEAR(num(g, 4, 11), 100 * 6.0472584347 / 42.8615573538, 1e-8);
+    EXPECT_EQ(g.text(2, 19), QStringLiteral(" Good"));
+    EXPECT_EQ(g.foreColor(2, 19), chart::rgb(0, 0, 255));
+    EXPECT_EQ(g.foreColor(4, 11), chart::rgb(255, 0, 0));
+    EXPECT_EQ(g.text(2, 8), QStringLiteral("1"));
+    // Tolerance percent of GRR with tolerance 1: 100 * 6.0472584347.
+    EXPECT_NEAR(num(g, 5, 11), 604.72584347, 1e-7);
+    EXPECT_EQ(newLog(), (QStringList { "Gage R&R Analysis is starting", "Gage R&R Analysis is completed" }));
+
+    const chart::ChartModel& m = w->DataChartView()->model();
+    const chart::ChartGroup& bars = m.group(1);
+    EXPECT_EQ(bars.chartType(), chart::ChartType::Bar);
+    EXPECT_EQ(bars.seriesLabels(), (QStringList { "%Contribution", "%Study Variation", "%Tolerance" }));
+    EXPECT_EQ(bars.pointLabels(), (QStringList { "Gage R&R", "Repeatability", "Reproducibility", "Part-To-Part" }));
+    EXPECT_NEAR(bars.y(2, 4), num(g, 4, 14), 1e-12);
+    EXPECT_NEAR(bars.y(1, 1), num(g, 3, 3), 1e-12);
+    EXPECT_EQ(m.axis(2).title, QStringLiteral("Percent(%)"));
+    EXPECT_EQ(m.header().text, QStringLiteral("Gage R&R"));
+    EXPECT_EQ(w->DataChartTab()->currentIndex(), 0);
+}
+
+// Each sheet reports with its own tolerance, also after a later study with another one.
+TEST_F(GageFixture, ToleranceStaysWithItsSheet)
+{
+    shell::DOEDoc* first = workedExample(QStringLiteral("0.5"));
+    study(5, 2, 2, QStringLiteral("4"));
+    press(first);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->DataView()->text(2, 8), QStringLiteral("0.5"));
+    EXPECT_NEAR(num(*result()->DataView(), 5, 11), 1209.45168694, 1e-7);
+}
+
+// 20 parts x 3 appraisers x 3 replicates; expected values from tests/gage/gage_expected.py, an
+// independent computation with the textbook constants (d2*(20, 1) from d2 = 3.735, d3 = 0.729).
+TEST_F(GageFixture, TwentyPartsAgainstIndependentComputation)
+{
+    shell::DOEDoc* doc = study(20, 3, 3);
+    for (int j = 1; j <= 20; ++j)
+        for (int a = 1; a <= 3; ++a)
+            for (int t = 1; t <= 3; ++t) {
+                const double part = ((j * 7) % 11) * 0.004 - 0.02;
+                const double bias = (a - 1) * 0.0015;
+                const double noise = (((j * 5 + a * 3 + t * 2) % 7) - 3) * 0.0007;
+                const double v = std::round((74.0 + part + bias + noise) * 1e4) / 1e4;
+                doc->DOESheet()->setText(j, (a - 1) * 3 + t, QString::number(v, 'f', 4));
+            }
+    press(doc);
+    ASSERT_NE(result(), nullptr);
+    const grid::SheetModel& g = *result()->DataView();
+    const double sv[] = { 0.014563617942422039, 0.011329001771999882, 0.009151649382644674,
+        0.06356548401223842, 0.06521249669567157 };
+    const double pct[] = { 22.332556918325576, 17.372439863588042, 14.033582283090395, 97.474391003431 };
+    const double contrib[] = { 4.987430985102515, 3.018016668139829, 1.9694143169626857, 95.01256901489748 };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(num(g, 3, 11 + i), sv[i], 1e-8) << i;
+        EXPECT_NEAR(num(g, 2, 11 + i), sv[i] / 6, 1e-8) << i;
+        if (i < 4) {
+            EXPECT_NEAR(num(g, 4, 11 + i), pct[i], 1e-6) << i;
+            EXPECT_NEAR(num(g, 3, 3 + i), contrib[i], 1e-6) << i;
+        }
+    }
+    EXPECT_EQ(g.text(2, 17), QStringLiteral("6"));
+    EXPECT_EQ(g.text(2, 19), QStringLiteral(" Marginal"));
+    EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+}
+
+// Negative deviations count like any reading: a study of deviations equals the study of the readings.
+TEST_F(GageFixture, NegativeReadingsCount)
+{
+    shell::DOEDoc* doc = study(2, 2, 2);
+    const QStringList p1 { "-5", "-3", "-4", "-4" }, p2 { "5", "5", "6", "8" };
+    for (int k = 0; k < 4; ++k) {
+        doc->DOESheet()->setText(1, k + 1, p1[k]);
+        doc->DOESheet()->setText(2, k + 1, p2[k]);
+    }
+    press(doc);
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->DataView()->text(3, 11), QStringLiteral("6.04725843"));
+    EXPECT_EQ(result()->DataView()->text(3, 14), QStringLiteral("42.43281471"));
+}
+
+TEST_F(GageFixture, RefusedStudies)
+{
+    struct Case {
+        const char* name;
+        QStringList part2;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "empty last cell", { "20", "20", "21", "" }, "Include improper data or null cells" },
+        { "text cell", { "20", "x", "21", "23" }, "Include improper data or null cells" },
+        { "all equal", { "10", "10", "10", "10" }, "Improper data for Gage R&R study" },
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        shell::DOEDoc* doc = study(2, 2, 2);
+        for (int k = 0; k < 4; ++k) {
+            doc->DOESheet()->setText(1, k + 1, QStringLiteral("10"));
+            doc->DOESheet()->setText(2, k + 1, c.part2[k]);
+        }
+        const qsizetype before = newLog().size();
+        press(doc);
+        EXPECT_EQ(prompter.texts(), QStringList { c.message }) << c.name;
+        EXPECT_EQ(newLog().mid(before), QStringList { "Cancel Gagre R&R study" }) << c.name;
+        EXPECT_EQ(result(), nullptr) << c.name;
+    }
+}
+
+// A sheet without its Tag (as a reopened one) is read from its size and last replicate label, with
+// tolerance 1.
+TEST_F(GageFixture, SheetWithoutTagIsRebuilt)
+{
+    shell::DOEDoc* doc = workedExample(QStringLiteral("0.25"));
+    doc->DOESheet()->setTag(QString());
+    press(doc);
+    EXPECT_EQ(doc->DOESheet()->tag(), QStringLiteral(" 2; 2; 2"));
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(result()->DataView()->text(3, 11), QStringLiteral("6.04725843"));
+    EXPECT_EQ(result()->DataView()->text(2, 8), QStringLiteral("1"));
+}
+
+TEST(GageStudy, GradeBoundariesAndConstants)
+{
+    const std::pair<double, const char*> grades[] = { { 9.9999, " Excellent" }, { 10, " Good" },
+        { 19.99, " Good" }, { 20, " Marginal" }, { 29.9, " Marginal" }, { 30, " Unacceptable" } };
+    for (const auto& [s, text] : grades) {
+        bool red = false;
+        EXPECT_EQ(gage::gageGrade(s, &red), QString(text)) << s;
+        EXPECT_EQ(red, s >= 20) << s;
+    }
+    EXPECT_EQ(gage::gageD2Star(9, 2), 3.025);
+    EXPECT_EQ(gage::gageD2Star(12, 16), 3.259);
+    EXPECT_EQ(gage::gageD2Star(3, 15), 1.708);
+    EXPECT_EQ(gage::gageD2Star(3, 16), 1.693);
+    // Beyond the table: sqrt(d2^2 + d3^2) with d2(20) = 3.735, d3(20) = 0.729 -> 3.805.
+    EXPECT_NEAR(gage::gageD2Star(20, 1), 3.805, 1e-12);
+}
+
+} // namespace
