@@ -5,6 +5,7 @@
 #include "analysis/ControlLimitDialogs.h"
 #include "analysis/ControlForm.h"
 #include "controlcharts/ControlChartWindow.h"
+#include "controlcharts/IndividualsProcedures.h"
 #include "controlcharts/RChart.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/XbarChart.h"
@@ -79,6 +80,7 @@ void registerControlCharts(shell::CommandTable& table)
         [](shell::OrvexMainMDI& main) { analysis::showControlTwoLimit(main); }, false, QStringLiteral("XbarRView")});
     table.add({QStringLiteral("mnuBarX"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { XbarView(main); }});
     table.add({QStringLiteral("mnuR"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { RView(main); }});
+    registerIndividualCharts(table);
 }
 
 } // namespace controlcharts
