@@ -177,3 +177,30 @@ TEST_F(XmrView, Refusals)
         EXPECT_TRUE(runner.unexpected.isEmpty());
     }
 }
+
+TEST_F(XmrView, HundredValuesAround74AreDrawnWithinTheirAxes)
+{
+    // 100 values 74.000 +/- 0.010 in a repeating pattern; ORVEX_SHOT_DIR keeps a picture of the window.
+    const double steps[] = { 0.002, -0.004, 0.007, -0.001, 0.0, 0.005, -0.008, 0.003, -0.002, 0.009 };
+    for (int i = 0; i < 100; ++i)
+        sheet().setText(1, i + 1, QString::number(74.0 + steps[i % 10] * ((i / 10) % 2 ? -1 : 1), 'f', 3));
+    select(1, 1, 1, 100);
+    estimatedLimits();
+    orderLabels();
+    click("mnuX-Rs");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    form->resize(1000, 700);
+    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+    if (!dir.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-100.png"));
+    using B = chart::ChartModel::Bound;
+    const chart::ChartModel& one = form->ChartOne()->model();
+    const chart::ChartModel& two = form->ChartTwo()->model();
+    const double ucl = one.group(1).y(1, 1), lcl = one.group(1).y(2, 1);
+    EXPECT_LT(one.bound(2, B::Min), std::min(lcl, 73.991));
+    EXPECT_GT(one.bound(2, B::Max), std::max(ucl, 74.009));
+    EXPECT_GT(one.bound(2, B::Min), 73.9); // not flattened towards 0
+    EXPECT_EQ(range(two, 1), QStringLiteral("1.95..100.05"));
+    EXPECT_GT(two.bound(2, B::Max), two.group(1).y(1, 2)); // the MR UCL is inside the range
+}
