@@ -4,10 +4,12 @@
 #include "capability/CapabilityProcedures.h"
 #include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
+#include "controlcharts/TimeWeightedProcedures.h"
 #include "distributions/DistributionForm.h"
 #include "graphs/GraphProcedures.h"
 #include "doe/DesignProcedures.h"
 #include "project/ProjectProcedures.h"
+#include "regression/RegressionProcedures.h"
 #include "shell/CommandTable.h"
 #include "statistics/StatisticsRegistration.h"
 
@@ -17,6 +19,7 @@ void registerAllFamilies()
 {
     shell::setFamilyRegistrations({
         &controlcharts::registerControlCharts,
+        &controlcharts::registerTimeWeightedCharts,
         &capability::registerCapability,
         &distributions::registerDistributions,
         &graphs::registerGraphs,
@@ -24,6 +27,7 @@ void registerAllFamilies()
         &project::registerProject,
         &statistics::registerStatistics,
         &anova::registerAnova,
+        &regression::registerRegression,
     });
 }
 

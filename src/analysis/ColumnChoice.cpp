@@ -68,12 +68,6 @@ bool choiceEmpty(const ChoiceShape& s)
     return s.in.dataRowCnt == 0 && s.in.dataColCnt == 0;
 }
 
-// A block that starts right of the last data column holds no column that was ever read.
-bool choiceRightOfData(const ChoiceShape& s)
-{
-    return !s.wholeSheet && !s.wholeRows && s.in.selCol > s.in.dataColCnt && s.in.selCol2 >= s.in.dataColCnt;
-}
-
 // The standard block of the selection as a column choice; a cell block keeps the rows below the data
 // when it ends left of the last data column.
 bool choiceBlock(shell::OrvexMainMDI& main, const ChoiceShape& s, int minColumns, const QString& shapeMessage,
@@ -139,10 +133,6 @@ void VariableSelect(shell::OrvexMainMDI& main)
     }
     if (!s.wholeSheet && !s.wholeCols && !s.block)
         return;
-    if (choiceRightOfData(s)) {
-        choiceWarn(ChoiceValidData);
-        return;
-    }
     const int need = mode == shell::ModeTwowayOrLineGraph ? 3 : 2;
     shell::SelectionResult r;
     if (!choiceBlock(main, s, need, QStringLiteral("Please,select two columns"), &r))
@@ -196,10 +186,6 @@ void ParetoSelect(shell::OrvexMainMDI& main)
         choiceWarn(ChoiceValidData);
         return;
     }
-    if (choiceRightOfData(s)) {
-        choiceWarn(ChoiceValidData);
-        return;
-    }
     shell::SelectionResult r;
     if (!choiceBlock(main, s, 2, ChoiceValidData, &r))
         return;
@@ -224,7 +210,7 @@ void PieChartSelect(shell::OrvexMainMDI& main)
     if (s.in.blockSelected)
         writeSteps(st, s);
     main.AppendSessionLog(QStringLiteral("Pie chart generation is starting"));
-    if (!((s.wholeCols || s.block) && s.colSpan == 1) || choiceRightOfData(s)) {
+    if (!((s.wholeCols || s.block) && s.colSpan == 1)) {
         choiceWarn(ChoiceTwoColumns);
         return;
     }
@@ -287,10 +273,6 @@ void choiceGraphColumns(shell::OrvexMainMDI& main, bool oneColumnDraws, const QS
     }
     if (!s.wholeSheet && !s.wholeCols && !s.block)
         return;
-    if (choiceRightOfData(s)) {
-        choiceWarn(ChoiceValidData);
-        return;
-    }
     shell::SelectionResult r;
     if (!choiceBlock(main, s, 2, ChoiceTwoColumns, &r))
         return;
@@ -329,11 +311,6 @@ void RunSelect(shell::OrvexMainMDI& main)
     const ChoiceShape s = choiceShape(*sheet);
     if (choiceEmpty(s)) {
         choiceWarn(ChoiceSelectData);
-        return;
-    }
-    if (choiceRightOfData(s) && s.in.blockSelected) {
-        writeSteps(main.state(), s);
-        choiceWarn(ChoiceValidData);
         return;
     }
     shell::SelectionOptions o;

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace analysis {
 
@@ -64,9 +65,11 @@ void trackPages(shell::DocumentWindow* window, QTabWidget* tab, int* currentPage
 
 std::optional<QString> hoverTextAt(chart::ChartView* view, HoverChart hoverChart, const QString& caption, const QPoint& pixel)
 {
-    const chart::HitResult hit = view->pointAt(pixel, 1, chart::Lookup::XY);
+    // The run chart's hover text belongs to its subgroup means, which chart group 2 holds.
+    const int hoverGroup = hoverChart == HoverChart::Result && caption == QLatin1String("Run chart") ? 2 : 1;
+    const chart::HitResult hit = view->pointAt(pixel, hoverGroup, chart::Lookup::XY);
     const bool isHit = isHoverHit(hit.region, hit.series, hit.point, hit.distance);
-    const chart::ChartGroup& group = view->model().group(1);
+    const chart::ChartGroup& group = view->model().group(hoverGroup);
     HoverData data{[&group](int s, int p) { return group.x(s, p); }, [&group](int s, int p) { return group.y(s, p); }};
     return chartHoverText(hoverChart, caption, isHit ? hit.series : 0, isHit ? hit.point : 0,
                           data);
@@ -133,6 +136,9 @@ void DataChart::showFilled()
     }
     show();
     mainWindow()->mdiArea()->setActiveSubWindow(this);
+    // Showing and activating can lay the chart out at more than one size before its first paint; draw it
+    // again from the filled model once the window has settled, so it never stays on an empty plot.
+    QTimer::singleShot(0, chart_, [view = chart_] { view->refresh(); });
 }
 
 void DataChart::giveUp()

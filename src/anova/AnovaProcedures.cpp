@@ -98,7 +98,7 @@ void fitAnovaReportView(grid::SheetView& view)
                 onlyFirst = false;
         }
         if (onlyFirst && !texts[1].isEmpty() && g.typeHAlign(1, r) == grid::HAlign::Left) {
-            view.setSpan(r - 1, 0, 1, 6);
+            g.mergeCells(grid::Block { 1, r, 6, r }); // in the model, so a reopened window keeps it
             continue;
         }
         for (int c = 1; c <= 6; ++c) {

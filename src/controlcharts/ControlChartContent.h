@@ -37,6 +37,19 @@ struct AxisValueLabel {
     QString text;
 };
 
+// Limits that follow each sample's size, drawn in chart group 2 as horizontal steps one sample wide:
+// sample i owns points 2i - 1 (X = i - 0.5) and 2i (X = i + 0.5).
+enum class LimitStep { UclStep = 1, LclStep, UpperZoneStep, LowerZoneStep };
+inline constexpr int LimitStepCount = 4;
+
+struct LimitStepSeries {
+    std::vector<double> x; // 2k positions, shared by the four series
+    std::array<std::vector<double>, LimitStepCount> y; // NoPointValue for holes
+
+    std::vector<double>& at(LimitStep s) { return y[static_cast<std::size_t>(s) - 1]; }
+    const std::vector<double>& at(LimitStep s) const { return y[static_cast<std::size_t>(s) - 1]; }
+};
+
 struct ControlChartContent {
     int pointCount = 0; // point i (1-based) sits at X = i
     std::array<std::vector<double>, ControlSeriesCount> series; // Y values, NoPointValue for holes
@@ -58,6 +71,8 @@ struct ControlChartContent {
     double yTitleFontSize = 11;
 
     ChartAxisBounds bounds;
+
+    std::optional<LimitStepSeries> limitSteps; // chart group 2 of the charts with varying limits
 };
 
 // How the lower limit line is given its values.

@@ -4,6 +4,7 @@
 #include "analysis/ControlDataDialog.h"
 #include "analysis/ControlLimitDialogs.h"
 #include "analysis/ControlForm.h"
+#include "controlcharts/AttributeChartProcedures.h"
 #include "controlcharts/ControlChartWindow.h"
 #include "controlcharts/IndividualsProcedures.h"
 #include "controlcharts/RChart.h"
@@ -80,6 +81,7 @@ void registerControlCharts(shell::CommandTable& table)
         [](shell::OrvexMainMDI& main) { analysis::showControlTwoLimit(main); }, false, QStringLiteral("XbarRView")});
     table.add({QStringLiteral("mnuBarX"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { XbarView(main); }});
     table.add({QStringLiteral("mnuR"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { RView(main); }});
+    registerAttributeCharts(table);
     registerIndividualCharts(table);
 }
 

@@ -71,6 +71,11 @@ SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::Shar
     return block;
 }
 
+std::vector<int> blockRows(const grid::SheetModel& sheet, const shell::SharedState& st)
+{
+    return blockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt());
+}
+
 // The label texts of the samples, as the worksheet shows them.
 QStringList sampleLabelTexts(
     const grid::SheetModel& sheet, int column, const shell::SharedState& st, int count)
@@ -98,7 +103,8 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
     if (w.chartOne)
         loadControlChart(form.ChartOne()->model(), *w.chartOne, { caption, true });
     if (w.chartTwo) {
-        const bool secondGroup = w.kind != ControlWindowKind::ChartTwoAndGrid;
+        // The R chart alone keeps group 2 as it is; a chart with limit labels needs it to carry the y2 axis.
+        const bool secondGroup = w.kind != ControlWindowKind::ChartTwoAndGrid || w.chartTwo->chart.limitLabels;
         loadControlChart(form.ChartTwo()->model(), *w.chartTwo, { caption, secondGroup });
     }
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace analysis {
 class ControlForm;
 }
@@ -31,6 +33,9 @@ const grid::SheetModel* activeSheet(shell::OrvexMainMDI& main);
 
 // The data block of the shared state as subgroups, in block order.
 SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::SharedState& state);
+
+// The rows of the data block in block order (whole rows below the data read as one empty row).
+std::vector<int> blockRows(const grid::SheetModel& sheet, const shell::SharedState& state);
 
 // The label texts of the samples as the worksheet shows them, from the given column.
 QStringList sampleLabelTexts(

@@ -3,6 +3,8 @@
 
 #include "platform/basic/NumberRules.h"
 
+#include <unordered_map>
+
 namespace controlcharts {
 
 namespace ControlGridLayout {
@@ -89,11 +91,22 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
     }
     const int first = statisticColumn(block) + 1;
     grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
+    // Limits repeat wherever sample sizes do: each distinct value is turned into text once.
+    std::unordered_map<double, QString> texts;
     for (int row = 1; row <= sampleCount; ++row) {
         const ControlLimitSet& l = limits.at(static_cast<std::size_t>(row - 1));
         for (const auto& [col, value] :
             { std::pair { first, l.UCL }, std::pair { first + 1, l.CL }, std::pair { first + 2, l.LCL } }) {
-            grid.cells.push_back(numberCell(col, row, value));
+            auto it = texts.find(value);
+            if (it == texts.end())
+                it = texts.emplace(value, basic::numberText(value)).first;
+            GridCell c;
+            c.col = col;
+            c.row = row;
+            c.text = it->second;
+            c.number = value;
+            c.align = CellAlign::Right;
+            grid.cells.push_back(std::move(c));
         }
     }
 }

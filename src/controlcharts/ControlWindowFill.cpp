@@ -27,6 +27,32 @@ void setValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels
         axis.addValueLabel(l.value, l.text);
 }
 
+// The four step series: red, no markers, the limits dashed and the zone lines dotted.
+void loadLimitSteps(chart::ChartModel& c, const LimitStepSeries& steps)
+{
+    chart::ChartGroup& g = c.group(2);
+    g.setChartType(chart::ChartType::Plot);
+    g.setNumSeries(LimitStepCount);
+    const int points = static_cast<int>(steps.x.size());
+    for (int s = 1; s <= LimitStepCount; ++s)
+        g.setNumPoints(s, points);
+    for (int j = 1; j <= points; ++j)
+        g.setX(1, j, steps.x[static_cast<std::size_t>(j - 1)]);
+    for (int s = 1; s <= LimitStepCount; ++s) {
+        const std::vector<double>& y = steps.y[static_cast<std::size_t>(s - 1)];
+        for (int j = 1; j <= points && j <= static_cast<int>(y.size()); ++j) {
+            const double v = y[static_cast<std::size_t>(j - 1)];
+            if (v != NoPointValue)
+                g.setY(s, j, v);
+        }
+        chart::SeriesStyle& st = g.style(s);
+        const bool zone = s >= static_cast<int>(LimitStep::UpperZoneStep);
+        st.line.pattern = zone ? chart::LinePattern::Dot : chart::LinePattern::ShortDash;
+        st.symbol.shape = chart::Shape::None;
+        st.line.color = chart::rgb(255, 0, 0);
+    }
+}
+
 grid::HAlign hAlign(CellAlign a)
 {
     return a == CellAlign::Left ? grid::HAlign::Left : grid::HAlign::Right;
@@ -39,7 +65,9 @@ void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const 
     const ControlChartContent& content = part.chart;
     const int k = content.pointCount;
 
-    if (options.sizeSecondGroup) {
+    if (content.limitSteps) {
+        loadLimitSteps(c, *content.limitSteps);
+    } else if (options.sizeSecondGroup) {
         chart::ChartGroup& second = c.group(2);
         second.setNumSeries(1);
         second.setNumPoints(1, 1);

@@ -421,7 +421,7 @@ void fitReportView(grid::SheetView& view, const QList<int>& titleRows)
             g.setColWidth(col, needed);
     }
     for (int row : titleRows)
-        view.setSpan(row - 1, 0, 1, g.maxCols());
+        g.mergeCells(grid::Block { 1, row, g.maxCols(), row }); // in the model, so a reopened sheet keeps it
 }
 
 } // namespace window

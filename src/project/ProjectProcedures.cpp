@@ -8,6 +8,9 @@
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
+#include "project/DataExchange.h"
+#include "project/DatabaseImport.h"
+#include "project/Printing.h"
 #include "project/ProjectFile.h"
 #include "shell/CommandTable.h"
 #include "shell/DOEDoc.h"
@@ -20,6 +23,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QSaveFile>
+#include <QTabWidget>
+#include <QTextBrowser>
 
 namespace project {
 
@@ -324,6 +329,175 @@ void FileOpen(shell::OrvexMainMDI& main)
     rebuildProject(main, path, *windows);
 }
 
+namespace {
+
+const QString ExchangeFilter
+    = QStringLiteral("MS Excel 2002/2003(*.xls)|*.xls|Text(Tab) File(*.txt)|*.txt|Text File(*.txt)|*.txt");
+
+enum class ExchangeKind { Excel, Tab, Comma };
+
+// The file kind by the chosen name: ".xls" a workbook, ".csv" comma-delimited text, any other name
+// tab-separated text on export; on import a text file with a tab in its first line is tab-separated.
+ExchangeKind exchangeKindOf(const QString& path, bool import)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xls")
+        return ExchangeKind::Excel;
+    if (suffix == u"csv")
+        return ExchangeKind::Comma;
+    if (!import)
+        return ExchangeKind::Tab;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        return f.readLine(1 << 20).contains('\t') ? ExchangeKind::Tab : ExchangeKind::Comma;
+    return ExchangeKind::Tab;
+}
+
+grid::SheetModel* activeWorksheet(shell::OrvexMainMDI& main)
+{
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
+    return doc ? doc->OrvexSheet() : nullptr;
+}
+
+void exchangeNotice(const QString& text)
+{
+    ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Confirmation"));
+}
+
+// After a workbook import the worksheet's header rows and fonts are the worksheet's own again.
+void restoreWorksheetLayout(shell::OrvexMainMDI& main, grid::SheetModel& sheet)
+{
+    QString font;
+    if (menubar::Band* format = main.OrvexMDI()->band(QStringLiteral("barFormat")))
+        if (menubar::Tool* t = format->tool(QStringLiteral("mnuFontName")))
+            font = t->text();
+    sheet.setColHeadersAutoText(1);
+    const grid::Block all { -1, -1, -1, -1 };
+    const grid::Block titles { -1, grid::HeaderRow2, -1, grid::HeaderRow2 };
+    const grid::Block rowNumbers { grid::RowNumberCol, -1, grid::RowNumberCol, -1 };
+    sheet.setColHeaderRows(2);
+    sheet.setColHeadersAutoTextIndex(0);
+    for (const grid::Block& b : { all, titles, rowNumbers }) {
+        if (!font.isEmpty())
+            sheet.setFontName(b, font);
+        sheet.setFontSize(b, 8.25);
+    }
+}
+
+} // namespace
+
+void DataImport(shell::OrvexMainMDI& main)
+{
+    grid::SheetModel* sheet = activeWorksheet(main);
+    if (!sheet)
+        return;
+    const QString path = ui::prompter().openFileName(QString(), ExchangeFilter, QString());
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool ok = false;
+    switch (exchangeKindOf(path, true)) {
+    case ExchangeKind::Excel:
+        ok = loadExcelFile(*sheet, path, &error);
+        restoreWorksheetLayout(main, *sheet);
+        break;
+    case ExchangeKind::Tab:
+        ok = loadDelimitedFile(*sheet, path, u'\t', &error);
+        break;
+    case ExchangeKind::Comma:
+        ok = loadDelimitedFile(*sheet, path, u',', &error);
+        break;
+    }
+    if (!ok)
+        exchangeNotice(QStringLiteral("Import did not succeed"));
+    sheet->setMaxCols(grid::MaxGridSize);
+    sheet->setMaxRows(grid::MaxGridSize);
+}
+
+void DataExport(shell::OrvexMainMDI& main)
+{
+    grid::SheetModel* sheet = activeWorksheet(main);
+    if (!sheet)
+        return;
+    const QString path = ui::prompter().saveFileName(QString(), ExchangeFilter, QString());
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool ok = false;
+    switch (exchangeKindOf(path, false)) {
+    case ExchangeKind::Excel:
+        ok = saveExcelFile(*sheet, path, &error);
+        break;
+    case ExchangeKind::Tab:
+        ok = saveDelimitedFile(*sheet, path, u'\t', &error);
+        break;
+    case ExchangeKind::Comma:
+        ok = saveDelimitedFile(*sheet, path, u',', &error);
+        break;
+    }
+    if (!ok)
+        exchangeNotice(QStringLiteral("Export did not succeed"));
+}
+
+void GraphCopy(shell::OrvexMainMDI& main)
+{
+    shell::DocumentWindow* target = main.activeChildByHandle();
+    if (target)
+        main.mdiArea()->setActiveSubWindow(target);
+    const QString chosen
+        = ui::prompter().saveFileName(QStringLiteral("Save JPEG"), QStringLiteral("JPEG File(*.jpeg)|*.jpeg"), programFolder());
+    if (chosen.isEmpty() || !target)
+        return;
+    const shell::SharedState& st = main.state();
+    chart::ChartView* view = nullptr;
+    if (auto* control = qobject_cast<analysis::ControlForm*>(target)) {
+        if (control->ControlTab()->currentIndex() != 0)
+            return;
+        if (st.EditChartOne && !st.EditChartTwo)
+            view = control->ChartOne();
+        else if (st.EditChartTwo && !st.EditChartOne)
+            view = control->ChartTwo();
+    } else if (auto* result = qobject_cast<analysis::DataChart*>(target)) {
+        if (result->DataChartTab()->currentIndex() == 0)
+            view = result->DataChartView();
+    }
+    if (!view)
+        return;
+    // The picture's extension is added once; a name already ending in it is not given a second one.
+    const QString path
+        = chosen.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".jpeg");
+    if (!view->saveJpeg(path, 100))
+        projectWarning(QStringLiteral("The picture could not be saved:\r\n\r") + path, QStringLiteral("Save JPEG"));
+}
+
+void HelpContents(shell::OrvexMainMDI& main)
+{
+    auto* help = main.findChild<QTextBrowser*>(QStringLiteral("HelpContents"));
+    if (!help) {
+        help = new QTextBrowser(&main);
+        help->setObjectName(QStringLiteral("HelpContents"));
+        help->setWindowFlag(Qt::Window);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        help->setWindowTitle(QStringLiteral("Orvex 2.0 Help"));
+        help->resize(640, 480);
+        help->setHtml(QStringLiteral(
+            "<h2>Orvex 2.0</h2>"
+            "<p>A workbench for statistical process control: worksheets, control charts, capability, graphs, "
+            "tests, ANOVA, design of experiments and gage studies.</p>"
+            "<h3>Worksheets</h3><p>Type or paste data into a worksheet, or bring it in with File &gt; Import Data "
+            "(Excel 97-2003 .xls, tab-separated or comma-delimited text) or File &gt; MS Access DataBase. "
+            "File &gt; Export Data writes the worksheet's data.</p>"
+            "<h3>Analyses</h3><p>Select the data block, then choose the analysis from its menu. Each analysis "
+            "opens a window with its chart and its result grid and writes its steps to the session log.</p>"
+            "<h3>Projects</h3><p>File &gt; Save keeps every open worksheet, design sheet and result window in "
+            "one project file (.orx); File &gt; Open brings them back. A project named on the command line "
+            "opens at start-up.</p>"
+            "<h3>Pictures</h3><p>Right-click a chart and choose Save Picture to write it as a JPEG file.</p>"));
+    }
+    help->show();
+    help->raise();
+}
+
 void registerProject(shell::CommandTable& table)
 {
     shell::OrvexMainMDI* m = &table.main();
@@ -332,6 +506,20 @@ void registerProject(shell::CommandTable& table)
     table.add(
         { QStringLiteral("mnuSaveAs"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSaveAs(main); } });
     table.add({ QStringLiteral("mnuOpen"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileOpen(main); } });
+    table.add({ QStringLiteral("mnuDataImport"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { DataImport(main); } });
+    table.add({ QStringLiteral("mnuDataExport"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { DataExport(main); } });
+    table.add({ QStringLiteral("mnuGraphSave"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { GraphCopy(main); } });
+    table.add({ QStringLiteral("mnuContents"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { HelpContents(main); } });
+    table.add({ QStringLiteral("mnuPrint"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FilePrint(main); } });
+    table.add({ QStringLiteral("mnuWorkSheetPrint"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { FilePrint(main); } });
+    table.add({ QStringLiteral("mnuChartPrint"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { ChartPrint(main); } });
+    table.add({ QStringLiteral("mnuDB"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { DBConnect(main); } });
 }
 
 } // namespace project

@@ -13,6 +13,13 @@ namespace project {
 void FileSave(shell::OrvexMainMDI& main);
 void FileSaveAs(shell::OrvexMainMDI& main);
 void FileOpen(shell::OrvexMainMDI& main);
+// Import Data and Export Data of the active worksheet.
+void DataImport(shell::OrvexMainMDI& main);
+void DataExport(shell::OrvexMainMDI& main);
+// Save Picture: the current chart of the active output window as a JPEG file.
+void GraphCopy(shell::OrvexMainMDI& main);
+// Help > Contents: our own short help page in a help viewer.
+void HelpContents(shell::OrvexMainMDI& main);
 
 // Writes every saved window into the file at path: a new file beside it, renamed over the old one only
 // when complete. False (with error) leaves the old file as it was.

@@ -120,3 +120,26 @@ TEST_F(BoxPlotView, Refusals)
     EXPECT_EQ(transcript(), QStringList{"! Select valid data"});
     EXPECT_EQ(openResultWindows(), 0);
 }
+
+TEST_F(BoxPlotView, TheWindowOpensWithItsChartDrawn)
+{
+    fill({{"1", "2"}, {"3", "5"}, {"4", "1"}});
+    // Another result window is open and in front, as after any earlier analysis.
+    select(1, 1, 1, 3);
+    click("mnuHistogram");
+    activateWorksheet();
+    select(1, 1, 2, 3);
+    click("mnuBoxPlot");
+    ASSERT_NE(chartWindow(), nullptr);
+    QApplication::processEvents();
+    // What the user sees on the first paint, not a picture drawn on request: the red marks must be there.
+    const QImage shown = chartWindow()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                ++red;
+        }
+    EXPECT_GT(red, 10);
+}

@@ -41,6 +41,8 @@ protected:
         analysis::DataChart* w = chartWindow();
         ASSERT_NE(w, nullptr) << name;
         const QString dir = qEnvironmentVariable("ORVEX_GRAPH_SHOTS");
+        // The chart's first paint queues its drawing; let it run as the event loop of the program would.
+        QApplication::processEvents();
         if (!dir.isEmpty()) {
             w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral("-window.png")));
             if (w->DataChartTab()->isTabVisible(1)) {

@@ -1,6 +1,8 @@
 // The run chart from its tool: x-axis dialog, run dialog, points, subgroup means, ranges, refusals.
 #include "GraphViewFixture.h"
 
+#include <QMouseEvent>
+
 using namespace graphs::testing;
 
 namespace {
@@ -119,4 +121,25 @@ TEST_F(RunChartView, CancelledDialogs)
     sheet().setActiveCell(1, 1);
     click("mnuRun");
     EXPECT_EQ(transcript(), QStringList{"! Please, select valid data"});
+}
+
+TEST_F(RunChartView, HoverShowsTheSubgroupMeanUnderThePointer)
+{
+    fillTwelve();
+    select(1, 1, 1, 12);
+    orderLabels();
+    runChoice("1", "5");
+    click("mnuRun");
+    analysis::DataChart* w = chartWindow();
+    ASSERT_NE(w, nullptr);
+    w->resize(800, 600);
+    QApplication::processEvents();
+    chart::ChartView* view = w->DataChartView();
+    const std::optional<QPointF> mean = view->pixelOf(2, 1, 3);  // 15 at x = 3, far from the values 20 and 10 there
+    ASSERT_TRUE(mean.has_value());
+    QWidget* plot = view->plotWidget();
+    const QPointF local = plot->mapFrom(view, *mean);
+    QMouseEvent move(QEvent::MouseMove, local, plot->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    EXPECT_EQ(view->toolTip(), QStringLiteral("Number: 3 | Value: 15"));
 }

@@ -1,6 +1,8 @@
 // The scatterplot and the Pareto chart from their tools through the column dialog.
 #include "GraphViewFixture.h"
 
+#include "analysis/ColumnChoice.h"
+
 using namespace graphs::testing;
 
 namespace {
@@ -124,7 +126,8 @@ TEST_F(ScatterView, SelectionShapesOfTheColumnChoice)
         {0, 1, 0, 2, "Please, select two columns."},
         {1, 0, 1, 0, "Please, select two columns"},
         {1, 1, 1, 2, "Please,select two columns"},
-        {5, 1, 7, 2, "Select valid data"},
+        {5, 1, 7, 2, "Select data from worksheet"},  // wholly right of the data
+        {5, 1, 3, 2, QString()},  // dragged leftwards onto the last data column: dialog
     };
     for (const Case& c : cases) {
         sheet().setSelection(c.c1, c.r1, c.c2, c.r2);
@@ -248,4 +251,54 @@ TEST_F(ParetoView, SelectionRefusalsKeepTheStartLine)
         click("mnuPareto");
         EXPECT_EQ(transcript(), (QStringList{PaStart, "! " + c.message}));
     }
+}
+
+TEST_F(ScatterView, VariableSelectServesTheRegressionAndBothAnalysesOfVariance)
+{
+    fill({{"1", "2", "3"}, {"2", "3", "5"}});
+    sheet().setText(2, grid::HeaderRow2, QStringLiteral("Load"));
+    shell::SharedState& st = main->state();
+
+    // Regression: the column titles are kept by worksheet column, also for a block dragged leftwards.
+    st.AnalysisMode = shell::ModeRegression;
+    select(3, 1, 2, 2);
+    runner.expect(analysis::Selection::FormName, [this](QDialog* d) {
+        auto* s = static_cast<analysis::Selection*>(d);
+        captionsSeen = QStringList{s->Label1->text(), s->Label2->text()};
+        offered.clear();
+        for (int i = 0; i < s->SelList1->count(); ++i)
+            offered << s->SelList1->item(i)->text();
+        s->SelCancel->click();
+    });
+    analysis::VariableSelect(*main);
+    EXPECT_EQ(captionsSeen, (QStringList{"X-Axis", "Y-Axis"}));
+    EXPECT_EQ(offered, (QStringList{"2", "3"}));
+    ASSERT_GT(st.ColumnHeaders.size(), 2);
+    EXPECT_EQ(st.ColumnHeaders[2], QStringLiteral("Load"));
+    EXPECT_EQ(st.BlockColStep, -1);
+
+    // One-way analysis of variance: its own captions.
+    st.AnalysisMode = shell::ModeOnewayAnova;
+    select(1, 1, 3, 2);
+    activateWorksheet();
+    runner.expect(analysis::Selection::FormName, [this](QDialog* d) {
+        auto* s = static_cast<analysis::Selection*>(d);
+        captionsSeen = QStringList{s->Label1->text(), s->Label2->text()};
+        s->SelCancel->click();
+    });
+    analysis::VariableSelect(*main);
+    EXPECT_EQ(captionsSeen, (QStringList{"Input Factor", "Response Factor"}));
+
+    // Two-way analysis of variance: three columns, or "Select three columns".
+    st.AnalysisMode = shell::ModeTwowayOrLineGraph;
+    restartTranscript();
+    select(1, 1, 2, 2);
+    analysis::VariableSelect(*main);
+    EXPECT_EQ(transcript(), QStringList{"! Select three columns"});
+    select(1, 1, 3, 2);
+    runner.expect(analysis::Selection2::FormName, [](QDialog* d) {
+        static_cast<analysis::Selection2*>(d)->SelCancel->click();
+    });
+    analysis::VariableSelect(*main);
+    EXPECT_EQ(runner.shown, QStringList{"Selection2"});
 }

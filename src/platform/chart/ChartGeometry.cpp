@@ -1,6 +1,8 @@
 // Where the chart scene draws things: pixels of data points, bars, pie slices, radar spokes; hit tests.
 #include "platform/chart/ChartScene.h"
 
+#include "platform/chart/ChartDrawing.h"
+
 #include <QtMath>
 #include <cmath>
 
@@ -109,6 +111,19 @@ ChartScene::PieLayout ChartScene::pieLayout(int group) const
         maxOffset = std::max(maxOffset, grp.style(s).sliceOffset);
     }
     pie.radius = std::max(4.0, std::min(plot.width(), plot.height()) / 2 * 0.72 - maxOffset);
+    // Slice labels stand outside the rim: a smaller pie keeps the widest of them inside the plot area.
+    double labelRoom = 0;
+    for (int k = 1; k <= m_model->labelCount(); ++k) {
+        const ChartLabel& label = m_model->label(k);
+        if (label.group != group || !label.isShowing || label.text.isEmpty())
+            continue;
+        const QSizeF size = turnedTextSize(label.text, toQFont(label.font), 0);
+        labelRoom = std::max(labelRoom, size.width() + label.offset + 8);
+    }
+    if (labelRoom > 0) {
+        const double fit = std::min(plot.width(), plot.height()) / 2 - maxOffset - labelRoom;
+        pie.radius = std::max(std::min(pie.radius, fit), std::max(4.0, pie.radius * 0.4));
+    }
     double angle = 90;
     for (int s = 1; s <= grp.numSeries() && total > 0; ++s) {
         const double v = grp.y(s, 1);

@@ -1,0 +1,454 @@
+// The p, u, c and np chart computations.
+#include "controlcharts/AttributeCharts.h"
+
+#include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/statlib/PChartLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace controlcharts {
+
+namespace {
+
+double attrRound(double x, int decimals)
+{
+    return basic::roundHalfEven(x, decimals);
+}
+
+bool attrFinite(const ControlLimitSet& l)
+{
+    return std::isfinite(l.UCL) && std::isfinite(l.CL) && std::isfinite(l.LCL) && std::isfinite(l.UpperZone)
+        && std::isfinite(l.LowerZone);
+}
+
+bool attrDataValue(const QString& text, double& value)
+{
+    value = 0;
+    return basic::tryNumericValue(text, value) && std::isfinite(value);
+}
+
+std::vector<AxisValueLabel> attrSampleLabels(int k, const std::optional<QStringList>& texts)
+{
+    return SampleAxisLabels(k, texts ? &*texts : nullptr);
+}
+
+// The range of every value a chart group holds, holes left out.
+void attrWiden(std::optional<AxisRange>& range, double v)
+{
+    if (v == NoPointValue)
+        return;
+    if (!range)
+        range = AxisRange { v, v };
+    range->min = std::min(range->min, v);
+    range->max = std::max(range->max, v);
+}
+
+// A marker drawn on the very edge of the plot is cut in half: when a point of the statistic lies within
+// 2 % of the span of an end, that end moves out by 3 % of the span. Lines on an edge stay as they are.
+void attrMarkerRoom(ChartAxisBounds& b, const std::vector<double>& shown)
+{
+    if (shown.empty())
+        return;
+    const auto [lo, hi] = std::minmax_element(shown.begin(), shown.end());
+    const double span = b.y.max - b.y.min;
+    if (!(span > 0) || !std::isfinite(span))
+        return;
+    if (b.y.max - *hi < 0.02 * span)
+        b.y.max += 0.03 * span;
+    if (*lo - b.y.min < 0.02 * span)
+        b.y.min -= 0.03 * span;
+    b.y2 = b.y;
+}
+
+// What a p or u chart computed for its samples.
+struct VaryingChartData {
+    QString letter;
+    std::vector<double> stats; // the statistic as its grid cell shows it, rounded to 11 decimals
+    std::vector<ControlLimitSet> sets; // each sample's own limits; CL is the centre the rules use
+    double centre = 0; // the centre line drawn and labelled
+    double gridCentre = 0; // the centre line the grid shows
+    std::optional<QStringList> labelTexts;
+    double labelAngle = 0;
+    QString startLine, completedLine;
+};
+
+// The window of a p or u chart: limits as steps in chart group 2, one label ("CL= ") on the y2 axis,
+// each sample judged against its own limits and zone lines.
+ControlWindowOutcome varyingLimitWindow(const VaryingChartData& d)
+{
+    ControlWindowOutcome out;
+    ControlWindowResult& w = out.result;
+    const int k = static_cast<int>(d.stats.size());
+    w.kind = ControlWindowKind::ChartTwoAndGrid;
+    w.startLine = d.startLine;
+    w.completedLine = d.completedLine;
+    w.sampleCount = k;
+
+    std::vector<double> shown(d.stats.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i] = shownValue(d.stats[i]);
+
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.limits = PointLimits::perPoint(d.sets);
+    spec.zoneSeries = false;
+    spec.limitLabels = LimitLabelStyle::None;
+    spec.sampleLabels = attrSampleLabels(k, d.labelTexts);
+    spec.labelAngle = d.labelAngle;
+    spec.yTitle = d.letter;
+    spec.rescale = RescaleConfig::XbarChart;
+    ControlChartOutcome chart = FillControlSeries(spec);
+    ControlChartContent& c = chart.chart;
+    // The limits are drawn by the steps; the limit lines of group 1 stay empty.
+    for (ControlSeries s : { ControlSeries::UclLine, ControlSeries::LclLine, ControlSeries::UpperZoneLine,
+             ControlSeries::LowerZoneLine })
+        std::fill(c.y(s).begin(), c.y(s).end(), NoPointValue);
+    std::fill(c.y(ControlSeries::CenterLine).begin(), c.y(ControlSeries::CenterLine).end(), d.centre);
+    c.limitLabels = true;
+    c.y2Labels = { { d.centre, QStringLiteral("CL= ") + basic::numberText(attrRound(d.centre, 8)) } };
+
+    LimitStepSeries steps;
+    steps.x.resize(static_cast<std::size_t>(2 * k));
+    for (auto& s : steps.y)
+        s.assign(static_cast<std::size_t>(2 * k), NoPointValue);
+    for (int i = 1; i <= k; ++i) {
+        const ControlLimitSet& l = d.sets[static_cast<std::size_t>(i - 1)];
+        const auto left = static_cast<std::size_t>(2 * i - 2), right = left + 1;
+        steps.x[left] = i - 0.5;
+        steps.x[right] = i + 0.5;
+        steps.at(LimitStep::UclStep)[left] = steps.at(LimitStep::UclStep)[right] = l.UCL;
+        steps.at(LimitStep::LclStep)[right] = l.LCL;
+        if (l.LCL > 0)
+            steps.at(LimitStep::LclStep)[left] = l.LCL;
+        steps.at(LimitStep::UpperZoneStep)[left] = steps.at(LimitStep::UpperZoneStep)[right] = l.UpperZone;
+        steps.at(LimitStep::LowerZoneStep)[left] = steps.at(LimitStep::LowerZoneStep)[right] = l.LowerZone;
+    }
+
+    // Group 1 is drawn against y, the steps against y2; both axes end on one common range. The x axis
+    // spans the steps, half a sample beyond the first and the last point.
+    std::optional<AxisRange> yData, y2Data;
+    for (const auto& s : c.series)
+        for (double v : s)
+            attrWiden(yData, v);
+    for (const auto& s : steps.y)
+        for (double v : s)
+            attrWiden(y2Data, v);
+    RescaleInput range;
+    range.yData = yData.value_or(AxisRange {});
+    range.y2Data = y2Data;
+    range.xDataMax = k;
+    c.bounds = RescaleChartAxes(range, RescaleConfig::XbarChart);
+    c.bounds.x = { 0.5, k + 0.5 };
+    attrMarkerRoom(c.bounds, shown);
+    c.limitSteps = std::move(steps);
+
+    TestRulesChartTwo(chart, true);
+
+    std::vector<ControlLimitSet> gridSets = d.sets;
+    for (ControlLimitSet& l : gridSets)
+        l.CL = d.gridCentre;
+    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(d.letter), k);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, d.stats);
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, PointLimits::perPoint(gridSets));
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+    CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
+
+    // The set-up of chart two takes the last sample's lower limit.
+    w.chartTwo = ControlChartPart { std::move(chart.chart), d.sets.back(), QStringLiteral("Sample"), true };
+    return out;
+}
+
+} // namespace
+
+std::optional<std::vector<double>> readCounts(const std::vector<QString>& texts)
+{
+    std::vector<double> values;
+    values.reserve(texts.size());
+    for (const QString& t : texts) {
+        double v = 0;
+        if (!attrDataValue(t, v))
+            return std::nullopt;
+        values.push_back(v);
+    }
+    return values;
+}
+
+ControlWindowOutcome computePChart(const AttributePairInput& in)
+{
+    using namespace AttributeTexts;
+    ControlWindowOutcome out;
+    const ChartRefusal improper { PImproper, PCancel, true, true };
+    int k = 0, m = 0;
+    double sumN = 0, sumD = 0;
+    std::vector<double> sizes, stats;
+    const std::size_t rows = std::min(in.sizes.size(), in.counts.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        double n = 0, d = 0;
+        if (attrDataValue(in.sizes[r], n))
+            ++k;
+        if (attrDataValue(in.counts[r], d))
+            ++m;
+        // A size of 0 or below divides by zero or makes p negative; a negative count likewise.
+        if (n < d || (n == 0 && d == 0) || n <= 0 || d < 0) {
+            out.refusal = improper;
+            return out;
+        }
+        sumD += d;
+        sumN += n;
+        sizes.push_back(n);
+        stats.push_back(attrRound(d / n, 11));
+    }
+    if (m != k || m == 0 || k == 0) {
+        out.refusal = ChartRefusal { PUnequal, PCountCancel, true, true };
+        return out;
+    }
+    const double pbar = sumD / sumN;
+    // With p-bar 0 or 1 the limits have no width: every point would sit on them.
+    if (!std::isfinite(pbar) || pbar <= 0 || pbar >= 1) {
+        out.refusal = improper;
+        return out;
+    }
+
+    std::vector<ControlLimitSet> sets;
+    sets.reserve(sizes.size());
+    for (double n : sizes) {
+        ControlLimitSet l;
+        const double sigma = std::sqrt((1 - pbar) * pbar / n);
+        l.CL = pbar;
+        l.UCL = attrRound(statlib::PChart(pbar, n), 8);
+        l.UpperZone = attrRound(pbar + 2 * sigma, 8);
+        l.LCL = std::max(attrRound(statlib::PChart2(pbar, n), 8), 0.0);
+        l.LowerZone = attrRound(pbar - 2 * sigma, 8);
+        if (!attrFinite(l)) {
+            out.refusal = improper;
+            return out;
+        }
+        sets.push_back(l);
+    }
+    return varyingLimitWindow({ QStringLiteral("p"), std::move(stats), std::move(sets), pbar,
+        attrRound(pbar, 8), in.labelTexts, in.labelAngle, PStart, PCompleted });
+}
+
+ControlWindowOutcome computeUChart(const AttributePairInput& in)
+{
+    using namespace AttributeTexts;
+    ControlWindowOutcome out;
+    // The u chart writes no log line when it refuses its data.
+    const ChartRefusal improper { UImproper, {}, false, false };
+    int k = 0, kc = 0;
+    double sumN = 0, sumC = 0;
+    std::vector<double> sizes, stats;
+    const std::size_t rows = std::min(in.sizes.size(), in.counts.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        double n = 0, c = 0;
+        if (!attrDataValue(in.sizes[r], n)) {
+            out.refusal = ChartRefusal { InvalidData, {}, false, false };
+            return out;
+        }
+        ++k;
+        if (attrDataValue(in.counts[r], c))
+            ++kc;
+        else
+            c = 0;
+        if (n <= 0 || c < 0) {
+            out.refusal = improper;
+            return out;
+        }
+        sumC += c;
+        sumN += n;
+        sizes.push_back(n);
+        stats.push_back(attrRound(c / n, 11));
+    }
+    if (kc != k || kc == 0 || k == 0) {
+        out.refusal = improper;
+        return out;
+    }
+    const double ubar = attrRound(sumC / sumN, 8);
+    if (!std::isfinite(ubar) || ubar <= 0) {
+        out.refusal = improper;
+        return out;
+    }
+
+    std::vector<ControlLimitSet> sets;
+    sets.reserve(sizes.size());
+    for (double n : sizes) {
+        const double s = std::sqrt(ubar / n);
+        ControlLimitSet l;
+        l.CL = ubar;
+        l.UCL = attrRound(ubar + 3 * s, 8);
+        l.UpperZone = attrRound(ubar + 2 * s, 8);
+        l.LCL = std::max(attrRound(ubar - 3 * s, 8), 0.0);
+        // Not clamped: a lower zone at 0 would count every zero-count sample as a zone hit.
+        l.LowerZone = attrRound(ubar - 2 * s, 8);
+        if (!attrFinite(l)) {
+            out.refusal = improper;
+            return out;
+        }
+        sets.push_back(l);
+    }
+    return varyingLimitWindow({ QStringLiteral("u"), std::move(stats), std::move(sets), ubar, ubar,
+        in.labelTexts, in.labelAngle, UStart, UCompleted });
+}
+
+ControlWindowOutcome computeCChart(const AttributeCountInput& in)
+{
+    using namespace AttributeTexts;
+    ControlWindowOutcome out;
+    const ChartRefusal improper { CImproper, CCancel, true, true };
+    const int n = static_cast<int>(in.counts.size());
+    double sum = 0;
+    for (double c : in.counts) {
+        // A negative count leaves the square root of the estimate undefined.
+        if (!in.typed && c < 0) {
+            out.refusal = improper;
+            return out;
+        }
+        sum += c;
+    }
+
+    ControlLimitSet l;
+    constexpr double CZoneFactor = 0.66666;
+    if (in.typed) {
+        l.CL = in.typed->CL;
+        l.UCL = in.typed->UCL;
+        l.LCL = in.typed->LCL > 0 ? in.typed->LCL : 0;
+        l.UpperZone = l.CL + CZoneFactor * (l.UCL - l.CL);
+        // From the lower limit as typed: a clamped one would narrow the lower zone band.
+        l.LowerZone = l.CL - CZoneFactor * (l.CL - in.typed->LCL);
+    } else {
+        l.CL = attrRound(sum / n, 8);
+        l.UCL = attrRound(l.CL + 3 * std::sqrt(l.CL), 8);
+        l.LCL = std::max(attrRound(l.CL - 3 * std::sqrt(l.CL), 8), 0.0);
+        l.UpperZone = l.CL + CZoneFactor * (l.UCL - l.CL);
+        l.LowerZone = l.CL - CZoneFactor * (l.CL - l.LCL);
+    }
+    if (!attrFinite(l) || l.UCL <= l.CL || l.CL <= l.LCL) {
+        out.refusal = improper;
+        return out;
+    }
+
+    ControlWindowResult& w = out.result;
+    w.kind = ControlWindowKind::ChartTwoAndGrid;
+    w.startLine = CStart;
+    w.completedLine = CCompleted;
+    w.sampleCount = n;
+    std::vector<double> stats(in.counts.size()), shown(in.counts.size());
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        stats[i] = attrRound(in.counts[i], 8);
+        shown[i] = shownValue(stats[i]);
+    }
+
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.limits = l;
+    spec.lclSeries = LclSeriesRule::WhenPositive;
+    spec.zoneSeries = false;
+    spec.limitLabels = LimitLabelStyle::None;
+    spec.sampleLabels = attrSampleLabels(n, in.labelTexts);
+    spec.labelAngle = in.labelAngle;
+    spec.yTitle = QStringLiteral("c");
+    spec.rescale = RescaleConfig::XbarChart;
+    ControlChartOutcome chart = FillControlSeries(spec);
+    ControlChartContent& c = chart.chart;
+    c.limitLabels = true;
+    c.y2Labels = { { l.UCL, QStringLiteral("UCL= ") + basic::numberText(l.UCL) } };
+    if (l.LCL > 0)
+        c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(l.LCL) });
+    c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(l.CL) });
+    attrMarkerRoom(c.bounds, shown);
+    TestRulesChartTwo(chart, true);
+
+    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("c")), n);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, stats);
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, n, l.UCL, l.CL, l.LCL);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+    CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
+    w.chartTwo = ControlChartPart { std::move(chart.chart), l, QStringLiteral("Sample"), true };
+    return out;
+}
+
+ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
+{
+    using namespace AttributeTexts;
+    ControlWindowOutcome out;
+    const ChartRefusal improper { NpImproper, NpCancel, true, true };
+    const int k = static_cast<int>(in.counts.size());
+    double sum = 0;
+    for (double c : in.counts)
+        sum += c;
+
+    ControlLimitSet l;
+    constexpr double NpZoneFactor = 0.666666;
+    if (in.typed) {
+        l.CL = in.typed->CL;
+        l.UCL = in.typed->UCL;
+        l.UpperZone = attrRound(l.CL + NpZoneFactor * std::fabs(l.UCL - l.CL), 12);
+        l.LCL = in.typed->LCL > 0 ? in.typed->LCL : 0;
+        // From the lower limit as typed: a clamped one would narrow the lower zone band.
+        l.LowerZone = attrRound(l.CL - NpZoneFactor * std::fabs(in.typed->LCL - l.CL), 12);
+    } else {
+        const double n = in.subgroupSize;
+        // A fractional or non-positive subgroup, a negative count or one above n has no binomial variance.
+        const bool countsFit = std::all_of(in.counts.begin(), in.counts.end(),
+            [n](double c) { return c >= 0 && c <= n; });
+        if (!std::isfinite(n) || n <= 0 || n != std::floor(n) || !countsFit) {
+            out.refusal = improper;
+            return out;
+        }
+        const double npbar = attrRound(sum / k, 12);
+        const double variance = npbar * (1 - sum / (k * n));
+        const double s = std::sqrt(std::max(variance, 0.0));
+        l.CL = npbar;
+        l.UCL = attrRound(npbar + 3 * s, 12);
+        l.UpperZone = attrRound(npbar + 2 * s, 12);
+        l.LCL = std::max(attrRound(npbar - 3 * s, 12), 0.0);
+        l.LowerZone = attrRound(npbar - 2 * s, 12);
+    }
+    if (!attrFinite(l) || l.UCL <= l.CL || l.CL <= l.LCL) {
+        out.refusal = ChartRefusal { NpCannot, NpCancel, true, true };
+        return out;
+    }
+
+    ControlWindowResult& w = out.result;
+    w.kind = ControlWindowKind::ChartOneAndGrid;
+    w.startLine = NpStart;
+    w.completedLine = NpCompleted;
+    w.sampleCount = k;
+    std::vector<double> stats(in.counts.size()), shown(in.counts.size());
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        stats[i] = attrRound(in.counts[i], 8);
+        shown[i] = shownValue(stats[i]);
+    }
+
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.limits = l;
+    spec.lclSeries = LclSeriesRule::WhenPositive;
+    spec.zoneSeries = true;
+    spec.limitLabels = LimitLabelStyle::None;
+    spec.sampleLabels = attrSampleLabels(k, in.labelTexts);
+    spec.labelAngle = in.labelAngle;
+    spec.yTitle = QStringLiteral("np");
+    spec.rescale = RescaleConfig::XbarChart;
+    ControlChartOutcome chart = FillControlSeries(spec);
+    ControlChartContent& c = chart.chart;
+    c.limitLabels = true;
+    c.y2Labels = { { l.UCL, QStringLiteral("UCL= ") + basic::numberText(attrRound(l.UCL, 8)) } };
+    if (l.LCL > 0)
+        c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(attrRound(l.LCL, 8)) });
+    c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(attrRound(l.CL, 8)) });
+    attrMarkerRoom(c.bounds, shown);
+    TestRulesChartOne(chart);
+
+    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("np")), k);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, stats);
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, l.UCL, l.CL, l.LCL);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chart.codes);
+    CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
+    w.chartOne = ControlChartPart { std::move(chart.chart), l, QStringLiteral("Sample"), false };
+    return out;
+}
+
+} // namespace controlcharts

@@ -1,0 +1,246 @@
+// The CV control chart: subgroup coefficients of variation against limits from the distribution of
+// the sample CV, or against typed limits.
+#include "controlcharts/TimeWeightedProcedures.h"
+
+#include "analysis/ControlDataDialog.h"
+#include "analysis/ControlForm.h"
+#include "analysis/ControlOptionDialogs.h"
+#include "controlcharts/ControlChartContent.h"
+#include "controlcharts/ControlChartSetup.h"
+#include "controlcharts/ControlChartWindow.h"
+#include "controlcharts/ControlGridView.h"
+#include "controlcharts/ControlWindowFill.h"
+#include "controlcharts/RescaleChartAxes.h"
+#include "controlcharts/SampleAxisLabels.h"
+#include "controlcharts/TimeWeightedCharts.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/ui/Prompter.h"
+#include "shell/OrvexMainMDI.h"
+#include "shell/SharedState.h"
+#include "shell/SheetSelection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace controlcharts {
+
+namespace {
+
+const QString cvImproper = QStringLiteral("Improper data for CV control chart");
+const QString cvImproperCv = QStringLiteral("Improper CV for CV control chart");
+
+double cvR(double v, int d)
+{
+    return basic::roundHalfEven(v, d);
+}
+
+} // namespace
+
+void CVChartView(shell::OrvexMainMDI& main)
+{
+    shell::SelectionOptions opts;
+    opts.kind = shell::SelectionKind::Standard;
+    opts.noBlockMessage = QStringLiteral("Please, input valid data");
+    if (!shell::ReadSheetSelection(main, opts))
+        return;
+    const grid::SheetModel* sheetPtr = activeSheet(main);
+    if (!sheetPtr)
+        return;
+    const grid::SheetModel& sheet = *sheetPtr;
+    if (!analysis::runControlData(main, sheet))
+        return;
+    const shell::SharedState& st = main.state();
+    const shell::SheetSelectionInput sel = shell::selectionInput(sheet);
+    if (std::abs(st.BlockCol2 - st.BlockCol) < 2) {
+        warnData(cvImproper);
+        return;
+    }
+    if (sel.selCol == sel.selCol2 && ((sel.selRow == -1 && sel.selRow2 == -1) || (sel.selRow > 0 && sel.selRow2 > 0))) {
+        warnData(QStringLiteral("Please, select two columns"));
+        return;
+    }
+    const SubgroupBlock cells = readSubgroupBlock(sheet, st);
+    NumberBlock block;
+    block.rows = cells.rows;
+    block.cols = cells.cols;
+    for (const QString& t : cells.cells) {
+        double v = 0;
+        if (!shell::isDataCell(t, &v)) {
+            warnData(cvImproper);
+            return;
+        }
+        block.values.push_back(v);
+    }
+    if (block.values.size() < 10) {
+        ui::prompter().message(cvImproper, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Confirmation Data"));
+        return;
+    }
+    // A subgroup whose mean is 0 has no CV.
+    const std::optional<std::vector<double>> cvs = subgroupCVs(block);
+    if (!cvs) {
+        warnData(cvImproper);
+        return;
+    }
+    const int k = block.rows;
+    const int n = block.cols;
+
+    double ucl = 0, cl = 0, lcl = 0;
+    const bool typed = st.UserLimits;
+    if (typed) {
+        ucl = basic::leadingNumber(st.UserUCL1);
+        cl = basic::leadingNumber(st.UserCL1);
+        lcl = basic::leadingNumber(st.UserLCL1);
+    } else {
+        if (!analysis::runCVEstimation(main))
+            return;
+        double cv = 0;
+        if (st.DialogValue2 == shell::ResultEstimate)
+            cv = cvR(std::accumulate(cvs->begin(), cvs->end(), 0.0) / k, 6);
+        else if (st.DialogValue2 > 0)
+            cv = st.DialogValue2;
+        if (!(cv > 0 && cv <= 1)) {
+            warnData(cvImproperCv);
+            return;
+        }
+        // Below 1 % the start tables hold no row.
+        if (cvRow(cv) < 0) {
+            warnData(cvImproperCv);
+            return;
+        }
+        const CvLimits limits = CVLimitSearch(n, cv);
+        if (!limits.found) {
+            warnData(cvImproper);
+            return;
+        }
+        ucl = limits.ucl;
+        lcl = limits.lcl;
+        cl = cv;
+    }
+
+    main.AppendSessionLog(QStringLiteral("CV control chart generation is starting"));
+    analysis::ControlForm* form = analysis::ControlForm::create(
+        main, QStringLiteral("mnuCV"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
+
+    ControlGridContent grid;
+    grid.maxCols = 5;
+    grid.maxRows = k;
+    grid.captionFirstCol = 1;
+    grid.captions = { "CV", "UCL", "CL", "LCL", "Out-of-control Code" };
+    std::vector<bool> outside(static_cast<std::size_t>(k));
+    for (int j = 1; j <= k; ++j) {
+        const double shown = cvR((*cvs)[static_cast<std::size_t>(j - 1)], 4);
+        GridCell c;
+        c.col = 1;
+        c.row = j;
+        c.text = basic::numberText(shown);
+        c.number = shown;
+        c.align = CellAlign::Right;
+        grid.cells.push_back(c);
+        const double lim[3] = { cvR(ucl, 4), cvR(cl, 6), cvR(lcl, 4) };
+        for (int i = 0; i < 3; ++i) {
+            GridCell l;
+            l.col = 2 + i;
+            l.row = j;
+            l.text = shortNumberText(lim[i]);
+            l.align = CellAlign::Right;
+            grid.cells.push_back(l);
+        }
+        if (shown > ucl || shown < lcl) {
+            outside[static_cast<std::size_t>(j - 1)] = true;
+            GridCell mark;
+            mark.col = 5;
+            mark.row = j;
+            mark.text = QStringLiteral("* ");
+            mark.align = CellAlign::Left;
+            mark.foreColor = Red;
+            grid.cells.push_back(mark);
+        }
+    }
+    {
+        grid::SheetView& view = *form->dataViewWidget();
+        view.setSheetModel(nullptr);
+        grid::SheetModel& g = *form->DataView();
+        fillControlGrid(g, grid);
+        const std::pair<int, double> widths[] = { { 0, 7 }, { 1, 10 }, { 2, 10 }, { 3, 12 }, { 4, 10 }, { 5, 13 } };
+        for (const auto& [col, w] : widths)
+            g.setColWidth(col, w);
+        view.setSheetModel(&g);
+        fitControlGridView(view, grid, ControlWindowKind::ChartOneAndGrid);
+    }
+
+    chart::ChartModel& c = form->ChartOne()->model();
+    SetupChartOne(c, form->caption());
+    chart::ChartGroup& g = c.group(1);
+    for (int s = 1; s <= ControlSeriesCount; ++s)
+        g.setNumPoints(s, k);
+    c.group(2).setNumSeries(1);
+    c.group(2).setNumPoints(1, 1);
+    chart::Axis& x = c.axis(1);
+    x.annotationMethod = chart::Annotation::ValueLabels;
+    x.annotationRotation = st.XLabelAngle;
+    x.clearValueLabels();
+    QStringList texts;
+    if (st.XLabelColumn != static_cast<int>(LabelByOrder))
+        texts = sampleLabelTexts(sheet, st.XLabelColumn, st, k);
+    const std::vector<AxisValueLabel> labels
+        = SampleAxisLabels(k, st.XLabelColumn != static_cast<int>(LabelByOrder) ? &texts : nullptr);
+    double lo = std::min({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
+    double hi = std::max({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
+    for (int j = 1; j <= k; ++j) {
+        const double v = (*cvs)[static_cast<std::size_t>(j - 1)];
+        g.setX(1, j, j);
+        g.setY(static_cast<int>(ControlSeries::UclLine), j, cvR(ucl, 4));
+        g.setY(static_cast<int>(ControlSeries::LclLine), j, cvR(lcl, 4));
+        g.setY(static_cast<int>(ControlSeries::CenterLine), j, cvR(cl, 6));
+        g.setY(static_cast<int>(ControlSeries::StatPoints), j, v);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        x.addValueLabel(j, labels[static_cast<std::size_t>(j - 1)].text);
+        if (outside[static_cast<std::size_t>(j - 1)])
+            for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
+                g.setY(static_cast<int>(s), j, v);
+    }
+    // Estimated limits must lie on both sides of their midpoint (the unrounded one: narrow limits
+    // are valid).
+    if (!typed && !(ucl > lcl)) {
+        main.AppendSessionLog(QStringLiteral("Cancel CV control chart generation"));
+        warnData(cvImproper);
+        form->giveUp();
+        return;
+    }
+    c.axis(2).isShowing = true;
+    c.axis(3).isShowing = true;
+    chart::Axis& y2 = c.axis(3);
+    y2.annotationMethod = chart::Annotation::ValueLabels;
+    y2.clearValueLabels();
+    y2.addValueLabel(ucl, QStringLiteral("UCL= ") + basic::numberText(cvR(ucl, 4)));
+    y2.addValueLabel(lcl, QStringLiteral("LCL= ") + basic::numberText(cvR(lcl, 4)));
+    y2.addValueLabel(cvR(cl, 6), QStringLiteral("CL= ") + basic::numberText(cvR(cl, 6)));
+    chart::Axis& y = c.axis(2);
+    y.title = QStringLiteral("CV");
+    y.titleRotation = 2;
+    y.titleFont.size = 11;
+    c.footer().text = QStringLiteral("Sample");
+    c.footer().font.size = 12;
+    x.numSpacing = { 5, false };
+    x.tickSpacing = { 5, false };
+
+    const ChartAxisBounds b = RescaleChartAxes({ { lo, hi }, std::nullopt, static_cast<double>(k) },
+        RescaleConfig::XbarChart);
+    c.setBound(1, chart::ChartModel::Bound::Max, b.x.max);
+    c.setBound(1, chart::ChartModel::Bound::Min, b.x.min);
+    for (int axis : { 2, 3 }) {
+        c.setBound(axis, chart::ChartModel::Bound::Max, b.y.max);
+        c.setBound(axis, chart::ChartModel::Bound::Min, b.y.min);
+    }
+
+    form->showFilled();
+    main.AppendSessionLog(QStringLiteral("CV control chart generation is completed"));
+}
+
+} // namespace controlcharts

@@ -1,0 +1,342 @@
+// The computations of the time-weighted and CV control charts.
+#include "controlcharts/TimeWeightedCharts.h"
+
+#include "controlcharts/C4Factor.h"
+#include "controlcharts/ControlChartContent.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/statlib/CoefficientOfVariation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace controlcharts {
+
+namespace {
+
+double twRound8(double v)
+{
+    return basic::roundHalfEven(v, 8);
+}
+
+} // namespace
+
+std::vector<double> NumberBlock::rowMeans() const
+{
+    std::vector<double> means;
+    means.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        double sum = 0;
+        for (int c = 0; c < cols; ++c)
+            sum += at(r, c);
+        means.push_back(cols > 0 ? sum / cols : 0);
+    }
+    return means;
+}
+
+double sampleStdDev(const double* v, int count)
+{
+    if (count < 2)
+        return 0;
+    // Equal values carry no spread; their computed mean may differ from them in the last bit.
+    if (std::all_of(v, v + count, [&](double x) { return x == v[0]; }))
+        return 0;
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += v[i];
+    const double mean = sum / count;
+    double ss = 0;
+    for (int i = 0; i < count; ++i)
+        ss += (v[i] - mean) * (v[i] - mean);
+    return std::sqrt(ss / (count - 1));
+}
+
+double SigmaEstimate::plotted() const
+{
+    return fromSubgroups ? sigma / std::sqrt(static_cast<double>(subgroupSize)) : sigma;
+}
+
+SigmaEstimate EstimateProcessSigma(const NumberBlock& b)
+{
+    SigmaEstimate e;
+    e.valueCount = b.rows * b.cols;
+    if (b.cols <= 1) {
+        if (b.rows < 2)
+            return e;
+        double sum = 0;
+        for (int r = 1; r < b.rows; ++r)
+            sum += std::fabs(b.at(r, 0) - b.at(r - 1, 0));
+        e.sigma = sum / (b.rows - 1) / 1.128;
+        return e;
+    }
+    e.fromSubgroups = true;
+    e.subgroupSize = b.cols;
+    if (b.rows < 2)
+        return e; // one subgroup row forms no estimate
+    double sum = 0;
+    for (int r = 0; r < b.rows; ++r)
+        sum += sampleStdDev(&b.values[static_cast<std::size_t>(r) * b.cols], b.cols);
+    e.sigma = sum / b.rows / c4Factor(b.cols);
+    return e;
+}
+
+CusumResult computeCusum(const std::vector<double>& means, double target, double sigma, double h, double k)
+{
+    CusumResult res;
+    res.hd = twRound8(sigma * h);
+    res.rows.reserve(means.size());
+    double cp = 0, cm = 0;
+    int np = 0, nm = 0;
+    for (double x : means) {
+        CusumRow row;
+        row.x = x;
+        row.u = twRound8(x - (target + k * sigma));
+        row.l = twRound8((target - k * sigma) - x);
+        // The previous sums are those the grid shows.
+        const double up = shownValue(cp + row.u);
+        const double down = shownValue(cm + row.l);
+        if (up > 0) {
+            cp = up;
+            ++np;
+        } else {
+            cp = 0;
+            np = 0;
+        }
+        if (down > 0) {
+            cm = down;
+            ++nm;
+        } else {
+            cm = 0;
+            nm = 0;
+        }
+        row.cPlus = cp;
+        row.cMinus = cm;
+        row.nPlus = np;
+        row.nMinus = nm;
+        row.outUp = cp > res.hd;
+        row.outDown = cm > res.hd;
+        res.rows.push_back(row);
+    }
+    return res;
+}
+
+EwmaResult computeEwma(const std::vector<double>& means, double target, double sigma, double l, double lambda)
+{
+    EwmaResult res;
+    res.rows.reserve(means.size());
+    double z = target;
+    const double factor = lambda / (2 - lambda);
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        EwmaRow row;
+        row.x = shownValue(means[i]);
+        z = twRound8(lambda * row.x + (1 - lambda) * z);
+        row.z = z;
+        const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
+        const double ucl = target + l * sigma * w;
+        const double lcl = target - l * sigma * w;
+        if (!std::isfinite(z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
+            res.finite = false;
+            return res;
+        }
+        row.ucl = twRound8(ucl);
+        row.lcl = twRound8(lcl);
+        row.gridMark = z > ucl || z < lcl;
+        row.chartMark = z > row.ucl || z < row.lcl;
+        res.rows.push_back(row);
+    }
+    return res;
+}
+
+EwmaResult computeMovingAverage(const std::vector<double>& means, double target, double sigma, int span)
+{
+    EwmaResult res;
+    res.rows.reserve(means.size());
+    std::vector<double> x(means.size());
+    for (std::size_t i = 0; i < means.size(); ++i)
+        x[i] = shownValue(means[i]);
+    double window = 0;
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        const int m = std::min(static_cast<int>(i) + 1, span);
+        // A running sum drifts over long series; the window is summed afresh for short spans.
+        if (m <= 64) {
+            window = 0;
+            for (int j = 0; j < m; ++j)
+                window += x[i - static_cast<std::size_t>(j)];
+        } else {
+            window += x[i];
+            if (static_cast<int>(i) + 1 > span)
+                window -= x[i - static_cast<std::size_t>(span)];
+        }
+        EwmaRow row;
+        row.x = x[i];
+        row.z = twRound8(window / m);
+        const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
+        const double ucl = target + half;
+        const double lcl = target - half;
+        if (!std::isfinite(row.z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
+            res.finite = false;
+            return res;
+        }
+        row.ucl = twRound8(ucl);
+        row.lcl = twRound8(lcl);
+        row.gridMark = row.z > ucl || row.z < lcl;
+        row.chartMark = row.z > row.ucl || row.z < row.lcl;
+        res.rows.push_back(row);
+    }
+    return res;
+}
+
+std::optional<std::vector<double>> subgroupCVs(const NumberBlock& b)
+{
+    std::vector<double> cvs;
+    cvs.reserve(static_cast<std::size_t>(b.rows));
+    for (int r = 0; r < b.rows; ++r) {
+        const double* v = &b.values[static_cast<std::size_t>(r) * b.cols];
+        double sum = 0;
+        for (int c = 0; c < b.cols; ++c)
+            sum += v[c];
+        const double mean = sum / b.cols;
+        const double cv = sampleStdDev(v, b.cols) / mean;
+        if (mean == 0 || !std::isfinite(cv))
+            return std::nullopt;
+        cvs.push_back(basic::roundHalfEven(cv, 6));
+    }
+    return cvs;
+}
+
+int cvSizeColumn(int n)
+{
+    if (n <= 10)
+        return n - 2;
+    if (n <= 45)
+        return 9 + (n - 11) / 5;
+    if (n <= 59)
+        return 16;
+    if (n == 60)
+        return 17;
+    if (n <= 70)
+        return 18;
+    if (n <= 80)
+        return 19;
+    if (n <= 99)
+        return 20;
+    return 21;
+}
+
+int cvRow(double cv)
+{
+    const double r2 = basic::roundHalfEven(cv, 2);
+    const double row = r2 > cv ? 100 * r2 - 2 : 100 * r2 - 1;
+    return static_cast<int>(std::lround(row));
+}
+
+namespace {
+
+struct CvBand {
+    double step;
+    int most;
+    double correction;
+    bool roundProbability;
+};
+
+CvBand cvUpperBand(int column, int row)
+{
+    constexpr CvBand Fine { 0.0003, 7000, 0.00005, true };
+    constexpr CvBand Bands[3] = { { 0.003, 1000, 0.001, false }, { 0.1, 1000, 0.01, false },
+        { 1, 1000, 0.1, false } };
+    // First rows of bands 1, 2 and 3 for the columns 1..10; 100 where a band does not occur.
+    constexpr int Starts[10][3] = { { 34, 49, 63 }, { 43, 66, 70 }, { 52, 72, 78 }, { 58, 78, 83 },
+        { 59, 83, 89 }, { 64, 89, 95 }, { 70, 92, 100 }, { 72, 93, 100 }, { 87, 100, 100 },
+        { 90, 100, 100 } };
+    if (column < 1 || column > 10 || row < 0)
+        return Fine;
+    const int* s = Starts[column - 1];
+    for (int band = 2; band >= 0; --band)
+        if (row >= s[band])
+            return Bands[band];
+    return Fine;
+}
+
+// Steps from the start value until the probability crosses the target; the point ends a correction
+// back towards the crossing.
+std::optional<double> cvSearch(double start, double target, double low, double high, double step, int most,
+    double correction, int decimals, int n, double cv)
+{
+    auto prob = [&](double b, bool rounded) {
+        const double p = statlib::Simpson38(0.0, b, 10000.0, n, cv);
+        return rounded ? basic::roundHalfEven(p, decimals) : p;
+    };
+    double b = start;
+    const double r = basic::roundHalfEven(prob(b, true), decimals);
+    if (r >= low && r <= high)
+        return b;
+    if (!std::isfinite(r))
+        return std::nullopt;
+    const int dir = r > high ? -1 : 1;
+    const bool roundInLoop = decimals > 0;
+    for (int i = 0; i < most; ++i) {
+        b += dir * step;
+        const double p = prob(b, roundInLoop);
+        if ((dir > 0 && p >= target) || (dir < 0 && p <= target))
+            return b - dir * correction;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CvLimits CVLimitSearch(int n, double cv)
+{
+    CvLimits out;
+    const int column = cvSizeColumn(n);
+    const int row = cvRow(cv);
+    if (row < 0 || row > 99)
+        return out;
+    const double scale = std::sqrt(static_cast<double>(n) / (n - 1));
+
+    const CvBand band = cvUpperBand(column, row);
+    const double b0 = basic::roundHalfEven(statlib::CVHighBT(row, column), 4);
+    // The probability in the loop is rounded only in the fine band; the start test always is.
+    std::optional<double> b;
+    {
+        auto prob = [&](double x) { return statlib::Simpson38(0.0, x, 10000.0, n, cv); };
+        const double r = basic::roundHalfEven(prob(b0), 6);
+        if (r >= 0.99865 && r <= 0.99867) {
+            b = b0;
+        } else if (std::isfinite(r)) {
+            const int dir = r > 0.99867 ? -1 : 1;
+            double x = b0;
+            for (int i = 0; i < band.most; ++i) {
+                x += dir * band.step;
+                double p = prob(x);
+                if (band.roundProbability)
+                    p = basic::roundHalfEven(p, 6);
+                if ((dir > 0 && p >= 0.99865) || (dir < 0 && p <= 0.99865)) {
+                    b = x - dir * band.correction;
+                    break;
+                }
+            }
+        }
+    }
+    const double a0 = basic::roundHalfEven(statlib::CVLowBT(row, column), 4);
+    const std::optional<double> a = cvSearch(a0, 0.00135, 0.00135, 0.00137, 0.0001, 7000, 0, 7, n, cv);
+    if (!b || !a)
+        return out;
+    out.ucl = basic::roundHalfEven(*b * scale, 5);
+    out.lcl = basic::roundHalfEven(*a * scale, 8);
+    out.found = std::isfinite(out.ucl) && std::isfinite(out.lcl);
+    return out;
+}
+
+QString shortNumberText(double v)
+{
+    QString t = basic::numberText(v);
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QStringLiteral("-0.")))
+        t.remove(1, 1);
+    if (!t.startsWith(u'-'))
+        t.prepend(u' ');
+    return t;
+}
+
+} // namespace controlcharts

@@ -1,0 +1,519 @@
+// The CUSUM, EWMA, moving-average and CV control-chart procedures: data checks, dialogs, the filled
+// window and the session-log lines.
+#include "controlcharts/TimeWeightedProcedures.h"
+
+#include "analysis/ControlDataDialog.h"
+#include "analysis/ControlForm.h"
+#include "analysis/ControlLimitDialogs.h"
+#include "analysis/ControlOptionDialogs.h"
+#include "controlcharts/ControlChartContent.h"
+#include "controlcharts/ControlChartSetup.h"
+#include "controlcharts/ControlChartWindow.h"
+#include "controlcharts/ControlGridView.h"
+#include "controlcharts/ControlWindowFill.h"
+#include "controlcharts/RescaleChartAxes.h"
+#include "controlcharts/SampleAxisLabels.h"
+#include "controlcharts/TimeWeightedCharts.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+#include "platform/ui/Prompter.h"
+#include "shell/CommandTable.h"
+#include "shell/OrvexMainMDI.h"
+#include "shell/SharedState.h"
+#include "shell/SheetSelection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace controlcharts {
+
+namespace {
+
+const QString twValidData = QStringLiteral("Please, input valid data");
+
+QString twNum(double v)
+{
+    return basic::numberText(v);
+}
+
+// The block as numbers, or the message that refuses it; every row must be complete.
+std::optional<NumberBlock> twReadNumbers(const grid::SheetModel& sheet, const shell::SharedState& st,
+    const QString& improper, const QString& noRows)
+{
+    const SubgroupBlock cells = readSubgroupBlock(sheet, st);
+    if (cells.cols == 0 && cells.rows > 0) {
+        warnData(improper);
+        return std::nullopt;
+    }
+    if (cells.rows == 0) {
+        warnData(noRows);
+        return std::nullopt;
+    }
+    NumberBlock b;
+    b.rows = cells.rows;
+    b.cols = cells.cols;
+    b.values.reserve(cells.cells.size());
+    for (const QString& t : cells.cells) {
+        double v = 0;
+        if (!shell::isDataCell(t, &v)) {
+            warnData(improper);
+            return std::nullopt;
+        }
+        b.values.push_back(v);
+    }
+    return b;
+}
+
+shell::SelectionOptions twSelection(const QString& noBlock)
+{
+    shell::SelectionOptions o;
+    o.kind = shell::SelectionKind::Standard;
+    o.noBlockMessage = noBlock;
+    return o;
+}
+
+// The sample labels of the x axis, by order or from the chosen column.
+std::vector<AxisValueLabel> twSampleLabels(const grid::SheetModel& sheet, const shell::SharedState& st, int k)
+{
+    if (st.XLabelColumn == static_cast<int>(LabelByOrder))
+        return SampleAxisLabels(k, nullptr);
+    const QStringList texts = sampleLabelTexts(sheet, st.XLabelColumn, st, k);
+    return SampleAxisLabels(k, &texts);
+}
+
+void twValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
+{
+    axis.annotationMethod = chart::Annotation::ValueLabels;
+    axis.clearValueLabels();
+    for (const AxisValueLabel& l : labels)
+        axis.addValueLabel(l.value, l.text);
+}
+
+void twSetRange(chart::ChartModel& c, int axis, const AxisRange& r)
+{
+    c.setBound(axis, chart::ChartModel::Bound::Max, r.max);
+    c.setBound(axis, chart::ChartModel::Bound::Min, r.min);
+}
+
+struct TwExtent {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void add(double v)
+    {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    AxisRange range() const { return { lo, hi }; }
+};
+
+// The grid written cell by cell, then shown at once.
+void twFillGrid(analysis::ControlForm& form, const ControlGridContent& grid, ControlWindowKind kind,
+    const std::vector<std::pair<int, double>>& widths, const std::vector<GridCell>& boldCells)
+{
+    grid::SheetView& view = *form.dataViewWidget();
+    view.setSheetModel(nullptr);
+    grid::SheetModel& g = *form.DataView();
+    fillControlGrid(g, grid);
+    for (const auto& [col, w] : widths)
+        g.setColWidth(col, w);
+    for (const GridCell& c : boldCells)
+        g.setFontBold(grid::Block::cell(c.col, c.row), true);
+    view.setSheetModel(&g);
+    fitControlGridView(view, grid, kind);
+}
+
+GridCell twNumberCell(int col, int row, double v)
+{
+    GridCell c;
+    c.col = col;
+    c.row = row;
+    c.text = twNum(v);
+    c.number = v;
+    c.align = CellAlign::Right;
+    return c;
+}
+
+GridCell twMarkCell(int col, int row)
+{
+    GridCell c;
+    c.col = col;
+    c.row = row;
+    c.text = QStringLiteral("* ");
+    c.align = CellAlign::Left;
+    c.foreColor = Red;
+    return c;
+}
+
+// The sigma the chart uses: typed as the sigma of the plotted values, or estimated (for subgroup
+// means divided by the square root of the subgroup size). nullopt: refused with its message.
+std::optional<double> twSigma(const shell::SharedState& st, const NumberBlock& b, bool ewma, bool* estimated)
+{
+    *estimated = st.DialogValue2 == shell::ResultEstimate;
+    if (!*estimated)
+        return st.DialogValue2;
+    if (ewma && b.cols == 1 && b.rows < 2) {
+        warnData(QStringLiteral("Please, input valid data "));
+        return std::nullopt;
+    }
+    const double sigma = EstimateProcessSigma(b).plotted();
+    // No spread (constant data, one value, one subgroup row) gives limits of zero width.
+    if (!(sigma > 0) || !std::isfinite(sigma)) {
+        warnData(twValidData);
+        return std::nullopt;
+    }
+    return sigma;
+}
+
+// The lower chart of the EWMA and moving-average windows: statistic, centre line, out-of-limit marks,
+// and the stepped limits in chart group 2 against the y2 axis.
+void twLoadStepChart(chart::ChartModel& c, const EwmaResult& r, double target, const QString& yTitle,
+    const std::vector<AxisValueLabel>& sampleLabels, double angle, const std::vector<AxisValueLabel>& y2Labels,
+    const QString& header)
+{
+    const int k = static_cast<int>(r.rows.size());
+    chart::ChartGroup& g2 = c.group(2);
+    g2.setChartType(chart::ChartType::Plot);
+    g2.setNumSeries(2);
+    g2.setNumPoints(1, 2 * k);
+    g2.setNumPoints(2, 2 * k);
+    TwExtent y, y2;
+    for (int i = 1; i <= k; ++i) {
+        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
+        for (int s = 1; s <= 2; ++s) {
+            g2.setX(s, 2 * i - 1, i - 0.5);
+            g2.setX(s, 2 * i, i + 0.5);
+        }
+        g2.setY(1, 2 * i - 1, row.ucl);
+        g2.setY(1, 2 * i, row.ucl);
+        g2.setY(2, 2 * i - 1, row.lcl);
+        g2.setY(2, 2 * i, row.lcl);
+        y2.add(row.ucl);
+        y2.add(row.lcl);
+    }
+    SetupChartTwo(c, r.rows.back().lcl);
+    chart::ChartGroup& g = c.group(1);
+    for (int s = 1; s <= ControlSeriesCount; ++s)
+        g.setNumPoints(s, k);
+    chart::Axis& x = c.axis(1);
+    x.annotationRotation = angle;
+    twValueLabels(x, sampleLabels);
+    for (int i = 1; i <= k; ++i) {
+        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
+        g.setX(1, i, i);
+        g.setY(static_cast<int>(ControlSeries::CenterLine), i, target);
+        g.setY(static_cast<int>(ControlSeries::StatPoints), i, row.z);
+        y.add(target);
+        y.add(row.z);
+        if (row.chartMark)
+            for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
+                g.setY(static_cast<int>(s), i, row.z);
+    }
+    chart::Axis& ya = c.axis(2);
+    ya.title = yTitle;
+    ya.titleRotation = 2;
+    ya.titleFont.size = 11;
+    for (int s = 1; s <= 2; ++s) {
+        chart::SeriesStyle& st = g2.style(s);
+        st.line.pattern = chart::LinePattern::ShortDash;
+        st.line.color = chart::rgb(255, 0, 0);
+        st.symbol.shape = chart::Shape::None;
+    }
+    c.axis(2).isShowing = true;
+    c.axis(3).isShowing = true;
+    twValueLabels(c.axis(3), y2Labels);
+
+    const ChartAxisBounds b = RescaleChartAxes({ y.range(), y2.range(), static_cast<double>(k) },
+        RescaleConfig::XbarChart);
+    twSetRange(c, 1, b.x);
+    twSetRange(c, 2, b.y);
+    twSetRange(c, 3, b.y2);
+    c.header().text = header;
+    c.header().font.size = 12;
+    c.footer().text = QStringLiteral("Sample");
+    c.footer().font.size = 12;
+}
+
+// The step of the CUSUM's y labels: a round number that gives about eight steps over the range.
+double twLabelStep(double span)
+{
+    if (!(span > 0))
+        return 1;
+    const double raw = span / 8;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double f : { 1.0, 2.0, 5.0, 10.0 })
+        if (raw <= f * p)
+            return f * p;
+    return 10 * p;
+}
+
+} // namespace
+
+void CUSUMView(shell::OrvexMainMDI& main)
+{
+    if (!shell::ReadSheetSelection(main, twSelection(QStringLiteral("Select valid data"))))
+        return;
+    const grid::SheetModel& sheet = *activeSheet(main);
+    if (!analysis::runControlData(main, sheet))
+        return;
+    const QString improper = QStringLiteral("Improper data for CUSUM control chart");
+    const std::optional<NumberBlock> block = twReadNumbers(sheet, main.state(), improper, improper);
+    if (!block)
+        return;
+    if (!analysis::runOptionForm(main))
+        return;
+    const shell::SharedState& st = main.state();
+    bool estimated = false;
+    const std::optional<double> sigma = twSigma(st, *block, false, &estimated);
+    if (!sigma)
+        return;
+    const double target = st.DialogValue1;
+    const CusumResult r = computeCusum(block->rowMeans(), target, *sigma, st.DialogValue3, st.DialogValue4);
+    const int m = static_cast<int>(r.rows.size());
+    const std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
+    const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
+
+    main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is starting"));
+    analysis::ControlForm* form = analysis::ControlForm::create(
+        main, QStringLiteral("mnuCUSUM"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
+
+    ControlGridContent grid;
+    grid.maxCols = 9;
+    grid.maxRows = m;
+    grid.captionFirstCol = 1;
+    grid.captions = { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" };
+    grid.hiddenColumns = { 8, 9 };
+    std::vector<GridCell> bold;
+    for (int i = 1; i <= m; ++i) {
+        const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
+        grid.cells.push_back(twNumberCell(1, i, row.x));
+        grid.cells.push_back(twNumberCell(2, i, row.cPlus));
+        grid.cells.push_back(twNumberCell(3, i, row.nPlus));
+        grid.cells.push_back(twNumberCell(4, i, row.cMinus));
+        grid.cells.push_back(twNumberCell(5, i, row.nMinus));
+        grid.cells.push_back(twNumberCell(6, i, r.hd));
+        grid.cells.push_back(twNumberCell(8, i, row.u));
+        grid.cells.push_back(twNumberCell(9, i, row.l));
+        if (row.outUp || row.outDown) {
+            grid.cells.push_back(twMarkCell(7, i));
+            bold.push_back(grid.cells.back());
+        }
+    }
+    twFillGrid(*form, grid, ControlWindowKind::ChartOneAndGrid,
+        { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } }, bold);
+
+    chart::ChartModel& c = form->ChartOne()->model();
+    const QString caption = form->caption();
+    SetupChartOne(c, caption);
+    chart::ChartGroup& g = c.group(1);
+    g.setNumSeries(14);
+    c.group(2).setNumSeries(1);
+    c.group(2).setNumPoints(1, 1);
+    chart::Axis& x = c.axis(1);
+    x.annotationRotation = st.XLabelAngle;
+    twValueLabels(x, labels);
+    for (int s = 1; s <= 14; ++s)
+        g.setNumPoints(s, m);
+    TwExtent ext;
+    for (int i = 1; i <= m; ++i) {
+        const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
+        g.setX(1, i, i);
+        g.setY(1, i, r.hd);
+        g.setY(2, i, -r.hd);
+        g.setY(4, i, row.cPlus);
+        g.setY(10, i, -row.cMinus);
+        ext.add(r.hd);
+        ext.add(-r.hd);
+        ext.add(row.cPlus);
+        ext.add(-row.cMinus);
+        if (row.outUp)
+            for (int s : { 7, 8, 9 })
+                g.setY(s, i, row.cPlus);
+        if (row.outDown)
+            for (int s : { 12, 13, 14 })
+                g.setY(s, i, -row.cMinus);
+    }
+    {
+        chart::SeriesStyle& s10 = g.style(10);
+        s10.line.pattern = chart::LinePattern::Solid;
+        s10.line.color = chart::rgb(0, 0, 255);
+        s10.symbol.shape = chart::Shape::Circle;
+        s10.symbol.color = chart::rgb(0, 0, 255);
+        s10.symbol.size = 10;
+        const struct {
+            int series, shape, size;
+            quint32 color;
+        } looks[3] = { { 12, chart::Shape::FilledCircle, 9, chart::rgb(255, 0, 0) },
+            { 13, chart::Shape::Circle, 13, chart::rgb(255, 0, 0) },
+            { 14, chart::Shape::Circle, 11, chart::rgb(255, 255, 255) } };
+        for (const auto& l : looks) {
+            chart::SeriesStyle& s = g.style(l.series);
+            s.line.pattern = chart::LinePattern::None;
+            s.symbol.shape = l.shape;
+            s.symbol.size = l.size;
+            s.symbol.color = l.color;
+        }
+    }
+    chart::Axis& ya = c.axis(2);
+    ya.title = QStringLiteral("CUSUM");
+    ya.titleRotation = 2;
+    ya.titleFont.size = 11;
+    c.header().text = caption + QStringLiteral(" (Target : ") + twNum(target)
+        + QStringLiteral(" , Standard deviation : ") + twNum(sigmaShown) + QStringLiteral(")");
+    c.header().font.size = 12;
+    c.footer().text = QStringLiteral("Sample");
+    c.footer().font.size = 12;
+
+    const double step = twLabelStep(ext.hi - ext.lo);
+    const ChartAxisBounds b = RescaleChartAxes({ ext.range(), std::nullopt, static_cast<double>(m) },
+        RescaleConfig::XbarChart);
+    twSetRange(c, 1, b.x);
+    twSetRange(c, 2, b.y);
+    twSetRange(c, 3, b.y);
+    // The lower half reads as magnitudes of C-.
+    std::vector<AxisValueLabel> yLabels { { 0, QStringLiteral("0") } };
+    const long long up = static_cast<long long>(b.y.max / step);
+    for (long long j = 1; j <= up; j += 2) {
+        yLabels.push_back({ j * step, QString() });
+        yLabels.push_back({ (j + 1) * step, twNum((j + 1) * step) });
+    }
+    const long long down = static_cast<long long>(std::fabs(b.y.min) / step);
+    for (long long j = 1; j <= down; j += 2) {
+        yLabels.push_back({ -j * step, QString() });
+        yLabels.push_back({ -(j + 1) * step, twNum((j + 1) * step) });
+    }
+    c.axis(2).isShowing = true;
+    c.axis(3).isShowing = true;
+    twValueLabels(c.axis(2), yLabels);
+    std::vector<AxisValueLabel> hLabels { { r.hd, QStringLiteral("H= ") + twNum(r.hd) } };
+    if (r.hd != 0)
+        hLabels.push_back({ -r.hd, QStringLiteral("H= ") + twNum(r.hd) });
+    twValueLabels(c.axis(3), hLabels);
+
+    form->showFilled();
+    main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is completed"));
+}
+
+namespace {
+
+// The shared run of the EWMA and moving-average charts.
+void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
+{
+    const QString improper = movingAverage ? QStringLiteral("Improper data for MA control chart")
+                                           : QStringLiteral("Improper data for EWMA control chart");
+    if (!shell::ReadSheetSelection(main, twSelection(QStringLiteral("Please, select valid data"))))
+        return;
+    const grid::SheetModel& sheet = *activeSheet(main);
+    if (!analysis::runControlData(main, sheet))
+        return;
+    const std::optional<NumberBlock> block = twReadNumbers(sheet, main.state(), improper, twValidData);
+    if (!block)
+        return;
+    if (!analysis::runEWMAForm(main, movingAverage))
+        return;
+    const shell::SharedState& st = main.state();
+    const double target = st.DialogValue1;
+    const double lambda = st.DialogValue4;
+    // lambda / (2 - lambda) has no meaning from 2 on: the limits would divide by zero or overflow.
+    if (!movingAverage && !(lambda < 2)) {
+        warnData(twValidData);
+        return;
+    }
+    bool estimated = false;
+    const std::optional<double> sigma = twSigma(st, *block, !movingAverage, &estimated);
+    if (!sigma)
+        return;
+    const std::vector<double> means = block->rowMeans();
+    const int span = movingAverage ? static_cast<int>(st.DialogValue4) : 0;
+    const EwmaResult r = movingAverage ? computeMovingAverage(means, target, *sigma, span)
+                                       : computeEwma(means, target, *sigma, st.DialogValue3, lambda);
+    const QString startLine = movingAverage ? QStringLiteral("MA control chart generation is starting")
+                                            : QStringLiteral("EWMA control chart generation is starting");
+    if (!r.finite) {
+        warnData(twValidData);
+        return;
+    }
+    const int k = static_cast<int>(r.rows.size());
+    main.AppendSessionLog(startLine);
+    analysis::ControlForm* form = analysis::ControlForm::create(main,
+        movingAverage ? QStringLiteral("mnuMA") : QStringLiteral("mnuEWMA"),
+        QString::number(static_cast<int>(ControlWindowKind::ChartTwoAndGrid)));
+    if (movingAverage && k <= 2) {
+        warnData(twValidData);
+        form->giveUp();
+        return;
+    }
+
+    ControlGridContent grid;
+    grid.maxCols = 11;
+    grid.maxRows = k;
+    grid.captionFirstCol = 6;
+    grid.captions = { "X", movingAverage ? "MA" : "Z", "UCL", "CL", "LCL", "Out-of-control" };
+    grid.hiddenColumns = { 1, 2, 3, 4, 5 };
+    std::vector<GridCell> bold;
+    for (int i = 1; i <= k; ++i) {
+        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
+        grid.cells.push_back(twNumberCell(6, i, row.x));
+        grid.cells.push_back(twNumberCell(7, i, row.z));
+        grid.cells.push_back(twNumberCell(8, i, row.ucl));
+        grid.cells.push_back(twNumberCell(9, i, target));
+        grid.cells.push_back(twNumberCell(10, i, row.lcl));
+        if (row.gridMark) {
+            grid.cells.push_back(twMarkCell(11, i));
+            if (!movingAverage)
+                bold.push_back(grid.cells.back());
+        }
+    }
+    twFillGrid(*form, grid, ControlWindowKind::ChartTwoAndGrid,
+        { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } }, bold);
+
+    const EwmaRow& last = r.rows.back();
+    std::vector<AxisValueLabel> y2Labels;
+    QString header = form->caption();
+    if (movingAverage) {
+        y2Labels = { { last.ucl, QStringLiteral("UCL= ") + twNum(basic::roundHalfEven(last.ucl, 6)) },
+            { last.lcl, QStringLiteral("LCL= ") + twNum(basic::roundHalfEven(last.lcl, 6)) },
+            { target, QStringLiteral("CL= ") + twNum(basic::roundHalfEven(target, 6)) } };
+    } else {
+        y2Labels = { { target, QStringLiteral("CL= ") + twNum(basic::roundHalfEven(target, 6)) } };
+        const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
+        header += QStringLiteral(" (Target : ") + twNum(target) + QStringLiteral(" , Standard deviation : ")
+            + twNum(sigmaShown) + QStringLiteral(" , Lamda : ") + twNum(lambda) + QStringLiteral(")");
+    }
+    twLoadStepChart(form->ChartTwo()->model(), r, target, movingAverage ? QStringLiteral("MA") : QStringLiteral("EWMA"),
+        twSampleLabels(sheet, st, k), st.XLabelAngle, y2Labels, header);
+
+    form->showFilled();
+    main.AppendSessionLog(movingAverage ? QStringLiteral("MA control chart generation is completed")
+                                        : QStringLiteral("EWMA control chart generation is completed"));
+}
+
+} // namespace
+
+void EWMAView(shell::OrvexMainMDI& main)
+{
+    twStepChartView(main, false);
+}
+
+void MAView(shell::OrvexMainMDI& main)
+{
+    twStepChartView(main, true);
+}
+
+void registerTimeWeightedCharts(shell::CommandTable& table)
+{
+    shell::OrvexMainMDI* m = &table.main();
+    table.addProcedure(QStringLiteral("CVChartView"), [m](bool) { CVChartView(*m); });
+    table.add({ QStringLiteral("mnuCUSUM"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { CUSUMView(main); } });
+    table.add({ QStringLiteral("mnuEWMA"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { EWMAView(main); } });
+    table.add({ QStringLiteral("mnuMA"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { MAView(main); } });
+    table.add({ QStringLiteral("mnuCV"), shell::ModeCVChart,
+        [](shell::OrvexMainMDI& main) { analysis::showControlLimit(main); }, false, QStringLiteral("CVChartView") });
+}
+
+} // namespace controlcharts

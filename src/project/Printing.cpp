@@ -1,0 +1,292 @@
+// Grid and chart printing.
+#include "project/Printing.h"
+
+#include "analysis/ControlForm.h"
+#include "analysis/DataChart.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/ui/Prompter.h"
+#include "shell/DOEDoc.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace project {
+
+namespace {
+
+PrintDialogHook& printDialogHook()
+{
+    static PrintDialogHook hook;
+    return hook;
+}
+ChartPrinterHook& chartPrinterHook()
+{
+    static ChartPrinterHook hook;
+    return hook;
+}
+
+std::optional<PrintRequest> askPrintRequest()
+{
+    if (printDialogHook())
+        return printDialogHook()();
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrintRequest r;
+    r.printer = printer;
+    if (printer->printRange() == QPrinter::PageRange) {
+        r.fromPage = printer->fromPage();
+        r.toPage = printer->toPage();
+    }
+    // Qt repeats each page itself when it handles copies; the grid is printed once per copy here.
+    r.copies = printer->copyCount();
+    printer->setCopyCount(1);
+    return r;
+}
+
+std::shared_ptr<QPrinter> chartPrinterOf()
+{
+    if (chartPrinterHook())
+        return chartPrinterHook()();
+    return std::make_shared<QPrinter>(QPrinter::HighResolution);
+}
+
+// The grid laid out in printer pixels: column widths and row heights from the model, pages cut where the
+// next row or column would not fit.
+struct PrintGridLayout {
+    std::vector<int> colX; // left edge of column c at index c - 1, within its page
+    std::vector<std::pair<int, int>> colPages; // first and last column of each page across
+    std::vector<std::pair<int, int>> rowPages; // first and last row of each page down
+    std::vector<int> rowHeight;
+    std::vector<int> colWidth;
+};
+
+PrintGridLayout printLayOut(const grid::SheetModel& sheet, QPrinter& printer, const QRect& area)
+{
+    PrintGridLayout l;
+    const int cols = sheet.dataColCnt();
+    const int rows = sheet.dataRowCnt();
+    const double dpi = printer.resolution();
+    QFont font(sheet.defaultStyle().fontName);
+    font.setPointSizeF(std::max(1.0, sheet.defaultStyle().fontSize));
+    const double charWidth = QFontMetricsF(font, &printer).averageCharWidth();
+    for (int c = 1; c <= cols; ++c)
+        l.colWidth.push_back(sheet.colHidden(c) ? 0 : std::min(area.width(), int(sheet.colWidth(c) * charWidth) + 8));
+    for (int r = 1; r <= rows; ++r)
+        l.rowHeight.push_back(sheet.rowHidden(r) ? 0 : std::min(area.height(), std::max(1, int(sheet.rowHeight(r) * dpi / 72.0))));
+    auto split = [](const std::vector<int>& sizes, int room) {
+        std::vector<std::pair<int, int>> pages;
+        int first = 1, used = 0;
+        for (int i = 1; i <= int(sizes.size()); ++i) {
+            if (used > 0 && used + sizes[size_t(i - 1)] > room) {
+                pages.push_back({ first, i - 1 });
+                first = i;
+                used = 0;
+            }
+            used += sizes[size_t(i - 1)];
+        }
+        if (!sizes.empty())
+            pages.push_back({ first, int(sizes.size()) });
+        return pages;
+    };
+    l.colPages = split(l.colWidth, area.width());
+    l.rowPages = split(l.rowHeight, area.height());
+    return l;
+}
+
+QRect printAreaOf(QPrinter& printer)
+{
+    // One inch at the top and bottom, half an inch at the sides.
+    const int dpi = printer.resolution();
+    const QRect page = printer.pageLayout().fullRectPixels(dpi);
+    return QRect(page.left() + dpi / 2, page.top() + dpi, page.width() - dpi, page.height() - 2 * dpi);
+}
+
+void paintPrintPage(QPainter& p, const grid::SheetModel& sheet, const PrintGridLayout& l, const QRect& area,
+    std::pair<int, int> cols, std::pair<int, int> rows)
+{
+    const int dpiY = p.device()->logicalDpiY();
+    Q_UNUSED(dpiY);
+    int y = area.top();
+    for (int r = rows.first; r <= rows.second; ++r) {
+        const int h = l.rowHeight[size_t(r - 1)];
+        int x = area.left();
+        for (int c = cols.first; c <= cols.second; ++c) {
+            const int w = l.colWidth[size_t(c - 1)];
+            const QString text = sheet.displayText(c, r);
+            if (w > 0 && h > 0 && !text.isEmpty()) {
+                const grid::CellStyle st = sheet.style(c, r);
+                QFont f(st.fontName);
+                f.setPointSizeF(std::max(1.0, st.fontSize));
+                f.setBold(st.bold);
+                f.setItalic(st.italic);
+                f.setUnderline(st.underline);
+                p.setFont(f);
+                const Qt::Alignment align = st.hAlign == grid::HAlign::Right ? Qt::AlignRight
+                    : st.hAlign == grid::HAlign::Center                    ? Qt::AlignHCenter
+                                                                           : Qt::AlignLeft;
+                p.drawText(QRect(x + 2, y, w - 4, h), align | Qt::AlignVCenter, text);
+            }
+            x += w;
+        }
+        y += h;
+    }
+    // The border around the printed block.
+    p.drawRect(QRect(area.left(), area.top(), std::max(0, [&] {
+        int w = 0;
+        for (int c = cols.first; c <= cols.second; ++c)
+            w += l.colWidth[size_t(c - 1)];
+        return w;
+    }()), y - area.top()));
+}
+
+void printChartOn(chart::ChartView* view)
+{
+    if (!view)
+        return;
+    std::shared_ptr<QPrinter> printer = chartPrinterOf();
+    if (printer)
+        view->print(printer.get());
+}
+
+void printGridThroughDialog(const grid::SheetModel& sheet)
+{
+    const std::optional<PrintRequest> r = askPrintRequest();
+    if (!r || !r->printer)
+        return;
+    if (!printGridPages(sheet, *r->printer, r->fromPage, r->toPage, r->copies))
+        ui::prompter().message(QStringLiteral("The print did not succeed"), ui::Buttons::Ok, ui::Icon::Exclamation,
+            QStringLiteral("Print"));
+}
+
+shell::DocumentWindow* printTargetWindow(shell::OrvexMainMDI& main)
+{
+    shell::DocumentWindow* target = main.activeChildByHandle();
+    if (target)
+        main.mdiArea()->setActiveSubWindow(target);
+    return target;
+}
+
+} // namespace
+
+void setPrintDialogHook(PrintDialogHook hook)
+{
+    printDialogHook() = std::move(hook);
+}
+
+void setChartPrinterHook(ChartPrinterHook hook)
+{
+    chartPrinterHook() = std::move(hook);
+}
+
+int gridPageCount(const grid::SheetModel& sheet, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    const PrintGridLayout l = printLayOut(sheet, printer, printAreaOf(printer));
+    return int(std::max<size_t>(1, l.colPages.size() * l.rowPages.size()));
+}
+
+bool printGridPages(const grid::SheetModel& sheet, QPrinter& printer, int fromPage, int toPage, int copies)
+{
+    const QRect area = printAreaOf(printer);
+    const PrintGridLayout l = printLayOut(sheet, printer, area);
+    std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> pages; // down, then across
+    for (const auto& cols : l.colPages)
+        for (const auto& rows : l.rowPages)
+            pages.push_back({ cols, rows });
+    const int count = std::max(1, int(pages.size()));
+    // The range applies only when it lies within the pages; otherwise every page prints.
+    int first = 1, last = count;
+    if (fromPage >= 1 && fromPage <= toPage && toPage <= count) {
+        first = fromPage;
+        last = toPage;
+    }
+    if (copies < 1)
+        return true;
+    printer.setFullPage(true); // the margins above are measured from the paper's edge
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    bool firstPage = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int page = first; page <= last; ++page) {
+            if (!firstPage && !printer.newPage())
+                return false;
+            firstPage = false;
+            if (!pages.empty())
+                paintPrintPage(p, sheet, l, area, pages[size_t(page - 1)].first, pages[size_t(page - 1)].second);
+        }
+    }
+    return p.end();
+}
+
+void FilePrint(shell::OrvexMainMDI& main)
+{
+    shell::DocumentWindow* target = printTargetWindow(main);
+    if (!target)
+        return;
+    if (auto* doc = qobject_cast<shell::OrvexDoc*>(target)) {
+        printGridThroughDialog(*doc->OrvexSheet());
+    } else if (auto* design = qobject_cast<shell::DOEDoc*>(target)) {
+        printGridThroughDialog(*design->DOESheet());
+    } else if (auto* control = qobject_cast<analysis::ControlForm*>(target)) {
+        const int page = control->ControlTab()->currentIndex();
+        if (page == 1) {
+            printGridThroughDialog(*control->DataView());
+        } else if (page == 0) {
+            const bool one = control->ChartOne()->isVisibleTo(control);
+            const bool two = control->ChartTwo()->isVisibleTo(control);
+            if (one && !two) {
+                printChartOn(control->ChartOne());
+            } else if (two && !one) {
+                printChartOn(control->ChartTwo());
+            } else {
+                for (chart::ChartView* view : { control->ChartOne(), control->ChartTwo() }) {
+                    const ui::Answer a = ui::prompter().message(
+                        view->model().axis(2).title + QStringLiteral(" Are you print with control chart?"),
+                        ui::Buttons::YesNo, ui::Icon::Information, QStringLiteral("Confirmation"));
+                    if (a == ui::Answer::Yes)
+                        printChartOn(view);
+                }
+            }
+        }
+    } else if (auto* result = qobject_cast<analysis::DataChart*>(target)) {
+        const int page = result->DataChartTab()->currentIndex();
+        if (page == 0)
+            printChartOn(result->DataChartView());
+        else if (page == 1)
+            printGridThroughDialog(*result->DataView());
+    }
+}
+
+void ChartPrint(shell::OrvexMainMDI& main)
+{
+    shell::DocumentWindow* target = printTargetWindow(main);
+    if (!target)
+        return;
+    const shell::SharedState& st = main.state();
+    if (auto* control = qobject_cast<analysis::ControlForm*>(target)) {
+        if (control->ControlTab()->currentIndex() != 0)
+            return;
+        if (st.EditChartOne && !st.EditChartTwo)
+            printChartOn(control->ChartOne());
+        else if (st.EditChartTwo && !st.EditChartOne)
+            printChartOn(control->ChartTwo());
+    } else if (auto* result = qobject_cast<analysis::DataChart*>(target)) {
+        if (result->DataChartTab()->currentIndex() == 0 && st.EditDataChart)
+            printChartOn(result->DataChartView());
+    }
+}
+
+} // namespace project

@@ -1,0 +1,85 @@
+#include "regression/Normality.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/statlib/NormalScores.h"
+#include "platform/statlib/ShapiroWilk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace regression {
+
+double ShapiroWilkW(const std::vector<double>& x)
+{
+    const std::size_t n = x.size();
+    if (n < 2)
+        return std::nan("");
+    std::vector<double> m(n);
+    double sx = 0, sm = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        m[i] = statlib::NormalScore(static_cast<double>(n), static_cast<double>(i + 1));
+        sx += x[i];
+        sm += m[i];
+    }
+    const double mx = sx / static_cast<double>(n), mm = sm / static_cast<double>(n);
+    // Deviations from the means: the sums keep their digits for data far from zero.
+    double qx = 0, qm = 0, qxm = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = x[i] - mx, dm = m[i] - mm;
+        qx += dx * dx;
+        qm += dm * dm;
+        qxm += dx * dm;
+    }
+    if (!(qx > 0) || !(qm > 0))
+        return std::nan("");
+    return std::min(1.0, qxm * qxm / (qm * qx));
+}
+
+double normalityCritical(int n)
+{
+    if (n < 5)
+        return statlib::WValue(n - 1);
+    // Royston (1993): ln(1 - W') is close to normal; its 95th percentile gives the 5 % point of W'.
+    const double u = std::log(static_cast<double>(n)), v = std::log(u);
+    const double mu = -1.2725 + 1.0521 * (v - u);
+    const double sigma = 1.0308 - 0.26758 * (v + 2 / u);
+    return 1 - std::exp(mu + 1.6448536 * sigma);
+}
+
+QString NormalityVerdict(double w, int n)
+{
+    return w >= normalityCritical(n) ? NormalityTexts::Normal : NormalityTexts::NotNormal;
+}
+
+statistics::ReportOutcome normalityReport(std::vector<double> values)
+{
+    namespace NT = NormalityTexts;
+    if (values.empty())
+        return statistics::refuse(NT::NoData, NT::Cancel);
+    if (static_cast<int>(values.size()) > NormalityMaxValues)
+        return statistics::refuse(NT::TooMany, NT::Cancel);
+    const bool constant = std::all_of(values.begin(), values.end(), [&](double v) { return v == values.front(); });
+    if (constant || values.size() < 2)
+        return statistics::refuse(NT::Improper, NT::Cancel);
+    std::sort(values.begin(), values.end());
+    const double w = ShapiroWilkW(values);
+    if (!std::isfinite(w))
+        return statistics::refuse(NT::Improper, NT::Cancel);
+    const int n = static_cast<int>(values.size());
+    statistics::ReportOutcome out;
+    statistics::ReportGrid& g = out.grid;
+    g.maxCols = 2;
+    g.maxRows = 3;
+    g.fontSize = 10;
+    g.columnAlign = {grid::HAlign::Left, grid::HAlign::Left};
+    g.columnWidths = {37, 42};
+    g.rowHeightFirst = 0;
+    g.rowHeightLast = 3;
+    g.set(1, 1, QStringLiteral(" Shapiro-Wilk Test"));
+    g.set(1, 2, QStringLiteral("W = ") + basic::numberText(basic::roundHalfEven(w, 8)));
+    g.set(2, 1, QStringLiteral("Test result"));
+    g.set(2, 2, NormalityVerdict(basic::roundHalfEven(w, 12), n));
+    return out;
+}
+
+}  // namespace regression

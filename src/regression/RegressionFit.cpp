@@ -1,0 +1,137 @@
+#include "regression/RegressionFit.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/statlib/Distributions.h"
+
+#include <cmath>
+
+namespace regression {
+
+namespace {
+
+bool regAllFinite(const std::vector<double>& v)
+{
+    for (double d : v)
+        if (!std::isfinite(d))
+            return false;
+    return true;
+}
+
+QString regNum(double v, int decimals)
+{
+    return basic::numberText(basic::roundHalfEven(v, decimals));
+}
+
+}  // namespace
+
+bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit& fit)
+{
+    fit = LineFit{};
+    const std::size_t n = x.size();
+    if (n < 3 || y.size() != n)
+        return false;
+    double sumX = 0, sumY = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sumX += x[i];
+        sumY += y[i];
+    }
+    fit.n = static_cast<int>(n);
+    fit.meanX = sumX / static_cast<double>(n);
+    fit.meanY = sumY / static_cast<double>(n);
+    // Second pass about the means: no cancellation for data far from zero.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = x[i] - fit.meanX, dy = y[i] - fit.meanY;
+        fit.sxx += dx * dx;
+        fit.syy += dy * dy;
+        fit.sxy += dx * dy;
+    }
+    if (!(fit.sxx > 0) || !(fit.syy > 0) || !std::isfinite(fit.sxx) || !std::isfinite(fit.syy) ||
+        !std::isfinite(fit.sxy))
+        return false;
+    fit.slope = fit.sxy / fit.sxx;
+    fit.intercept = fit.meanY - fit.slope * fit.meanX;
+    fit.fitted.resize(n);
+    fit.residuals.resize(n);
+    double sse = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        fit.fitted[i] = fit.intercept + fit.slope * x[i];
+        fit.residuals[i] = y[i] - fit.fitted[i];
+        sse += fit.residuals[i] * fit.residuals[i];
+    }
+    fit.sse = sse;
+    fit.ssr = fit.sxy * fit.sxy / fit.sxx;
+    fit.rSquared = fit.ssr / fit.syy;
+    const double dfe = static_cast<double>(n) - 2;
+    fit.mse = sse / dfe;
+    // A perfect line leaves no error variance: F and its p-value are undefined.
+    if (!(fit.mse > 0) || fit.mse <= 1e-15 * fit.syy / (static_cast<double>(n) - 1))
+        return false;
+    fit.f0 = fit.ssr / fit.mse;
+    fit.pValue = 1 - statlib::GetDFF(fit.f0, 1, dfe);
+    fit.adjustedRSquared = 1 - fit.mse / (fit.syy / (static_cast<double>(n) - 1));
+    return std::isfinite(fit.f0) && std::isfinite(fit.pValue) && regAllFinite(fit.residuals) &&
+           regAllFinite(fit.fitted);
+}
+
+statistics::ReportOutcome regressionReport(const std::vector<double>& x, const std::vector<double>& y)
+{
+    namespace RT = RegressionTexts;
+    LineFit fit;
+    if (!regAllFinite(x) || !regAllFinite(y) || !fitLine(x, y, fit))
+        return statistics::refuse(RT::Improper, RT::Cancel);
+    statistics::ReportOutcome out;
+    statistics::ReportGrid& g = out.grid;
+    const int n = fit.n;
+    g.maxCols = 8;
+    g.maxRows = n + 9;
+    g.fontSize = 11;
+    g.headerRowHidden = false;
+    g.rowHeightFirst = 0;
+    g.rowHeightLast = n + 9;
+    g.columnAlign = {grid::HAlign::Center, grid::HAlign::Center, grid::HAlign::Right, grid::HAlign::Right,
+                     grid::HAlign::Right,  grid::HAlign::Right,  grid::HAlign::Right, grid::HAlign::Right};
+    g.columnWidths = {17, 18, 18, 18, 18, 18, 18, 20};
+    g.set(1, 0, QStringLiteral("X"));
+    g.set(2, 0, QStringLiteral("Y"));
+    g.set(3, 0, QStringLiteral("Y hat"));
+    g.set(4, 0, QStringLiteral("Residual"));
+    for (int k = 1; k <= n; ++k) {
+        g.set(1, k, regNum(x[k - 1], 8));
+        g.set(2, k, regNum(y[k - 1], 8));
+        g.set(3, k, regNum(fit.fitted[k - 1], 8));
+        g.set(4, k, regNum(fit.residuals[k - 1], 8));
+    }
+    const int t = n + 2;
+    auto left = [&g](int c, int r, const QString& s) {
+        g.set(c, r, s);
+        g.align(c, r, grid::HAlign::Left);
+    };
+    left(1, t, QStringLiteral(" ANOVA Table"));
+    const QStringList heads = {QStringLiteral("Source"), QStringLiteral("Sum of squares(SS)"), QStringLiteral("DF"),
+                               QStringLiteral("Mean square(MS)"), QStringLiteral("F0")};
+    for (int c = 0; c < heads.size(); ++c)
+        left(c + 1, t + 1, heads[c]);
+    left(8, t + 1, QStringLiteral("p-value"));
+    left(1, t + 2, QStringLiteral("Regression"));
+    left(2, t + 2, regNum(fit.ssr, 8));
+    left(3, t + 2, QStringLiteral("1"));
+    left(4, t + 2, regNum(fit.ssr, 8));
+    left(5, t + 2, regNum(fit.f0, 8));
+    left(8, t + 2, regNum(fit.pValue, 15));
+    left(1, t + 3, QStringLiteral("Error"));
+    left(2, t + 3, regNum(fit.sse, 8));
+    left(3, t + 3, QString::number(n - 2));
+    left(4, t + 3, regNum(fit.mse, 8));
+    left(1, t + 4, QStringLiteral("Total"));
+    left(2, t + 4, regNum(fit.syy, 8));
+    left(3, t + 4, QString::number(n - 1));
+    g.set(1, t + 5, QStringLiteral("(significance level 5%)"));
+    g.align(1, t + 5, grid::HAlign::Right);
+    left(2, t + 5, fit.pValue <= 0.05 ? RT::Reject : RT::FailToReject);
+    g.set(1, t + 6, QStringLiteral("(significance level 1%)"));
+    g.align(1, t + 6, grid::HAlign::Right);
+    left(2, t + 6, fit.pValue <= 0.01 ? RT::Reject : RT::FailToReject);
+    return out;
+}
+
+}  // namespace regression

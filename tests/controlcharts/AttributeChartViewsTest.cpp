@@ -1,0 +1,580 @@
+// The p, u, c and np charts from their menu tools, headless: grids, limit steps, codes, refusals.
+#include "ControlChartViewFixture.h"
+
+#include "analysis/RunCpkNpDialogs.h"
+#include "analysis/SelectionDialogs.h"
+#include "controlcharts/AttributeCharts.h"
+
+#include <QLabel>
+
+using namespace controlcharts::testing;
+
+namespace {
+
+const QString PStart = QStringLiteral("p control chart generation is starting");
+const QString PCompleted = QStringLiteral("p control chart generation is completed");
+const QString PCancel = QStringLiteral("Cancel p control chart generation");
+const QString PImproper = QStringLiteral("! Improper data for p control chart");
+const QString UStart = QStringLiteral("u control chart generation is starting");
+const QString UCompleted = QStringLiteral("u control chart generation is completed");
+const QString UImproper = QStringLiteral("! Improper data for u control chart");
+const QString CStart = QStringLiteral("c control chart generation is starting");
+const QString CCompleted = QStringLiteral("c control chart generation is completed");
+const QString CCancel = QStringLiteral("Cancel c control chart generation");
+const QString CImproper = QStringLiteral("! Improper data for c control chart");
+const QString NpStart = QStringLiteral("np control chart generation is starting");
+const QString NpCompleted = QStringLiteral("np control chart generation is completed");
+const QString NpCancel = QStringLiteral("Cancel np control chart generation");
+const QString NpImproper = QStringLiteral("! Improper data for np control chart");
+const QString InvalidData = QStringLiteral("! Please, input valid data");
+const QString TwoColumns = QStringLiteral("! Please, select two columns");
+
+class AttributeChartViews : public ControlChartViewFixture {
+protected:
+    // Rows of (size, count) texts into columns A and B, the block A1:B(k) selected.
+    void fillPairs(const QList<QStringList>& rows)
+    {
+        int r = 1;
+        for (const QStringList& cells : rows)
+            fill({ cells }, 1, r++);
+        select(1, 1, 2, static_cast<int>(rows.size()));
+    }
+    void fillColumn(const QStringList& texts)
+    {
+        int r = 1;
+        for (const QString& t : texts)
+            fill({ { t } }, 1, r++);
+        select(1, 1, 1, static_cast<int>(texts.size()));
+    }
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
+    void chooseColumns(const QString& first, const QString& second)
+    {
+        runner.expect(analysis::Selection::FormName, [this, first, second](QDialog* d) {
+            auto* s = static_cast<analysis::Selection*>(d);
+            offered.clear();
+            for (int i = 0; i < s->SelList1->count(); ++i)
+                offered << s->SelList1->item(i)->text();
+            selCaptions = QStringList { s->Label1->text(), s->Label2->text() };
+            s->SelList1->setCurrentItem(s->SelList1->findItems(first, Qt::MatchExactly).value(0));
+            s->SelList2->setCurrentItem(s->SelList2->findItems(second, Qt::MatchExactly).value(0));
+            s->SelOk->click();
+        });
+    }
+    void limitsEstimated()
+    {
+        runner.expect(analysis::ControlLimit::FormName,
+            [](QDialog* d) { static_cast<analysis::ControlLimit*>(d)->Okay->click(); });
+    }
+    void limitsTyped(const QString& ucl, const QString& cl, const QString& lcl)
+    {
+        runner.expect(analysis::ControlLimit::FormName, [ucl, cl, lcl](QDialog* d) {
+            auto* dlg = static_cast<analysis::ControlLimit*>(d);
+            dlg->ControlOpt->click();
+            dlg->UCLtxt->setText(ucl);
+            dlg->CLtxt->setText(cl);
+            dlg->LCLtxt->setText(lcl);
+            dlg->Okay->click();
+        });
+    }
+    // The subgroup dialog: each size typed in turn and OK pressed; the dialog refuses all but the last.
+    void subgroupSizes(const QStringList& sizes)
+    {
+        runner.expect(analysis::PnSubForm::FormName, [this, sizes](QDialog* d) {
+            auto* p = static_cast<analysis::PnSubForm*>(d);
+            for (const QString& s : sizes) {
+                p->Pntxt->setText(s);
+                p->PnOk->click();
+            }
+            (void)this;
+        });
+    }
+    // Every point of a series of chart group 2 as "x:y", holes as "x:-".
+    static QStringList steps(const chart::ChartModel& m, int series)
+    {
+        QStringList out;
+        const chart::ChartGroup& g = m.group(2);
+        for (int i = 1; i <= g.numPoints(series); ++i) {
+            const double y = g.y(series, i);
+            out << QStringLiteral("%1:%2").arg(g.x(1, i), 0, 'g', 15).arg(
+                chart::isHole(y) ? QStringLiteral("-") : QString::number(y, 'g', 15));
+        }
+        return out;
+    }
+    static QStringList codeColumn(const grid::SheetModel& g, int col, int k)
+    {
+        QStringList out;
+        for (int r = 1; r <= k; ++r)
+            out << g.text(col, r);
+        return out;
+    }
+
+    QStringList offered;
+    QStringList selCaptions;
+};
+
+} // namespace
+
+// Sizes 50, 100, 80, 120, 60, 100 with 4, 6, 3, 12, 2, 5 nonconforming. Expected values from
+// python3 (p-bar = 32/510, limits p-bar +- 3 sqrt(p-bar (1 - p-bar) / n_i), zones +- 2 sigma, 8 decimals).
+TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
+{
+    fillPairs({ { "50", "4" }, { "100", "6" }, { "80", "3" }, { "120", "12" }, { "60", "2" }, { "100", "5" } });
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuP");
+    ASSERT_EQ(runner.shown.value(0), analysis::Selection::FormName);
+    EXPECT_EQ(offered, (QStringList { "1", "2" }));
+    EXPECT_EQ(selCaptions, (QStringList { "Sample size", "Nonconformity" }));
+    EXPECT_EQ(transcript(), (QStringList { PStart, PCompleted }));
+    EXPECT_FALSE(main->state().SelectionConfirmed);
+
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), QStringLiteral("p control chart"));
+    EXPECT_EQ(form->tag(), QStringLiteral("7"));
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(captions(g).mid(5), (QStringList { "p", "UCL", "CL", "LCL", "Out-of-control Code" }));
+    EXPECT_EQ(gridRows(g, 1, 6),
+        (QStringList { "|||||0.08|0.1656308|0.0627451|0|", "|||||0.06|0.13549627|0.0627451|0|",
+            "|||||0.0375|0.14408339|0.0627451|0|", "|||||0.1|0.12915753|0.0627451|0|",
+            "|||||0.03333333333|0.15666646|0.0627451|0|", "|||||0.05|0.13549627|0.0627451|0|" }));
+    EXPECT_EQ(g.maxRows(), 6 + 13);
+    EXPECT_EQ(g.text(6, 8), QStringLiteral(" [Out-of-control Code] "));
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_TRUE(g.colHidden(c)) << c;
+
+    const chart::ChartModel& m = form->ChartTwo()->model();
+    EXPECT_EQ(steps(m, 1),
+        (QStringList { "0.5:0.1656308", "1.5:0.1656308", "1.5:0.13549627", "2.5:0.13549627", "2.5:0.14408339",
+            "3.5:0.14408339", "3.5:0.12915753", "4.5:0.12915753", "4.5:0.15666646", "5.5:0.15666646",
+            "5.5:0.13549627", "6.5:0.13549627" }));
+    // Every LCL is 0: only the right-hand point of each step carries it.
+    EXPECT_EQ(steps(m, 2),
+        (QStringList { "0.5:-", "1.5:0", "1.5:-", "2.5:0", "2.5:-", "3.5:0", "3.5:-", "4.5:0", "4.5:-", "5.5:0",
+            "5.5:-", "6.5:0" }));
+    EXPECT_EQ(steps(m, 4).mid(0, 4),
+        (QStringList { "0.5:-0.00584537", "1.5:-0.00584537", "1.5:0.01424431", "2.5:0.01424431" }));
+    EXPECT_EQ(m.group(2).style(1).line.pattern, chart::LinePattern::ShortDash);
+    EXPECT_EQ(m.group(2).style(3).line.pattern, chart::LinePattern::Dot);
+    EXPECT_EQ(m.group(2).style(4).line.color, chart::rgb(255, 0, 0));
+    EXPECT_TRUE(points(m, 1).isEmpty());
+    EXPECT_TRUE(points(m, 10).isEmpty());
+    EXPECT_EQ(points(m, 4),
+        (QStringList { "1:0.08", "2:0.06", "3:0.0375", "4:0.1", "5:0.03333333333", "6:0.05" }));
+    EXPECT_EQ(points(m, 3).value(0), QStringLiteral("1:0.0627450980392157"));
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "CL= 0.0627451@0.0627450980392157" }));
+    EXPECT_EQ(labels(m.axis(1)).value(5), QStringLiteral("6@6"));
+    EXPECT_EQ(m.axis(2).title, QStringLiteral("p"));
+    EXPECT_EQ(range(m, 1), QStringLiteral("0.5..6.5"));
+    using B = chart::ChartModel::Bound;
+    EXPECT_LE(m.bound(2, B::Min), -0.00584537);
+    EXPECT_GE(m.bound(2, B::Max), 0.1656308);
+    EXPECT_EQ(range(m, 2), range(m, 3));
+}
+
+// Samples of 400 with p 0.15 and 0.155 lie in their own upper zone (0.14876893..0.16482007) and 0.075 in
+// its lower one (0.06851327..0.0845644, python3): rule G marks samples 1 to 4. Judged by the last
+// sample's wide limits (n = 20) none of them would be in a zone.
+TEST_F(AttributeChartViews, PChartRulesJudgeEachSampleByItsOwnLimits)
+{
+    fillPairs({ { "400", "60" }, { "400", "62" }, { "400", "30" }, { "400", "35" }, { "20", "2" } });
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuP");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(codeColumn(*form->DataView(), 10, 5), (QStringList { "G ", "G ", "G ", "G ", "" }));
+    EXPECT_EQ(points(form->ChartTwo()->model(), 5), (QStringList { "1:0.15", "2:0.155", "3:0.075", "4:0.0875" }));
+}
+
+TEST_F(AttributeChartViews, PChartRefusals)
+{
+    const QStringList improper { PStart, PCancel, PImproper };
+    const QStringList unequal { PStart, QStringLiteral("cancel p control chart generation"),
+        QStringLiteral("! p control chart must be equal valid data") };
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { "count above size", { { "10", "2" }, { "10", "11" } }, improper },
+        { "size and count 0", { { "10", "2" }, { "0", "0" } }, improper },
+        { "both empty", { { "10", "2" }, { "", "" }, { "10", "1" } }, improper },
+        { "negative count", { { "10", "2" }, { "10", "-1" } }, improper },
+        { "negative size", { { "10", "2" }, { "-5", "-6" } }, improper },
+        { "size 0, negative count", { { "10", "2" }, { "0", "-1" } }, improper },
+        { "count missing", { { "10", "2" }, { "10", "" } }, unequal },
+        { "no nonconforming at all", { { "10", "0" }, { "20", "0" } }, improper },
+        { "every unit nonconforming", { { "10", "10" }, { "20", "20" } }, improper },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        fillPairs(c.rows);
+        chooseColumns("1", "2");
+        orderLabels();
+        click("mnuP");
+        EXPECT_EQ(transcript(), c.expected);
+        messages();
+        EXPECT_EQ(openControlWindows(), 0);
+        EXPECT_EQ(current(), nullptr);
+    }
+}
+
+TEST_F(AttributeChartViews, ColumnPairSelectionRefusals)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QString expected;
+    };
+    const QList<Case> cases {
+        { "empty sheet", [this] { select(1, 1, 2, 3); }, QStringLiteral("! Select data from worksheet") },
+        { "block right of the data",
+            [this] {
+                fill({ { "1", "2", "3" } });
+                select(5, 1, 6, 5);
+            },
+            QStringLiteral("! Select data from worksheet") },
+        { "one column of cells",
+            [this] {
+                fill({ { "1", "2" } });
+                select(1, 1, 1, 5);
+            },
+            TwoColumns },
+        { "one whole column",
+            [this] {
+                fill({ { "1", "2" } });
+                select(1, 0, 1, 0);
+            },
+            TwoColumns },
+        { "whole rows",
+            [this] {
+                fill({ { "1", "2" } });
+                select(0, 1, 0, 1);
+            },
+            TwoColumns },
+        { "whole sheet of one column",
+            [this] {
+                fill({ { "1" }, { "2" } });
+                select(0, 0, 0, 0);
+            },
+            TwoColumns },
+        { "block from the last data column on",
+            [this] {
+                fill({ { "1", "2" } });
+                select(2, 1, 4, 1);
+            },
+            TwoColumns },
+    };
+    for (const char* tool : { "mnuP", "mnuU" }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(tool) + ": " + c.name);
+            restart();
+            c.setUp();
+            click(tool);
+            EXPECT_EQ(transcript(), QStringList { c.expected });
+            messages();
+            EXPECT_TRUE(runner.shown.isEmpty());
+        }
+    }
+    // A block reaching beyond the data is cut at it: B1:F5 over data in A1:C20 offers 2 and 3.
+    restart();
+    for (int r = 1; r <= 20; ++r)
+        fill({ { "10", "1", "2" } }, 1, r);
+    select(2, 1, 6, 5);
+    chooseColumns("2", "3");
+    cancelLabels();
+    click("mnuP");
+    EXPECT_EQ(offered, (QStringList { "2", "3" }));
+    const shell::SharedState& st = main->state();
+    EXPECT_EQ((QList<int> { st.BlockCol, st.BlockCol2, st.BlockRow, st.BlockRow2 }), (QList<int> { 2, 3, 1, 5 }));
+    EXPECT_TRUE(transcript().isEmpty());
+}
+
+// Three samples of 10 with 3, 3, 4 nonconformities: u-bar 0.33333333, UCL 0.88105588, LCL 0 and the
+// lower zone line -0.03181504 (the worked example; python3).
+TEST_F(AttributeChartViews, UChartWorkedExample)
+{
+    fillPairs({ { "10", "3" }, { "10", "3" }, { "10", "4" } });
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuU");
+    EXPECT_EQ(transcript(), (QStringList { UStart, UCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), QStringLiteral("u control chart"));
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 3),
+        (QStringList { "|||||0.3|0.88105588|0.33333333|0|", "|||||0.3|0.88105588|0.33333333|0|",
+            "|||||0.4|0.88105588|0.33333333|0|" }));
+    const chart::ChartModel& m = form->ChartTwo()->model();
+    EXPECT_EQ(steps(m, 3).value(0), QStringLiteral("0.5:0.6984817"));
+    EXPECT_EQ(steps(m, 4).value(0), QStringLiteral("0.5:-0.03181504"));
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "CL= 0.33333333@0.33333333" }));
+    EXPECT_EQ(m.axis(2).title, QStringLiteral("u"));
+}
+
+// Zero counts with u-bar 0.15 (n = 10): LCL 0, lower zone -0.09494897 (python3). A lower zone clamped to
+// 0 would put every zero in the zone band and mark rule G.
+TEST_F(AttributeChartViews, UChartZeroCountsAreNoZoneHits)
+{
+    fillPairs({ { "10", "0" }, { "10", "0" }, { "10", "0" }, { "10", "4" }, { "10", "3" }, { "10", "2" } });
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuU");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(codeColumn(*form->DataView(), 10, 6), (QStringList { "", "", "", "", "", "" }));
+    EXPECT_TRUE(points(form->ChartTwo()->model(), 5).isEmpty());
+}
+
+TEST_F(AttributeChartViews, UChartRefusalsWriteNoLogLine)
+{
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        QString expected;
+    };
+    const QList<Case> cases {
+        { "size empty", { { "10", "2" }, { "", "1" } }, InvalidData },
+        { "size not a number", { { "10", "2" }, { "ten", "1" } }, InvalidData },
+        { "count empty", { { "10", "2" }, { "10", "" } }, UImproper },
+        { "size 0", { { "10", "2" }, { "0", "1" } }, UImproper },
+        { "negative size", { { "10", "2" }, { "-10", "1" } }, UImproper },
+        { "negative count", { { "10", "2" }, { "10", "-3" } }, UImproper },
+        { "all counts 0", { { "10", "0" }, { "10", "0" } }, UImproper },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        fillPairs(c.rows);
+        chooseColumns("1", "2");
+        orderLabels();
+        click("mnuU");
+        EXPECT_EQ(transcript(), QStringList { c.expected });
+        messages();
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+}
+
+// Counts 12, 15, 9, 11, 8, 14 and 2, 3, 2, 20: the c chart's worked examples.
+TEST_F(AttributeChartViews, CChartWorkedExamples)
+{
+    fillColumn({ "12", "15", "9", "11", "8", "14" });
+    limitsEstimated();
+    orderLabels();
+    click("mnuC");
+    EXPECT_EQ(transcript(), (QStringList { CStart, CCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), QStringLiteral("c control chart"));
+    EXPECT_EQ(form->tag(), QStringLiteral("7"));
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 1), (QStringList { "|||||12|21.67349497|11.5|1.32650503|" }));
+    const chart::ChartModel& m = form->ChartTwo()->model();
+    EXPECT_EQ(labels(m.axis(3)),
+        (QStringList { "UCL= 21.67349497@21.67349497", "LCL= 1.32650503@1.32650503", "CL= 11.5@11.5" }));
+    EXPECT_EQ(range(m, 1), QStringLiteral("0.95..6.05"));
+    EXPECT_EQ(points(m, 2).size(), 6);
+    EXPECT_TRUE(points(m, 7).isEmpty());
+
+    restart();
+    fillColumn({ "2", "3", "2", "20" });
+    limitsEstimated();
+    orderLabels();
+    click("mnuC");
+    form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 4, 4), (QStringList { "|||||20|14.54422863|6.75|0|* {L,red}" }));
+    const chart::ChartModel& m2 = form->ChartTwo()->model();
+    EXPECT_EQ(labels(m2.axis(3)), (QStringList { "UCL= 14.54422863@14.54422863", "CL= 6.75@6.75" }));
+    EXPECT_TRUE(points(m2, 2).isEmpty());
+    EXPECT_EQ(points(m2, 7), (QStringList { "4:20" }));
+}
+
+TEST_F(AttributeChartViews, CChartRefusals)
+{
+    struct Case {
+        const char* name;
+        QStringList column;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { "column of zeros", { "0", "0", "0" }, { CStart, CCancel, CImproper } },
+        { "negative count", { "4", "-1", "3" }, { CStart, CCancel, CImproper } },
+        { "a cell not a number", { "4", "x", "3" }, { CStart, InvalidData } },
+        { "no number at all", { "x", "y" }, { InvalidData } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        fillColumn(c.column);
+        limitsEstimated();
+        orderLabels();
+        click("mnuC");
+        EXPECT_EQ(transcript(), c.expected);
+        messages();
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+    for (auto [name, col, row, col2, row2] : { std::tuple { "two columns", 1, 1, 2, 3 },
+             std::tuple { "whole rows", 0, 1, 0, 3 }, std::tuple { "whole sheet", 0, 0, 0, 0 } }) {
+        SCOPED_TRACE(name);
+        restart();
+        fill({ { "1", "2" }, { "3", "4" }, { "5", "6" } });
+        select(col, row, col2, row2);
+        limitsEstimated();
+        click("mnuC");
+        EXPECT_EQ(transcript(), QStringList { QStringLiteral("! Please select one column only ") });
+        messages();
+    }
+}
+
+// Typed limits 10 / 5 / -1: the lower limit drawn at 0, the lower zone from the typed -1:
+// 5 - 0.66666 * 6 = 1.00004 (python3); a count of -1 lies below the limit.
+TEST_F(AttributeChartViews, CChartTypedLimits)
+{
+    fillColumn({ "4", "-1", "6", "5" });
+    limitsTyped("10", "5", "-1");
+    orderLabels();
+    click("mnuC");
+    EXPECT_EQ(transcript(), (QStringList { CStart, CCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 2, 2), (QStringList { "|||||-1|10|5|0|* {L,red}" }));
+    EXPECT_EQ(labels(form->ChartTwo()->model().axis(3)), (QStringList { "UCL= 10@10", "CL= 5@5" }));
+
+    controlcharts::AttributeCountInput in;
+    in.counts = { 4, -1, 6, 5 };
+    in.typed = controlcharts::AttributeTypedLimits { 10, 5, -1 };
+    const auto out = controlcharts::computeCChart(in);
+    ASSERT_FALSE(out.refused());
+    EXPECT_DOUBLE_EQ(out.result.chartTwo->limits.LowerZone, 1.00004);
+    EXPECT_DOUBLE_EQ(out.result.chartTwo->limits.UpperZone, 8.3333);
+}
+
+// Counts 3, 5, 2, 4, 6, 1, 3 in subgroups of 50: np-bar 24/7, s = sqrt(np-bar (1 - 24/350)); UCL
+// 8.789655692952, zones 7.002627604825 and -0.145484747683, LCL 0 (python3, 12 decimals).
+TEST_F(AttributeChartViews, NpChartEstimated)
+{
+    fillColumn({ "3", "5", "2", "4", "6", "1", "3" });
+    limitsEstimated();
+    orderLabels();
+    subgroupSizes({ "50" });
+    click("mnuPn");
+    EXPECT_EQ(transcript(), (QStringList { NpStart, NpCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), QStringLiteral("np control chart"));
+    EXPECT_EQ(form->tag(), QStringLiteral("6"));
+    EXPECT_EQ(captions(*form->DataView()), (QStringList { "np", "UCL", "CL", "LCL", "Out-of-control Code" }));
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 1), (QStringList { "3|8.789655692952|3.428571428571|0|" }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 8.78965569@8.789655692952", "CL= 3.42857143@3.428571428571" }));
+    EXPECT_EQ(points(m, 10).value(0), QStringLiteral("1:7.002627604825"));
+    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:-0.145484747683"));
+    EXPECT_TRUE(points(m, 2).isEmpty());
+    EXPECT_EQ(m.axis(2).title, QStringLiteral("np"));
+    EXPECT_EQ(range(m, 1), QStringLiteral("0.95..7.05"));
+}
+
+// The subgroup size must cover the largest count (6), not the number of samples (7).
+TEST_F(AttributeChartViews, NpSubgroupBoundIsTheLargestCount)
+{
+    fillColumn({ "3", "5", "2", "4", "6", "1", "3" });
+    limitsEstimated();
+    orderLabels();
+    subgroupSizes({ "5", "6" });
+    click("mnuPn");
+    EXPECT_EQ(transcript(), (QStringList { NpStart, NpImproper, NpCompleted }));
+    EXPECT_EQ(main->state().NpSubgroupSize, 6);
+    ASSERT_NE(current(), nullptr);
+}
+
+TEST_F(AttributeChartViews, NpChartRefusals)
+{
+    struct Case {
+        const char* name;
+        QStringList column;
+        QStringList sizes; // empty: typed limits 9 / 4 / 0
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { "fractional subgroup", { "3", "5", "2" }, { "7.5" }, { NpStart, NpCancel, NpImproper } },
+        { "negative count", { "3", "-1", "2" }, {}, { NpStart, NpCancel, NpImproper } },
+        { "all counts 0", { "0", "0", "0" }, { "5" },
+            { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },
+        { "all counts equal n", { "5", "5", "5" }, { "5" },
+            { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },
+        { "a cell not a number", { "3", "x", "2" }, {}, { NpStart, InvalidData } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        fillColumn(c.column);
+        limitsEstimated();
+        orderLabels();
+        if (!c.sizes.isEmpty())
+            subgroupSizes(c.sizes);
+        click("mnuPn");
+        EXPECT_EQ(transcript(), c.expected);
+        messages();
+        EXPECT_EQ(openControlWindows(), 0);
+        EXPECT_EQ(current(), nullptr);
+    }
+    restart();
+    fill({ { "1", "2" }, { "3", "4" } });
+    select(0, 1, 0, 2);
+    limitsEstimated();
+    click("mnuPn");
+    EXPECT_EQ(transcript(), QStringList { QStringLiteral("! Please select one column only") });
+    messages();
+}
+
+// Thirty samples of varying size and a c chart, grabbed offscreen: the step lines and points show.
+TEST_F(AttributeChartViews, PictureOfAPChartWithStepsAndACChart)
+{
+    for (int r = 1; r <= 30; ++r) {
+        const int n = 40 + (r * 37) % 120;
+        const int d = (r * 13) % 9 + n / 40;
+        fill({ { QString::number(n), QString::number(d) } }, 1, r);
+    }
+    select(1, 1, 2, 30);
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuP");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    form->resize(1000, 650);
+    QApplication::processEvents();
+    const QImage p = form->ChartTwo()->grab().toImage();
+    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+    if (!dir.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/p_chart.png"));
+    int red = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            red += p.pixelColor(x, y).red() > 200 && p.pixelColor(x, y).green() < 120 ? 1 : 0;
+    EXPECT_GT(red, 1000);
+    // The highest point (sample 13) keeps its whole marker inside the plot.
+    using B = chart::ChartModel::Bound;
+    const chart::ChartModel& pm = form->ChartTwo()->model();
+    const double top = form->DataView()->text(6, 13).toDouble();
+    EXPECT_GT(pm.bound(2, B::Max) - top, 0.02 * (pm.bound(2, B::Max) - pm.bound(2, B::Min)));
+
+    restart();
+    fillColumn({ "12", "15", "9", "11", "8", "14", "22", "10", "7", "13" });
+    limitsEstimated();
+    orderLabels();
+    click("mnuC");
+    form = current();
+    ASSERT_NE(form, nullptr);
+    form->resize(1000, 650);
+    QApplication::processEvents();
+    if (!dir.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/c_chart.png"));
+    EXPECT_FALSE(form->ChartTwo()->grab().toImage().isNull());
+}

@@ -1,0 +1,101 @@
+// The computations of the time-weighted and CV charts without a window.
+#include "controlcharts/C4Factor.h"
+#include "controlcharts/TimeWeightedCharts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace controlcharts;
+
+TEST(TwSigma, MovingRangeAndSubgroupEstimates)
+{
+    // Column 1, 3, 6, 10: moving ranges 2, 3, 4, MRbar 3, sigma = 3 / 1.128.
+    NumberBlock col { 4, 1, { 1, 3, 6, 10 } };
+    EXPECT_DOUBLE_EQ(EstimateProcessSigma(col).sigma, 3 / 1.128);
+    // Rows (1,2,3) and (2,4,6): sbar 1.5, c4(3) = 0.8862.
+    NumberBlock rows { 2, 3, { 1, 2, 3, 2, 4, 6 } };
+    const SigmaEstimate e = EstimateProcessSigma(rows);
+    EXPECT_NEAR(e.sigma, 1.692620176, 1e-9);
+    EXPECT_NEAR(e.plotted(), 1.5 / 0.8862 / std::sqrt(3.0), 1e-12);
+    // Constant data and a single value leave no spread; so does one subgroup row.
+    EXPECT_EQ(EstimateProcessSigma({ 3, 3, { 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2 } }).sigma, 0);
+    EXPECT_EQ(EstimateProcessSigma({ 1, 1, { 5 } }).sigma, 0);
+    EXPECT_EQ(EstimateProcessSigma({ 1, 3, { 1, 2, 3 } }).sigma, 0);
+}
+
+TEST(TwSigma, TwoPassKeepsLargeOffsets)
+{
+    // 100000000.1, .2, .4: variance 0.0233... (python3 statistics.variance), which one-pass sums lose.
+    const double v[3] = { 100000000.1, 100000000.2, 100000000.4 };
+    EXPECT_NEAR(sampleStdDev(v, 3), std::sqrt(0.023333333333), 1e-6);
+    const double small[3] = { 1e-7, 2e-7, 4e-7 };
+    EXPECT_NEAR(sampleStdDev(small, 3), std::sqrt(0.023333333333) * 1e-6, 1e-13);
+}
+
+TEST(TwCv, SizeColumnsAndRows)
+{
+    const std::pair<int, int> columns[] = { { 3, 1 }, { 10, 8 }, { 11, 9 }, { 15, 9 }, { 16, 10 }, { 45, 15 },
+        { 50, 16 }, { 59, 16 }, { 60, 17 }, { 61, 18 }, { 90, 20 }, { 99, 20 }, { 100, 21 }, { 250, 21 } };
+    for (auto [n, c] : columns)
+        EXPECT_EQ(cvSizeColumn(n), c) << n;
+    EXPECT_EQ(cvRow(0.05), 4);
+    EXPECT_EQ(cvRow(0.0599), 4);
+    EXPECT_EQ(cvRow(1.0), 99);
+    EXPECT_EQ(cvRow(0.009), -1);
+}
+
+// Reference points of s/xbar (divisor n - 1) from python3 with mpmath: sqrt(n)/(s/xbar) is noncentral t
+// with n - 1 degrees of freedom and noncentrality sqrt(n)/cv; the 0.99865 and 0.00135 points by
+// bisection. Tolerances: one search step carried over by sqrt(n/(n-1)).
+TEST(TwCv, LimitsAgainstTheNoncentralT)
+{
+    struct Case {
+        int n;
+        double cv, ucl, lcl;
+    };
+    const Case cases[] = { { 5, 0.1, 0.21413531661, 0.01621415957 }, { 4, 0.05, 0.11461752164, 0.00497282442 },
+        { 10, 0.2, 0.36081282163, 0.07330289885 }, { 3, 0.1, 0.26244194781, 0.00366938150 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const CvLimits l = CVLimitSearch(c.n, c.cv);
+        ASSERT_TRUE(l.found);
+        const double scale = std::sqrt(c.n / (c.n - 1.0));
+        EXPECT_NEAR(l.ucl, c.ucl, 0.0003 * scale + 1e-5);
+        EXPECT_NEAR(l.lcl, c.lcl, 0.0001 * scale + 1e-8);
+    }
+}
+
+TEST(TwCv, SubgroupCvsAndShortText)
+{
+    const auto cvs = subgroupCVs({ 1, 3, { 10, 12, 14 } });
+    ASSERT_TRUE(cvs);
+    EXPECT_EQ((*cvs)[0], 0.166667);
+    EXPECT_FALSE(subgroupCVs({ 1, 3, { -1, 0, 1 } })); // mean 0: no CV
+    EXPECT_EQ(shortNumberText(0.1234), " .1234");
+    EXPECT_EQ(shortNumberText(1.25), " 1.25");
+    EXPECT_EQ(shortNumberText(-0.0031), "-.0031");
+    EXPECT_EQ(shortNumberText(0), " 0");
+}
+
+TEST(TwEwma, WorkedExampleAndLambdaOne)
+{
+    const EwmaResult r = computeEwma({ 11, 9, 12, 14 }, 10, 1, 3, 0.2);
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(r.rows[3].z, 11.0944);
+    EXPECT_DOUBLE_EQ(r.rows[1].ucl, 10.76837491);
+    EXPECT_TRUE(r.rows[3].gridMark);
+    EXPECT_FALSE(r.rows[2].gridMark);
+    const EwmaResult one = computeEwma({ 11, 9 }, 10, 1, 3, 1);
+    EXPECT_DOUBLE_EQ(one.rows[1].z, 9);
+    EXPECT_DOUBLE_EQ(one.rows[1].ucl, 13);
+}
+
+TEST(TwCusum, EqualToHIsNotMarked)
+{
+    // T 0, sigma 1, k 0, h 2: sums 1, 2, 3.
+    const CusumResult r = computeCusum({ 1, 1, 1 }, 0, 1, 2, 0);
+    EXPECT_FALSE(r.rows[1].outUp);
+    EXPECT_TRUE(r.rows[2].outUp);
+    EXPECT_EQ(r.rows[2].nPlus, 3);
+}

@@ -1,0 +1,437 @@
+// The CUSUM, EWMA, moving-average and CV charts from their menu tools through the real dialogs,
+// headless: grids, series, labels, messages and log lines.
+#include "ControlChartViewFixture.h"
+
+#include "analysis/ControlOptionDialogs.h"
+
+#include <QDir>
+#include <QTabWidget>
+
+using namespace controlcharts::testing;
+
+namespace {
+
+class TwView : public ControlChartViewFixture {
+protected:
+    void column(const QStringList& values, int col = 1)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            sheet().setText(col, i + 1, values[i]);
+    }
+    // sigma empty: estimate from the data.
+    void optionForm(const QString& target, const QString& sigma, const QString& k, const QString& h)
+    {
+        runner.expect(analysis::OptionForm::FormName, [=](QDialog* d) {
+            auto* f = static_cast<analysis::OptionForm*>(d);
+            f->Targettxt->setText(target);
+            if (sigma.isEmpty()) {
+                f->estopt->click();
+            } else {
+                f->inputopt->click();
+                f->sigmatxt->setText(sigma);
+            }
+            f->Ktxt->setText(k);
+            f->Htxt->setText(h);
+            f->OptionOk->click();
+        });
+    }
+    // span set: the moving-average use of the dialog, where the lambda box takes the span.
+    void ewmaForm(const QString& target, const QString& sigma, const QString& l, const QString& lambda)
+    {
+        runner.expect(analysis::EWMAForm::FormName, [=](QDialog* d) {
+            auto* f = static_cast<analysis::EWMAForm*>(d);
+            f->Targettxt->setText(target);
+            if (sigma.isEmpty()) {
+                f->estopt->click();
+            } else {
+                f->inputopt->click();
+                f->sigmatxt->setText(sigma);
+            }
+            if (!l.isEmpty())
+                f->Ltxt->setText(l);
+            f->Lamdatxt->setText(lambda);
+            f->OptionOk->click();
+        });
+    }
+    void cvLimits(const QStringList& typed = {})
+    {
+        runner.expect(analysis::ControlLimit::FormName, [typed](QDialog* d) {
+            auto* dlg = static_cast<analysis::ControlLimit*>(d);
+            if (!typed.isEmpty()) {
+                dlg->ControlOpt->click();
+                dlg->UCLtxt->setText(typed[0]);
+                dlg->CLtxt->setText(typed[1]);
+                dlg->LCLtxt->setText(typed[2]);
+            }
+            dlg->Okay->click();
+        });
+    }
+    void cvEstimation(const QString& typedCv)
+    {
+        runner.expect(analysis::CVEstimation::FormName, [typedCv](QDialog* d) {
+            auto* f = static_cast<analysis::CVEstimation*>(d);
+            if (!typedCv.isEmpty()) {
+                f->InputCV->click();
+                f->CVtxt->setText(typedCv);
+            }
+            f->SelectOk->click();
+        });
+    }
+    static QStringList group2(const chart::ChartModel& m, int series)
+    {
+        QStringList out;
+        const chart::ChartGroup& g = m.group(2);
+        for (int i = 1; i <= g.numPoints(series); ++i)
+            out << QStringLiteral("%1:%2").arg(g.x(series, i), 0, 'g', 15).arg(g.y(series, i), 0, 'g', 15);
+        return out;
+    }
+    static QStringList gridColumn(const grid::SheetModel& g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r <= g.maxRows(); ++r)
+            out << g.text(col, r);
+        return out;
+    }
+    // Saves the window as a PNG for a look, when ORVEX_SHOTS names a folder.
+    static void shot(analysis::ControlForm* form, const QString& name)
+    {
+        const QByteArray dir = qgetenv("ORVEX_SHOTS");
+        if (dir.isEmpty())
+            return;
+        form->resize(1000, 700);
+        QApplication::processEvents();
+        form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    }
+};
+
+} // namespace
+
+// Worked example: T = 10, sigma 2 typed, k 0.5, h 5: T + k sigma = 11, T - k sigma = 9, H = 10.
+TEST_F(TwView, CusumWorkedExample)
+{
+    column({ "10", "12", "9", "14" });
+    select(1, 1, 1, 4);
+    orderLabels();
+    optionForm("10", "2", "0.5", "5");
+    click("mnuCUSUM");
+
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_EQ(runner.shown, (QStringList { "ControlData", "OptionForm" }));
+    EXPECT_EQ(transcript(), (QStringList { "CUSUM control chart generation is starting",
+                                "CUSUM control chart generation is completed" }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->tag(), "6");
+    EXPECT_EQ(form->caption(), "CUSUM control chart");
+    EXPECT_TRUE(form->isVisible());
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(g.maxCols(), 9);
+    EXPECT_EQ(captions(g).mid(0, 7), (QStringList { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" }));
+    EXPECT_EQ(gridRows(g, 1, 4),
+        (QStringList { "10|0|0|0|0|10||-1|-1", "12|1|1|0|0|10||1|-3", "9|0|0|0|0|10||-2|0",
+            "14|3|1|0|0|10||3|-5" }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(m.header().text, "CUSUM control chart (Target : 10 , Standard deviation : 2)");
+    EXPECT_EQ(points(m, 4), (QStringList { "1:0", "2:1", "3:0", "4:3" }));
+    EXPECT_EQ(points(m, 1).size(), 4);
+    EXPECT_TRUE(points(m, 7).isEmpty());
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "H= 10@10", "H= 10@-10" }));
+    EXPECT_EQ(range(m, 1), "0.95..4.05");
+    EXPECT_LE(m.bound(2, chart::ChartModel::Bound::Min), -10);
+    EXPECT_GE(m.bound(2, chart::ChartModel::Bound::Max), 10);
+}
+
+// C+ and C- runs against an independent python3 computation of the tabular recursion
+// (c+ = max(0, x - (T + k s) + c+), c- = max(0, (T - k s) - x + c-)), T = 74, sigma 0.01, k 0.5, h 4:
+// H = 0.04; marks where a sum exceeds H.
+TEST_F(TwView, CusumRunsAndMarksBothSides)
+{
+    column({ "74.01", "74.02", "74.015", "74.03", "73.99", "73.97", "73.98", "73.96", "73.99", "74" });
+    select(1, 1, 1, 10);
+    orderLabels();
+    optionForm("74", "0.01", "0.5", "4");
+    click("mnuCUSUM");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    // python3: x - 74.005 and 73.995 - x rounded to 8 decimals, summed.
+    EXPECT_EQ(gridColumn(g, 2),
+        (QStringList { "0.005", "0.02", "0.03", "0.055", "0.04", "0.005", "0", "0", "0", "0" }));
+    EXPECT_EQ(gridColumn(g, 3), (QStringList { "1", "2", "3", "4", "5", "6", "0", "0", "0", "0" }));
+    EXPECT_EQ(gridColumn(g, 4),
+        (QStringList { "0", "0", "0", "0", "0.005", "0.03", "0.045", "0.08", "0.085", "0.08" }));
+    EXPECT_EQ(gridColumn(g, 5), (QStringList { "0", "0", "0", "0", "1", "2", "3", "4", "5", "6" }));
+    EXPECT_EQ(gridColumn(g, 7), (QStringList { "", "", "", "* ", "", "", "* ", "* ", "* ", "* " }));
+    EXPECT_TRUE(g.fontBold(7, 4));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(m.group(1).numSeries(), 14);
+    EXPECT_EQ(points(m, 7), (QStringList { "4:0.055" }));
+    const chart::ChartGroup& grp = m.group(1);
+    QStringList lower;
+    for (int i = 1; i <= 10; ++i)
+        if (!chart::isHole(grp.y(12, i)))
+            lower << QStringLiteral("%1:%2").arg(i).arg(grp.y(12, i));
+    EXPECT_EQ(lower, (QStringList { "7:-0.045", "8:-0.08", "9:-0.085", "10:-0.08" }));
+    EXPECT_EQ(points(m, 10).first(), "1:0");
+    shot(form, "cusum.png");
+}
+
+// Subgroups: sigma estimated from rows of three is the sigma of single values; the plotted means vary
+// by sigma / sqrt(3). Rows (1,2,3) and (2,4,6): s = 1 and 2, sbar 1.5, c4(3) = 0.8862,
+// sigma = 1.692620176..., means sigma = 0.97723471... (python3: 1.5/0.8862/sqrt(3)).
+TEST_F(TwView, CusumSubgroupSigmaIsThatOfTheMeans)
+{
+    fill({ { "1", "2", "3" }, { "2", "4", "6" } });
+    select(1, 1, 3, 2);
+    orderLabels();
+    optionForm("3", "", "0.5", "5");
+    click("mnuCUSUM");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ChartOne()->model().header().text,
+        "CUSUM control chart (Target : 3 , Standard deviation : 0.97723471)");
+    EXPECT_EQ(gridColumn(*form->DataView(), 1), (QStringList { "2", "4" }));
+    EXPECT_EQ(gridColumn(*form->DataView(), 6), (QStringList { "4.88617357", "4.88617357" }));
+}
+
+// Refusals: each ends the request with its message, no log line and no window.
+TEST_F(TwView, Refusals)
+{
+    struct Case {
+        const char* tool;
+        QStringList cells;
+        bool dialogsAfterLabels;
+        QString message;
+    };
+    const Case cases[] = {
+        { "mnuCUSUM", { "1", "x", "3" }, false, "Improper data for CUSUM control chart" },
+        { "mnuEWMA", { "1", "x", "3" }, false, "Improper data for EWMA control chart" },
+        { "mnuMA", { "1", "x", "3" }, false, "Improper data for MA control chart" },
+        // constant data: no spread to estimate
+        { "mnuCUSUM", { "4.2", "4.2", "4.2" }, true, "Please, input valid data" },
+        { "mnuMA", { "4.2", "4.2", "4.2", "4.2" }, true, "Please, input valid data" },
+        { "mnuEWMA", { "4.2", "4.2" }, true, "Please, input valid data" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        sheet().clearRange(1, 1, 5, 20);
+        restartTranscript();
+        column(c.cells);
+        select(1, 1, 1, static_cast<int>(c.cells.size()));
+        orderLabels();
+        const QString tool = QString::fromLatin1(c.tool);
+        if (c.dialogsAfterLabels) {
+            if (tool == "mnuCUSUM")
+                optionForm("0", "", "0.5", "5");
+            else
+                ewmaForm("0", "", tool == "mnuEWMA" ? "3" : "", tool == "mnuEWMA" ? "0.2" : "3");
+        }
+        click(c.tool);
+        EXPECT_TRUE(runner.unexpected.isEmpty());
+        EXPECT_EQ(transcript(), QStringList { "! " + c.message });
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+}
+
+// EWMA worked example: T 10, lambda 0.2, L 3, sigma 1, samples 11, 9, 12, 14.
+TEST_F(TwView, EwmaWorkedExample)
+{
+    column({ "11", "9", "12", "14" });
+    select(1, 1, 1, 4);
+    orderLabels();
+    ewmaForm("10", "1", "3", "0.2");
+    click("mnuEWMA");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_EQ(transcript(), (QStringList { "EWMA control chart generation is starting",
+                                "EWMA control chart generation is completed" }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->tag(), "7");
+    EXPECT_FALSE(form->ChartOne()->isVisibleTo(form));
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(g.maxCols(), 11);
+    EXPECT_TRUE(g.colHidden(1));
+    EXPECT_EQ(captions(g).mid(5), (QStringList { "X", "Z", "UCL", "CL", "LCL", "Out-of-control" }));
+    EXPECT_EQ(gridColumn(g, 7), (QStringList { "10.2", "9.96", "10.368", "11.0944" }));
+    EXPECT_EQ(gridColumn(g, 8), (QStringList { "10.6", "10.76837491", "10.85898545", "10.91226522" }));
+    EXPECT_EQ(gridColumn(g, 9), (QStringList { "10", "10", "10", "10" }));
+    EXPECT_EQ(gridColumn(g, 10), (QStringList { "9.4", "9.23162509", "9.14101455", "9.08773478" }));
+    EXPECT_EQ(gridColumn(g, 11), (QStringList { "", "", "", "* " }));
+    const chart::ChartModel& m = form->ChartTwo()->model();
+    EXPECT_EQ(m.header().text, "EWMA control chart (Target : 10 , Standard deviation : 1 , Lamda : 0.2)");
+    EXPECT_EQ(points(m, 4), (QStringList { "1:10.2", "2:9.96", "3:10.368", "4:11.0944" }));
+    EXPECT_EQ(points(m, 7), (QStringList { "4:11.0944" }));
+    EXPECT_EQ(group2(m, 1).mid(0, 4), (QStringList { "0.5:10.6", "1.5:10.6", "1.5:10.76837491", "2.5:10.76837491" }));
+    EXPECT_EQ(group2(m, 2).last(), "4.5:9.08773478");
+    EXPECT_EQ(labels(m.axis(3)), QStringList { "CL= 10@10" });
+    EXPECT_EQ(m.axis(2).title, "EWMA");
+    EXPECT_LE(m.bound(2, chart::ChartModel::Bound::Max), m.bound(3, chart::ChartModel::Bound::Max) + 1e-12);
+    EXPECT_GE(m.bound(3, chart::ChartModel::Bound::Max), 11.0944);
+    EXPECT_LE(m.bound(3, chart::ChartModel::Bound::Min), 9.08773478);
+}
+
+// lambda of 2 and above has no limits: refused before any window or log line.
+TEST_F(TwView, EwmaRefusesLambdaOfTwoAndAbove)
+{
+    for (const char* lambda : { "2", "2.5" }) {
+        SCOPED_TRACE(lambda);
+        restartTranscript();
+        column({ "11", "9", "12", "14" });
+        select(1, 1, 1, 4);
+        orderLabels();
+        ewmaForm("10", "1", "3", lambda);
+        click("mnuEWMA");
+        EXPECT_EQ(transcript(), QStringList { "! Please, input valid data" });
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+}
+
+// EWMA of 500 values near 74.000 against an independent python3 recursion
+// (z = 0.1 x + 0.9 z_prev with z rounded to 8 decimals; w = sqrt(l/(2-l) (1 - (1-l)^(2i))).
+TEST_F(TwView, EwmaLongSeriesAndLook)
+{
+    QStringList values;
+    for (int i = 0; i < 500; ++i)
+        values << QString::number(74.0 + 0.01 * std::sin(i * 0.7) + (i > 400 ? 0.012 : 0), 'f', 4);
+    column(values);
+    select(1, 1, 1, 500);
+    orderLabels();
+    ewmaForm("74", "0.01", "2.7", "0.1");
+    click("mnuEWMA");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(g.text(8, 1), "74.0027");
+    EXPECT_EQ(g.text(10, 500), "73.99380578");
+    EXPECT_EQ(g.text(8, 500), "74.00619422");
+    shot(form, "ewma.png");
+}
+
+// Moving-average worked example: T 10, sigma 1, w 3, samples 11, 9, 12, 15.
+TEST_F(TwView, MovingAverageWorkedExample)
+{
+    column({ "11", "9", "12", "15" });
+    select(1, 1, 1, 4);
+    orderLabels();
+    ewmaForm("10", "1", "", "3");
+    click("mnuMA");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_EQ(transcript(), (QStringList { "MA control chart generation is starting",
+                                "MA control chart generation is completed" }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), "Moving Average control chart");
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(captions(g).mid(5), (QStringList { "X", "MA", "UCL", "CL", "LCL", "Out-of-control" }));
+    EXPECT_EQ(gridColumn(g, 7), (QStringList { "11", "10", "10.66666667", "12" }));
+    EXPECT_EQ(gridColumn(g, 8), (QStringList { "13", "12.12132034", "11.73205081", "11.73205081" }));
+    EXPECT_EQ(gridColumn(g, 10), (QStringList { "7", "7.87867966", "8.26794919", "8.26794919" }));
+    EXPECT_EQ(gridColumn(g, 11), (QStringList { "", "", "", "* " }));
+    const chart::ChartModel& m = form->ChartTwo()->model();
+    EXPECT_EQ(m.header().text, "Moving Average control chart");
+    EXPECT_EQ(points(m, 7), (QStringList { "4:12" }));
+    EXPECT_EQ(labels(m.axis(3)),
+        (QStringList { "UCL= 11.732051@11.73205081", "LCL= 8.267949@8.26794919", "CL= 10@10" }));
+}
+
+// Two samples: the starting line, the message, and no window left (its tag given up).
+TEST_F(TwView, MovingAverageNeedsThreeSamples)
+{
+    column({ "11", "9" });
+    select(1, 1, 1, 2);
+    orderLabels();
+    ewmaForm("10", "1", "", "3");
+    click("mnuMA");
+    EXPECT_EQ(transcript(),
+        (QStringList { "MA control chart generation is starting", "! Please, input valid data" }));
+    EXPECT_EQ(openControlWindows(), 0);
+    EXPECT_EQ(current(), nullptr);
+}
+
+// CV chart: subgroups {10, 12, 14} give CV 0.166667; typed limits are drawn as typed.
+TEST_F(TwView, CvChartWithTypedLimits)
+{
+    fill({ { "10", "12", "14" }, { "10", "10.5", "11" }, { "20", "21", "22" }, { "5", "9", "13" } });
+    select(1, 1, 3, 4);
+    cvLimits({ "0.3", "0.1", "0.01" });
+    orderLabels();
+    click("mnuCV");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_EQ(runner.shown, (QStringList { "ControlLimit", "ControlData" }));
+    EXPECT_EQ(transcript(),
+        (QStringList { "CV control chart generation is starting", "CV control chart generation is completed" }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), "CV control  chart");
+    const grid::SheetModel& g = *form->DataView();
+    // python3: statistics.stdev(row)/statistics.mean(row), rounded to 6 then 4 decimals.
+    EXPECT_EQ(gridRows(g, 1, 4),
+        (QStringList { "0.1667| .3| .1| .01|", "0.0476| .3| .1| .01|", "0.0476| .3| .1| .01|",
+            "0.4444| .3| .1| .01|* {L,red}" }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(points(m, 4), (QStringList { "1:0.166667", "2:0.047619", "3:0.047619", "4:0.444444" }));
+    EXPECT_EQ(points(m, 7), (QStringList { "4:0.444444" }));
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 0.3@0.3", "LCL= 0.01@0.01", "CL= 0.1@0.1" }));
+    EXPECT_EQ(range(m, 1), "0.95..4.05");
+}
+
+// Estimated limits against the 0.99865 and 0.00135 points of s/xbar computed in python3 with mpmath
+// (sqrt(n)/CV is noncentral t with n - 1 degrees of freedom and noncentrality sqrt(n)/cv):
+// n 5, cv 0.1: 0.214135 and 0.016214. The search steps are 0.0003 and 0.0001 on the divisor-n scale.
+TEST_F(TwView, CvChartEstimatedLimitsMatchTheDistribution)
+{
+    fill({ { "10", "11", "9", "10", "10" }, { "10", "12", "9", "10", "9" } });
+    select(1, 1, 5, 2);
+    cvLimits();
+    orderLabels();
+    cvEstimation("0.1");
+    click("mnuCV");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    const double ucl = g.text(2, 1).toDouble();
+    const double lcl = g.text(4, 1).toDouble();
+    EXPECT_NEAR(ucl, 0.214135, 0.0006);
+    EXPECT_NEAR(lcl, 0.016214, 0.0003);
+    EXPECT_EQ(g.text(3, 1), " .1");
+}
+
+TEST_F(TwView, CvChartRefusals)
+{
+    struct Case {
+        QString typedCv; // for the estimation dialog; empty: none shown
+        int cols;
+        QString message;
+    };
+    const Case cases[] = {
+        { "", 2, "Improper data for CV control chart" }, // two columns
+        { "1.5", 3, "Improper CV for CV control chart" },
+        { "0.005", 3, "Improper CV for CV control chart" }, // below the first table row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " " + c.typedCv.toStdString());
+        restartTranscript();
+        fill({ { "10", "12", "14" }, { "10", "10.5", "11" }, { "20", "21", "22" }, { "5", "9", "13" } });
+        select(1, 1, c.cols, 4);
+        cvLimits();
+        orderLabels();
+        if (!c.typedCv.isEmpty())
+            cvEstimation(c.typedCv);
+        click("mnuCV");
+        EXPECT_TRUE(runner.unexpected.isEmpty());
+        EXPECT_EQ(transcript(), QStringList { "! " + c.message });
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+    // Nine values: refused with the information icon.
+    restartTranscript();
+    sheet().clearRange(1, 1, 5, 20);
+    fill({ { "10", "12", "14" }, { "10", "10.5", "11" }, { "20", "21", "22" } });
+    select(1, 1, 3, 3);
+    cvLimits();
+    orderLabels();
+    click("mnuCV");
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    EXPECT_EQ(ordered.calls[0].text, "Improper data for CV control chart");
+    EXPECT_EQ(ordered.calls[0].icon, ui::Icon::Information);
+}

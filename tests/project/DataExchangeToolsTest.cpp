@@ -1,0 +1,116 @@
+// Import Data, Export Data and the database import through their tools, headless.
+#include "ShellFixture.h"
+#include "TestSupport.h"
+
+#include "platform/grid/SheetModel.h"
+#include "platform/xls/XlsReader.h"
+#include "project/DatabaseImport.h"
+#include "shell/OrvexDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+namespace {
+
+class DataExchangeTools : public ShellFixture {
+protected:
+    grid::SheetModel& sheet() { return *qobject_cast<shell::OrvexDoc*>(main->activeChild())->OrvexSheet(); }
+    static QString fixtureFile(const QString& relative)
+    {
+        return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DataExchangeTools, ImportAndExportThroughTheFileMenu)
+{
+    const QString csv = dir.filePath(QStringLiteral("lot.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("X1,X2\r\n74.002,\"73,998\"\r\n");
+    f.close();
+    prompter.queueFile(csv);
+    click("mnuDataImport");
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(sheet().text(1, 2), QStringLiteral("74.002"));
+    EXPECT_EQ(sheet().text(2, 2), QStringLiteral("73,998"));
+    EXPECT_EQ(sheet().maxCols(), grid::MaxGridSize);
+    EXPECT_EQ(sheet().maxRows(), grid::MaxGridSize);
+
+    const QString xlsPath = dir.filePath(QStringLiteral("lot.xls"));
+    prompter.queueFile(xlsPath);
+    click("mnuDataExport");
+    EXPECT_TRUE(prompter.calls.empty());
+    std::map<std::pair<int, int>, QString> cells;
+    QString error;
+    ASSERT_TRUE(xls::readSheet(xlsPath, 0, 100, 100, [&](int c, int r, const QString& t) { cells[{ c, r }] = t; }, &error))
+        << error.toStdString();
+    EXPECT_EQ(cells.size(), 4u);
+    EXPECT_EQ((cells[{ 2, 2 }]), QStringLiteral("73,998"));
+
+    // A file the import cannot read says so and leaves the cells.
+    const QString fake = dir.filePath(QStringLiteral("fake.xls"));
+    QFile g(fake);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("no workbook");
+    g.close();
+    prompter.queueFile(fake);
+    click("mnuDataImport");
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("Import did not succeed"));
+    EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Information);
+    EXPECT_EQ(prompter.calls[0].title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(sheet().text(1, 2), QStringLiteral("74.002"));
+    EXPECT_EQ(sheet().colHeaderRows(), 2);
+}
+
+TEST_F(DataExchangeTools, DatabaseTableIntoTheWorksheet)
+{
+    prompter.queueFile(fixtureFile(QStringLiteral("mdb/nwind.mdb")));
+    QStringList offered;
+    runner.expect(project::DBTableListField::FormName, [&offered](QDialog* d) {
+        auto* dlg = static_cast<project::DBTableListField*>(d);
+        for (int i = 0; i < dlg->DBList->count(); ++i)
+            offered << dlg->DBList->item(i)->text();
+        dlg->DBList->setCurrentItem(dlg->DBList->findItems(QStringLiteral("Products"), Qt::MatchExactly).front());
+        dlg->BtnOk->click();
+    });
+    click("mnuDB");
+    EXPECT_TRUE(offered.contains(QStringLiteral("Products")));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("Success Database Open"));
+    EXPECT_EQ(sheet().colHeaderRows(), 2);
+    QStringList titles;
+    for (int c = 1; c <= sheet().dataColCnt(); ++c)
+        titles << sheet().headerText(c, 1);
+    EXPECT_TRUE(titles.contains(QStringLiteral("UnitPrice"))) << titles.join(",").toStdString();
+    EXPECT_EQ(sheet().headerText(1, 0), QStringLiteral("A"));
+    EXPECT_GT(sheet().dataRowCnt(), 10);
+
+    // Cancel in the table dialog: its log line, the message, and nothing loaded.
+    prompter.clear();
+    const int rows = sheet().dataRowCnt();
+    prompter.queueFile(fixtureFile(QStringLiteral("mdb/nwind.mdb")));
+    runner.expect(project::DBTableListField::FormName,
+        [](QDialog* d) { static_cast<project::DBTableListField*>(d)->BtfCancle->click(); });
+    click("mnuDB");
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("Cancel Database Connection"));
+    EXPECT_TRUE(main->sessionText().endsWith(QStringLiteral("Cancel selection of variables")));
+    EXPECT_EQ(sheet().dataRowCnt(), rows);
+}
+
+TEST_F(DataExchangeTools, HelpContentsShowsOurHelpPage)
+{
+    click("mnuContents");
+    auto* help = main->findChild<QTextBrowser*>(QStringLiteral("HelpContents"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("File > Save")));
+}
