@@ -6,6 +6,7 @@
 #include "analysis/ControlForm.h"
 #include "controlcharts/AttributeChartProcedures.h"
 #include "controlcharts/ControlChartWindow.h"
+#include "controlcharts/IndividualsProcedures.h"
 #include "controlcharts/RChart.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/XbarChart.h"
@@ -81,6 +82,7 @@ void registerControlCharts(shell::CommandTable& table)
     table.add({QStringLiteral("mnuBarX"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { XbarView(main); }});
     table.add({QStringLiteral("mnuR"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { RView(main); }});
     registerAttributeCharts(table);
+    registerIndividualCharts(table);
 }
 
 } // namespace controlcharts

@@ -1,0 +1,107 @@
+// The MR chart computation.
+#include "controlcharts/MrChart.h"
+
+#include "platform/basic/NumberRules.h"
+
+#include <cmath>
+
+namespace controlcharts {
+
+namespace {
+
+constexpr double MrD4 = 3.267;
+
+GridCell mrNumberCell(int col, int row, double value)
+{
+    GridCell c;
+    c.col = col;
+    c.row = row;
+    c.text = basic::numberText(value);
+    c.number = value;
+    c.align = CellAlign::Right;
+    return c;
+}
+
+QString mrLabel(const char* name, double v)
+{
+    return QString::fromLatin1(name) + basic::numberText(basic::roundHalfEven(v, 6));
+}
+
+} // namespace
+
+ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
+{
+    ControlWindowOutcome out;
+    const ParsedBlock block = parseBlock(input);
+    std::vector<double> values;
+    for (int r = 0; r < block.rows; ++r)
+        if (block.data(r, 0))
+            values.push_back(block.value(r, 0));
+    const int n = static_cast<int>(values.size());
+    if (n == 0) {
+        out.refusal = ChartRefusal { MrTexts::InvalidData, {}, false, true }; // after the start line
+        return out;
+    }
+    const ChartRefusal improper { MrTexts::ImproperData, MrTexts::Cancel, true, true };
+    // One value has no moving range.
+    if (n < 2) {
+        out.refusal = improper;
+        return out;
+    }
+    std::vector<double> mr(static_cast<std::size_t>(n), 0.0);
+    double mrSum = 0;
+    for (int i = 1; i < n; ++i) {
+        const double range = std::fabs(values[static_cast<std::size_t>(i)] - values[static_cast<std::size_t>(i - 1)]);
+        mrSum += range;
+        mr[static_cast<std::size_t>(i)] = basic::roundHalfEven(range, 8);
+    }
+    ControlLimitSet lim;
+    lim.CL = mrSum / (n - 1);
+    lim.UCL = basic::roundHalfEven(lim.CL * MrD4, 12);
+    lim.LCL = 0;
+    if (!std::isfinite(lim.CL) || !std::isfinite(lim.UCL) || lim.UCL <= lim.CL || lim.CL <= 0) {
+        out.refusal = improper;
+        return out;
+    }
+
+    ControlWindowResult& w = out.result;
+    w.kind = ControlWindowKind::ChartTwoAndGrid;
+    w.startLine = MrTexts::Start;
+    w.completedLine = MrTexts::Completed;
+    w.sampleCount = n;
+    w.subgroupSize = 1;
+
+    std::vector<double> shown(mr.size());
+    for (std::size_t i = 0; i < mr.size(); ++i)
+        shown[i] = shownValue(mr[i]);
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.firstPoint = 1;
+    spec.limits = lim;
+    spec.lclSeries = LclSeriesRule::WhenPositive;
+    spec.zoneSeries = false;
+    spec.limitLabels = LimitLabelStyle::RoundedAll;
+    spec.yTitle = QStringLiteral("Moving Range");
+    spec.rescale = RescaleConfig::XbarChart;
+    ControlChartOutcome chart = FillControlSeries(spec);
+    // Labels to 6 decimals, the lower one always shown.
+    chart.chart.y2Labels = { { lim.UCL, mrLabel("UCL= ", lim.UCL) }, { lim.LCL, mrLabel("LCL= ", lim.LCL) },
+        { lim.CL, mrLabel("CL= ", lim.CL) } };
+    chart.chart.bounds.x.min = 1.95;
+    TestRulesChartTwo(chart, false);
+
+    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("MR")), n);
+    w.grid.cells.reserve(static_cast<std::size_t>(n) * 4);
+    for (int row = 2; row <= n; ++row) {
+        w.grid.cells.push_back(mrNumberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
+        w.grid.cells.push_back(mrNumberCell(7, row, lim.UCL));
+        w.grid.cells.push_back(mrNumberCell(8, row, lim.CL));
+        w.grid.cells.push_back(mrNumberCell(9, row, lim.LCL));
+    }
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+
+    w.chartTwo = ControlChartPart { std::move(chart.chart), lim, {}, true };
+    return out;
+}
+
+} // namespace controlcharts

@@ -1,0 +1,193 @@
+// The x-MR chart computation.
+#include "controlcharts/XmrChart.h"
+
+#include "controlcharts/ControlChartFactors.h"
+#include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/NumberRules.h"
+
+#include <cmath>
+
+namespace controlcharts {
+
+namespace {
+
+constexpr int XmrDecimals = 8;
+constexpr double XmrE2 = 2.66; // 3/d2 for moving ranges of two
+constexpr double XmrD4 = 3.267;
+// The two-sigma lines: 2.659 x 0.66666666666, kept as the product the limits were always drawn with.
+constexpr double XmrZone = 1.7726666666489397;
+
+double xmrRound(double x)
+{
+    return basic::roundHalfEven(x, XmrDecimals);
+}
+
+ControlLimitSet xmrTypedSet(const QString& ucl, const QString& cl, const QString& lcl)
+{
+    ControlLimitSet s;
+    s.UCL = basic::numericValue(ucl);
+    s.CL = basic::numericValue(cl);
+    s.LCL = basic::numericValue(lcl);
+    s.UpperZone = s.CL + ZoneFactor::TypedLimits * std::fabs(s.UCL - s.CL);
+    s.LowerZone = s.CL - ZoneFactor::TypedLimits * std::fabs(s.LCL - s.CL);
+    return s;
+}
+
+bool xmrFinite(const ControlLimitSet& s)
+{
+    return std::isfinite(s.UCL) && std::isfinite(s.CL) && std::isfinite(s.LCL) && std::isfinite(s.UpperZone)
+        && std::isfinite(s.LowerZone);
+}
+
+GridCell xmrNumberCell(int col, int row, double value)
+{
+    GridCell c;
+    c.col = col;
+    c.row = row;
+    c.text = basic::numberText(value);
+    c.number = value;
+    c.align = CellAlign::Right;
+    return c;
+}
+
+} // namespace
+
+QStringList xmrCaptions()
+{
+    return { QStringLiteral("x"), QStringLiteral("x UCL"), QStringLiteral("CL"), QStringLiteral("x LCL"),
+        QStringLiteral("x Code"), QStringLiteral("MR"), QStringLiteral("MR UCL"), QStringLiteral("MR CL"),
+        QStringLiteral("MR LCL"), QStringLiteral("MR Code") };
+}
+
+ControlWindowOutcome computeXmrChart(const XmrInput& in)
+{
+    ControlWindowOutcome out;
+    const ParsedBlock block = parseBlock(in.block);
+    int n = 0;
+    for (int r = 0; r < block.rows; ++r)
+        n += block.data(r, 0) ? 1 : 0;
+    if (n == 0) {
+        out.refusal = ChartRefusal { XmrTexts::InvalidData, {}, false, false };
+        return out;
+    }
+    // Every cell of the block must hold a number: a gap would join two values that are not neighbours.
+    if (n != block.rows) {
+        out.refusal = ChartRefusal { XmrTexts::InvalidData, {}, false, true };
+        return out;
+    }
+
+    std::vector<double> x(static_cast<std::size_t>(n));
+    std::vector<double> mr(static_cast<std::size_t>(n), 0.0); // element 0 has no moving range
+    double sum = 0, mrSum = 0;
+    for (int i = 0; i < n; ++i) {
+        const double v = block.value(i, 0);
+        x[static_cast<std::size_t>(i)] = v;
+        sum += v;
+        if (i > 0) {
+            const double range = std::fabs(v - x[static_cast<std::size_t>(i - 1)]);
+            mrSum += range;
+            mr[static_cast<std::size_t>(i)] = xmrRound(range);
+        }
+    }
+
+    ControlLimitSet xs, ms;
+    if (in.typedLimits) {
+        const TypedLimitTexts& t = *in.typedLimits;
+        xs = xmrTypedSet(t.UCL1, t.CL1, t.LCL1);
+        ms = xmrTypedSet(t.UCL2, t.CL2, t.LCL2);
+    } else {
+        // One value has no moving range to estimate the spread from.
+        if (n < 2) {
+            out.refusal = ChartRefusal { XmrTexts::ImproperData, XmrTexts::Cancel, true, true };
+            return out;
+        }
+        const double mean = sum / n;
+        const double mrBar = mrSum / (n - 1);
+        xs.CL = mean;
+        xs.UCL = xmrRound(mean + XmrE2 * mrBar);
+        xs.LCL = xmrRound(mean - XmrE2 * mrBar);
+        xs.UpperZone = xmrRound(mean + XmrZone * mrBar);
+        xs.LowerZone = xmrRound(mean - XmrZone * mrBar);
+        ms.CL = mrBar;
+        ms.UCL = xmrRound(XmrD4 * mrBar);
+        ms.LCL = 0;
+        ms.UpperZone = ms.LowerZone = 0;
+    }
+    bool finiteData = std::isfinite(sum) && std::isfinite(mrSum);
+    if (!finiteData || !xmrFinite(xs) || !xmrFinite(ms)) {
+        out.refusal = ChartRefusal { XmrTexts::ImproperData, XmrTexts::Cancel, true, true };
+        return out;
+    }
+    if (xs.UCL <= xs.CL || xs.LCL >= xs.CL) {
+        out.refusal = ChartRefusal { XmrTexts::Fail, XmrTexts::Cancel, true, true };
+        return out;
+    }
+    // The lower chart has no zone rules: its zone arguments are 0.
+    ms.UpperZone = ms.LowerZone = 0;
+
+    ControlWindowResult& w = out.result;
+    w.kind = ControlWindowKind::TwoCharts;
+    w.startLine = XmrTexts::Start;
+    w.completedLine = XmrTexts::Completed;
+    w.sampleCount = n;
+    w.subgroupSize = 1;
+
+    std::vector<double> shownX(x.size()), shownMr(mr.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        shownX[i] = shownValue(x[i]);
+        shownMr[i] = shownValue(mr[i]);
+    }
+    const std::vector<AxisValueLabel> labels = SampleAxisLabels(n, in.labelTexts ? &*in.labelTexts : nullptr);
+
+    ControlChartSpec one;
+    one.shown = shownX;
+    one.limits = xs;
+    one.lclSeries = LclSeriesRule::EveryPoint;
+    one.zoneSeries = true;
+    one.limitLabels = LimitLabelStyle::RoundedAll;
+    one.sampleLabels = labels;
+    one.labelAngle = in.labelAngle;
+    one.yTitle = QStringLiteral("x");
+    one.rescale = RescaleConfig::XbarRChartOne;
+    ControlChartOutcome chartOne = FillControlSeries(one);
+
+    ControlChartSpec two;
+    two.shown = shownMr;
+    two.firstPoint = 1;
+    const ControlLimitSet mrShown { xmrRound(ms.UCL), xmrRound(ms.CL), xmrRound(ms.LCL), 0, 0 };
+    two.limits = ms;
+    two.lclSeries = LclSeriesRule::EveryPoint;
+    two.zoneSeries = false;
+    two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
+    two.sampleLabels = labels;
+    two.labelAngle = in.labelAngle;
+    two.yTitle = QStringLiteral("MR");
+    two.rescale = RescaleConfig::XbarRChartTwo;
+    ControlChartOutcome chartTwo = FillControlSeries(two);
+    // The moving ranges start at sample 2: the axis and its labels start there too.
+    chartTwo.chart.bounds.x.min = 1.95;
+    if (!chartTwo.chart.xLabels.empty())
+        chartTwo.chart.xLabels.erase(chartTwo.chart.xLabels.begin());
+    TestRulesChartOne(chartOne);
+    TestRulesChartTwo(chartTwo, false);
+
+    w.grid = ControlGridLayout::makeGrid(w.kind, xmrCaptions(), n);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, x);
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::One, n, xs.UCL, xs.CL, xs.LCL);
+    w.grid.cells.reserve(w.grid.cells.size() + static_cast<std::size_t>(n) * 4);
+    for (int row = 2; row <= n; ++row) {
+        w.grid.cells.push_back(xmrNumberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
+        w.grid.cells.push_back(xmrNumberCell(7, row, mrShown.UCL));
+        w.grid.cells.push_back(xmrNumberCell(8, row, mrShown.CL));
+        w.grid.cells.push_back(xmrNumberCell(9, row, mrShown.LCL));
+    }
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
+    CodeLegend::append(w.grid, w.kind, XmrTexts::LegendTitle);
+
+    w.chartOne = ControlChartPart { std::move(chartOne.chart), xs, {}, false };
+    w.chartTwo = ControlChartPart { std::move(chartTwo.chart), ms, {}, false };
+    return out;
+}
+
+} // namespace controlcharts

@@ -1,0 +1,94 @@
+// The MR chart alone from its menu tool, headless.
+#include "ControlChartViewFixture.h"
+
+using namespace controlcharts::testing;
+
+namespace {
+
+class MrView : public ControlChartViewFixture {};
+
+const QString MrStart = QStringLiteral("MR control chart generation is starting");
+const QString MrCompleted = QStringLiteral("MR control chart generation is completed");
+const QString MrCancel = QStringLiteral("Cancel MR control chart generation");
+
+} // namespace
+
+TEST_F(MrView, CellsWithoutANumberArePassedOver)
+{
+    // Worked by hand: 5, 7, 4 give the moving ranges 2 and 3, MRbar 2.5, UCL 3.267 x 2.5 = 8.1675.
+    fill({ { "5" }, { "abc" }, { "7" }, { "" }, { "4" } });
+    select(1, 1, 1, 5);
+    click("mnuMR");
+    EXPECT_TRUE(runner.shown.isEmpty());
+    EXPECT_EQ(transcript(), (QStringList { MrStart, MrCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->caption(), QStringLiteral("MR control chart"));
+    EXPECT_EQ(form->tag(), QStringLiteral("7"));
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(g.maxRows(), 3); // no legend
+    EXPECT_EQ(captions(g).mid(5).join(u'|'), QStringLiteral("MR|UCL|CL|LCL|Out-of-control Code"));
+    EXPECT_EQ(gridRows(g, 1, 3),
+        (QStringList { "|||||||||", "|||||2|8.1675|2.5|0|", "|||||3|8.1675|2.5|0|" }));
+    const chart::ChartModel& two = form->ChartTwo()->model();
+    EXPECT_EQ(points(two, 4), (QStringList { "2:2", "3:3" }));
+    EXPECT_EQ(points(two, 1), (QStringList { "2:8.1675", "3:8.1675" }));
+    EXPECT_TRUE(points(two, 2).isEmpty()); // no lower limit line
+    EXPECT_EQ(labels(two.axis(3)), (QStringList { "UCL= 8.1675@8.1675", "LCL= 0@0", "CL= 2.5@2.5" }));
+    EXPECT_EQ(two.axis(2).title, QStringLiteral("Moving Range"));
+    EXPECT_EQ(range(two, 1), QStringLiteral("1.95..3.05"));
+}
+
+TEST_F(MrView, LimitLabelsAreRoundedToSixDecimalsAndTheFirstRowIsNotRead)
+{
+    // Independent python3 computation: MR = 0.1 x 6 then 3.9, 4, 5; MRbar = 13.5 / 9 = 1.5,
+    // UCL = round(3.267 x 1.5, 12) = 4.9005.
+    // Rows 2 to 7 lie below the centre line: six points only, so rule A must not fire there, which it
+    // would if the empty first row were read as a seventh.
+    fill({ { "1" }, { "1.1" }, { "1" }, { "1.1" }, { "1" }, { "1.1" }, { "1" }, { "4.9" }, { "0.9" }, { "5.9" } });
+    select(1, 1, 1, 10);
+    click("mnuMR");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    for (int row = 1; row <= 7; ++row)
+        EXPECT_EQ(g.text(10, row), QString()) << row;
+    const chart::ChartModel& two = form->ChartTwo()->model();
+    EXPECT_EQ(labels(two.axis(3)).value(2), QStringLiteral("CL= 1.5@1.5"));
+    EXPECT_EQ(points(two, 5).size(), 0);
+}
+
+TEST_F(MrView, Refusals)
+{
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        int col, row, col2, row2;
+        QStringList transcript;
+    };
+    const QString notOne = QStringLiteral("! If n=1, please select x-MR control chart");
+    const QString improper = QStringLiteral("! Improper data for MR control chart");
+    const Case cases[] = {
+        { "empty worksheet", {}, 1, 1, 1, 5, { "! Select data from worksheet" } },
+        { "two columns", { { "1", "2" }, { "3", "4" } }, 1, 1, 2, 2, { notOne, MrCancel } },
+        { "whole rows", { { "1", "2" }, { "3", "4" } }, 0, 1, 0, 2, { notOne, MrCancel } },
+        { "no number", { { "a" }, { "b" } }, 1, 1, 1, 2, { MrStart, "! Please, input valid data" } },
+        { "all equal", { { "2" }, { "x" }, { "2" } }, 1, 1, 1, 3, { MrStart, MrCancel, improper } },
+        { "one value", { { "2" }, { "x" } }, 1, 1, 1, 2, { MrStart, MrCancel, improper } },
+        { "overflow", { { "1E308" }, { "-1E308" } }, 1, 1, 1, 2, { MrStart, MrCancel, improper } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (int r = 0; r < c.rows.size(); ++r)
+            for (int k = 0; k < c.rows[r].size(); ++k)
+                sheet().setText(k + 1, r + 1, c.rows[r][k]);
+        select(c.col, c.row, c.col2, c.row2);
+        click("mnuMR");
+        EXPECT_EQ(transcript(), c.transcript);
+        messages();
+        EXPECT_EQ(openControlWindows(), 0);
+        EXPECT_EQ(current(), nullptr);
+    }
+}
