@@ -2,6 +2,7 @@
 #include "controlcharts/ControlChartFactors.h"
 
 #include "controlcharts/RangeDistribution.h"
+#include "platform/basic/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,23 @@ std::optional<RangeChartFactors> rangeChartFactors(int n)
     const double spread = 3.0 * m.d3 / m.d2;
     return RangeChartFactors { 3.0 / (m.d2 * std::sqrt(static_cast<double>(n))), std::max(0.0, 1.0 - spread),
         1.0 + spread };
+}
+
+ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QString& lcl)
+{
+    ControlLimitSet s;
+    s.UCL = basic::numericValue(ucl);
+    s.CL = basic::numericValue(cl);
+    s.LCL = basic::numericValue(lcl);
+    s.UpperZone = s.CL + ZoneFactor::TypedLimits * std::fabs(s.UCL - s.CL);
+    s.LowerZone = s.CL - ZoneFactor::TypedLimits * std::fabs(s.LCL - s.CL);
+    return s;
+}
+
+bool limitsFinite(const ControlLimitSet& s)
+{
+    return std::isfinite(s.UCL) && std::isfinite(s.CL) && std::isfinite(s.LCL) && std::isfinite(s.UpperZone)
+        && std::isfinite(s.LowerZone);
 }
 
 } // namespace controlcharts

@@ -1,6 +1,10 @@
 // Shewhart factors of the xbar and R charts (A2, D3, D4) and the two-thirds zone factors.
 #pragma once
 
+#include "controlcharts/OutOfControlRules.h"
+
+#include <QString>
+
 #include <array>
 #include <optional>
 
@@ -21,6 +25,11 @@ inline constexpr double TypedLimits = 0.666666; // zone lines from limits the us
 inline constexpr double XbarFromA2 = 0.66666666666; // xbar zone lines from A2
 inline constexpr double RFromD3D4 = 0.6666666666; // R zone lines from D3 and D4
 } // namespace ZoneFactor
+
+// Limits typed into a limit dialog (read as the dialog checked them), with zone lines two thirds out.
+ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QString& lcl);
+// Whether every line of the set is a finite number (none may reach a cell or the chart otherwise).
+bool limitsFinite(const ControlLimitSet& s);
 
 struct RangeChartFactors {
     double A2 = 0;

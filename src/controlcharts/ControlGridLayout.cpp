@@ -7,6 +7,17 @@
 
 namespace controlcharts {
 
+GridCell numberCell(int col, int row, double value)
+{
+    GridCell c;
+    c.col = col;
+    c.row = row;
+    c.text = basic::numberText(value);
+    c.number = value;
+    c.align = CellAlign::Right;
+    return c;
+}
+
 namespace ControlGridLayout {
 
 int statisticColumn(ChartBlock block)
@@ -43,18 +54,6 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
     return grid;
 }
 
-namespace {
-GridCell numberCell(int col, int row, double value)
-{
-    GridCell c;
-    c.col = col;
-    c.row = row;
-    c.text = basic::numberText(value);
-    c.number = value;
-    c.align = CellAlign::Right;
-    return c;
-}
-} // namespace
 
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown)
 {

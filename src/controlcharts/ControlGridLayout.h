@@ -40,6 +40,9 @@ struct GridCell {
     int maxTextLength = 0; // 0: left as the grid has it
 };
 
+// A right-aligned number cell with the grid's number text.
+GridCell numberCell(int col, int row, double value);
+
 // Everything a procedure writes into the DataView grid, in writing order.
 struct ControlGridContent {
     int maxCols = 10;

@@ -1,6 +1,8 @@
 // The MR chart computation.
 #include "controlcharts/MrChart.h"
 
+#include "controlcharts/ControlGridLayout.h"
+
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -10,17 +12,6 @@ namespace controlcharts {
 namespace {
 
 constexpr double MrD4 = 3.267;
-
-GridCell mrNumberCell(int col, int row, double value)
-{
-    GridCell c;
-    c.col = col;
-    c.row = row;
-    c.text = basic::numberText(value);
-    c.number = value;
-    c.align = CellAlign::Right;
-    return c;
-}
 
 QString mrLabel(const char* name, double v)
 {
@@ -93,10 +84,10 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("MR")), n);
     w.grid.cells.reserve(static_cast<std::size_t>(n) * 4);
     for (int row = 2; row <= n; ++row) {
-        w.grid.cells.push_back(mrNumberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
-        w.grid.cells.push_back(mrNumberCell(7, row, lim.UCL));
-        w.grid.cells.push_back(mrNumberCell(8, row, lim.CL));
-        w.grid.cells.push_back(mrNumberCell(9, row, lim.LCL));
+        w.grid.cells.push_back(numberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
+        w.grid.cells.push_back(numberCell(7, row, lim.UCL));
+        w.grid.cells.push_back(numberCell(8, row, lim.CL));
+        w.grid.cells.push_back(numberCell(9, row, lim.LCL));
     }
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
 

@@ -20,23 +20,6 @@ double xbarRRound8(double x)
     return basic::roundHalfEven(x, XbarRLimitDecimals);
 }
 
-ControlLimitSet typedLimitSet(const QString& ucl, const QString& cl, const QString& lcl)
-{
-    ControlLimitSet s;
-    s.UCL = basic::numericValue(ucl);
-    s.CL = basic::numericValue(cl);
-    s.LCL = basic::numericValue(lcl);
-    s.UpperZone = s.CL + ZoneFactor::TypedLimits * std::fabs(s.UCL - s.CL);
-    s.LowerZone = s.CL - ZoneFactor::TypedLimits * std::fabs(s.LCL - s.CL);
-    return s;
-}
-
-bool finite(const ControlLimitSet& s)
-{
-    return std::isfinite(s.UCL) && std::isfinite(s.CL) && std::isfinite(s.LCL) && std::isfinite(s.UpperZone)
-        && std::isfinite(s.LowerZone);
-}
-
 ChartRefusal improper()
 {
     return { XbarRTexts::ImproperData, XbarRTexts::Cancel, false, true };
@@ -114,7 +97,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
             rng.LowerZone = xbarRRound8(rbar - ZoneFactor::RFromD3D4 * (rbar - f->D3 * rbar));
         }
     }
-    if (!finite(xbar) || !finite(rng)) {
+    if (!limitsFinite(xbar) || !limitsFinite(rng)) {
         out.refusal = improper();
         return out;
     }

@@ -2,6 +2,7 @@
 #include "controlcharts/XmrChart.h"
 
 #include "controlcharts/ControlChartFactors.h"
+#include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/NumberRules.h"
 
@@ -20,34 +21,6 @@ constexpr double XmrZone = 1.7726666666489397;
 double xmrRound(double x)
 {
     return basic::roundHalfEven(x, XmrDecimals);
-}
-
-ControlLimitSet xmrTypedSet(const QString& ucl, const QString& cl, const QString& lcl)
-{
-    ControlLimitSet s;
-    s.UCL = basic::numericValue(ucl);
-    s.CL = basic::numericValue(cl);
-    s.LCL = basic::numericValue(lcl);
-    s.UpperZone = s.CL + ZoneFactor::TypedLimits * std::fabs(s.UCL - s.CL);
-    s.LowerZone = s.CL - ZoneFactor::TypedLimits * std::fabs(s.LCL - s.CL);
-    return s;
-}
-
-bool xmrFinite(const ControlLimitSet& s)
-{
-    return std::isfinite(s.UCL) && std::isfinite(s.CL) && std::isfinite(s.LCL) && std::isfinite(s.UpperZone)
-        && std::isfinite(s.LowerZone);
-}
-
-GridCell xmrNumberCell(int col, int row, double value)
-{
-    GridCell c;
-    c.col = col;
-    c.row = row;
-    c.text = basic::numberText(value);
-    c.number = value;
-    c.align = CellAlign::Right;
-    return c;
 }
 
 } // namespace
@@ -93,8 +66,8 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     ControlLimitSet xs, ms;
     if (in.typedLimits) {
         const TypedLimitTexts& t = *in.typedLimits;
-        xs = xmrTypedSet(t.UCL1, t.CL1, t.LCL1);
-        ms = xmrTypedSet(t.UCL2, t.CL2, t.LCL2);
+        xs = typedLimitSet(t.UCL1, t.CL1, t.LCL1);
+        ms = typedLimitSet(t.UCL2, t.CL2, t.LCL2);
     } else {
         // One value has no moving range to estimate the spread from.
         if (n < 2) {
@@ -114,7 +87,7 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
         ms.UpperZone = ms.LowerZone = 0;
     }
     bool finiteData = std::isfinite(sum) && std::isfinite(mrSum);
-    if (!finiteData || !xmrFinite(xs) || !xmrFinite(ms)) {
+    if (!finiteData || !limitsFinite(xs) || !limitsFinite(ms)) {
         out.refusal = ChartRefusal { XmrTexts::ImproperData, XmrTexts::Cancel, true, true };
         return out;
     }
@@ -176,10 +149,10 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, n, xs.UCL, xs.CL, xs.LCL);
     w.grid.cells.reserve(w.grid.cells.size() + static_cast<std::size_t>(n) * 4);
     for (int row = 2; row <= n; ++row) {
-        w.grid.cells.push_back(xmrNumberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
-        w.grid.cells.push_back(xmrNumberCell(7, row, mrShown.UCL));
-        w.grid.cells.push_back(xmrNumberCell(8, row, mrShown.CL));
-        w.grid.cells.push_back(xmrNumberCell(9, row, mrShown.LCL));
+        w.grid.cells.push_back(numberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
+        w.grid.cells.push_back(numberCell(7, row, mrShown.UCL));
+        w.grid.cells.push_back(numberCell(8, row, mrShown.CL));
+        w.grid.cells.push_back(numberCell(9, row, mrShown.LCL));
     }
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
