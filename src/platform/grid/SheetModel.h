@@ -107,6 +107,11 @@ public:
     void setClipboardOptions(int options);
     QString tag() const;
     void setTag(const QString& tag);
+    // Named texts a window keeps with its sheet beyond the cells (a study's settings), saved with it.
+    // An empty text removes the name. At most MaxSheetValues names are kept.
+    QString sheetValue(const QString& name) const;
+    void setSheetValue(const QString& name, const QString& value);
+    static constexpr int MaxSheetValues = 100;
 
     // --- selection (drag order kept; -1 pairs for whole rows, columns, sheet) -----------------------
     int selBlockCol() const;
