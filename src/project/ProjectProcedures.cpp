@@ -105,7 +105,20 @@ void restoreDocumentMenus(shell::OrvexMainMDI& main)
             t->setEnabled(true);
 }
 
-void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
+// The models a part was loaded into while the file was checked; the window takes them over.
+void takeGrid(grid::SheetModel* target, const LoadedParts& parts)
+{
+    if (parts.grid)
+        target->adoptContents(*parts.grid);
+}
+void takeChart(chart::ChartView* view, const std::shared_ptr<chart::ChartModel>& part)
+{
+    if (part)
+        view->model().adopt(std::move(*part));
+    view->refresh();
+}
+
+void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const LoadedParts& parts)
 {
     shell::SharedState& st = main.state();
     const QString& kind = s.kind;
@@ -115,7 +128,7 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
         st.CurrentWorkSheet = doc;
         st.CloseWithoutPrompt = false;
         doc->setTag(kind);
-        doc->OrvexSheet()->load(s.grid);
+        takeGrid(doc->OrvexSheet(), parts);
         doc->setCaption(s.caption);
         main.addDocumentWindow(doc);
         doc->show();
@@ -123,36 +136,36 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
         auto* doc = new shell::DOEDoc(&main);
         st.CurrentDesignSheet = doc;
         st.CloseWithoutPrompt = false;
-        doc->DOESheet()->load(s.grid);
+        takeGrid(doc->DOESheet(), parts);
         doc->setCaption(s.caption);
         main.addDocumentWindow(doc);
         doc->show();
     } else if (kind == u"0" || kind == u"1" || kind == u"2") {
         analysis::DataChart* w = analysis::DataChart::createWithCaption(main, s.caption, kind);
         if (kind != shell::WindowKind::KindChartOnly)
-            w->DataView()->load(s.grid);
-        if (kind != shell::WindowKind::KindGridOnly) {
-            w->DataChartView()->model().load(s.chartOne);
-            w->DataChartView()->refresh();
-        }
+            takeGrid(w->DataView(), parts);
+        if (kind != shell::WindowKind::KindGridOnly)
+            takeChart(w->DataChartView(), parts.chartOne);
         w->showFilled();
     } else {
         analysis::ControlForm* w = analysis::ControlForm::create(main, QString(), kind);
         w->setCaption(s.caption);
-        w->DataView()->load(s.grid);
-        if (kind != shell::WindowKind::KindChartTwoAndGrid) {
-            w->ChartOne()->model().load(s.chartOne);
-            w->ChartOne()->refresh();
-        }
-        if (kind != shell::WindowKind::KindChartOneAndGrid) {
-            w->ChartTwo()->model().load(s.chartTwo);
-            w->ChartTwo()->refresh();
-        }
+        takeGrid(w->DataView(), parts);
+        if (kind != shell::WindowKind::KindChartTwoAndGrid)
+            takeChart(w->ChartOne(), parts.chartOne);
+        if (kind != shell::WindowKind::KindChartOneAndGrid)
+            takeChart(w->ChartTwo(), parts.chartTwo);
         w->showFilled();
     }
 }
 
-std::optional<std::vector<SavedWindow>> readProjectFile(const QString& path, QString* error)
+// A project read and checked whole: its windows and the models their parts were loaded into.
+struct ReadProject {
+    std::vector<SavedWindow> windows;
+    std::vector<LoadedParts> parts;
+};
+
+std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -171,7 +184,12 @@ std::optional<std::vector<SavedWindow>> readProjectFile(const QString& path, QSt
             *error = QStringLiteral("the file could not be read whole");
         return std::nullopt;
     }
-    return readProject(bytes, error);
+    ReadProject read;
+    std::optional<std::vector<SavedWindow>> windows = readProject(bytes, error, &read.parts);
+    if (!windows)
+        return std::nullopt;
+    read.windows = std::move(*windows);
+    return read;
 }
 
 // Closes every document window; false when one stayed open.
@@ -187,14 +205,14 @@ bool closeDocumentWindows(shell::OrvexMainMDI& main)
     return true;
 }
 
-void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const std::vector<SavedWindow>& windows)
+void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const ReadProject& project)
 {
     shell::SharedState& st = main.state();
     const QFileInfo info(path);
     st.ProjectFolder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
     st.ProjectPath = path;
-    for (const SavedWindow& w : windows)
-        rebuildWindow(main, w);
+    for (size_t i = 0; i < project.windows.size(); ++i)
+        rebuildWindow(main, project.windows[i], project.parts[i]);
     main.setCaption(path);
     restoreDocumentMenus(main);
 }
@@ -260,7 +278,7 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    const std::optional<std::vector<SavedWindow>> windows = readProjectFile(path, error);
+    const std::optional<ReadProject> windows = readProjectFile(path, error);
     if (!windows)
         return false;
     if (!closeDocumentWindows(main)) {
@@ -307,7 +325,7 @@ void FileOpen(shell::OrvexMainMDI& main)
     }
     // The whole file is read and checked before anything is asked or closed.
     QString error;
-    const std::optional<std::vector<SavedWindow>> windows = readProjectFile(path, &error);
+    const std::optional<ReadProject> windows = readProjectFile(path, &error);
     if (!windows) {
         projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,

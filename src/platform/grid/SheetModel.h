@@ -188,6 +188,9 @@ public:
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);
+    // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
+    // other sheet is left with this one's former contents.
+    void adoptContents(SheetModel& other);
 
     // --- Qt model ------------------------------------------------------------------------------------
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -525,4 +525,16 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     return true;
 }
 
+void SheetModel::adoptContents(SheetModel& other)
+{
+    if (&other == this)
+        return;
+    beginResetModel();
+    std::swap(d, other.d);
+    endResetModel();
+    emit layoutSettingsChanged();
+    emit selectionChanged();
+    emit activeCellChanged(d->activeCol, d->activeRow);
+}
+
 } // namespace grid
