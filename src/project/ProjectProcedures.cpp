@@ -82,15 +82,17 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
     return s;
 }
 
-// The document state of the menus, when the close of the last document window left them empty.
+// The document state of the menus after the rebuild: closing the last window emptied them, and activating
+// a rebuilt window sets only the tools that follow its kind (Tools, Graph, Analysis), so the rest comes
+// back here. With no window rebuilt the menus stay as the empty program has them.
 void restoreDocumentMenus(shell::OrvexMainMDI& main)
 {
+    bool anyWindow = false;
+    for (shell::DocumentWindow* w : main.documentWindows())
+        anyWindow = anyWindow || !w->isUnloaded();
+    if (!anyWindow)
+        return;
     menubar::MenuBar* bar = main.OrvexMDI();
-    menubar::Band* mainBand = bar->band(QStringLiteral("mnuMain"));
-    const QStringList mainTools { "mnuEdit", "mnuTool", "mnuGraph", "mnuAnalysis", "mnuView", "mnuWindow" };
-    for (const QString& name : mainTools)
-        if (menubar::Tool* t = mainBand->tool(name); t && t->enabled())
-            return;
     menubar::Band* file = bar->band(QStringLiteral("mnuFile"));
     for (const char* name : { "mnuSave", "mnuSaveAs", "mnuDataImport", "mnuDataExport", "mnuPrint" })
         if (menubar::Tool* t = file->tool(QString::fromLatin1(name)))
@@ -100,8 +102,9 @@ void restoreDocumentMenus(shell::OrvexMainMDI& main)
     for (const char* name : { "miVStandardToolbar", "miVFormatToolbar" })
         if (menubar::Tool* t = bar->tool(QString::fromLatin1(name)))
             t->setChecked(true);
-    for (const QString& name : mainTools)
-        if (menubar::Tool* t = mainBand->tool(name))
+    menubar::Band* mainBand = bar->band(QStringLiteral("mnuMain"));
+    for (const char* name : { "mnuEdit", "mnuView", "mnuWindow" })
+        if (menubar::Tool* t = mainBand->tool(QString::fromLatin1(name)))
             t->setEnabled(true);
 }
 
@@ -537,6 +540,8 @@ void registerProject(shell::CommandTable& table)
         [](shell::OrvexMainMDI& main) { FilePrint(main); } });
     table.add({ QStringLiteral("mnuChartPrint"), shell::CommandRow::NoMode,
         [](shell::OrvexMainMDI& main) { ChartPrint(main); } });
+    // No menu tool asks for the preview; it is there for a caller by name.
+    table.addProcedure(QStringLiteral("PrintPreview"), [m](bool) { PrintPreview(*m); });
     table.add({ QStringLiteral("mnuDB"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { DBConnect(main); } });
 }
 

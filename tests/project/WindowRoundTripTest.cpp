@@ -121,8 +121,22 @@ protected:
     }
 
     // Save As into a fresh file, then Open it; the windows shown before must be shown again.
+    // The main window as drawn, for a look by eye (ORVEX_SHOTS names the folder).
+    void shoot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+        if (dir.isEmpty())
+            return;
+        main->resize(1280, 900);
+        main->show();
+        QApplication::processEvents();
+        const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        main->grab().save(QDir(dir).filePath(test + u'-' + name + QStringLiteral(".png")));
+    }
+
     void saveAndReopen(size_t expectedWindows)
     {
+        shoot(QStringLiteral("saved"));
         const std::vector<SeenWindow> before = seenWindows();
         ASSERT_EQ(before.size(), expectedWindows);
         const QString logBeforeSave = main->sessionText();
@@ -156,6 +170,11 @@ protected:
             EXPECT_TRUE(after[i].chartTwo == before[i].chartTwo) << "lower chart drawn differently";
             EXPECT_TRUE(after[i].gridPicture == before[i].gridPicture) << "design sheet drawn differently";
         }
+        shoot(QStringLiteral("reopened"));
+        // The menus are those of an open document again, whichever window was rebuilt last.
+        for (const char* name : { "mnuEdit", "mnuView", "mnuWindow", "mnuSave", "mnuPrint" })
+            EXPECT_TRUE(tool(name)->enabled()) << name;
+        EXPECT_TRUE(band("barStandard")->visible());
         // The session log is no part of the project: it keeps what it showed.
         EXPECT_EQ(main->sessionText(), logBeforeSave);
     }
