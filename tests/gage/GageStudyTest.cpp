@@ -12,6 +12,7 @@
 #include "platform/ui/SpinButton.h"
 #include "shell/DOEDoc.h"
 
+#include <QDir>
 #include <QTabWidget>
 
 #include <QLineEdit>
@@ -76,6 +77,21 @@ protected:
         return doc;
     }
     static double num(const grid::SheetModel& g, int col, int row) { return g.text(col, row).toDouble(); }
+    // Saves the result window's chart page and report page as PNGs for a look, when ORVEX_SHOTS names
+    // a folder.
+    static void shot(analysis::DataChart* w, const QString& name)
+    {
+        const QByteArray dir = qgetenv("ORVEX_SHOTS");
+        if (dir.isEmpty() || !w)
+            return;
+        w->resize(1000, 700);
+        for (int page = 0; page < w->DataChartTab()->count(); ++page) {
+            w->DataChartTab()->setCurrentIndex(page);
+            QApplication::processEvents();
+            w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("%1-%2.png").arg(name).arg(page)));
+        }
+        w->DataChartTab()->setCurrentIndex(0);
+    }
 
     qsizetype logStart = 0;
 };
@@ -250,6 +266,7 @@ TEST_F(GageFixture, TwentyPartsAgainstIndependentComputation)
     EXPECT_EQ(g.text(2, 17), QStringLiteral("6"));
     EXPECT_EQ(g.text(2, 19), QStringLiteral(" Marginal"));
     EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    shot(result(), QStringLiteral("gage-20x3x3"));
 }
 
 // Negative deviations count like any reading: a study of deviations equals the study of the readings.
