@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 using MenuBarLayout = ShellFixture;
 
@@ -172,6 +173,16 @@ TEST_F(MenuBarLayout, ToolbarButtonsShowPicturesAndTheFontBoxWholeNames)
         EXPECT_NE(img, tile);
         EXPECT_FALSE(sheetPictures.contains(img));
         sheetPictures << img;
+    }
+    // For a look: the pictures side by side, four times their size, when ORVEX_SHOTS names a folder.
+    if (const QByteArray dir = qgetenv("ORVEX_SHOTS"); !dir.isEmpty()) {
+        QImage strip(32 * 4 * int(sheetPictures.size()), 32 * 4, QImage::Format_ARGB32);
+        strip.fill(Qt::white);
+        QPainter p(&strip);
+        for (int i = 0; i < sheetPictures.size(); ++i)
+            p.drawImage(QRect(i * 128, 0, 128, 128), sheetPictures[i]);
+        p.end();
+        strip.save(QString::fromLocal8Bit(dir) + QStringLiteral("/sheet-tools.png"));
     }
     // Names such as "MS Sans Serif" fit in the font box.
     QComboBox* box = band("barFormat")->tool(QStringLiteral("mnuFontName"))->comboBox();
