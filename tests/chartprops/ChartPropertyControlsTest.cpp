@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -566,4 +567,37 @@ TEST_F(ChartPropertyControlsTest, CusumListsReadTheTwoStatistics)
     click("mnuChartProperty");
     EXPECT_TRUE(ran);
     EXPECT_EQ(cancelLines(), 1);
+}
+
+// Pictures of the colour popup and of pages restyled by the controls, written only when ORVEX_SHOTS
+// names a folder (for looking at them, not for checking).
+TEST_F(ChartPropertyControlsTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("ORVEX_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ORVEX_SHOTS not set";
+    QDir().mkpath(folder);
+    lineGraph();
+    withDialog([&](ChartPropertyForm& f) {
+        f.show();
+        runner.expect(ChartColor::FormName, [&](QDialog* d) {
+            auto* popup = static_cast<ChartColor*>(d);
+            QApplication::processEvents();
+            popup->grab().save(folder + "/controls-popup.png");
+            popup->Color1(26)->click();
+        });
+        emit f.BColor[0]->clicked();
+        f.ComboShape[0]->setCurrentIndex(f.ComboShape[0]->findText("Star"));
+        f.SymbolSize[0]->setEditText("14");
+        type(f.SymbolSize[0], Qt::Key_Return);
+        QApplication::processEvents();
+        f.grab().save(folder + "/controls-marker.png");
+
+        f.InTab1->setCurrentIndex(1);
+        f.SeriesLinecount->setCurrentRow(2);
+        selectPosition(f.ComboLine[0], 4);
+        QApplication::processEvents();
+        f.grab().save(folder + "/controls-line.png");
+        f.CmdCancle->click();
+    });
 }
