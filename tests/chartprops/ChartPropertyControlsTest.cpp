@@ -274,6 +274,19 @@ TEST_F(ChartPropertyControlsTest, LostWindowChangesNothing)
         controls(f).SubList_Click();
         EXPECT_EQ(f.SymbolSize[0]->currentText(), "17");
         EXPECT_EQ(f.SubMaintxt->text(), "typed");
+
+        // "Auto" finds no window either: the boxes stay as they were, enabled.
+        f.Autocheck->setChecked(false);
+        f.AxisInterval[0]->setText("55");
+        f.Autocheck->setChecked(true);
+        EXPECT_EQ(f.AxisInterval[0]->text(), "55");
+        EXPECT_TRUE(f.AxisInterval[0]->isEnabled());
+
+        // The window is found again, but its tool now carries another caption: no kind, no change.
+        main->state().ActiveChildHwnd = window->handle();
+        tool("mnuDotGraphPlot")->setCaption("Line graph");
+        f.Seriescount->setCurrentRow(2);
+        EXPECT_EQ(f.SymbolSize[0]->currentText(), "17");
     });
 }
 
