@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,7 +140,14 @@ bool ChartPropertyControls::eventFilter(QObject* watched, QEvent* event)
             else if (role == RoleLineSize)
                 LineSize_KeyPress(index, *code);
         }
-    } else if (event->type() == QEvent::FocusIn) {
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // Focus that leaves with the window (a message box, the colour popup) or into a box's own list
+        // has not moved between the dialog's controls.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
         if (role == RoleInterval)
             AxisInterval_GotFocus(index);
     } else if (event->type() == QEvent::FocusOut) {

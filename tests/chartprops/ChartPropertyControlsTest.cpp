@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +384,20 @@ TEST_F(ChartPropertyControlsTest, AxisBoundsAutoAndChecks)
         c.AxisInterval_LostFocus(2);
         EXPECT_EQ(prompter.texts(), QStringList { "Improper maximum or minimum value" });
         EXPECT_EQ(f.AxisInterval[2]->text(), "10");
+
+        // The same through the box's focus events: leaving for another control checks, losing the focus
+        // to another window (a message box) does not.
+        prompter.clear();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(f.AxisInterval[1], &in);
+        f.AxisInterval[1]->setText("x");
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f.AxisInterval[1], &away);
+        EXPECT_TRUE(prompter.texts().isEmpty());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(f.AxisInterval[1], &out);
+        EXPECT_EQ(prompter.texts(), QStringList { "Please, input numerical data" });
+        EXPECT_NE(f.AxisInterval[1]->text(), "x");
 
         // The y pair out of order does not block the x axis.
         prompter.clear();
