@@ -33,7 +33,15 @@ std::optional<int> cpcKeyCode(const QKeyEvent* e)
 const char* const CpcRoleProperty = "chartpropsRole";
 const char* const CpcIndexProperty = "chartpropsIndex";
 
-enum CpcRole { RoleSymbolSize = 1, RoleLineSize, RoleAxisSize, RoleInterval, RoleChartOffset, RoleLabelsize, RoleLabelAngle };
+enum CpcRole {
+    RoleSymbolSize = 1,
+    RoleLineSize,
+    RoleAxisSize,
+    RoleInterval,
+    RoleChartOffset,
+    RoleLabelsize,
+    RoleLabelAngle
+};
 
 void cpcTag(QObject* o, int role, int index = 0)
 {
@@ -41,10 +49,13 @@ void cpcTag(QObject* o, int role, int index = 0)
     o->setProperty(CpcIndexProperty, index);
 }
 
-}  // namespace
+} // namespace
 
 ChartPropertyControls::ChartPropertyControls(ChartPropertyForm& form, shell::OrvexMainMDI& main)
-    : QObject(&form), form_(form), main_(main), lookup_(main)
+    : QObject(&form)
+    , form_(form)
+    , main_(main)
+    , lookup_(main)
 {
     ChartPropertyForm& f = form_;
 
@@ -60,16 +71,18 @@ ChartPropertyControls::ChartPropertyControls(ChartPropertyForm& form, shell::Orv
     connect(f.SeriesLinecount, &QListWidget::currentRowChanged, this, [this] { SeriesLinecount_Click(); });
 
     connect(f.BColor[0], &ColorSwatch::clicked, this,
-            [this] { openColourPopup(form_.BColor[0], ColorTargetCode::TargetSeriesSymbol); });
+        [this] { openColourPopup(form_.BColor[0], ColorTargetCode::TargetSeriesSymbol); });
     for (int i = 0; i < 4; ++i) {
         connect(f.LineBackColor[i], &ColorSwatch::clicked, this,
-                [this, i] { openColourPopup(form_.LineBackColor[i], lineSwatchTarget(i)); });
+            [this, i] { openColourPopup(form_.LineBackColor[i], lineSwatchTarget(i)); });
         connect(f.AxisBackColor[i], &ColorSwatch::clicked, this,
-                [this, i] { openColourPopup(form_.AxisBackColor[i], axisSwatchTarget(i)); });
+            [this, i] { openColourPopup(form_.AxisBackColor[i], axisSwatchTarget(i)); });
     }
     const std::pair<ColorSwatch*, int> single[] = {
-        { f.ChartColor1, ColorTargetCode::TargetPlotArea },  { f.ChartColor2, ColorTargetCode::TargetChartArea },
-        { f.ChartColor3, ColorTargetCode::TargetChartBack }, { f.BarBackcolor, ColorTargetCode::TargetBar },
+        { f.ChartColor1, ColorTargetCode::TargetPlotArea },
+        { f.ChartColor2, ColorTargetCode::TargetChartArea },
+        { f.ChartColor3, ColorTargetCode::TargetChartBack },
+        { f.BarBackcolor, ColorTargetCode::TargetBar },
         { f.SubBackColor, ColorTargetCode::TargetLegendBack },
     };
     for (const auto& [swatch, code] : single) {
@@ -107,7 +120,8 @@ ChartPropertyControls::ChartPropertyControls(ChartPropertyForm& form, shell::Orv
     for (QWidget* w : watched) {
         w->installEventFilter(this);
         if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
-            cpcTag(box->lineEdit(), box->property(CpcRoleProperty).toInt(), box->property(CpcIndexProperty).toInt());
+            cpcTag(box->lineEdit(), box->property(CpcRoleProperty).toInt(),
+                box->property(CpcIndexProperty).toInt());
             box->lineEdit()->installEventFilter(this);
         }
     }
@@ -152,14 +166,29 @@ bool ChartPropertyControls::eventFilter(QObject* watched, QEvent* event)
             AxisInterval_GotFocus(index);
     } else if (event->type() == QEvent::FocusOut) {
         switch (role) {
-        case RoleSymbolSize: SymbolSize_LostFocus(index); break;
-        case RoleLineSize: LineSize_LostFocus(index); break;
-        case RoleAxisSize: AxisSize_LostFocus(index); break;
-        case RoleInterval: AxisInterval_LostFocus(index); break;
-        case RoleChartOffset: ChartOffset_Change(); break;
-        case RoleLabelsize: Labelsize_Change(); break;
-        case RoleLabelAngle: LabelAngle_LostFocus(); break;
-        default: break;
+        case RoleSymbolSize:
+            SymbolSize_LostFocus(index);
+            break;
+        case RoleLineSize:
+            LineSize_LostFocus(index);
+            break;
+        case RoleAxisSize:
+            AxisSize_LostFocus(index);
+            break;
+        case RoleInterval:
+            AxisInterval_LostFocus(index);
+            break;
+        case RoleChartOffset:
+            ChartOffset_Change();
+            break;
+        case RoleLabelsize:
+            Labelsize_Change();
+            break;
+        case RoleLabelAngle:
+            LabelAngle_LostFocus();
+            break;
+        default:
+            break;
         }
     }
     return false;
@@ -178,4 +207,4 @@ void ChartPropertyControls::Form_QueryUnload(int unloadMode)
     form_.host().AppendSessionLog(QStringLiteral("Cancel selection of variables"));
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -89,4 +89,4 @@ private:
     ui::FontChoice lastFont_;
 };
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -21,7 +21,7 @@ constexpr int BoxYMax = 0;
 constexpr int BoxXMin = 1;
 constexpr int BoxYMin = 2;
 constexpr int BoxXMax = 3;
-}  // namespace
+} // namespace
 
 void ChartPropertyControls::Autocheck_Click()
 {
@@ -94,11 +94,11 @@ void ChartPropertyControls::AxisFontShow_Click(int index)
     start.name = std::as_const(*sample).model().axis(1).font.name;
     const std::optional<ui::FontChoice> chosen = ui::prompter().chooseFont(start);
     if (!chosen)
-        return;  // Cancel changes no label and no font entry
+        return; // Cancel changes no label and no font entry
     lastFont_ = *chosen;
 
-    const QString text = FontText(chosen->name, chosen->size, chosen->bold, chosen->italic,
-                                  chosen->strikethrough, chosen->underline);
+    const QString text = FontText(
+        chosen->name, chosen->size, chosen->bold, chosen->italic, chosen->strikethrough, chosen->underline);
     auto store = [&](int i) {
         form_.AxisFont[i]->setText(text);
         ChartPropertyForm::AxisFontName[i] = chosen->name;
@@ -139,7 +139,7 @@ void ChartPropertyControls::AxisSize_LostFocus(int index)
     if (index < 0 || index > 3)
         return;
     checkSizeBox(form_.AxisSize[index], LineSizeLow, LineSizeListHigh,
-                 int(std::as_const(*form_.AxisLine[index]).model().group(1).style(1).line.width));
+        int(std::as_const(*form_.AxisLine[index]).model().group(1).style(1).line.width));
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -14,8 +14,8 @@ namespace chartprops {
 void ChartPropertyControls::openColourPopup(ColorSwatch* swatch, int target)
 {
     form_.ColorTarget = target;
-    auto popup = std::make_unique<ChartColor>(&form_, target, swatch->color(),
-                                              [this](int t, quint32 c) { applyColour(t, c); });
+    auto popup = std::make_unique<ChartColor>(
+        &form_, target, swatch->color(), [this](int t, quint32 c) { applyColour(t, c); });
     // Its top left corner at the swatch's lower left corner.
     popup->move(swatch->mapToGlobal(QPoint(0, swatch->height())));
     ui::showModal(popup.get());
@@ -76,4 +76,4 @@ void ChartPropertyControls::keepLineSwatchesInStep(int target, quint32 colour)
     }
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -21,7 +21,7 @@ void legendSetBoxText(QComboBox* box, const QString& text)
     else
         box->setCurrentIndex(box->findText(text));
 }
-}  // namespace
+} // namespace
 
 void ChartPropertyControls::BarType_Click()
 {
@@ -54,7 +54,7 @@ void ChartPropertyControls::Labellist_Click()
     const chart::ChartModel& m = std::as_const(*view).model();
     form_.ChartOffset->setEditText(basic::numberText(m.group(1).style(k).sliceOffset));
     if (k > m.labelCount())
-        return;  // a slice without its text label: the label boxes keep what they show
+        return; // a slice without its text label: the label boxes keep what they show
     form_.Labelsize->setEditText(basic::numberText(m.label(k).offset));
     if (const std::optional<QString> angle = angleTextForRotation(m.label(k).rotation))
         legendSetBoxText(form_.LabelAngle, *angle);
@@ -82,4 +82,4 @@ void ChartPropertyControls::LabelAngle_LostFocus()
         legendSetBoxText(form_.LabelAngle, *replacement);
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -58,10 +58,14 @@ std::optional<QString> guardedAngleText(const QString& text)
 std::optional<QString> angleTextForRotation(int rotation)
 {
     switch (rotation) {
-    case chart::TextRotation::None: return QStringLiteral("None");
-    case chart::TextRotation::Rotate90: return QStringLiteral("90");
-    case chart::TextRotation::Rotate270: return QStringLiteral("270");
-    default: return std::nullopt;
+    case chart::TextRotation::None:
+        return QStringLiteral("None");
+    case chart::TextRotation::Rotate90:
+        return QStringLiteral("90");
+    case chart::TextRotation::Rotate270:
+        return QStringLiteral("270");
+    default:
+        return std::nullopt;
     }
 }
 
@@ -93,12 +97,54 @@ QString restoredBoundText(const QString& remembered)
 const std::array<quint32, 48> ChartColorPalette = [] {
     // Written as red, green, blue; the colour value keeps red in its lowest byte.
     constexpr std::array<quint32, 48> rgbHex {
-        0xFFFFFF, 0xFFC0C0, 0xFFE0C0, 0xFFFFC0, 0xC0FFC0, 0xC0FFFF, 0xC0C0FF, 0xFFC0FF,
-        0xE0E0E0, 0xFF8080, 0xFFC080, 0xFFFF80, 0x80FF80, 0x80FFFF, 0x8080FF, 0xFF80FF,
-        0xC0C0C0, 0xFF0000, 0xFF8000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF,
-        0x808080, 0xC00000, 0xC04000, 0xC0C000, 0x00C000, 0x00C0C0, 0x0000C0, 0xC000C0,
-        0x404040, 0x800000, 0x804000, 0x808000, 0x008000, 0x008080, 0x000080, 0x800080,
-        0x000000, 0x400000, 0x804040, 0x404000, 0x004000, 0x004040, 0x000040, 0x400040,
+        0xFFFFFF,
+        0xFFC0C0,
+        0xFFE0C0,
+        0xFFFFC0,
+        0xC0FFC0,
+        0xC0FFFF,
+        0xC0C0FF,
+        0xFFC0FF,
+        0xE0E0E0,
+        0xFF8080,
+        0xFFC080,
+        0xFFFF80,
+        0x80FF80,
+        0x80FFFF,
+        0x8080FF,
+        0xFF80FF,
+        0xC0C0C0,
+        0xFF0000,
+        0xFF8000,
+        0xFFFF00,
+        0x00FF00,
+        0x00FFFF,
+        0x0000FF,
+        0xFF00FF,
+        0x808080,
+        0xC00000,
+        0xC04000,
+        0xC0C000,
+        0x00C000,
+        0x00C0C0,
+        0x0000C0,
+        0xC000C0,
+        0x404040,
+        0x800000,
+        0x804000,
+        0x808000,
+        0x008000,
+        0x008080,
+        0x000080,
+        0x800080,
+        0x000000,
+        0x400000,
+        0x804040,
+        0x404000,
+        0x004000,
+        0x004040,
+        0x000040,
+        0x400040,
     };
     std::array<quint32, 48> values {};
     for (std::size_t i = 0; i < rgbHex.size(); ++i)
@@ -106,4 +152,4 @@ const std::array<quint32, 48> ChartColorPalette = [] {
     return values;
 }();
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -18,7 +18,7 @@ inline const QString ImproperBoundsMessage = QStringLiteral("Improper maximum or
 // any key while the value exceeds high, refuses the text.
 struct SizeKeyResult {
     enum Action { Nothing, Apply, Refuse } action = Nothing;
-    int size = 0;  // for Apply: the text rounded half to even
+    int size = 0; // for Apply: the text rounded half to even
 };
 SizeKeyResult sizeKey(const QString& textBefore, int keyCode, int low, int high);
 
@@ -59,4 +59,4 @@ QString restoredBoundText(const QString& remembered);
 // The popup's palette: Color1(i) shows ChartColorPalette[i], i = 8 * row + column.
 extern const std::array<quint32, 48> ChartColorPalette;
 
-}  // namespace chartprops
+} // namespace chartprops

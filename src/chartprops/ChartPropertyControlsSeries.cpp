@@ -52,7 +52,7 @@ std::optional<std::pair<int, int>> cpcSeriesOfEntry(EditedKind kind, int positio
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 void ChartPropertyControls::ComboShape_Click(int)
 {
@@ -77,7 +77,7 @@ void ChartPropertyControls::SymbolSize_KeyPress(int, int keyCode)
         if (keyCode == 13)
             refuseSize(box, before, std::as_const(*form_.SymBol).model().group(1).style(1).symbol.size);
         else
-            box->setEditText(QString());  // too large while typing: the key starts the text afresh
+            box->setEditText(QString()); // too large while typing: the key starts the text afresh
         box->setFocus();
     }
 }
@@ -85,7 +85,7 @@ void ChartPropertyControls::SymbolSize_KeyPress(int, int keyCode)
 void ChartPropertyControls::SymbolSize_LostFocus(int)
 {
     checkSizeBox(form_.SymbolSize[0], SymbolSizeLow, SymbolSizeHigh,
-                 std::as_const(*form_.SymBol).model().group(1).style(1).symbol.size);
+        std::as_const(*form_.SymBol).model().group(1).style(1).symbol.size);
 }
 
 void ChartPropertyControls::refuseSize(QComboBox* box, const QString& textBefore, int previewSize)
@@ -155,7 +155,8 @@ void ChartPropertyControls::LineSize_KeyPress(int index, int keyCode)
         cpcPreviewStyle(form_.SymbolLine[index]).line.width = r.size;
     } else if (r.action == SizeKeyResult::Refuse) {
         if (keyCode == 13)
-            refuseSize(box, before, int(std::as_const(*form_.SymbolLine[index]).model().group(1).style(1).line.width));
+            refuseSize(box, before,
+                int(std::as_const(*form_.SymbolLine[index]).model().group(1).style(1).line.width));
         else
             box->setEditText(QString());
         box->setFocus();
@@ -168,7 +169,7 @@ void ChartPropertyControls::LineSize_LostFocus(int index)
         return;
     // The list's widths (up to 20) stand when the box is left; only typing with Enter is held to 10.
     checkSizeBox(form_.LineSize[index], LineSizeLow, LineSizeListHigh,
-                 int(std::as_const(*form_.SymbolLine[index]).model().group(1).style(1).line.width));
+        int(std::as_const(*form_.SymbolLine[index]).model().group(1).style(1).line.width));
 }
 
 void ChartPropertyControls::SeriesLinecount_Click()
@@ -176,7 +177,8 @@ void ChartPropertyControls::SeriesLinecount_Click()
     const std::optional<EditedChart> e = lookup_.byKind(KindOrder::Line);
     if (!e)
         return;
-    const std::optional<std::pair<int, int>> gs = cpcSeriesOfEntry(e->kind, form_.SeriesLinecount->currentRow());
+    const std::optional<std::pair<int, int>> gs
+        = cpcSeriesOfEntry(e->kind, form_.SeriesLinecount->currentRow());
     if (!gs)
         return;
     const chart::LineStyle line = std::as_const(*e->chart).model().group(gs->first).style(gs->second).line;
@@ -194,4 +196,4 @@ void ChartPropertyControls::SeriesLinecount_Click()
     form_.LineBackColor[0]->setColor(line.color);
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -21,11 +21,13 @@ QString popupButtonStyle(quint32 c)
         .arg(chart::greenOf(c))
         .arg(chart::blueOf(c));
 }
-}  // namespace
+} // namespace
 
 ChartColor::ChartColor(QWidget* parent, std::optional<int> target, quint32 initial, Apply apply)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), target_(target), initial_(initial),
-      apply_(std::move(apply))
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , target_(target)
+    , initial_(initial)
+    , apply_(std::move(apply))
 {
     setObjectName(QString::fromLatin1(FormName));
     setFixedSize(ui::twips(1935), ui::twips(1950));
@@ -43,8 +45,8 @@ ChartColor::ChartColor(QWidget* parent, std::optional<int> target, quint32 initi
         const int col = i % 8;
         auto* b = new QPushButton(frame_);
         b->setObjectName(QStringLiteral("Color1_%1").arg(i));
-        b->setGeometry(ui::twips(col == 0 ? 14 : 240 * col), ui::twips(120 + 240 * row), ui::twips(220),
-                       ui::twips(220));
+        b->setGeometry(
+            ui::twips(col == 0 ? 14 : 240 * col), ui::twips(120 + 240 * row), ui::twips(220), ui::twips(220));
         b->setStyleSheet(popupButtonStyle(ChartColorPalette[std::size_t(i)]));
         b->setAutoDefault(false);
         b->installEventFilter(this);
@@ -88,11 +90,11 @@ void ChartColor::OtherColor_Click()
 {
     const std::optional<int> chosen = ui::prompter().chooseColour(int(initial_));
     if (!chosen)
-        return;  // cancelled: nothing applied, the palette stays open for another pick
+        return; // cancelled: nothing applied, the palette stays open for another pick
     // Every swatch takes a confirmed colour, the bar and legend swatches included, so that choosing a
     // custom colour for them is never a silent no-op.
     applyColour(quint32(*chosen) & 0xffffffu);
     accept();
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -42,4 +42,4 @@ private:
     QPushButton* other_;
 };
 
-}  // namespace chartprops
+} // namespace chartprops

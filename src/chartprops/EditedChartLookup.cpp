@@ -13,7 +13,7 @@ namespace chartprops {
 namespace {
 const QString LookupDataChartName = QStringLiteral("DataChart");
 const QString LookupControlFormName = QStringLiteral("ControlForm");
-}  // namespace
+} // namespace
 
 shell::DocumentWindow* EditedChartLookup::editedWindow() const
 {
@@ -98,4 +98,4 @@ chart::ChartView* EditedChartLookup::direct() const
     return dc ? dc->DataChartView() : nullptr;
 }
 
-}  // namespace chartprops
+} // namespace chartprops

@@ -10,7 +10,7 @@ class ChartView;
 namespace shell {
 class DocumentWindow;
 class OrvexMainMDI;
-}  // namespace shell
+} // namespace shell
 
 namespace chartprops {
 
@@ -31,7 +31,10 @@ struct EditedChart {
 // loaded forms (first match in collection order) and reads the tools' captions from the menu bar.
 class EditedChartLookup {
 public:
-    explicit EditedChartLookup(shell::OrvexMainMDI& main) : main_(main) {}
+    explicit EditedChartLookup(shell::OrvexMainMDI& main)
+        : main_(main)
+    {
+    }
 
     // The loaded document window whose handle is ActiveChildHwnd, or null.
     shell::DocumentWindow* editedWindow() const;
@@ -55,4 +58,4 @@ private:
     shell::OrvexMainMDI& main_;
 };
 
-}  // namespace chartprops
+} // namespace chartprops

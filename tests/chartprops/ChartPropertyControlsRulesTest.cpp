@@ -22,7 +22,7 @@ struct SizeKeyCase {
     int size;
 };
 
-}  // namespace
+} // namespace
 
 // Marker size box, 2 to 20: Enter applies a whole number in range; Enter below the range or on a text
 // that is not one number refuses; any key while the box holds more than 20 refuses.
@@ -32,12 +32,12 @@ TEST(ChartPropertyControlsRules, SymbolSizeKeys)
         { "2", 13, SizeKeyResult::Apply, 2 },
         { "20", 13, SizeKeyResult::Apply, 20 },
         { " 7 ", 13, SizeKeyResult::Apply, 7 },
-        { "2.5", 13, SizeKeyResult::Apply, 2 },  // half to even
+        { "2.5", 13, SizeKeyResult::Apply, 2 }, // half to even
         { "3.5", 13, SizeKeyResult::Apply, 4 },
         { "1", 13, SizeKeyResult::Refuse, 0 },
         { "", 13, SizeKeyResult::Refuse, 0 },
         { "abc", 13, SizeKeyResult::Refuse, 0 },
-        { "5x", 13, SizeKeyResult::Refuse, 0 },  // leading number in range, but not one number
+        { "5x", 13, SizeKeyResult::Refuse, 0 }, // leading number in range, but not one number
         { "25", '1', SizeKeyResult::Refuse, 0 },
         { "25", 8, SizeKeyResult::Refuse, 0 },
         { "25", 13, SizeKeyResult::Refuse, 0 },
@@ -72,13 +72,21 @@ TEST(ChartPropertyControlsRules, PieNumberGuards)
     struct Case {
         const char* text;
         int low, high;
-        const char* replaced;  // nullptr: the text stands
+        const char* replaced; // nullptr: the text stands
     };
     const std::vector<Case> cases {
-        { "75", 0, 50, "50" },    { "-3", 0, 50, "0" },      { "0", 0, 50, nullptr },
-        { "50", 0, 50, nullptr }, { "12.5", 0, 50, nullptr }, { "", 0, 50, "0" },
-        { "60", -50, 50, "50" },  { "-70", -50, 50, "-50" }, { "-50", -50, 50, nullptr },
-        { "", -50, 50, "-50" },   { "-", -50, 50, "-50" },   { "12abc", -50, 50, "-50" },
+        { "75", 0, 50, "50" },
+        { "-3", 0, 50, "0" },
+        { "0", 0, 50, nullptr },
+        { "50", 0, 50, nullptr },
+        { "12.5", 0, 50, nullptr },
+        { "", 0, 50, "0" },
+        { "60", -50, 50, "50" },
+        { "-70", -50, 50, "-50" },
+        { "-50", -50, 50, nullptr },
+        { "", -50, 50, "-50" },
+        { "-", -50, 50, "-50" },
+        { "12abc", -50, 50, "-50" },
     };
     for (const Case& c : cases) {
         const std::optional<QString> r = boundedNumberText(QString::fromLatin1(c.text), c.low, c.high);
@@ -117,7 +125,7 @@ TEST(ChartPropertyControlsRules, PaletteEntries)
 {
     EXPECT_EQ(ChartColorPalette[0], chart::White);
     EXPECT_EQ(ChartColorPalette[17], chart::rgb(255, 0, 0));
-    EXPECT_EQ(ChartColorPalette[18], 33023u);  // FF8000
+    EXPECT_EQ(ChartColorPalette[18], 33023u); // FF8000
     EXPECT_EQ(ChartColorPalette[40], chart::Black);
     EXPECT_EQ(ChartColorPalette[42], chart::rgb(0x80, 0x40, 0x40));
     EXPECT_EQ(ChartColorPalette[47], chart::rgb(0x40, 0x00, 0x40));
@@ -138,11 +146,12 @@ protected:
         ui::setDialogRunner(nullptr);
     }
     // Shows a popup for target and runs script on it; returns what it applied.
-    std::vector<std::pair<int, quint32>> show(std::optional<int> target, std::function<void(ChartColor*)> script)
+    std::vector<std::pair<int, quint32>> show(
+        std::optional<int> target, std::function<void(ChartColor*)> script)
     {
         std::vector<std::pair<int, quint32>> applied;
-        ChartColor popup(nullptr, target, chart::rgb(1, 2, 3),
-                         [&](int t, quint32 c) { applied.emplace_back(t, c); });
+        ChartColor popup(
+            nullptr, target, chart::rgb(1, 2, 3), [&](int t, quint32 c) { applied.emplace_back(t, c); });
         runner.expect("ChartColor", [&](QDialog* d) { script(static_cast<ChartColor*>(d)); });
         ui::showModal(&popup);
         return applied;
@@ -151,7 +160,7 @@ protected:
     ui::ScriptedDialogRunner runner;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ColourPopupTest, PaletteClickAppliesAndCloses)
 {
@@ -196,10 +205,10 @@ TEST_F(ColourPopupTest, CancelledColourDialogKeepsThePopupOpen)
 {
     bool openAfterCancel = false;
     const auto applied = show(1, [&](ChartColor* p) {
-        p->OtherColor()->click();  // no colour queued: the dialog is cancelled
+        p->OtherColor()->click(); // no colour queued: the dialog is cancelled
         openAfterCancel = p->isVisible();
         prompter.colours.push_back(int(chart::rgb(0, 0, 200)));
-        p->OtherColor()->click();  // a second try confirms
+        p->OtherColor()->click(); // a second try confirms
     });
     EXPECT_TRUE(openAfterCancel);
     ASSERT_EQ(applied.size(), 1u);

@@ -33,10 +33,11 @@ class ChartPropertyControlsTest : public ShellFixture {
 protected:
     // A result window captioned from a tool, holding a chart that fill() prepares; it is the window and
     // chart the dialog edits.
-    chart::ChartView* resultChart(const char* band, const char* tool, const std::function<void(chart::ChartModel&)>& fill)
+    chart::ChartView* resultChart(
+        const char* band, const char* tool, const std::function<void(chart::ChartModel&)>& fill)
     {
-        window = analysis::DataChart::create(*main, QString::fromLatin1(band), QString::fromLatin1(tool),
-                                             QStringLiteral("1"));
+        window = analysis::DataChart::create(
+            *main, QString::fromLatin1(band), QString::fromLatin1(tool), QStringLiteral("1"));
         chart::ChartView* view = window->DataChartView();
         fill(view->model());
         window->showFilled();
@@ -60,13 +61,13 @@ protected:
                     g.setY(s, p, 74.0 + 0.002 * p * s);
                 }
             g.style(1).symbol = { chart::Shape::Box, 9, chart::rgb(255, 0, 0) };
-            g.style(2).symbol = { chart::Shape::VerticalLine, 13, chart::rgb(0, 128, 0) };  // no picker entry
+            g.style(2).symbol = { chart::Shape::VerticalLine, 13, chart::rgb(0, 128, 0) }; // no picker entry
             g.style(3).symbol = { chart::Shape::InvertedTriangle, 5, chart::rgb(0, 0, 255) };
             g.style(1).line = { chart::LinePattern::Solid, 2, chart::rgb(255, 0, 0) };
-            g.style(2).line = { 7, 3, chart::rgb(0, 128, 0) };  // a pattern with no picker entry
+            g.style(2).line = { 7, 3, chart::rgb(0, 128, 0) }; // a pattern with no picker entry
             g.style(3).line = { chart::LinePattern::Dot, 12, chart::rgb(0, 0, 255) };
             g.style(3).fill.pattern = chart::FillPattern::CrossLine;
-            g.style(2).fill.pattern = 6;  // not in the fill list
+            g.style(2).fill.pattern = 6; // not in the fill list
             g.seriesLabels() = QStringList { "First", "Second", "" };
         });
     }
@@ -76,7 +77,8 @@ protected:
     {
         auto& form = shell::sharedForm<ChartPropertyForm>(*main);
         form.Form_Load();
-        runner.expect(ChartPropertyForm::FormName, [&](QDialog* d) { script(*static_cast<ChartPropertyForm*>(d)); });
+        runner.expect(
+            ChartPropertyForm::FormName, [&](QDialog* d) { script(*static_cast<ChartPropertyForm*>(d)); });
         ui::showModal(&form);
         QApplication::processEvents();
     }
@@ -88,10 +90,7 @@ protected:
     {
         return std::as_const(*v).model().group(1).style(1);
     }
-    int cancelLines()
-    {
-        return main->sessionText().count(QStringLiteral("Cancel selection of variables"));
-    }
+    int cancelLines() { return main->sessionText().count(QStringLiteral("Cancel selection of variables")); }
     // A key typed into a size box's edit field, as the user types it.
     static void type(QComboBox* box, int key, const QString& text = QString())
     {
@@ -102,7 +101,7 @@ protected:
     analysis::DataChart* window = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ChartPropertyControlsTest, SymbolPageLoadsTheChosenSeriesAndRestylesThePreview)
 {
@@ -120,7 +119,7 @@ TEST_F(ChartPropertyControlsTest, SymbolPageLoadsTheChosenSeriesAndRestylesThePr
         EXPECT_EQ(preview(f.SymBol).symbol.shape, chart::Shape::InvertedTriangle);
         EXPECT_EQ(preview(f.SymBol).symbol.color, chart::rgb(0, 0, 255));
         EXPECT_EQ(f.SymbolSize[0]->currentText(), "5");
-        EXPECT_EQ(preview(f.SymBol).symbol.size, sizeBefore);  // the list does not resize the preview
+        EXPECT_EQ(preview(f.SymBol).symbol.size, sizeBefore); // the list does not resize the preview
         EXPECT_EQ(f.BColor[0]->color(), chart::rgb(0, 0, 255));
 
         // A shape with no picker entry leaves the picker empty, so that nothing stale is written back.
@@ -200,16 +199,16 @@ TEST_F(ChartPropertyControlsTest, LinePageGroupsAndSeriesList)
         EXPECT_EQ(f.LineSize[0]->currentText(), "12");
         EXPECT_EQ(f.LineBackColor[0]->color(), chart::rgb(0, 0, 255));
 
-        f.SeriesLinecount->setCurrentRow(1);  // pattern 7 has no entry
+        f.SeriesLinecount->setCurrentRow(1); // pattern 7 has no entry
         EXPECT_EQ(selectedKey(f.ComboLine[0]), "");
         EXPECT_EQ(preview(f.SymbolLine[0]).line.pattern, 7);
 
         // One handler serves the four groups: "Dot" in group 2 changes only its own preview.
         const int before1 = preview(f.SymbolLine[1]).line.pattern;
-        selectPosition(f.ComboLine[2], 2);  // "Dot"
+        selectPosition(f.ComboLine[2], 2); // "Dot"
         EXPECT_EQ(preview(f.SymbolLine[2]).line.pattern, chart::LinePattern::Dot);
         EXPECT_EQ(preview(f.SymbolLine[1]).line.pattern, before1);
-        selectPosition(f.ComboLine[2], 4);  // "Lsldash"
+        selectPosition(f.ComboLine[2], 4); // "Lsldash"
         EXPECT_EQ(preview(f.SymbolLine[2]).line.pattern, chart::LinePattern::LongShortLongDash);
     });
 }
@@ -314,7 +313,8 @@ TEST_F(ChartPropertyControlsTest, SwatchesAndThePopup)
         EXPECT_EQ(preview(f.SymBol).symbol.color, chart::rgb(255, 0, 0));
 
         // The 2-sigma swatch is code 14.
-        runner.expect(ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(40)->click(); });
+        runner.expect(
+            ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(40)->click(); });
         emit f.LineBackColor[3]->clicked();
         EXPECT_EQ(f.ColorTarget, 14);
         EXPECT_EQ(f.LineBackColor[3]->color(), chart::Black);
@@ -322,14 +322,16 @@ TEST_F(ChartPropertyControlsTest, SwatchesAndThePopup)
 
         // A custom colour for the bars reaches the swatch and the sample's fill.
         prompter.colours.push_back(int(chart::rgb(12, 34, 56)));
-        runner.expect(ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->OtherColor()->click(); });
+        runner.expect(
+            ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->OtherColor()->click(); });
         emit f.BarBackcolor->clicked();
         EXPECT_EQ(f.ColorTarget, 12);
         EXPECT_EQ(f.BarBackcolor->color(), chart::rgb(12, 34, 56));
         EXPECT_EQ(preview(f.BarGraph).fill.color, chart::rgb(12, 34, 56));
 
         // Plot-area colours show in the area sample.
-        runner.expect(ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(22)->click(); });
+        runner.expect(
+            ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(22)->click(); });
         emit f.ChartColor1->clicked();
         EXPECT_EQ(f.ChartColor1->color(), chart::rgb(0, 0, 255));
         EXPECT_EQ(std::as_const(*f.ColorView).model().chartArea().plotBackground, chart::rgb(0, 0, 255));
@@ -337,7 +339,8 @@ TEST_F(ChartPropertyControlsTest, SwatchesAndThePopup)
         // The legend swatch and the line swatch show one series' line colour: kept in step.
         f.SeriesLinecount->setCurrentRow(0);
         f.SubList->setCurrentRow(0);
-        runner.expect(ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(20)->click(); });
+        runner.expect(
+            ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(20)->click(); });
         emit f.SubBackColor->clicked();
         EXPECT_EQ(f.ColorTarget, 13);
         EXPECT_EQ(f.SubBackColor->color(), chart::rgb(0, 255, 0));
@@ -413,7 +416,8 @@ TEST_F(ChartPropertyControlsTest, AxisBoundsAutoAndChecks)
     });
 }
 
-// The x axis "Auto" of a control chart with neither chart flagged finds no chart: the boxes are only disabled.
+// The x axis "Auto" of a control chart with neither chart flagged finds no chart: the boxes are only
+// disabled.
 TEST_F(ChartPropertyControlsTest, AutoOnAControlChartWithoutFlags)
 {
     lineGraph();
@@ -441,7 +445,7 @@ TEST_F(ChartPropertyControlsTest, FontRowsAndAxisLineRows)
         c.AxisFontShow_Click(0);
         EXPECT_EQ(f.AxisFont[0]->text(), "Arial,10.5,Bold,Italic");
         EXPECT_EQ(f.AxisFont[1]->text(), "Arial,10.5,Bold,Italic");
-        EXPECT_EQ(ChartPropertyForm::AxisFontSize[1], 10.5);  // a fractional size is kept
+        EXPECT_EQ(ChartPropertyForm::AxisFontSize[1], 10.5); // a fractional size is kept
         EXPECT_EQ(ChartPropertyForm::AxisFontBold[0], std::optional<bool>(true));
         EXPECT_EQ(ChartPropertyForm::AxisFontStrikethrough[1], std::optional<bool>(false));
 
@@ -451,13 +455,13 @@ TEST_F(ChartPropertyControlsTest, FontRowsAndAxisLineRows)
         c.AxisFontShow_Click(3);
         EXPECT_EQ(f.AxisFont[3]->text(), "Courier New,12");
         EXPECT_EQ(f.AxisFont[0]->text(), xText);
-        c.AxisFontShow_Click(2);  // nothing queued: cancelled
+        c.AxisFontShow_Click(2); // nothing queued: cancelled
         EXPECT_NE(f.AxisFont[2]->text(), "Courier New,12");
         // The dialog starts from the sample chart's axis font name and the last size chosen.
         ASSERT_EQ(prompter.fontCalls.size(), 3u);
         EXPECT_EQ(prompter.fontCalls[2].size, 12);
 
-        selectPosition(f.AxisShape[1], 1);  // "none"
+        selectPosition(f.AxisShape[1], 1); // "none"
         EXPECT_EQ(preview(f.AxisLine[1]).line.pattern, chart::LinePattern::None);
         f.AxisSize[2]->setCurrentIndex(f.AxisSize[2]->findText("20"));
         c.AxisSize_Click(2);
@@ -479,9 +483,9 @@ TEST_F(ChartPropertyControlsTest, LegendSeriesAndBarPattern)
         EXPECT_EQ(f.SubMaintxt->text(), "Second");
         EXPECT_EQ(f.BarTypeGraph->currentText(), "");
 
-        f.BarType->setCurrentIndex(6);  // "Vertical"
+        f.BarType->setCurrentIndex(6); // "Vertical"
         EXPECT_EQ(preview(f.BarGraph).fill.pattern, chart::FillPattern::Vertical);
-        f.BarType->setCurrentIndex(7);  // "None"
+        f.BarType->setCurrentIndex(7); // "None"
         EXPECT_EQ(preview(f.BarGraph).fill.pattern, chart::FillPattern::None);
     });
 }
@@ -501,7 +505,7 @@ TEST_F(ChartPropertyControlsTest, PieLabelBoxes)
         a.rotation = chart::TextRotation::Rotate90;
         chart::ChartLabel& b = m.addLabel();
         b.offset = 7;
-        b.rotation = 4;  // no angle text for it
+        b.rotation = 4; // no angle text for it
     });
     withDialog([&](ChartPropertyForm& f) {
         f.Labellist->clear();
@@ -513,7 +517,7 @@ TEST_F(ChartPropertyControlsTest, PieLabelBoxes)
         f.Labellist->setCurrentRow(1);
         EXPECT_EQ(f.ChartOffset->currentText(), "12");
         EXPECT_EQ(f.Labelsize->currentText(), "7");
-        EXPECT_EQ(f.LabelAngle->currentText(), "90");  // code 4 keeps the previous text
+        EXPECT_EQ(f.LabelAngle->currentText(), "90"); // code 4 keeps the previous text
 
         f.ChartOffset->setEditText("");
         EXPECT_EQ(f.ChartOffset->currentText(), "0");
@@ -536,7 +540,8 @@ TEST_F(ChartPropertyControlsTest, CancelAndCloseLeaveTheChartAsItWas)
     const int linesBefore = cancelLines();
     withDialog([&](ChartPropertyForm& f) {
         f.SymbolSize[0]->setEditText("15");
-        runner.expect(ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(17)->click(); });
+        runner.expect(
+            ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(17)->click(); });
         emit f.LineBackColor[0]->clicked();
         f.CmdCancle->click();
     });
