@@ -12,6 +12,7 @@
 #include "shell/OrvexMainMDI.h"
 
 #include <QFontMetrics>
+#include <qcustomplot.h>
 #include <QMdiArea>
 #include <QPainter>
 #include <QPrintDialog>
@@ -61,7 +62,9 @@ std::shared_ptr<QPrinter> chartPrinterOf()
 {
     if (chartPrinterHook())
         return chartPrinterHook()();
-    return std::make_shared<QPrinter>(QPrinter::HighResolution);
+    // At screen resolution the chart's point-sized texts keep their size against its pixel geometry; at
+    // a high resolution they came out many times too large. The output stays vector drawing either way.
+    return std::make_shared<QPrinter>(QPrinter::ScreenResolution);
 }
 
 // The grid laid out in printer pixels: column widths and row heights from the model, pages cut where the
@@ -298,7 +301,7 @@ void PrintPreview(shell::OrvexMainMDI& main)
     }
     if (!sheet && charts.empty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer(charts.empty() ? QPrinter::HighResolution : QPrinter::ScreenResolution); // as print's
     QPrintPreviewDialog dialog(&printer, &main);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
@@ -307,7 +310,7 @@ void PrintPreview(shell::OrvexMainMDI& main)
             printGridPages(*sheet, *p, 0, 0, 1);
             return;
         }
-        QPainter painter;
+        QCPPainter painter;
         if (!painter.begin(p))
             return;
         const QRectF page = p->pageRect(QPrinter::DevicePixel);

@@ -5,8 +5,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
@@ -236,22 +234,17 @@ bool ChartView::print(QPrinter* printer)
     return true;
 }
 
-void ChartView::printOn(QPainter& painter, const QRectF& page)
+void ChartView::printOn(QCPPainter& painter, const QRectF& page)
 {
     ensureLaidOut();
     const QSize s = pictureSize(QSize());
     const double scale = std::min(page.width() / s.width(), page.height() / s.height());
-    // Recorded as a picture, so the chart stays vector drawing on a painter that is not the chart's own.
-    QPicture picture;
-    QCPPainter chartPainter(&picture);
-    chartPainter.setMode(QCPPainter::pmVectorized);
-    chartPainter.setMode(QCPPainter::pmNoCaching);
-    m_plot->toPainter(&chartPainter, s.width(), s.height());
-    chartPainter.end();
     painter.save();
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
-    painter.drawPicture(0, 0, picture);
+    m_plot->toPainter(&painter, s.width(), s.height());
     painter.restore();
     layOut();
 }
