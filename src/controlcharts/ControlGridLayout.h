@@ -48,6 +48,7 @@ struct ControlGridContent {
     int maxCols = 10;
     int maxRows = 0;
     int captionFirstCol = 1; // captions go into row 0 from this column on
+    int rowHeaderWidth = 7; // the row-number column
     QStringList captions;
     std::vector<int> hiddenColumns;
     std::vector<GridCell> cells;

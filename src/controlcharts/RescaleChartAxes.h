@@ -23,6 +23,8 @@ struct RescaleOptions {
     bool UpperMatchByText = false;
     UpperFallback upperFallback = UpperFallback::ExtendToDataMax;
     bool WidenLowerBound = true;
+    // The share a whole minimum moves down by when the lowest drawn point sits on it.
+    double wholeMinOnDataWiden = 0.01;
 };
 
 // The four configurations of the xbar and R builders.
@@ -31,6 +33,11 @@ inline constexpr RescaleOptions XbarRChartOne { true, false, UpperFallback::Exte
 inline constexpr RescaleOptions XbarRChartTwo { true, true, UpperFallback::MatchSecondAxis, false };
 inline constexpr RescaleOptions XbarChart { false, false, UpperFallback::ExtendToDataMax, true };
 inline constexpr RescaleOptions RChart { false, true, UpperFallback::MatchSecondAxis, false };
+// The varying-size xbar-s charts draw their limit steps on y2: the common range spans both groups
+// (a lower step on 0 stays on the chart), and the xbar chart leaves a tenth below a whole minimum.
+inline constexpr RescaleOptions XbarSVaryingChartOne { false, false, UpperFallback::ExtendToDataMax, true, 0.1 };
+inline constexpr RescaleOptions XbarSVaryingChartTwo { false, true, UpperFallback::MatchSecondAxis, false };
+inline constexpr RescaleOptions SChart { false, false, UpperFallback::MatchSecondAxis, false };
 } // namespace RescaleConfig
 
 // What the chart holds when it is rescaled. The automatic range of an axis is the extremes of the data
