@@ -1,6 +1,8 @@
 // The s chart alone from its menu tool, headless: grid, chart, legend place, factors and refusals.
 #include "ControlChartViewFixture.h"
 
+#include <QDir>
+
 using namespace controlcharts::testing;
 
 namespace {
@@ -36,6 +38,11 @@ TEST_F(SChartView, GridChartAndLegendBesideTheData)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->caption(), QStringLiteral("s control chart"));
     EXPECT_EQ(form->tag(), QStringLiteral("7"));
+    // ORVEX_SHOT_DIR keeps a picture of the window.
+    if (const QByteArray dir = qgetenv("ORVEX_SHOT_DIR"); !dir.isEmpty()) {
+        form->resize(1000, 650);
+        form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("s-alone.png")));
+    }
 
     const grid::SheetModel& g = *form->DataView();
     EXPECT_EQ(g.maxRows(), 5 + 13);

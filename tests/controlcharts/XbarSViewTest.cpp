@@ -10,6 +10,15 @@ namespace {
 
 class XbarSView : public ControlChartViewFixture {
 protected:
+    // ORVEX_SHOT_DIR keeps a picture of the window.
+    static void keepShot(analysis::ControlForm& form, const QString& name)
+    {
+        const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        form.resize(1100, 750);
+        form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    }
     void fillRows(const QList<QStringList>& rows, int col = 1, int row = 1)
     {
         for (int r = 0; r < rows.size(); ++r)
@@ -82,6 +91,7 @@ TEST_F(XbarSView, EqualSizesGridChartsAndLegend)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->caption(), QStringLiteral("xbar-s control chart"));
     EXPECT_EQ(form->tag(), QStringLiteral("5"));
+    keepShot(*form, QStringLiteral("xbar-s-equal.png"));
 
     // Expected numbers from an independent python3 script (statistics.stdev, decimal half-to-even
     // rounding): xbarbar = Round(sum of Round(xbar_i, 8) / 8, 12) = 74.007375, sbar = Round(mean s_i, 12)
@@ -350,7 +360,6 @@ TEST_F(XbarSView, Refusals)
 TEST_F(XbarSView, VaryingSizesAround74AreDrawnWithStepsAndMarks)
 {
     // 30 subgroups of 3 to 6 values 74.000 +/- 0.010; subgroups 12 and 24 shifted up by 0.015.
-    // ORVEX_SHOT_DIR keeps a picture of the window.
     const double offsets[] = { 0.002, -0.004, 0.007, -0.001, 0.0, 0.005, -0.008, 0.003, -0.002, 0.009, -0.006 };
     int k = 0;
     for (int r = 1; r <= 30; ++r) {
@@ -366,10 +375,7 @@ TEST_F(XbarSView, VaryingSizesAround74AreDrawnWithStepsAndMarks)
     click("mnuBarXS");
     analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
-    form->resize(1100, 750);
-    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
-    if (!dir.isEmpty())
-        form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("xbar-s-varying.png")));
+    keepShot(*form, QStringLiteral("xbar-s-varying.png"));
     const chart::ChartModel& one = form->ChartOne()->model();
     using B = chart::ChartModel::Bound;
     EXPECT_EQ(points(one, 7).size(), 2);
