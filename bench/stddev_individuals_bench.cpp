@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <functional>

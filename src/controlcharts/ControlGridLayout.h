@@ -69,6 +69,10 @@ int codeColumn(ChartBlock block);
 QStringList xbarRCaptions();
 QStringList singleChartCaptions(const QString& statistic);
 
+// Room for extra cells: grows at least geometrically, so that writing a grid block by block never
+// moves all the cells written so far once per block.
+void reserveCells(ControlGridContent& grid, std::size_t extra);
+
 // An empty grid of the window kind with k sample rows and its header.
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount);
 

@@ -95,11 +95,12 @@ ControlWindowOutcome computeSChart(const SubgroupBlock& input)
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("s")), k);
     w.grid.rowHeaderWidth = SRowHeaderWidth;
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(k) * 5 + ControlGridLayout::LegendRowCount);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, gridDevs);
     // A lower limit of 0 is no limit: its cells stay empty.
     const double ucl = sRound(lim.UCL, SLimitGridDecimals), cl = sRound(lim.CL, SLimitGridDecimals);
     const double lcl = sRound(lim.LCL, SLimitGridDecimals);
-    w.grid.cells.reserve(w.grid.cells.size() + static_cast<std::size_t>(k) * 3);
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(k) * 3);
     const GridCell upper = numberCell(7, 0, ucl), centre = numberCell(8, 0, cl), lower = numberCell(9, 0, lcl);
     for (int row = 1; row <= k; ++row) {
         for (const GridCell* c : { &upper, &centre, &lower }) {

@@ -283,6 +283,7 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
 
     w.grid = ControlGridLayout::makeGrid(w.kind, xbarSCaptions(), m);
     w.grid.rowHeaderWidth = XbarSRowHeaderWidth;
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(m) * 10 + ControlGridLayout::LegendRowCount);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, devs);
     if (!varying) {
