@@ -134,9 +134,10 @@ QString numberText(double x)
     // distinct 15-digit decimals never share a double, so this is x rounded to that many digits.
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    // Near the largest double the 15-digit value is past the range: keep its 15 digits as they are.
     double target = 0;
-    std::from_chars(buf, res.ptr, target);
-    res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    if (std::from_chars(buf, res.ptr, target).ec == std::errc{} && std::isfinite(target))
+        res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
     // buf is "[-]d[.ddd]e[+-]xx": split mantissa digits and exponent.
     const char* p = buf;
     const char* const end = res.ptr;
