@@ -131,7 +131,7 @@ public:
     QComboBox* Labelsize;
     QComboBox* ChartOffset;
 
-    // The chart being edited, and the tool whose caption names its kind (empty for a control chart or none).
+    // The chart being edited, and the tool whose caption is its window's caption (empty when none is).
     chart::ChartView* EditedChart = nullptr;
     QString ChartKind;
 

@@ -6,6 +6,7 @@
 #include "chartprops/ChartPropertyApplyCommands.h"
 #include "chartprops/ChartPropertyForm.h"
 #include "platform/chart/ChartView.h"
+#include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/CommandTable.h"
 #include "shell/OrvexMainMDI.h"
@@ -74,6 +75,14 @@ void ChartPropertyForm::Form_Load()
         for (const char* tool : tools)
             sigmaPage = sigmaPage || (found && caption == toolCaption("mnuControl", tool));
         C1Tab1->setTabVisible(2, sigmaPage);
+        // The control chart's tool, for the steps that style control lines by kind.
+        if (found)
+            if (menubar::Band* band = main().OrvexMDI()->band(QStringLiteral("mnuControl")))
+                for (menubar::Tool* tool : band->tools())
+                    if (tool->caption() == caption && !caption.isEmpty()) {
+                        ChartKind = tool->name();
+                        break;
+                    }
         if (one)
             LoadChartOne();
         else

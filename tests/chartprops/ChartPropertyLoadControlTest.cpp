@@ -111,6 +111,7 @@ TEST_F(ChartPropertyLoadControl, XbarRUpperChartLoadsEveryPage)
     rightClick(w->ChartOne());
     openProperties([&](ChartPropertyForm& f) {
         EXPECT_EQ(f.EditedChart, w->ChartOne());
+        EXPECT_EQ(f.ChartKind, "mnuBarX-R");
         EXPECT_EQ(shownPages(f.ChartTab), (QList<int> { 0, 1, 2, 3, 4 }));
         EXPECT_EQ(shownPages(f.InTab1), (QList<int> { 0, 1 }));
         EXPECT_EQ(f.InTab1->currentIndex(), 0);
@@ -189,14 +190,15 @@ TEST_F(ChartPropertyLoadControl, SigmaLinesByChartKind)
         bool sigmaPage;
         int sigmaGroup; // 0: line index 3 keeps the design state
         QStringList seriesEntries;
+        const char* kind;
     };
     const std::vector<Case> cases {
-        { "xbar-R upper", [](auto& t) { return t.buildXbarR(); }, true, true, 1, { "1" } },
-        { "xbar-R lower", [](auto& t) { return t.buildXbarR(); }, false, false, 0, { "1" } },
-        { "p lower", [](auto& t) { return t.buildAttribute("mnuP"); }, false, true, 2, { "1" } },
-        { "u lower", [](auto& t) { return t.buildAttribute("mnuU"); }, false, true, 2, { "1" } },
-        { "np upper", [](auto& t) { return t.buildNp(); }, true, true, 1, { "1" } },
-        { "CUSUM upper", [](auto& t) { return t.buildCusum(); }, true, false, 0, { "1", "2" } },
+        { "xbar-R upper", [](auto& t) { return t.buildXbarR(); }, true, true, 1, { "1" }, "mnuBarX-R" },
+        { "xbar-R lower", [](auto& t) { return t.buildXbarR(); }, false, false, 0, { "1" }, "mnuBarX-R" },
+        { "p lower", [](auto& t) { return t.buildAttribute("mnuP"); }, false, true, 2, { "1" }, "mnuP" },
+        { "u lower", [](auto& t) { return t.buildAttribute("mnuU"); }, false, true, 2, { "1" }, "mnuU" },
+        { "np upper", [](auto& t) { return t.buildNp(); }, true, true, 1, { "1" }, "mnuPn" },
+        { "CUSUM upper", [](auto& t) { return t.buildCusum(); }, true, false, 0, { "1", "2" }, "mnuCUSUM" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +214,7 @@ TEST_F(ChartPropertyLoadControl, SigmaLinesByChartKind)
         rightClick(view);
         openProperties([&](ChartPropertyForm& f) {
             EXPECT_EQ(f.EditedChart, view);
+            EXPECT_EQ(f.ChartKind, c.kind);
             EXPECT_EQ(f.C1Tab1->isTabVisible(2), c.sigmaPage);
             EXPECT_EQ(entries(f.Seriescount), c.seriesEntries);
             EXPECT_EQ(entries(f.SeriesLinecount), c.seriesEntries);
