@@ -110,6 +110,36 @@ void connectApplyCommands(shell::OrvexMainMDI& main, ChartPropertyForm& form)
         return;
     auto* baseline = new CommandsBaseline(&form);
     baseline->values = shownValues(form);
+    // Choosing another entry in a series list reloads the frames it feeds from that series (the handlers
+    // connected before loading run first): what they then show is the chart's, not the user's. A shape
+    // the pickers cannot show stays unwritten, instead of the previous series' shape going in.
+    const auto rebase = [&form, baseline](auto part) {
+        return [&form, baseline, part] { part(baseline->values, shownValues(form)); };
+    };
+    QObject::connect(form.Seriescount, &QListWidget::currentRowChanged, baseline,
+        rebase([](ChartPropertyValues& b, const ChartPropertyValues& v) {
+            b.seriesPosition = v.seriesPosition;
+            b.marker = v.marker;
+        }));
+    QObject::connect(form.SeriesLinecount, &QListWidget::currentRowChanged, baseline,
+        rebase([](ChartPropertyValues& b, const ChartPropertyValues& v) {
+            b.seriesLinePosition = v.seriesLinePosition;
+            b.lines[LineIndex::Series] = v.lines[LineIndex::Series];
+        }));
+    QObject::connect(form.SubList, &QListWidget::currentRowChanged, baseline,
+        rebase([](ChartPropertyValues& b, const ChartPropertyValues& v) {
+            b.subListPosition = v.subListPosition;
+            b.seriesTitle = v.seriesTitle;
+            b.seriesColor = v.seriesColor;
+            b.fillName = v.fillName;
+        }));
+    QObject::connect(form.Labellist, &QListWidget::currentRowChanged, baseline,
+        rebase([](ChartPropertyValues& b, const ChartPropertyValues& v) {
+            b.labelListPosition = v.labelListPosition;
+            b.sliceOffset = v.sliceOffset;
+            b.labelOffset = v.labelOffset;
+            b.labelAngle = v.labelAngle;
+        }));
     QObject::connect(form.CmdApply, &QPushButton::clicked, &form, [&main, &form] { CmdApply_Click(main, form); });
     QObject::connect(form.CmdOk, &QPushButton::clicked, &form, [&main, &form] { CmdOk_Click(main, form); });
 }

@@ -189,3 +189,23 @@ TEST_F(ChartPropertyApplyForm, ApplyTwiceAndBackAgainRestoresTheFirstValue)
         EXPECT_EQ(view->model().group(1).style(1).line.color, first);
     });
 }
+
+TEST_F(ChartPropertyApplyForm, AnotherSeriesChosenWritesOnlyWhatIsEditedAfterwards)
+{
+    chart::ChartView* view = buildData("mnuDotGraphPlot");
+    ASSERT_NE(view, nullptr);
+    // A shape the pickers have no name for: choosing this series must not give it another one.
+    view->model().group(1).style(2).symbol.shape = chart::Shape::VerticalLine;
+    const QByteArray before = view->model().save();
+    withDialog(view, [&](ChartPropertyForm& f) {
+        f.Seriescount->setCurrentRow(1);
+        f.SeriesLinecount->setCurrentRow(2);
+        f.CmdApply->click();
+        EXPECT_EQ(view->model().save(), before);
+
+        pick(f.ComboShape[0], "Star");
+        f.CmdOk->click();
+    });
+    EXPECT_EQ(view->model().group(1).style(2).symbol.shape, chart::Shape::Star);
+    EXPECT_NE(view->model().group(1).style(1).symbol.shape, chart::Shape::Star);
+}
