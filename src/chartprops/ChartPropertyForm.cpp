@@ -98,7 +98,10 @@ QTabWidget* cpfTab(QWidget* parent, const QString& name)
 // Caption label and control in one grid row.
 void cpfRow(QGridLayout* g, int row, QWidget* parent, const QString& caption, QWidget* control)
 {
-    g->addWidget(makeLabel(parent, QString(), caption), row, 0);
+    // The label's access key ("&M") takes the focus to its control.
+    QLabel* label = makeLabel(parent, QString(), caption);
+    label->setBuddy(control);
+    g->addWidget(label, row, 0);
     g->addWidget(control, row, 1);
 }
 

@@ -16,14 +16,14 @@ namespace chartprops {
 namespace {
 
 // Adds list entries to a box without letting the first entry replace the text it shows.
-void cpkAddKeepingText(QComboBox* box, const QStringList& entries)
+void cplkAddKeepingText(QComboBox* box, const QStringList& entries)
 {
     const QString text = box->currentText();
     box->addItems(entries);
     box->setEditText(text);
 }
 
-QStringList cpkNumbers(int from, int to)
+QStringList cplkNumbers(int from, int to)
 {
     QStringList out;
     for (int k = from; k <= to; ++k)
@@ -139,9 +139,9 @@ void ChartPropertyForm::loadPieKind(const chart::ChartModel& chart, const QStrin
         SubList->addItem(QString::number(k));
         Labellist->addItem(QString::number(k));
     }
-    cpkAddKeepingText(ChartOffset, cpkNumbers(1, 50));
-    cpkAddKeepingText(Labelsize, cpkNumbers(-50, 50));
-    cpkAddKeepingText(LabelAngle, { QStringLiteral("None"), QStringLiteral("90"), QStringLiteral("270") });
+    cplkAddKeepingText(ChartOffset, cplkNumbers(1, 50));
+    cplkAddKeepingText(Labelsize, cplkNumbers(-50, 50));
+    cplkAddKeepingText(LabelAngle, { QStringLiteral("None"), QStringLiteral("90"), QStringLiteral("270") });
     if (n > 0) {
         SubList->setCurrentRow(0);
         Labellist->setCurrentRow(0);

@@ -4,6 +4,7 @@
 #include "chartprops/ChartPropertyFormTables.h"
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -87,6 +88,14 @@ public:
     }
 };
 
+QStringList cplTestNumbers(int from, int to)
+{
+    QStringList out;
+    for (int k = from; k <= to; ++k)
+        out << QString::number(k);
+    return out;
+}
+
 // Which style each control shows: group * 10 + series, 0 when the control keeps its design state.
 struct LoadShows {
     int marker;
@@ -143,6 +152,8 @@ TEST_F(ChartPropertyLoadData, KindsLoadTheirPagesAndSeries)
             EXPECT_EQ(shownPages(f.InTab1), c.seriesPages);
             EXPECT_EQ(f.InTab1->currentIndex(), c.currentSeriesPage);
             EXPECT_EQ(f.InTab3->isTabVisible(4), c.xScale);
+            const bool radar = QLatin1String(c.name) == QLatin1String("radar");
+            EXPECT_EQ(shownPages(f.InTab4), radar ? (QList<int> { 1, 2, 4 }) : (QList<int> { 0, 1, 2, 3, 4 }));
             EXPECT_EQ(entries(f.Seriescount), c.markerList);
             EXPECT_EQ(entries(f.SeriesLinecount), c.lineList);
             if (!c.markerList.isEmpty())
@@ -194,7 +205,7 @@ TEST_F(ChartPropertyLoadData, LineGraphLegendPage)
         EXPECT_EQ(entries(f.SubList), (QStringList { "1", "2", "3" }));
         EXPECT_EQ(chosen(f.SubList), "1");
         EXPECT_EQ(f.FrameColor->title(), "Line Color");
-        EXPECT_FALSE(f.FrameSytle->isVisibleTo(&f));
+        EXPECT_TRUE(f.FrameSytle->isHidden());
         EXPECT_EQ(f.BarTypeGraph->currentText(), "Vertical");
         EXPECT_EQ(f.AxisFont[4]->text(), "Arial,9,Bold,Underline");
         EXPECT_EQ(f.AxisFontBold[4], true);
@@ -300,5 +311,41 @@ TEST_F(ChartPropertyLoadData, EditsTheWindowClickedLast)
     openProperties([&](ChartPropertyForm& f) {
         EXPECT_EQ(f.EditedChart, first->DataChartView());
         EXPECT_EQ(f.ChartKind, "mnuHistogram");
+    });
+}
+
+// No chart clicked yet: the pickers filled and first selected, the design pages, nothing loaded.
+TEST_F(ChartPropertyLoadData, NoChartClickedShowsTheFilledForm)
+{
+    openProperties([&](ChartPropertyForm& f) {
+        EXPECT_EQ(f.EditedChart, nullptr);
+        EXPECT_EQ(shownPages(f.ChartTab), (QList<int> { 0, 1, 2, 3, 4, 5 }));
+        EXPECT_EQ(shownPages(f.C1Tab2), (QList<int> { 0, 1 }));
+        EXPECT_FALSE(f.FrameSytle->isHidden());
+        EXPECT_EQ(boxEntries(f.SymbolSize[0]).size(), 19);
+        EXPECT_EQ(boxEntries(f.SymbolSize[0]).front(), "2");
+        EXPECT_EQ(f.SymbolSize[0]->currentText(), "9");
+        for (QComboBox* box : { f.LineSize[0], f.LineSize[3], f.AxisSize[0], f.AxisSize[3] }) {
+            EXPECT_EQ(boxEntries(box), cplTestNumbers(1, 20));
+            EXPECT_EQ(box->currentText(), "1");
+        }
+        EXPECT_EQ(boxEntries(f.BarType), (QStringList { "100%", "25%", "50%", "75%", "Crossline", "Horizontal",
+                                                        "Vertical", "None" }));
+        EXPECT_EQ(boxEntries(f.BarTypeGraph), boxEntries(f.BarType));
+        EXPECT_EQ(selectedKey(f.ComboShape[0]), "Fillcircle");
+        EXPECT_EQ(selectedKey(f.ComboLine[0]), "Shortdash");
+        EXPECT_EQ(selectedKey(f.ComboLine[1]), "Shortdash");
+        EXPECT_EQ(selectedKey(f.ComboLine[2]), "Dot");
+        EXPECT_EQ(selectedKey(f.ComboLine[3]), "");
+        EXPECT_EQ(selectedKey(f.AxisShape[0]), "Shortdash");
+        EXPECT_EQ(selectedKey(f.AxisShape[1]), "Shortdash");
+        EXPECT_EQ(selectedKey(f.AxisShape[2]), "none");
+        EXPECT_EQ(selectedKey(f.AxisShape[3]), "none");
+        EXPECT_EQ(f.AxisFontShow[0]->font().pointSizeF(), 8);
+        EXPECT_EQ(f.AxisFont[2]->text(), "Arial,9");
+        EXPECT_EQ(f.LineBackColor[3]->color(), chart::rgb(255, 0, 0));
+        EXPECT_EQ(f.AxisBackColor[2]->color(), chart::rgb(0, 0, 0));
+        EXPECT_EQ(f.ChartColor3->color(), chart::rgb(255, 255, 255));
+        EXPECT_TRUE(entries(f.Seriescount).isEmpty());
     });
 }

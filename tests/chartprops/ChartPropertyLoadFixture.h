@@ -37,7 +37,9 @@ protected:
             check(*form);
             form->unloadForm();
         });
-        click("mnuChartProperty");
+        // The command of the chart popup that the right click opened.
+        band("mnuProperty")->tool(QStringLiteral("mnuChartProperty"))->click();
+        QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* menu = qobject_cast<QMenu*>(w))
                 menu->hide();
