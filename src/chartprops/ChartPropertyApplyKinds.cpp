@@ -107,9 +107,9 @@ bool showsLegendPage(const menubar::MenuBar* bar, const QString& caption)
     return false;
 }
 
-EditedChart editedChart(shell::OrvexMainMDI& main)
+ApplyEditedChart applyEditedChart(shell::OrvexMainMDI& main)
 {
-    EditedChart out;
+    ApplyEditedChart out;
     const shell::SharedState& st = main.state();
     ChartTarget which = ChartTarget::None;
     if (st.EditChartOne)
@@ -145,7 +145,7 @@ ApplyOutcome applyToEditedChart(shell::OrvexMainMDI& main, const ChartPropertyVa
     const bool dataChart = !st.EditChartOne && !st.EditChartTwo && st.EditDataChart;
     if (dataChart && setPageVisible)
         setPageVisible(PageIndex::Control, false);
-    const EditedChart edited = editedChart(main);
+    const ApplyEditedChart edited = applyEditedChart(main);
     if (dataChart && edited.view && setPageVisible)
         setPageVisible(PageIndex::Legend, showsLegendPage(main.OrvexMDI(), edited.caption));
 

@@ -28,12 +28,12 @@ bool showsLegendPage(const menubar::MenuBar* bar, const QString& caption);
 
 // The chart being edited: the current-chart flags in the order chart one, chart two, result chart, and
 // the window whose handle is ActiveChildHwnd. No view when no flag is set or the window is gone.
-struct EditedChart {
+struct ApplyEditedChart {
     chart::ChartView* view = nullptr;
     ApplyTarget target;
     QString caption;
 };
-EditedChart editedChart(shell::OrvexMainMDI& main);
+ApplyEditedChart applyEditedChart(shell::OrvexMainMDI& main);
 
 // Apply and OK: the "Control" page hides for a result chart and the "Legend" page shows for the kinds
 // that have one (setPageVisible(page, visible)), then what the user changed is written into the chart
