@@ -154,7 +154,8 @@ void applyLegendTitle(ApplyWriter& w)
 }
 
 // Statistic marker and line of a control chart, with the rings that follow the marker size.
-void applyStatisticMarker(ApplyWriter& w, int stat, int dot, int outer, int inner, int ruleOuter, int ruleInner)
+void applyStatisticMarker(
+    ApplyWriter& w, int stat, int dot, int outer, int inner, int ruleOuter, int ruleInner)
 {
     if (w.shapeChanged()) {
         if (const std::optional<int> code = markerShapeCode(w.now.marker.shapeKey)) {
@@ -214,8 +215,8 @@ void applyControlSeries(ApplyWriter& w, bool upper)
         applyLimitLines(w, 2);
 
     const bool upperZones = upper
-        && (kind == ControlChartKind::XbarR || kind == ControlChartKind::XMR || kind == ControlChartKind::XbarS
-            || kind == ControlChartKind::Np);
+        && (kind == ControlChartKind::XbarR || kind == ControlChartKind::XMR
+            || kind == ControlChartKind::XbarS || kind == ControlChartKind::Np);
     const bool lowerZones = !upper && (kind == ControlChartKind::P || kind == ControlChartKind::U);
     if (upperZones) {
         for (int s : { 10, 11 })
@@ -419,7 +420,7 @@ void applyDataChart(ApplyWriter& w)
 } // namespace
 
 ApplyOutcome applyChartProperties(chart::ChartModel& model, const ApplyTarget& target,
-                                  const ChartPropertyValues& loaded, const ChartPropertyValues& shown)
+    const ChartPropertyValues& loaded, const ChartPropertyValues& shown)
 {
     ApplyOutcome outcome;
     outcome.shown = shown;

@@ -59,6 +59,6 @@ inline const QString ApplyImproperBounds = QStringLiteral("Improper maximum or m
 // series lists moved) counts as changed. Every entry to be written is checked first; one that is no
 // usable number refuses the whole Apply, and the chart keeps every setting.
 ApplyOutcome applyChartProperties(chart::ChartModel& model, const ApplyTarget& target,
-                                  const ChartPropertyValues& loaded, const ChartPropertyValues& shown);
+    const ChartPropertyValues& loaded, const ChartPropertyValues& shown);
 
 } // namespace chartprops

@@ -75,8 +75,9 @@ ChartPropertyValues shownValues(const ChartPropertyForm& f)
         v.axisLines[i] = commandsLine(f.AxisShape[i], f.AxisSize[i], f.AxisBackColor[i]);
     for (size_t i = 0; i < v.fonts.size(); ++i) {
         v.fonts[i] = { ChartPropertyForm::AxisFontName[i], ChartPropertyForm::AxisFontSize[i],
-            ChartPropertyForm::AxisFontBold[i].value_or(false), ChartPropertyForm::AxisFontItalic[i].value_or(false),
-            ChartPropertyForm::AxisFontUnderline[i], ChartPropertyForm::AxisFontStrikethrough[i].value_or(false) };
+            ChartPropertyForm::AxisFontBold[i].value_or(false),
+            ChartPropertyForm::AxisFontItalic[i].value_or(false), ChartPropertyForm::AxisFontUnderline[i],
+            ChartPropertyForm::AxisFontStrikethrough[i].value_or(false) };
     }
     v.xTitle = f.AxisText->text();
     v.yTitle = f.AxisYText->text();
@@ -140,7 +141,8 @@ void connectApplyCommands(shell::OrvexMainMDI& main, ChartPropertyForm& form)
             b.labelOffset = v.labelOffset;
             b.labelAngle = v.labelAngle;
         }));
-    QObject::connect(form.CmdApply, &QPushButton::clicked, &form, [&main, &form] { CmdApply_Click(main, form); });
+    QObject::connect(
+        form.CmdApply, &QPushButton::clicked, &form, [&main, &form] { CmdApply_Click(main, form); });
     QObject::connect(form.CmdOk, &QPushButton::clicked, &form, [&main, &form] { CmdOk_Click(main, form); });
 }
 

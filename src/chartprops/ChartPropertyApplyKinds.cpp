@@ -23,7 +23,8 @@ struct KindsToolRow {
 
 } // namespace
 
-bool captionIsTool(const menubar::MenuBar* bar, const QString& caption, const QString& band, const QString& tool)
+bool captionIsTool(
+    const menubar::MenuBar* bar, const QString& caption, const QString& band, const QString& tool)
 {
     if (!bar)
         return false;
@@ -138,8 +139,7 @@ ApplyEditedChart applyEditedChart(shell::OrvexMainMDI& main)
 }
 
 ApplyOutcome applyToEditedChart(shell::OrvexMainMDI& main, const ChartPropertyValues& loaded,
-                                const ChartPropertyValues& shown,
-                                const std::function<void(int page, bool visible)>& setPageVisible)
+    const ChartPropertyValues& shown, const std::function<void(int page, bool visible)>& setPageVisible)
 {
     const shell::SharedState& st = main.state();
     const bool dataChart = !st.EditChartOne && !st.EditChartTwo && st.EditDataChart;

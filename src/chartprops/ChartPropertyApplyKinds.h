@@ -19,7 +19,8 @@ namespace chartprops {
 
 // A window's caption against the caption of the tool of a band; exact, letter case included. A band or
 // tool the bar does not hold matches nothing.
-bool captionIsTool(const menubar::MenuBar* bar, const QString& caption, const QString& band, const QString& tool);
+bool captionIsTool(
+    const menubar::MenuBar* bar, const QString& caption, const QString& band, const QString& tool);
 
 DataChartKind dataChartKindOf(const menubar::MenuBar* bar, const QString& caption);
 ControlChartKind controlChartKindOf(const menubar::MenuBar* bar, const QString& caption);
@@ -39,7 +40,6 @@ ApplyEditedChart applyEditedChart(shell::OrvexMainMDI& main);
 // that have one (setPageVisible(page, visible)), then what the user changed is written into the chart
 // being edited, which redraws. A refused entry is shown in a message box and nothing is written.
 ApplyOutcome applyToEditedChart(shell::OrvexMainMDI& main, const ChartPropertyValues& loaded,
-                                const ChartPropertyValues& shown,
-                                const std::function<void(int page, bool visible)>& setPageVisible);
+    const ChartPropertyValues& shown, const std::function<void(int page, bool visible)>& setPageVisible);
 
 } // namespace chartprops

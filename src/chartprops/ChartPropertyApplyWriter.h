@@ -14,7 +14,7 @@ namespace chartprops {
 class ApplyWriter {
 public:
     ApplyWriter(chart::ChartModel& model, const ApplyTarget& target, const ChartPropertyValues& was,
-                ChartPropertyValues& now)
+        ChartPropertyValues& now)
         : m(model)
         , target(target)
         , was(was)

@@ -45,14 +45,15 @@ public:
         click("mnuSimpleReg");
         // The regression opens its residual windows beside its own: take the regression's window.
         for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && d->caption() == "Simple linear regression")
+            if (auto* d = qobject_cast<analysis::DataChart*>(w);
+                d && d->caption() == "Simple linear regression")
                 return d;
         return nullptr;
     }
     analysis::DataChart* buildOneway()
     {
-        fill({ { "1", "1" }, { "1", "2" }, { "1", "3" }, { "2", "4" }, { "2", "5" }, { "2", "6" }, { "3", "7" },
-               { "3", "8" }, { "3", "-9" } });
+        fill({ { "1", "1" }, { "1", "2" }, { "1", "3" }, { "2", "4" }, { "2", "5" }, { "2", "6" },
+            { "3", "7" }, { "3", "8" }, { "3", "-9" } });
         select(1, 1, 2, 9);
         runner.expect(analysis::Selection::FormName, [](QDialog* d) {
             auto* s = static_cast<analysis::Selection*>(d);
@@ -66,8 +67,8 @@ public:
     analysis::DataChart* buildTwoway()
     {
         const std::vector<QStringList> rows { { "1", "1", "10.2" }, { "1", "1", "9.8" }, { "1", "2", "12.1" },
-                                              { "1", "2", "12.5" }, { "2", "1", "11.0" }, { "2", "1", "11.4" },
-                                              { "2", "2", "11.9" }, { "2", "2", "12.3" } };
+            { "1", "2", "12.5" }, { "2", "1", "11.0" }, { "2", "1", "11.4" }, { "2", "2", "11.9" },
+            { "2", "2", "12.3" } };
         for (int r = 0; r < int(rows.size()); ++r)
             fill({ rows[r] }, 1, r + 1);
         select(1, 1, 3, int(rows.size()));
@@ -158,7 +159,8 @@ TEST_F(ChartPropertyApplyAnalysis, CapabilityLineGoesToTheCurveAndTheSpecificati
         f.LineSize[0]->setCurrentText(QStringLiteral("3"));
         f.LineBackColor[0]->setColor(chart::rgb(128, 0, 128));
     });
-    EXPECT_EQ(m.group(2).style(1).line, (chart::LineStyle { chart::LinePattern::LongShortLongDash, 3, chart::rgb(128, 0, 128) }));
+    EXPECT_EQ(m.group(2).style(1).line,
+        (chart::LineStyle { chart::LinePattern::LongShortLongDash, 3, chart::rgb(128, 0, 128) }));
     for (int s : { 2, 3 }) {
         EXPECT_EQ(m.group(2).style(s).line.width, 3);
         EXPECT_EQ(m.group(2).style(s).line.color, chart::rgb(128, 0, 128));

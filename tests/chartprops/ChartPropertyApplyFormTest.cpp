@@ -90,7 +90,7 @@ protected:
 TEST_F(ChartPropertyApplyForm, OkWithoutEditsLeavesEveryKindOfChartAsItWas)
 {
     for (const char* tool : { "mnuDotplot", "mnuPareto", "mnuPie", "mnuHistogram", "mnuBoxPlot", "mnuRun",
-                              "mnuDotGraphPlot", "mnuBarGraph", "mnuRader" }) {
+             "mnuDotGraphPlot", "mnuBarGraph", "mnuRader" }) {
         chart::ChartView* view = buildData(tool);
         ASSERT_NE(view, nullptr) << tool;
         const QByteArray before = view->model().save();
@@ -104,7 +104,8 @@ TEST_F(ChartPropertyApplyForm, OkWithoutEditsLeavesEveryKindOfChartAsItWas)
         });
         EXPECT_TRUE(closed) << tool;
         EXPECT_EQ(view->model().save(), before) << tool;
-        EXPECT_TRUE(ordered.calls.empty()) << tool << " " << ordered.texts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(ordered.calls.empty())
+            << tool << " " << ordered.texts().join(QLatin1Char('/')).toStdString();
     }
     analysis::ControlForm* w = buildXbarR();
     ASSERT_NE(w, nullptr);

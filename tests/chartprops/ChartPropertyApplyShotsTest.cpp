@@ -70,7 +70,8 @@ TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
 
     activateWorksheet();
     sheet().clearRange(1, 1, 4, 25);
-    fill({ { "Scratch", "30" }, { "Dent (deep)", "50" }, { "Stain", "10" }, { "Crack", "6" }, { "Other", "4" } });
+    fill({ { "Scratch", "30" }, { "Dent (deep)", "50" }, { "Stain", "10" }, { "Crack", "6" },
+        { "Other", "4" } });
     select(1, 1, 2, 5);
     chooseColumns("1", "2");
     click("mnuPie");

@@ -100,16 +100,15 @@ std::vector<ApplyTarget> aptEveryTarget()
 {
     std::vector<ApplyTarget> all;
     for (ControlChartKind k : { ControlChartKind::Other, ControlChartKind::XbarR, ControlChartKind::XMR,
-                                ControlChartKind::XbarS, ControlChartKind::Np, ControlChartKind::P,
-                                ControlChartKind::U, ControlChartKind::EWMA, ControlChartKind::MA,
-                                ControlChartKind::CUSUM }) {
+             ControlChartKind::XbarS, ControlChartKind::Np, ControlChartKind::P, ControlChartKind::U,
+             ControlChartKind::EWMA, ControlChartKind::MA, ControlChartKind::CUSUM }) {
         all.push_back(aptControl(ChartTarget::ChartOne, k));
         all.push_back(aptControl(ChartTarget::ChartTwo, k));
     }
     for (DataChartKind k :
-         { DataChartKind::Scatter, DataChartKind::Pareto, DataChartKind::Run, DataChartKind::Capability,
-           DataChartKind::Histogram, DataChartKind::BoxPlot, DataChartKind::Bar, DataChartKind::MultiSeries,
-           DataChartKind::Radar, DataChartKind::Regression, DataChartKind::Oneway, DataChartKind::Pie })
+        { DataChartKind::Scatter, DataChartKind::Pareto, DataChartKind::Run, DataChartKind::Capability,
+            DataChartKind::Histogram, DataChartKind::BoxPlot, DataChartKind::Bar, DataChartKind::MultiSeries,
+            DataChartKind::Radar, DataChartKind::Regression, DataChartKind::Oneway, DataChartKind::Pie })
         all.push_back(aptData(k));
     return all;
 }
@@ -118,9 +117,9 @@ std::vector<ApplyTarget> aptEveryTarget()
 
 TEST(ChartStyleNames, TablesHoldTheirNamesAndCodesInTestOrder)
 {
-    const std::vector<std::pair<QString, int>> shapes { { "Box", 11 }, { "Diamond", 15 }, { "Filldiamond", 5 },
-        { "Invertri", 16 }, { "Fillinvertri", 12 }, { "Tri", 14 }, { "Filltri", 4 }, { "Star", 6 },
-        { "Fillbox", 3 }, { "Fillcircle", 2 }, { "Circle", 10 }, { "Cross", 9 } };
+    const std::vector<std::pair<QString, int>> shapes { { "Box", 11 }, { "Diamond", 15 },
+        { "Filldiamond", 5 }, { "Invertri", 16 }, { "Fillinvertri", 12 }, { "Tri", 14 }, { "Filltri", 4 },
+        { "Star", 6 }, { "Fillbox", 3 }, { "Fillcircle", 2 }, { "Circle", 10 }, { "Cross", 9 } };
     ASSERT_EQ(MarkerShapeCodes().size(), shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         EXPECT_EQ(QString::fromLatin1(MarkerShapeCodes()[i].name), shapes[i].first);
@@ -134,8 +133,8 @@ TEST(ChartStyleNames, TablesHoldTheirNamesAndCodesInTestOrder)
         EXPECT_EQ(QString::fromLatin1(LinePatternCodes()[i].name), lines[i].first);
         EXPECT_EQ(linePatternCode(lines[i].first), lines[i].second);
     }
-    const std::vector<std::pair<QString, int>> fills { { "100%", 2 }, { "25%", 3 }, { "50%", 4 }, { "75%", 5 },
-        { "Crossline", 13 }, { "Horizontal", 16 }, { "Vertical", 17 }, { "None", 1 } };
+    const std::vector<std::pair<QString, int>> fills { { "100%", 2 }, { "25%", 3 }, { "50%", 4 },
+        { "75%", 5 }, { "Crossline", 13 }, { "Horizontal", 16 }, { "Vertical", 17 }, { "None", 1 } };
     ASSERT_EQ(FillPatternCodes().size(), fills.size());
     for (size_t i = 0; i < fills.size(); ++i) {
         EXPECT_EQ(QString::fromLatin1(FillPatternCodes()[i].name), fills[i].first);
@@ -318,10 +317,10 @@ TEST(ChartPropertyApply, DataChartSeriesGoToEachKindsStyles)
                 const bool marker = g == c.markerGroup && s == c.markerSeries;
                 const chart::SymbolStyle wantSymbol
                     = marker ? chart::SymbolStyle { chart::Shape::Cross, 12, aptBlue } : old.symbol;
-                EXPECT_EQ(got.symbol, wantSymbol)
-                    << what << " " << g << "," << s;
+                EXPECT_EQ(got.symbol, wantSymbol) << what << " " << g << "," << s;
                 const bool line = g == c.lineGroup && s == c.lineSeries;
-                // The capability chart's limit lines (2, 3 of group 2) take width and colour, not the pattern.
+                // The capability chart's limit lines (2, 3 of group 2) take width and colour, not the
+                // pattern.
                 const bool specLine = c.kind == DataChartKind::Capability && g == 2 && (s == 2 || s == 3);
                 chart::LineStyle want = old.line;
                 if (line)
@@ -332,8 +331,7 @@ TEST(ChartPropertyApply, DataChartSeriesGoToEachKindsStyles)
                 const bool fill = g == c.fillGroup && s == c.fillSeries;
                 const chart::FillStyle wantFill
                     = fill ? chart::FillStyle { chart::FillPattern::Percent50, aptRed } : old.fill;
-                EXPECT_EQ(got.fill, wantFill)
-                    << what << " " << g << "," << s;
+                EXPECT_EQ(got.fill, wantFill) << what << " " << g << "," << s;
             }
         }
     }
@@ -601,20 +599,22 @@ TEST(ChartPropertyApply, RefusedEntriesWriteNothingAndSayWhy)
     const Case cases[] = {
         { "empty size", [](ChartPropertyValues& v) { v.marker.sizeText.clear(); }, ApplyNotNumeric },
         { "size with letters", [](ChartPropertyValues& v) { v.marker.sizeText = QStringLiteral("12abc"); },
-          ApplyNotNumeric },
+            ApplyNotNumeric },
         { "negative width", [](ChartPropertyValues& v) { v.lines[2].widthText = QStringLiteral("-1"); },
-          ApplyNotNumeric },
-        { "huge axis width", [](ChartPropertyValues& v) { v.axisLines[0].widthText = QStringLiteral("1E300"); },
-          ApplyNotNumeric },
-        { "bound text", [](ChartPropertyValues& v) { v.intervals[0] = QStringLiteral("ten"); }, ApplyNotNumeric },
+            ApplyNotNumeric },
+        { "huge axis width",
+            [](ChartPropertyValues& v) { v.axisLines[0].widthText = QStringLiteral("1E300"); },
+            ApplyNotNumeric },
+        { "bound text", [](ChartPropertyValues& v) { v.intervals[0] = QStringLiteral("ten"); },
+            ApplyNotNumeric },
         { "max below min", [](ChartPropertyValues& v) { v.intervals[0] = QStringLiteral("60"); },
-          ApplyImproperBounds },
+            ApplyImproperBounds },
         { "x max at min",
-          [](ChartPropertyValues& v) {
-              v.autoX = 0;
-              v.intervals[IntervalIndex::XMax] = QStringLiteral("1");
-          },
-          ApplyImproperBounds },
+            [](ChartPropertyValues& v) {
+                v.autoX = 0;
+                v.intervals[IntervalIndex::XMax] = QStringLiteral("1");
+            },
+            ApplyImproperBounds },
     };
     for (const Case& c : cases) {
         ChartModel m = aptChart();
