@@ -210,3 +210,42 @@ TEST_F(ChartPropertyApplyForm, AnotherSeriesChosenWritesOnlyWhatIsEditedAfterwar
     EXPECT_EQ(view->model().group(1).style(2).symbol.shape, chart::Shape::Star);
     EXPECT_NE(view->model().group(1).style(1).symbol.shape, chart::Shape::Star);
 }
+
+// A p chart draws its limits per sample in chart group 2: the "UCL/LCL" and "2 Sigma Line" frames reach
+// them there, the fixed lines of group 1 too.
+TEST_F(ChartPropertyApplyForm, PChartLimitsAndZonesReachTheVaryingLines)
+{
+    const QList<QStringList> rows { { "50", "4" }, { "100", "6" }, { "80", "3" }, { "120", "12" },
+        { "60", "2" } };
+    int r = 1;
+    for (const QStringList& cells : rows)
+        fill({ cells }, 1, r++);
+    select(1, 1, 2, 5);
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuP");
+    analysis::ControlForm* w = current();
+    ASSERT_NE(w, nullptr);
+    chart::ChartView* view = w->ChartTwo();
+    const QByteArray before = view->model().save();
+    withDialog(view, [](ChartPropertyForm& f) { f.CmdOk->click(); });
+    EXPECT_EQ(view->model().save(), before);
+
+    const chart::ChartModel& m = view->model();
+    const int limitPattern = m.group(2).style(1).line.pattern;
+    withDialog(view, [](ChartPropertyForm& f) {
+        f.LineSize[1]->setCurrentText(QStringLiteral("3"));
+        f.LineBackColor[1]->setColor(chart::rgb(0, 0, 255));
+        f.LineSize[3]->setCurrentText(QStringLiteral("2"));
+        f.CmdOk->click();
+    });
+    for (int g : { 1, 2 }) {
+        for (int s : { 1, 2 }) {
+            EXPECT_EQ(m.group(g).style(s).line.width, 3) << g << "," << s;
+            EXPECT_EQ(m.group(g).style(s).line.color, chart::rgb(0, 0, 255)) << g << "," << s;
+        }
+    }
+    EXPECT_EQ(m.group(2).style(1).line.pattern, limitPattern);
+    EXPECT_EQ(m.group(2).style(3).line.width, 2);
+    EXPECT_EQ(m.group(2).style(4).line.width, 2);
+}
