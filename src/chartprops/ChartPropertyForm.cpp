@@ -1,6 +1,8 @@
 // The chart property dialog's controls as a freshly loaded form shows them, and its preview charts.
 #include "chartprops/ChartPropertyForm.h"
 
+#include "chartprops/ChartPropertyControls.h"
+
 #include "analysis/DialogControls.h"
 #include "platform/chart/ChartView.h"
 
@@ -229,6 +231,9 @@ ChartPropertyForm::ChartPropertyForm(shell::OrvexMainMDI* main)
     v->setSpacing(4);
     v->addWidget(ChartTab, 1);
     v->addLayout(buttons);
+
+    // The page handlers, connected before the loading's first list selections.
+    new ChartPropertyControls(*this, *main);
 }
 
 void ChartPropertyForm::makePreviews()
