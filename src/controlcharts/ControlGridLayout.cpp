@@ -3,6 +3,7 @@
 
 #include "platform/basic/NumberRules.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace controlcharts {
@@ -17,6 +18,19 @@ GridCell numberCell(int col, int row, double value)
     c.align = CellAlign::Right;
     return c;
 }
+
+namespace {
+
+// Room for more cells, growing at least twofold, so a list filled in several steps is moved a few
+// times at most.
+void reserveGridCells(ControlGridContent& grid, std::size_t more)
+{
+    const std::size_t need = grid.cells.size() + more;
+    if (need > grid.cells.capacity())
+        grid.cells.reserve(std::max(need, grid.cells.capacity() * 2));
+}
+
+} // namespace
 
 namespace ControlGridLayout {
 
@@ -51,6 +65,10 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
     grid.captions = captions;
     if (kind == ControlWindowKind::ChartTwoAndGrid)
         grid.hiddenColumns = { 1, 2, 3, 4, 5 };
+    // Room for every cell the grid can get, taken once: growing a list of a million cells step by
+    // step moves all of them each time. Pages never written take no memory.
+    grid.cells.reserve(static_cast<std::size_t>(grid.maxCols) * static_cast<std::size_t>(std::max(sampleCount, 0))
+        + ControlGridLayout::LegendRowCount);
     return grid;
 }
 
@@ -70,7 +88,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, st
     const GridCell upper = numberCell(first, 0, ucl.value_or(0));
     const GridCell centre = numberCell(first + 1, 0, cl);
     const GridCell lower = numberCell(first + 2, 0, lcl);
-    grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
+    reserveGridCells(grid, static_cast<std::size_t>(sampleCount) * 3);
     for (int row = 1; row <= sampleCount; ++row) {
         for (const GridCell* c : { &upper, &centre, &lower }) {
             if (c == &upper && !ucl)
@@ -89,7 +107,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
         return;
     }
     const int first = statisticColumn(block) + 1;
-    grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
+    reserveGridCells(grid, static_cast<std::size_t>(sampleCount) * 3);
     // Limits repeat wherever sample sizes do: each distinct value is turned into text once.
     std::unordered_map<double, QString> texts;
     for (int row = 1; row <= sampleCount; ++row) {

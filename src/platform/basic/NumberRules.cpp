@@ -2,6 +2,7 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,46 +130,70 @@ QString numberText(double x)
     if (x == 0)
         return QStringLiteral("0");
 
+    // The 15-digit value, then the fewest digits that give it back: the shortest form of that double.
+    // (Result grids write every number through here, so no printf loop.)
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", x);
-    const double target = std::strtod(buf, nullptr);
-    // Fewest significant digits that still give the 15-digit value back.
-    int digits = 15;
-    for (int p = 1; p <= 15; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*e", p - 1, x);
-        if (std::strtod(buf, nullptr) == target) {
-            digits = p;
-            break;
-        }
-    }
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
-    // buf is "[-]d.ddde[+-]xx": split mantissa digits and exponent.
-    QString s = QString::fromLatin1(buf);
-    const int ePos = s.indexOf(u'e');
-    const int exponent = s.mid(ePos + 1).toInt();
-    QString mantissa = s.left(ePos);
-    const bool negative = mantissa.startsWith(u'-');
-    if (negative)
-        mantissa.remove(0, 1);
-    mantissa.remove(u'.');
-    while (mantissa.size() > 1 && mantissa.endsWith(u'0'))
-        mantissa.chop(1);
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    double target = 0;
+    if (std::from_chars(buf, r.ptr, target).ec == std::errc())
+        r = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    else // the 15-digit value overflows: so does every shorter one, and one digit is the fewest
+        r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 0);
 
-    QString out;
-    if (exponent >= 15 || exponent < -10) {
-        out = mantissa.left(1);
-        if (mantissa.size() > 1)
-            out += u'.' + mantissa.mid(1);
-        out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
-               + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-    } else if (exponent < 0) {
-        out = QStringLiteral("0.") + QString(-exponent - 1, u'0') + mantissa;
-    } else if (mantissa.size() <= exponent + 1) {
-        out = mantissa + QString(exponent + 1 - mantissa.size(), u'0');
-    } else {
-        out = mantissa.left(exponent + 1) + u'.' + mantissa.mid(exponent + 1);
+    // buf is "[-]d[.ddd]e[+-]xx": mantissa digits and exponent.
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[32];
+    int nd = 0;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[nd++] = *p;
     }
-    return negative ? u'-' + out : out;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exponent);
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
+
+    char out[64];
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    if (exponent >= 15 || exponent < -10) {
+        out[n++] = digits[0];
+        if (nd > 1) {
+            out[n++] = '.';
+            for (int i = 1; i < nd; ++i)
+                out[n++] = digits[i];
+        }
+        out[n++] = 'E';
+        out[n++] = exponent < 0 ? '-' : '+';
+        const int e = std::abs(exponent);
+        if (e >= 100)
+            out[n++] = char('0' + e / 100);
+        out[n++] = char('0' + e / 10 % 10);
+        out[n++] = char('0' + e % 10);
+    } else if (exponent < 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            out[n++] = '0';
+        for (int i = 0; i < nd; ++i)
+            out[n++] = digits[i];
+    } else if (nd <= exponent + 1) {
+        for (int i = 0; i < nd; ++i)
+            out[n++] = digits[i];
+        for (int i = nd; i < exponent + 1; ++i)
+            out[n++] = '0';
+    } else {
+        for (int i = 0; i <= exponent; ++i)
+            out[n++] = digits[i];
+        out[n++] = '.';
+        for (int i = exponent + 1; i < nd; ++i)
+            out[n++] = digits[i];
+    }
+    return QString::fromLatin1(out, n);
 }
 
 }  // namespace basic
