@@ -19,19 +19,6 @@ GridCell numberCell(int col, int row, double value)
     return c;
 }
 
-namespace {
-
-// Room for more cells, growing at least twofold, so a list filled in several steps is moved a few
-// times at most.
-void reserveGridCells(ControlGridContent& grid, std::size_t more)
-{
-    const std::size_t need = grid.cells.size() + more;
-    if (need > grid.cells.capacity())
-        grid.cells.reserve(std::max(need, grid.cells.capacity() * 2));
-}
-
-} // namespace
-
 namespace ControlGridLayout {
 
 int statisticColumn(ChartBlock block)
@@ -56,6 +43,13 @@ QStringList singleChartCaptions(const QString& statistic)
         QStringLiteral("Out-of-control Code") };
 }
 
+void reserveCells(ControlGridContent& grid, std::size_t extra)
+{
+    const std::size_t needed = grid.cells.size() + extra;
+    if (needed > grid.cells.capacity())
+        grid.cells.reserve(std::max(needed, grid.cells.capacity() * 2));
+}
+
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount)
 {
     ControlGridContent grid;
@@ -65,8 +59,8 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
     grid.captions = captions;
     if (kind == ControlWindowKind::ChartTwoAndGrid)
         grid.hiddenColumns = { 1, 2, 3, 4, 5 };
-    // Room for every cell the grid can get, taken once: growing a list of a million cells step by
-    // step moves all of them each time. Pages never written take no memory.
+    // Room for every cell the grid can get, taken once: a list of a million cells is not moved while
+    // it fills. Pages never written take no memory.
     grid.cells.reserve(static_cast<std::size_t>(grid.maxCols) * static_cast<std::size_t>(std::max(sampleCount, 0))
         + ControlGridLayout::LegendRowCount);
     return grid;
@@ -76,6 +70,7 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown)
 {
     const int col = statisticColumn(block);
+    reserveCells(grid, shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i)
         grid.cells.push_back(numberCell(col, static_cast<int>(i) + 1, shown[i]));
 }
@@ -88,7 +83,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, st
     const GridCell upper = numberCell(first, 0, ucl.value_or(0));
     const GridCell centre = numberCell(first + 1, 0, cl);
     const GridCell lower = numberCell(first + 2, 0, lcl);
-    reserveGridCells(grid, static_cast<std::size_t>(sampleCount) * 3);
+    reserveCells(grid, static_cast<std::size_t>(sampleCount) * 3);
     for (int row = 1; row <= sampleCount; ++row) {
         for (const GridCell* c : { &upper, &centre, &lower }) {
             if (c == &upper && !ucl)
@@ -107,7 +102,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
         return;
     }
     const int first = statisticColumn(block) + 1;
-    reserveGridCells(grid, static_cast<std::size_t>(sampleCount) * 3);
+    reserveCells(grid, static_cast<std::size_t>(sampleCount) * 3);
     // Limits repeat wherever sample sizes do: each distinct value is turned into text once.
     std::unordered_map<double, QString> texts;
     for (int row = 1; row <= sampleCount; ++row) {

@@ -130,68 +130,65 @@ QString numberText(double x)
     if (x == 0)
         return QStringLiteral("0");
 
-    // The 15-digit value, then the fewest digits that give it back: the shortest form of that double.
-    // (Result grids write every number through here, so no printf loop.)
+    // The value at 15 significant digits, then the fewest digits that still read back as it: two
+    // distinct 15-digit decimals never share a double, so this is x rounded to that many digits.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    // Near the largest double the 15-digit value is past the range: keep its 15 digits as they are.
     double target = 0;
-    if (std::from_chars(buf, r.ptr, target).ec == std::errc())
-        r = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
-    else // the 15-digit value overflows: so does every shorter one, and one digit is the fewest
-        r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 0);
-
-    // buf is "[-]d[.ddd]e[+-]xx": mantissa digits and exponent.
+    if (std::from_chars(buf, res.ptr, target).ec == std::errc{} && std::isfinite(target))
+        res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    // buf is "[-]d[.ddd]e[+-]xx": split mantissa digits and exponent.
     const char* p = buf;
+    const char* const end = res.ptr;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    char digits[32];
-    int nd = 0;
-    for (; p < r.ptr && *p != 'e'; ++p) {
+    char mantissa[32];
+    int digits = 0;
+    for (; p < end && *p != 'e'; ++p)
         if (*p != '.')
-            digits[nd++] = *p;
-    }
+            mantissa[digits++] = *p;
+    while (digits > 1 && mantissa[digits - 1] == '0')
+        --digits;
     int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exponent);
-    while (nd > 1 && digits[nd - 1] == '0')
-        --nd;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
     char out[64];
     int n = 0;
     if (negative)
         out[n++] = '-';
     if (exponent >= 15 || exponent < -10) {
-        out[n++] = digits[0];
-        if (nd > 1) {
+        out[n++] = mantissa[0];
+        if (digits > 1) {
             out[n++] = '.';
-            for (int i = 1; i < nd; ++i)
-                out[n++] = digits[i];
+            for (int i = 1; i < digits; ++i)
+                out[n++] = mantissa[i];
         }
         out[n++] = 'E';
         out[n++] = exponent < 0 ? '-' : '+';
         const int e = std::abs(exponent);
-        if (e >= 100)
-            out[n++] = char('0' + e / 100);
-        out[n++] = char('0' + e / 10 % 10);
-        out[n++] = char('0' + e % 10);
+        if (e < 10)
+            out[n++] = '0';
+        n = static_cast<int>(std::to_chars(out + n, out + sizeof out, e).ptr - out);
     } else if (exponent < 0) {
         out[n++] = '0';
         out[n++] = '.';
         for (int i = 0; i < -exponent - 1; ++i)
             out[n++] = '0';
-        for (int i = 0; i < nd; ++i)
-            out[n++] = digits[i];
-    } else if (nd <= exponent + 1) {
-        for (int i = 0; i < nd; ++i)
-            out[n++] = digits[i];
-        for (int i = nd; i < exponent + 1; ++i)
+        for (int i = 0; i < digits; ++i)
+            out[n++] = mantissa[i];
+    } else if (digits <= exponent + 1) {
+        for (int i = 0; i < digits; ++i)
+            out[n++] = mantissa[i];
+        for (int i = digits; i < exponent + 1; ++i)
             out[n++] = '0';
     } else {
-        for (int i = 0; i <= exponent; ++i)
-            out[n++] = digits[i];
-        out[n++] = '.';
-        for (int i = exponent + 1; i < nd; ++i)
-            out[n++] = digits[i];
+        for (int i = 0; i < digits; ++i) {
+            if (i == exponent + 1)
+                out[n++] = '.';
+            out[n++] = mantissa[i];
+        }
     }
     return QString::fromLatin1(out, n);
 }
