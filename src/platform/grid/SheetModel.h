@@ -183,6 +183,21 @@ public:
     void setDefaultFontSize(double points);
     void setDefaultFontName(const QString& name);
 
+    // --- batches of writes -----------------------------------------------------------------------------
+    // While a Batch lives, cell texts and formats written to the model tell views nothing; when the
+    // outermost one ends, they hear once about everything written. A result grid of many thousand
+    // rows is filled this way instead of repainting per cell.
+    class Batch {
+    public:
+        explicit Batch(SheetModel& model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SheetModel& m_;
+    };
+
     // --- serialization -------------------------------------------------------------------------------
     // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
@@ -208,6 +223,9 @@ signals:
     void layoutSettingsChanged();
 
 private:
+    // Formats can reach any cell and both headers: every view repaints what it shows.
+    void announceFormats();
+
     std::unique_ptr<SheetData> d;
 };
 

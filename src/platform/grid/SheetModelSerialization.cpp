@@ -367,12 +367,12 @@ QByteArray SheetModel::save() const
         w.writeAttribute(attr::Row, QString::number(h));
     }
     for (const auto& [col, column] : d->cells) {
-        for (const auto& [row, cell] : column) {
+        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const Cell& cell) {
             w.writeEmptyElement(tag::Cell);
             w.writeAttribute(attr::Col, QString::number(col));
             w.writeAttribute(attr::Row, QString::number(row));
             writeText(w, cell.text);
-        }
+        });
     }
     w.writeEndElement();
     w.writeEndDocument();
