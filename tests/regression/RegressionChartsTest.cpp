@@ -303,3 +303,40 @@ TEST_F(RegressionCharts, FiveHundredPartsForALook)
     EXPECT_EQ(model(report()).group(1).numPoints(1), 503);
     shoot(report(), QStringLiteral("normality"));
 }
+
+// 1000 pairs in small units: x = k / 1000 with k = 74000 + (37 i mod 101), y = -(3200 (k - 74000) +
+// (7919 i mod 2001) - 1000) / 10^6. Reference by python3: exact least squares on the texts
+// (fractions), the F p-value by mpmath's incomplete beta (3.7e-2206, 0 in double), W' of the residuals
+// with the expected normal order statistics integrated by mpmath (0.955903373616644, first score
+// -3.24143576913344); the 5 % point at n = 1000 is 0.99694 (Royston 1993).
+TEST_F(RegressionCharts, ThousandPairsAgainstAnIndependentComputation)
+{
+    const int n = 1000;
+    for (int i = 1; i <= n; ++i) {
+        const int k = 74000 + (i * 37) % 101;
+        const int noise = (i * 7919) % 2001 - 1000;
+        sheet().setText(1, i, QString::number(k / 1000.0, 'f', 3));
+        sheet().setText(2, i, QString::number(-(3200.0 * (k - 74000) + noise) / 1e6, 'f', 6));
+    }
+    select(1, 1, 2, n);
+    selection("1", "2");
+    click("mnuSimpleReg");
+    const std::vector<analysis::DataChart*> w = charts();
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(model(w[0]).header().text, QStringLiteral("R^2 = 0.999961674326   Adjusted R^2 = 0.99996164"));
+    EXPECT_EQ(model(w[2]).header().text,
+              QStringLiteral("Scatterplot ( fitted regression line : Y = 236.80654269 -3.20008843 X,   "
+                             "correlation coefficient(r) = -0.999980836979 )"));
+    const grid::SheetModel& g = *w[0]->DataView();
+    const int t = n + 2;
+    EXPECT_NEAR(g.text(2, t + 2).toDouble(), 8.69628924713924, 5e-8);
+    EXPECT_NEAR(g.text(5, t + 2).toDouble(), 26038987.390056062, 1e-2);
+    EXPECT_EQ(g.text(8, t + 2), QStringLiteral("0"));
+    EXPECT_NEAR(g.text(2, t + 3).toDouble(), 0.0003333039237908044, 5e-9);
+    EXPECT_EQ(g.text(3, t + 3), QStringLiteral("998"));
+    EXPECT_NEAR(g.text(4, t + 3).toDouble(), 3.339718675258561e-07, 5e-9);
+    EXPECT_NEAR(g.text(2, t + 4).toDouble(), 8.696622551063031, 5e-9);
+    EXPECT_NEAR(g.text(11, 1).toDouble(), -3.24143576913344, 1e-9);
+    EXPECT_EQ(rows(*w[1]->DataView(), 2, 2).value(0), QStringLiteral("W = 0.955903|Reject H0(=Normal distribution)"));
+    EXPECT_EQ(model(w[1]).group(1).numPoints(1), n + 3);
+}
