@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <benchmark/benchmark.h>
 
 #include <random>
