@@ -2,6 +2,7 @@
 #include "Families.h"
 
 #include "capability/CapabilityProcedures.h"
+#include "chartprops/ChartPropertyOpen.h"
 #include "anova/AnovaProcedures.h"
 #include "controlcharts/ControlChartProcedures.h"
 #include "controlcharts/TimeWeightedProcedures.h"
@@ -30,6 +31,7 @@ void registerAllFamilies()
         &statistics::registerStatistics,
         &anova::registerAnova,
         &regression::registerRegression,
+        &chartprops::registerChartProps,
     });
 }
 

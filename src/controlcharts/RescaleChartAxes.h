@@ -23,6 +23,7 @@ struct RescaleOptions {
     bool UpperMatchByText = false;
     UpperFallback upperFallback = UpperFallback::ExtendToDataMax;
     bool WidenLowerBound = true;
+    double wholeWidening = 0.01; // share of its size by which a whole bound moves outward
 };
 
 // The four configurations of the xbar and R builders.
@@ -31,6 +32,8 @@ inline constexpr RescaleOptions XbarRChartOne { true, false, UpperFallback::Exte
 inline constexpr RescaleOptions XbarRChartTwo { true, true, UpperFallback::MatchSecondAxis, false };
 inline constexpr RescaleOptions XbarChart { false, false, UpperFallback::ExtendToDataMax, true };
 inline constexpr RescaleOptions RChart { false, true, UpperFallback::MatchSecondAxis, false };
+// The CV chart's small ratios: a whole bound moves by a tenth of a percent.
+inline constexpr RescaleOptions CvChart { false, false, UpperFallback::ExtendToDataMax, true, 0.001 };
 } // namespace RescaleConfig
 
 // What the chart holds when it is rescaled. The automatic range of an axis is the extremes of the data

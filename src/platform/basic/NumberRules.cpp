@@ -129,23 +129,11 @@ QString numberText(double x)
     if (x == 0)
         return QStringLiteral("0");
 
+    // x rounded to 15 significant digits. Two different decimals of at most 15 digits are different
+    // doubles, so the fewest digits that give this value back are these digits without their trailing
+    // zeros (stripped below); one formatting serves every number.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", x);
-    // Two decimals of at most 15 significant digits never share a normal double, so the fewest digits
-    // that give the 15-digit value back are its digits without trailing zeros (stripped below). Only
-    // a subnormal value, with fewer digits of precision, needs the search.
-    if (std::abs(x) < std::numeric_limits<double>::min()) {
-        const double target = std::strtod(buf, nullptr);
-        int digits = 15;
-        for (int p = 1; p <= 15; ++p) {
-            std::snprintf(buf, sizeof buf, "%.*e", p - 1, x);
-            if (std::strtod(buf, nullptr) == target) {
-                digits = p;
-                break;
-            }
-        }
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
-    }
     // buf is "[-]d.ddde[+-]xx": split mantissa digits and exponent.
     QString s = QString::fromLatin1(buf);
     const int ePos = s.indexOf(u'e');

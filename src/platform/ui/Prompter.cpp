@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -102,6 +103,19 @@ std::optional<int> QtPrompter::chooseColour(int initial)
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
+std::optional<FontChoice> QtPrompter::chooseFont(const FontChoice& initial)
+{
+    QFont start(initial.name);
+    start.setPointSizeF(initial.size > 0 ? initial.size : 9);
+    start.setBold(initial.bold);
+    start.setItalic(initial.italic);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
+    if (!ok)
+        return std::nullopt;
+    return FontChoice { f.family(), f.pointSizeF(), f.bold(), f.italic(), f.strikeOut(), f.underline() };
+}
+
 bool QtPrompter::confirmPrint(const QString&)
 {
     return true;
@@ -147,6 +161,16 @@ std::optional<int> ScriptedPrompter::chooseColour(int)
     auto c = colours.front();
     colours.pop_front();
     return c;
+}
+
+std::optional<FontChoice> ScriptedPrompter::chooseFont(const FontChoice& initial)
+{
+    fontCalls.push_back(initial);
+    if (fonts.empty())
+        return std::nullopt;
+    auto f = fonts.front();
+    fonts.pop_front();
+    return f;
 }
 
 bool ScriptedPrompter::confirmPrint(const QString&)

@@ -23,6 +23,16 @@ struct MessageCall {
     Answer answer;
 };
 
+// A font as the font dialog offers it: name, size in points and the four styles.
+struct FontChoice {
+    QString name;
+    double size = 9;
+    bool bold = false;
+    bool italic = false;
+    bool strikethrough = false;
+    bool underline = false;
+};
+
 struct FileDialogCall {
     bool save;
     QString title;
@@ -40,6 +50,8 @@ public:
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& folder) = 0;
     // Colour dialog: the 32-bit colour (red in the lowest byte), or nothing when cancelled.
     virtual std::optional<int> chooseColour(int initial) = 0;
+    // Font dialog (name, style and size only), starting from initial; nothing when cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
     // Print dialog: true when the user agreed to print.
     virtual bool confirmPrint(const QString& title) = 0;
 };
@@ -51,6 +63,7 @@ public:
     QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& folder) override;
     std::optional<int> chooseColour(int initial) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
 };
 
@@ -61,6 +74,7 @@ public:
     QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& folder) override;
     std::optional<int> chooseColour(int initial) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
 
     void queueAnswer(Answer a) { answers.push_back(a); }
@@ -69,6 +83,8 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> files;
     std::deque<std::optional<int>> colours;
+    std::deque<std::optional<FontChoice>> fonts;  // empty: the font dialog is cancelled
+    std::vector<FontChoice> fontCalls;  // what each font dialog started from
     std::deque<bool> prints;
     std::vector<MessageCall> calls;
     std::vector<FileDialogCall> fileCalls;

@@ -68,6 +68,24 @@ TEST(NumberRules, NumberTextShortestWithFifteenDigits)
     }
 }
 
+// Values near digit and exponent boundaries, the texts computed in python3 ('%.14e' of the value, its
+// trailing zeros dropped, written plain for decimal exponents -10 to 14).
+TEST(NumberRules, NumberTextAtDigitAndExponentBoundaries)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {0.1 + 0.7, "0.8"}, {9.9999999999999995, "10"}, {1234567.89012345678, "1234567.89012346"},
+        {0.000123456789012345678, "0.000123456789012346"}, {5e-324, "4.94065645841247E-324"},
+        {1.7976931348623157e308, "1.79769313486232E+308"}, {999999999999999.9, "1E+15"}, {2.675, "2.675"},
+        {-1.005, "-1.005"}, {74.00619422, "74.00619422"}, {73.99380578 - 74, "-0.00619421999999759"},
+        {1e-10, "0.0000000001"}, {123456789012345.6, "123456789012346"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(NumberRules, NumberTextRoundTripsThroughTheNumericTest)
 {
     for (double v : {0.000123456789012345, 98765.4321, -1e-9, 3.14159265358979, 1e15}) {
