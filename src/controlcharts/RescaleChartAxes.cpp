@@ -96,20 +96,26 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
             b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max, opt.wholeWidening);
         }
     } else if (y2Drawn && y2Data.max == b.y2.max) {
+        // The top is the y2 data's: the rounding may not cut it off either.
         const int k = fractionDigitCount(b.y2.max);
-        b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max, opt.wholeWidening);
+        b.y.max = k >= 1 ? roundedMax(b.y.max, k, std::max(in.yData.max, y2Data.max))
+                         : widenWholeMax(b.y.max, opt.wholeWidening);
     }
 
     if (opt.WidenLowerBound) {
         int k = -1;
-        if (in.yData.min == b.y.min)
+        double wholeWiden = opt.wholeWidening;
+        if (in.yData.min == b.y.min) {
             k = fractionDigitCount(b.y.min);
-        else if (y2Drawn && y2Data.min == b.y2.min)
+            if (opt.wholeMinOnDataWiden >= 0)
+                wholeWiden = opt.wholeMinOnDataWiden;
+        } else if (y2Drawn && y2Data.min == b.y2.min) {
             k = fractionDigitCount(b.y2.min);
+        }
         if (k >= 1)
             b.y.min = b.y.min - 1.0 / std::pow(10.0, k - 1);
         else if (k == 0)
-            b.y.min = widenWholeMin(b.y.min, opt.wholeWidening);
+            b.y.min = widenWholeMin(b.y.min, wholeWiden);
     }
 
     // Whatever the steps did, every drawn value stays on the axis, and overflow falls back to the data.
