@@ -295,6 +295,10 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         { "level 0", { "1", "2" }, { "3", "5" }, "0",
             { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
                 "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
+        // The first column's variance lies beyond the largest double.
+        { "a spread past 1e154", { "1e300", "5e300", "9e300" }, { "1", "2", "4" }, "5",
+            { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
+                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,7 +306,7 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         column(1, c.first);
         column(2, c.second);
         column(3, { "z" });
-        select(1, 1, 3, 2);
+        select(1, 1, 3, 3);
         restartTranscript();
         selection("1", "2", QString::fromLatin1(c.level));
         click("mnuIndependent");
