@@ -1,6 +1,10 @@
 // The printed c4 table and its continuation beyond 25.
 #include "controlcharts/C4Factor.h"
 
+#include <boost/math/special_functions/gamma.hpp>
+
+#include <cmath>
+
 namespace controlcharts {
 
 namespace ControlChartFactors {
@@ -17,6 +21,15 @@ double c4Factor(long long n)
         return ControlChartFactors::C4[static_cast<std::size_t>(n - 2)];
     const double m = static_cast<double>(n);
     return 4.0 * (m - 1.0) / (4.0 * m - 3.0);
+}
+
+double c4Exact(long long n)
+{
+    if (n < 2)
+        return 0;
+    const double m = static_cast<double>(n);
+    // The gamma ratio directly: through log-gamma the two large logarithms would cancel most digits.
+    return std::sqrt(2.0 / (m - 1.0)) / boost::math::tgamma_delta_ratio((m - 1.0) / 2.0, 0.5);
 }
 
 } // namespace controlcharts

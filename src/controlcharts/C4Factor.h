@@ -15,4 +15,7 @@ extern const std::array<double, 24> C4;
 // where no standard deviation exists.
 double c4Factor(long long n);
 
+// c4 = sqrt(2/(n-1)) Gamma(n/2) / Gamma((n-1)/2) unrounded, for every n >= 2; 0 below 2.
+double c4Exact(long long n);
+
 } // namespace controlcharts

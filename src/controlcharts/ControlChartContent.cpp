@@ -64,6 +64,28 @@ std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& l, LimitLabe
     return {};
 }
 
+LimitStepSeries limitStepsOf(const PointLimits& limits, std::size_t k, bool zoneSteps)
+{
+    LimitStepSeries steps;
+    steps.seriesCount = zoneSteps ? LimitStepCount : 2;
+    steps.x.resize(2 * k);
+    for (auto& s : steps.y)
+        s.assign(2 * k, NoPointValue);
+    for (std::size_t i = 0; i < k; ++i) {
+        const ControlLimitSet& l = limits.at(i);
+        const std::size_t left = 2 * i, right = left + 1;
+        steps.x[left] = static_cast<double>(i) + 0.5;
+        steps.x[right] = static_cast<double>(i) + 1.5;
+        steps.at(LimitStep::UclStep)[left] = steps.at(LimitStep::UclStep)[right] = l.UCL;
+        steps.at(LimitStep::LclStep)[left] = steps.at(LimitStep::LclStep)[right] = l.LCL;
+        if (zoneSteps) {
+            steps.at(LimitStep::UpperZoneStep)[left] = steps.at(LimitStep::UpperZoneStep)[right] = l.UpperZone;
+            steps.at(LimitStep::LowerZoneStep)[left] = steps.at(LimitStep::LowerZoneStep)[right] = l.LowerZone;
+        }
+    }
+    return steps;
+}
+
 ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
 {
     const auto k = spec.shown.size();

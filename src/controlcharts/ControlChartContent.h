@@ -43,7 +43,8 @@ enum class LimitStep { UclStep = 1, LclStep, UpperZoneStep, LowerZoneStep };
 inline constexpr int LimitStepCount = 4;
 
 struct LimitStepSeries {
-    std::vector<double> x; // 2k positions, shared by the four series
+    int seriesCount = LimitStepCount; // the leading series of the group that exist (UCL and LCL steps: 2)
+    std::vector<double> x; // 2k positions, shared by the series
     std::array<std::vector<double>, LimitStepCount> y; // NoPointValue for holes
 
     std::vector<double>& at(LimitStep s) { return y[static_cast<std::size_t>(s) - 1]; }
@@ -112,6 +113,9 @@ struct ControlChartOutcome {
     std::vector<RuleMarks> marks; // rule letters per point, filled by the rule tests
     std::vector<QString> codes; // the code cell texts, empty where nothing applies
 };
+
+// The steps of each point's own limits (and zone lines when asked), every point's segment whole.
+LimitStepSeries limitStepsOf(const PointLimits& limits, std::size_t pointCount, bool zoneSteps);
 
 // Loads one chart: lines (each point at its own limits and zone lines), statistic, out-of-limit marks
 // ("* " codes), labels and bounds. The rule tests come afterwards, from the builder.

@@ -8,6 +8,7 @@
 #include "controlcharts/ControlChartWindow.h"
 #include "controlcharts/IndividualsProcedures.h"
 #include "controlcharts/RChart.h"
+#include "controlcharts/StdDevProcedures.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/XbarChart.h"
 #include "controlcharts/XbarRChart.h"
@@ -83,6 +84,7 @@ void registerControlCharts(shell::CommandTable& table)
     table.add({QStringLiteral("mnuR"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { RView(main); }});
     registerAttributeCharts(table);
     registerIndividualCharts(table);
+    registerStdDevCharts(table);
 }
 
 } // namespace controlcharts

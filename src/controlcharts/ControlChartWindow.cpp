@@ -127,6 +127,8 @@ void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const W
 
     if (out.refused()) {
         const ChartRefusal& r = *out.refusal;
+        for (const QString& line : r.progressLines)
+            main.AppendSessionLog(line);
         if (!r.cancelLine.isEmpty() && r.cancelLineBeforeMessage)
             main.AppendSessionLog(r.cancelLine);
         warnData(r.message);
@@ -135,6 +137,8 @@ void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const W
         form->giveUp();
         return;
     }
+    for (const QString& line : out.result.progressLines)
+        main.AppendSessionLog(line);
     fillWindow(*form, out.result);
     form->showFilled();
     main.AppendSessionLog(out.result.completedLine);

@@ -3,6 +3,7 @@
 
 #include "platform/basic/NumberRules.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace controlcharts {
@@ -42,6 +43,13 @@ QStringList singleChartCaptions(const QString& statistic)
         QStringLiteral("Out-of-control Code") };
 }
 
+void reserveCells(ControlGridContent& grid, std::size_t extra)
+{
+    const std::size_t needed = grid.cells.size() + extra;
+    if (needed > grid.cells.capacity())
+        grid.cells.reserve(std::max(needed, grid.cells.capacity() * 2));
+}
+
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount)
 {
     ControlGridContent grid;
@@ -58,6 +66,7 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown)
 {
     const int col = statisticColumn(block);
+    reserveCells(grid, shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i)
         grid.cells.push_back(numberCell(col, static_cast<int>(i) + 1, shown[i]));
 }
@@ -70,7 +79,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, st
     const GridCell upper = numberCell(first, 0, ucl.value_or(0));
     const GridCell centre = numberCell(first + 1, 0, cl);
     const GridCell lower = numberCell(first + 2, 0, lcl);
-    grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
+    reserveCells(grid, static_cast<std::size_t>(sampleCount) * 3);
     for (int row = 1; row <= sampleCount; ++row) {
         for (const GridCell* c : { &upper, &centre, &lower }) {
             if (c == &upper && !ucl)
@@ -89,7 +98,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
         return;
     }
     const int first = statisticColumn(block) + 1;
-    grid.cells.reserve(grid.cells.size() + static_cast<std::size_t>(sampleCount) * 3);
+    reserveCells(grid, static_cast<std::size_t>(sampleCount) * 3);
     // Limits repeat wherever sample sizes do: each distinct value is turned into text once.
     std::unordered_map<double, QString> texts;
     for (int row = 1; row <= sampleCount; ++row) {

@@ -48,6 +48,7 @@ struct ControlGridContent {
     int maxCols = 10;
     int maxRows = 0;
     int captionFirstCol = 1; // captions go into row 0 from this column on
+    int rowHeaderWidth = 7; // the row-number column
     QStringList captions;
     std::vector<int> hiddenColumns;
     std::vector<GridCell> cells;
@@ -67,6 +68,10 @@ int codeColumn(ChartBlock block);
 // Captions of the xbar-R window (columns 1-10) and of a single-chart window (its five columns).
 QStringList xbarRCaptions();
 QStringList singleChartCaptions(const QString& statistic);
+
+// Room for extra cells: grows at least geometrically, so that writing a grid block by block never
+// moves all the cells written so far once per block.
+void reserveCells(ControlGridContent& grid, std::size_t extra);
 
 // An empty grid of the window kind with k sample rows and its header.
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount);

@@ -32,13 +32,14 @@ void loadLimitSteps(chart::ChartModel& c, const LimitStepSeries& steps)
 {
     chart::ChartGroup& g = c.group(2);
     g.setChartType(chart::ChartType::Plot);
-    g.setNumSeries(LimitStepCount);
+    const int count = std::clamp(steps.seriesCount, 1, LimitStepCount);
+    g.setNumSeries(count);
     const int points = static_cast<int>(steps.x.size());
-    for (int s = 1; s <= LimitStepCount; ++s)
+    for (int s = 1; s <= count; ++s)
         g.setNumPoints(s, points);
     for (int j = 1; j <= points; ++j)
         g.setX(1, j, steps.x[static_cast<std::size_t>(j - 1)]);
-    for (int s = 1; s <= LimitStepCount; ++s) {
+    for (int s = 1; s <= count; ++s) {
         const std::vector<double>& y = steps.y[static_cast<std::size_t>(s - 1)];
         for (int j = 1; j <= points && j <= static_cast<int>(y.size()); ++j) {
             const double v = y[static_cast<std::size_t>(j - 1)];
@@ -132,7 +133,7 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
     for (int i = 0; i < content.captions.size(); ++i)
         sheet.setText(content.captionFirstCol + i, grid::HeaderRowAlias, content.captions[i]);
     sheet.setRowHeight(grid::HeaderRowAlias, ControlGridLayout::HeaderRowHeight);
-    sheet.setColWidth(grid::RowNumberCol, ControlGridLayout::RowHeaderWidth);
+    sheet.setColWidth(grid::RowNumberCol, content.rowHeaderWidth);
     for (int i = 0; i < content.captions.size(); ++i)
         sheet.setColWidth(content.captionFirstCol + i, ControlGridLayout::CaptionColumnWidth);
     for (int col : content.hiddenColumns)

@@ -5,6 +5,7 @@
 #include "controlcharts/ControlGridLayout.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,8 @@ struct ChartRefusal {
     // The run had got past its starting log line (and made its window) when it was refused: the
     // procedure writes the starting line, and no window may stay.
     bool afterStart = false;
+    // Lines the run wrote after its starting line before it was refused.
+    QStringList progressLines;
 };
 
 // One loaded chart with the values its window set-up and its procedure need.
@@ -34,6 +37,7 @@ struct ControlWindowResult {
     ControlWindowKind kind = ControlWindowKind::TwoCharts;
     QString startLine;
     QString completedLine;
+    QStringList progressLines; // written after the starting line, before the window is filled
     ControlGridContent grid;
     std::optional<ControlChartPart> chartOne;
     std::optional<ControlChartPart> chartTwo;

@@ -231,7 +231,7 @@ void CVChartView(shell::OrvexMainMDI& main)
     x.tickSpacing = { 5, false };
 
     const ChartAxisBounds b = RescaleChartAxes({ { lo, hi }, std::nullopt, static_cast<double>(k) },
-        RescaleConfig::XbarChart);
+        RescaleConfig::CvChart);
     c.setBound(1, chart::ChartModel::Bound::Max, b.x.max);
     c.setBound(1, chart::ChartModel::Bound::Min, b.x.min);
     for (int axis : { 2, 3 }) {

@@ -82,7 +82,7 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     TestRulesChartTwo(chart, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("MR")), n);
-    w.grid.cells.reserve(static_cast<std::size_t>(n) * 4);
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(n) * 4);
     for (int row = 2; row <= n; ++row) {
         w.grid.cells.push_back(numberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
         w.grid.cells.push_back(numberCell(7, row, lim.UCL));

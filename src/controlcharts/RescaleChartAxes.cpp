@@ -31,14 +31,14 @@ int fractionDigitCount(double v)
 
 namespace {
 
-// A whole bound moves by 1 % of its size, always away from the data.
-double widenWholeMax(double v)
+// A whole bound moves by a share of its size, always away from the data.
+double widenWholeMax(double v, double share)
 {
-    return v + std::fabs(v) * 0.01;
+    return v + std::fabs(v) * share;
 }
-double widenWholeMin(double v)
+double widenWholeMin(double v, double share)
 {
-    return v - std::fabs(v) * 0.01;
+    return v - std::fabs(v) * share;
 }
 
 // The next multiple of 10^(1 - k) strictly above v.
@@ -88,28 +88,34 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
     const double dataMax = opt.UpperMatchByText ? textRoundTrip(in.yData.max) : in.yData.max;
     if (dataMax == b.y.max) {
         const int k = fractionDigitCount(b.y.max);
-        b.y.max = k >= 1 ? nextStepAbove(b.y.max, k) : widenWholeMax(b.y.max);
+        b.y.max = k >= 1 ? nextStepAbove(b.y.max, k) : widenWholeMax(b.y.max, opt.wholeWidening);
     } else if (opt.upperFallback == UpperFallback::ExtendToDataMax) {
         if (in.yData.max > b.y.max) {
             b.y.max = in.yData.max;
             const int k = fractionDigitCount(b.y.max);
-            b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max);
+            b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max, opt.wholeWidening);
         }
     } else if (y2Drawn && y2Data.max == b.y2.max) {
+        // The top is the y2 data's: the rounding may not cut it off either.
         const int k = fractionDigitCount(b.y2.max);
-        b.y.max = k >= 1 ? roundedMax(b.y.max, k, in.yData.max) : widenWholeMax(b.y.max);
+        b.y.max = k >= 1 ? roundedMax(b.y.max, k, std::max(in.yData.max, y2Data.max))
+                         : widenWholeMax(b.y.max, opt.wholeWidening);
     }
 
     if (opt.WidenLowerBound) {
         int k = -1;
-        if (in.yData.min == b.y.min)
+        double wholeWiden = opt.wholeWidening;
+        if (in.yData.min == b.y.min) {
             k = fractionDigitCount(b.y.min);
-        else if (y2Drawn && y2Data.min == b.y2.min)
+            if (opt.wholeMinOnDataWiden >= 0)
+                wholeWiden = opt.wholeMinOnDataWiden;
+        } else if (y2Drawn && y2Data.min == b.y2.min) {
             k = fractionDigitCount(b.y2.min);
+        }
         if (k >= 1)
             b.y.min = b.y.min - 1.0 / std::pow(10.0, k - 1);
         else if (k == 0)
-            b.y.min = widenWholeMin(b.y.min);
+            b.y.min = widenWholeMin(b.y.min, wholeWiden);
     }
 
     // Whatever the steps did, every drawn value stays on the axis, and overflow falls back to the data.

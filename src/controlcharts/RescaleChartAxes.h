@@ -23,6 +23,9 @@ struct RescaleOptions {
     bool UpperMatchByText = false;
     UpperFallback upperFallback = UpperFallback::ExtendToDataMax;
     bool WidenLowerBound = true;
+    double wholeWidening = 0.01; // share of its size by which a whole bound moves outward
+    // The share a whole minimum moves down by when the lowest drawn point sits on it (below 0: as above).
+    double wholeMinOnDataWiden = -1;
 };
 
 // The four configurations of the xbar and R builders.
@@ -31,6 +34,13 @@ inline constexpr RescaleOptions XbarRChartOne { true, false, UpperFallback::Exte
 inline constexpr RescaleOptions XbarRChartTwo { true, true, UpperFallback::MatchSecondAxis, false };
 inline constexpr RescaleOptions XbarChart { false, false, UpperFallback::ExtendToDataMax, true };
 inline constexpr RescaleOptions RChart { false, true, UpperFallback::MatchSecondAxis, false };
+// The CV chart's small ratios: a whole bound moves by a tenth of a percent.
+inline constexpr RescaleOptions CvChart { false, false, UpperFallback::ExtendToDataMax, true, 0.001 };
+// The varying-size xbar-s charts draw their limit steps on y2: the common range spans both groups
+// (a lower step on 0 stays on the chart), and the xbar chart leaves a tenth below a whole minimum.
+inline constexpr RescaleOptions XbarSVaryingChartOne { false, false, UpperFallback::ExtendToDataMax, true, 0.01, 0.1 };
+inline constexpr RescaleOptions XbarSVaryingChartTwo { false, true, UpperFallback::MatchSecondAxis, false };
+inline constexpr RescaleOptions SChart { false, false, UpperFallback::MatchSecondAxis, false };
 } // namespace RescaleConfig
 
 // What the chart holds when it is rescaled. The automatic range of an axis is the extremes of the data

@@ -286,6 +286,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
     grid.captionFirstCol = 1;
     grid.captions = { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" };
     grid.hiddenColumns = { 8, 9 };
+    grid.cells.reserve(static_cast<std::size_t>(m) * 9);
     std::vector<GridCell> bold;
     for (int i = 1; i <= m; ++i) {
         const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
@@ -453,6 +454,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
     grid.captionFirstCol = 6;
     grid.captions = { "X", movingAverage ? "MA" : "Z", "UCL", "CL", "LCL", "Out-of-control" };
     grid.hiddenColumns = { 1, 2, 3, 4, 5 };
+    grid.cells.reserve(static_cast<std::size_t>(k) * 6);
     std::vector<GridCell> bold;
     for (int i = 1; i <= k; ++i) {
         const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];

@@ -145,14 +145,19 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     TestRulesChartTwo(chartTwo, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, xmrCaptions(), n);
+    // Statistics, limits and codes of both charts, and the legend: reserved once for the whole grid.
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(n) * 10 + ControlGridLayout::LegendRowCount);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, x);
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, n, xs.UCL, xs.CL, xs.LCL);
-    w.grid.cells.reserve(w.grid.cells.size() + static_cast<std::size_t>(n) * 4);
+    // The same three limits on every row: their texts are made once.
+    const GridCell mrLimitCells[] = { numberCell(7, 0, mrShown.UCL), numberCell(8, 0, mrShown.CL),
+        numberCell(9, 0, mrShown.LCL) };
     for (int row = 2; row <= n; ++row) {
         w.grid.cells.push_back(numberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
-        w.grid.cells.push_back(numberCell(7, row, mrShown.UCL));
-        w.grid.cells.push_back(numberCell(8, row, mrShown.CL));
-        w.grid.cells.push_back(numberCell(9, row, mrShown.LCL));
+        for (const GridCell& limit : mrLimitCells) {
+            w.grid.cells.push_back(limit);
+            w.grid.cells.back().row = row;
+        }
     }
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);

@@ -16,6 +16,7 @@
 #include "shell/DOEDoc.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace gage {
@@ -180,6 +182,35 @@ void gageLayoutGrid(grid::SheetModel& g)
         g.setTypeHAlign(grid::Block::cell(c, r), grid::HAlign::Left);
 }
 
+// Pixels a text takes in a report cell of that style, with the cell's margins.
+int gageTextPixels(const grid::CellStyle& st, const QString& text)
+{
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    font.setBold(st.bold);
+    font.setItalic(st.italic);
+    return QFontMetrics(font).horizontalAdvance(text) + 5;
+}
+
+// The report's widths are the least each column gets: a column widens until its longest text reads in
+// full on this screen's fonts. The four criteria lines read across the empty columns to their right.
+void gageFitColumns(grid::SheetView& view, grid::SheetModel& g)
+{
+    constexpr int firstCriteriaRow = 21;
+    for (int row = firstCriteriaRow; row <= 24; ++row)
+        g.mergeCells(grid::Block { 2, row, 5, row });
+    for (int c = 1; c <= 5; ++c) {
+        int widest = 0;
+        for (int r = 1; r <= g.maxRows(); ++r) {
+            if (c >= 2 && r >= firstCriteriaRow)
+                continue;
+            widest = std::max(widest, gageTextPixels(g.style(c, r), g.text(c, r)));
+        }
+        if (widest > view.widthToPixels(g.colWidth(c)))
+            g.setColWidth(c, std::ceil(view.pixelsToWidth(widest)));
+    }
+}
+
 void gageChart(chart::ChartModel& m, const QString& caption, const double percents[3][4])
 {
     chart::ChartGroup& bars = m.group(1);
@@ -317,6 +348,7 @@ void GageRRAnalysis(shell::OrvexMainMDI& main)
     double percents[3][4] = {};
     gageReportGrid(g, res, tolerance, percents);
     gageLayoutGrid(g);
+    gageFitColumns(*window->dataViewWidget(), g);
     gageChart(window->DataChartView()->model(), window->caption(), percents);
     window->showFilled();
     main.AppendSessionLog(QStringLiteral("Gage R&R Analysis is completed"));

@@ -1,4 +1,5 @@
-// Toolbar pictures: the desktop's icon theme for the common commands, small drawn charts for the analyses.
+// Toolbar pictures: the desktop's icon theme for the common commands, small drawn charts for the analyses
+// and drawn worksheet pictures for the row, column, colour, sort and cell-type tools.
 #include "shell/ToolbarIcons.h"
 
 #include "platform/menubar/MenuBar.h"
@@ -81,6 +82,144 @@ constexpr DrawnTool DrawnTools[] = {
     {"mnuMA", Pictogram::Control, Weighted, "M"},
     {"mnuCV", Pictogram::Control, Weighted, "CV"},
 };
+
+// Worksheet commands: a small sheet with the row or column they act on, the colour, sort and cell-type
+// tools.
+enum class SheetPicture { InsertRows, DeleteRows, InsertColumns, DeleteColumns, BackColor, Sort, CellType };
+
+struct SheetTool {
+    const char* tool;
+    SheetPicture picture;
+};
+
+constexpr SheetTool SheetTools[] = {
+    {"mnuInsertRow", SheetPicture::InsertRows},
+    {"mnuDelRow", SheetPicture::DeleteRows},
+    {"mnuInsertCol", SheetPicture::InsertColumns},
+    {"mnuDelCol", SheetPicture::DeleteColumns},
+    {"mnuColor", SheetPicture::BackColor},
+    {"mnuSort", SheetPicture::Sort},
+    {"mnuCellType", SheetPicture::CellType},
+};
+
+// A 3 x 3 block of cells in the rectangle; one row or one column (1-based, 0 for none) is highlighted.
+void drawSheetCells(QPainter& p, const QRectF& r, int row, int column, const QColor& highlight)
+{
+    const double w = r.width() / 3, h = r.height() / 3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setBrush(highlight);
+    if (row > 0)
+        p.drawRect(QRectF(r.left(), r.top() + (row - 1) * h, r.width(), h));
+    if (column > 0)
+        p.drawRect(QRectF(r.left() + (column - 1) * w, r.top(), w, r.height()));
+    p.setPen(QPen(QColor(110, 110, 110), 1));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i < 3; ++i) {
+        p.drawLine(QPointF(r.left() + i * w, r.top()), QPointF(r.left() + i * w, r.bottom()));
+        p.drawLine(QPointF(r.left(), r.top() + i * h), QPointF(r.right(), r.top() + i * h));
+    }
+    p.setPen(QPen(QColor(60, 60, 60), 1.3));
+    p.drawRect(r);
+}
+
+// A round badge with a plus (insert) or a minus (delete) at the lower right corner.
+void drawBadge(QPainter& p, bool plus)
+{
+    const QColor colour = plus ? QColor(40, 150, 60) : QColor(200, 45, 45);
+    const QPointF c(24, 24);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(colour);
+    p.drawEllipse(c, 7, 7);
+    p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(c + QPointF(-4, 0), c + QPointF(4, 0));
+    if (plus)
+        p.drawLine(c + QPointF(0, -4), c + QPointF(0, 4));
+}
+
+QIcon drawSheetPicture(SheetPicture picture)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF cells(2.5, 2.5, 24, 24);
+    const QColor rowTint(120, 170, 230);
+    switch (picture) {
+    case SheetPicture::InsertRows:
+    case SheetPicture::DeleteRows:
+        drawSheetCells(p, cells, 2, 0, rowTint);
+        drawBadge(p, picture == SheetPicture::InsertRows);
+        break;
+    case SheetPicture::InsertColumns:
+    case SheetPicture::DeleteColumns:
+        drawSheetCells(p, cells, 0, 2, rowTint);
+        drawBadge(p, picture == SheetPicture::InsertColumns);
+        break;
+    case SheetPicture::BackColor: {
+        // A paint bucket pouring onto a strip of the colour it gives.
+        p.setPen(QPen(QColor(50, 50, 50), 1.4));
+        p.setBrush(QColor(235, 235, 235));
+        QPainterPath bucket;
+        bucket.moveTo(6, 12);
+        bucket.lineTo(15, 3);
+        bucket.lineTo(24, 12);
+        bucket.lineTo(15, 21);
+        bucket.closeSubpath();
+        p.drawPath(bucket);
+        p.setBrush(QColor(230, 50, 40));
+        QPainterPath paint;
+        paint.moveTo(6, 12);
+        paint.lineTo(24, 12);
+        paint.lineTo(15, 21);
+        paint.closeSubpath();
+        p.drawPath(paint);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(26.5, 17), 2.2, 3);
+        p.drawRect(QRectF(2, 25, 28, 5));
+        break;
+    }
+    case SheetPicture::Sort: {
+        // "A" over "Z" beside an arrow pointing down: ascending order.
+        QFont f = p.font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(33, 102, 172));
+        p.drawText(QRectF(1, 1, 15, 14), Qt::AlignCenter, QStringLiteral("A"));
+        p.setPen(QColor(118, 42, 131));
+        p.drawText(QRectF(1, 17, 15, 14), Qt::AlignCenter, QStringLiteral("Z"));
+        p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(23, 4), QPointF(23, 27));
+        p.setBrush(QColor(40, 40, 40));
+        p.setPen(Qt::NoPen);
+        const QPointF head[] = {{18, 22}, {28, 22}, {23, 30}};
+        p.drawPolygon(head, 3);
+        break;
+    }
+    case SheetPicture::CellType: {
+        // One cell showing a formatted number, with the choice arrow of a list of types.
+        p.setPen(QPen(QColor(60, 60, 60), 1.3));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 8.5, 27, 15));
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(27, 120, 55));
+        p.drawText(QRectF(3, 9, 18, 14), Qt::AlignCenter, QStringLiteral("1.0"));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 60, 60));
+        const QPointF arrow[] = {{21.5, 14}, {27.5, 14}, {24.5, 18.5}};
+        p.drawPolygon(arrow, 3);
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.drawLine(QPointF(20, 9), QPointF(20, 23));
+        break;
+    }
+    }
+    return QIcon(pm);
+}
 
 // Drawn on a 32 x 32 canvas; the toolbar scales it down.
 QIcon drawPictogram(Pictogram picture, QColor tint, const QString& mark)
@@ -227,6 +366,8 @@ void applyToolbarIcons(menubar::MenuBar& bar)
     }
     for (const DrawnTool& t : DrawnTools)
         setToolIcon(bar, QString::fromLatin1(t.tool), drawPictogram(t.picture, QColor(t.tint), QString::fromUtf8(t.mark)));
+    for (const SheetTool& t : SheetTools)
+        setToolIcon(bar, QString::fromLatin1(t.tool), drawSheetPicture(t.picture));
 
     // The font box shows whole font names, not their first letters.
     for (menubar::Band* band : bar.bands()) {

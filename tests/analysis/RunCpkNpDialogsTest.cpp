@@ -83,6 +83,7 @@ TEST_F(RunCpkNpDialogs, RunSelectionSubgroupSizes)
 
 TEST_F(RunCpkNpDialogs, RunSelectionAllColumnsAndCancel)
 {
+    st().SelectedColumn1 = 4; // a column of an earlier run: "all" must replace it
     runner.expect(RunSelection::FormName, [](QDialog* d) {
         auto* r = as<RunSelection>(d);
         r->Allopt->click();

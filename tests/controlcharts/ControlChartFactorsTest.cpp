@@ -1,4 +1,5 @@
 // The printed factor table, its invariants, and the exact continuation beyond subgroups of 25.
+#include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlChartFactors.h"
 #include "TestSupport.h"
 #include "controlcharts/RangeDistribution.h"
@@ -100,4 +101,51 @@ TEST(ControlChartFactors, BeyondTheTableFromExactMoments)
     }
     // The old substitute 3/sqrt(26) treated the average range as a standard deviation: about 4x too wide.
     EXPECT_LT(rangeChartFactors(26)->A2 * 3.9, 3 / std::sqrt(26.0));
+}
+
+TEST(StdDevChartFactors, PrintedEntriesAndNoneBelowTwo)
+{
+    const struct {
+        int n;
+        double a3, b3, b4;
+    } cases[] = { { 2, 2.659, 0, 3.267 }, { 5, 1.427, 0, 2.089 }, { 6, 1.287, 0.030, 1.970 },
+        { 11, 0.927, 0.321, 1.679 }, { 12, 0.886, 0.354, 1.646 }, { 25, 0.606, 0.565, 1.435 } };
+    for (const auto& c : cases) {
+        const auto f = stdDevChartFactors(c.n);
+        ASSERT_TRUE(f) << c.n;
+        EXPECT_EQ(f->A3, c.a3) << c.n;
+        EXPECT_EQ(f->B3, c.b3) << c.n;
+        EXPECT_EQ(f->B4, c.b4) << c.n;
+    }
+    EXPECT_FALSE(stdDevChartFactors(1));
+    EXPECT_FALSE(stdDevChartFactors(0));
+}
+
+// Beyond 25 the factors come from the exact c4. Reference values from a python3 standard-library
+// script: c4 = sqrt(2/(n-1)) exp(lgamma(n/2) - lgamma((n-1)/2)), A3 = 3/(c4 sqrt(n)),
+// B3/B4 = 1 -/+ 3 sqrt(1 - c4^2)/c4.
+TEST(StdDevChartFactors, ExactC4BeyondTheTable)
+{
+    const struct {
+        long long n;
+        double c4, a3, b3, b4, tolerance;
+    } cases[] = {
+        { 26, 0.9900524688409064, 0.5942598235256713, 0.5736630625012555, 1.4263369374987445, 1e-13 },
+        { 50, 0.9949113046697302, 0.4264340617305246, 0.6961901084565489, 1.303809891543451, 1e-13 },
+        { 200, 0.9987445126645358, 0.21239869823166319, 0.8495293978844207, 1.1504706021155793, 1e-11 },
+        { 1000, 0.9997497811016857, 0.09489207359516512, 0.932876001383747, 1.0671239986162528, 1e-9 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c4Exact(c.n), c.c4, c.tolerance) << c.n;
+        const auto f = stdDevChartFactors(c.n);
+        ASSERT_TRUE(f) << c.n;
+        EXPECT_NEAR(f->A3, c.a3, c.tolerance) << c.n;
+        EXPECT_NEAR(f->B3, c.b3, c.tolerance) << c.n;
+        EXPECT_NEAR(f->B4, c.b4, c.tolerance) << c.n;
+    }
+    // Not the large-sample shortcut 1 +/- 3/sqrt(2n): at 26 that gives 1.416025 and 0.583975.
+    EXPECT_GT(std::fabs(stdDevChartFactors(26)->B4 - (1 + 3 / std::sqrt(52.0))), 0.01);
+    // The exact c4 rounds to the printed table.
+    for (int n = 2; n <= 25; ++n)
+        EXPECT_NEAR(c4Exact(n), ControlChartFactors::C4[std::size_t(n - 2)], 0.00005 + 1e-12) << n;
 }

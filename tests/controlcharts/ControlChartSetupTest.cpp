@@ -59,6 +59,39 @@ void expectLooks(const chart::ChartModel& c, int lclPattern)
     }
 }
 
+// Every setting the set-up must write starts away from the model's default (and from the set-up's
+// value), so that each check below fails when the set-up leaves it alone.
+void startAwayFromTheSetUp(chart::ChartModel& c)
+{
+    constexpr quint32 Green = chart::rgb(0, 128, 0);
+    chart::ChartGroup& g = c.group(1);
+    g.setChartType(chart::ChartType::Bar);
+    g.setNumSeries(11);
+    for (int s = 1; s <= 11; ++s) {
+        chart::SeriesStyle& st = g.style(s);
+        st.line = { chart::LinePattern::LongShortLongDash, 3, Green };
+        st.symbol = { chart::Shape::Cross, 3, Green };
+        st.fill.pattern = chart::FillPattern::Percent50;
+    }
+    chart::Axis& x = c.axis(1);
+    x.isShowing = false;
+    x.annotationMethod = chart::Annotation::ValueLabels;
+    x.font.size = 14;
+    x.font.bold = true;
+    c.axis(3).isShowing = true;
+    for (int a : { 1, 2 }) {
+        c.axis(a).gridSpacing.isDefault = true;
+        c.axis(a).gridStyle.pattern = chart::LinePattern::Solid;
+    }
+    c.chartArea().plotBackground = Green;
+    c.chartArea().background = Green;
+    c.chartArea().plotAreaBoxed = false;
+    c.frame().borderWidth = 4;
+    c.frame().borderType = chart::Border::Shadow;
+    c.header().font.size = 20;
+    c.footer().font.size = 20;
+}
+
 void expectCommonAxesAndBackgrounds(const chart::ChartModel& c)
 {
     EXPECT_TRUE(c.axis(1).isShowing);
@@ -73,6 +106,8 @@ void expectCommonAxesAndBackgrounds(const chart::ChartModel& c)
     EXPECT_EQ(c.chartArea().plotBackground, White);
     EXPECT_EQ(c.chartArea().background, White);
     EXPECT_EQ(c.frame().borderWidth, 0);
+    EXPECT_EQ(c.frame().borderType, 0);
+    EXPECT_TRUE(c.chartArea().plotAreaBoxed);
 }
 
 } // namespace
@@ -80,11 +115,8 @@ void expectCommonAxesAndBackgrounds(const chart::ChartModel& c)
 TEST(ControlChartSetup, ChartOne)
 {
     chart::ChartModel c;
-    // Values other than the model's defaults, so that every check below sees the set-up's own work.
-    c.axis(1).font.bold = true;
+    startAwayFromTheSetUp(c);
     c.group(1).style(3).fill.pattern = chart::FillPattern::None;
-    for (int a : { 1, 2 })
-        c.axis(a).gridSpacing.isDefault = true;
     SetupChartOne(c, QStringLiteral("xbar-R control chart"));
     expectLooks(c, chart::LinePattern::ShortDash);
     expectCommonAxesAndBackgrounds(c);
@@ -111,6 +143,7 @@ TEST(ControlChartSetup, ChartTwoDrawsTheLowerLimitUnlessItIsZero)
     for (const auto& [lcl, pattern] : cases) {
         SCOPED_TRACE(lcl);
         chart::ChartModel c;
+        startAwayFromTheSetUp(c);
         c.group(1).style(1).fill.pattern = chart::FillPattern::None;
         c.group(1).style(2).fill.pattern = chart::FillPattern::Percent50;
         SetupChartTwo(c, lcl);

@@ -58,6 +58,28 @@ TEST(RescaleChartAxes, LowerBoundMatchingTheData)
         EXPECT_DOUBLE_EQ(rescale(c.min, 50, RescaleConfig::XbarRChartOne).y.min, c.expected) << c.min;
 }
 
+// The CV chart's ends, with the worked results of its axis rules: decimal steps as for every chart, whole
+// ends moved by a tenth of a percent. The negative whole minimum widens outward, as for every chart.
+TEST(RescaleChartAxes, CvChartEnds)
+{
+    const struct {
+        double max, expected;
+    } tops[] = { { 2, 2.002 }, { 2.5, 3 }, { 0.75, 0.8 }, { 0.25, 0.3 }, { 1.125, 1.13 } };
+    for (const auto& c : tops) {
+        const ChartAxisBounds b = rescale(0.01, c.max, RescaleConfig::CvChart);
+        EXPECT_DOUBLE_EQ(b.y.max, c.expected) << c.max;
+        EXPECT_EQ(b.y2.max, b.y.max);
+    }
+    const struct {
+        double min, expected;
+    } bottoms[] = { { 0.25, 0.15 }, { 2, 1.998 }, { 0, 0 }, { -2.5, -3.5 }, { -2, -2.002 } };
+    for (const auto& c : bottoms) {
+        const ChartAxisBounds b = rescale(c.min, 5.5, RescaleConfig::CvChart);
+        EXPECT_DOUBLE_EQ(b.y.min, c.expected) << c.min;
+        EXPECT_EQ(b.y2.min, b.y.min);
+    }
+}
+
 TEST(RescaleChartAxes, WholeNegativeBoundsWidenOutward)
 {
     // A plain x1.01 / x0.99 would pull -100 inward and cut the line there off.

@@ -136,9 +136,11 @@ TEST_F(TwView, CusumWorkedExample)
     EXPECT_EQ(points(m, 1).size(), 4);
     EXPECT_TRUE(points(m, 7).isEmpty());
     EXPECT_EQ(labels(m.axis(3)), (QStringList { "H= 10@10", "H= 10@-10" }));
+    // The H lines at +-10 are the extremes; whole ends move outward by 1 % (10.1, and -10.1 rather than
+    // the inward -9.9 that would cut the lower H line).
     EXPECT_EQ(range(m, 1), "0.95..4.05");
-    EXPECT_LE(m.bound(2, chart::ChartModel::Bound::Min), -10);
-    EXPECT_GE(m.bound(2, chart::ChartModel::Bound::Max), 10);
+    EXPECT_EQ(range(m, 2), "-10.1..10.1");
+    EXPECT_EQ(range(m, 3), "-10.1..10.1");
 }
 
 // C+ and C- runs against an independent python3 computation of the tabular recursion
@@ -265,9 +267,12 @@ TEST_F(TwView, EwmaWorkedExample)
     EXPECT_EQ(group2(m, 2).last(), "4.5:9.08773478");
     EXPECT_EQ(labels(m.axis(3)), QStringList { "CL= 10@10" });
     EXPECT_EQ(m.axis(2).title, "EWMA");
-    EXPECT_LE(m.bound(2, chart::ChartModel::Bound::Max), m.bound(3, chart::ChartModel::Bound::Max) + 1e-12);
-    EXPECT_GE(m.bound(3, chart::ChartModel::Bound::Max), 11.0944);
-    EXPECT_LE(m.bound(3, chart::ChartModel::Bound::Min), 9.08773478);
+    // Ends worked by hand: the top is z = 11.0944 (above every UCL), raised to the next 0.001 step; the
+    // bottom is the smallest LCL 9.08773478 on y2 (below T and every z), lowered by one unit of its 7th
+    // decimal. Both axes share the range.
+    EXPECT_EQ(range(m, 1), "0.95..4.05");
+    EXPECT_EQ(range(m, 2), "9.08773468..11.095");
+    EXPECT_EQ(range(m, 3), "9.08773468..11.095");
 }
 
 // lambda of 2 and above has no limits: refused before any window or log line.
@@ -332,6 +337,10 @@ TEST_F(TwView, MovingAverageWorkedExample)
     EXPECT_EQ(points(m, 7), (QStringList { "4:12" }));
     EXPECT_EQ(labels(m.axis(3)),
         (QStringList { "UCL= 11.732051@11.73205081", "LCL= 8.267949@8.26794919", "CL= 10@10" }));
+    // The first sample's limits 13 and 7 are the extremes, both on y2: the top is not a plotted MA and
+    // stays; the whole bottom moves down by 1 % (6.93).
+    EXPECT_EQ(range(m, 2), "6.93..13");
+    EXPECT_EQ(range(m, 3), "6.93..13");
 }
 
 // Two samples: the starting line, the message, and no window left (its tag given up).
@@ -373,6 +382,25 @@ TEST_F(TwView, CvChartWithTypedLimits)
     EXPECT_EQ(points(m, 7), (QStringList { "4:0.444444" }));
     EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 0.3@0.3", "LCL= 0.01@0.01", "CL= 0.1@0.1" }));
     EXPECT_EQ(range(m, 1), "0.95..4.05");
+    // Top: CV 0.444444 raised to the next 0.00001 step; bottom: LCL 0.01 lowered by 0.1.
+    EXPECT_EQ(range(m, 2), "-0.09..0.44445");
+    EXPECT_EQ(range(m, 3), "-0.09..0.44445");
+}
+
+// Whole ends of the CV chart move by a tenth of a percent: a typed UCL of 2 tops the axis at 2.002; an
+// LCL of 0 stays 0.
+TEST_F(TwView, CvChartWholeEndsMoveByATenthOfAPercent)
+{
+    fill({ { "10", "12", "14" }, { "10", "10.5", "11" }, { "20", "21", "22" }, { "5", "9", "13" } });
+    select(1, 1, 3, 4);
+    cvLimits({ "2", "1", "0" });
+    orderLabels();
+    click("mnuCV");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(range(m, 2), "0..2.002");
+    EXPECT_EQ(range(m, 3), "0..2.002");
 }
 
 // Estimated limits against the 0.99865 and 0.00135 points of s/xbar computed in python3 with mpmath
@@ -434,4 +462,170 @@ TEST_F(TwView, CvChartRefusals)
     ASSERT_EQ(ordered.calls.size(), 1u);
     EXPECT_EQ(ordered.calls[0].text, "Improper data for CV control chart");
     EXPECT_EQ(ordered.calls[0].icon, ui::Icon::Information);
+}
+
+// A block selected from the bottom up is read bottom first, and each sample is labelled from its own
+// worksheet row. Rows 1..4 hold 14, 12, 9, 11, so the samples are the worked example's 11, 9, 12, 14.
+TEST_F(TwView, EwmaBottomUpBlockWithLabelColumn)
+{
+    fill({ { "d1", "14" }, { "d2", "12" }, { "d3", "9" }, { "d4", "11" } });
+    select(2, 4, 2, 1);
+    QStringList offered;
+    columnLabels("1", "Angle45", &offered);
+    ewmaForm("10", "1", "3", "0.2");
+    click("mnuEWMA");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    EXPECT_EQ(offered, QStringList { "1" });
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(gridColumn(g, 6), (QStringList { "11", "9", "12", "14" }));
+    EXPECT_EQ(gridColumn(g, 7), (QStringList { "10.2", "9.96", "10.368", "11.0944" }));
+    const chart::ChartModel& m = form->ChartTwo()->model();
+    EXPECT_EQ(labels(m.axis(1)), (QStringList { "d4@1", "d3@2", "d2@3", "d1@4" }));
+    EXPECT_EQ(m.axis(1).annotationRotation, 45);
+}
+
+// Subgroups selected from the bottom-right corner: rows are walked bottom first, the subgroup sigma is
+// the same. Rows (1,2,3) and (2,4,6) read as means 4 then 2; T 3, k 0.5, h 5 and
+// sigma 1.5/0.8862/sqrt(3) = 0.97723471: U = x - (T + k s) and L = (T - k s) - x rounded to 8 decimals
+// (python3): U 0.51138264, -1.48861736; L -1.48861736, 0.51138264.
+TEST_F(TwView, CusumRightToLeftBottomUpSubgroupsWithLabels)
+{
+    fill({ { "1", "2", "3", "L1" }, { "2", "4", "6", "L2" } });
+    select(3, 2, 1, 1);
+    columnLabels("4", "Angle90");
+    optionForm("3", "", "0.5", "5");
+    click("mnuCUSUM");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ChartOne()->model().header().text,
+        "CUSUM control chart (Target : 3 , Standard deviation : 0.97723471)");
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 2),
+        (QStringList { "4|0.51138264|1|0|0|4.88617357||0.51138264|-1.48861736",
+            "2|0|0|0.51138264|1|4.88617357||-1.48861736|0.51138264" }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(labels(m.axis(1)), (QStringList { "L2@1", "L1@2" }));
+    EXPECT_EQ(m.axis(1).annotationRotation, 90);
+}
+
+// The moving average of a bottom-up column: the worked example's samples 11, 9, 12, 15 from rows 4..1,
+// labelled from column 1; an empty label cell gives an empty label.
+TEST_F(TwView, MovingAverageBottomUpWithLabelColumn)
+{
+    fill({ { "w1", "15" }, { "", "12" }, { "w3", "9" }, { "w4", "11" } });
+    select(2, 4, 2, 1);
+    columnLabels("1", "Angle0");
+    ewmaForm("10", "1", "", "3");
+    click("mnuMA");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(gridColumn(g, 7), (QStringList { "11", "10", "10.66666667", "12" }));
+    EXPECT_EQ(gridColumn(g, 11), (QStringList { "", "", "", "* " }));
+    EXPECT_EQ(labels(form->ChartTwo()->model().axis(1)), (QStringList { "w4@1", "w3@2", "@3", "w1@4" }));
+}
+
+// The CV chart labels its samples from a column outside the block.
+TEST_F(TwView, CvChartLabelColumn)
+{
+    fill({ { "10", "12", "14", "Mon" }, { "10", "10.5", "11", "Tue" }, { "20", "21", "22", "Wed" },
+        { "5", "9", "13", "Thu" } });
+    select(1, 1, 3, 4);
+    cvLimits({ "0.3", "0.1", "0.01" });
+    columnLabels("4", "Angle270");
+    click("mnuCV");
+    EXPECT_TRUE(runner.unexpected.isEmpty());
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(labels(m.axis(1)), (QStringList { "Mon@1", "Tue@2", "Wed@3", "Thu@4" }));
+    EXPECT_EQ(m.axis(1).annotationRotation, 270);
+}
+
+// Every cancel ends the request without a window: the label dialog silently, the option dialogs with
+// their own "Cancel selection of variables" line, by the Cancel button and by the close box alike.
+TEST_F(TwView, CancelledDialogsEndTheRequest)
+{
+    enum class Step { Limits, Labels, Options };
+    struct Case {
+        const char* tool;
+        Step step;
+        bool closeBox;
+        QStringList log;
+    };
+    const QStringList cancelLine { "Cancel selection of variables" };
+    const Case cases[] = {
+        { "mnuCUSUM", Step::Labels, false, {} },
+        { "mnuCUSUM", Step::Labels, true, {} },
+        { "mnuCUSUM", Step::Options, false, cancelLine },
+        { "mnuCUSUM", Step::Options, true, cancelLine },
+        { "mnuEWMA", Step::Labels, false, {} },
+        { "mnuEWMA", Step::Options, false, cancelLine },
+        { "mnuEWMA", Step::Options, true, cancelLine },
+        { "mnuMA", Step::Labels, true, {} },
+        { "mnuMA", Step::Options, false, cancelLine },
+        { "mnuMA", Step::Options, true, cancelLine },
+        { "mnuCV", Step::Limits, false, {} },
+        { "mnuCV", Step::Limits, true, {} },
+        { "mnuCV", Step::Labels, false, {} },
+        { "mnuCV", Step::Options, false, cancelLine },
+        { "mnuCV", Step::Options, true, cancelLine },
+    };
+    fill({ { "10", "12", "14" }, { "10", "10.5", "11" }, { "20", "21", "22" }, { "5", "9", "13" } });
+    for (const Case& c : cases) {
+        const QString tool = QString::fromLatin1(c.tool);
+        SCOPED_TRACE(tool.toStdString() + " step " + std::to_string(static_cast<int>(c.step)) + (c.closeBox ? " close box" : ""));
+        restartTranscript();
+        activateWorksheet();
+        select(1, 1, tool == "mnuCV" ? 3 : 1, 4);
+        const bool closeBox = c.closeBox;
+        // Presses the dialog's cancel button, or closes it by its close box.
+        auto cancel = [closeBox](QDialog* d, QPushButton* button) {
+            if (closeBox)
+                d->close();
+            else
+                button->click();
+        };
+        if (tool == "mnuCV") {
+            runner.expect(analysis::ControlLimit::FormName, [&](QDialog* d) {
+                auto* dlg = static_cast<analysis::ControlLimit*>(d);
+                if (c.step == Step::Limits)
+                    cancel(d, dlg->Cancel);
+                else
+                    dlg->Okay->click();
+            });
+        }
+        if (c.step == Step::Labels) {
+            runner.expect(analysis::ControlData::FormName,
+                [&](QDialog* d) { cancel(d, d->findChild<QPushButton*>("Cancel")); });
+        } else if (c.step == Step::Options) {
+            orderLabels();
+            if (tool == "mnuCUSUM")
+                runner.expect(analysis::OptionForm::FormName,
+                    [&](QDialog* d) { cancel(d, static_cast<analysis::OptionForm*>(d)->OptionCacle); });
+            else if (tool == "mnuCV")
+                runner.expect(analysis::CVEstimation::FormName,
+                    [&](QDialog* d) { cancel(d, static_cast<analysis::CVEstimation*>(d)->SelectCanlce); });
+            else
+                runner.expect(analysis::EWMAForm::FormName,
+                    [&](QDialog* d) { cancel(d, static_cast<analysis::EWMAForm*>(d)->OptionCacle); });
+        }
+        click(c.tool);
+        EXPECT_TRUE(runner.unexpected.isEmpty());
+        QStringList shown;
+        if (tool == "mnuCV")
+            shown << analysis::ControlLimit::FormName;
+        if (c.step != Step::Limits)
+            shown << analysis::ControlData::FormName;
+        if (c.step == Step::Options)
+            shown << (tool == "mnuCUSUM" ? analysis::OptionForm::FormName
+                    : tool == "mnuCV"    ? analysis::CVEstimation::FormName
+                                         : analysis::EWMAForm::FormName);
+        EXPECT_EQ(runner.shown, shown);
+        EXPECT_EQ(transcript(), c.log);
+        EXPECT_EQ(openControlWindows(), 0);
+        EXPECT_EQ(current(), nullptr);
+    }
 }

@@ -9,9 +9,12 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/ui/SpinButton.h"
 #include "shell/DOEDoc.h"
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QTabWidget>
 
 #include <QLineEdit>
@@ -76,6 +79,49 @@ protected:
         return doc;
     }
     static double num(const grid::SheetModel& g, int col, int row) { return g.text(col, row).toDouble(); }
+    // Every report text reads in full: its width at its font is within its column, or within the block
+    // of columns it is merged across.
+    static void expectTextsFit(analysis::DataChart* w)
+    {
+        const grid::SheetModel& g = *w->DataView();
+        const grid::SheetView& view = *w->dataViewWidget();
+        const QList<grid::Block> merged = g.mergedBlocks();
+        for (int c = 1; c <= g.maxCols(); ++c)
+            for (int r = 1; r <= g.maxRows(); ++r) {
+                const QString text = g.text(c, r);
+                if (text.isEmpty())
+                    continue;
+                int lastCol = c;
+                for (const grid::Block& b : merged)
+                    if (b.col == c && b.row == r)
+                        lastCol = b.col2;
+                int pixels = 0;
+                for (int k = c; k <= lastCol; ++k)
+                    pixels += view.widthToPixels(g.colWidth(k));
+                const grid::CellStyle st = g.style(c, r);
+                QFont font(st.fontName);
+                font.setPointSizeF(st.fontSize);
+                EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), pixels) << c << "," << r << " " << text.toStdString();
+            }
+        EXPECT_GE(g.colWidth(1), 30);
+        for (int c = 2; c <= 5; ++c)
+            EXPECT_GE(g.colWidth(c), 23) << c;
+    }
+    // Saves the result window's chart page and report page as PNGs for a look, when ORVEX_SHOTS names
+    // a folder.
+    static void shot(analysis::DataChart* w, const QString& name)
+    {
+        const QByteArray dir = qgetenv("ORVEX_SHOTS");
+        if (dir.isEmpty() || !w)
+            return;
+        w->resize(1000, 700);
+        for (int page = 0; page < w->DataChartTab()->count(); ++page) {
+            w->DataChartTab()->setCurrentIndex(page);
+            QApplication::processEvents();
+            w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("%1-%2.png").arg(name).arg(page)));
+        }
+        w->DataChartTab()->setCurrentIndex(0);
+    }
 
     qsizetype logStart = 0;
 };
@@ -250,6 +296,8 @@ TEST_F(GageFixture, TwentyPartsAgainstIndependentComputation)
     EXPECT_EQ(g.text(2, 17), QStringLiteral("6"));
     EXPECT_EQ(g.text(2, 19), QStringLiteral(" Marginal"));
     EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    expectTextsFit(result());
+    shot(result(), QStringLiteral("gage-20x3x3"));
 }
 
 // Negative deviations count like any reading: a study of deviations equals the study of the readings.

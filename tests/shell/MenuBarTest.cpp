@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
+#include "platform/menubar/MenuBar.h"
 #include "shell/MenuLayout.h"
 
 #include <QAction>
@@ -12,8 +13,10 @@
 #include <QSet>
 #include <QComboBox>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 using MenuBarLayout = ShellFixture;
 
@@ -151,6 +154,35 @@ TEST_F(MenuBarLayout, ToolbarButtonsShowPicturesAndTheFontBoxWholeNames)
         const QImage img = band("barStandard")->tool(QString::fromLatin1(toolName))->action()->icon().pixmap(32, 32).toImage();
         EXPECT_FALSE(pictures.contains(img)) << toolName;
         pictures << img;
+    }
+    // The worksheet tools carry drawn pictures too: each differs from the generated letter tile the tool
+    // has without pictures (a bare menu bar made from the same layout) and from every other.
+    QMainWindow host;
+    menubar::MenuBar bare(&host);
+    bare.load(shell::menuLayout(), shell::controlWideTools());
+    QList<QImage> sheetPictures;
+    const std::pair<const char*, const char*> sheetTools[] = { { "barStandard", "mnuInsertRow" },
+        { "barStandard", "mnuDelRow" }, { "barStandard", "mnuInsertCol" }, { "barStandard", "mnuDelCol" },
+        { "barFormat", "mnuColor" }, { "barFormat", "mnuSort" }, { "barFormat", "mnuCellType" } };
+    for (const auto& [bandName, toolName] : sheetTools) {
+        SCOPED_TRACE(toolName);
+        const QString name = QString::fromLatin1(toolName);
+        const QImage img = band(bandName)->tool(name)->action()->icon().pixmap(32, 32).toImage();
+        const QImage tile = bare.band(QString::fromLatin1(bandName))->tool(name)->action()->icon().pixmap(32, 32).toImage();
+        EXPECT_FALSE(img.isNull());
+        EXPECT_NE(img, tile);
+        EXPECT_FALSE(sheetPictures.contains(img));
+        sheetPictures << img;
+    }
+    // For a look: the pictures side by side, four times their size, when ORVEX_SHOTS names a folder.
+    if (const QByteArray dir = qgetenv("ORVEX_SHOTS"); !dir.isEmpty()) {
+        QImage strip(32 * 4 * int(sheetPictures.size()), 32 * 4, QImage::Format_ARGB32);
+        strip.fill(Qt::white);
+        QPainter p(&strip);
+        for (int i = 0; i < sheetPictures.size(); ++i)
+            p.drawImage(QRect(i * 128, 0, 128, 128), sheetPictures[i]);
+        p.end();
+        strip.save(QString::fromLocal8Bit(dir) + QStringLiteral("/sheet-tools.png"));
     }
     // Names such as "MS Sans Serif" fit in the font box.
     QComboBox* box = band("barFormat")->tool(QStringLiteral("mnuFontName"))->comboBox();

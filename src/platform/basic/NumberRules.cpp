@@ -2,6 +2,7 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,46 +130,67 @@ QString numberText(double x)
     if (x == 0)
         return QStringLiteral("0");
 
+    // The value at 15 significant digits, then the fewest digits that still read back as it: two
+    // distinct 15-digit decimals never share a double, so this is x rounded to that many digits.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", x);
-    const double target = std::strtod(buf, nullptr);
-    // Fewest significant digits that still give the 15-digit value back.
-    int digits = 15;
-    for (int p = 1; p <= 15; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*e", p - 1, x);
-        if (std::strtod(buf, nullptr) == target) {
-            digits = p;
-            break;
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    // Near the largest double the 15-digit value is past the range: keep its 15 digits as they are.
+    double target = 0;
+    if (std::from_chars(buf, res.ptr, target).ec == std::errc{} && std::isfinite(target))
+        res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    // buf is "[-]d[.ddd]e[+-]xx": split mantissa digits and exponent.
+    const char* p = buf;
+    const char* const end = res.ptr;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char mantissa[32];
+    int digits = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            mantissa[digits++] = *p;
+    while (digits > 1 && mantissa[digits - 1] == '0')
+        --digits;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+
+    char out[64];
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    if (exponent >= 15 || exponent < -10) {
+        out[n++] = mantissa[0];
+        if (digits > 1) {
+            out[n++] = '.';
+            for (int i = 1; i < digits; ++i)
+                out[n++] = mantissa[i];
+        }
+        out[n++] = 'E';
+        out[n++] = exponent < 0 ? '-' : '+';
+        const int e = std::abs(exponent);
+        if (e < 10)
+            out[n++] = '0';
+        n = static_cast<int>(std::to_chars(out + n, out + sizeof out, e).ptr - out);
+    } else if (exponent < 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            out[n++] = '0';
+        for (int i = 0; i < digits; ++i)
+            out[n++] = mantissa[i];
+    } else if (digits <= exponent + 1) {
+        for (int i = 0; i < digits; ++i)
+            out[n++] = mantissa[i];
+        for (int i = digits; i < exponent + 1; ++i)
+            out[n++] = '0';
+    } else {
+        for (int i = 0; i < digits; ++i) {
+            if (i == exponent + 1)
+                out[n++] = '.';
+            out[n++] = mantissa[i];
         }
     }
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
-    // buf is "[-]d.ddde[+-]xx": split mantissa digits and exponent.
-    QString s = QString::fromLatin1(buf);
-    const int ePos = s.indexOf(u'e');
-    const int exponent = s.mid(ePos + 1).toInt();
-    QString mantissa = s.left(ePos);
-    const bool negative = mantissa.startsWith(u'-');
-    if (negative)
-        mantissa.remove(0, 1);
-    mantissa.remove(u'.');
-    while (mantissa.size() > 1 && mantissa.endsWith(u'0'))
-        mantissa.chop(1);
-
-    QString out;
-    if (exponent >= 15 || exponent < -10) {
-        out = mantissa.left(1);
-        if (mantissa.size() > 1)
-            out += u'.' + mantissa.mid(1);
-        out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
-               + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-    } else if (exponent < 0) {
-        out = QStringLiteral("0.") + QString(-exponent - 1, u'0') + mantissa;
-    } else if (mantissa.size() <= exponent + 1) {
-        out = mantissa + QString(exponent + 1 - mantissa.size(), u'0');
-    } else {
-        out = mantissa.left(exponent + 1) + u'.' + mantissa.mid(exponent + 1);
-    }
-    return negative ? u'-' + out : out;
+    return QString::fromLatin1(out, n);
 }
 
 }  // namespace basic

@@ -127,14 +127,16 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
         result.data.add(groupData.hi);
         result.drawn.add(groupData.lo);
         result.drawn.add(groupData.hi);
-        if (type == ChartType::Bar) {
-            if (n == 1) {
-                const double half = barSlotWidth(grp) / 2;
-                result.drawn.add(groupData.lo - half);
-                result.drawn.add(groupData.hi + half);
-            } else {
-                result.drawn.add(0.0);
-            }
+        // Bars and the bodies and ticks of high-low charts are drawn across their x value: the
+        // automatic x range keeps half a slot beyond the outer ones, so that they are drawn whole.
+        const bool acrossX = type == ChartType::Bar || type == ChartType::HiLo || type == ChartType::HiLoOpenClose
+            || type == ChartType::Candle;
+        if (n == 1 && acrossX) {
+            const double half = barSlotWidth(grp) / 2;
+            result.drawn.add(groupData.lo - half);
+            result.drawn.add(groupData.hi + half);
+        } else if (type == ChartType::Bar) {
+            result.drawn.add(0.0);
         }
     }
     cached = result;

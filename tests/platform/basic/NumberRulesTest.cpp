@@ -61,6 +61,29 @@ TEST(NumberRules, NumberTextShortestWithFifteenDigits)
         {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},        {123456.789, "123456.789"},
         {1.5e-7, "0.00000015"},  {1e20, "1E+20"}, {1.5e-12, "1.5E-12"}, {100, "100"},
         {-12345.678, "-12345.678"}, {2.0 / 3 * 1e6, "666666.666666667"},
+        // The ends of the plain form, a rounding that carries into a new digit, the smallest double.
+        {1e15, "1E+15"}, {99999999999999.95, "100000000000000"}, {1e-10, "0.0000000001"},
+        {-1e-11, "-1E-11"}, {123456789012345678.0, "1.23456789012346E+17"}, {5e-324, "5E-324"},
+        {0.125, "0.125"}, {74.00200000000001, "74.002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text));
+    }
+}
+
+// Values near digit and exponent boundaries, the texts computed in python3 ('%.14e' of the value, its
+// trailing zeros dropped, written plain for decimal exponents -10 to 14; the smallest subnormal reads
+// back from its one digit, repr(5e-324)). The largest double keeps its 15 digits though they overflow.
+TEST(NumberRules, NumberTextAtDigitAndExponentBoundaries)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {0.1 + 0.7, "0.8"}, {9.9999999999999995, "10"}, {1234567.89012345678, "1234567.89012346"},
+        {0.000123456789012345678, "0.000123456789012346"}, {5e-324, "5E-324"},
+        {1.7976931348623157e308, "1.79769313486232E+308"}, {999999999999999.9, "1E+15"}, {2.675, "2.675"},
+        {-1.005, "-1.005"}, {74.00619422, "74.00619422"}, {73.99380578 - 74, "-0.00619421999999759"},
+        {1e-10, "0.0000000001"}, {123456789012345.6, "123456789012346"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -197,6 +197,30 @@ TEST(ChartModelTest, BarsReachZeroAndHalfASlotAndPiesHaveNoAxes)
     EXPECT_EQ(m.bound(2, B::DataMax), 0);
 }
 
+// Box bodies and high-low ticks are drawn across their x value like bars: the automatic x range keeps
+// half a slot beyond the outer ones; the y range is the data's (no zero as for bars).
+TEST(ChartModelTest, HighLowBodiesGetHalfASlot)
+{
+    for (int type : { ChartType::Candle, ChartType::HiLoOpenClose, ChartType::HiLo }) {
+        SCOPED_TRACE(type);
+        ChartModel m;
+        ChartGroup& g = m.group(1);
+        g.setChartType(type);
+        g.setNumSeries(4);
+        for (int p = 1; p <= 3; ++p)
+            for (int s = 1; s <= 4; ++s) {
+                g.setX(s, p, 3 * p); // 3, 6, 9: slot 3
+                g.setY(s, p, 20 + 2 * p - s); // high 21 + 2p ... low 16 + 2p
+            }
+        EXPECT_EQ(m.bound(1, B::DataMin), 3);
+        EXPECT_EQ(m.bound(1, B::DataMax), 9);
+        EXPECT_EQ(m.bound(1, B::Min), 1.5);
+        EXPECT_EQ(m.bound(1, B::Max), 10.5);
+        EXPECT_EQ(m.bound(2, B::Min), 18);
+        EXPECT_EQ(m.bound(2, B::Max), 25);
+    }
+}
+
 TEST(ChartModelTest, SavedModelLoadsBackEqualWithEveryProperty)
 {
     const ChartModel original = everyPropertySet();

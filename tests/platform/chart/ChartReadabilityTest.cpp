@@ -255,3 +255,26 @@ TEST_F(ChartReadability, TickMarksFollowTheTickSpacing)
         between += s > ticks[0] && s < ticks[1];
     EXPECT_EQ(between, static_cast<int>(std::round(step / 2.5)) - 1);
 }
+
+// Box bodies at the ends of an automatic x axis are drawn whole: the axis keeps half a slot beyond them,
+// which on this 600-pixel chart is wider than half a 60-pixel body.
+TEST_F(ChartReadability, BoxBodiesAtTheAxisEndsAreDrawnWhole)
+{
+    ChartGroup& g = view.model().group(1);
+    g.setChartType(ChartType::Candle);
+    g.setNumSeries(4);
+    const double values[3][4] = { { 12, 4, 10, 6 }, { 14, 5, 11, 7 }, { 13, 3, 9, 5 } };
+    for (int p = 1; p <= 3; ++p)
+        for (int s = 1; s <= 4; ++s) {
+            g.setX(s, p, p);
+            g.setY(s, p, values[p - 1][s - 1]);
+        }
+    g.style(1).symbol.size = 60;
+    g.style(1).fill.pattern = FillPattern::None;
+    redraw();
+    const QRectF area = view.plotAreaRect();
+    const double first = view.pixelOfValue(1, 8).x();
+    const double last = view.pixelOfValue(3, 8).x();
+    EXPECT_GE(first - 30, area.left());
+    EXPECT_LE(last + 30, area.right());
+}

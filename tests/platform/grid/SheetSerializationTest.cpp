@@ -15,11 +15,11 @@ void buildFullSheet(SheetModel& m)
     m.setMaxCols(40);
     m.setMaxRows(3000);
     m.setColHeaderRows(2);
-    m.setColHeadersAutoText(1);
-    m.setColHeadersAutoTextIndex(0);
+    m.setColHeadersAutoText(2); // not the defaults, so that losing them shows
+    m.setColHeadersAutoTextIndex(1);
     m.setUserColAction(1);
     m.setAllowDragDrop(true);
-    m.setClipboardOptions(0);
+    m.setClipboardOptions(3);
     m.setTag(QStringLiteral("2;3;Factor A;Factor B"));
     m.setText(1, 1, QStringLiteral("12.5"));
     m.setText(2, 1, QStringLiteral("  blanks kept  "));
@@ -37,7 +37,7 @@ void buildFullSheet(SheetModel& m)
     m.setColHidden(6, true);
     m.setRowHidden(8, true);
     m.setRowHidden(HeaderRow2, true);
-    m.setDefaultFontSize(8.25);
+    m.setDefaultFontSize(9.75);
     m.setFontName(Block { 1, 1, 2, 2 }, QStringLiteral("Arial"));
     m.setFontBold(Block { 3, -1, 3, -1 }, true);
     m.setFontItalic(Block { -1, 9, -1, 9 }, true);
@@ -100,7 +100,10 @@ TEST(SheetSerialization, WholeSheetRoundTrips)
     EXPECT_EQ(b.foreColor(1, 1), 0x0000FFu);
     EXPECT_EQ(b.backColor(1, 1), 0xC0FFEEu);
     EXPECT_DOUBLE_EQ(b.fontSize(2, HeaderRow2), 10);
-    EXPECT_DOUBLE_EQ(b.fontSize(9, 9), 8.25);
+    EXPECT_DOUBLE_EQ(b.fontSize(9, 9), 9.75);
+    EXPECT_EQ(b.colHeadersAutoText(), 2);
+    EXPECT_EQ(b.colHeadersAutoTextIndex(), 1);
+    EXPECT_EQ(b.clipboardOptions(), 3);
     for (int col = 1; col <= 6; ++col)
         EXPECT_EQ(b.style(col, 3), a.style(col, 3)) << col;
     EXPECT_EQ(b.cellType(5, 3).picture, QByteArray("\x89PNG\r\n\x1a\n\0\1", 10));

@@ -1,0 +1,130 @@
+// The x-MR chart on 100,000 individual values and the xbar-s chart on a 1,000 x 25 block (equal
+// sizes) and on 1,000 rows of 20 to 25 values (varying sizes), each from the click on its tool to the
+// filled window: selection check, both dialogs (answered by script), block read, computation, grid and
+// charts.
+#include "Families.h"
+#include "analysis/ControlForm.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/menubar/MenuBar.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/Prompter.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QToolBar>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+// Fills the sheet once, then clicks the tool on the selected block for every iteration.
+void runChartClicks(benchmark::State& state, const QString& toolName, int rows, int cols,
+    const std::function<void(grid::SheetModel&)>& fillSheet)
+{
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedDialogRunner runner;
+    ui::setPrompter(&prompter);
+    ui::setDialogRunner(&runner);
+    {
+        shell::OrvexMainMDI main;
+        main.endProgram = [] {};
+        main.startUp(QString());
+        QApplication::processEvents();
+        auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
+        grid::SheetModel& sheet = *doc->OrvexSheet();
+        sheet.setMaxRows(std::max(sheet.maxRows(), rows));
+        fillSheet(sheet);
+        menubar::Tool* tool = main.OrvexMDI()->tool(toolName);
+
+        for (auto _ : state) {
+            sheet.setSelection(1, 1, cols, rows);
+            runner.expect(QStringLiteral("ControlTwoLimit"),
+                [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Okay"))->click(); });
+            runner.expect(QStringLiteral("ControlData"),
+                [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Ok"))->click(); });
+            tool->click();
+
+            state.PauseTiming();
+            auto* form = qobject_cast<analysis::ControlForm*>(main.state().CurrentControlForm.data());
+            if (!form || form->DataView()->maxRows() != rows + 13) {
+                const std::string why = ("no filled window: " + prompter.texts().join(u';')).toStdString();
+                state.SkipWithError(why.c_str());
+                break;
+            }
+            form->close();
+            main.mdiArea()->setActiveSubWindow(doc);
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    QApplication::processEvents();
+    ui::setPrompter(nullptr);
+    ui::setDialogRunner(nullptr);
+}
+
+void BM_XmrIndividuals(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    runChartClicks(state, QStringLiteral("mnuX-Rs"), rows, 1, [rows](grid::SheetModel& sheet) {
+        std::mt19937 gen(17);
+        std::normal_distribution<double> normal(74.0, 0.01);
+        for (int r = 1; r <= rows; ++r)
+            sheet.setText(1, r, QString::number(normal(gen), 'f', 4));
+    });
+}
+BENCHMARK(BM_XmrIndividuals)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_XbarSEqualSizes(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const int cols = static_cast<int>(state.range(1));
+    runChartClicks(state, QStringLiteral("mnuBarXS"), rows, cols, [rows, cols](grid::SheetModel& sheet) {
+        std::mt19937 gen(19);
+        std::normal_distribution<double> normal(50, 4);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                sheet.setText(c, r, QString::number(normal(gen), 'f', 3));
+    });
+}
+BENCHMARK(BM_XbarSEqualSizes)
+    ->Args({ 1000, 25 })
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void BM_XbarSVaryingSizes(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    runChartClicks(state, QStringLiteral("mnuBarXS"), rows, 25, [rows](grid::SheetModel& sheet) {
+        std::mt19937 gen(23);
+        std::normal_distribution<double> normal(50, 4);
+        std::uniform_int_distribution<int> size(20, 25);
+        for (int r = 1; r <= rows; ++r) {
+            const int n = size(gen);
+            for (int c = 1; c <= n; ++c)
+                sheet.setText(c, r, QString::number(normal(gen), 'f', 3));
+        }
+    });
+}
+BENCHMARK(BM_XbarSVaryingSizes)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    app::registerAllFamilies(); // the tool clicked has its row only once the families are registered
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

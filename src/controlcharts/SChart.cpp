@@ -1,0 +1,120 @@
+// The s chart computation.
+#include "controlcharts/SChart.h"
+
+#include "controlcharts/ControlChartFactors.h"
+#include "platform/basic/NumberRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace controlcharts {
+
+namespace {
+constexpr int SGridDecimals = 6; // the standard deviations in the grid and on the chart
+constexpr int SLimitDecimals = 12;
+constexpr int SLimitGridDecimals = 8;
+constexpr int SRowHeaderWidth = 6;
+
+double sRound(double x, int decimals)
+{
+    return basic::roundHalfEven(x, decimals);
+}
+} // namespace
+
+ControlWindowOutcome computeSChart(const SubgroupBlock& input)
+{
+    ControlWindowOutcome out;
+    const ParsedBlock block = parseBlock(input);
+    const int k = block.firstColumnCount();
+    if (k == 0) {
+        out.refusal = ChartRefusal { STexts::NoSubgroups, {}, false, false };
+        return out;
+    }
+
+    std::vector<double> devs(static_cast<std::size_t>(block.rows));
+    double devTotal = 0;
+    const int n = block.cols;
+    for (int r = 0; r < block.rows; ++r) {
+        double sum = 0;
+        for (int c = 0; c < block.cols; ++c) {
+            if (!block.data(r, c)) {
+                out.refusal = ChartRefusal { STexts::InvalidData, {}, false, true };
+                return out;
+            }
+            sum += block.value(r, c);
+        }
+        if (n == 1) {
+            out.refusal = ChartRefusal { STexts::SampleSize, {}, false, true };
+            return out;
+        }
+        // Two passes over the row: the deviations from the mean, corrected for the mean's rounding.
+        const double mean = sum / n;
+        double squares = 0, deviations = 0;
+        for (int c = 0; c < block.cols; ++c) {
+            const double d = block.value(r, c) - mean;
+            squares += d * d;
+            deviations += d;
+        }
+        const double s = std::sqrt(std::max(0.0, (squares - deviations * deviations / n) / (n - 1)));
+        devs[static_cast<std::size_t>(r)] = s;
+        devTotal += s;
+    }
+
+    const double sbar = devTotal / k;
+    const StdDevChartFactors f = *stdDevChartFactors(n);
+    const ControlLimitSet lim { sRound(f.B4 * sbar, SLimitDecimals), sbar, sRound(f.B3 * sbar, SLimitDecimals), 0, 0 };
+    // Values so large that their spread overflows are no valid data for a chart.
+    if (!limitsFinite(lim)) {
+        out.refusal = ChartRefusal { STexts::InvalidData, {}, false, true };
+        return out;
+    }
+
+    ControlWindowResult& w = out.result;
+    w.kind = ControlWindowKind::ChartTwoAndGrid;
+    w.startLine = STexts::Start;
+    w.completedLine = STexts::Completed;
+    w.sampleCount = k;
+    w.subgroupSize = n;
+
+    std::vector<double> gridDevs(devs.size()), shown(devs.size());
+    for (std::size_t i = 0; i < devs.size(); ++i) {
+        gridDevs[i] = sRound(devs[i], SGridDecimals);
+        shown[i] = shownValue(gridDevs[i]);
+    }
+
+    ControlChartSpec spec;
+    spec.shown = shown;
+    spec.limits = lim;
+    spec.lclSeries = LclSeriesRule::EveryPoint;
+    spec.zoneSeries = false;
+    spec.limitLabels = LimitLabelStyle::None;
+    spec.yTitle = QStringLiteral("s");
+    spec.rescale = RescaleConfig::SChart;
+    ControlChartOutcome chart = FillControlSeries(spec);
+    TestRulesChartTwo(chart, false);
+
+    w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("s")), k);
+    w.grid.rowHeaderWidth = SRowHeaderWidth;
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(k) * 5 + ControlGridLayout::LegendRowCount);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, gridDevs);
+    // A lower limit of 0 is no limit: its cells stay empty.
+    const double ucl = sRound(lim.UCL, SLimitGridDecimals), cl = sRound(lim.CL, SLimitGridDecimals);
+    const double lcl = sRound(lim.LCL, SLimitGridDecimals);
+    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(k) * 3);
+    const GridCell upper = numberCell(7, 0, ucl), centre = numberCell(8, 0, cl), lower = numberCell(9, 0, lcl);
+    for (int row = 1; row <= k; ++row) {
+        for (const GridCell* c : { &upper, &centre, &lower }) {
+            if (c == &lower && !(lim.LCL > 0))
+                continue;
+            w.grid.cells.push_back(*c);
+            w.grid.cells.back().row = row;
+        }
+    }
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+    CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
+
+    w.chartTwo = ControlChartPart { std::move(chart.chart), lim, {}, true };
+    return out;
+}
+
+} // namespace controlcharts
