@@ -3,6 +3,7 @@
 
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
+#include "chartprops/ChartPropertyApplyCommands.h"
 #include "chartprops/ChartPropertyForm.h"
 #include "platform/chart/ChartView.h"
 #include "platform/menubar/MenuBar.h"
@@ -134,8 +135,10 @@ void showChartProperty(shell::OrvexMainMDI& main)
     // Loading runs once per instance: Apply keeps the dialog and shows nothing again.
     const bool fresh = main.sharedForm(ChartPropertyForm::FormName) == nullptr;
     ChartPropertyForm& form = analysis::sharedForm<ChartPropertyForm>(main);
-    if (fresh)
+    if (fresh) {
         form.Form_Load();
+        connectApplyCommands(main, form);
+    }
     ui::showModal(&form);
 }
 

@@ -56,6 +56,7 @@ struct SheetData {
     bool allowDragDrop = false;
     int clipboardOptions = 0;
     QString tag;
+    std::map<QString, QString> sheetValues; // name -> text, none empty
 
     // Selection in drag order; without a block it is the active cell.
     Block sel { 1, 1, 1, 1 };

@@ -620,6 +620,20 @@ void SheetModel::setTag(const QString& tag)
     d->tag = tag;
 }
 
+QString SheetModel::sheetValue(const QString& name) const
+{
+    const auto it = d->sheetValues.find(name);
+    return it == d->sheetValues.end() ? QString() : it->second;
+}
+
+void SheetModel::setSheetValue(const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        d->sheetValues.erase(name);
+    else if (d->sheetValues.contains(name) || d->sheetValues.size() < size_t(MaxSheetValues))
+        d->sheetValues[name] = value;
+}
+
 // --- selection -------------------------------------------------------------------------------------------
 
 int SheetModel::selBlockCol() const

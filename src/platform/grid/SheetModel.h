@@ -107,6 +107,11 @@ public:
     void setClipboardOptions(int options);
     QString tag() const;
     void setTag(const QString& tag);
+    // Named texts a window keeps with its sheet beyond the cells (a study's settings), saved with it.
+    // An empty text removes the name. At most MaxSheetValues names are kept.
+    QString sheetValue(const QString& name) const;
+    void setSheetValue(const QString& name, const QString& value);
+    static constexpr int MaxSheetValues = 100;
 
     // --- selection (drag order kept; -1 pairs for whole rows, columns, sheet) -----------------------
     int selBlockCol() const;
@@ -183,6 +188,9 @@ public:
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);
+    // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
+    // other sheet is left with this one's former contents.
+    void adoptContents(SheetModel& other);
 
     // --- Qt model ------------------------------------------------------------------------------------
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
