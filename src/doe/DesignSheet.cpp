@@ -40,7 +40,7 @@ void buttonRow(grid::SheetModel& s, int row, int cols)
             s.setBackColor(cell, ButtonFaceGrey);
             s.setCellType(cell, grid::CellType::pictureOf({}));
         } else {
-            s.setCellType(cell, grid::CellType::button(StartButtonCaption));
+            s.setCellType(cell, grid::CellType::button(StartButtonCaption, 5));
             s.setForeColor(cell, StartCaptionRed);
         }
     }

@@ -114,7 +114,7 @@ void layoutGageSheet(grid::SheetModel& s, const GageSize& size)
             s.setBackColor(cell, gageButtonFace);
             s.setCellType(cell, grid::CellType::pictureOf({}));
         } else {
-            s.setCellType(cell, grid::CellType::button(GageStartCaption));
+            s.setCellType(cell, grid::CellType::button(GageStartCaption, 5));
             s.setForeColor(cell, gageCaptionRed);
         }
     }

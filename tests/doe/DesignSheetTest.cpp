@@ -20,6 +20,7 @@ void expectButtonRow(const grid::SheetModel& s, int row, int cols)
     }
     EXPECT_EQ(s.cellType(cols, row).kind, grid::CellKind::Button);
     EXPECT_EQ(s.cellType(cols, row).buttonText, QStringLiteral("Start ANOVA"));
+    EXPECT_EQ(s.cellType(cols, row).buttonShadow, 5);
     EXPECT_EQ(s.foreColor(cols, row), chart::rgb(255, 0, 0));
     EXPECT_EQ(s.rowHeight(row), 25);
 }

@@ -153,6 +153,7 @@ TEST_F(GageFixture, DefaultStudyLaysOutTheSheet)
     }
     EXPECT_EQ(s.cellType(10, 10).buttonText, QStringLiteral("Start analysis"));
     EXPECT_EQ(s.cellType(10, 10).kind, grid::CellKind::Button);
+    EXPECT_EQ(s.cellType(10, 10).buttonShadow, 5);
     EXPECT_NE(s.cellType(9, 10).kind, grid::CellKind::Button);
     EXPECT_TRUE(newLog().join("").isEmpty());
 }

@@ -81,6 +81,12 @@ void SheetCellDelegate::paint(
     case CellKind::Button: {
         QStyleOptionButton button;
         button.rect = r.adjusted(1, 1, -1, -1);
+        // The shadow falls below and to the right; the face keeps at least a third of the cell.
+        const int shadow = std::clamp(st.cellType.buttonShadow, 0, std::min(r.width(), r.height()) / 3);
+        if (shadow > 0) {
+            button.rect.adjust(0, 0, -shadow, -shadow);
+            painter->fillRect(button.rect.translated(shadow, shadow), QColor(128, 128, 128));
+        }
         button.text = st.cellType.buttonText;
         button.state = QStyle::State_Enabled
             | (col == pressedCol_ && row == pressedRow_ ? QStyle::State_Sunken : QStyle::State_Raised);

@@ -79,6 +79,7 @@ constexpr auto ShowSymbol = QLatin1StringView("showSymbol");
 constexpr auto CurrencySymbol = QLatin1StringView("currencySymbol");
 constexpr auto CharSet = QLatin1StringView("charSet");
 constexpr auto ButtonText = QLatin1StringView("buttonText");
+constexpr auto ButtonShadow = QLatin1StringView("buttonShadow");
 constexpr auto Picture = QLatin1StringView("picture");
 } // namespace attr
 
@@ -182,6 +183,8 @@ void writeRecord(QXmlStreamWriter& w, const FormatRecord& r)
         writeFreeText(w, attr::CurrencySymbol, t.currencySymbol);
         w.writeAttribute(attr::CharSet, QString::number(int(t.charSet)));
         writeFreeText(w, attr::ButtonText, t.buttonText);
+        if (t.buttonShadow != 0)
+            w.writeAttribute(attr::ButtonShadow, QString::number(t.buttonShadow));
         if (!t.picture.isEmpty())
             w.writeAttribute(attr::Picture, QString::fromLatin1(t.picture.toBase64()));
     }
@@ -227,6 +230,7 @@ FormatRecord readRecord(const QXmlStreamAttributes& a)
         t.currencySymbol = readFreeText(a, attr::CurrencySymbol, t.currencySymbol);
         t.charSet = CharSet(std::clamp(a.value(attr::CharSet).toInt(), 0, 3));
         t.buttonText = readFreeText(a, attr::ButtonText);
+        t.buttonShadow = std::clamp(a.value(attr::ButtonShadow).toInt(), 0, MaxButtonShadow);
         t.picture = QByteArray::fromBase64(a.value(attr::Picture).toLatin1());
         return t;
     });

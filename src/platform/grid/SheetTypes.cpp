@@ -45,11 +45,12 @@ CellType CellType::text(CharSet charSet)
     return t;
 }
 
-CellType CellType::button(const QString& caption)
+CellType CellType::button(const QString& caption, int shadow)
 {
     CellType t;
     t.kind = CellKind::Button;
     t.buttonText = caption;
+    t.buttonShadow = shadow;
     return t;
 }
 

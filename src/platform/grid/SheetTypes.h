@@ -20,6 +20,7 @@ inline constexpr int MaxGridSize = 1000000;
 inline constexpr double MaxColWidth = 1000.0;
 inline constexpr double MaxRowHeight = 1000.0;
 inline constexpr double MaxFontSize = 1000.0;
+inline constexpr int MaxButtonShadow = 100; // pixels; a larger stored depth is a damaged file
 // Row 0 addresses the first column-header row, as the result grids write their captions there.
 inline constexpr int HeaderRowAlias = 0;
 // A sheet may have several row-header columns; row-header column c (from 0 at the left) is addressed as
@@ -62,6 +63,7 @@ struct CellType {
     QString currencySymbol = QStringLiteral("$");
     CharSet charSet = CharSet::Ascii; // text
     QString buttonText; // button caption
+    int buttonShadow = 0; // button: depth of its shadow in pixels, below and to the right
     QByteArray picture; // picture: encoded image bytes (PNG, JPEG, BMP)
 
     bool operator==(const CellType&) const = default;
@@ -71,7 +73,7 @@ struct CellType {
     static CellType currency(
         int decPlaces, bool showSeparator, bool showSymbol, const QString& symbol = QStringLiteral("$"));
     static CellType text(CharSet charSet);
-    static CellType button(const QString& caption);
+    static CellType button(const QString& caption, int shadow = 0);
     static CellType pictureOf(const QByteArray& imageBytes);
 };
 

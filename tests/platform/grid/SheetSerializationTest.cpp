@@ -50,7 +50,7 @@ void buildFullSheet(SheetModel& m)
     m.setCellType(Block::cell(1, 3), CellType::number(2, true));
     m.setCellType(Block::cell(2, 3), CellType::currency(1, false, true, QStringLiteral("$")));
     m.setCellType(Block::cell(3, 3), CellType::text(CharSet::Alphanumeric));
-    m.setCellType(Block::cell(4, 3), CellType::button(QStringLiteral("Start ANOVA")));
+    m.setCellType(Block::cell(4, 3), CellType::button(QStringLiteral("Start ANOVA"), 5));
     m.setCellType(Block::cell(5, 3), CellType::pictureOf(QByteArray("\x89PNG\r\n\x1a\n\0\1", 10)));
     m.setMaxTextLength(Block::cell(6, 3), 12);
     m.setSelection(4, 20, 2, 1);
@@ -106,6 +106,7 @@ TEST(SheetSerialization, WholeSheetRoundTrips)
     EXPECT_EQ(b.clipboardOptions(), 3);
     for (int col = 1; col <= 6; ++col)
         EXPECT_EQ(b.style(col, 3), a.style(col, 3)) << col;
+    EXPECT_EQ(b.cellType(4, 3).buttonShadow, 5);
     EXPECT_EQ(b.cellType(5, 3).picture, QByteArray("\x89PNG\r\n\x1a\n\0\1", 10));
     EXPECT_EQ(b.selection(), (Block { 4, 20, 2, 1 }));
     EXPECT_TRUE(b.isBlockSelected());

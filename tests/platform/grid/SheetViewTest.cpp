@@ -232,6 +232,22 @@ TEST_F(SheetViewTest, ButtonCellEmitsOnClick)
     EXPECT_EQ(buttons.count(), 1);
 }
 
+// A button with a shadow draws it grey along its lower right edge; one without shows the cell there.
+TEST_F(SheetViewTest, ButtonShadowIsDrawnBelowAndRight)
+{
+    model.setRowHeight(3, 25);
+    model.setCellType(Block::cell(2, 3), CellType::button(QStringLiteral("Start ANOVA"), 5));
+    model.setCellType(Block::cell(4, 3), CellType::button(QStringLiteral("Start ANOVA")));
+    QApplication::processEvents();
+    const QImage shot = view.viewport()->grab().toImage();
+    const auto nearCorner = [&](int col) {
+        const QRect r = view.visualRect(model.cellIndex(col, 3));
+        return shot.pixelColor(r.right() - 3, r.bottom() - 3);
+    };
+    EXPECT_EQ(nearCorner(2), QColor(128, 128, 128));
+    EXPECT_NE(nearCorner(4), QColor(128, 128, 128));
+}
+
 TEST_F(SheetViewTest, HeaderClickSortsOnlyWhenAsked)
 {
     model.setText(1, 1, QStringLiteral("3"));
