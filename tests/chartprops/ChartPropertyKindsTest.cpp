@@ -228,3 +228,44 @@ TEST_F(ChartPropertyKinds, EveryControlChartKindLoadsKeepsAndTakesAnEdit)
         EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
     }
 }
+
+// Subgroups of different sizes: both xbar-s charts draw their limits (and the upper one its zone lines) as
+// steps in chart group 2, so the limit and zone frames must reach the steps the user sees.
+TEST_F(ChartPropertyKinds, XbarSVaryingSizesLimitAndZoneEditsReachTheSteps)
+{
+    for (const bool upper : { true, false }) {
+        SCOPED_TRACE(upper ? "upper" : "lower");
+        TearDown();
+        SetUp();
+        fill({ { "74.002", "74.011", "73.995", "74.004" }, { "74.008", "73.992", "", "" },
+            { "73.998", "74.006", "74.001", "" }, { "74.012", "73.989", "74.003", "74.000" } });
+        select(1, 1, 4, 4);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarXS");
+        analysis::ControlForm* w = current();
+        ASSERT_NE(w, nullptr);
+        chart::ChartView* view = upper ? w->ChartOne() : w->ChartTwo();
+        chart::ChartModel& m = view->model();
+        ASSERT_GE(m.group(2).numSeries(), upper ? 4 : 2);
+        const QByteArray before = m.save();
+        kindsWithDialog(view, [](ChartPropertyForm& f) { f.CmdOk->click(); });
+        EXPECT_EQ(m.save(), before);
+
+        kindsWithDialog(view, [upper](ChartPropertyForm& f) {
+            f.LineBackColor[1]->setColor(chart::rgb(0, 0, 255));
+            f.LineSize[1]->setCurrentText(QStringLiteral("3"));
+            if (upper)
+                f.LineBackColor[3]->setColor(chart::rgb(0, 128, 0));
+            f.CmdOk->click();
+        });
+        for (int s : { 1, 2 }) {
+            EXPECT_EQ(m.group(2).style(s).line.color, chart::rgb(0, 0, 255)) << s;
+            EXPECT_EQ(m.group(2).style(s).line.width, 3) << s;
+        }
+        if (upper)
+            for (int s : { 3, 4 })
+                EXPECT_EQ(m.group(2).style(s).line.color, chart::rgb(0, 128, 0)) << s;
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
+    }
+}
