@@ -117,7 +117,7 @@ DataChart* DataChart::create(shell::OrvexMainMDI& main, const QString& band, con
     return createWithCaption(main, caption, kind);
 }
 
-void DataChart::showFilled()
+void DataChart::showFilled(int firstPage)
 {
     const QString kind = tag();
     {
@@ -130,7 +130,7 @@ void DataChart::showFilled()
             tab_->setTabVisible(1, false);
             tab_->setCurrentIndex(0);
         } else {
-            tab_->setCurrentIndex(0);
+            tab_->setCurrentIndex(firstPage == 1 ? 1 : 0);
         }
         currentPage_ = tab_->currentIndex();
     }

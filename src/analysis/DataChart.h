@@ -29,8 +29,9 @@ public:
     static DataChart* create(shell::OrvexMainMDI& main, const QString& band, const QString& tool,
                              const QString& kind);
     static DataChart* createWithCaption(shell::OrvexMainMDI& main, const QString& caption, const QString& kind);
-    // Pages by kind and the window shown.
-    void showFilled();
+    // Pages by kind and the window shown; a chart-and-grid window opens on the chart page unless the
+    // analysis names the data page (1).
+    void showFilled(int firstPage = 0);
     void giveUp();
 
     chart::ChartView* DataChartView() const { return chart_; }

@@ -59,6 +59,10 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
     grid.captions = captions;
     if (kind == ControlWindowKind::ChartTwoAndGrid)
         grid.hiddenColumns = { 1, 2, 3, 4, 5 };
+    // Room for every cell the grid can get, taken once: a list of a million cells is not moved while
+    // it fills. Pages never written take no memory.
+    grid.cells.reserve(static_cast<std::size_t>(grid.maxCols) * static_cast<std::size_t>(std::max(sampleCount, 0))
+        + ControlGridLayout::LegendRowCount);
     return grid;
 }
 

@@ -127,6 +127,8 @@ void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const 
 
 void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
 {
+    // Views hear once about the whole grid, not once per cell and format.
+    const grid::SheetModel::Batch batch(sheet);
     sheet.setMaxCols(content.maxCols);
     sheet.setMaxRows(content.maxRows);
 

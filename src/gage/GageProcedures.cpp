@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace gage {
 
@@ -38,8 +39,23 @@ const QString gageConfirmation = QStringLiteral("Confirmation Data");
 const QString gageInvalid = QStringLiteral("Please, input valid data");
 const QString gageCancelLine = QStringLiteral("Cancel Gagre R&R study");
 // Each sheet keeps the tolerance it was designed with, so a later study with another tolerance does
-// not change the report of an earlier sheet.
-const char* const gageToleranceProperty = "GageTolerance";
+// not change the report of an earlier sheet. It is kept in the sheet, so a saved project keeps it too.
+const QString gageToleranceName = QStringLiteral("GageTolerance");
+
+void gageKeepTolerance(grid::SheetModel& sheet, double tolerance)
+{
+    sheet.setSheetValue(gageToleranceName, QString::number(tolerance, 'g', 17));
+}
+
+// The sheet's own tolerance; nothing when it keeps none or keeps no number above 0.
+std::optional<double> gageKeptTolerance(const grid::SheetModel& sheet)
+{
+    bool ok = false;
+    const double v = sheet.sheetValue(gageToleranceName).toDouble(&ok);
+    if (!ok || !std::isfinite(v) || !(v > 0))
+        return std::nullopt;
+    return v;
+}
 constexpr quint32 gageBlue = chart::rgb(0, 0, 255);
 constexpr quint32 gageRed = chart::rgb(255, 0, 0);
 
@@ -285,7 +301,7 @@ void GageDesign(shell::OrvexMainMDI& main, short kind)
     size.P = int(std::llround(p.GageParts));
     size.A = p.GageAppraisers;
     layoutGageSheet(*doc->DOESheet(), size);
-    doc->setProperty(gageToleranceProperty, p.GageTolerance);
+    gageKeepTolerance(*doc->DOESheet(), p.GageTolerance);
     doc->setCaption(GageDesignCaption);
     doc->sheetView()->setVisible(true);
     main.addDocumentWindow(doc);
@@ -305,10 +321,10 @@ void GageRRAnalysis(shell::OrvexMainMDI& main)
     GageParameters& params = gageParameters(main);
     if (size)
         params.GageReplicates = size->r;
-    const QVariant kept = doc->property(gageToleranceProperty);
-    const double tolerance = kept.isValid() && !rebuilt ? kept.toDouble() : 1.0;
+    const std::optional<double> kept = gageKeptTolerance(sheet);
+    const double tolerance = kept && !rebuilt ? *kept : 1.0;
     if (rebuilt)
-        doc->setProperty(gageToleranceProperty, tolerance);
+        gageKeepTolerance(sheet, tolerance);
     // A Tag that does not describe the grid, or counts the study cannot estimate from, are refused
     // before any cell is read.
     if (!size || size->P < 2 || size->A < 2 || size->r < 2 || size->A > 15 || size->r > 15

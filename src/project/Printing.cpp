@@ -5,15 +5,18 @@
 #include "analysis/DataChart.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QFontMetrics>
+#include <qcustomplot.h>
 #include <QMdiArea>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTabWidget>
 
@@ -59,7 +62,9 @@ std::shared_ptr<QPrinter> chartPrinterOf()
 {
     if (chartPrinterHook())
         return chartPrinterHook()();
-    return std::make_shared<QPrinter>(QPrinter::HighResolution);
+    // At screen resolution the chart's point-sized texts keep their size against its pixel geometry; at
+    // a high resolution they came out many times too large. The output stays vector drawing either way.
+    return std::make_shared<QPrinter>(QPrinter::ScreenResolution);
 }
 
 // The grid laid out in printer pixels: column widths and row heights from the model, pages cut where the
@@ -268,6 +273,55 @@ void FilePrint(shell::OrvexMainMDI& main)
         else if (page == 1)
             printGridThroughDialog(*result->DataView());
     }
+}
+
+void PrintPreview(shell::OrvexMainMDI& main)
+{
+    shell::DocumentWindow* target = printTargetWindow(main);
+    if (!target)
+        return;
+    const grid::SheetModel* sheet = nullptr;
+    std::vector<chart::ChartView*> charts;
+    if (auto* doc = qobject_cast<shell::OrvexDoc*>(target)) {
+        sheet = doc->OrvexSheet();
+    } else if (auto* design = qobject_cast<shell::DOEDoc*>(target)) {
+        sheet = design->DOESheet();
+    } else if (auto* control = qobject_cast<analysis::ControlForm*>(target)) {
+        if (control->ControlTab()->currentIndex() == 1)
+            sheet = control->DataView();
+        else
+            for (chart::ChartView* view : { control->ChartOne(), control->ChartTwo() })
+                if (view->isVisibleTo(control))
+                    charts.push_back(view);
+    } else if (auto* result = qobject_cast<analysis::DataChart*>(target)) {
+        if (result->DataChartTab()->currentIndex() == 1)
+            sheet = result->DataView();
+        else
+            charts.push_back(result->DataChartView());
+    }
+    if (!sheet && charts.empty())
+        return;
+    QPrinter printer(charts.empty() ? QPrinter::HighResolution : QPrinter::ScreenResolution); // as print's
+    QPrintPreviewDialog dialog(&printer, &main);
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [sheet, charts](QPrinter* p) {
+        if (sheet) {
+            printGridPages(*sheet, *p, 0, 0, 1);
+            return;
+        }
+        QCPPainter painter;
+        if (!painter.begin(p))
+            return;
+        const QRectF page = p->pageRect(QPrinter::DevicePixel);
+        for (size_t i = 0; i < charts.size(); ++i) {
+            if (i > 0)
+                p->newPage();
+            charts[i]->printOn(painter, QRectF(QPointF(0, 0), page.size()));
+        }
+        painter.end();
+    });
+    ui::showModal(&dialog);
 }
 
 void ChartPrint(shell::OrvexMainMDI& main)

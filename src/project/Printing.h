@@ -42,6 +42,9 @@ bool printGridPages(const grid::SheetModel& sheet, QPrinter& printer, int fromPa
 
 // File > Print (mnuPrint, mnuWorkSheetPrint) and Print chart (mnuChartPrint).
 void FilePrint(shell::OrvexMainMDI& main);
+// The pages File > Print would print for the window of ActiveChildHwnd, in a print preview dialog
+// ("PrintPreview"): a grid's pages, or the charts of the chart page, one a page.
+void PrintPreview(shell::OrvexMainMDI& main);
 void ChartPrint(shell::OrvexMainMDI& main);
 
 } // namespace project

@@ -14,14 +14,23 @@ constexpr int NameTailLength = 12;
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
-bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why)
+// Loads a part into a new model, kept in slot when one is given.
+bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, LoadedParts* into, int chartSlot)
 {
     if (isChart) {
-        chart::ChartModel m;
-        return m.load(bytes, why);
+        auto m = std::make_shared<chart::ChartModel>();
+        if (!m->load(bytes, why))
+            return false;
+        if (into)
+            (chartSlot == 2 ? into->chartTwo : into->chartOne) = std::move(m);
+        return true;
     }
-    grid::SheetModel m;
-    return m.load(bytes, why);
+    auto m = std::make_shared<grid::SheetModel>();
+    if (!m->load(bytes, why))
+        return false;
+    if (into)
+        into->grid = std::move(m);
+    return true;
 }
 
 void setProjectError(QString* error, const QString& why)
@@ -106,6 +115,14 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error)
 
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error)
 {
+    return readProject(bytes, error, nullptr);
+}
+
+std::optional<std::vector<SavedWindow>> readProject(
+    const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
+{
+    if (loaded)
+        loaded->clear();
     QString why;
     const std::optional<archive::Archive> project = archive::Archive::fromBytes(bytes, &why);
     if (!project) {
@@ -130,10 +147,12 @@ std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QSt
         }
         w.caption = name.mid(1, name.size() - 1 - NameTailLength);
         const std::vector<PartSpec> parts = partsOf(w.kind);
+        LoadedParts models;
+        LoadedParts* into = loaded ? &models : nullptr;
         if (parts.empty()) {
             const bool isChart = w.kind == u"1";
             (isChart ? w.chartOne : w.grid) = data;
-            if (!projectPartLoads(data, isChart, &why)) {
+            if (!projectPartLoads(data, isChart, &why, into, 1)) {
                 setProjectError(error, QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                 return std::nullopt;
             }
@@ -148,7 +167,8 @@ std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QSt
             for (size_t k = 0; k < parts.size(); ++k) {
                 const int partPosition = int(parts.size() - 1 - k);
                 const QByteArray part = *partArchive->extract(partArchive->entryName(partPosition));
-                if (!projectPartLoads(part, parts[k].isChart, &why)) {
+                const int chartSlot = parts[k].field == &SavedWindow::chartTwo ? 2 : 1;
+                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot)) {
                     setProjectError(error, QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                     return std::nullopt;
                 }
@@ -156,6 +176,8 @@ std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QSt
             }
         }
         out.push_back(std::move(w));
+        if (loaded)
+            loaded->push_back(std::move(models));
     }
     return out;
 }

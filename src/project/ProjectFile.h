@@ -4,8 +4,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace chart {
+class ChartModel;
+}
+namespace grid {
+class SheetModel;
+}
 
 namespace project {
 
@@ -33,6 +41,17 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error 
 // first). Entries of a kind that is not rebuilt (3, 9) are passed over. Nothing for a file that is
 // no project or is damaged anywhere, with error saying why.
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error = nullptr);
+
+// The models a window's parts were loaded into while the project was checked, so that the windows are
+// rebuilt from them without reading every part a second time. Empty where the kind has no such part.
+struct LoadedParts {
+    std::shared_ptr<grid::SheetModel> grid;
+    std::shared_ptr<chart::ChartModel> chartOne;
+    std::shared_ptr<chart::ChartModel> chartTwo;
+};
+// As readProject; loaded gets one entry per window returned, in the same order.
+std::optional<std::vector<SavedWindow>> readProject(
+    const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded);
 
 // The entry name of a window: kind digit, caption (trimmed for kind "1"), stem, extension.
 QString entryName(const SavedWindow& w, const QString& stem);

@@ -82,15 +82,17 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
     return s;
 }
 
-// The document state of the menus, when the close of the last document window left them empty.
+// The document state of the menus after the rebuild: closing the last window emptied them, and activating
+// a rebuilt window sets only the tools that follow its kind (Tools, Graph, Analysis), so the rest comes
+// back here. With no window rebuilt the menus stay as the empty program has them.
 void restoreDocumentMenus(shell::OrvexMainMDI& main)
 {
+    bool anyWindow = false;
+    for (shell::DocumentWindow* w : main.documentWindows())
+        anyWindow = anyWindow || !w->isUnloaded();
+    if (!anyWindow)
+        return;
     menubar::MenuBar* bar = main.OrvexMDI();
-    menubar::Band* mainBand = bar->band(QStringLiteral("mnuMain"));
-    const QStringList mainTools { "mnuEdit", "mnuTool", "mnuGraph", "mnuAnalysis", "mnuView", "mnuWindow" };
-    for (const QString& name : mainTools)
-        if (menubar::Tool* t = mainBand->tool(name); t && t->enabled())
-            return;
     menubar::Band* file = bar->band(QStringLiteral("mnuFile"));
     for (const char* name : { "mnuSave", "mnuSaveAs", "mnuDataImport", "mnuDataExport", "mnuPrint" })
         if (menubar::Tool* t = file->tool(QString::fromLatin1(name)))
@@ -100,12 +102,26 @@ void restoreDocumentMenus(shell::OrvexMainMDI& main)
     for (const char* name : { "miVStandardToolbar", "miVFormatToolbar" })
         if (menubar::Tool* t = bar->tool(QString::fromLatin1(name)))
             t->setChecked(true);
-    for (const QString& name : mainTools)
-        if (menubar::Tool* t = mainBand->tool(name))
+    menubar::Band* mainBand = bar->band(QStringLiteral("mnuMain"));
+    for (const char* name : { "mnuEdit", "mnuView", "mnuWindow" })
+        if (menubar::Tool* t = mainBand->tool(QString::fromLatin1(name)))
             t->setEnabled(true);
 }
 
-void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
+// The models a part was loaded into while the file was checked; the window takes them over.
+void takeGrid(grid::SheetModel* target, const LoadedParts& parts)
+{
+    if (parts.grid)
+        target->adoptContents(*parts.grid);
+}
+void takeChart(chart::ChartView* view, const std::shared_ptr<chart::ChartModel>& part)
+{
+    if (part)
+        view->model().adopt(std::move(*part));
+    view->refresh();
+}
+
+void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const LoadedParts& parts)
 {
     shell::SharedState& st = main.state();
     const QString& kind = s.kind;
@@ -115,7 +131,7 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
         st.CurrentWorkSheet = doc;
         st.CloseWithoutPrompt = false;
         doc->setTag(kind);
-        doc->OrvexSheet()->load(s.grid);
+        takeGrid(doc->OrvexSheet(), parts);
         doc->setCaption(s.caption);
         main.addDocumentWindow(doc);
         doc->show();
@@ -123,36 +139,36 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s)
         auto* doc = new shell::DOEDoc(&main);
         st.CurrentDesignSheet = doc;
         st.CloseWithoutPrompt = false;
-        doc->DOESheet()->load(s.grid);
+        takeGrid(doc->DOESheet(), parts);
         doc->setCaption(s.caption);
         main.addDocumentWindow(doc);
         doc->show();
     } else if (kind == u"0" || kind == u"1" || kind == u"2") {
         analysis::DataChart* w = analysis::DataChart::createWithCaption(main, s.caption, kind);
         if (kind != shell::WindowKind::KindChartOnly)
-            w->DataView()->load(s.grid);
-        if (kind != shell::WindowKind::KindGridOnly) {
-            w->DataChartView()->model().load(s.chartOne);
-            w->DataChartView()->refresh();
-        }
+            takeGrid(w->DataView(), parts);
+        if (kind != shell::WindowKind::KindGridOnly)
+            takeChart(w->DataChartView(), parts.chartOne);
         w->showFilled();
     } else {
         analysis::ControlForm* w = analysis::ControlForm::create(main, QString(), kind);
         w->setCaption(s.caption);
-        w->DataView()->load(s.grid);
-        if (kind != shell::WindowKind::KindChartTwoAndGrid) {
-            w->ChartOne()->model().load(s.chartOne);
-            w->ChartOne()->refresh();
-        }
-        if (kind != shell::WindowKind::KindChartOneAndGrid) {
-            w->ChartTwo()->model().load(s.chartTwo);
-            w->ChartTwo()->refresh();
-        }
+        takeGrid(w->DataView(), parts);
+        if (kind != shell::WindowKind::KindChartTwoAndGrid)
+            takeChart(w->ChartOne(), parts.chartOne);
+        if (kind != shell::WindowKind::KindChartOneAndGrid)
+            takeChart(w->ChartTwo(), parts.chartTwo);
         w->showFilled();
     }
 }
 
-std::optional<std::vector<SavedWindow>> readProjectFile(const QString& path, QString* error)
+// A project read and checked whole: its windows and the models their parts were loaded into.
+struct ReadProject {
+    std::vector<SavedWindow> windows;
+    std::vector<LoadedParts> parts;
+};
+
+std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -171,7 +187,12 @@ std::optional<std::vector<SavedWindow>> readProjectFile(const QString& path, QSt
             *error = QStringLiteral("the file could not be read whole");
         return std::nullopt;
     }
-    return readProject(bytes, error);
+    ReadProject read;
+    std::optional<std::vector<SavedWindow>> windows = readProject(bytes, error, &read.parts);
+    if (!windows)
+        return std::nullopt;
+    read.windows = std::move(*windows);
+    return read;
 }
 
 // Closes every document window; false when one stayed open.
@@ -187,14 +208,14 @@ bool closeDocumentWindows(shell::OrvexMainMDI& main)
     return true;
 }
 
-void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const std::vector<SavedWindow>& windows)
+void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const ReadProject& project)
 {
     shell::SharedState& st = main.state();
     const QFileInfo info(path);
     st.ProjectFolder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
     st.ProjectPath = path;
-    for (const SavedWindow& w : windows)
-        rebuildWindow(main, w);
+    for (size_t i = 0; i < project.windows.size(); ++i)
+        rebuildWindow(main, project.windows[i], project.parts[i]);
     main.setCaption(path);
     restoreDocumentMenus(main);
 }
@@ -260,7 +281,7 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    const std::optional<std::vector<SavedWindow>> windows = readProjectFile(path, error);
+    const std::optional<ReadProject> windows = readProjectFile(path, error);
     if (!windows)
         return false;
     if (!closeDocumentWindows(main)) {
@@ -307,7 +328,7 @@ void FileOpen(shell::OrvexMainMDI& main)
     }
     // The whole file is read and checked before anything is asked or closed.
     QString error;
-    const std::optional<std::vector<SavedWindow>> windows = readProjectFile(path, &error);
+    const std::optional<ReadProject> windows = readProjectFile(path, &error);
     if (!windows) {
         projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
@@ -519,6 +540,8 @@ void registerProject(shell::CommandTable& table)
         [](shell::OrvexMainMDI& main) { FilePrint(main); } });
     table.add({ QStringLiteral("mnuChartPrint"), shell::CommandRow::NoMode,
         [](shell::OrvexMainMDI& main) { ChartPrint(main); } });
+    // No menu tool asks for the preview; it is there for a caller by name.
+    table.addProcedure(QStringLiteral("PrintPreview"), [m](bool) { PrintPreview(*m); });
     table.add({ QStringLiteral("mnuDB"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { DBConnect(main); } });
 }
 

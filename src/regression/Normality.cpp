@@ -1,6 +1,7 @@
 #include "regression/Normality.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/statlib/Distributions.h"
 #include "platform/statlib/NormalScores.h"
 #include "platform/statlib/ShapiroWilk.h"
 
@@ -9,15 +10,34 @@
 
 namespace regression {
 
+std::vector<double> normalScores(int n)
+{
+    std::vector<double> m(static_cast<std::size_t>(std::max(n, 0)));
+    const double count = static_cast<double>(n);
+    for (int i = 1; i <= n / 2; ++i) {
+        const double score = n <= NormalityMaxValues
+                                 ? statlib::NormalScore(count, static_cast<double>(i))
+                                 : statlib::GetInvNormal((i - 0.375) / (count + 0.25));
+        m[static_cast<std::size_t>(i - 1)] = score;
+        m[static_cast<std::size_t>(n - i)] = -score;
+    }
+    if (n % 2 == 1)
+        m[static_cast<std::size_t>(n / 2)] = 0;
+    return m;
+}
+
 double ShapiroWilkW(const std::vector<double>& x)
 {
+    return ShapiroWilkW(x, normalScores(static_cast<int>(x.size())));
+}
+
+double ShapiroWilkW(const std::vector<double>& x, const std::vector<double>& m)
+{
     const std::size_t n = x.size();
-    if (n < 2)
+    if (n < 2 || m.size() != n)
         return std::nan("");
-    std::vector<double> m(n);
     double sx = 0, sm = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        m[i] = statlib::NormalScore(static_cast<double>(n), static_cast<double>(i + 1));
         sx += x[i];
         sm += m[i];
     }
@@ -39,6 +59,10 @@ double normalityCritical(int n)
 {
     if (n < 5)
         return statlib::WValue(n - 1);
+    // The approximation holds up to 5000 values; carried further its level drifts upwards (about 11 %
+    // rejections of normal samples at 50,000), so larger samples keep the 5000-value point, a test at
+    // a level below 5 %.
+    n = std::min(n, NormalityMaxValues);
     // Royston (1993): ln(1 - W') is close to normal; its 95th percentile gives the 5 % point of W'.
     const double u = std::log(static_cast<double>(n)), v = std::log(u);
     const double mu = -1.2725 + 1.0521 * (v - u);
@@ -51,7 +75,24 @@ QString NormalityVerdict(double w, int n)
     return w >= normalityCritical(n) ? NormalityTexts::Normal : NormalityTexts::NotNormal;
 }
 
-statistics::ReportOutcome normalityReport(std::vector<double> values)
+statistics::ReportGrid normalityGrid(const QString& title, double w, int decimals, int n)
+{
+    statistics::ReportGrid g;
+    g.maxCols = 2;
+    g.maxRows = 3;
+    g.fontSize = 10;
+    g.columnAlign = {grid::HAlign::Left, grid::HAlign::Left};
+    g.columnWidths = {37, 42};
+    g.rowHeightFirst = 0;
+    g.rowHeightLast = 3;
+    g.set(1, 1, title);
+    g.set(1, 2, QStringLiteral("W = ") + basic::numberText(basic::roundHalfEven(w, decimals)));
+    g.set(2, 1, QStringLiteral("Test result"));
+    g.set(2, 2, NormalityVerdict(basic::roundHalfEven(w, 12), n));
+    return g;
+}
+
+statistics::ReportOutcome normalityReport(std::vector<double> values, NormalitySample* sample)
 {
     namespace NT = NormalityTexts;
     if (values.empty())
@@ -67,18 +108,19 @@ statistics::ReportOutcome normalityReport(std::vector<double> values)
         return statistics::refuse(NT::Improper, NT::Cancel);
     const int n = static_cast<int>(values.size());
     statistics::ReportOutcome out;
-    statistics::ReportGrid& g = out.grid;
-    g.maxCols = 2;
-    g.maxRows = 3;
-    g.fontSize = 10;
-    g.columnAlign = {grid::HAlign::Left, grid::HAlign::Left};
-    g.columnWidths = {37, 42};
-    g.rowHeightFirst = 0;
-    g.rowHeightLast = 3;
-    g.set(1, 1, QStringLiteral(" Shapiro-Wilk Test"));
-    g.set(1, 2, QStringLiteral("W = ") + basic::numberText(basic::roundHalfEven(w, 8)));
-    g.set(2, 1, QStringLiteral("Test result"));
-    g.set(2, 2, NormalityVerdict(basic::roundHalfEven(w, 12), n));
+    out.grid = normalityGrid(QStringLiteral(" Shapiro-Wilk Test"), w, 8, n);
+    if (sample) {
+        double sum = 0;
+        for (double v : values)
+            sum += v;
+        sample->mean = sum / n;
+        double q = 0;
+        for (double v : values)
+            q += (v - sample->mean) * (v - sample->mean);
+        sample->sigma = std::sqrt(q / (n - 1));
+        sample->w = w;
+        sample->sorted = std::move(values);
+    }
     return out;
 }
 

@@ -19,14 +19,29 @@ inline const QString NotNormal = QStringLiteral("Reject H0(=Normal distribution)
 
 inline constexpr int NormalityMaxValues = 5000;
 
+// The normal scores of n values, ascending: the library's scores up to NormalityMaxValues values (the
+// lower half computed, the upper half mirrored), Blom's approximation beyond, where the library's
+// quadrature would take seconds and the two differ by far less than W' can show.
+std::vector<double> normalScores(int n);
 // The squared correlation of the ascending values with their normal scores, two-pass; values sorted.
 double ShapiroWilkW(const std::vector<double>& ascending);
-// The 5 % point of W at n: Royston's approximation for 5..5000 values, the library's table below 5.
+double ShapiroWilkW(const std::vector<double>& ascending, const std::vector<double>& scores);
+// The 5 % point of W at n: Royston's approximation for 5..5000 values (its 5000-value point above),
+// the library's table below 5.
 double normalityCritical(int n);
 // The verdict text for W at n values.
 QString NormalityVerdict(double w, int n);
 
-// The report of the values in reading order, or the refusal of the sample.
-statistics::ReportOutcome normalityReport(std::vector<double> values);
+// A sample ready for its report and plot: ascending values, mean, standard deviation and W'.
+struct NormalitySample {
+    std::vector<double> sorted;
+    double mean = 0, sigma = 0, w = 0;
+};
+
+// The two-row W report: title, "W = " with W to the given decimals, "Test result" and the verdict.
+statistics::ReportGrid normalityGrid(const QString& title, double w, int decimals, int n);
+
+// The report of the values in reading order, or the refusal of the sample; sample gets what the plot needs.
+statistics::ReportOutcome normalityReport(std::vector<double> values, NormalitySample* sample = nullptr);
 
 }  // namespace regression

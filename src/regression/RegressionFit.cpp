@@ -1,8 +1,10 @@
 #include "regression/RegressionFit.h"
 
 #include "platform/basic/NumberRules.h"
+#include "regression/Normality.h"
 #include "platform/statlib/Distributions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace regression {
@@ -44,6 +46,8 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
         fit.sxx += dx * dx;
         fit.syy += dy * dy;
         fit.sxy += dx * dy;
+        fit.sumDevX += dx;
+        fit.sumDevY += dy;
     }
     if (!(fit.sxx > 0) || !(fit.syy > 0) || !std::isfinite(fit.sxx) || !std::isfinite(fit.syy) ||
         !std::isfinite(fit.sxy))
@@ -60,7 +64,8 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
     }
     fit.sse = sse;
     fit.ssr = fit.sxy * fit.sxy / fit.sxx;
-    fit.rSquared = fit.ssr / fit.syy;
+    fit.rSquared = std::min(1.0, fit.ssr / fit.syy);
+    fit.absCorrelation = std::sqrt(fit.rSquared);
     const double dfe = static_cast<double>(n) - 2;
     fit.mse = sse / dfe;
     // A perfect line leaves no error variance: F and its p-value are undefined.
@@ -73,16 +78,34 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
            regAllFinite(fit.fitted);
 }
 
-statistics::ReportOutcome regressionReport(const std::vector<double>& x, const std::vector<double>& y)
+bool residualNormality(const LineFit& fit, ResidualNormality& out)
+{
+    out = ResidualNormality{};
+    const std::size_t n = fit.residuals.size();
+    if (n < 2)
+        return false;
+    out.sorted = fit.residuals;
+    std::sort(out.sorted.begin(), out.sorted.end());
+    double sum = 0;
+    for (double e : out.sorted)
+        sum += e;
+    out.mean = sum / static_cast<double>(n);
+    double q = 0;
+    for (double e : out.sorted)
+        q += (e - out.mean) * (e - out.mean);
+    out.sigma = std::sqrt(q / static_cast<double>(n - 1));
+    out.scores = normalScores(static_cast<int>(n));
+    out.w = ShapiroWilkW(out.sorted, out.scores);
+    return std::isfinite(out.w) && std::isfinite(out.sigma) && out.sigma > 0;
+}
+
+statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::vector<double>& y, const LineFit& fit,
+                                      const ResidualNormality& res)
 {
     namespace RT = RegressionTexts;
-    LineFit fit;
-    if (!regAllFinite(x) || !regAllFinite(y) || !fitLine(x, y, fit))
-        return statistics::refuse(RT::Improper, RT::Cancel);
-    statistics::ReportOutcome out;
-    statistics::ReportGrid& g = out.grid;
+    statistics::ReportGrid g;
     const int n = fit.n;
-    g.maxCols = 8;
+    g.maxCols = 11;
     g.maxRows = n + 9;
     g.fontSize = 11;
     g.headerRowHidden = false;
@@ -91,15 +114,25 @@ statistics::ReportOutcome regressionReport(const std::vector<double>& x, const s
     g.columnAlign = {grid::HAlign::Center, grid::HAlign::Center, grid::HAlign::Right, grid::HAlign::Right,
                      grid::HAlign::Right,  grid::HAlign::Right,  grid::HAlign::Right, grid::HAlign::Right};
     g.columnWidths = {17, 18, 18, 18, 18, 18, 18, 20};
+    g.hiddenColumns = {6, 7, 9, 10, 11};
+    g.cells.reserve(static_cast<std::size_t>(n) * 9 + 40);
     g.set(1, 0, QStringLiteral("X"));
     g.set(2, 0, QStringLiteral("Y"));
     g.set(3, 0, QStringLiteral("Y hat"));
     g.set(4, 0, QStringLiteral("Residual"));
+    const std::vector<double>& scores = res.scores;
     for (int k = 1; k <= n; ++k) {
+        const double dx = x[k - 1] - fit.meanX, dy = y[k - 1] - fit.meanY;
         g.set(1, k, regNum(x[k - 1], 8));
         g.set(2, k, regNum(y[k - 1], 8));
         g.set(3, k, regNum(fit.fitted[k - 1], 8));
         g.set(4, k, regNum(fit.residuals[k - 1], 8));
+        // Working values, unrounded where a later reading needs the digits.
+        g.set(6, k, basic::numberText(dx * dy));
+        g.set(7, k, basic::numberText(dx * dx));
+        g.set(9, k, regNum(dy, 6));
+        g.set(10, k, basic::numberText(res.sorted[k - 1]));
+        g.set(11, k, basic::numberText(scores[k - 1]));
     }
     const int t = n + 2;
     auto left = [&g](int c, int r, const QString& s) {
@@ -107,6 +140,7 @@ statistics::ReportOutcome regressionReport(const std::vector<double>& x, const s
         g.align(c, r, grid::HAlign::Left);
     };
     left(1, t, QStringLiteral(" ANOVA Table"));
+    g.boldCells.push_back({1, t, {}});
     const QStringList heads = {QStringLiteral("Source"), QStringLiteral("Sum of squares(SS)"), QStringLiteral("DF"),
                                QStringLiteral("Mean square(MS)"), QStringLiteral("F0")};
     for (int c = 0; c < heads.size(); ++c)
@@ -131,6 +165,18 @@ statistics::ReportOutcome regressionReport(const std::vector<double>& x, const s
     g.set(1, t + 6, QStringLiteral("(significance level 1%)"));
     g.align(1, t + 6, grid::HAlign::Right);
     left(2, t + 6, fit.pValue <= 0.01 ? RT::Reject : RT::FailToReject);
+    return g;
+}
+
+statistics::ReportOutcome regressionReport(const std::vector<double>& x, const std::vector<double>& y)
+{
+    namespace RT = RegressionTexts;
+    LineFit fit;
+    ResidualNormality res;
+    if (!regAllFinite(x) || !regAllFinite(y) || !fitLine(x, y, fit) || !residualNormality(fit, res))
+        return statistics::refuse(RT::Improper, RT::Cancel);
+    statistics::ReportOutcome out;
+    out.grid = regressionGrid(x, y, fit, res);
     return out;
 }
 

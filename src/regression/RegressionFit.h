@@ -22,14 +22,30 @@ struct LineFit {
     double slope = 0, intercept = 0;
     double rSquared = 0, adjustedRSquared = 0;
     double ssr = 0, sse = 0, mse = 0, f0 = 0, pValue = 0;
+    double absCorrelation = 0;       // |r|; its sign is the slope's
+    double sumDevX = 0, sumDevY = 0;  // sums of the deviations from the means
     std::vector<double> fitted, residuals;
+};
+
+// The residuals in ascending order with their mean, standard deviation and W'.
+struct ResidualNormality {
+    std::vector<double> sorted, scores;
+    double mean = 0, sigma = 0, w = 0;
 };
 
 // False for data without a defined fit and test: fewer than three pairs, constant X or Y, a perfect
 // line (no error variance to test against) or a value outside double range.
 bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit& fit);
 
-// The report: X, Y, fitted values and residuals, then the ANOVA table with its decisions.
+// False when the residuals have no spread to test (W' undefined).
+bool residualNormality(const LineFit& fit, ResidualNormality& out);
+
+// The report: X, Y, fitted values and residuals, then the ANOVA table with its decisions; the working
+// columns (cross products, squared X deviations, Y deviations, the ascending residuals and their normal
+// scores) hidden beside it.
+statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::vector<double>& y, const LineFit& fit,
+                                      const ResidualNormality& res);
+// The same from the pairs alone, or the refusal of the data.
 statistics::ReportOutcome regressionReport(const std::vector<double>& x, const std::vector<double>& y);
 
 }  // namespace regression

@@ -6,7 +6,12 @@
 #include "regression/Correlation.h"
 #include "regression/Normality.h"
 #include "shell/SheetSelection.h"
+#include "regression/NormalPlot.h"
+#include "regression/RegressionCharts.h"
 #include "regression/RegressionFit.h"
+#include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CommandTable.h"
 #include "shell/OrvexMainMDI.h"
@@ -16,27 +21,73 @@
 
 namespace regression {
 
+namespace {
+
+// The grid written away from its view, which would otherwise follow every cell.
+void regWriteDetached(analysis::DataChart& w, const statistics::ReportGrid& report)
+{
+    grid::SheetView& view = *w.dataViewWidget();
+    view.setSheetModel(nullptr);
+    statistics::writeReportGrid(*w.DataView(), report);
+    view.setSheetModel(w.DataView());
+    statistics::fitReportColumns(view, report);
+}
+
+}  // namespace
+
 void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
 {
+    namespace RT = RegressionTexts;
+    namespace CT = RegressionChartTexts;
     const grid::SheetModel* sheet = statistics::analysisSheet(main);
     if (!confirmed || !sheet)
         return;
     const shell::SharedState& st = main.state();
     std::vector<double> x, y;
+    LineFit fit;
+    ResidualNormality res;
     // Pairs by row; a row with only one of its two values is improper data.
     if (!statistics::readPairs(*sheet, static_cast<int>(st.SelectedColumn1), static_cast<int>(st.SelectedColumn2), st,
-                               x, y)) {
-        statistics::refuseReport(main, {RegressionTexts::Improper, RegressionTexts::Cancel});
+                               x, y) ||
+        !fitLine(x, y, fit) || !residualNormality(fit, res)) {
+        statistics::refuseReport(main, {RT::Improper, RT::Cancel});
         return;
     }
-    const statistics::ReportOutcome o = regressionReport(x, y);
-    if (o.refused()) {
-        statistics::refuseReport(main, *o.refusal);
+    // First window: the report and the residuals against the fitted values.
+    analysis::DataChart* first = analysis::DataChart::create(main, QStringLiteral("mnuAutoReg"),
+                                                             QStringLiteral("mnuSimpleReg"),
+                                                             shell::WindowKind::KindChartAndGrid);
+    regWriteDetached(*first, regressionGrid(x, y, fit, res));
+    fillResidualChart(first->DataChartView()->model(), fit);
+    if (!sheet->isBlockSelected()) {
+        ui::prompter().message(QStringLiteral("Select valid data"), ui::Buttons::Ok, ui::Icon::Exclamation,
+                               QStringLiteral("Confirmation Data"));
+        first->giveUp();
         return;
     }
-    analysis::DataChart* w =
-        statistics::openReportWindow(main, QStringLiteral("mnuAutoReg"), QStringLiteral("mnuSimpleReg"));
-    statistics::showReport(main, *w, o.grid, RegressionTexts::Completed);
+    first->showFilled();
+    main.AppendSessionLog(RT::Completed);
+
+    // Second window: the residuals on a normal probability plot and their W.
+    analysis::DataChart* second = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
+                                                              QStringLiteral("mnuNormalTest"),
+                                                              shell::WindowKind::KindChartAndGrid);
+    fillNormalPlot(second->DataChartView()->model(), res.sorted, res.mean, res.sigma, CT::ResidualPlotHeader);
+    regWriteDetached(*second, normalityGrid(CT::ResidualReportTitle, res.w, 6, fit.n));
+    second->showFilled(0);
+
+    // Third window: the pairs and the fitted line.
+    main.AppendSessionLog(CT::ScatterStart);
+    analysis::DataChart* third = analysis::DataChart::create(main, QStringLiteral("mnuBasicTool"),
+                                                             QStringLiteral("mnuDotplot"),
+                                                             shell::WindowKind::KindChartOnly);
+    grid::SheetView& view = *third->dataViewWidget();
+    view.setSheetModel(nullptr);
+    fillDeviationTable(*third->DataView(), fit);
+    view.setSheetModel(third->DataView());
+    fillRegressionScatter(third->DataChartView()->model(), fit, x, y, third->caption());
+    third->showFilled();
+    main.AppendSessionLog(CT::ScatterCompleted);
 }
 
 void CorrelationAnalysis(shell::OrvexMainMDI& main, bool confirmed)
@@ -87,14 +138,22 @@ void NormalTestView(shell::OrvexMainMDI& main)
     const grid::SheetModel* sheet = statistics::analysisSheet(main);
     const std::vector<double> values =
         sheet ? statistics::readBlockValues(*sheet, st, true) : std::vector<double>{};
-    const statistics::ReportOutcome r = normalityReport(values);
+    NormalitySample sample;
+    const statistics::ReportOutcome r = normalityReport(values, &sample);
     if (r.refused()) {
         statistics::refuseReport(main, *r.refusal);
         return;
     }
-    analysis::DataChart* w =
-        statistics::openReportWindow(main, QStringLiteral("mnuAnalysisMenu"), QStringLiteral("mnuNormalTest"));
-    statistics::showReport(main, *w, r.grid, NormalityTexts::Completed);
+    analysis::DataChart* w = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
+                                                         QStringLiteral("mnuNormalTest"),
+                                                         shell::WindowKind::KindChartAndGrid);
+    // The reference line: the estimates, or the mean and standard deviation the user gave.
+    const bool estimate = st.DialogValue2 == shell::ResultEstimateMeanSigma;
+    fillNormalPlot(w->DataChartView()->model(), sample.sorted, estimate ? sample.mean : st.DialogValue1,
+                   estimate ? sample.sigma : st.DialogValue2, QStringLiteral("Normal Probability Plot"));
+    regWriteDetached(*w, r.grid);
+    w->showFilled(1);
+    main.AppendSessionLog(NormalityTexts::Completed);
 }
 
 void registerRegression(shell::CommandTable& table)

@@ -34,6 +34,10 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
         sheet.setFontSize(grid::Block::cell(col, grid::HeaderRowAlias), r.fontSize);
     for (const ReportCell& c : r.greyCells)
         sheet.setBackColor(grid::Block::cell(c.col, c.row), 240u | (240u << 8) | (240u << 16));
+    for (const ReportCell& c : r.boldCells)
+        sheet.setFontBold(grid::Block::cell(c.col, c.row), true);
+    for (int col : r.hiddenColumns)
+        sheet.setColHidden(col, true);
     for (int row = r.rowHeightFirst; row <= r.rowHeightLast; ++row)
         sheet.setRowHeight(row == 0 ? grid::HeaderRowAlias : row, r.rowHeight);
     sheet.setColHidden(grid::RowNumberCol, true);

@@ -32,6 +32,8 @@ struct ReportGrid {
     std::vector<std::pair<ReportCell, grid::HAlign>> cellAlign; // text unused
     std::vector<ReportCell> greyCells; // back colour RGB(240, 240, 240)
     std::vector<int> headerFontColumns; // header cells in the report's font size
+    std::vector<ReportCell> boldCells; // text unused
+    std::vector<int> hiddenColumns; // working values kept beside the report
     int rowHeightFirst = 0, rowHeightLast = 0;
     double rowHeight = 15;
     bool headerRowHidden = true;

@@ -33,29 +33,38 @@ int estTextPixels(const grid::CellStyle& st, const QString& text)
     return QFontMetrics(font).horizontalAdvance(text) + 5;
 }
 
-// The report's widths are the least each column gets: a column widens until its longest text reads in
-// full, so no label or number is cut off on this screen's fonts.
-void estFitColumns(grid::SheetView& view, const ReportGrid& report)
+} // namespace
+
+void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
 {
     grid::SheetModel& sheet = *view.sheetModel();
-    std::map<int, int> widest;
+    // A long report measures per column only its longest texts and its few styled rows: measuring every
+    // cell of a million rows would take seconds, and texts of one style differ in width by their length.
+    constexpr std::size_t MeasureAll = 20000;
+    std::map<int, int> longest;
+    if (report.cells.size() > MeasureAll)
+        for (const ReportCell& c : report.cells)
+            longest[c.col] = std::max(longest[c.col], static_cast<int>(c.text.size()));
+    constexpr int MeasurePerColumn = 256;
+    std::map<int, int> widest, measured;
     for (const ReportCell& c : report.cells) {
+        if (report.cells.size() > MeasureAll && c.row != 0 &&
+            (c.text.size() + 1 < longest[c.col] || ++measured[c.col] > MeasurePerColumn))
+            continue;
         const grid::CellStyle st = sheet.style(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row);
         widest[c.col] = std::max(widest[c.col], estTextPixels(st, c.text));
     }
     for (const auto& [col, pixels] : widest) {
-        if (pixels > view.widthToPixels(sheet.colWidth(col)))
+        if (!sheet.colHidden(col) && pixels > view.widthToPixels(sheet.colWidth(col)))
             sheet.setColWidth(col, std::ceil(view.pixelsToWidth(pixels)));
     }
 }
-
-} // namespace
 
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
     const QString& completedLine)
 {
     writeReportGrid(*window.DataView(), report);
-    estFitColumns(*window.dataViewWidget(), report);
+    fitReportColumns(*window.dataViewWidget(), report);
     window.showFilled();
     main.AppendSessionLog(completedLine);
 }

@@ -12,7 +12,8 @@ class DataChart;
 }
 namespace grid {
 class SheetModel;
-}
+class SheetView;
+} // namespace grid
 namespace shell {
 class OrvexMainMDI;
 struct SharedState;
@@ -22,6 +23,8 @@ namespace statistics {
 
 // A new grid-only result window, hidden, captioned by the analysis's tool.
 analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& band, const QString& tool);
+// Widens each shown column that is narrower than its longest text, so no label or number is cut off.
+void fitReportColumns(grid::SheetView& view, const ReportGrid& report);
 // The report written, the window shown, the completed line logged.
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
     const QString& completedLine);

@@ -110,6 +110,16 @@ TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
     writeBytes(notXls, QByteArray("X1,X2\r\n1,2\r\n"));
     EXPECT_FALSE(project::loadExcelFile(untouched, notXls, &error));
     EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
+
+    // A workbook found by fuzzing whose string length makes freexl read far past its own buffer: the
+    // program goes on either way, and a refusal (as under AddressSanitizer) says why and keeps the sheet.
+    error.clear();
+    const QString hostile = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/xls/freexl-string-overread.xls");
+    ASSERT_TRUE(QFile::exists(hostile));
+    if (!project::loadExcelFile(untouched, hostile, &error)) {
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
+    }
 }
 
 TEST(DataExchange, ExportedWorkbookReadsBackThroughFreexl)

@@ -4,6 +4,8 @@
 #include "project/Printing.h"
 
 #include <QFile>
+#include <QDir>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -101,4 +103,52 @@ TEST_F(Printing, ChartPrintPrintsTheMarkedChart)
     EXPECT_TRUE(ordered.calls[0].text.endsWith(QStringLiteral(" Are you print with control chart?")));
     EXPECT_EQ(ordered.calls[1].title, QStringLiteral("Confirmation"));
     EXPECT_EQ(pdfPages(path), 1);
+}
+
+// The print preview shows the pages File > Print would print: a worksheet's pages, or both charts of a
+// two-chart window one a page. Its pages are read off the preview widget inside the dialog.
+TEST_F(Printing, PreviewShowsThePagesPrintWouldPrint)
+{
+    for (int row = 1; row <= 400; ++row)
+        sheet().setNumber(1, row, 74.0 + row * 0.001);
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setPageSize(QPageSize(QPageSize::A4));
+    const int pages = project::gridPageCount(sheet(), probe);
+    ASSERT_GE(pages, 3);
+
+    int shownPages = -1;
+    QString title;
+    auto readPreview = [&](QDialog* d) {
+        title = d->windowTitle();
+        auto* preview = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        shownPages = preview->pageCount();
+        const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+        if (!dir.isEmpty()) {
+            d->resize(900, 700);
+            d->show();
+            QApplication::processEvents();
+            d->grab().save(QDir(dir).filePath(QStringLiteral("print-preview-%1.png").arg(shownPages)));
+        }
+        d->reject();
+    };
+    main->state().ActiveChildHwnd = doc->handle();
+    runner.expect(QStringLiteral("PrintPreview"), readPreview);
+    ASSERT_TRUE(main->callProcedure(QStringLiteral("PrintPreview")));
+    EXPECT_EQ(title, QStringLiteral("Print Preview"));
+    EXPECT_EQ(shownPages, pages);
+
+    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
+    select(1, 1, 3, 3);
+    estimatedLimits();
+    orderLabels();
+    click("mnuBarX-R");
+    ASSERT_NE(current(), nullptr);
+    main->state().ActiveChildHwnd = current()->handle();
+    shownPages = -1;
+    runner.expect(QStringLiteral("PrintPreview"), readPreview);
+    ASSERT_TRUE(main->callProcedure(QStringLiteral("PrintPreview")));
+    EXPECT_EQ(shownPages, 2);
+    EXPECT_TRUE(ordered.calls.empty()); // the preview asks nothing
 }

@@ -58,7 +58,10 @@ TEST_F(NormalityView, ReportOfWAndVerdict)
         normality();
         click("mnuNormalTest");
         EXPECT_EQ(transcript(), (QStringList{"Normality test is completed"}));
-        expectGridOnlyWindow(QStringLiteral("Normality test"));
+        ASSERT_NE(report(), nullptr);
+        EXPECT_EQ(report()->tag(), QStringLiteral("2"));
+        EXPECT_EQ(report()->caption(), QStringLiteral("Normality test"));
+        EXPECT_EQ(report()->DataChartTab()->currentIndex(), 1);
         const grid::SheetModel& g = *report()->DataView();
         EXPECT_EQ(rows(g, 1, 3), (QStringList{" Shapiro-Wilk Test|Test result",
                                               QString::fromLatin1(c.wText) + u'|' + c.verdict, "|"}));
@@ -100,15 +103,16 @@ TEST_F(NormalityView, LevelIsAboutFivePercentOnNormalSamples)
 {
     std::mt19937 gen(11);
     std::normal_distribution<double> nd(10, 2);
-    for (int n : {20, 100}) {
+    for (int n : {20, 100, 1000}) {
         int rejected = 0;
         const int reps = 600;
+        const std::vector<double> scores = regression::normalScores(n);
         for (int r = 0; r < reps; ++r) {
             std::vector<double> v(n);
             for (double& d : v)
                 d = nd(gen);
             std::sort(v.begin(), v.end());
-            if (regression::NormalityVerdict(regression::ShapiroWilkW(v), n) == NormalityTexts::NotNormal)
+            if (regression::NormalityVerdict(regression::ShapiroWilkW(v, scores), n) == NormalityTexts::NotNormal)
                 ++rejected;
         }
         const double rate = double(rejected) / reps;

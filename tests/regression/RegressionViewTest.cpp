@@ -7,7 +7,17 @@ using namespace statistics::testing;
 
 namespace {
 
-class RegressionView : public StatisticsViewFixture {};
+class RegressionView : public StatisticsViewFixture {
+protected:
+    // The first of the regression's windows, the one with the report.
+    analysis::DataChart* reportWindow() const
+    {
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
+                return d;
+        return nullptr;
+    }
+};
 
 double regCell(const grid::SheetModel& g, int c, int r)
 {
@@ -27,10 +37,11 @@ TEST_F(RegressionView, ReportAndAnovaTable)
     QString labels;
     selection("1", "2", {}, {}, nullptr, &labels);
     click("mnuSimpleReg");
-    EXPECT_EQ(transcript(), (QStringList{"Simple linear regression generation is completed"}));
-    ASSERT_NE(report(), nullptr);
-    EXPECT_TRUE(report()->isVisible());
-    const grid::SheetModel& g = *report()->DataView();
+    EXPECT_EQ(transcript(), (QStringList{"Simple linear regression generation is completed",
+                                         "Scatterplot generation is starting", "Scatterplot generation is completed"}));
+    ASSERT_NE(reportWindow(), nullptr);
+    EXPECT_TRUE(reportWindow()->isVisible());
+    const grid::SheetModel& g = *reportWindow()->DataView();
     EXPECT_EQ(rows(g, 0, 0).value(0).section(u'|', 0, 3), QStringLiteral("X|Y|Y hat|Residual"));
     // Independent computation (python3, textbook least squares): b1 2.02, b0 -0.02,
     // fitted 2, 4.02, 6.04, 8.06, 10.08, 12.1; residuals 0.1, -0.12, 0.16, -0.26, 0.02, 0.1.
@@ -43,7 +54,7 @@ TEST_F(RegressionView, ReportAndAnovaTable)
     const int t = 8;
     EXPECT_EQ(g.text(1, t), QStringLiteral(" ANOVA Table"));
     EXPECT_EQ(rows(g, t + 1, t + 1).value(0),
-              QStringLiteral("Source|Sum of squares(SS)|DF|Mean square(MS)|F0|||p-value"));
+              QStringLiteral("Source|Sum of squares(SS)|DF|Mean square(MS)|F0|||p-value|||"));
     EXPECT_EQ(g.text(1, t + 2), QStringLiteral("Regression"));
     EXPECT_NEAR(regCell(g, 2, t + 2), 71.407, 1e-8);
     EXPECT_EQ(g.text(3, t + 2), QStringLiteral("1"));
@@ -67,8 +78,9 @@ TEST_F(RegressionView, ReportAndAnovaTable)
     EXPECT_EQ(g.typeHAlign(1, 1), grid::HAlign::Center);
     EXPECT_EQ(g.typeHAlign(3, 1), grid::HAlign::Right);
     if (const QByteArray dir = qgetenv("ORVEX_SHOTS"); !dir.isEmpty()) {
-        report()->resize(1000, 400);
-        report()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("regression.png")));
+        reportWindow()->resize(1000, 400);
+        reportWindow()->DataChartTab()->setCurrentIndex(1);
+        reportWindow()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("regression.png")));
     }
 }
 
@@ -80,8 +92,8 @@ TEST_F(RegressionView, LargeOffsetDataKeepTheirSpread)
     select(1, 1, 2, 4);
     selection("1", "2");
     click("mnuSimpleReg");
-    ASSERT_NE(report(), nullptr);
-    const grid::SheetModel& g = *report()->DataView();
+    ASSERT_NE(reportWindow(), nullptr);
+    const grid::SheetModel& g = *reportWindow()->DataView();
     // python3 two-pass least squares on the same values: Syy 4.85, SSR = Sxy^2/Sxx = 4.80199999 (x representable to about 1.5e-8).
     EXPECT_NEAR(regCell(g, 2, 10), 4.85, 1e-6);
     EXPECT_NEAR(regCell(g, 2, 8), 4.802, 1e-5);

@@ -73,9 +73,19 @@ QByteArray Archive::toBytes(QString* error) const
         // libzip copies nothing: the entry's bytes must live until zip_close, which they do (entries_).
         zip_source_t* data = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
         const QByteArray name = e.name.toUtf8();
-        if (!data || zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = data ? zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (data)
                 zip_source_free(data);
+            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+            zip_source_free(src);
+            return {};
+        }
+        // The fastest deflate level packs the XML parts nearly as tight as the slowest at a fraction of
+        // the time; a nested archive is compressed already and is stored as it is.
+        const bool nested = e.data.startsWith(QByteArrayLiteral("PK\x03\x04"));
+        if (zip_set_file_compression(z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1)
+            < 0) {
             setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
             zip_source_free(src);
             return {};

@@ -73,6 +73,8 @@ public:
     // the writer failed (nothing to store).
     QByteArray save() const;
     bool load(const QByteArray& bytes, QString* error = nullptr);
+    // Takes the whole of another model (one loaded before), as load would from its file.
+    void adopt(ChartModel&& other);
 
     bool operator==(const ChartModel& other) const;
 

@@ -737,4 +737,12 @@ bool ChartModel::load(const QByteArray& bytes, QString* error)
     return ChartModelIo::load(*this, bytes, error);
 }
 
+void ChartModel::adopt(ChartModel&& other)
+{
+    const quint64 before = m_revision;
+    *this = std::move(other);
+    m_revision = before + 1; // views must see a change, as after a load
+    m_extentRevision = ~quint64(0);
+}
+
 } // namespace chart

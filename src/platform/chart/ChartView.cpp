@@ -234,6 +234,21 @@ bool ChartView::print(QPrinter* printer)
     return true;
 }
 
+void ChartView::printOn(QCPPainter& painter, const QRectF& page)
+{
+    ensureLaidOut();
+    const QSize s = pictureSize(QSize());
+    const double scale = std::min(page.width() / s.width(), page.height() / s.height());
+    painter.save();
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.translate(page.topLeft());
+    painter.scale(scale, scale);
+    m_plot->toPainter(&painter, s.width(), s.height());
+    painter.restore();
+    layOut();
+}
+
 void ChartView::copyToClipboard()
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())

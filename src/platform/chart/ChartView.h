@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCustomPlot;
+class QCPPainter;
 class QPrinter;
 
 namespace chart {
@@ -60,6 +61,9 @@ public:
     bool saveJpeg(const QString& path, int quality = 90);
     // Prints on one page, as large as the page allows with the widget's proportions.
     bool print(QPrinter* printer);
+    // The chart scaled into page on a chart painter already begun on a printer (several charts, one a
+    // page), drawn as print draws it.
+    void printOn(QCPPainter& painter, const QRectF& page);
     void copyToClipboard();
 
 signals:

@@ -74,12 +74,8 @@ void SheetModel::setMaxCols(int cols)
         return;
     if (cols < d->maxCols) {
         beginRemoveColumns(QModelIndex(), cols, d->maxCols - 1);
-        for (auto it = d->cells.upper_bound(cols); it != d->cells.end(); it = d->cells.erase(it)) {
-            for (const auto& [row, cell] : it->second) {
-                if (--d->rowFill[row] == 0)
-                    d->rowFill.erase(row);
-            }
-        }
+        d->cells.erase(d->cells.upper_bound(cols), d->cells.end());
+        d->rowsDropped();
         for (auto& texts : d->headerTexts)
             texts.erase(texts.upper_bound(cols), texts.end());
         d->colWidths.erase(d->colWidths.upper_bound(cols), d->colWidths.end());
@@ -106,10 +102,10 @@ void SheetModel::setMaxRows(int rows)
     if (rows < d->maxRows) {
         beginRemoveRows(QModelIndex(), rows, d->maxRows - 1);
         for (auto it = d->cells.begin(); it != d->cells.end();) {
-            it->second.erase(it->second.upper_bound(rows), it->second.end());
+            it->second.dropAbove(rows);
             it = it->second.empty() ? d->cells.erase(it) : std::next(it);
         }
-        d->rowFill.erase(d->rowFill.upper_bound(rows), d->rowFill.end());
+        d->rowsDropped();
         d->rowHeaderTexts.erase(d->rowHeaderTexts.upper_bound(rows), d->rowHeaderTexts.end());
         for (auto& [col, texts] : d->extraRowHeaderTexts)
             texts.erase(texts.upper_bound(rows), texts.end());
@@ -135,7 +131,7 @@ int SheetModel::dataColCnt() const
 }
 int SheetModel::dataRowCnt() const
 {
-    return d->rowFill.empty() ? 0 : d->rowFill.rbegin()->first;
+    return d->lastDataRow();
 }
 
 // --- cell access -----------------------------------------------------------------------------------------
@@ -204,6 +200,10 @@ void SheetModel::setText(int col, int row, const QString& text)
     }
     if (!d->putText(col, row, text))
         return;
+    if (d->batchDepth > 0) {
+        d->batchTouch(col, row);
+        return;
+    }
     const QModelIndex idx = index(row - 1, col - 1);
     emit dataChanged(idx, idx);
 }
@@ -231,9 +231,8 @@ void SheetModel::forEachFilledCell(int col, int first, int last,
     const auto column = d->cells.find(col);
     if (column == d->cells.end())
         return;
-    const int lo = std::min(first, last), hi = std::max(first, last);
-    for (auto it = column->second.lower_bound(lo); it != column->second.end() && it->first <= hi; ++it)
-        visit(it->first, it->second.text, it->second.numeric, it->second.value);
+    column->second.visit(std::min(first, last), std::max(first, last),
+        [&](int row, const Cell& cell) { visit(row, cell.text, cell.numeric, cell.value); });
 }
 
 void SheetModel::visitNumbers(
@@ -242,10 +241,10 @@ void SheetModel::visitNumbers(
     const auto column = d->cells.find(col);
     if (column == d->cells.end())
         return;
-    const int lo = std::min(first, last), hi = std::max(first, last);
-    for (auto it = column->second.lower_bound(lo); it != column->second.end() && it->first <= hi; ++it)
-        if (it->second.numeric)
-            visit(it->first, it->second.value);
+    column->second.visit(std::min(first, last), std::max(first, last), [&](int row, const Cell& cell) {
+        if (cell.numeric)
+            visit(row, cell.value);
+    });
 }
 
 QString SheetModel::displayText(int col, int row) const
@@ -620,6 +619,20 @@ void SheetModel::setTag(const QString& tag)
     d->tag = tag;
 }
 
+QString SheetModel::sheetValue(const QString& name) const
+{
+    const auto it = d->sheetValues.find(name);
+    return it == d->sheetValues.end() ? QString() : it->second;
+}
+
+void SheetModel::setSheetValue(const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        d->sheetValues.erase(name);
+    else if (d->sheetValues.contains(name) || d->sheetValues.size() < size_t(MaxSheetValues))
+        d->sheetValues[name] = value;
+}
+
 // --- selection -------------------------------------------------------------------------------------------
 
 int SheetModel::selBlockCol() const
@@ -713,6 +726,38 @@ void SheetModel::setActiveCell(int col, int row)
         emit activeCellChanged(col, row);
     if (moved || hadBlock)
         emit selectionChanged();
+}
+
+// --- batches of writes -------------------------------------------------------------------------------------
+
+SheetModel::Batch::Batch(SheetModel& model)
+    : m_(model)
+{
+    ++m_.d->batchDepth;
+}
+
+SheetModel::Batch::~Batch()
+{
+    SheetData& d = *m_.d;
+    if (--d.batchDepth > 0)
+        return;
+    const bool formats = d.batchFormats;
+    const bool layout = d.batchLayout;
+    const bool cells = d.batchCol2 >= d.batchCol1;
+    const int c1 = d.batchCol1, r1 = d.batchRow1, c2 = d.batchCol2, r2 = d.batchRow2;
+    d.batchFormats = d.batchLayout = false;
+    d.batchCol1 = d.batchRow1 = 0;
+    d.batchCol2 = d.batchRow2 = -1;
+    if (formats) {
+        m_.announceFormats();
+    } else if (cells) {
+        // Cells beyond the bounds were not written, but the sheet may have shrunk since.
+        const int lastCol = std::min(c2, d.maxCols), lastRow = std::min(r2, d.maxRows);
+        if (c1 <= lastCol && r1 <= lastRow)
+            emit m_.dataChanged(m_.index(r1 - 1, c1 - 1), m_.index(lastRow - 1, lastCol - 1));
+    }
+    if (layout)
+        emit m_.layoutSettingsChanged();
 }
 
 // --- Qt model --------------------------------------------------------------------------------------------

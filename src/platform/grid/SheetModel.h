@@ -107,6 +107,11 @@ public:
     void setClipboardOptions(int options);
     QString tag() const;
     void setTag(const QString& tag);
+    // Named texts a window keeps with its sheet beyond the cells (a study's settings), saved with it.
+    // An empty text removes the name. At most MaxSheetValues names are kept.
+    QString sheetValue(const QString& name) const;
+    void setSheetValue(const QString& name, const QString& value);
+    static constexpr int MaxSheetValues = 100;
 
     // --- selection (drag order kept; -1 pairs for whole rows, columns, sheet) -----------------------
     int selBlockCol() const;
@@ -178,11 +183,29 @@ public:
     void setDefaultFontSize(double points);
     void setDefaultFontName(const QString& name);
 
+    // --- batches of writes -----------------------------------------------------------------------------
+    // While a Batch lives, cell texts and formats written to the model tell views nothing; when the
+    // outermost one ends, they hear once about everything written. A result grid of many thousand
+    // rows is filled this way instead of repainting per cell.
+    class Batch {
+    public:
+        explicit Batch(SheetModel& model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SheetModel& m_;
+    };
+
     // --- serialization -------------------------------------------------------------------------------
     // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);
+    // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
+    // other sheet is left with this one's former contents.
+    void adoptContents(SheetModel& other);
 
     // --- Qt model ------------------------------------------------------------------------------------
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -200,6 +223,9 @@ signals:
     void layoutSettingsChanged();
 
 private:
+    // Formats can reach any cell and both headers: every view repaints what it shows.
+    void announceFormats();
+
     std::unique_ptr<SheetData> d;
 };
 

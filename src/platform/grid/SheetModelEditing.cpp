@@ -24,15 +24,10 @@ void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
     if (c1 > c2 || r1 > r2)
         return;
     for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2;) {
-        auto first = c->second.lower_bound(r1);
-        auto last = c->second.upper_bound(r2);
-        for (auto it = first; it != last; ++it) {
-            if (--d->rowFill[it->first] == 0)
-                d->rowFill.erase(it->first);
-        }
-        c->second.erase(first, last);
+        c->second.eraseRange(r1, r2);
         c = c->second.empty() ? d->cells.erase(c) : std::next(c);
     }
+    d->rowsDropped();
     if (!dataOnly) {
         d->formats.clearCells(c1, r1, c2, r2);
         if (rows.all)
@@ -51,10 +46,10 @@ namespace {
 void shiftAllRows(SheetData& d, int at, int count)
 {
     for (auto c = d.cells.begin(); c != d.cells.end();) {
-        shiftKeys(c->second, at, count);
+        c->second.shiftRows(at, count);
         c = c->second.empty() ? d.cells.erase(c) : std::next(c);
     }
-    d.rebuildRowFill();
+    d.rowsDropped();
     shiftKeys(d.rowHeaderTexts, at, count);
     shiftKeys(d.rowHeights, at, count);
     shiftKeys(d.hiddenRows, at, count);
@@ -67,7 +62,7 @@ void shiftAllRows(SheetData& d, int at, int count)
 void shiftAllCols(SheetData& d, int at, int count)
 {
     shiftKeys(d.cells, at, count);
-    d.rebuildRowFill();
+    d.rowsDropped();
     for (auto& texts : d.headerTexts)
         shiftKeys(texts, at, count);
     shiftKeys(d.colWidths, at, count);
@@ -94,10 +89,10 @@ void SheetModel::insertRows(int row, int count)
     d->rowHeights.erase(d->rowHeights.upper_bound(d->maxRows), d->rowHeights.end());
     d->hiddenRows.erase(d->hiddenRows.upper_bound(d->maxRows), d->hiddenRows.end());
     for (auto c = d->cells.begin(); c != d->cells.end();) {
-        dropKeysAbove(c->second, d->maxRows);
+        c->second.dropAbove(d->maxRows);
         c = c->second.empty() ? d->cells.erase(c) : std::next(c);
     }
-    d->rebuildRowFill();
+    d->rowsDropped();
     d->formats.dropBeyond(d->maxCols, d->maxRows);
     d->clipMerges();
     if (d->maxCols > 0)
@@ -132,7 +127,7 @@ void SheetModel::insertCols(int col, int count)
         dropKeysAbove(texts, d->maxCols);
     dropKeysAbove(d->colWidths, d->maxCols);
     dropKeysAbove(d->hiddenCols, d->maxCols);
-    d->rebuildRowFill();
+    d->rowsDropped();
     d->formats.dropBeyond(d->maxCols, d->maxRows);
     d->clipMerges();
     if (d->maxRows > 0)
@@ -270,11 +265,14 @@ int SheetModel::searchCol(int col, int rowStart, int rowEnd, const QString& text
     auto c = d->cells.find(col);
     if (c == d->cells.end() || r1 > r2)
         return -1;
-    for (auto it = c->second.lower_bound(r1); it != c->second.end() && it->first <= r2; ++it) {
-        if (matches(it->second, text, flags))
-            return it->first;
-    }
-    return -1;
+    int found = -1;
+    c->second.visit(r1, r2, [&](int row, const Cell& cell) {
+        if (!matches(cell, text, flags))
+            return false;
+        found = row;
+        return true;
+    });
+    return found;
 }
 
 int SheetModel::searchRow(int row, int colStart, int colEnd, const QString& text, unsigned flags) const
@@ -283,11 +281,11 @@ int SheetModel::searchRow(int row, int colStart, int colEnd, const QString& text
         return -1;
     const int c1 = std::max(colStart, 1);
     const int c2 = std::min(colEnd < 0 ? d->maxCols : colEnd, d->maxCols);
-    if (c1 > c2 || d->rowFill.count(row) == 0)
+    if (c1 > c2)
         return -1;
     for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2; ++c) {
-        auto it = c->second.find(row);
-        if (it != c->second.end() && matches(it->second, text, flags))
+        const Cell* cell = c->second.find(row);
+        if (cell && matches(*cell, text, flags))
             return c->first;
     }
     return -1;
@@ -314,8 +312,9 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     for (int r = r1; r <= r2; ++r)
         keys.push_back({ r, 2, nullptr });
     if (auto c = d->cells.find(keyCol); c != d->cells.end()) {
-        for (auto it = c->second.lower_bound(r1); it != c->second.end() && it->first <= r2; ++it)
-            keys[size_t(it->first - r1)] = { it->first, it->second.numeric ? 0 : 1, &it->second };
+        c->second.visit(r1, r2, [&](int row, const Cell& cell) {
+            keys[size_t(row - r1)] = { row, cell.numeric ? 0 : 1, &cell };
+        });
     }
     std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (a.cls != b.cls)
@@ -335,15 +334,8 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     for (size_t i = 0; i < order.size(); ++i)
         newRowOf[size_t(order[i] - r1)] = r1 + int(i);
 
-    for (auto& [col, column] : d->cells) {
-        CellColumn moved;
-        for (auto it = column.lower_bound(r1); it != column.end() && it->first <= r2;) {
-            auto node = column.extract(it++);
-            node.key() = newRowOf[size_t(node.key() - r1)];
-            moved.insert(std::move(node));
-        }
-        column.merge(moved);
-    }
+    for (auto& [col, column] : d->cells)
+        column.renumber(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; });
     std::vector<std::pair<int, int>> formatted; // (col, row) of cell formats in the sorted rows
     for (const auto& [col, column] : d->formats.cells()) {
         if (col < 1)
@@ -356,7 +348,7 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
         records.push_back({ { col, newRowOf[size_t(row - r1)] }, d->formats.takeCell(col, row) });
     for (auto& [pos, rec] : records)
         d->formats.putCell(pos.first, pos.second, std::move(rec));
-    d->rebuildRowFill();
+    d->rowsDropped();
     if (d->maxCols > 0)
         emit dataChanged(index(r1 - 1, 0), index(r2 - 1, d->maxCols - 1));
 }
@@ -381,8 +373,8 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     };
     std::vector<Moving> moving;
     for (auto c = d->cells.lower_bound(cols.first); c != d->cells.end() && c->first <= c2; ++c)
-        for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
-            moving.push_back({ c->first, it->first, it->second.text, {} });
+        c->second.visit(rows.first, r2,
+            [&](int r, const Cell& cell) { moving.push_back({ c->first, r, cell.text, {} }); });
     std::vector<std::pair<int, int>> formatted;
     for (auto c = d->formats.cells().lower_bound(cols.first); c != d->formats.cells().end() && c->first <= c2;
          ++c)

@@ -160,80 +160,82 @@ int SheetModel::maxTextLength(int col, int row) const
     return style(col, row).maxTextLength;
 }
 
-namespace {
-
-// Formats can reach any cell and both headers; a view repaints only what it shows.
-void announceFormatChange(SheetModel& m)
+void SheetModel::announceFormats()
 {
-    if (m.rowCount() > 0 && m.columnCount() > 0)
-        emit m.dataChanged(m.index(0, 0), m.index(m.rowCount() - 1, m.columnCount() - 1));
-    if (m.columnCount() > 0)
-        emit m.headerDataChanged(Qt::Horizontal, 0, m.columnCount() - 1);
-    if (m.rowCount() > 0)
-        emit m.headerDataChanged(Qt::Vertical, 0, m.rowCount() - 1);
+    if (d->batchDepth > 0) {
+        d->batchFormats = true;
+        return;
+    }
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
-
-} // namespace
 
 void SheetModel::setFontName(const Block& b, const QString& name)
 {
     applyField(*d, b, &FormatRecord::fontName, name);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setFontSize(const Block& b, double points)
 {
     applyField(*d, b, &FormatRecord::fontSize, points);
-    announceFormatChange(*this);
-    emit layoutSettingsChanged(); // the default font sizes the columns
+    announceFormats();
+    if (d->batchDepth > 0)
+        d->batchLayout = true;
+    else
+        emit layoutSettingsChanged(); // the default font sizes the columns
 }
 
 void SheetModel::setFontBold(const Block& b, bool on)
 {
     applyField(*d, b, &FormatRecord::bold, on);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setFontItalic(const Block& b, bool on)
 {
     applyField(*d, b, &FormatRecord::italic, on);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setFontUnderline(const Block& b, bool on)
 {
     applyField(*d, b, &FormatRecord::underline, on);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setForeColor(const Block& b, quint32 color)
 {
     applyField(*d, b, &FormatRecord::foreColor, color);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setBackColor(const Block& b, quint32 color)
 {
     applyField(*d, b, &FormatRecord::backColor, color);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setTypeHAlign(const Block& b, HAlign align)
 {
     applyField(*d, b, &FormatRecord::hAlign, align);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setCellType(const Block& b, const CellType& type)
 {
     applyField(*d, b, &FormatRecord::cellType, type);
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setMaxTextLength(const Block& b, int length)
 {
     applyField(*d, b, &FormatRecord::maxTextLength, std::max(length, 0));
-    announceFormatChange(*this);
+    announceFormats();
 }
 
 void SheetModel::setDefaultFontSize(double points)

@@ -31,6 +31,7 @@ constexpr auto MergedRowHeaderCol = QLatin1StringView("MergedRowHeaderCol");
 constexpr auto MergedHeaderRow = QLatin1StringView("MergedHeaderRow");
 constexpr auto Cell = QLatin1StringView("Cell");
 constexpr auto Merge = QLatin1StringView("Merge");
+constexpr auto Value = QLatin1StringView("Value");
 } // namespace tag
 
 namespace attr {
@@ -60,6 +61,7 @@ constexpr auto Layer = QLatin1StringView("layer");
 constexpr auto Width = QLatin1StringView("width");
 constexpr auto Height = QLatin1StringView("height");
 constexpr auto Text = QLatin1StringView("text");
+constexpr auto Name = QLatin1StringView("name");
 // Format fields; each has a companion "<name>At" with the setting's sequence number.
 constexpr auto FontName = QLatin1StringView("fontName");
 constexpr auto FontSize = QLatin1StringView("fontSize");
@@ -351,6 +353,11 @@ QByteArray SheetModel::save() const
             writeText(w, text);
         }
     }
+    for (const auto& [name, text] : d->sheetValues) {
+        w.writeEmptyElement(tag::Value);
+        writeFreeText(w, attr::Name, name);
+        writeText(w, text);
+    }
     for (int c : d->mergedRowHeaderCols) {
         w.writeEmptyElement(tag::MergedRowHeaderCol);
         w.writeAttribute(attr::Col, QString::number(c));
@@ -360,12 +367,12 @@ QByteArray SheetModel::save() const
         w.writeAttribute(attr::Row, QString::number(h));
     }
     for (const auto& [col, column] : d->cells) {
-        for (const auto& [row, cell] : column) {
+        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const Cell& cell) {
             w.writeEmptyElement(tag::Cell);
             w.writeAttribute(attr::Col, QString::number(col));
             w.writeAttribute(attr::Row, QString::number(row));
             writeText(w, cell.text);
-        }
+        });
     }
     w.writeEndElement();
     w.writeEndDocument();
@@ -482,6 +489,12 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
                 });
                 n.merges.push_back(clipped);
             }
+        } else if (name == tag::Value) {
+            const QString valueName = readFreeText(a, attr::Name);
+            const QString text = readText(a);
+            if (!text.isEmpty()
+                && (n.sheetValues.contains(valueName) || n.sheetValues.size() < size_t(SheetModel::MaxSheetValues)))
+                n.sheetValues[valueName] = text;
         } else if (name == tag::Selection) {
             const Block sel { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
             auto pairOk = [](int a1, int a2, int max) {
@@ -510,6 +523,18 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
     emit selectionChanged();
     emit activeCellChanged(d->activeCol, d->activeRow);
     return true;
+}
+
+void SheetModel::adoptContents(SheetModel& other)
+{
+    if (&other == this)
+        return;
+    beginResetModel();
+    std::swap(d, other.d);
+    endResetModel();
+    emit layoutSettingsChanged();
+    emit selectionChanged();
+    emit activeCellChanged(d->activeCol, d->activeRow);
 }
 
 } // namespace grid

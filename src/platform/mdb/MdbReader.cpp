@@ -1,12 +1,16 @@
 // Access tables through libmdb.
 #include "platform/mdb/MdbReader.h"
 
+#include "platform/basic/ChildProcess.h"
+
 #include <QFile>
 
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace mdb {
 
@@ -52,9 +56,7 @@ QStringList userTables(MdbHandle* h)
     return names;
 }
 
-} // namespace
-
-std::optional<QStringList> listTables(const QString& path, QString* error)
+std::optional<QStringList> listTablesHere(const QString& path, QString* error)
 {
     MdbFile h = openMdb(path, error);
     if (!h)
@@ -62,7 +64,7 @@ std::optional<QStringList> listTables(const QString& path, QString* error)
     return userTables(h.get());
 }
 
-std::optional<MdbTable> readTable(
+std::optional<MdbTable> readTableHere(
     const QString& path, const QString& tableName, int maxRows, int maxFields, QString* error)
 {
     MdbFile h = openMdb(path, error);
@@ -106,6 +108,144 @@ std::optional<MdbTable> readTable(
         out.rows.push_back(row);
     }
     return out;
+}
+
+// The child's report: texts as length and UTF-8 bytes; 'E' and a reason, or 'L' and the texts of a list
+// (the table names; the field names, then each row's fields).
+void mdbPutInt(std::string& out, quint32 v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+void mdbPutText(std::string& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    mdbPutInt(out, quint32(utf8.size()));
+    out.append(utf8.constData(), size_t(utf8.size()));
+}
+void mdbPutList(std::string& out, const QStringList& texts)
+{
+    out += 'L';
+    mdbPutInt(out, quint32(texts.size()));
+    for (const QString& t : texts)
+        mdbPutText(out, t);
+}
+bool mdbGetInt(const QByteArray& in, qsizetype& at, quint32& v)
+{
+    if (in.size() - at < qsizetype(sizeof v))
+        return false;
+    std::memcpy(&v, in.constData() + at, sizeof v);
+    at += qsizetype(sizeof v);
+    return true;
+}
+bool mdbGetText(const QByteArray& in, qsizetype& at, QString& text)
+{
+    quint32 size = 0;
+    if (!mdbGetInt(in, at, size) || in.size() - at < qsizetype(size))
+        return false;
+    text = QString::fromUtf8(in.constData() + at, qsizetype(size));
+    at += qsizetype(size);
+    return true;
+}
+bool mdbGetList(const QByteArray& in, qsizetype& at, QStringList& texts)
+{
+    quint32 count = 0;
+    if (at >= in.size() || in.at(at++) != 'L' || !mdbGetInt(in, at, count))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString t;
+        if (!mdbGetText(in, at, t))
+            return false;
+        texts << t;
+    }
+    return true;
+}
+// The reason of a child that reported a failure ('E'); false when it reported none.
+bool mdbReportedFailure(const QByteArray& in, QString* error)
+{
+    if (in.isEmpty() || in.at(0) != 'E')
+        return false;
+    qsizetype at = 1;
+    QString why;
+    mdbGetText(in, at, why);
+    setMdbError(error, why);
+    return true;
+}
+
+// libmdb trusts the file's page and record offsets, so a damaged file can crash it: the file is read in a
+// child process that may fail alone.
+constexpr int MdbReadTimeoutMs = 120000;
+
+std::optional<QByteArray> mdbInChild(
+    const std::function<bool(std::string&, QString&)>& work, QString* error)
+{
+    auto report = basic::runInChild(
+        [&](std::string& out) {
+            QString why;
+            if (!work(out, why)) {
+                out = "E";
+                mdbPutText(out, why);
+            }
+            return true;
+        },
+        MdbReadTimeoutMs, error);
+    if (!report || mdbReportedFailure(*report, error))
+        return std::nullopt;
+    return report;
+}
+
+} // namespace
+
+std::optional<QStringList> listTables(const QString& path, QString* error)
+{
+    const auto report = mdbInChild(
+        [&](std::string& out, QString& why) {
+            const auto names = listTablesHere(path, &why);
+            if (names)
+                mdbPutList(out, *names);
+            return names.has_value();
+        },
+        error);
+    if (!report)
+        return std::nullopt;
+    qsizetype at = 0;
+    QStringList names;
+    if (!mdbGetList(*report, at, names)) {
+        setMdbError(error, QStringLiteral("the database's reader gave a damaged answer"));
+        return std::nullopt;
+    }
+    return names;
+}
+
+std::optional<MdbTable> readTable(
+    const QString& path, const QString& tableName, int maxRows, int maxFields, QString* error)
+{
+    const auto report = mdbInChild(
+        [&](std::string& out, QString& why) {
+            const auto table = readTableHere(path, tableName, maxRows, maxFields, &why);
+            if (table) {
+                mdbPutList(out, table->fieldNames);
+                for (const QStringList& row : table->rows)
+                    mdbPutList(out, row);
+            }
+            return table.has_value();
+        },
+        error);
+    if (!report)
+        return std::nullopt;
+    qsizetype at = 0;
+    MdbTable table;
+    bool ok = mdbGetList(*report, at, table.fieldNames) && table.fieldNames.size() <= maxFields;
+    while (ok && at < report->size()) {
+        QStringList row;
+        ok = mdbGetList(*report, at, row) && row.size() == table.fieldNames.size() && int(table.rows.size()) < maxRows;
+        if (ok)
+            table.rows.push_back(std::move(row));
+    }
+    if (!ok) {
+        setMdbError(error, QStringLiteral("the database's reader gave a damaged answer"));
+        return std::nullopt;
+    }
+    return table;
 }
 
 } // namespace mdb

@@ -19,6 +19,8 @@ std::optional<QStringList> listTables(const QString& path, QString* error = null
 
 // The whole table of that name, looked up among the user tables; nothing with error when the file or the
 // table cannot be read or the table holds more than maxRows rows or maxFields fields.
+// The file is read in a child process: a damaged file that crashes or hangs libmdb is a failure with
+// error, never a crash here.
 std::optional<MdbTable> readTable(const QString& path, const QString& tableName, int maxRows, int maxFields,
     QString* error = nullptr);
 

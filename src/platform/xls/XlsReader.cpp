@@ -1,11 +1,15 @@
 // Reading an .xls sheet through freexl.
 #include "platform/xls/XlsReader.h"
 
+#include "platform/basic/ChildProcess.h"
 #include "platform/basic/NumberRules.h"
 
 #include <QFile>
 
 #include <freexl.h>
+
+#include <cstring>
+#include <string>
 
 namespace xls {
 
@@ -26,9 +30,7 @@ struct XlsHandle {
     }
 };
 
-} // namespace
-
-bool readSheet(const QString& path, int sheetIndex, int maxCols, int maxRows,
+bool readSheetHere(const QString& path, int sheetIndex, int maxCols, int maxRows,
     const std::function<void(int, int, const QString&)>& cell, QString* error)
 {
     XlsHandle book;
@@ -85,6 +87,93 @@ bool readSheet(const QString& path, int sheetIndex, int maxCols, int maxRows,
                 cell(int(c) + 1, int(r) + 1, text);
         }
     }
+    return true;
+}
+
+// The child's report: per cell 'C', column, row, length, UTF-8 text; a failure 'E', length, reason.
+void xlsPutInt(std::string& out, quint32 v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+void xlsPutText(std::string& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    xlsPutInt(out, quint32(utf8.size()));
+    out.append(utf8.constData(), size_t(utf8.size()));
+}
+bool xlsGetInt(const QByteArray& in, qsizetype& at, quint32& v)
+{
+    if (in.size() - at < qsizetype(sizeof v))
+        return false;
+    std::memcpy(&v, in.constData() + at, sizeof v);
+    at += qsizetype(sizeof v);
+    return true;
+}
+bool xlsGetText(const QByteArray& in, qsizetype& at, QString& text)
+{
+    quint32 size = 0;
+    if (!xlsGetInt(in, at, size) || in.size() - at < qsizetype(size))
+        return false;
+    text = QString::fromUtf8(in.constData() + at, qsizetype(size));
+    at += qsizetype(size);
+    return true;
+}
+
+// freexl does not survive every damaged workbook (a crafted string length makes it read past its own
+// buffers), so a workbook is read in a child process that may fail alone.
+constexpr int XlsReadTimeoutMs = 60000;
+
+} // namespace
+
+bool readSheet(const QString& path, int sheetIndex, int maxCols, int maxRows,
+    const std::function<void(int, int, const QString&)>& cell, QString* error)
+{
+    const auto report = basic::runInChild(
+        [&](std::string& out) {
+            QString why;
+            const bool ok = readSheetHere(
+                path, sheetIndex, maxCols, maxRows,
+                [&out](int c, int r, const QString& text) {
+                    out += 'C';
+                    xlsPutInt(out, quint32(c));
+                    xlsPutInt(out, quint32(r));
+                    xlsPutText(out, text);
+                },
+                &why);
+            if (!ok) {
+                out += 'E';
+                xlsPutText(out, why);
+            }
+            return true;
+        },
+        XlsReadTimeoutMs, error);
+    if (!report)
+        return false;
+    struct Cell {
+        int col, row;
+        QString text;
+    };
+    std::vector<Cell> cells;
+    qsizetype at = 0;
+    while (at < report->size()) {
+        const char what = report->at(at++);
+        if (what == 'E') {
+            QString why;
+            xlsGetText(*report, at, why);
+            setXlsError(error, why);
+            return false;
+        }
+        quint32 c = 0, r = 0;
+        QString text;
+        if (what != 'C' || !xlsGetInt(*report, at, c) || !xlsGetInt(*report, at, r) || !xlsGetText(*report, at, text)
+            || c < 1 || r < 1 || c > quint32(maxCols) || r > quint32(maxRows)) {
+            setXlsError(error, QStringLiteral("the workbook's reader gave a damaged answer"));
+            return false;
+        }
+        cells.push_back({ int(c), int(r), std::move(text) });
+    }
+    for (const Cell& c : cells)
+        cell(c.col, c.row, c.text);
     return true;
 }
 

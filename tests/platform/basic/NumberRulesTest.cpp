@@ -91,6 +91,24 @@ TEST(NumberRules, NumberTextAtDigitAndExponentBoundaries)
     }
 }
 
+// Extremes of the exponent and of the 15 digits. Expected texts from a python3 script: the value
+// printed with 15 significant digits, read back, and written in its shortest form.
+TEST(NumberRules, NumberTextAtTheEdges)
+{
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {1e-100, "1E-100"},                  {1e100, "1E+100"},
+        {-1.5e-11, "-1.5E-11"},              {123456789012345678.0, "1.23456789012346E+17"},
+        {1e-10, "0.0000000001"},             {999999999999999.4, "999999999999999"},
+        {9999999999999999.0, "1E+16"},       {5e-324, "5E-324"},
+        {1.2345678e-12, "1.2345678E-12"},    {-0.1, "-0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(NumberRules, NumberTextRoundTripsThroughTheNumericTest)
 {
     for (double v : {0.000123456789012345, 98765.4321, -1e-9, 3.14159265358979, 1e15}) {

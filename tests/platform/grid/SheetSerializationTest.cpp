@@ -146,3 +146,30 @@ TEST(SheetSerialization, BadInputLeavesTheSheetUnchanged)
         EXPECT_EQ(m.text(1, 1), QStringLiteral("before"));
     }
 }
+
+// Named values a window keeps with its sheet (a study's tolerance) travel in the sheet's file; an empty
+// value removes its name, and a file cannot make the sheet keep more than the limit.
+TEST(SheetSerialization, SheetValuesTravelWithTheSheet)
+{
+    SheetModel a;
+    a.setSheetValue(QStringLiteral("GageTolerance"), QStringLiteral("0.5"));
+    a.setSheetValue(QStringLiteral("Note \u00e9\x01"), QStringLiteral("line\r\nbreak <&>"));
+    a.setSheetValue(QStringLiteral("Gone"), QStringLiteral("x"));
+    a.setSheetValue(QStringLiteral("Gone"), QString());
+    SheetModel b;
+    ASSERT_TRUE(b.load(a.save()));
+    EXPECT_EQ(b.sheetValue(QStringLiteral("GageTolerance")), QStringLiteral("0.5"));
+    EXPECT_EQ(b.sheetValue(QStringLiteral("Note \u00e9\x01")), QStringLiteral("line\r\nbreak <&>"));
+    EXPECT_EQ(b.sheetValue(QStringLiteral("Gone")), QString());
+    EXPECT_EQ(b.save(), a.save());
+
+    QByteArray many = "<OrvexSheet version=\"1\">";
+    for (int i = 0; i < SheetModel::MaxSheetValues + 50; ++i)
+        many += "<Value name=\"v" + QByteArray::number(i) + "\" text=\"1\"/>";
+    many += "</OrvexSheet>";
+    SheetModel c;
+    ASSERT_TRUE(c.load(many));
+    EXPECT_EQ(c.sheetValue(QStringLiteral("v0")), QStringLiteral("1"));
+    EXPECT_EQ(c.sheetValue(QStringLiteral("v%1").arg(SheetModel::MaxSheetValues - 1)), QStringLiteral("1"));
+    EXPECT_EQ(c.sheetValue(QStringLiteral("v%1").arg(SheetModel::MaxSheetValues)), QString());
+}
