@@ -284,7 +284,12 @@ void fillMainEffectsChart(chart::ChartModel& c, const TwowayResult& r)
 {
     chart::ChartGroup& g = c.group(1);
     g.setChartType(chart::ChartType::Plot);
+    // A high-low-open-close group of two items per level shares the levels' x positions, prepared for the
+    // levels' confidence limits; it gets no values, so it draws nothing and adds nothing to any range.
+    chart::ChartGroup& limits = c.group(2);
+    limits.setChartType(chart::ChartType::HiLoOpenClose);
     g.setNumSeries(2);
+    limits.setNumSeries(8);
     chart::Legend& legend = c.legend();
     legend.isShowing = true;
     legend.font.name = QStringLiteral("Arial");
@@ -294,6 +299,7 @@ void fillMainEffectsChart(chart::ChartModel& c, const TwowayResult& r)
     const int n = std::max(r.a, r.b);
     g.setNumPoints(1, n);
     g.setNumPoints(2, n);
+    limits.setNumPoints(1, n);
 
     chart::Axis& x = c.axis(1);
     x.font.size = 9;
@@ -323,10 +329,11 @@ void fillMainEffectsChart(chart::ChartModel& c, const TwowayResult& r)
     c.header().text = QStringLiteral("Main Effects");
 
     ValueRange range { std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest() };
-    auto plot = [&g, &range](int series, int point, double mean) {
+    auto plot = [&g, &limits, &range](int series, int point, double mean) {
         const double v = shown(mean, 6);
         g.setX(1, point, point);
         g.setY(series, point, v);
+        limits.setX(1, point, point);
         range = { std::min(range.min, v), std::max(range.max, v) };
     };
     for (int i = 1; i <= r.a; ++i)

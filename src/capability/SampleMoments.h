@@ -2,8 +2,10 @@
 // sum and a corrected two-pass sum of squares, never negative.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 namespace capability {
 
@@ -51,8 +53,14 @@ template <typename It> SampleMoments sampleMoments(It first, It last)
         allEqual = allEqual && *it == *first;
     }
     ss -= dev * dev / double(m.n);
-    // Equal values have no spread, whatever the mean's last bit says.
-    m.squaredDeviations = ss > 0 && !allEqual ? ss : 0.0;
+    // Equal values have no spread, whatever the mean's last bit says. Squares past the largest double
+    // leave inf - inf = NaN here: that spread is infinite, not 0, so callers refuse it.
+    if (allEqual)
+        m.squaredDeviations = 0.0;
+    else if (std::isnan(ss))
+        m.squaredDeviations = std::numeric_limits<double>::infinity();
+    else
+        m.squaredDeviations = ss > 0 ? ss : 0.0;
     return m;
 }
 

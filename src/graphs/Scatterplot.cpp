@@ -61,6 +61,9 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
         r.syy += dy * dy;
         r.sxy += dx * dy;
     }
+    if (!std::isfinite(r.mx) || !std::isfinite(r.my) || !std::isfinite(r.sxx) || !std::isfinite(r.syy)
+        || !std::isfinite(r.sxy))
+        return fail(ScatterTexts::Fail);
     if (r.syy == 0 || r.sxx == 0) {
         out.refusal = GraphRefusal{ScatterTexts::NoAnalysis, ScatterTexts::NoAnalysisTitle, QString()};
         return out;

@@ -36,16 +36,24 @@ double ShapiroWilkW(const std::vector<double>& x, const std::vector<double>& m)
     const std::size_t n = x.size();
     if (n < 2 || m.size() != n)
         return std::nan("");
+    // W does not depend on the scale: values near the end of the number range are scaled down by a power
+    // of two (exactly), so that their squared deviations stay finite.
+    double largest = 0;
+    for (double v : x)
+        largest = std::max(largest, std::fabs(v));
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    const double scale = exponent > 500 ? std::ldexp(1.0, -exponent) : 1.0;
     double sx = 0, sm = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        sx += x[i];
+        sx += x[i] * scale;
         sm += m[i];
     }
     const double mx = sx / static_cast<double>(n), mm = sm / static_cast<double>(n);
     // Deviations from the means: the sums keep their digits for data far from zero.
     double qx = 0, qm = 0, qxm = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double dx = x[i] - mx, dm = m[i] - mm;
+        const double dx = x[i] * scale - mx, dm = m[i] - mm;
         qx += dx * dx;
         qm += dm * dm;
         qxm += dx * dm;

@@ -86,6 +86,8 @@ ReportOutcome meanInterval(const std::vector<double>& values, double sigma)
         return refuse(ET::NoData, ET::MeanCancel);
     if (s.n == 1)
         return refuse(ET::NotEnough, ET::MeanCancel);
+    if (!statsFinite(s))
+        return refuse(ET::MeanImproper, ET::MeanCancel);
     ReportOutcome o;
     o.grid = estIntervalGrid(8, QStringLiteral("CI for the mean"), 15);
     const double root = std::sqrt(static_cast<double>(s.n));
@@ -138,7 +140,7 @@ ReportOutcome twoMeanInterval(
     if (s1.n < 2)
         return refuse(ET::TwoMeanImproper, ET::TwoMeanCancel);
     const SampleStats s2 = sampleStats(b);
-    if (s2.n < 2)
+    if (s2.n < 2 || !statsFinite(s1) || !statsFinite(s2))
         return refuse(ET::TwoMeanImproper, ET::TwoMeanCancel);
     ReportOutcome o;
     o.grid = estIntervalGrid(14, QStringLiteral("CI for the difference of means"), 15);
@@ -170,6 +172,8 @@ ReportOutcome pairedInterval(const std::vector<double>& x, const std::vector<dou
     if (x.size() < 2 || x.size() != y.size())
         return refuse(ET::PairedImproper, ET::PairedCancel);
     const PairedStats p = pairedStats(x, y);
+    if (!statsFinite(p.x) || !statsFinite(p.y) || !statsFinite(p.d))
+        return refuse(ET::PairedImproper, ET::PairedCancel);
     ReportOutcome o;
     o.grid = estIntervalGrid(14, QStringLiteral("CI for the difference of means"), 15);
     const int row = statlib::TTableRow(p.d.n - 1);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace statistics {
 
@@ -33,6 +34,11 @@ SampleStats sampleStats(const std::vector<double>& values)
         const double d = v - s.mean;
         squares += d * d;
         deviations += d;
+    }
+    // Squares past the largest double must not turn into NaN and then into a variance of 0.
+    if (!std::isfinite(squares)) {
+        s.variance = std::numeric_limits<double>::infinity();
+        return s;
     }
     const double ss = squares - deviations * deviations / s.n;
     s.variance = ss > 0 ? ss / (s.n - 1) : 0.0;

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <vector>
 
 namespace statistics {
@@ -17,6 +18,13 @@ struct SampleStats {
 };
 
 SampleStats sampleStats(const std::vector<double>& values);
+
+// Mean and variance are finite numbers. Values spread beyond about 1e154 have a variance past the largest
+// double (sampleStats gives +infinity then); no report can show or use it.
+inline bool statsFinite(const SampleStats& s)
+{
+    return std::isfinite(s.mean) && std::isfinite(s.variance);
+}
 
 // Paired samples: the statistics of the first values, the second values and their differences x - y.
 struct PairedStats {

@@ -112,7 +112,7 @@ ReportOutcome meanTest(const std::vector<double>& values, double mu0, double sig
     if (s.n == 1)
         return refuse(HT::NotEnough, HT::MeanCancel);
     const bool tTest = sigma < 0;
-    if (!usableLevel(levelPercent) || (tTest && s.constant) || (!tTest && !(sigma > 0)))
+    if (!usableLevel(levelPercent) || (tTest && s.constant) || (!tTest && !(sigma > 0)) || !statsFinite(s))
         return refuse(HT::MeanImproper, HT::MeanCancel);
     const double root = std::sqrt(static_cast<double>(s.n));
     const double stat = (s.mean - mu0) / ((tTest ? std::sqrt(s.variance) : sigma) / root);
@@ -147,7 +147,7 @@ ReportOutcome varianceTest(const std::vector<double>& values, double variance0, 
         return refuse(HT::NoData, {});
     if (s.n == 1)
         return refuse(HT::NotEnough, {});
-    if (!usableLevel(levelPercent) || !(variance0 > 0) || !hypFinite(variance0))
+    if (!usableLevel(levelPercent) || !(variance0 > 0) || !hypFinite(variance0) || !statsFinite(s))
         return refuse(HT::VarianceImproper, HT::VarianceCancel);
     const double x = (s.n - 1) * s.variance / variance0;
     const TailProbabilities p = fromLowerTail(statlib::GetDFChisq(x, s.n - 1));
@@ -180,7 +180,7 @@ ReportOutcome twoMeanTest(
     if (s2.n < 2)
         return refuse(HT::NotEnough, HT::TwoMeanCancel);
     // Two constant columns leave no standard error for either statistic.
-    if (!usableLevel(levelPercent) || (s1.constant && s2.constant))
+    if (!usableLevel(levelPercent) || (s1.constant && s2.constant) || !statsFinite(s1) || !statsFinite(s2))
         return refuse(HT::TwoMeanImproper, HT::TwoMeanCancel);
 
     const double n1 = s1.n, n2 = s2.n;
@@ -222,7 +222,7 @@ ReportOutcome pairedTest(
     if (x.size() < 2 || x.size() != y.size())
         return refuse(HT::PairedImproper, HT::PairedCancel);
     const PairedStats s = pairedStats(x, y);
-    if (!usableLevel(levelPercent) || s.d.constant)
+    if (!usableLevel(levelPercent) || s.d.constant || !statsFinite(s.x) || !statsFinite(s.y) || !statsFinite(s.d))
         return refuse(HT::PairedImproper, HT::PairedCancel);
     // The hypothesised difference is a single-precision number.
     const double d0Single = static_cast<float>(d0);

@@ -113,6 +113,17 @@ TEST_F(TwowayAnova, BalancedWithInteractionAgainstAnIndependentAnova)
     EXPECT_EQ(points(m, 1, 1), (QStringList { "1:12.033333", "2:11.2" }));
     EXPECT_EQ(points(m, 1, 2), (QStringList { "1:10.6", "2:12.2", "3:12.05" }));
     EXPECT_EQ(m.group(1).seriesLabels(), (QStringList { "Factor A", "Factor B" }));
+    // The second group: two high-low-open-close items per level at the levels' x positions 1 to
+    // max(a, b), without any value, so it draws nothing and lists nothing in the legend.
+    const chart::ChartGroup& limits = m.group(2);
+    EXPECT_EQ(limits.chartType(), chart::ChartType::HiLoOpenClose);
+    EXPECT_EQ(limits.numSeries(), 8);
+    EXPECT_EQ(limits.numPoints(1), 3);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(limits.x(1, p), p);
+    for (int s = 1; s <= 8; ++s)
+        EXPECT_TRUE(points(m, 2, s).isEmpty()) << s;
+    EXPECT_TRUE(limits.seriesLabels().isEmpty());
     EXPECT_EQ(m.legend().text, QStringLiteral("Item"));
     EXPECT_EQ(m.axis(1).title, QStringLiteral("Factor Levels"));
     EXPECT_TRUE(m.axis(2).title.isEmpty());

@@ -157,6 +157,19 @@ TEST_F(DescriptiveStatView, RefusalsWithTheirLogLines)
     EXPECT_EQ(openResultWindows(), 0);
 }
 
+// Values spread past 1e154 have squared deviations beyond the largest double: refused like an overflowing
+// sum, never shown as a variance of 0.
+TEST_F(DescriptiveStatView, SpreadBeyondTheNumberRangeIsRefused)
+{
+    const char* values[] = { "1e300", "5e300", "9e300" };
+    for (int r = 1; r <= 3; ++r)
+        sheet().setText(1, r, QString::fromLatin1(values[r - 1]));
+    select(1, 1, 1, 3);
+    click("mnuBasicStat");
+    EXPECT_EQ(transcript(), (QStringList { dt::Start, "! " + dt::NoData, dt::Cancel }));
+    EXPECT_EQ(openResultWindows(), 0);
+}
+
 TEST(DescriptiveStatistics, QuartilesOfSevenValuesNeedNoInterpolation)
 {
     // Positions 2 and 6 are whole: Q1 = x(2), Q3 = x(6).

@@ -94,6 +94,8 @@ TEST_F(ScatterView, Refusals)
         {{{"1", "2"}, {"2", "2"}, {"3", "2"}},
          {ScStart, "! Fail scatterplot generation because of same data", ScCancel}},
         {{{"1", "2"}, {"2", ""}, {"3", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
+        // Deviations past 1e154 square beyond the largest double: no sum of squares to show or fit.
+        {{{"1e300", "2"}, {"5e300", "4"}, {"9e300", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 3, 5);

@@ -32,7 +32,14 @@ struct SeenWindow {
     QStringList pages; // visible tab pages, the one in front marked "*"
     QStringList cells; // every grid cell as drawn, with its span, and each column's and row's size in pixels
     QImage chartOne, chartTwo, gridPicture;
-    bool operator<(const SeenWindow& o) const { return std::tie(caption, kind, cells) < std::tie(o.caption, o.kind, o.cells); }
+    bool operator<(const SeenWindow& o) const
+    {
+        // Two chart-only windows of one caption (a scatterplot and a regression's) differ in their pictures.
+        const auto bits = [](const QImage& i) { return QByteArrayView(i.constBits(), i.sizeInBytes()); };
+        return std::tie(caption, kind, cells) < std::tie(o.caption, o.kind, o.cells)
+            || (std::tie(caption, kind, cells) == std::tie(o.caption, o.kind, o.cells)
+                && bits(chartOne).compare(bits(o.chartOne)) < 0);
+    }
 };
 
 QStringList rtSeenGrid(grid::SheetView* view)
@@ -180,13 +187,13 @@ protected:
     }
 
     // The tool makes one more window, without a message and with every scripted dialog answered.
-    void runTool(const char* name)
+    void runTool(const char* name, size_t made = 1)
     {
         activateWorksheet();
         const size_t windows = seenCount();
         const size_t messagesBefore = ordered.calls.size();
         click(name);
-        EXPECT_EQ(seenCount(), windows + 1) << name;
+        EXPECT_EQ(seenCount(), windows + made) << name;
         EXPECT_EQ(ordered.calls.size(), messagesBefore) << name << ": " << ordered.calls.back().text.toStdString();
         EXPECT_TRUE(runner.unexpected.isEmpty()) << name;
     }
@@ -288,7 +295,7 @@ TEST_F(WindowRoundTrip, ResultWindows)
     runTool("mnuMeanEst");
     select(1, 1, 2, 10);
     chooseColumns("1", "2");
-    runTool("mnuSimpleReg");
+    runTool("mnuSimpleReg", 3); // the report, the residuals' normality test and the scatterplot
     sheet().clearRange(1, 1, 6, 10);
     fill({ { "1", "74.002" }, { "1", "74.004" }, { "1", "73.998" }, { "2", "74.010" }, { "2", "74.008" },
         { "2", "74.012" }, { "3", "73.995" }, { "3", "73.999" }, { "3", "73.997" } });
@@ -300,7 +307,7 @@ TEST_F(WindowRoundTrip, ResultWindows)
         s->SelOk->click();
     });
     runTool("mnuOneway");
-    saveAndReopen(9);
+    saveAndReopen(11);
 }
 
 // Design sheets and their reports: a one-way design with its ANOVA, a gage study sheet designed with the

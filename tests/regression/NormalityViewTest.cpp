@@ -89,6 +89,12 @@ TEST_F(NormalityView, WIsInvariantToShiftAndScaleAndWithinOne)
     EXPECT_LE(wx, 1);
     EXPECT_NEAR(regression::ShapiroWilkW(y), wx, 1e-9);
     EXPECT_NEAR(regression::ShapiroWilkW(z), wx, 1e-9);
+    // Near the end of the number range the squared deviations pass the largest double; W stays the same
+    // (it read 1, "normal", for any such data).
+    std::vector<double> huge;
+    for (double v : x)
+        huge.push_back(1e300 * (3 + v));
+    EXPECT_NEAR(regression::ShapiroWilkW(huge), wx, 1e-9);
 }
 
 TEST_F(NormalityView, CriticalValuesFollowTheSampleSize)

@@ -241,6 +241,32 @@ TEST_F(EstimationView, PairedIntervalAndItsRefusal)
             "Cancel estimation for 2-sample mean(paired t estimation)" }));
 }
 
+// Values spread over 1e300 and more have a variance beyond the largest double. Where the interval itself
+// stays finite (a typed sigma, or pairs without any difference), the descriptive rows would show
+// "Infinity": the analysis refuses instead.
+TEST_F(EstimationView, OverflowingVarianceIsRefused)
+{
+    const QStringList huge { "1e300", "5e300", "9e300" };
+    column(1, huge);
+    column(2, huge);
+    select(1, 1, 1, 3);
+    estimation(QStringLiteral("2"));
+    click("mnuMeanEst");
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 1-sample mean is starting",
+            "! Improper data for estimation for 1-sample mean", "Cancel estimation for 1-sample mean" }));
+    EXPECT_EQ(openReports(), 0);
+
+    restartTranscript();
+    select(1, 1, 2, 3);
+    selection("1", "2");
+    click("mnuPaired");
+    EXPECT_EQ(transcript(),
+        (QStringList { "Estimation for 2-sample mean is starting", "! Improper data for paired t estimation",
+            "Cancel estimation for 2-sample mean(paired t estimation)" }));
+    EXPECT_EQ(openReports(), 0);
+}
+
 TEST_F(EstimationView, VarianceRatioInterval)
 {
     column(1, { "1", "2", "3", "4", "5" });

@@ -2,8 +2,10 @@
 #include "StatisticsViewFixture.h"
 
 #include "platform/grid/SheetView.h"
+#include "platform/ui/SpinButton.h"
 
 #include <QMdiArea>
+#include <QTest>
 
 using namespace statistics::testing;
 
@@ -237,6 +239,41 @@ TEST_F(HypothesisView, TwoSampleTTestSecondExampleAndSwap)
     EXPECT_EQ(s.text(3, 7), QStringLiteral("7%"));
 }
 
+// A level typed key by key into the Selection dialog: 2.5 stays 2.5 (the spin rounds it half to even to 2,
+// as the "2" typed before it did, so nothing is written back), and the test decides at 2.5 %.
+TEST_F(HypothesisView, TwoSampleTTestTypedFractionalLevel)
+{
+    column(1, { "1", "2", "3", "4", "5" });
+    column(2, { "3.76", "4.76", "5.76", "6.76", "7.76" });
+    select(1, 1, 2, 5);
+    QString shown;
+    runner.expect(analysis::Selection::FormName, [&shown](QDialog* d) {
+        auto* s = static_cast<analysis::Selection*>(d);
+        s->SelList1->setCurrentRow(0);
+        s->SelList2->setCurrentRow(1);
+        s->Alphatxt->selectAll();
+        QTest::keyClicks(s->Alphatxt, QStringLiteral("2.5"));
+        shown = s->Alphatxt->text() + u'|' + QString::number(s->alphaUD->value());
+        s->SelOk->click();
+    });
+    click("mnuIndependent");
+    EXPECT_EQ(shown, QStringLiteral("2.5|2"));
+    const grid::SheetModel& g = *report()->DataView();
+    // mpmath (regularised incomplete beta): t = -2.76 with 8 df, two-sided p 0.0246748, lower tail
+    // 0.0123374; equal variances and sizes give the same t and df without pooling.
+    for (int top : { 0, 7 }) {
+        EXPECT_EQ(g.text(3, top + 4), QStringLiteral("t = -2.760000")) << top;
+        EXPECT_EQ(row({ g.text(3, top + 5), g.text(4, top + 5), g.text(5, top + 5) }),
+            QStringLiteral("0.024675|0.987663|0.012337"))
+            << top;
+        EXPECT_EQ(row({ g.text(3, top + 6), g.text(4, top + 6), g.text(5, top + 6) }), row({ Reject, Fail, Reject }))
+            << top;
+        EXPECT_EQ(row({ g.text(3, top + 7), g.text(4, top + 7), g.text(5, top + 7) }),
+            QStringLiteral("2.5%|2.5%|2.5%"))
+            << top;
+    }
+}
+
 TEST_F(HypothesisView, TwoSampleTTestRefusals)
 {
     struct Case {
@@ -258,6 +295,10 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         { "level 0", { "1", "2" }, { "3", "5" }, "0",
             { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
                 "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
+        // The first column's variance lies beyond the largest double.
+        { "a spread past 1e154", { "1e300", "5e300", "9e300" }, { "1", "2", "4" }, "5",
+            { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
+                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +306,7 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         column(1, c.first);
         column(2, c.second);
         column(3, { "z" });
-        select(1, 1, 3, 2);
+        select(1, 1, 3, 3);
         restartTranscript();
         selection("1", "2", QString::fromLatin1(c.level));
         click("mnuIndependent");
