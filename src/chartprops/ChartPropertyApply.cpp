@@ -208,10 +208,11 @@ void applyControlSeries(ApplyWriter& w, bool upper)
     for (int s : { 1, 2 })
         w.writeLinePattern(LineIndex::Limits, 1, s);
     applyLimitLines(w, 1);
-    // Limits that vary from sample to sample are drawn in chart group 2.
-    if (!upper
-        && (kind == ControlChartKind::P || kind == ControlChartKind::U || kind == ControlChartKind::EWMA
-            || kind == ControlChartKind::MA || kind == ControlChartKind::XbarS))
+    // Limits that vary from sample to sample are drawn in chart group 2 (both xbar-s charts draw them so).
+    if ((!upper
+            && (kind == ControlChartKind::P || kind == ControlChartKind::U || kind == ControlChartKind::EWMA
+                || kind == ControlChartKind::MA))
+        || kind == ControlChartKind::XbarS)
         applyLimitLines(w, 2);
 
     const bool upperZones = upper
@@ -221,6 +222,10 @@ void applyControlSeries(ApplyWriter& w, bool upper)
     if (upperZones) {
         for (int s : { 10, 11 })
             w.writeLine(LineIndex::Zone, 1, s);
+        // The upper xbar-s chart of varying sizes draws its zone lines as steps 3 and 4 of group 2.
+        if (kind == ControlChartKind::XbarS)
+            for (int s : { 3, 4 })
+                w.writeLine(LineIndex::Zone, 2, s);
     } else if (lowerZones) {
         for (int s : { 3, 4 })
             w.writeLine(LineIndex::Zone, 2, s);
