@@ -89,13 +89,14 @@ void layoutGageSheet(grid::SheetModel& s, const GageSize& size)
     s.setRowHeadersAutoText(false);
     const int appraiserCol = grid::rowHeaderColumn(0);
     const int replicateCol = grid::rowHeaderColumn(1);
-    s.setColWidth(appraiserCol, 11);
-    s.setColWidth(replicateCol, 11);
+    // Wider than 11 units, so that the bold labels and the button's caption read in full.
+    s.setColWidth(appraiserCol, 14);
+    s.setColWidth(replicateCol, 15);
     s.setRowHeight(grid::HeaderRow1, 15);
     gageBold(s, appraiserCol, grid::HeaderRow1, QStringLiteral("Gage R&R"));
     for (int i = 1; i <= P; ++i) {
         gageBold(s, i, grid::HeaderRow1, QStringLiteral("Part ") + gageNumberText(i));
-        s.setColWidth(i, 11);
+        s.setColWidth(i, i == P ? 20 : 11);
     }
     s.setRowHeaderColMerged(0, true);
     for (int a = 1; a <= A; ++a) {

@@ -156,6 +156,25 @@ TEST_F(GageFixture, DefaultStudyLaysOutTheSheet)
     EXPECT_EQ(s.cellType(10, 10).buttonShadow, 5);
     EXPECT_NE(s.cellType(9, 10).kind, grid::CellKind::Button);
     EXPECT_TRUE(newLog().join("").isEmpty());
+    // The labels and the button's caption read in full, beside the button's shadow.
+    const grid::SheetView& view = *doc->sheetView();
+    const auto fits = [&](int col, int row, int extra) {
+        QFont font(s.style(col, row).fontName);
+        font.setPointSizeF(s.style(col, row).fontSize);
+        font.setBold(s.style(col, row).bold);
+        const QString text = s.cellType(col, row).kind == grid::CellKind::Button ? s.cellType(col, row).buttonText
+                                                                                 : s.text(col, row);
+        return QFontMetrics(font).horizontalAdvance(text) + extra <= view.widthToPixels(s.colWidth(col));
+    };
+    EXPECT_TRUE(fits(grid::rowHeaderColumn(0), 1, 0));
+    EXPECT_TRUE(fits(grid::rowHeaderColumn(1), 9, 0));
+    EXPECT_TRUE(fits(10, 10, 5 + 8)); // the shadow and the button's frame
+    if (const QByteArray dir = qgetenv("ORVEX_SHOTS"); !dir.isEmpty()) {
+        doc->resize(1100, 450);
+        doc->show();
+        QApplication::processEvents();
+        doc->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("gage-sheet.png")));
+    }
 }
 
 TEST_F(GageFixture, TenAppraisersFifteenReplicates)
