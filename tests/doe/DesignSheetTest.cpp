@@ -47,6 +47,10 @@ void expectTextsFit(shell::DOEDoc* doc)
     }
     for (int col = 1; col <= s.maxCols(); ++col)
         fits(col, grid::HeaderRow1 + s.colHeaderRows() - 1, s.headerText(col, s.colHeaderRows() - 1));
+    // The start button's caption beside its shadow.
+    const grid::CellType button = s.cellType(s.maxCols(), s.maxRows());
+    ASSERT_EQ(button.kind, grid::CellKind::Button);
+    fits(s.maxCols(), s.maxRows(), button.buttonText + QStringLiteral("  ")); // two blanks: the shadow
 }
 
 } // namespace
