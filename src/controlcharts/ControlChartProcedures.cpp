@@ -43,12 +43,7 @@ void XbarRView(shell::OrvexMainMDI& main)
     const shell::SharedState& st = main.state();
     XbarRInput in;
     in.block = readSubgroupBlock(sheet, st);
-    if (st.UserLimits)
-        in.typedLimits
-            = TypedLimitTexts { st.UserUCL1, st.UserCL1, st.UserLCL1, st.UserUCL2, st.UserCL2, st.UserLCL2 };
-    if (st.XLabelColumn != LabelByOrder)
-        in.labelTexts = sampleLabelTexts(sheet, st.XLabelColumn, st, in.block.rows);
-    in.labelAngle = st.XLabelAngle;
+    takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXbarRChart(in),
         { QStringLiteral("mnuBarX-R"), ControlWindowKind::TwoCharts, XbarRTexts::Start, false });

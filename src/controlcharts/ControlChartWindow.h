@@ -3,7 +3,10 @@
 #pragma once
 
 #include "controlcharts/ControlWindowResult.h"
+#include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/SubgroupBlock.h"
+#include "controlcharts/XbarRChart.h"
+#include "shell/SharedState.h"
 #include "shell/SheetSelection.h"
 
 #include <QString>
@@ -40,6 +43,19 @@ std::vector<int> blockRows(const grid::SheetModel& sheet, const shell::SharedSta
 // The label texts of the samples as the worksheet shows them, from the given column.
 QStringList sampleLabelTexts(
     const grid::SheetModel& sheet, int column, const shell::SharedState& state, int count);
+
+// What the limit and label dialogs left in the shared state, for a two-chart builder's input: the typed
+// limits, the sample labels of the chosen column and their angle.
+template <class Input>
+void takeLimitsAndLabels(Input& in, const grid::SheetModel& sheet, const shell::SharedState& st)
+{
+    if (st.UserLimits)
+        in.typedLimits
+            = TypedLimitTexts { st.UserUCL1, st.UserCL1, st.UserLCL1, st.UserUCL2, st.UserCL2, st.UserLCL2 };
+    if (st.XLabelColumn != LabelByOrder)
+        in.labelTexts = sampleLabelTexts(sheet, st.XLabelColumn, st, in.block.rows);
+    in.labelAngle = st.XLabelAngle;
+}
 
 // The selection check of the subgroup charts: subgroups in rows, a single whole column refused.
 shell::SelectionOptions subgroupOptions(const QString& noBlock, const QString& oneWholeColumn);

@@ -39,12 +39,7 @@ void XRsView(shell::OrvexMainMDI& main)
     }
     if (!analysis::runControlData(main, sheet))
         return;
-    if (st.UserLimits)
-        in.typedLimits
-            = TypedLimitTexts { st.UserUCL1, st.UserCL1, st.UserLCL1, st.UserUCL2, st.UserCL2, st.UserLCL2 };
-    if (st.XLabelColumn != LabelByOrder)
-        in.labelTexts = sampleLabelTexts(sheet, st.XLabelColumn, st, in.block.rows);
-    in.labelAngle = st.XLabelAngle;
+    takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXmrChart(in),
         { QStringLiteral("mnuX-Rs"), ControlWindowKind::TwoCharts, XmrTexts::Start, false });
