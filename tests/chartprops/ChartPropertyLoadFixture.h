@@ -17,6 +17,18 @@ namespace chartprops::testing {
 
 class ChartPropertyLoadFixture : public graphs::testing::GraphViewFixture {
 protected:
+    // An xbar-R chart built by its tool on 25 subgroups of 4 around 74.000 +- 0.010, estimated limits.
+    void buildXbarR74()
+    {
+        for (int r = 1; r <= 25; ++r)
+            for (int c = 1; c <= 4; ++c)
+                sheet().setText(c, r, QString::number(74.0 + ((r * 7 + c * 3) % 21 - 10) / 1000.0, 'f', 3));
+        select(1, 1, 4, 25);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarX-R");
+    }
+
     // The right button released over a chart: the flags name it and the chart popup opens.
     static void rightClick(chart::ChartView* view)
     {

@@ -44,13 +44,7 @@ protected:
 
 TEST_F(ChartPropertyLoadShots, ControlChartAndPie)
 {
-    for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 4; ++c)
-            sheet().setText(c, r, QString::number(74.0 + ((r * 7 + c * 3) % 21 - 10) / 1000.0, 'f', 3));
-    select(1, 1, 4, 25);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
+    buildXbarR74();
     ASSERT_NE(current(), nullptr);
     rightClick(current()->ChartOne());
     openProperties([&](ChartPropertyForm& f) { shootPages(f, QStringLiteral("xbarr")); });
