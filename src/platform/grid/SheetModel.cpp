@@ -213,6 +213,13 @@ void SheetModel::setNumber(int col, int row, double value)
     setText(col, row, basic::numberText(value));
 }
 
+void SheetModel::setNumbers(int col, int firstRow, std::span<const double> values)
+{
+    const Batch batch(*this);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        setNumber(col, firstRow + int(i), values[i]);
+}
+
 double SheetModel::value(int col, int row) const
 {
     const Cell* cell = d->findCell(col, row);

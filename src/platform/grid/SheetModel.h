@@ -7,6 +7,7 @@
 #include <QMap>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace grid {
 
@@ -43,6 +44,9 @@ public:
     QString text(int col, int row) const;
     void setText(int col, int row, const QString& text);
     void setNumber(int col, int row, double value); // shortest text, at most 15 significant digits
+    // values[i] into (col, firstRow + i) as setNumber would, the views told once: result columns of
+    // many thousand rows are written this way.
+    void setNumbers(int col, int firstRow, std::span<const double> values);
     double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
     // Every filled cell of column col in rows first..last (any order of the two), in increasing row
