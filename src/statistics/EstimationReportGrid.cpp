@@ -4,6 +4,7 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace statistics {
@@ -90,8 +91,18 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
         sheet.setFontBold(grid::Block::cell(c.col, c.row), true);
     for (int col : r.hiddenColumns)
         sheet.setColHidden(col, true);
-    for (int row = r.rowHeightFirst; row <= r.rowHeightLast; ++row)
-        sheet.setRowHeight(row == 0 ? grid::HeaderRowAlias : row, r.rowHeight);
+    // A long report whose rows all take the same height sets it as the grid's default: the same height
+    // on every row without a setting per row, which the view would lay out one by one.
+    constexpr int EstOwnHeightsUpTo = 1000;
+    const int firstRow = std::max(r.rowHeightFirst, 1);
+    if (firstRow == 1 && r.rowHeightLast >= r.maxRows && r.maxRows > EstOwnHeightsUpTo) {
+        if (r.rowHeightFirst <= 0)
+            sheet.setRowHeight(grid::HeaderRowAlias, r.rowHeight);
+        sheet.setRowHeight(grid::AllCells, r.rowHeight);
+    } else {
+        for (int row = r.rowHeightFirst; row <= r.rowHeightLast; ++row)
+            sheet.setRowHeight(row == 0 ? grid::HeaderRowAlias : row, r.rowHeight);
+    }
     sheet.setColHidden(grid::RowNumberCol, true);
     if (r.headerRowHidden)
         sheet.setRowHidden(grid::HeaderRowAlias, true);

@@ -76,6 +76,8 @@ TEST(ReportNumbers, RunsShowAndFitAsTheirTexts)
         g.maxRows = n + 3;
         g.columnWidths = { 5, 5, 5, 5 };
         g.hiddenColumns = { 4 };
+        g.rowHeightFirst = 0;
+        g.rowHeightLast = n + 3;
         g.set(1, 0, QStringLiteral("X"));
         g.set(3, 0, QStringLiteral("A much longer head"));
     };
@@ -114,6 +116,16 @@ TEST(ReportNumbers, RunsShowAndFitAsTheirTexts)
     EXPECT_GT(plainModel.colWidth(2), 5);
     EXPECT_GT(plainModel.colWidth(3), 5);
     EXPECT_EQ(plainModel.colWidth(4), 5);
+    // Every row, the header row included, 15 points high as when each row is given its height.
+    grid::SheetModel rowByRow;
+    rowByRow.setMaxRows(n + 3);
+    for (int r = 0; r <= n + 3; ++r)
+        rowByRow.setRowHeight(r == 0 ? grid::HeaderRowAlias : r, 15);
+    for (int r = 0; r <= n + 3; ++r) {
+        const int row = r == 0 ? grid::HeaderRowAlias : r;
+        ASSERT_EQ(runModel.rowHeight(row), rowByRow.rowHeight(row)) << r;
+        ASSERT_EQ(runModel.rowHeight(row), 15) << r;
+    }
 }
 
 // Pairs by row, with holes, texts and a block selected bottom-up: the one walk per column gives what a
