@@ -42,6 +42,7 @@ struct CusumRow {
 struct CusumResult {
     double hd = 0;
     std::vector<CusumRow> rows;
+    bool finite = true; // false: a value, sum or H left the range of a double (rows stop there)
 };
 CusumResult computeCusum(const std::vector<double>& means, double target, double sigma, double h, double k);
 
@@ -76,9 +77,5 @@ CvLimits CVLimitSearch(int n, double cv);
 
 // Number texts of the CV chart's grid.
 QString shortNumberText(double v);
-
-// basic::numberText(v).size() without making the text: a result column of many thousand numbers
-// needs only its longest text.
-int numberTextLength(double v);
 
 } // namespace controlcharts
