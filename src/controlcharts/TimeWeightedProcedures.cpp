@@ -9,11 +9,11 @@
 #include "controlcharts/ControlChartContent.h"
 #include "controlcharts/ControlChartSetup.h"
 #include "controlcharts/ControlChartWindow.h"
-#include "controlcharts/ControlGridView.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "controlcharts/RescaleChartAxes.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/TimeWeightedCharts.h"
+#include "controlcharts/TimeWeightedGrid.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
@@ -109,33 +109,6 @@ struct TwExtent {
     }
     AxisRange range() const { return { lo, hi }; }
 };
-
-// The grid written cell by cell, then shown at once.
-void twFillGrid(analysis::ControlForm& form, const ControlGridContent& grid, ControlWindowKind kind,
-    const std::vector<std::pair<int, double>>& widths, const std::vector<GridCell>& boldCells)
-{
-    grid::SheetView& view = *form.dataViewWidget();
-    view.setSheetModel(nullptr);
-    grid::SheetModel& g = *form.DataView();
-    fillControlGrid(g, grid);
-    for (const auto& [col, w] : widths)
-        g.setColWidth(col, w);
-    for (const GridCell& c : boldCells)
-        g.setFontBold(grid::Block::cell(c.col, c.row), true);
-    view.setSheetModel(&g);
-    fitControlGridView(view, grid, kind);
-}
-
-GridCell twNumberCell(int col, int row, double v)
-{
-    GridCell c;
-    c.col = col;
-    c.row = row;
-    c.text = twNum(v);
-    c.number = v;
-    c.align = CellAlign::Right;
-    return c;
-}
 
 GridCell twMarkCell(int col, int row)
 {
@@ -280,31 +253,34 @@ void CUSUMView(shell::OrvexMainMDI& main)
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuCUSUM"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
 
-    ControlGridContent grid;
+    TwGridFill fill;
+    ControlGridContent& grid = fill.grid;
     grid.maxCols = 9;
     grid.maxRows = m;
     grid.captionFirstCol = 1;
     grid.captions = { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" };
     grid.hiddenColumns = { 8, 9 };
-    grid.cells.reserve(static_cast<std::size_t>(m) * 9);
-    std::vector<GridCell> bold;
-    for (int i = 1; i <= m; ++i) {
-        const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        grid.cells.push_back(twNumberCell(1, i, row.x));
-        grid.cells.push_back(twNumberCell(2, i, row.cPlus));
-        grid.cells.push_back(twNumberCell(3, i, row.nPlus));
-        grid.cells.push_back(twNumberCell(4, i, row.cMinus));
-        grid.cells.push_back(twNumberCell(5, i, row.nMinus));
-        grid.cells.push_back(twNumberCell(6, i, r.hd));
-        grid.cells.push_back(twNumberCell(8, i, row.u));
-        grid.cells.push_back(twNumberCell(9, i, row.l));
+    fill.numbers = { { 1, {} }, { 2, {} }, { 3, {} }, { 4, {} }, { 5, {} }, { 6, {} }, { 8, {} }, { 9, {} } };
+    for (TwNumberColumn& column : fill.numbers)
+        column.values.resize(static_cast<std::size_t>(m));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(m); ++i) {
+        const CusumRow& row = r.rows[i];
+        fill.numbers[0].values[i] = row.x;
+        fill.numbers[1].values[i] = row.cPlus;
+        fill.numbers[2].values[i] = row.nPlus;
+        fill.numbers[3].values[i] = row.cMinus;
+        fill.numbers[4].values[i] = row.nMinus;
+        fill.numbers[5].values[i] = r.hd;
+        fill.numbers[6].values[i] = row.u;
+        fill.numbers[7].values[i] = row.l;
         if (row.outUp || row.outDown) {
-            grid.cells.push_back(twMarkCell(7, i));
-            bold.push_back(grid.cells.back());
+            const int at = static_cast<int>(i) + 1;
+            grid.cells.push_back(twMarkCell(7, at));
+            fill.boldCells.push_back({ 7, at });
         }
     }
-    twFillGrid(*form, grid, ControlWindowKind::ChartOneAndGrid,
-        { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } }, bold);
+    fill.widths = { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } };
+    fillTimeWeightedGrid(*form, fill);
 
     chart::ChartModel& c = form->ChartOne()->model();
     const QString caption = form->caption();
@@ -448,29 +424,32 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
         return;
     }
 
-    ControlGridContent grid;
+    TwGridFill fill;
+    ControlGridContent& grid = fill.grid;
     grid.maxCols = 11;
     grid.maxRows = k;
     grid.captionFirstCol = 6;
     grid.captions = { "X", movingAverage ? "MA" : "Z", "UCL", "CL", "LCL", "Out-of-control" };
     grid.hiddenColumns = { 1, 2, 3, 4, 5 };
-    grid.cells.reserve(static_cast<std::size_t>(k) * 6);
-    std::vector<GridCell> bold;
-    for (int i = 1; i <= k; ++i) {
-        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        grid.cells.push_back(twNumberCell(6, i, row.x));
-        grid.cells.push_back(twNumberCell(7, i, row.z));
-        grid.cells.push_back(twNumberCell(8, i, row.ucl));
-        grid.cells.push_back(twNumberCell(9, i, target));
-        grid.cells.push_back(twNumberCell(10, i, row.lcl));
+    fill.numbers = { { 6, {} }, { 7, {} }, { 8, {} }, { 9, {} }, { 10, {} } };
+    for (TwNumberColumn& column : fill.numbers)
+        column.values.resize(static_cast<std::size_t>(k));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(k); ++i) {
+        const EwmaRow& row = r.rows[i];
+        fill.numbers[0].values[i] = row.x;
+        fill.numbers[1].values[i] = row.z;
+        fill.numbers[2].values[i] = row.ucl;
+        fill.numbers[3].values[i] = target;
+        fill.numbers[4].values[i] = row.lcl;
         if (row.gridMark) {
-            grid.cells.push_back(twMarkCell(11, i));
+            const int at = static_cast<int>(i) + 1;
+            grid.cells.push_back(twMarkCell(11, at));
             if (!movingAverage)
-                bold.push_back(grid.cells.back());
+                fill.boldCells.push_back({ 11, at });
         }
     }
-    twFillGrid(*form, grid, ControlWindowKind::ChartTwoAndGrid,
-        { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } }, bold);
+    fill.widths = { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } };
+    fillTimeWeightedGrid(*form, fill);
 
     const EwmaRow& last = r.rows.back();
     std::vector<AxisValueLabel> y2Labels;

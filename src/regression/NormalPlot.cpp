@@ -4,6 +4,10 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/statlib/Distributions.h"
 
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
 namespace regression {
 
 namespace NormalPlotScale {
@@ -16,6 +20,54 @@ double position(int i, int n)
 double height(double p)
 {
     return basic::roundHalfEven(statlib::GetInvNormal(p), 6) + Centre;
+}
+
+namespace {
+
+// Acklam's rational approximation of the standard normal quantile: relative error below 1.15e-9, so
+// below 6e-9 absolutely for every plotting position a double can hold.
+double plotQuantileEstimate(double p)
+{
+    static constexpr double a[] = { -3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+                                    1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00 };
+    static constexpr double b[] = { -5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                                    6.680131188771972e+01,  -1.328068155288572e+01 };
+    static constexpr double c[] = { -7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                                    -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00 };
+    static constexpr double d[] = { 7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                                    3.754408661907416e+00 };
+    constexpr double Low = 0.02425;
+    auto tail = [&](double q) {
+        return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+               ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+    };
+    if (p < Low)
+        return tail(std::sqrt(-2 * std::log(p)));
+    if (p > 1 - Low)
+        return -tail(std::sqrt(-2 * std::log1p(-p)));
+    const double q = p - 0.5, r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+}
+
+}  // namespace
+
+std::vector<double> heights(int n)
+{
+    std::vector<double> out(static_cast<std::size_t>(std::max(n, 0)));
+    // The estimate is within 6e-9 of the exact quantile, 0.006 in millionths; when its millionths lie
+    // more than 0.03 from a half, both round to the same 6 decimals (half to even, as roundHalfEven).
+    constexpr double Scale = 1e6, Undecided = 0.03;
+    const int oldMode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    for (int i = 1; i <= n; ++i) {
+        const double p = position(i, n);
+        const double scaled = plotQuantileEstimate(p) * Scale;
+        const double fromHalf = std::fabs(scaled - std::floor(scaled) - 0.5);
+        out[static_cast<std::size_t>(i - 1)] = fromHalf > Undecided ? std::rint(scaled) / Scale + Centre : height(p);
+    }
+    std::fesetround(oldMode);
+    return out;
 }
 
 void setUpAxis(chart::ChartModel& model)
@@ -72,9 +124,10 @@ void fillNormalPlot(chart::ChartModel& m, const std::vector<double>& ascending, 
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
     NormalPlotScale::setUpAxis(m);
+    const std::vector<double> heights = NormalPlotScale::heights(n);
     for (int i = 1; i <= n; ++i) {
         g.setX(1, i, ascending[i - 1]);
-        g.setY(1, i, NormalPlotScale::height(NormalPlotScale::position(i, n)));
+        g.setY(1, i, heights[static_cast<std::size_t>(i - 1)]);
     }
     const double xs[] = {mean - NormalPlotScale::Z99 * s, mean, mean + NormalPlotScale::Z99 * s};
     const double ys[] = {NormalPlotScale::Bottom, NormalPlotScale::Centre, NormalPlotScale::Top};

@@ -23,6 +23,10 @@ inline constexpr double Top = 4.7263;
 double position(int i, int n);
 // The plotted height of a plotting position: its standard normal quantile to 6 decimals, shifted.
 double height(double p);
+// height(position(i, n)) for i = 1..n, the same numbers found faster: a close estimate of each quantile
+// decides the rounding to 6 decimals, and the exact quantile is taken where the estimate lies too near a
+// rounding boundary to tell.
+std::vector<double> heights(int n);
 // The y axis range and its 13 percent labels.
 void setUpAxis(chart::ChartModel& model);
 }  // namespace NormalPlotScale

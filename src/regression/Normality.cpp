@@ -6,7 +6,10 @@
 #include "platform/statlib/ShapiroWilk.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace regression {
 
@@ -24,6 +27,54 @@ std::vector<double> normalScores(int n)
     if (n % 2 == 1)
         m[static_cast<std::size_t>(n / 2)] = 0;
     return m;
+}
+
+std::vector<double> sortedAscending(const std::vector<double>& values)
+{
+    const std::size_t n = values.size();
+    constexpr std::size_t RadixFrom = 4096;
+    if (n < RadixFrom) {
+        std::vector<double> out = values;
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Keys whose unsigned order is the numeric order: negative patterns inverted, the sign bit set on
+    // the others. Six passes of 11 bits, least significant first; a pass in which every key has the same
+    // digit moves nothing and is skipped.
+    constexpr int Bits = 11, Passes = 6;
+    constexpr std::uint64_t Mask = (1u << Bits) - 1;
+    std::vector<std::uint64_t> a(n), b(n);
+    std::vector<std::array<std::uint32_t, 1u << Bits>> counts(Passes);
+    for (auto& c : counts)
+        c.fill(0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t u = std::bit_cast<std::uint64_t>(values[i]);
+        const std::uint64_t key = (u >> 63) ? ~u : (u | (std::uint64_t(1) << 63));
+        a[i] = key;
+        for (int p = 0; p < Passes; ++p)
+            ++counts[static_cast<std::size_t>(p)][(key >> (p * Bits)) & Mask];
+    }
+    for (int p = 0; p < Passes; ++p) {
+        auto& c = counts[static_cast<std::size_t>(p)];
+        const int shift = p * Bits;
+        if (c[(a[0] >> shift) & Mask] == n)
+            continue;
+        std::uint32_t start = 0;
+        for (std::uint32_t& k : c) {
+            const std::uint32_t here = k;
+            k = start;
+            start += here;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            b[c[(a[i] >> shift) & Mask]++] = a[i];
+        a.swap(b);
+    }
+    std::vector<double> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = a[i];
+        out[i] = std::bit_cast<double>((key >> 63) ? (key & ~(std::uint64_t(1) << 63)) : ~key);
+    }
+    return out;
 }
 
 double ShapiroWilkW(const std::vector<double>& x)

@@ -84,13 +84,13 @@ QString regressionScatterHeader(const QString& caption, const LineFit& fit)
            QStringLiteral(" )");
 }
 
-void fillRegressionScatter(chart::ChartModel& m, const LineFit& fit, const std::vector<double>& x,
-                           const std::vector<double>& y, const QString& caption)
+void fillRegressionScatter(chart::ChartModel& m, const LineFit& fit, std::vector<double>&& x,
+                           std::vector<double>&& y, const QString& caption)
 {
     // The graphs' scatterplot draws the pairs and the line; the regression titles and heads it its own way.
     graphs::ScatterResult r;
-    r.x = x;
-    r.y = y;
+    r.x = std::move(x);
+    r.y = std::move(y);
     r.mx = fit.meanX;
     r.my = fit.meanY;
     r.a = fit.intercept;

@@ -30,8 +30,9 @@ void fillResidualChart(chart::ChartModel& model, const LineFit& fit);
 
 // The caption, the fitted equation and the signed correlation coefficient.
 QString regressionScatterHeader(const QString& caption, const LineFit& fit);
-void fillRegressionScatter(chart::ChartModel& model, const LineFit& fit, const std::vector<double>& x,
-                           const std::vector<double>& y, const QString& caption);
+// The pairs are taken over, not copied.
+void fillRegressionScatter(chart::ChartModel& model, const LineFit& fit, std::vector<double>&& x,
+                           std::vector<double>&& y, const QString& caption);
 // The deviation table's heads and its "Sum" row below the pairs' rows.
 void fillDeviationTable(grid::SheetModel& grid, const LineFit& fit);
 

@@ -5,6 +5,7 @@
 #include "platform/statlib/Distributions.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 namespace regression {
@@ -25,6 +26,20 @@ QString regNum(double v, int decimals)
 }
 
 }  // namespace
+
+void roundHalfEvenAll(std::span<double> values, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const int oldMode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    for (double& x : values) {
+        const double scaled = x * scale;
+        // Non-finite values and values too large to scale stay unchanged.
+        if (std::isfinite(x) && std::isfinite(scaled) && std::fabs(scaled) < 9.0e15)
+            x = std::rint(scaled) / scale;
+    }
+    std::fesetround(oldMode);
+}
 
 bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit& fit)
 {
@@ -84,8 +99,7 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out)
     const std::size_t n = fit.residuals.size();
     if (n < 2)
         return false;
-    out.sorted = fit.residuals;
-    std::sort(out.sorted.begin(), out.sorted.end());
+    out.sorted = sortedAscending(fit.residuals);
     double sum = 0;
     for (double e : out.sorted)
         sum += e;
@@ -115,25 +129,33 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
                      grid::HAlign::Right,  grid::HAlign::Right,  grid::HAlign::Right, grid::HAlign::Right};
     g.columnWidths = {17, 18, 18, 18, 18, 18, 18, 20};
     g.hiddenColumns = {6, 7, 9, 10, 11};
-    g.cells.reserve(static_cast<std::size_t>(n) * 9 + 40);
     g.set(1, 0, QStringLiteral("X"));
     g.set(2, 0, QStringLiteral("Y"));
     g.set(3, 0, QStringLiteral("Y hat"));
     g.set(4, 0, QStringLiteral("Residual"));
-    const std::vector<double>& scores = res.scores;
-    for (int k = 1; k <= n; ++k) {
-        const double dx = x[k - 1] - fit.meanX, dy = y[k - 1] - fit.meanY;
-        g.set(1, k, regNum(x[k - 1], 8));
-        g.set(2, k, regNum(y[k - 1], 8));
-        g.set(3, k, regNum(fit.fitted[k - 1], 8));
-        g.set(4, k, regNum(fit.residuals[k - 1], 8));
+    // One run of numbers per column; the shown ones rounded to 8 decimals.
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::vector<double> xs(x), ys(y), fitted(fit.fitted), residuals(fit.residuals), cross(count), squares(count),
+        devY(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double dx = x[k] - fit.meanX, dy = y[k] - fit.meanY;
         // Working values, unrounded where a later reading needs the digits.
-        g.set(6, k, basic::numberText(dx * dy));
-        g.set(7, k, basic::numberText(dx * dx));
-        g.set(9, k, regNum(dy, 6));
-        g.set(10, k, basic::numberText(res.sorted[k - 1]));
-        g.set(11, k, basic::numberText(scores[k - 1]));
+        cross[k] = dx * dy;
+        squares[k] = dx * dx;
+        devY[k] = dy;
     }
+    for (std::vector<double>* v : {&xs, &ys, &fitted, &residuals})
+        roundHalfEvenAll(*v, 8);
+    roundHalfEvenAll(devY, 6);
+    g.setNumbers(1, 1, std::move(xs), 8);
+    g.setNumbers(2, 1, std::move(ys), 8);
+    g.setNumbers(3, 1, std::move(fitted), 8);
+    g.setNumbers(4, 1, std::move(residuals), 8);
+    g.setNumbers(6, 1, std::move(cross));
+    g.setNumbers(7, 1, std::move(squares));
+    g.setNumbers(9, 1, std::move(devY), 6);
+    g.borrowNumbers(10, 1, res.sorted);
+    g.borrowNumbers(11, 1, res.scores);
     const int t = n + 2;
     auto left = [&g](int c, int r, const QString& s) {
         g.set(c, r, s);
@@ -166,18 +188,6 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
     g.align(1, t + 6, grid::HAlign::Right);
     left(2, t + 6, fit.pValue <= 0.01 ? RT::Reject : RT::FailToReject);
     return g;
-}
-
-statistics::ReportOutcome regressionReport(const std::vector<double>& x, const std::vector<double>& y)
-{
-    namespace RT = RegressionTexts;
-    LineFit fit;
-    ResidualNormality res;
-    if (!regAllFinite(x) || !regAllFinite(y) || !fitLine(x, y, fit) || !residualNormality(fit, res))
-        return statistics::refuse(RT::Improper, RT::Cancel);
-    statistics::ReportOutcome out;
-    out.grid = regressionGrid(x, y, fit, res);
-    return out;
 }
 
 }  // namespace regression

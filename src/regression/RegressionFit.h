@@ -3,6 +3,7 @@
 
 #include "statistics/EstimationReportGrid.h"
 
+#include <span>
 #include <vector>
 
 namespace regression {
@@ -33,6 +34,10 @@ struct ResidualNormality {
     double mean = 0, sigma = 0, w = 0;
 };
 
+// Each value as basic::roundHalfEven(value, decimals) gives it, the rounding mode set once for the run
+// instead of around every value.
+void roundHalfEvenAll(std::span<double> values, int decimals);
+
 // False for data without a defined fit and test: fewer than three pairs, constant X or Y, a perfect
 // line (no error variance to test against) or a value outside double range.
 bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit& fit);
@@ -42,10 +47,8 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out);
 
 // The report: X, Y, fitted values and residuals, then the ANOVA table with its decisions; the working
 // columns (cross products, squared X deviations, Y deviations, the ascending residuals and their normal
-// scores) hidden beside it.
+// scores) hidden beside it. The grid borrows res's sorted residuals and scores: res must outlive it.
 statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::vector<double>& y, const LineFit& fit,
                                       const ResidualNormality& res);
-// The same from the pairs alone, or the refusal of the data.
-statistics::ReportOutcome regressionReport(const std::vector<double>& x, const std::vector<double>& y);
 
 }  // namespace regression

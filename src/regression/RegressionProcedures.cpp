@@ -85,7 +85,7 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
     view.setSheetModel(nullptr);
     fillDeviationTable(*third->DataView(), fit);
     view.setSheetModel(third->DataView());
-    fillRegressionScatter(third->DataChartView()->model(), fit, x, y, third->caption());
+    fillRegressionScatter(third->DataChartView()->model(), fit, std::move(x), std::move(y), third->caption());
     third->showFilled();
     main.AppendSessionLog(CT::ScatterCompleted);
 }

@@ -114,19 +114,33 @@ std::vector<int> blockColumns(const shell::SharedState& st, int dataColCnt)
 
 namespace {
 
+// The block's rows as estLineWithin gives them, as their first and last (either order) and count:
+// false when there are none.
+bool estRowSpan(const shell::SharedState& st, int dataRowCnt, int& from, int& to, std::size_t& count)
+{
+    const int first = st.BlockRow, last = st.BlockRow2, step = st.BlockRowStep;
+    if (step == 0 || static_cast<long long>(last - first) * step < 0)
+        return false;
+    const int lo = std::min(first, last), hi = std::min(std::max(first, last), dataRowCnt);
+    if (lo < 1 || hi < lo)
+        return false;
+    from = step > 0 ? lo : hi;
+    to = step > 0 ? hi : lo;
+    count = static_cast<std::size_t>(hi - lo + 1);
+    return true;
+}
+
 // The numeric cells of one column over the block's rows, in rising row order: one pass over the column.
 std::vector<std::pair<int, double>> estColumnNumbers(
     const grid::SheetModel& sheet, int column, const shell::SharedState& st)
 {
     std::vector<std::pair<int, double>> cells;
-    if (column < 1 || column > sheet.dataColCnt())
+    int from = 0, to = 0;
+    std::size_t count = 0;
+    if (column < 1 || column > sheet.dataColCnt() || !estRowSpan(st, sheet.dataRowCnt(), from, to, count))
         return cells;
-    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
-    if (rows.empty())
-        return cells;
-    cells.reserve(rows.size());
-    sheet.visitNumbers(column, rows.front(), rows.back(),
-        [&cells](int row, double value) { cells.emplace_back(row, value); });
+    cells.reserve(count);
+    sheet.visitNumbers(column, from, to, [&cells](int row, double value) { cells.emplace_back(row, value); });
     return cells;
 }
 
@@ -135,14 +149,12 @@ std::vector<std::pair<int, double>> estColumnNumbers(
 std::vector<double> readColumn(const grid::SheetModel& sheet, int column, const shell::SharedState& st)
 {
     std::vector<double> values;
-    if (column < 1 || column > sheet.dataColCnt())
+    int from = 0, to = 0;
+    std::size_t count = 0;
+    if (column < 1 || column > sheet.dataColCnt() || !estRowSpan(st, sheet.dataRowCnt(), from, to, count))
         return values;
-    const std::vector<int> rows = blockRows(st, sheet.dataRowCnt());
-    if (rows.empty())
-        return values;
-    values.reserve(rows.size());
-    sheet.visitNumbers(
-        column, rows.front(), rows.back(), [&values](int, double value) { values.push_back(value); });
+    values.reserve(count);
+    sheet.visitNumbers(column, from, to, [&values](int, double value) { values.push_back(value); });
     if (st.BlockRowStep < 0)
         std::reverse(values.begin(), values.end());
     return values;
@@ -153,18 +165,36 @@ bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const sh
 {
     x.clear();
     y.clear();
-    const auto a = estColumnNumbers(sheet, column1, st);
-    const auto b = estColumnNumbers(sheet, column2, st);
+    int from = 0, to = 0;
+    std::size_t count = 0;
+    const bool any = estRowSpan(st, sheet.dataRowCnt(), from, to, count);
+    const bool has1 = any && column1 >= 1 && column1 <= sheet.dataColCnt();
+    const bool has2 = any && column2 >= 1 && column2 <= sheet.dataColCnt();
     // Both columns must hold a value in exactly the same rows; rows empty in both are skipped.
-    if (a.size() != b.size())
+    std::vector<int> rows;
+    if (has1) {
+        rows.reserve(count);
+        x.reserve(count);
+        sheet.visitNumbers(column1, from, to, [&](int row, double value) {
+            rows.push_back(row);
+            x.push_back(value);
+        });
+    }
+    bool paired = true;
+    if (has2) {
+        y.reserve(x.size());
+        sheet.visitNumbers(column2, from, to, [&](int row, double value) {
+            if (!paired || y.size() >= rows.size() || rows[y.size()] != row) {
+                paired = false;
+                return;
+            }
+            y.push_back(value);
+        });
+    }
+    if (!paired || y.size() != x.size()) {
+        x.clear();
+        y.clear();
         return false;
-    x.reserve(a.size());
-    y.reserve(b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].first != b[i].first)
-            return false;
-        x.push_back(a[i].second);
-        y.push_back(b[i].second);
     }
     if (st.BlockRowStep < 0) {
         std::reverse(x.begin(), x.end());

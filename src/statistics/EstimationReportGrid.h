@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace grid {
@@ -20,10 +21,23 @@ struct ReportCell {
     QString text;
 };
 
+// A run of numbers down one column, each shown as basic::numberText writes it. Long result columns go to
+// the grid in one call this way instead of one text per cell. decimals >= 0 says the values are already
+// rounded half to even to that many decimals, which lets their text lengths be found without writing them.
+struct ReportNumbers {
+    int col = 0;
+    int firstRow = 1;
+    std::vector<double> owned; // the values when the grid holds them
+    std::span<const double> borrowed; // otherwise: the caller's, which outlive the grid
+    int decimals = -1;
+    std::span<const double> values() const { return owned.empty() ? borrowed : std::span<const double>(owned); }
+};
+
 struct ReportGrid {
     int maxCols = 0;
     int maxRows = 0;
     std::vector<ReportCell> cells;
+    std::vector<ReportNumbers> numberColumns; // rows apart from the cells'
     // Whole-column settings, index 0 for column 1.
     std::vector<grid::HAlign> columnAlign;
     std::vector<double> columnWidths;
@@ -40,8 +54,19 @@ struct ReportGrid {
 
     void set(int col, int row, const QString& text) { cells.push_back({ col, row, text }); }
     void align(int col, int row, grid::HAlign a) { cellAlign.push_back({ { col, row, {} }, a }); }
+    void setNumbers(int col, int firstRow, std::vector<double>&& values, int decimals = -1)
+    {
+        numberColumns.push_back({ col, firstRow, std::move(values), {}, decimals });
+    }
+    // values must outlive the grid.
+    void borrowNumbers(int col, int firstRow, std::span<const double> values, int decimals = -1)
+    {
+        numberColumns.push_back({ col, firstRow, {}, values, decimals });
+    }
     // The text written at (col, row), empty when none.
     QString text(int col, int row) const;
+    // Every cell the report writes: texts and numbers.
+    std::size_t cellCount() const;
 };
 
 // What the user is told when an analysis refuses its data.
@@ -63,6 +88,10 @@ inline ReportOutcome refuse(const QString& message, const QString& cancelLine)
     o.refusal = Refusal { message, cancelLine };
     return o;
 }
+
+// The length of basic::numberText(value); decimals >= 0 says value is rounded half to even to that many
+// decimals, and then, for up to 15 digits, the length is counted without writing the text.
+int numberTextLength(double value, int decimals = -1);
 
 // Sizes the grid, writes every cell and applies the formats: the report as the user sees it.
 void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& report);

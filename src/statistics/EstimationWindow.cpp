@@ -2,6 +2,7 @@
 #include "statistics/EstimationWindow.h"
 
 #include "analysis/DataChart.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
@@ -40,20 +41,57 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
     grid::SheetModel& sheet = *view.sheetModel();
     // A long report measures per column only its longest texts and its few styled rows: measuring every
     // cell of a million rows would take seconds, and texts of one style differ in width by their length.
+    // Hidden columns are never widened, so nothing of theirs is measured.
     constexpr std::size_t MeasureAll = 20000;
+    const bool longReport = report.cellCount() > MeasureAll;
     std::map<int, int> longest;
-    if (report.cells.size() > MeasureAll)
+    if (longReport) {
         for (const ReportCell& c : report.cells)
             longest[c.col] = std::max(longest[c.col], static_cast<int>(c.text.size()));
+        for (const ReportNumbers& n : report.numberColumns) {
+            if (sheet.colHidden(n.col))
+                continue;
+            int& l = longest[n.col];
+            for (double v : n.values())
+                l = std::max(l, numberTextLength(v, n.decimals));
+        }
+    }
     constexpr int MeasurePerColumn = 256;
     std::map<int, int> widest, measured;
+    auto measure = [&](int col, int row, const QString& text) {
+        if (longReport && row != 0
+            && (text.size() + 1 < longest[col] || ++measured[col] > MeasurePerColumn))
+            return;
+        const grid::CellStyle st = sheet.style(col, row == 0 ? grid::HeaderRowAlias : row);
+        widest[col] = std::max(widest[col], estTextPixels(st, text));
+    };
+    // A run of numbers is measured where its rows fall among its column's texts.
+    std::vector<bool> numbersDone(report.numberColumns.size(), false);
+    auto measureNumbers = [&](std::size_t i) {
+        numbersDone[i] = true;
+        const ReportNumbers& n = report.numberColumns[i];
+        if (sheet.colHidden(n.col))
+            return;
+        const std::span<const double> v = n.values();
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            if (longReport) {
+                if (measured[n.col] > MeasurePerColumn)
+                    break; // nothing more of this column is measured
+                if (numberTextLength(v[k], n.decimals) + 1 < longest[n.col])
+                    continue;
+            }
+            measure(n.col, n.firstRow + static_cast<int>(k), basic::numberText(v[k]));
+        }
+    };
     for (const ReportCell& c : report.cells) {
-        if (report.cells.size() > MeasureAll && c.row != 0 &&
-            (c.text.size() + 1 < longest[c.col] || ++measured[c.col] > MeasurePerColumn))
-            continue;
-        const grid::CellStyle st = sheet.style(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row);
-        widest[c.col] = std::max(widest[c.col], estTextPixels(st, c.text));
+        for (std::size_t i = 0; i < numbersDone.size(); ++i)
+            if (!numbersDone[i] && report.numberColumns[i].col == c.col && c.row > report.numberColumns[i].firstRow)
+                measureNumbers(i);
+        measure(c.col, c.row, c.text);
     }
+    for (std::size_t i = 0; i < numbersDone.size(); ++i)
+        if (!numbersDone[i])
+            measureNumbers(i);
     for (const auto& [col, pixels] : widest) {
         if (!sheet.colHidden(col) && pixels > view.widthToPixels(sheet.colWidth(col)))
             sheet.setColWidth(col, std::ceil(view.pixelsToWidth(pixels)));
