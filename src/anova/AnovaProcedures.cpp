@@ -60,13 +60,19 @@ std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::Share
         return {};
     std::vector<Row> rows(static_cast<std::size_t>(hi - lo + 1));
     for (const auto& [col, field] : columns) {
-        sheet.forEachFilledCell(col, lo, hi,
-            [&rows, lo, hi, downwards, field = field](
-                int row, const QString& text, bool numeric, double value) {
-                AnovaCell& c = rows[static_cast<std::size_t>(downwards ? row - lo : hi - row)].*field;
-                c.numeric = numeric;
-                c.value = numeric ? value : basic::leadingNumber(text);
-            });
+        auto cellOf = [&rows, lo, hi, downwards, field = field](int row) -> AnovaCell& {
+            return rows[static_cast<std::size_t>(downwards ? row - lo : hi - row)].*field;
+        };
+        sheet.visitNumbers(col, lo, hi, [&cellOf](int row, double value) {
+            AnovaCell& c = cellOf(row);
+            c.numeric = true;
+            c.value = value;
+        });
+        sheet.forEachTextCell(col, lo, hi, [&cellOf](int row, const QString& text) {
+            AnovaCell& c = cellOf(row);
+            c.numeric = false;
+            c.value = basic::leadingNumber(text);
+        });
     }
     return rows;
 }

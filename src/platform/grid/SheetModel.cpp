@@ -273,6 +273,18 @@ void SheetModel::forEachFilledCell(int col, int first, int last,
     });
 }
 
+void SheetModel::forEachTextCell(
+    int col, int first, int last, const std::function<void(int row, const QString& text)>& visit) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    column->second.visit(std::min(first, last), std::max(first, last), [&](int row, const CellRef& cell) {
+        if (!cell.numeric)
+            visit(row, cell.ownText ? *cell.ownText : cell.text());
+    });
+}
+
 void SheetModel::visitNumbers(
     int col, int first, int last, const std::function<void(int row, double value)>& visit) const
 {

@@ -53,6 +53,10 @@ public:
     // order: one walk instead of a look-up per row, for analyses that read long columns.
     void forEachFilledCell(int col, int first, int last,
                            const std::function<void(int row, const QString& text, bool numeric, double value)>& visit) const;
+    // The cells of column col in rows first..last (either order) that hold no number, in rising row
+    // order, with their texts: with visitNumbers, a long column is read without making a text for
+    // each of its numbers.
+    void forEachTextCell(int col, int first, int last, const std::function<void(int row, const QString& text)>& visit) const;
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
     void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;

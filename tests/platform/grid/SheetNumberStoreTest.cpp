@@ -163,15 +163,20 @@ void expectSheet(const SheetModel& m, const RefSheet& ref, int cols, int rows, c
         });
         std::vector<std::pair<int, double>> numbers, expectedNumbers;
         m.visitNumbers(c, 1, rows, [&](int row, double v) { numbers.emplace_back(row, v); });
+        std::vector<std::pair<int, QString>> texts, expectedTexts;
+        m.forEachTextCell(c, rows, 1, [&](int row, const QString& text) { texts.emplace_back(row, text); });
         for (const auto& [row, cell] : cells) {
             if (row > rows)
                 continue;
             expected.emplace_back(row, cell.text, cell.numeric, cell.value);
             if (cell.numeric)
                 expectedNumbers.emplace_back(row, cell.value);
+            else
+                expectedTexts.emplace_back(row, cell.text);
         }
         ASSERT_EQ(walked, expected) << "col " << c;
         ASSERT_EQ(numbers, expectedNumbers) << "col " << c;
+        ASSERT_EQ(texts, expectedTexts) << "col " << c;
     }
 }
 
