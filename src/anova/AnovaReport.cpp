@@ -10,6 +10,12 @@
 
 namespace anova {
 
+double correctedSquares(double sq, double dev, double n)
+{
+    const double v = sq - dev * dev / n;
+    return v < 0 ? 0.0 : v;
+}
+
 double intervalT(std::int64_t dfE)
 {
     // The level code 4 is the 95.0 % entry of the confidence levels.

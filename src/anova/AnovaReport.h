@@ -47,6 +47,12 @@ private:
     double comp_ = 0;
 };
 
+// The sum of squared deviations of n values from their mean, given the squares' sum sq and the
+// deviations' own sum dev (which rounding leaves slightly off 0): sq - dev^2 / n. A rounding step below
+// 0 is 0; a sum that overflowed stays infinite or NaN, so that the caller refuses it instead of
+// reporting 0.
+double correctedSquares(double sq, double dev, double n);
+
 // The two-sided 95 % t multiplier of the interval tables for dfE error degrees of freedom (dfE >= 1).
 double intervalT(std::int64_t dfE);
 

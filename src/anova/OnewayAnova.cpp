@@ -168,7 +168,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
         const double n = static_cast<double>(levels[i].n);
         const double c = dev[i].value();
         if (!levels[i].constant)
-            ssE.add(std::max(0.0, sq[i].value() - c * c / n));
+            ssE.add(correctedSquares(sq[i].value(), c, n));
         mean[i] += c / n;
         total.add(n * mean[i]);
     }

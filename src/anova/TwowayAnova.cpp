@@ -138,11 +138,11 @@ TwowayOutcome computeTwoway(
     for (std::size_t k = 0; k < res.cellMean.size(); ++k) {
         const double c = dev[k].value();
         if (!constant[k])
-            ssE.add(std::max(0.0, sq[k].value() - c * c / rd));
+            ssE.add(correctedSquares(sq[k].value(), c, rd));
         res.cellMean[k] += c / rd;
     }
     res.ssE = ssE.value();
-    res.ssT = std::max(0.0, sqT.value() - devT.value() * devT.value() / static_cast<double>(N));
+    res.ssT = correctedSquares(sqT.value(), devT.value(), static_cast<double>(N));
     grand += devT.value() / static_cast<double>(N);
     res.grand = grand;
 

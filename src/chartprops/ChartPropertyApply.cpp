@@ -214,6 +214,11 @@ void applyControlSeries(ApplyWriter& w, bool upper)
                 || kind == ControlChartKind::MA))
         || kind == ControlChartKind::XbarS)
         applyLimitLines(w, 2);
+    // The steps are the only limit lines the user sees there: the dialog shows their pattern, so a new
+    // pattern goes to them too.
+    if (kind == ControlChartKind::XbarS && drawsLimitSteps(w.m))
+        for (int s : { 1, 2 })
+            w.writeLinePattern(LineIndex::Limits, 2, s);
 
     const bool upperZones = upper
         && (kind == ControlChartKind::XbarR || kind == ControlChartKind::XMR
@@ -423,6 +428,20 @@ void applyDataChart(ApplyWriter& w)
 }
 
 } // namespace
+
+bool drawsLimitSteps(const chart::ChartModel& model)
+{
+    const auto hasValue = [&model](int g, int s) {
+        const chart::ChartGroup& group = model.group(g);
+        if (s > group.numSeries())
+            return false;
+        for (int i = 1; i <= group.numPoints(s); ++i)
+            if (!chart::isHole(group.y(s, i)))
+                return true;
+        return false;
+    };
+    return model.group(2).numSeries() >= 2 && hasValue(2, 1) && !hasValue(1, 1);
+}
 
 ApplyOutcome applyChartProperties(chart::ChartModel& model, const ApplyTarget& target,
     const ChartPropertyValues& loaded, const ChartPropertyValues& shown)

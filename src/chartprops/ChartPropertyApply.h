@@ -54,6 +54,10 @@ inline const QString ApplyMessageTitle = QStringLiteral("Confirmation Input");
 inline const QString ApplyNotNumeric = QStringLiteral("Please, input numerical data");
 inline const QString ApplyImproperBounds = QStringLiteral("Improper maximum or minimum value");
 
+// Subgroups of different sizes: an xbar-s chart draws its limits (the upper one its zone lines too) as
+// steps in chart group 2 and leaves the limit series of group 1 without a value.
+bool drawsLimitSteps(const chart::ChartModel& model);
+
 // Writes into the chart what differs between the controls as loaded and as shown, so that OK without
 // an edit leaves the chart as it was. A setting shown for another series than the one loaded (the
 // series lists moved) counts as changed. Every entry to be written is checked first; one that is no

@@ -1,6 +1,8 @@
 // Loading the property dialog from a chart: the shared steps, control charts, axes, plot area and titles.
 #include "chartprops/ChartPropertyForm.h"
 
+#include "chartprops/ChartPropertyApply.h"
+
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
 #include "platform/basic/NumberRules.h"
@@ -198,16 +200,18 @@ void ChartPropertyForm::LoadChartOne()
     const int entries = window->caption() == toolCaption("mnuControl", "mnuCUSUM") ? 2 : 1;
     FillSeriesList(Seriescount, entries);
     FillSeriesList(SeriesLinecount, entries);
+    const QString caption = window->caption();
+    // Subgroups of different sizes: the limit and zone lines the user sees are the steps of group 2.
+    const bool steps = caption == toolCaption("mnuControl", "mnuBarXS") && drawsLimitSteps(chart);
     LoadSeriesMarker(chart, 1, 4);
     LoadSeriesLine(chart, 1, 4, 0);
-    LoadSeriesLine(chart, 1, 1, 1);
+    LoadSeriesLine(chart, steps ? 2 : 1, 1, 1);
     LoadSeriesLine(chart, 1, 3, 2);
-    const QString caption = window->caption();
     bool sigmaLines = false;
     for (const char* tool : { "mnuBarX-R", "mnuX-Rs", "mnuBarXS", "mnuPn" })
         sigmaLines = (caption == toolCaption("mnuControl", tool)) || sigmaLines;
     if (sigmaLines)
-        LoadSeriesLine(chart, 1, 10, 3);
+        LoadSeriesLine(chart, steps ? 2 : 1, steps ? 3 : 10, 3);
     loadAxes(chart);
     loadPlotAreaAndTitles(chart);
 }
@@ -224,10 +228,11 @@ void ChartPropertyForm::LoadChartTwo()
     const chart::ChartModel& chart = EditedChart->model();
     FillSeriesList(Seriescount, 1);
     FillSeriesList(SeriesLinecount, 1);
+    const QString caption = window->caption();
+    const bool steps = caption == toolCaption("mnuControl", "mnuBarXS") && drawsLimitSteps(chart);
     LoadSeriesMarker(chart, 1, 4);
     LoadSeriesLine(chart, 1, 4, 0);
-    LoadSeriesLine(chart, 1, 1, 1);
-    const QString caption = window->caption();
+    LoadSeriesLine(chart, steps ? 2 : 1, 1, 1);
     if (caption == toolCaption("mnuControl", "mnuP") || caption == toolCaption("mnuControl", "mnuU"))
         LoadSeriesLine(chart, 2, 3, 3);
     LoadSeriesLine(chart, 1, 3, 2);

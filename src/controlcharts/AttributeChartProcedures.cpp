@@ -89,6 +89,31 @@ std::vector<QString> attrColumnTexts(const grid::SheetModel& sheet, const std::v
     return texts;
 }
 
+// The cells of the column on the given rows: the number cells in one walk of the column, the few
+// others (empty, text, beyond the data) read from their texts.
+std::vector<AttributeCell> attrColumnCells(const grid::SheetModel& sheet, const std::vector<int>& rows, int col)
+{
+    std::vector<AttributeCell> cells(rows.size());
+    if (rows.empty())
+        return cells;
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    const int first = std::max(*low, 1);
+    const int last = std::min(*high, sheet.dataRowCnt());
+    std::vector<AttributeCell> numbers(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
+    if (!numbers.empty())
+        sheet.visitNumbers(col, first, last, [&](int row, double v) {
+            numbers[static_cast<std::size_t>(row - first)] = { v, true };
+        });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int r = rows[i];
+        if (r >= first && r <= last && numbers[static_cast<std::size_t>(r - first)].data)
+            cells[i] = numbers[static_cast<std::size_t>(r - first)];
+        else
+            cells[i] = attributeCell(sheet.text(col, r));
+    }
+    return cells;
+}
+
 // The p and u builders: the x-axis dialog, then the two chosen columns over the block's rows.
 void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
 {
@@ -102,8 +127,8 @@ void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
     const shell::SharedState& st = main.state();
     const std::vector<int> rows = blockRows(*sheet, st);
     AttributePairInput in;
-    in.sizes = attrColumnTexts(*sheet, rows, st.SelectedColumn1);
-    in.counts = attrColumnTexts(*sheet, rows, static_cast<int>(st.SelectedColumn2));
+    in.sizes = attrColumnCells(*sheet, rows, st.SelectedColumn1);
+    in.counts = attrColumnCells(*sheet, rows, static_cast<int>(st.SelectedColumn2));
     in.labelTexts = attrLabelTexts(*sheet, st, static_cast<int>(rows.size()));
     in.labelAngle = st.XLabelAngle;
     if (pChart)

@@ -76,7 +76,7 @@ struct VaryingChartData {
 
 // The window of a p or u chart: limits as steps in chart group 2, one label ("CL= ") on the y2 axis,
 // each sample judged against its own limits and zone lines.
-ControlWindowOutcome varyingLimitWindow(const VaryingChartData& d)
+ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
 {
     ControlWindowOutcome out;
     ControlWindowResult& w = out.result;
@@ -95,12 +95,14 @@ ControlWindowOutcome varyingLimitWindow(const VaryingChartData& d)
     spec.limits = PointLimits::perPoint(d.sets);
     spec.zoneSeries = false;
     spec.limitLabels = LimitLabelStyle::None;
-    spec.sampleLabels = attrSampleLabels(k, d.labelTexts);
-    spec.labelAngle = d.labelAngle;
     spec.yTitle = d.letter;
     spec.rescale = RescaleConfig::XbarChart;
     ControlChartOutcome chart = FillControlSeries(spec);
     ControlChartContent& c = chart.chart;
+    // The sample labels go straight into the chart: one label per sample, not copied again.
+    c.sampleLabels = true;
+    c.labelAngle = d.labelAngle;
+    c.xLabels = attrSampleLabels(k, d.labelTexts);
     // The limits are drawn by the steps; the limit lines of group 1 stay empty.
     for (ControlSeries s : { ControlSeries::UclLine, ControlSeries::LclLine, ControlSeries::UpperZoneLine,
              ControlSeries::LowerZoneLine })
@@ -146,21 +148,28 @@ ControlWindowOutcome varyingLimitWindow(const VaryingChartData& d)
 
     TestRulesChartTwo(chart, true);
 
-    std::vector<ControlLimitSet> gridSets = d.sets;
-    for (ControlLimitSet& l : gridSets)
+    // The set-up of chart two takes the last sample's lower limit; the grid shows the centre it shows.
+    const ControlLimitSet last = d.sets.back();
+    for (ControlLimitSet& l : d.sets)
         l.CL = d.gridCentre;
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(d.letter), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, d.stats);
-    ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, PointLimits::perPoint(gridSets));
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(d.stats));
+    ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, PointLimits::perPoint(std::move(d.sets)));
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 
-    // The set-up of chart two takes the last sample's lower limit.
-    w.chartTwo = ControlChartPart { std::move(chart.chart), d.sets.back(), QStringLiteral("Sample"), true };
+    w.chartTwo = ControlChartPart { std::move(chart.chart), last, QStringLiteral("Sample"), true };
     return out;
 }
 
 } // namespace
+
+AttributeCell attributeCell(const QString& text)
+{
+    AttributeCell c;
+    c.data = attrDataValue(text, c.value);
+    return c;
+}
 
 std::optional<std::vector<double>> readCounts(const std::vector<QString>& texts)
 {
@@ -184,12 +193,12 @@ ControlWindowOutcome computePChart(const AttributePairInput& in)
     double sumN = 0, sumD = 0;
     std::vector<double> sizes, stats;
     const std::size_t rows = std::min(in.sizes.size(), in.counts.size());
+    sizes.reserve(rows);
+    stats.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) {
-        double n = 0, d = 0;
-        if (attrDataValue(in.sizes[r], n))
-            ++k;
-        if (attrDataValue(in.counts[r], d))
-            ++m;
+        const double n = in.sizes[r].value, d = in.counts[r].value;
+        k += in.sizes[r].data ? 1 : 0;
+        m += in.counts[r].data ? 1 : 0;
         // A size of 0 or below divides by zero or makes p negative; a negative count likewise.
         if (n < d || (n == 0 && d == 0) || n <= 0 || d < 0) {
             out.refusal = improper;
@@ -241,17 +250,20 @@ ControlWindowOutcome computeUChart(const AttributePairInput& in)
     double sumN = 0, sumC = 0;
     std::vector<double> sizes, stats;
     const std::size_t rows = std::min(in.sizes.size(), in.counts.size());
+    sizes.reserve(rows);
+    stats.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) {
-        double n = 0, c = 0;
-        if (!attrDataValue(in.sizes[r], n)) {
+        if (!in.sizes[r].data) {
             out.refusal = ChartRefusal { InvalidData, {}, false, false };
             return out;
         }
+        const double n = in.sizes[r].value;
         ++k;
-        if (attrDataValue(in.counts[r], c))
+        double c = 0;
+        if (in.counts[r].data) {
+            c = in.counts[r].value;
             ++kc;
-        else
-            c = 0;
+        }
         if (n <= 0 || c < 0) {
             out.refusal = improper;
             return out;
@@ -361,7 +373,7 @@ ControlWindowOutcome computeCChart(const AttributeCountInput& in)
     TestRulesChartTwo(chart, true);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("c")), n);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, stats);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(stats));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, n, l.UCL, l.CL, l.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
@@ -443,7 +455,7 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
     TestRulesChartOne(chart);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("np")), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, stats);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(stats));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, l.UCL, l.CL, l.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);

@@ -40,10 +40,20 @@ struct AttributeTypedLimits {
     double LCL = 0;
 };
 
+// One cell as the p and u charts read it: a data value (a whole-text finite number), or not one, when
+// value is 0 (or the infinity of a number too large for a double).
+struct AttributeCell {
+    double value = 0;
+    bool data = false;
+};
+
+// The cell read from its text.
+AttributeCell attributeCell(const QString& text);
+
 // The p and u charts: sample sizes and counts, one pair per sample in block order.
 struct AttributePairInput {
-    std::vector<QString> sizes;
-    std::vector<QString> counts;
+    std::vector<AttributeCell> sizes;
+    std::vector<AttributeCell> counts;
     std::optional<QStringList> labelTexts; // empty: labelled by sample number
     double labelAngle = 0;
 };

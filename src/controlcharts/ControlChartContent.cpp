@@ -4,9 +4,9 @@
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 namespace controlcharts {
 
@@ -17,9 +17,19 @@ double shownValue(double value)
     if (!std::isfinite(value))
         return value;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    const double shown = std::strtod(buf, nullptr);
-    return std::isfinite(shown) ? shown : value; // next to the largest double the rounding overflows
+    // A value whose shortest form has at most 15 digits is its own 15-digit value.
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = buf; p < res.ptr && *p != 'e'; ++p)
+        digits += *p >= '0' && *p <= '9';
+    if (digits <= 15)
+        return value;
+    res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double shown = value;
+    // Next to the largest double the rounding overflows: the value stays.
+    if (std::from_chars(buf, res.ptr, shown).ec != std::errc {} || !std::isfinite(shown))
+        return value;
+    return shown;
 }
 
 namespace {
@@ -88,6 +98,12 @@ LimitStepSeries limitStepsOf(const PointLimits& limits, std::size_t k, bool zone
 
 ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
 {
+    ControlChartSpec copy = spec;
+    return FillControlSeries(std::move(copy));
+}
+
+ControlChartOutcome FillControlSeries(ControlChartSpec&& spec)
+{
     const auto k = spec.shown.size();
     ControlChartOutcome out;
     out.shown.assign(spec.shown.begin(), spec.shown.end());
@@ -123,7 +139,7 @@ ControlChartOutcome FillControlSeries(const ControlChartSpec& spec)
     if (spec.sampleLabels) {
         c.sampleLabels = true;
         c.labelAngle = spec.labelAngle;
-        c.xLabels = *spec.sampleLabels;
+        c.xLabels = std::move(*spec.sampleLabels);
     }
     c.limitLabels = spec.limitLabels != LimitLabelStyle::None;
     c.y2Labels

@@ -13,6 +13,7 @@
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <utility>
 #include <vector>
 
 namespace controlcharts {
@@ -86,7 +87,11 @@ QStringList sampleLabelTexts(
     return texts;
 }
 
-void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
+namespace {
+
+// A result handed over (not const) gives its charts' labels to the chart models.
+template <class Result>
+void fillWindowFrom(analysis::ControlForm& form, Result& w)
 {
     // The view would follow every single cell written; it takes the filled grid at once instead.
     grid::SheetView& view = *form.dataViewWidget();
@@ -101,18 +106,19 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
     if (w.chartTwo)
         SetupChartTwo(form.ChartTwo()->model(), w.chartTwo->limits.LCL);
     if (w.chartOne)
-        loadControlChart(form.ChartOne()->model(), *w.chartOne, { caption, true });
+        loadControlChart(form.ChartOne()->model(), std::move(*w.chartOne), { caption, true });
     if (w.chartTwo) {
         // The R chart alone keeps group 2 as it is; a chart with limit labels needs it to carry the y2 axis.
         const bool secondGroup = w.kind != ControlWindowKind::ChartTwoAndGrid || w.chartTwo->chart.limitLabels;
-        loadControlChart(form.ChartTwo()->model(), *w.chartTwo, { caption, secondGroup });
+        loadControlChart(form.ChartTwo()->model(), std::move(*w.chartTwo), { caption, secondGroup });
     }
 }
 
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
 // line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
 // window and the completed line.
-void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const WindowPlan& plan)
+template <class Outcome>
+void presentOutcome(shell::OrvexMainMDI& main, Outcome& out, const WindowPlan& plan)
 {
     if (out.refused() && !out.refusal->afterStart) {
         warnData(out.refusal->message);
@@ -139,9 +145,31 @@ void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const W
     }
     for (const QString& line : out.result.progressLines)
         main.AppendSessionLog(line);
-    fillWindow(*form, out.result);
+    fillWindowFrom(*form, out.result);
     form->showFilled();
     main.AppendSessionLog(out.result.completedLine);
+}
+
+} // namespace
+
+void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
+{
+    fillWindowFrom(form, w);
+}
+
+void fillWindow(analysis::ControlForm& form, ControlWindowResult&& w)
+{
+    fillWindowFrom(form, w);
+}
+
+void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const WindowPlan& plan)
+{
+    presentOutcome(main, out, plan);
+}
+
+void present(shell::OrvexMainMDI& main, ControlWindowOutcome&& out, const WindowPlan& plan)
+{
+    presentOutcome(main, out, plan);
 }
 
 shell::SelectionOptions subgroupOptions(const QString& noBlock, const QString& oneWholeColumn)

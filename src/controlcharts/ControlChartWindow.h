@@ -71,10 +71,13 @@ struct WindowPlan {
 // Fills a new window from the computed result: the grid, the set-ups of the charts it shows, then the
 // loaded charts.
 void fillWindow(analysis::ControlForm& form, const ControlWindowResult& result);
+// The same, taking the result's labels over instead of copying them.
+void fillWindow(analysis::ControlForm& form, ControlWindowResult&& result);
 
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
 // line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
 // window and the completed line.
 void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& outcome, const WindowPlan& plan);
+void present(shell::OrvexMainMDI& main, ControlWindowOutcome&& outcome, const WindowPlan& plan);
 
 } // namespace controlcharts

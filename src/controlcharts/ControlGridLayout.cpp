@@ -4,7 +4,9 @@
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <charconv>
+#include <cmath>
+#include <utility>
 
 namespace controlcharts {
 
@@ -17,6 +19,37 @@ GridCell numberCell(int col, int row, double value)
     c.number = value;
     c.align = CellAlign::Right;
     return c;
+}
+
+int numberTextLength(double value)
+{
+    // The shortest text that reads back as the value has the digits of the plain number text whenever
+    // it has at most 15 of them: the value rounded to 15 digits is then that text itself. Other
+    // values, and those the plain text writes with an exponent, take the text's own length.
+    if (!std::isfinite(value) || value == 0)
+        return static_cast<int>(basic::numberText(value).size());
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int digits = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        digits += *p != '.';
+    int exponent = 0;
+    if (p < res.ptr)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    if (digits > 15 || exponent >= 15 || exponent < -10)
+        return static_cast<int>(basic::numberText(value).size());
+    int length = negative ? 1 : 0;
+    if (exponent < 0)
+        length += 2 + (-exponent - 1) + digits; // "0." and the leading zeros
+    else if (digits <= exponent + 1)
+        length += exponent + 1; // a whole number
+    else
+        length += digits + 1; // the point inside the digits
+    return length;
 }
 
 namespace ControlGridLayout {
@@ -43,13 +76,6 @@ QStringList singleChartCaptions(const QString& statistic)
         QStringLiteral("Out-of-control Code") };
 }
 
-void reserveCells(ControlGridContent& grid, std::size_t extra)
-{
-    const std::size_t needed = grid.cells.size() + extra;
-    if (needed > grid.cells.capacity())
-        grid.cells.reserve(std::max(needed, grid.cells.capacity() * 2));
-}
-
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount)
 {
     ControlGridContent grid;
@@ -59,39 +85,46 @@ ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions,
     grid.captions = captions;
     if (kind == ControlWindowKind::ChartTwoAndGrid)
         grid.hiddenColumns = { 1, 2, 3, 4, 5 };
-    // Room for every cell the grid can get, taken once: a list of a million cells is not moved while
-    // it fills. Pages never written take no memory.
-    grid.cells.reserve(static_cast<std::size_t>(grid.maxCols) * static_cast<std::size_t>(std::max(sampleCount, 0))
-        + ControlGridLayout::LegendRowCount);
     return grid;
 }
 
+void writeNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<double>&& values)
+{
+    if (values.empty())
+        return;
+    NumberRun run;
+    run.col = col;
+    run.firstRow = firstRow;
+    run.rows = static_cast<int>(values.size());
+    run.values = std::move(values);
+    grid.numbers.push_back(std::move(run));
+}
+
+void writeRepeated(ControlGridContent& grid, int col, int firstRow, int rows, double value)
+{
+    if (rows <= 0)
+        return;
+    grid.numbers.push_back(NumberRun { col, firstRow, rows, { value } });
+}
 
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown)
 {
-    const int col = statisticColumn(block);
-    reserveCells(grid, shown.size());
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        grid.cells.push_back(numberCell(col, static_cast<int>(i) + 1, shown[i]));
+    writeStatistics(grid, block, std::vector<double>(shown.begin(), shown.end()));
+}
+
+void writeStatistics(ControlGridContent& grid, ChartBlock block, std::vector<double>&& shown)
+{
+    writeNumbers(grid, statisticColumn(block), 1, std::move(shown));
 }
 
 void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl,
     double cl, double lcl)
 {
     const int first = statisticColumn(block) + 1;
-    // The same three numbers on every row: their texts are made once.
-    const GridCell upper = numberCell(first, 0, ucl.value_or(0));
-    const GridCell centre = numberCell(first + 1, 0, cl);
-    const GridCell lower = numberCell(first + 2, 0, lcl);
-    reserveCells(grid, static_cast<std::size_t>(sampleCount) * 3);
-    for (int row = 1; row <= sampleCount; ++row) {
-        for (const GridCell* c : { &upper, &centre, &lower }) {
-            if (c == &upper && !ucl)
-                continue;
-            grid.cells.push_back(*c);
-            grid.cells.back().row = row;
-        }
-    }
+    if (ucl)
+        writeRepeated(grid, first, 1, sampleCount, *ucl);
+    writeRepeated(grid, first + 1, 1, sampleCount, cl);
+    writeRepeated(grid, first + 2, 1, sampleCount, lcl);
 }
 
 void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, const PointLimits& limits)
@@ -102,30 +135,24 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
         return;
     }
     const int first = statisticColumn(block) + 1;
-    reserveCells(grid, static_cast<std::size_t>(sampleCount) * 3);
-    // Limits repeat wherever sample sizes do: each distinct value is turned into text once.
-    std::unordered_map<double, QString> texts;
-    for (int row = 1; row <= sampleCount; ++row) {
-        const ControlLimitSet& l = limits.at(static_cast<std::size_t>(row - 1));
-        for (const auto& [col, value] :
-            { std::pair { first, l.UCL }, std::pair { first + 1, l.CL }, std::pair { first + 2, l.LCL } }) {
-            auto it = texts.find(value);
-            if (it == texts.end())
-                it = texts.emplace(value, basic::numberText(value)).first;
-            GridCell c;
-            c.col = col;
-            c.row = row;
-            c.text = it->second;
-            c.number = value;
-            c.align = CellAlign::Right;
-            grid.cells.push_back(std::move(c));
-        }
+    const auto k = static_cast<std::size_t>(std::max(sampleCount, 0));
+    std::vector<double> upper(k), centre(k), lower(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        const ControlLimitSet& l = limits.at(i);
+        upper[i] = l.UCL;
+        centre[i] = l.CL;
+        lower[i] = l.LCL;
     }
+    writeNumbers(grid, first, 1, std::move(upper));
+    writeNumbers(grid, first + 1, 1, std::move(centre));
+    writeNumbers(grid, first + 2, 1, std::move(lower));
 }
 
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes)
 {
     const int col = codeColumn(block);
+    grid.cells.reserve(grid.cells.size()
+        + static_cast<std::size_t>(std::count_if(codes.begin(), codes.end(), [](const QString& c) { return !c.isEmpty(); })));
     for (std::size_t i = 0; i < codes.size(); ++i) {
         if (codes[i].isEmpty())
             continue;
@@ -137,7 +164,7 @@ void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QStr
             c.align = CellAlign::Left;
             c.foreColor = Red;
         }
-        grid.cells.push_back(c);
+        grid.cells.push_back(std::move(c));
     }
 }
 

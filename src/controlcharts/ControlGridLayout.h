@@ -43,7 +43,20 @@ struct GridCell {
 // A right-aligned number cell with the grid's number text.
 GridCell numberCell(int col, int row, double value);
 
-// Everything a procedure writes into the DataView grid, in writing order.
+// Right-aligned numbers down one column from firstRow on, handed to the grid as numbers: the grid
+// makes their texts (the plain number text) itself. One value stands for the same number on every
+// one of the run's rows.
+struct NumberRun {
+    int col = 0;
+    int firstRow = 1;
+    int rows = 0;
+    std::vector<double> values; // rows values, or one repeated on every row
+
+    double at(int i) const { return values.size() == 1 ? values.front() : values[static_cast<std::size_t>(i)]; }
+};
+
+// Everything a procedure writes into the DataView grid: number runs, then the text cells in writing
+// order. No cell is written twice.
 struct ControlGridContent {
     int maxCols = 10;
     int maxRows = 0;
@@ -51,8 +64,12 @@ struct ControlGridContent {
     int rowHeaderWidth = 7; // the row-number column
     QStringList captions;
     std::vector<int> hiddenColumns;
+    std::vector<NumberRun> numbers;
     std::vector<GridCell> cells;
 };
+
+// The number of characters of the plain number text of value, without making the text.
+int numberTextLength(double value);
 
 namespace ControlGridLayout {
 inline constexpr int HeaderRowHeight = 15;
@@ -69,15 +86,16 @@ int codeColumn(ChartBlock block);
 QStringList xbarRCaptions();
 QStringList singleChartCaptions(const QString& statistic);
 
-// Room for extra cells: grows at least geometrically, so that writing a grid block by block never
-// moves all the cells written so far once per block.
-void reserveCells(ControlGridContent& grid, std::size_t extra);
-
 // An empty grid of the window kind with k sample rows and its header.
 ControlGridContent makeGrid(ControlWindowKind kind, const QStringList& captions, int sampleCount);
 
 // The statistic of every sample into the block's statistic column, right-aligned.
 void writeStatistics(ControlGridContent& grid, ChartBlock block, std::span<const double> shown);
+void writeStatistics(ControlGridContent& grid, ChartBlock block, std::vector<double>&& shown);
+
+// A run of numbers into column col from firstRow on; one value is repeated on rows rows.
+void writeNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<double>&& values);
+void writeRepeated(ControlGridContent& grid, int col, int firstRow, int rows, double value);
 
 // UCL, CL, LCL on every sample row; an unset UCL leaves its cells empty.
 void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl,

@@ -1,6 +1,7 @@
 // Column widths and legend merges of the control-chart result grid in its view.
 #include "controlcharts/ControlGridView.h"
 
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
@@ -41,6 +42,28 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
     std::map<int, std::pair<int, QString>> longest;
     for (int i = 0; i < grid.captions.size(); ++i)
         longest[grid.captionFirstCol + i] = { grid::HeaderRowAlias, grid.captions[i] };
+    for (const NumberRun& run : grid.numbers) {
+        // The lengths come from the values: only the longest number's text is made.
+        auto& l = longest[run.col];
+        int bestRow = 0;
+        double bestValue = 0;
+        qsizetype bestLength = l.second.size();
+        const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
+        for (int i = 0; i < rows; ++i) {
+            const int row = run.firstRow + i;
+            if (row >= firstLegendRow)
+                break;
+            const double v = run.at(i);
+            const int length = numberTextLength(v);
+            if (length > bestLength) {
+                bestLength = length;
+                bestRow = row;
+                bestValue = v;
+            }
+        }
+        if (bestRow != 0)
+            l = { bestRow, basic::numberText(bestValue) };
+    }
     for (const GridCell& c : grid.cells) {
         if (c.row >= firstLegendRow)
             continue;

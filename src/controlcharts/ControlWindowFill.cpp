@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,12 +21,19 @@ void setRange(chart::ChartModel& c, int axis, const AxisRange& r)
     c.setBound(axis, chart::ChartModel::Bound::Min, r.min);
 }
 
-void setValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
+// Labels handed over (not const) give their texts to the axis; others are copied.
+template <class Labels>
+void setValueLabels(chart::Axis& axis, Labels& labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
     axis.clearValueLabels();
-    for (const AxisValueLabel& l : labels)
-        axis.addValueLabel(l.value, l.text);
+    axis.valueLabels.reserve(labels.size());
+    for (auto& l : labels) {
+        if constexpr (std::is_const_v<Labels>)
+            axis.valueLabels.push_back(chart::ValueLabel { l.value, l.text });
+        else
+            axis.valueLabels.push_back(chart::ValueLabel { l.value, std::move(l.text) });
+    }
 }
 
 // The four step series: red, no markers, the limits dashed and the zone lines dotted.
@@ -59,11 +68,11 @@ grid::HAlign hAlign(CellAlign a)
     return a == CellAlign::Left ? grid::HAlign::Left : grid::HAlign::Right;
 }
 
-} // namespace
-
-void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const ChartLoadOptions& options)
+// A part handed over (not const) gives its labels to the chart.
+template <class Part>
+void loadControlChartFrom(chart::ChartModel& c, Part& part, const ChartLoadOptions& options)
 {
-    const ControlChartContent& content = part.chart;
+    auto& content = part.chart;
     const int k = content.pointCount;
 
     if (content.limitSteps) {
@@ -125,6 +134,18 @@ void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const 
     setRange(c, 3, content.bounds.y2);
 }
 
+} // namespace
+
+void loadControlChart(chart::ChartModel& c, const ControlChartPart& part, const ChartLoadOptions& options)
+{
+    loadControlChartFrom(c, part, options);
+}
+
+void loadControlChart(chart::ChartModel& c, ControlChartPart&& part, const ChartLoadOptions& options)
+{
+    loadControlChartFrom(c, part, options);
+}
+
 void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
 {
     // Views hear once about the whole grid, not once per cell and format.
@@ -144,7 +165,31 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
     // Alignments are set per run of rows of one column: a long run becomes one block format instead of
     // one format record per cell. Each cell's alignment is set once, so the order of the runs does not
     // matter to what any cell shows.
-    std::map<int, std::vector<std::pair<int, CellAlign>>> aligned;
+    struct AlignedRows {
+        int first;
+        int last;
+        CellAlign align;
+        bool operator<(const AlignedRows& o) const { return first < o.first; }
+    };
+    std::map<int, std::vector<AlignedRows>> aligned;
+
+    for (const NumberRun& run : content.numbers) {
+        if (run.rows <= 0 || run.values.empty())
+            continue;
+        if (run.values.size() == 1) {
+            // One number on many rows: written from a short buffer, never as a column of copies.
+            constexpr int Chunk = 512;
+            const std::vector<double> same(static_cast<std::size_t>(std::min(run.rows, Chunk)), run.values.front());
+            for (int done = 0; done < run.rows; done += Chunk) {
+                const auto count = static_cast<std::size_t>(std::min(Chunk, run.rows - done));
+                sheet.setNumbers(run.col, run.firstRow + done, std::span<const double>(same.data(), count));
+            }
+        } else {
+            const auto count = std::min(static_cast<std::size_t>(run.rows), run.values.size());
+            sheet.setNumbers(run.col, run.firstRow, std::span<const double>(run.values.data(), count));
+        }
+        aligned[run.col].push_back({ run.firstRow, run.firstRow + run.rows - 1, CellAlign::Right });
+    }
     for (const GridCell& cell : content.cells) {
         const grid::Block at = grid::Block::cell(cell.col, cell.row);
         if (cell.maxTextLength > 0)
@@ -152,7 +197,7 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         // A number cell already carries the grid's text of its value.
         sheet.setText(cell.col, cell.row, cell.text);
         if (cell.align != CellAlign::Default)
-            aligned[cell.col].push_back({ cell.row, cell.align });
+            aligned[cell.col].push_back({ cell.row, cell.row, cell.align });
         if (cell.foreColor)
             sheet.setForeColor(at, *cell.foreColor);
         if (cell.fontSize)
@@ -162,12 +207,12 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         std::sort(rows.begin(), rows.end());
         std::size_t first = 0;
         for (std::size_t i = 1; i <= rows.size(); ++i) {
-            const bool runEnds = i == rows.size() || rows[i].first != rows[i - 1].first + 1
-                || rows[i].second != rows[first].second;
+            const bool runEnds = i == rows.size() || rows[i].first != rows[i - 1].last + 1
+                || rows[i].align != rows[first].align;
             if (!runEnds)
                 continue;
             sheet.setTypeHAlign(
-                grid::Block { col, rows[first].first, col, rows[i - 1].first }, hAlign(rows[first].second));
+                grid::Block { col, rows[first].first, col, rows[i - 1].last }, hAlign(rows[first].align));
             first = i;
         }
     }

@@ -23,6 +23,8 @@ struct ChartLoadOptions {
 // the fixed ranges of the three axes.
 void loadControlChart(
     chart::ChartModel& chart, const ControlChartPart& part, const ChartLoadOptions& options);
+// The same, taking the part's axis labels over instead of copying them.
+void loadControlChart(chart::ChartModel& chart, ControlChartPart&& part, const ChartLoadOptions& options);
 
 // Writes the grid: sizes, header captions, widths, hidden columns, then every cell in writing order.
 void fillControlGrid(grid::SheetModel& grid, const ControlGridContent& content);

@@ -8,11 +8,11 @@
 #include "controlcharts/ControlChartContent.h"
 #include "controlcharts/ControlChartSetup.h"
 #include "controlcharts/ControlChartWindow.h"
-#include "controlcharts/ControlGridView.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "controlcharts/RescaleChartAxes.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/TimeWeightedCharts.h"
+#include "controlcharts/TimeWeightedGrid.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
@@ -126,27 +126,24 @@ void CVChartView(shell::OrvexMainMDI& main)
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuCV"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
 
-    ControlGridContent grid;
+    TwGridFill fill;
+    ControlGridContent& grid = fill.grid;
     grid.maxCols = 5;
     grid.maxRows = k;
     grid.captionFirstCol = 1;
     grid.captions = { "CV", "UCL", "CL", "LCL", "Out-of-control Code" };
+    std::vector<double> shownCvs(static_cast<std::size_t>(k));
     std::vector<bool> outside(static_cast<std::size_t>(k));
+    const double lim[3] = { cvR(ucl, 4), cvR(cl, 6), cvR(lcl, 4) };
+    const QString limTexts[3] = { shortNumberText(lim[0]), shortNumberText(lim[1]), shortNumberText(lim[2]) };
     for (int j = 1; j <= k; ++j) {
         const double shown = cvR((*cvs)[static_cast<std::size_t>(j - 1)], 4);
-        GridCell c;
-        c.col = 1;
-        c.row = j;
-        c.text = basic::numberText(shown);
-        c.number = shown;
-        c.align = CellAlign::Right;
-        grid.cells.push_back(c);
-        const double lim[3] = { cvR(ucl, 4), cvR(cl, 6), cvR(lcl, 4) };
+        shownCvs[static_cast<std::size_t>(j - 1)] = shown;
         for (int i = 0; i < 3; ++i) {
             GridCell l;
             l.col = 2 + i;
             l.row = j;
-            l.text = shortNumberText(lim[i]);
+            l.text = limTexts[i];
             l.align = CellAlign::Right;
             grid.cells.push_back(l);
         }
@@ -161,17 +158,9 @@ void CVChartView(shell::OrvexMainMDI& main)
             grid.cells.push_back(mark);
         }
     }
-    {
-        grid::SheetView& view = *form->dataViewWidget();
-        view.setSheetModel(nullptr);
-        grid::SheetModel& g = *form->DataView();
-        fillControlGrid(g, grid);
-        const std::pair<int, double> widths[] = { { 0, 7 }, { 1, 10 }, { 2, 10 }, { 3, 12 }, { 4, 10 }, { 5, 13 } };
-        for (const auto& [col, w] : widths)
-            g.setColWidth(col, w);
-        view.setSheetModel(&g);
-        fitControlGridView(view, grid, ControlWindowKind::ChartOneAndGrid);
-    }
+    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(shownCvs));
+    fill.widths = { { 0, 7 }, { 1, 10 }, { 2, 10 }, { 3, 12 }, { 4, 10 }, { 5, 13 } };
+    fillTimeWeightedGrid(*form, fill);
 
     chart::ChartModel& c = form->ChartOne()->model();
     SetupChartOne(c, form->caption());

@@ -6,6 +6,7 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
+#include <utility>
 
 namespace controlcharts {
 
@@ -82,13 +83,11 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     TestRulesChartTwo(chart, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("MR")), n);
-    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(n) * 4);
-    for (int row = 2; row <= n; ++row) {
-        w.grid.cells.push_back(numberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
-        w.grid.cells.push_back(numberCell(7, row, lim.UCL));
-        w.grid.cells.push_back(numberCell(8, row, lim.CL));
-        w.grid.cells.push_back(numberCell(9, row, lim.LCL));
-    }
+    // The first value has no moving range: its row stays empty.
+    mr.erase(mr.begin());
+    ControlGridLayout::writeNumbers(w.grid, 6, 2, std::move(mr));
+    for (const auto& [col, value] : { std::pair { 7, lim.UCL }, { 8, lim.CL }, { 9, lim.LCL } })
+        ControlGridLayout::writeRepeated(w.grid, col, 2, n - 1, value);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
 
     w.chartTwo = ControlChartPart { std::move(chart.chart), lim, {}, true };

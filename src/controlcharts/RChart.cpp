@@ -5,6 +5,7 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
+#include <utility>
 
 namespace controlcharts {
 
@@ -97,7 +98,7 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
 
     w.grid
         = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("R")), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, ranges);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(ranges));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, gridUcl, lim.CL, lim.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace controlcharts {
 
@@ -55,7 +56,13 @@ ControlWindowOutcome computeSChart(const SubgroupBlock& input)
             squares += d * d;
             deviations += d;
         }
-        const double s = std::sqrt(std::max(0.0, (squares - deviations * deviations / n) / (n - 1)));
+        const double variance = (squares - deviations * deviations / n) / (n - 1);
+        // Values whose squares overflow have no standard deviation here: refused, never shown as 0.
+        if (!std::isfinite(variance)) {
+            out.refusal = ChartRefusal { STexts::InvalidData, {}, false, true };
+            return out;
+        }
+        const double s = std::sqrt(std::max(0.0, variance)); // a rounding-negative sum of squares is 0
         devs[static_cast<std::size_t>(r)] = s;
         devTotal += s;
     }
@@ -95,21 +102,12 @@ ControlWindowOutcome computeSChart(const SubgroupBlock& input)
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("s")), k);
     w.grid.rowHeaderWidth = SRowHeaderWidth;
-    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(k) * 5 + ControlGridLayout::LegendRowCount);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, gridDevs);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(gridDevs));
     // A lower limit of 0 is no limit: its cells stay empty.
-    const double ucl = sRound(lim.UCL, SLimitGridDecimals), cl = sRound(lim.CL, SLimitGridDecimals);
-    const double lcl = sRound(lim.LCL, SLimitGridDecimals);
-    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(k) * 3);
-    const GridCell upper = numberCell(7, 0, ucl), centre = numberCell(8, 0, cl), lower = numberCell(9, 0, lcl);
-    for (int row = 1; row <= k; ++row) {
-        for (const GridCell* c : { &upper, &centre, &lower }) {
-            if (c == &lower && !(lim.LCL > 0))
-                continue;
-            w.grid.cells.push_back(*c);
-            w.grid.cells.back().row = row;
-        }
-    }
+    ControlGridLayout::writeRepeated(w.grid, 7, 1, k, sRound(lim.UCL, SLimitGridDecimals));
+    ControlGridLayout::writeRepeated(w.grid, 8, 1, k, sRound(lim.CL, SLimitGridDecimals));
+    if (lim.LCL > 0)
+        ControlGridLayout::writeRepeated(w.grid, 9, 1, k, sRound(lim.LCL, SLimitGridDecimals));
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 

@@ -2,6 +2,8 @@
 #include "controlcharts/SampleAxisLabels.h"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 
 namespace controlcharts {
 
@@ -21,11 +23,15 @@ std::vector<AxisValueLabel> SampleAxisLabels(int count, const QStringList* texts
     labels.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
         QString text;
-        if (!texts)
-            text = QString::number(i);
-        else if (i <= texts->size())
+        if (!texts) {
+            // The sample number as QString::number writes it, without its general number formatting.
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+            text = QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
+        } else if (i <= texts->size()) {
             text = texts->at(i - 1);
-        labels.push_back({ static_cast<double>(i), text });
+        }
+        labels.push_back({ static_cast<double>(i), std::move(text) });
     }
     return labels;
 }

@@ -9,11 +9,11 @@
 #include "controlcharts/ControlChartContent.h"
 #include "controlcharts/ControlChartSetup.h"
 #include "controlcharts/ControlChartWindow.h"
-#include "controlcharts/ControlGridView.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "controlcharts/RescaleChartAxes.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/TimeWeightedCharts.h"
+#include "controlcharts/TimeWeightedGrid.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
@@ -89,6 +89,7 @@ void twValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
     axis.clearValueLabels();
+    axis.valueLabels.reserve(labels.size());
     for (const AxisValueLabel& l : labels)
         axis.addValueLabel(l.value, l.text);
 }
@@ -109,33 +110,6 @@ struct TwExtent {
     }
     AxisRange range() const { return { lo, hi }; }
 };
-
-// The grid written cell by cell, then shown at once.
-void twFillGrid(analysis::ControlForm& form, const ControlGridContent& grid, ControlWindowKind kind,
-    const std::vector<std::pair<int, double>>& widths, const std::vector<GridCell>& boldCells)
-{
-    grid::SheetView& view = *form.dataViewWidget();
-    view.setSheetModel(nullptr);
-    grid::SheetModel& g = *form.DataView();
-    fillControlGrid(g, grid);
-    for (const auto& [col, w] : widths)
-        g.setColWidth(col, w);
-    for (const GridCell& c : boldCells)
-        g.setFontBold(grid::Block::cell(c.col, c.row), true);
-    view.setSheetModel(&g);
-    fitControlGridView(view, grid, kind);
-}
-
-GridCell twNumberCell(int col, int row, double v)
-{
-    GridCell c;
-    c.col = col;
-    c.row = row;
-    c.text = twNum(v);
-    c.number = v;
-    c.align = CellAlign::Right;
-    return c;
-}
 
 GridCell twMarkCell(int col, int row)
 {
@@ -272,6 +246,11 @@ void CUSUMView(shell::OrvexMainMDI& main)
         return;
     const double target = st.DialogValue1;
     const CusumResult r = computeCusum(block->rowMeans(), target, *sigma, st.DialogValue3, st.DialogValue4);
+    // Sums past the range of a double would show as "Infinity" and draw nothing.
+    if (!r.finite) {
+        warnData(twValidData);
+        return;
+    }
     const int m = static_cast<int>(r.rows.size());
     const std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
     const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
@@ -280,31 +259,40 @@ void CUSUMView(shell::OrvexMainMDI& main)
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuCUSUM"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
 
-    ControlGridContent grid;
+    TwGridFill fill;
+    ControlGridContent& grid = fill.grid;
     grid.maxCols = 9;
     grid.maxRows = m;
     grid.captionFirstCol = 1;
     grid.captions = { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" };
     grid.hiddenColumns = { 8, 9 };
-    grid.cells.reserve(static_cast<std::size_t>(m) * 9);
-    std::vector<GridCell> bold;
-    for (int i = 1; i <= m; ++i) {
-        const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        grid.cells.push_back(twNumberCell(1, i, row.x));
-        grid.cells.push_back(twNumberCell(2, i, row.cPlus));
-        grid.cells.push_back(twNumberCell(3, i, row.nPlus));
-        grid.cells.push_back(twNumberCell(4, i, row.cMinus));
-        grid.cells.push_back(twNumberCell(5, i, row.nMinus));
-        grid.cells.push_back(twNumberCell(6, i, r.hd));
-        grid.cells.push_back(twNumberCell(8, i, row.u));
-        grid.cells.push_back(twNumberCell(9, i, row.l));
+    const auto rows = static_cast<std::size_t>(m);
+    std::vector<double> xs(rows), cPlus(rows), nPlus(rows), cMinus(rows), nMinus(rows), us(rows), ls(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const CusumRow& row = r.rows[i];
+        xs[i] = row.x;
+        cPlus[i] = row.cPlus;
+        nPlus[i] = row.nPlus;
+        cMinus[i] = row.cMinus;
+        nMinus[i] = row.nMinus;
+        us[i] = row.u;
+        ls[i] = row.l;
         if (row.outUp || row.outDown) {
-            grid.cells.push_back(twMarkCell(7, i));
-            bold.push_back(grid.cells.back());
+            const int at = static_cast<int>(i) + 1;
+            grid.cells.push_back(twMarkCell(7, at));
+            fill.boldCells.push_back({ 7, at });
         }
     }
-    twFillGrid(*form, grid, ControlWindowKind::ChartOneAndGrid,
-        { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } }, bold);
+    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(xs));
+    ControlGridLayout::writeNumbers(grid, 2, 1, std::move(cPlus));
+    ControlGridLayout::writeNumbers(grid, 3, 1, std::move(nPlus));
+    ControlGridLayout::writeNumbers(grid, 4, 1, std::move(cMinus));
+    ControlGridLayout::writeNumbers(grid, 5, 1, std::move(nMinus));
+    ControlGridLayout::writeRepeated(grid, 6, 1, m, r.hd);
+    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(us));
+    ControlGridLayout::writeNumbers(grid, 9, 1, std::move(ls));
+    fill.widths = { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } };
+    fillTimeWeightedGrid(*form, fill);
 
     chart::ChartModel& c = form->ChartOne()->model();
     const QString caption = form->caption();
@@ -448,29 +436,35 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
         return;
     }
 
-    ControlGridContent grid;
+    TwGridFill fill;
+    ControlGridContent& grid = fill.grid;
     grid.maxCols = 11;
     grid.maxRows = k;
     grid.captionFirstCol = 6;
     grid.captions = { "X", movingAverage ? "MA" : "Z", "UCL", "CL", "LCL", "Out-of-control" };
     grid.hiddenColumns = { 1, 2, 3, 4, 5 };
-    grid.cells.reserve(static_cast<std::size_t>(k) * 6);
-    std::vector<GridCell> bold;
-    for (int i = 1; i <= k; ++i) {
-        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        grid.cells.push_back(twNumberCell(6, i, row.x));
-        grid.cells.push_back(twNumberCell(7, i, row.z));
-        grid.cells.push_back(twNumberCell(8, i, row.ucl));
-        grid.cells.push_back(twNumberCell(9, i, target));
-        grid.cells.push_back(twNumberCell(10, i, row.lcl));
+    const auto rows = static_cast<std::size_t>(k);
+    std::vector<double> xs(rows), zs(rows), ucls(rows), lcls(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const EwmaRow& row = r.rows[i];
+        xs[i] = row.x;
+        zs[i] = row.z;
+        ucls[i] = row.ucl;
+        lcls[i] = row.lcl;
         if (row.gridMark) {
-            grid.cells.push_back(twMarkCell(11, i));
+            const int at = static_cast<int>(i) + 1;
+            grid.cells.push_back(twMarkCell(11, at));
             if (!movingAverage)
-                bold.push_back(grid.cells.back());
+                fill.boldCells.push_back({ 11, at });
         }
     }
-    twFillGrid(*form, grid, ControlWindowKind::ChartTwoAndGrid,
-        { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } }, bold);
+    ControlGridLayout::writeNumbers(grid, 6, 1, std::move(xs));
+    ControlGridLayout::writeNumbers(grid, 7, 1, std::move(zs));
+    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(ucls));
+    ControlGridLayout::writeRepeated(grid, 9, 1, k, target);
+    ControlGridLayout::writeNumbers(grid, 10, 1, std::move(lcls));
+    fill.widths = { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } };
+    fillTimeWeightedGrid(*form, fill);
 
     const EwmaRow& last = r.rows.back();
     std::vector<AxisValueLabel> y2Labels;

@@ -5,6 +5,7 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
+#include <utility>
 
 namespace controlcharts {
 
@@ -101,7 +102,7 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
 
     w.grid = ControlGridLayout::makeGrid(
         w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("xbar")), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(means));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, lim.UCL, lim.CL, lim.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);

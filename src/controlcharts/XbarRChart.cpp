@@ -6,6 +6,7 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
+#include <utility>
 
 namespace controlcharts {
 
@@ -118,7 +119,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
         shownMeans[i] = shownValue(means[i]);
         shownRanges[i] = shownValue(ranges[i]);
     }
-    const std::vector<AxisValueLabel> labels = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
+    std::vector<AxisValueLabel> labels = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
 
     ControlChartSpec one;
     one.shown = shownMeans;
@@ -130,7 +131,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     one.labelAngle = in.labelAngle;
     one.yTitle = QStringLiteral("xbar");
     one.rescale = RescaleConfig::XbarRChartOne;
-    ControlChartOutcome chartOne = FillControlSeries(one);
+    ControlChartOutcome chartOne = FillControlSeries(std::move(one));
 
     ControlChartSpec two;
     two.shown = shownRanges;
@@ -138,17 +139,17 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     two.lclSeries = LclSeriesRule::WhenNotNegative;
     two.zoneSeries = false;
     two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
-    two.sampleLabels = labels;
+    two.sampleLabels = std::move(labels);
     two.labelAngle = in.labelAngle;
     two.yTitle = QStringLiteral("R");
     two.rescale = RescaleConfig::XbarRChartTwo;
-    ControlChartOutcome chartTwo = FillControlSeries(two);
+    ControlChartOutcome chartTwo = FillControlSeries(std::move(two));
     TestRulesChartOne(chartOne);
     TestRulesChartTwo(chartTwo, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::xbarRCaptions(), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, ranges);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(means));
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(ranges));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, xbar.UCL, xbar.CL, xbar.LCL);
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, rng.UCL, rng.CL, rng.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace controlcharts {
 
@@ -51,8 +53,10 @@ XbarSSubgroup xbarSSubgroup(const ParsedBlock& block, int row)
             deviations += d;
         }
     }
-    // The second term takes back the rounding error of the mean; the sum of squares never goes negative.
-    g.variance = std::max(0.0, (squares - deviations * deviations / g.n) / (g.n - 1));
+    // The second term takes back the rounding error of the mean. Values whose squares overflow give no
+    // number (NaN stays NaN, for the caller to refuse); a rounding-negative sum of squares is 0.
+    const double variance = (squares - deviations * deviations / g.n) / (g.n - 1);
+    g.variance = std::isfinite(variance) ? std::max(0.0, variance) : std::numeric_limits<double>::quiet_NaN();
     return g;
 }
 
@@ -163,6 +167,7 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
     double sumXbar = 0, sumS = 0, sumPooled = 0;
     long long totalN = 0;
     int changes = 0;
+    bool overflow = false;
     for (int r = 0; r < block.rows; ++r) {
         const XbarSSubgroup g = xbarSSubgroup(block, r);
         if (g.n < 2) {
@@ -171,6 +176,7 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         }
         if (r > 0 && g.n != groups[static_cast<std::size_t>(r - 1)].n)
             ++changes;
+        overflow = overflow || !std::isfinite(g.mean) || !std::isfinite(g.variance);
         const double s = std::sqrt(g.variance);
         groups[static_cast<std::size_t>(r)] = g;
         means[static_cast<std::size_t>(r)] = xbarSRound(g.mean, XbarSStatDecimals);
@@ -185,7 +191,7 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         out.refusal = improper;
         return out;
     }
-    if (!std::isfinite(sumXbar) || !std::isfinite(sumS) || !std::isfinite(sumPooled)) {
+    if (overflow || !std::isfinite(sumXbar) || !std::isfinite(sumS) || !std::isfinite(sumPooled)) {
         out.refusal = xbarSLimitRefusal();
         return out;
     }
@@ -256,13 +262,13 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
     two.zoneSeries = false;
     two.yTitle = QStringLiteral("s");
     if (!varying) {
-        const std::vector<AxisValueLabel> labels
-            = SampleAxisLabels(m, in.labelTexts ? &*in.labelTexts : nullptr);
+        std::vector<AxisValueLabel> labels = SampleAxisLabels(m, in.labelTexts ? &*in.labelTexts : nullptr);
         for (ControlChartSpec* spec : { &one, &two }) {
             spec->limitLabels = LimitLabelStyle::RoundedAll;
-            spec->sampleLabels = labels;
             spec->labelAngle = in.labelAngle;
         }
+        one.sampleLabels = labels;
+        two.sampleLabels = std::move(labels);
         one.limits = meanLimits;
         two.limits = devLimits;
         one.rescale = RescaleConfig::XbarRChartOne;
@@ -272,20 +278,19 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         two.limits = PointLimits::perPoint(devSets);
         one.limitLabels = two.limitLabels = LimitLabelStyle::None;
     }
-    ControlChartOutcome chartOne = FillControlSeries(one);
-    ControlChartOutcome chartTwo = FillControlSeries(two);
+    ControlChartOutcome chartOne = FillControlSeries(std::move(one));
+    ControlChartOutcome chartTwo = FillControlSeries(std::move(two));
     if (varying) {
-        xbarSStepLimits(chartOne, one.limits, true, RescaleConfig::XbarSVaryingChartOne);
-        xbarSStepLimits(chartTwo, two.limits, false, RescaleConfig::XbarSVaryingChartTwo);
+        xbarSStepLimits(chartOne, chartOne.limits, true, RescaleConfig::XbarSVaryingChartOne);
+        xbarSStepLimits(chartTwo, chartTwo.limits, false, RescaleConfig::XbarSVaryingChartTwo);
     }
     TestRulesChartOne(chartOne);
     TestRulesChartTwo(chartTwo, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, xbarSCaptions(), m);
     w.grid.rowHeaderWidth = XbarSRowHeaderWidth;
-    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(m) * 10 + ControlGridLayout::LegendRowCount);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, means);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, devs);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(means));
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(devs));
     if (!varying) {
         const ControlLimitSet mg = xbarSRoundedSet(meanLimits, XbarSEqualGridDecimals);
         const ControlLimitSet dg = xbarSRoundedSet(devLimits, XbarSEqualGridDecimals);

@@ -7,6 +7,8 @@
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace controlcharts {
 
@@ -110,7 +112,11 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
         shownX[i] = shownValue(x[i]);
         shownMr[i] = shownValue(mr[i]);
     }
-    const std::vector<AxisValueLabel> labels = SampleAxisLabels(n, in.labelTexts ? &*in.labelTexts : nullptr);
+    std::vector<AxisValueLabel> labels = SampleAxisLabels(n, in.labelTexts ? &*in.labelTexts : nullptr);
+    // The moving ranges start at sample 2: the axis and its labels start there too.
+    std::vector<AxisValueLabel> mrLabels;
+    if (!labels.empty())
+        mrLabels.assign(std::next(labels.begin()), labels.end());
 
     ControlChartSpec one;
     one.shown = shownX;
@@ -118,11 +124,11 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     one.lclSeries = LclSeriesRule::EveryPoint;
     one.zoneSeries = true;
     one.limitLabels = LimitLabelStyle::RoundedAll;
-    one.sampleLabels = labels;
+    one.sampleLabels = std::move(labels);
     one.labelAngle = in.labelAngle;
     one.yTitle = QStringLiteral("x");
     one.rescale = RescaleConfig::XbarRChartOne;
-    ControlChartOutcome chartOne = FillControlSeries(one);
+    ControlChartOutcome chartOne = FillControlSeries(std::move(one));
 
     ControlChartSpec two;
     two.shown = shownMr;
@@ -132,33 +138,23 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     two.lclSeries = LclSeriesRule::EveryPoint;
     two.zoneSeries = false;
     two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
-    two.sampleLabels = labels;
+    two.sampleLabels = std::move(mrLabels);
     two.labelAngle = in.labelAngle;
     two.yTitle = QStringLiteral("MR");
     two.rescale = RescaleConfig::XbarRChartTwo;
-    ControlChartOutcome chartTwo = FillControlSeries(two);
-    // The moving ranges start at sample 2: the axis and its labels start there too.
+    ControlChartOutcome chartTwo = FillControlSeries(std::move(two));
     chartTwo.chart.bounds.x.min = 1.95;
-    if (!chartTwo.chart.xLabels.empty())
-        chartTwo.chart.xLabels.erase(chartTwo.chart.xLabels.begin());
     TestRulesChartOne(chartOne);
     TestRulesChartTwo(chartTwo, false);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, xmrCaptions(), n);
-    // Statistics, limits and codes of both charts, and the legend: reserved once for the whole grid.
-    ControlGridLayout::reserveCells(w.grid, static_cast<std::size_t>(n) * 10 + ControlGridLayout::LegendRowCount);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, x);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(x));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, n, xs.UCL, xs.CL, xs.LCL);
-    // The same three limits on every row: their texts are made once.
-    const GridCell mrLimitCells[] = { numberCell(7, 0, mrShown.UCL), numberCell(8, 0, mrShown.CL),
-        numberCell(9, 0, mrShown.LCL) };
-    for (int row = 2; row <= n; ++row) {
-        w.grid.cells.push_back(numberCell(6, row, mr[static_cast<std::size_t>(row - 1)]));
-        for (const GridCell& limit : mrLimitCells) {
-            w.grid.cells.push_back(limit);
-            w.grid.cells.back().row = row;
-        }
-    }
+    // The first value has no moving range: its row of the MR block stays empty.
+    mr.erase(mr.begin());
+    ControlGridLayout::writeNumbers(w.grid, 6, 2, std::move(mr));
+    for (const auto& [col, value] : { std::pair { 7, mrShown.UCL }, { 8, mrShown.CL }, { 9, mrShown.LCL } })
+        ControlGridLayout::writeRepeated(w.grid, col, 2, n - 1, value);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
     CodeLegend::append(w.grid, w.kind, XmrTexts::LegendTitle);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace doe {
 
@@ -47,6 +48,19 @@ std::vector<double> shifted(const std::vector<double>& values, double& reference
     for (std::size_t k = 0; k < values.size(); ++k)
         out[k] = values[k] - reference;
     return out;
+}
+
+// Values near the ends of the number range overflow a square or a sum: such a report would show
+// "inf" or "NaN", so the analysis refuses it like any other design it cannot analyse.
+bool designAllFinite(std::initializer_list<double> figures, const std::vector<double>& means, double halfWidth)
+{
+    for (double v : figures)
+        if (!std::isfinite(v))
+            return false;
+    for (double m : means)
+        if (!std::isfinite(m - halfWidth) || !std::isfinite(m + halfWidth))
+            return false;
+    return true;
 }
 
 double upperTail(double f0, int df1, int df2)
@@ -161,7 +175,7 @@ OnewayDesignResult computeOnewayDesign(const std::vector<double>& values, int le
     res.ssFactor *= double(replicates);
     for (double& m : res.levelMeans)
         m += reference;
-    if (res.dfError == 0 || res.dfFactor == 0 || res.ssError == 0) {
+    if (res.dfError == 0 || res.dfFactor == 0 || res.ssError == 0 || !std::isfinite(res.ssError)) {
         res.refusal = DesignRefusal::ImproperDesign;
         return res;
     }
@@ -173,6 +187,13 @@ OnewayDesignResult computeOnewayDesign(const std::vector<double>& values, int le
     res.tValue = statlib::Estt(res.tRow, NinetyFivePercent);
     res.meanHalfWidth = res.tValue * std::sqrt(res.msError / replicates);
     res.differenceHalfWidth = res.tValue * std::sqrt((1.0 / replicates + 1.0 / replicates) * res.msError);
+    double widest = 0;
+    for (double m : res.levelMeans)
+        widest = std::max(widest, std::fabs(m));
+    if (!designAllFinite({ res.ssFactor, res.ssError, res.ssTotal, res.msFactor, res.msError, res.f0, res.pValue,
+                             res.meanHalfWidth, res.differenceHalfWidth, 2 * widest + res.differenceHalfWidth },
+            res.levelMeans, res.meanHalfWidth))
+        res.refusal = DesignRefusal::ImproperDesign;
     return res;
 }
 
@@ -230,7 +251,8 @@ TwowayDesignResult computeTwowayDesign(const std::vector<double>& values, int a,
     for (double& m : res.meanB)
         m += reference;
     res.grandMean += reference;
-    if (res.dfA == 0 || res.dfB == 0 || res.dfAB == 0 || res.dfError == 0 || res.ssError == 0) {
+    if (res.dfA == 0 || res.dfB == 0 || res.dfAB == 0 || res.dfError == 0 || res.ssError == 0
+        || !std::isfinite(res.ssError)) {
         res.refusal = DesignRefusal::ImproperDesign;
         return res;
     }
@@ -246,6 +268,12 @@ TwowayDesignResult computeTwowayDesign(const std::vector<double>& values, int a,
     res.halfWidthA = res.tValue * std::sqrt(res.msError / (double(r) * b));
     res.halfWidthB = res.tValue * std::sqrt(res.msError / (double(r) * a));
     res.halfWidthCell = res.tValue * std::sqrt(res.msError / r);
+    const bool finite = designAllFinite({ res.ssA, res.ssB, res.ssAB, res.ssError, res.ssTotal, res.msError, res.f0A,
+                                            res.f0B, res.f0AB, res.pA, res.pB, res.pAB, res.grandMean },
+                            res.meanA, res.halfWidthA)
+        && designAllFinite({}, res.meanB, res.halfWidthB) && designAllFinite({}, res.cellMean, res.halfWidthCell);
+    if (!finite)
+        res.refusal = DesignRefusal::ImproperDesign;
     return res;
 }
 

@@ -200,4 +200,17 @@ FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r)
     return res;
 }
 
+bool factorialAllFinite(const FactorialResult& res)
+{
+    for (double v : { res.ssError, res.ssTotal, res.msError })
+        if (!std::isfinite(v))
+            return false;
+    for (const std::vector<double>* figures :
+        { &res.effect, &res.ss, &res.percent, &res.f0, &res.pValue, &res.lowMean, &res.highMean })
+        for (double v : *figures)
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
 } // namespace doe

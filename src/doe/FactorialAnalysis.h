@@ -46,4 +46,8 @@ struct FactorialResult {
 // Sums of squares from the contrasts of the run totals and two passes about the run means; unrounded.
 FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r);
 
+// Whether every figure the report and its chart show is a number: responses near the ends of the number
+// range overflow the squares and sums.
+bool factorialAllFinite(const FactorialResult& res);
+
 } // namespace doe

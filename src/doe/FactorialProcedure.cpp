@@ -194,6 +194,10 @@ void DOEFactorialANOVA(shell::OrvexMainMDI& main)
         return;
     }
     const FactorialResult res = computeFactorial(runs, k, r);
+    if (!factorialAllFinite(res)) {
+        refuse();
+        return;
+    }
     main.AppendSessionLog(QStringLiteral("Factorial ANOVA is starting"));
     g.setMaxRows(2 * res.runs + 4);
     factorialAnovaTable(g, res);

@@ -348,8 +348,9 @@ void GageRRAnalysis(shell::OrvexMainMDI& main)
         }
     }
     const GageResult res = computeGage(values, *size);
-    // Equal readings leave no variation to split: refused rather than a report of zeros.
-    if (res.TV == 0) {
+    // Equal readings leave no variation to split: refused rather than a report of zeros; readings whose
+    // squares overflow leave no figure to show.
+    if (res.TV == 0 || !gageReportFinite(res, tolerance)) {
         gageMessage(QStringLiteral("Improper data for Gage R&R study"), ui::Icon::Exclamation);
         main.AppendSessionLog(gageCancelLine);
         return;

@@ -182,7 +182,9 @@ GageResult computeGage(const std::vector<double>& values, const GageSize& size)
     res.EV = gageRound(res.Rbar * evFactor, 10);
     const double avFactor = 6.0 / gageD2Star(A, 1);
     const double w = std::pow(res.Xdiff * avFactor, 2) - res.EV * res.EV / (double(P) * r);
-    res.AV = w > 0 ? gageRound(std::sqrt(w), 10) : 0;
+    // inf - inf (readings so large that their squares overflow) is no variation of 0: it stays NaN, and
+    // the study is refused.
+    res.AV = w > 0 ? gageRound(std::sqrt(w), 10) : std::isnan(w) ? w : 0;
     res.GRR = (res.EV == 0 && res.AV == 0) ? 0 : gageRound(std::sqrt(res.EV * res.EV + res.AV * res.AV), 10);
     const double pvFactor = 6.0 / gageD2Star(P, 1);
     res.PV = gageRound(res.Rp * pvFactor, 10);
@@ -190,6 +192,18 @@ GageResult computeGage(const std::vector<double>& values, const GageSize& size)
     if (res.GRR != 0)
         res.ndc = std::max(1.0, std::trunc(((res.PV / 6.0) / (res.GRR / 6.0)) * 1.41));
     return res;
+}
+
+bool gageReportFinite(const GageResult& res, double tolerance)
+{
+    for (double x : { res.GRR, res.EV, res.AV, res.PV, res.TV }) {
+        const double shown[] = { x, gageVariance(x), gageContribution(x, res.TV), gageStdDev(x),
+            gageStudyPercent(x, res.TV), gageTolerancePercent(x, tolerance) };
+        for (double v : shown)
+            if (!std::isfinite(v))
+                return false;
+    }
+    return std::isfinite(res.ndc);
 }
 
 double gageVariance(double x)

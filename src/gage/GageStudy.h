@@ -44,6 +44,10 @@ struct GageResult {
 // values: column by column (part j), top to bottom (A blocks of r), i.e. values[j * A * r + k].
 GageResult computeGage(const std::vector<double>& values, const GageSize& size);
 
+// Whether every figure of the report is a number; readings near the ends of the number range overflow
+// the squares of the study.
+bool gageReportFinite(const GageResult& res, double tolerance);
+
 // The report's derived values (X one of the five components).
 double gageVariance(double x);
 double gageContribution(double x, double tv);

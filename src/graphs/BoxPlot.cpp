@@ -40,6 +40,11 @@ std::optional<BoxStatsRow> boxStats(std::vector<double> values)
     r.q1 = boxQuantileAt(values, (n + 1) / 4.0);
     r.q3 = boxQuantileAt(values, 3 * (n + 1) / 4.0);
     r.iqr = r.q3 - r.q1;
+    // Values near the ends of the number range: a midpoint or a spread past the largest double has no
+    // number to show.
+    for (double v : {r.median, r.q1, r.q3, r.iqr})
+        if (!std::isfinite(v))
+            return std::nullopt;
     return r;
 }
 

@@ -30,7 +30,8 @@ struct BoxStatsRow {
     bool quartilesDefined() const { return n >= 3; }
 };
 
-// The statistics of one column's values (any order); nothing when there are none.
+// The statistics of one column's values (any order); nothing when there are none, or when a statistic
+// is past the largest double (values near the ends of the number range).
 std::optional<BoxStatsRow> boxStats(std::vector<double> values);
 
 // Body width and tick length of the boxes for K columns.

@@ -86,6 +86,17 @@ HistogramOutcome computeHistogram(const std::vector<double>& values)
     r.limits.resize(kc + 1);
     for (int i = 0; i <= kc; ++i)
         r.limits[i] = L0 + i * h;
+    // Values near the ends of the number range: a range, limit, class centre or axis end past the
+    // largest double leaves classes that cannot be shown.
+    bool finite = std::isfinite(R) && std::isfinite(h) && std::isfinite(r.limits.front() - h / 2)
+        && std::isfinite(r.limits.back() + h / 2);
+    for (int i = 1; i <= kc && finite; ++i)
+        finite = std::isfinite((r.limits[i - 1] + r.limits[i]) / 2);
+    if (!finite) {
+        out = HistogramOutcome{};
+        out.refusal = GraphRefusal{HistogramTexts::NotEnough};
+        return out;
+    }
     r.freq.assign(kc, 0);
     const double first = r.limits.front(), last = r.limits.back();
     for (double x : values) {

@@ -103,7 +103,13 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
         named.push_back({QStringLiteral("Other"), paretoCellValue(other)});
         total += other;
     }
-    if (!(total > 0)) {
+    // A total or running sum past the largest double (quantities near the ends of the number range) gives
+    // no percentages.
+    double running = 0;
+    bool finite = std::isfinite(total);
+    for (const ParetoRow& r : named)
+        finite = finite && std::isfinite(running += r.quantity);
+    if (!(total > 0) || !finite) {
         out.refusal = GraphRefusal{ParetoTexts::Mismatch, QStringLiteral("Confirmation Data"), ParetoTexts::Cancel};
         return out;
     }

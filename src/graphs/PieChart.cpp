@@ -6,6 +6,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 #include <algorithm>
+#include <cmath>
 
 namespace graphs {
 
@@ -40,8 +41,9 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<QStri
         }
     }
     total += other;
-    // Percentages of a total of 0 have no meaning.
-    if (total == 0) {
+    // Percentages of a total of 0 have no meaning, nor of a total past the largest double (every share
+    // would read 0 %).
+    if (total == 0 || !std::isfinite(total)) {
         out.refusal = improper;
         return out;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace graphs {
 
@@ -25,6 +26,21 @@ double runWidenWhole(double b, bool up)
     return up ? b + moved : b - moved;
 }
 
+// The mean of values[first, first + n): sum, then divide; values near the ends of the number range
+// whose sum overflows are divided first.
+double runMeanOf(const std::vector<RunCell>& cells, std::size_t first, std::size_t n)
+{
+    double s = 0;
+    for (std::size_t k = first; k < first + n; ++k)
+        s += cells[k].value;
+    if (std::isfinite(s))
+        return s / static_cast<double>(n);
+    double m = 0;
+    for (std::size_t k = first; k < first + n; ++k)
+        m += cells[k].value / static_cast<double>(n);
+    return m;
+}
+
 }  // namespace
 
 std::optional<GraphRefusal> checkRunSubgroupSize(const RunInput& in)
@@ -41,18 +57,10 @@ std::optional<GraphRefusal> checkRunSubgroupSize(const RunInput& in)
 std::vector<double> runSubgroupMeans(const std::vector<RunCell>& cells, int size)
 {
     std::vector<double> means;
-    double s = 0;
-    int m = 0;
-    for (const RunCell& c : cells) {
-        s += c.value;
-        if (++m == size) {
-            means.push_back(basic::roundHalfEven(s / size, 4));
-            s = 0;
-            m = 0;
-        }
-    }
-    if (m > 0)
-        means.push_back(basic::roundHalfEven(s / m, 4));
+    // A size below 1 takes every value as one subgroup.
+    const std::size_t n = size >= 1 ? static_cast<std::size_t>(size) : std::max<std::size_t>(cells.size(), 1);
+    for (std::size_t first = 0; first < cells.size(); first += n)
+        means.push_back(basic::roundHalfEven(runMeanOf(cells, first, std::min(n, cells.size() - first)), 4));
     return means;
 }
 
@@ -85,6 +93,11 @@ RunAxisBounds runAxisBounds(const std::vector<double>& y, const std::vector<doub
         else
             b.yMin = m == 0 ? -0.01 : runWidenWhole(m, false);
     }
+    // A step of room beyond a value near the end of the number range: the range ends at the largest double.
+    if (!std::isfinite(b.yMax))
+        b.yMax = std::numeric_limits<double>::max();
+    if (!std::isfinite(b.yMin))
+        b.yMin = std::numeric_limits<double>::lowest();
     return b;
 }
 
@@ -128,10 +141,7 @@ void fillRunChart(const RunInput& in, chart::ChartModel& m, const QString& capti
     if (N == 0)
         return;
     const int n = static_cast<int>(in.subgroupSize);
-    double total = 0;
-    for (const RunCell& c : in.cells)
-        total += c.value;
-    const double overall = basic::roundHalfEven(total / N, 4);
+    const double overall = basic::roundHalfEven(runMeanOf(in.cells, 0, in.cells.size()), 4);
     values.setNumPoints(1, N);
     values.setNumPoints(2, N);
     const std::vector<double> subMeans = runSubgroupMeans(in.cells, n);

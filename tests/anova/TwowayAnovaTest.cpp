@@ -3,9 +3,12 @@
 #include "AnovaFixture.h"
 
 #include "anova/AnovaProcedures.h"
+#include "anova/TwowayAnova.h"
 #include "platform/grid/SheetView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace anovatest;
 
@@ -306,4 +309,33 @@ TEST_F(TwowayAnova, LookAtTheMainEffectsChart)
         w->DataChartTab()->setCurrentIndex(0);
         w->DataChartView()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/twoway_chart.png"));
     }
+}
+
+// The corrected sum of squares both analyses share: a rounding step below 0 is 0, but an overflowed sum
+// must stay what it is (a clamp to 0 turned inf - inf into a report of no spread).
+TEST(AnovaSums, CorrectedSquaresKeepsOverflowVisible)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(anova::correctedSquares(10, 2, 4), 9);
+    EXPECT_EQ(anova::correctedSquares(1e-20, 1e-9, 1), 0); // below 0 by rounding: no spread
+    EXPECT_TRUE(std::isinf(anova::correctedSquares(inf, 3, 3)));
+    EXPECT_TRUE(std::isnan(anova::correctedSquares(inf, 8.9e284, 3)));
+    EXPECT_TRUE(std::isnan(anova::correctedSquares(std::nan(""), 0, 3)));
+}
+
+// Cells whose values near 1E300 overflow every square: the two-way analysis refuses them with its
+// improper-data message (no icon, no log line), whichever sum gave out first.
+TEST(AnovaSums, TwowayRefusesSumsOfSquaresThatAreNotNumbers)
+{
+    std::vector<anova::TwowayRow> rows;
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            for (double y : { 1e300, 2e300, 4e300 })
+                rows.push_back({ { true, double(i) }, { true, double(j) }, { true, y } });
+    const anova::TwowayTexts texts { "balance", "one filled", "negative", "improper" };
+    const anova::TwowayOutcome out = anova::computeTwoway(rows, rows.back(), texts);
+    ASSERT_TRUE(out.refusal.has_value());
+    EXPECT_EQ(out.refusal->message, QStringLiteral("improper"));
+    EXPECT_FALSE(out.refusal->exclamation);
+    EXPECT_TRUE(out.refusal->cancelLine.isEmpty());
 }

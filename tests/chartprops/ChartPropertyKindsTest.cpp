@@ -269,3 +269,62 @@ TEST_F(ChartPropertyKinds, XbarSVaryingSizesLimitAndZoneEditsReachTheSteps)
         EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
     }
 }
+
+// Subgroups of different sizes leave the limit and zone series of group 1 without a value: the dialog
+// must show the steps the user sees, and a pattern chosen for them must reach them.
+TEST_F(ChartPropertyKinds, XbarSVaryingSizesLoadTheDrawnSteps)
+{
+    for (const bool upper : { true, false }) {
+        SCOPED_TRACE(upper ? "upper" : "lower");
+        TearDown();
+        SetUp();
+        fill({ { "74.002", "74.011", "73.995", "74.004" }, { "74.008", "73.992", "", "" },
+            { "73.998", "74.006", "74.001", "" }, { "74.012", "73.989", "74.003", "74.000" } });
+        select(1, 1, 4, 4);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarXS");
+        analysis::ControlForm* w = current();
+        ASSERT_NE(w, nullptr);
+        chart::ChartView* view = upper ? w->ChartOne() : w->ChartTwo();
+        chart::ChartModel& m = view->model();
+        ASSERT_GE(m.group(2).numSeries(), upper ? 4 : 2);
+        // The hidden series and the steps told apart by every part of their lines.
+        for (int s : { 1, 2, 10, 11 })
+            m.group(1).style(s).line = { chart::LinePattern::Solid, 1, chart::rgb(1, 1, 1) };
+        for (int s : { 1, 2 })
+            m.group(2).style(s).line = { chart::LinePattern::LongDash, 4, chart::rgb(200, 10, 20) };
+        if (upper)
+            for (int s : { 3, 4 })
+                m.group(2).style(s).line = { chart::LinePattern::LongShortLongDash, 2, chart::rgb(10, 150, 30) };
+        const QByteArray before = m.save();
+
+        kindsWithDialog(view, [upper](ChartPropertyForm& f) {
+            EXPECT_EQ(selectedKey(f.ComboLine[1]), QStringLiteral("Longdash"));
+            EXPECT_EQ(f.LineSize[1]->currentText(), QStringLiteral("4"));
+            EXPECT_EQ(f.LineBackColor[1]->color(), chart::rgb(200, 10, 20));
+            if (upper) {
+                EXPECT_EQ(selectedKey(f.ComboLine[3]), QStringLiteral("Lsldash"));
+                EXPECT_EQ(f.LineSize[3]->currentText(), QStringLiteral("2"));
+                EXPECT_EQ(f.LineBackColor[3]->color(), chart::rgb(10, 150, 30));
+            }
+            f.CmdOk->click();
+        });
+        EXPECT_EQ(m.save(), before);
+
+        kindsWithDialog(view, [](ChartPropertyForm& f) {
+            for (int i = 0; i < f.ComboLine[1]->count(); ++i) {
+                f.ComboLine[1]->setCurrentIndex(i);
+                if (selectedKey(f.ComboLine[1]) == QLatin1String("Dot"))
+                    break;
+            }
+            ASSERT_EQ(selectedKey(f.ComboLine[1]), QStringLiteral("Dot"));
+            f.CmdOk->click();
+        });
+        for (int s : { 1, 2 })
+            EXPECT_EQ(m.group(2).style(s).line,
+                (chart::LineStyle { chart::LinePattern::Dot, 4, chart::rgb(200, 10, 20) }))
+                << s;
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "controlcharts/ControlWindowResult.h"
 #include "controlcharts/SubgroupBlock.h"
+#include "platform/basic/NumberRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,11 +27,14 @@ inline SubgroupBlock block(std::initializer_list<QStringList> rows)
     return b;
 }
 
-// Rows 1..lastRow of the grid, one line each: the texts of columns 1..maxCols joined by "|", a cell
-// that is left-aligned and red marked with "{L,red}".
+// Rows 1..lastRow of the grid, one line each: the texts of columns 1..maxCols joined by "|" (numbers
+// as the grid writes them), a cell that is left-aligned and red marked with "{L,red}".
 inline QStringList dumpRows(const ControlGridContent& grid, int lastRow)
 {
     std::map<std::pair<int, int>, QString> texts;
+    for (const NumberRun& run : grid.numbers)
+        for (int i = 0; i < run.rows; ++i)
+            texts[{ run.firstRow + i, run.col }] = basic::numberText(run.at(i));
     for (const GridCell& c : grid.cells) {
         QString t = c.text;
         if (c.align == CellAlign::Left && c.foreColor == Red)

@@ -80,8 +80,11 @@ TEST(ControlGridLayout, LimitCellsAreNumbers)
     ControlGridContent g = ControlGridLayout::makeGrid(ControlWindowKind::TwoCharts, {}, 1);
     ControlGridLayout::writeLimits(g, ChartBlock::One, 1, 12.3456789012, 1.0 / 3, -0.5);
     EXPECT_EQ(dumpRows(g, 1).first(), QStringLiteral("|12.3456789012|0.333333333333333|-0.5||||||"));
-    EXPECT_EQ(g.cells[0].number, 12.3456789012);
-    EXPECT_EQ(g.cells[0].align, CellAlign::Right);
+    // Numbers go to the grid as numbers, one value for the whole run of rows.
+    ASSERT_EQ(g.numbers.size(), 3u);
+    EXPECT_TRUE(g.cells.empty());
+    EXPECT_EQ(g.numbers[0].col, 2);
+    EXPECT_EQ(g.numbers[0].values, std::vector<double>({ 12.3456789012 }));
 }
 
 TEST(FillControlSeries, MarksOnlyPointsStrictlyOutside)

@@ -150,6 +150,9 @@ TEST_F(SChartView, Refusals)
         { "block cut at the data", { { "1" }, { "2" } }, 1, 1, 3, 2, { SStart, sampleSize } },
         { "overflowing values", { { "1E308", "-1E308" }, { "1", "2" } }, 1, 1, 2, 2,
             { SStart, "! Please, input valid data" } },
+        // The mean is a number but the squares of the deviations are not: no standard deviation of 0.
+        { "squares past the largest number", { { "1E308", "-1E308", "1E308" }, { "1", "2", "3" } }, 1, 1, 3, 2,
+            { SStart, "! Please, input valid data" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

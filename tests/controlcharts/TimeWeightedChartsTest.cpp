@@ -1,10 +1,15 @@
 // The computations of the time-weighted and CV charts without a window.
 #include "controlcharts/C4Factor.h"
+#include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/TimeWeightedCharts.h"
+#include "platform/basic/NumberRules.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 using namespace controlcharts;
 
@@ -98,4 +103,31 @@ TEST(TwCusum, EqualToHIsNotMarked)
     EXPECT_FALSE(r.rows[1].outUp);
     EXPECT_TRUE(r.rows[2].outUp);
     EXPECT_EQ(r.rows[2].nPlus, 3);
+}
+
+// The text length read off a number's digits against the length of the text itself, on the values
+// the charts write (rounded to 8 places, counts, raw data) and on those that take the formatted path:
+// powers of ten from either side, the 1e6 bound, 14 and 15 digits, tiny, huge, non-finite.
+TEST(TwGridText, NumberTextLengthIsThatOfTheText)
+{
+    std::vector<double> values = { 0.0, -0.0, 1, -1, 0.5, 1e-8, -1e-8, 1.5e-8, 1e-9, 0.001, 0.1, 0.3, 1.0 / 3,
+        999999.99999999, 999999.999999999, 1e6, -1e6, 1e6 - 1e-8, 123456.12345678, -123456.12345678,
+        12345678901234.0, 1e14, 1e15, 1e16, 1.7976931348623157e308, 5e-324, 1e-11, 1.23456789e-10,
+        74.0012, 73.99380578, 10.76837491, 4.88617357, 1e-7 * 3, 0.1 + 0.2, std::nan(""),
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    for (int e = -12; e <= 16; ++e) {
+        const double p = std::pow(10.0, e);
+        values.insert(values.end(), { p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), -p });
+    }
+    std::mt19937 gen(14);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> places(0, 10), scale(-9, 8);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = unit(gen) * std::pow(10.0, scale(gen));
+        values.push_back(v);
+        values.push_back(basic::roundHalfEven(v, places(gen)));
+        values.push_back(basic::roundHalfEven(v, 8) + basic::roundHalfEven(unit(gen), 8));
+    }
+    for (double v : values)
+        EXPECT_EQ(numberTextLength(v), basic::numberText(v).size()) << basic::numberText(v).toStdString();
 }

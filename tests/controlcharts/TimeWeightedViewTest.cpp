@@ -629,3 +629,81 @@ TEST_F(TwView, CancelledDialogsEndTheRequest)
         EXPECT_EQ(current(), nullptr);
     }
 }
+
+// These result grids have no code legend below their rows: every row keeps its own cells (no row is
+// merged across the columns, which would draw one cell's text over the others), and a column whose
+// longest number is wider than the column is widened to show it.
+TEST_F(TwView, ResultGridsKeepEveryRowUnmergedAndNumbersInFull)
+{
+    for (const QString tool : { "mnuCUSUM", "mnuEWMA", "mnuMA", "mnuCV" }) {
+        SCOPED_TRACE(tool.toStdString());
+        restartTranscript();
+        sheet().clearRange(1, 1, 5, 40);
+        const bool cv = tool == "mnuCV";
+        for (int r = 1; r <= 20; ++r) {
+            if (cv) {
+                sheet().setText(1, r, QString::number(10 + r % 3));
+                sheet().setText(2, r, QString::number(11 + r % 4));
+                sheet().setText(3, r, "12");
+            } else {
+                sheet().setText(1, r, QStringLiteral("-1234567.8901234%1").arg(r % 10));
+            }
+        }
+        if (cv) {
+            select(1, 1, 3, 20);
+            cvLimits({ "0.3", "0.1", "0.01" });
+            orderLabels();
+        } else {
+            select(1, 1, 1, 20);
+            orderLabels();
+            if (tool == "mnuCUSUM")
+                optionForm("-1234567", "1", "0.5", "5");
+            else if (tool == "mnuEWMA")
+                ewmaForm("-1234567", "1", "3", "0.2");
+            else
+                ewmaForm("-1234567", "1", "", "3");
+        }
+        click(tool.toLatin1().constData());
+        analysis::ControlForm* form = current();
+        ASSERT_NE(form, nullptr);
+        const grid::SheetModel& g = *form->DataView();
+        EXPECT_TRUE(g.mergedBlocks().isEmpty());
+        if (!cv) {
+            // 17 characters, more than the X column's width of 15 or 13.
+            const int xCol = tool == "mnuCUSUM" ? 1 : 6;
+            EXPECT_EQ(g.text(xCol, 19), "-1234567.89012349");
+            EXPECT_GT(g.colWidth(xCol), 15);
+        }
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
+// Sums past the range of a double: C+ of 1e308 + 1e308, C- likewise, and a deviation from a far target
+// that overflows by itself. Each is refused before the window: no "Infinity" cell, and no NaN sum
+// that the run tests would read as 0.
+TEST_F(TwView, CusumRefusesSumsBeyondTheRangeOfADouble)
+{
+    struct Case {
+        QStringList cells;
+        QString target;
+    };
+    const Case cases[] = {
+        { { "1e308", "1e308", "1e308" }, "0" },
+        { { "-1e308", "-1e308", "-1e308" }, "0" },
+        { { "1e308", "5", "6" }, "-1e308" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells.join(' ').toStdString() + " target " + c.target.toStdString());
+        sheet().clearRange(1, 1, 5, 20);
+        restartTranscript();
+        column(c.cells);
+        select(1, 1, 1, 3);
+        orderLabels();
+        optionForm(c.target, "1", "0.5", "5");
+        click("mnuCUSUM");
+        EXPECT_TRUE(runner.unexpected.isEmpty());
+        EXPECT_EQ(transcript(), QStringList { "! Please, input valid data" });
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+}

@@ -327,6 +327,8 @@ TEST_F(XbarSView, Refusals)
             { XsStart, XsStart, XsCancel, XsImproper } },
         { "overflowing values", { { "1E308", "-1E308" }, { "1E308", "-1E308" } }, 1, 1, 2, 2, true,
             { XsStart, XsStart, XsCancel, XsImproper } },
+        { "squares past the largest number", { { "1E308", "-1E308", "1E308" }, { "1", "2", "3" } }, 1, 1, 3, 2,
+            true, { XsStart, XsStart, XsCancel, XsImproper } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -334,6 +334,9 @@ TEST_F(FactorialDesign, RefusedSheets)
                 d->DOESheet()->setText(grid::rowHeaderColumn(0), 2, QStringLiteral("-"));
             } },
         { "one replicate", [](shell::DOEDoc* d) { d->DOESheet()->setTag(QStringLiteral(" 1; 2")); } },
+        // Its contrast squared overflows: no sum of squares, F0 or percentage of the report is a number.
+        { "a response near 1E300",
+            [](shell::DOEDoc* d) { d->DOESheet()->setText(1, 1, QStringLiteral("1E300")); } },
         { "unknown size",
             [](shell::DOEDoc* d) {
                 d->DOESheet()->setTag(QString());

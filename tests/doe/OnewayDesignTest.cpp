@@ -160,6 +160,8 @@ TEST_F(OnewayDesign, RefusedSheets)
             ui::Icon::None, {} },
         { { { "1", "2" } }, "Improper data for one-way ANOVA", ui::Icon::None, {} }, // one level
         { { { "1" }, { "2" } }, "Improper data for one-way ANOVA", ui::Icon::None, {} }, // one replicate
+        // Responses near 1E300: their squared deviations overflow, no figure of the report is a number.
+        { { { "1E300", "3E300" }, { "5E300", "9E300" } }, "Improper data for one-way ANOVA", ui::Icon::None, {} },
     };
     for (const auto& c : cases) {
         const int before = openResultWindows();

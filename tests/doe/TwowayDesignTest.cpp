@@ -143,6 +143,9 @@ TEST_F(TwowayDesign, RefusedSheets)
         { 1, 2, 2, { { "1", "3", "5", "7" } }, "Improper data for two-way ANOVA", ui::Icon::None, {} },
         { 2, 2, 2, { { "1", "1", "5", "5" }, { "2", "2", "10", "10" } }, "Improper data for two-way ANOVA",
             ui::Icon::None, {} },
+        // Responses near 1E300: their squared deviations overflow, no figure of the report is a number.
+        { 2, 2, 2, { { "1E300", "3E300", "5E300", "7E300" }, { "2E300", "4E300", "9E300", "1E300" } },
+            "Improper data for two-way ANOVA", ui::Icon::None, {} },
     };
     for (const auto& c : cases) {
         const int before = openResultWindows();

@@ -346,6 +346,9 @@ TEST_F(GageFixture, RefusedStudies)
         { "empty last cell", { "20", "20", "21", "" }, "Include improper data or null cells" },
         { "text cell", { "20", "x", "21", "23" }, "Include improper data or null cells" },
         { "all equal", { "10", "10", "10", "10" }, "Improper data for Gage R&R study" },
+        // The squares of the study overflow: a report would show NaN and infinite percentages.
+        { "readings near 1E300", { "1E300", "3E300", "2E300", "5E300" }, "Improper data for Gage R&R study" },
+        { "readings near 1E160", { "1E160", "3E160", "2E160", "5E160" }, "Improper data for Gage R&R study" },
     };
     for (const Case& c : cases) {
         prompter.clear();

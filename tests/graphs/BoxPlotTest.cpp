@@ -107,6 +107,20 @@ TEST_F(BoxPlotView, Refusals)
     EXPECT_EQ(openResultWindows(), 0);
     EXPECT_EQ(main->state().CurrentDataChart, nullptr);
 
+    // A quartile, median or spread past the largest double has no number to show.
+    for (const QStringList& column : {QStringList{"1.5E308", "1.7E308", "1.6E308", "1.4E308"},
+                                      QStringList{"1.5E308", "-1.7E308", "1.6E308", "-1.4E308"}}) {
+        restartTranscript();
+        sheet().clearRange(1, 1, 3, 5);
+        for (int r = 0; r < column.size(); ++r)
+            sheet().setText(1, r + 1, column[r]);
+        select(1, 1, 1, 4);
+        click("mnuBoxPlot");
+        EXPECT_EQ(transcript(), (QStringList{BoxStart, "! Please, input valid data", "Cancel Box-plot generation"}))
+            << column.join(u',').toStdString();
+        EXPECT_EQ(openResultWindows(), 0);
+    }
+
     restartTranscript();
     for (int c = 1; c <= 11; ++c)
         sheet().setText(c, 5, QString::number(c));

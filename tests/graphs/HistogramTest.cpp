@@ -105,6 +105,9 @@ TEST_F(HistogramView, Refusals)
         {{"5", "5"}, "All data are same"},
         {{"5", "6"}, "All data are not enough to analysis"},
         {{"a", "b", "c"}, "All data are not enough to analysis"},
+        // Class centres past the largest double, and a range past it: no class can be shown.
+        {{"1.1E308", "1.3E308", "1.6E308", "1.2E308"}, "All data are not enough to analysis"},
+        {{"1.5E308", "-1.5E308", "1E308"}, "All data are not enough to analysis"},
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 5, 10);

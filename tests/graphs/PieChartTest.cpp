@@ -64,6 +64,7 @@ TEST_F(PieChartView, Refusals)
         {{{"A", "4"}, {"B", ""}}},
         {{{"A", "0"}, {"B", "0"}}},
         {{{"A", "5"}, {"B", "-5"}}},
+        {{{"A", "1.7E308"}, {"B", "1.6E308"}}},  // a total past the largest double
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 3, 10);

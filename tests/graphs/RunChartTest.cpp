@@ -3,6 +3,9 @@
 
 #include <QMouseEvent>
 
+#include <cmath>
+#include <limits>
+
 using namespace graphs::testing;
 
 namespace {
@@ -142,4 +145,32 @@ TEST_F(RunChartView, HoverShowsTheSubgroupMeanUnderThePointer)
     QMouseEvent move(QEvent::MouseMove, local, plot->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(plot, &move);
     EXPECT_EQ(view->toolTip(), QStringLiteral("Number: 3 | Value: 15"));
+}
+
+// Values near the end of the number range: their sums overflow, yet the means are numbers (each value is
+// divided first) and the axis ends at the largest double instead of running off to infinity.
+TEST_F(RunChartView, ValuesNearTheLargestDoubleKeepTheirMeansAndRange)
+{
+    const char* v[] = {"1.2E308", "1.78E308", "1.4E308", "1.5E308"};
+    for (int i = 0; i < 4; ++i)
+        sheet().setText(1, i + 1, QString::fromLatin1(v[i]));
+    select(1, 1, 1, 4);
+    runner.expect(analysis::ControlData::FormName,
+                  [](QDialog* d) { static_cast<analysis::ControlData*>(d)->Ok->click(); });
+    runChoice("1", "2");
+    click("mnuRun");
+    EXPECT_EQ(transcript(), (QStringList{RunStart, RunCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    const chart::ChartModel& m = model();
+    // Means by exact arithmetic: (1.2 + 1.78 + 1.4 + 1.5) / 4 = 1.47, (1.2 + 1.78) / 2 = 1.49, (1.4 + 1.5) / 2
+    // = 1.45; the room of one per cent above 1.78E308 is past the largest double.
+    EXPECT_DOUBLE_EQ(m.group(1).y(2, 1), 1.47e308);
+    EXPECT_DOUBLE_EQ(m.group(2).y(1, 1), 1.49e308);
+    EXPECT_DOUBLE_EQ(m.group(2).y(1, 2), 1.45e308);
+    using B = chart::ChartModel::Bound;
+    for (int axis : {2, 3}) {
+        EXPECT_EQ(m.bound(axis, B::Max), std::numeric_limits<double>::max()) << axis;
+        EXPECT_TRUE(std::isfinite(m.bound(axis, B::Min))) << axis;
+        EXPECT_LE(m.bound(axis, B::Min), 1.2e308) << axis;
+    }
 }

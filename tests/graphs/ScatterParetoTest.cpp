@@ -210,6 +210,9 @@ TEST_F(ParetoView, RowsThatCannotBePairedAndZeroTotalsAreRefused)
         {{{"A", "4"}, {"B", ""}, {"", "5"}}},  // equal counts, but B has no quantity and 5 no item
         {{{"A", "0"}, {"B", "0"}}},
         {{{"A", "4"}, {"B", "x"}}},
+        // A total past the largest double gives no percentages; so does a running sum past it.
+        {{{"A", "1.7E308"}, {"B", "1.5E308"}}},
+        {{{"A", "1.7E308"}, {"B", "-1.7E308"}, {"C", "1.6E308"}}},
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 3, 10);

@@ -1,0 +1,94 @@
+// Writing and fitting the time-weighted and CV result grids.
+#include "controlcharts/TimeWeightedGrid.h"
+
+#include "analysis/ControlForm.h"
+#include "controlcharts/ControlGridLayout.h"
+#include "controlcharts/ControlWindowFill.h"
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace controlcharts {
+
+namespace {
+
+// The pixels a text takes in a cell of that style: the delegate keeps 2 pixels clear on each side,
+// and the grid line takes one.
+int twgTextPixels(const grid::CellStyle& st, const QString& text)
+{
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    font.setBold(st.bold);
+    font.setItalic(st.italic);
+    return QFontMetrics(font).horizontalAdvance(text) + 5;
+}
+
+// Each column's longest text by characters (the first of equal length, in row order), with its row;
+// the caption counts as the header row's text.
+void twgFitColumns(grid::SheetView& view, const TwGridFill& fill)
+{
+    grid::SheetModel& sheet = *view.sheetModel();
+    const ControlGridContent& grid = fill.grid;
+    std::map<int, std::pair<int, QString>> longest;
+    for (int i = 0; i < grid.captions.size(); ++i)
+        longest[grid.captionFirstCol + i] = { grid::HeaderRowAlias, grid.captions[i] };
+    for (const GridCell& c : grid.cells) {
+        auto& l = longest[c.col];
+        if (c.text.size() > l.second.size())
+            l = { c.row, c.text };
+    }
+    // Only the length of a number's text is needed to find the longest; one text is made per column.
+    for (const NumberRun& run : grid.numbers) {
+        auto& l = longest[run.col];
+        qsizetype best = l.second.size();
+        int bestRow = 0;
+        double bestValue = 0;
+        const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
+        for (int i = 0; i < rows; ++i) {
+            const double v = run.at(i);
+            const int length = numberTextLength(v);
+            if (length > best) {
+                best = length;
+                bestRow = run.firstRow + i;
+                bestValue = v;
+            }
+        }
+        if (bestRow > 0)
+            l = { bestRow, basic::numberText(bestValue) };
+    }
+    for (const auto& [col, cell] : longest) {
+        const grid::CellStyle st
+            = cell.first == grid::HeaderRowAlias ? sheet.defaultStyle() : sheet.style(col, cell.first);
+        const double needed = std::ceil(view.pixelsToWidth(twgTextPixels(st, cell.second)));
+        if (needed > sheet.colWidth(col))
+            sheet.setColWidth(col, needed);
+    }
+}
+
+} // namespace
+
+void fillTimeWeightedGrid(analysis::ControlForm& form, const TwGridFill& fill)
+{
+    // The view would follow every single cell written; it takes the filled grid at once instead.
+    grid::SheetView& view = *form.dataViewWidget();
+    view.setSheetModel(nullptr);
+    grid::SheetModel& g = *form.DataView();
+    {
+        const grid::SheetModel::Batch batch(g);
+        fillControlGrid(g, fill.grid);
+        for (const auto& [col, w] : fill.widths)
+            g.setColWidth(col, w);
+        for (const auto& [col, row] : fill.boldCells)
+            g.setFontBold(grid::Block::cell(col, row), true);
+    }
+    view.setSheetModel(&g);
+    twgFitColumns(view, fill);
+}
+
+} // namespace controlcharts
