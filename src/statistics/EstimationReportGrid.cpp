@@ -16,11 +16,10 @@ QString ReportGrid::text(int col, int row) const
         if (c.col == col && c.row == row)
             t = c.text;
     // Numbers are written after the texts.
-    std::vector<double> buffer;
     for (const ReportNumbers& n : numberColumns) {
         if (n.col != col || row < n.firstRow || row - n.firstRow >= static_cast<long long>(n.size()))
             continue;
-        t = basic::numberText(n.values(buffer)[static_cast<std::size_t>(row - n.firstRow)]);
+        t = basic::numberText(n.values(numberBuffer)[static_cast<std::size_t>(row - n.firstRow)]);
     }
     return t;
 }
@@ -72,9 +71,8 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     sheet.setMaxRows(r.maxRows);
     for (const ReportCell& c : r.cells)
         sheet.setText(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row, c.text);
-    std::vector<double> buffer; // one for every made run
     for (const ReportNumbers& n : r.numberColumns)
-        sheet.setNumbers(n.col, n.firstRow, n.values(buffer));
+        sheet.setNumbers(n.col, n.firstRow, n.values(r.numberBuffer));
     for (int col = 1; col <= r.maxCols; ++col) {
         const grid::Block whole { col, grid::AllCells, col, grid::AllCells };
         if (col - 1 < static_cast<int>(r.columnAlign.size()))

@@ -54,6 +54,8 @@ struct ReportGrid {
     int maxRows = 0;
     std::vector<ReportCell> cells;
     std::vector<ReportNumbers> numberColumns; // rows apart from the cells'
+    // Where made runs are made, by whoever reads them: one buffer for the report's life.
+    mutable std::vector<double> numberBuffer;
     // Whole-column settings, index 0 for column 1.
     std::vector<grid::HAlign> columnAlign;
     std::vector<double> columnWidths;

@@ -70,7 +70,7 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
     const bool longReport = report.cellCount() > MeasureAll;
     std::map<int, int> longest;
     std::vector<bool> shorterRuns(report.numberColumns.size(), false);
-    std::vector<double> buffer; // for runs made on demand
+    std::vector<double>& buffer = report.numberBuffer; // for runs made on demand
     if (longReport) {
         for (const ReportCell& c : report.cells)
             longest[c.col] = std::max(longest[c.col], static_cast<int>(c.text.size()));
