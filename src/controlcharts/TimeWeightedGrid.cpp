@@ -2,6 +2,7 @@
 #include "controlcharts/TimeWeightedGrid.h"
 
 #include "analysis/ControlForm.h"
+#include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
