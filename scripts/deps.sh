@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
   adwaita-icon-theme
+  python3 python3-xlrd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -61,6 +61,8 @@ void writeCellByCell(grid::SheetModel& sheet, const ControlGridContent& g)
 }
 
 // Every cell of the grid area, header row included: text, shown text, number flag and value, style.
+// Values to 15 digits: a number handed over as a double keeps it exactly, while the same number
+// written as its text reads back as that text's 15 digits.
 QStringList seenCells(const grid::SheetModel& sheet)
 {
     QStringList out;
@@ -72,7 +74,7 @@ QStringList seenCells(const grid::SheetModel& sheet)
                        .arg(row)
                        .arg(sheet.text(col, row), sheet.displayText(col, row))
                        .arg(sheet.isNumeric(col, row))
-                       .arg(sheet.value(col, row), 0, 'g', 17)
+                       .arg(sheet.value(col, row), 0, 'g', 15)
                        .arg(static_cast<int>(st.hAlign))
                        .arg(st.fontSize)
                        .arg(st.foreColor)

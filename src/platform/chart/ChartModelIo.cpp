@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -112,6 +113,39 @@ QString numberToken(double v)
     return QString::number(v, 'g', 17);
 }
 
+// A series' points as one space-separated list: the shortest text that reads back as the same double
+// (std::to_chars), without a string per point; a chart of thousands of points is mostly this list.
+void appendPointToken(QString& out, double v)
+{
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(QLatin1StringView(buf, end - buf));
+}
+
+// One token of a point list as a number, NaN when it is none or not finite. Plain decimal text is read by
+// std::from_chars; anything else (a sign "+", spaces, overflow) takes Qt's reading, as every token once did.
+double pointNumber(QStringView token)
+{
+    double v = 0;
+    bool ok = false;
+    char buf[64];
+    if (token.size() < qsizetype(sizeof buf)) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < token.size() && ascii; ++i) {
+            const char16_t u = token[i].unicode();
+            ascii = u < 0x80;
+            buf[i] = char(u);
+        }
+        if (ascii) {
+            const auto [end, ec] = std::from_chars(buf, buf + token.size(), v);
+            ok = ec == std::errc() && end == buf + token.size();
+        }
+    }
+    if (!ok)
+        v = token.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Sizes read from a file: a drawing turns them into pixels, so a huge one must not overflow it.
 constexpr double MaxLineWidth = 100.0;
 constexpr double MaxFontSize = 1000.0;
@@ -119,13 +153,16 @@ constexpr int MaxSymbolSize = 1000;
 
 // --- writing --------------------------------------------------------------------------------------
 
+// Fills a string that is encoded once at the end: writing to a byte array, QXmlStreamWriter encodes and
+// copies every piece of every attribute through a buffer device on its own.
 class Writer {
 public:
-    explicit Writer(QByteArray* out)
-        : x(out)
+    Writer()
+        : x(&document)
     {
         x.setAutoFormatting(true);
     }
+    QString document;
     QXmlStreamWriter x;
 
     void num(const QString& name, double v) { x.writeAttribute(name, numberToken(v)); }
@@ -275,15 +312,21 @@ public:
         return t;
     }
     // Space-separated numbers; the no-own-x token (and anything that is no finite number) gives NaN.
-    static std::vector<double> numbers(const QString& s)
+    static std::vector<double> numbers(QStringView s)
     {
         std::vector<double> out;
-        const QStringList parts = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        out.reserve(size_t(parts.size()));
-        for (const QString& p : parts) {
-            bool ok = false;
-            const double v = p.toDouble(&ok);
-            out.push_back(ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN());
+        out.reserve(size_t(s.count(u' ') + 1));
+        qsizetype i = 0;
+        while (i < s.size()) {
+            if (s[i] == u' ') {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < s.size() && s[end] != u' ')
+                ++end;
+            out.push_back(pointNumber(s.sliced(i, end - i)));
+            i = end;
         }
         return out;
     }
@@ -365,13 +408,22 @@ void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
         w.x.writeStartElement(el::Series);
         w.integer(at::Number, s);
         w.integer(at::Points, n);
-        QStringList xs, ys;
+        QString xs, ys;
+        xs.reserve(qsizetype(n) * 8);
+        ys.reserve(qsizetype(n) * 20);
         for (int p = 1; p <= n; ++p) {
-            xs << (g.hasOwnX(s, p) ? numberToken(g.x(s, p)) : NoOwnXToken);
-            ys << numberToken(g.y(s, p));
+            if (p > 1) {
+                xs.append(QLatin1Char(' '));
+                ys.append(QLatin1Char(' '));
+            }
+            if (g.hasOwnX(s, p))
+                appendPointToken(xs, g.x(s, p));
+            else
+                xs.append(NoOwnXToken);
+            appendPointToken(ys, g.y(s, p));
         }
-        w.x.writeTextElement(el::X, xs.join(QLatin1Char(' ')));
-        w.x.writeTextElement(el::Y, ys.join(QLatin1Char(' ')));
+        w.x.writeTextElement(el::X, xs);
+        w.x.writeTextElement(el::Y, ys);
         w.x.writeEndElement();
     }
     for (const QString& t : g.seriesLabels()) {
@@ -389,8 +441,7 @@ void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
 
 QByteArray ChartModelIo::save(const ChartModel& m)
 {
-    QByteArray out;
-    Writer w(&out);
+    Writer w;
     w.x.writeStartDocument();
     w.x.writeStartElement(el::Root);
     w.integer(at::Version, FormatVersion);
@@ -461,7 +512,7 @@ QByteArray ChartModelIo::save(const ChartModel& m)
     w.x.writeEndDocument();
     if (w.x.hasError()) // a text the writer could not encode: a file that would not read back
         return {};
-    return out;
+    return w.document.toUtf8();
 }
 
 void ChartModelIo::readAxis(Reader& r, Axis& a)

@@ -4,8 +4,10 @@
 #include "platform/grid/SheetModel.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <QtDebug>
+
+#include <charconv>
+#include <vector>
 
 namespace grid {
 
@@ -116,14 +118,170 @@ QString flag(bool b)
 
 // Every free text goes through the one check of basic::xmlCanCarry; a text XML cannot carry is
 // stored as Base64 of its UTF-8 under the attribute's name with this suffix ("text" -> "textBase64").
+constexpr auto Base64Suffix = QLatin1StringView("Base64");
+constexpr auto StampSuffix = QLatin1StringView("At");
+
 QString base64Name(QLatin1StringView name)
 {
-    return name + QLatin1StringView("Base64");
+    return name + Base64Suffix;
 }
 
-void writeFreeText(QXmlStreamWriter& w, QLatin1StringView name, const QString& text)
+// The sheet's XML straight into UTF-8 bytes, in the form QXmlStreamWriter gives it without indentation
+// (the same escapes, empty elements closed with "/>"); the parts of a big sheet are mostly cells, and
+// QXmlStreamWriter encodes and copies every piece of every attribute on its own. The reader is still
+// QXmlStreamReader.
+class SheetXmlOut {
+public:
+    QByteArray bytes;
+
+    void writeStartDocument() { bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"; }
+    void writeStartElement(QLatin1StringView name)
+    {
+        finishStart();
+        bytes += '<';
+        appendLatin1(name);
+        open_.push_back(name);
+        inStart_ = true;
+        inEmpty_ = false;
+    }
+    void writeEmptyElement(QLatin1StringView name)
+    {
+        finishStart();
+        bytes += '<';
+        appendLatin1(name);
+        inStart_ = inEmpty_ = true;
+    }
+    void writeEndElement()
+    {
+        if (open_.empty())
+            return;
+        const QLatin1StringView name = open_.back();
+        open_.pop_back();
+        if (inStart_ && !inEmpty_) {
+            bytes += "/>";
+            inStart_ = false;
+            return;
+        }
+        finishStart();
+        bytes += "</";
+        appendLatin1(name);
+        bytes += '>';
+    }
+    void writeEndDocument()
+    {
+        while (!open_.empty())
+            writeEndElement();
+        finishStart();
+        bytes += '\n';
+    }
+    // A free value, escaped; the name (with an optional suffix) is one of ours.
+    void writeAttribute(QLatin1StringView name, QStringView value, QLatin1StringView suffix = {})
+    {
+        startAttribute(name, suffix);
+        appendEscaped(value);
+        bytes += '"';
+    }
+    // A value of our own: a constant name or digits, nothing to escape.
+    void writeAttribute(QLatin1StringView name, QLatin1StringView value, QLatin1StringView suffix = {})
+    {
+        startAttribute(name, suffix);
+        appendLatin1(value);
+        bytes += '"';
+    }
+    void writeNumber(QLatin1StringView name, qint64 value, QLatin1StringView suffix = {})
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        writeAttribute(name, QLatin1StringView(digits, end - digits), suffix);
+    }
+    // A character XML 1.0 cannot hold was handed in: the file would not read back.
+    bool hasError() const { return failed_; }
+
+private:
+    std::vector<QLatin1StringView> open_;
+    bool inStart_ = false;
+    bool inEmpty_ = false;
+    bool failed_ = false;
+
+    void appendLatin1(QLatin1StringView text) { bytes.append(text.data(), text.size()); }
+    void startAttribute(QLatin1StringView name, QLatin1StringView suffix)
+    {
+        bytes += ' ';
+        appendLatin1(name);
+        appendLatin1(suffix);
+        bytes += "=\"";
+    }
+    void finishStart()
+    {
+        if (!inStart_)
+            return;
+        bytes += inEmpty_ ? "/>" : ">";
+        inStart_ = inEmpty_ = false;
+    }
+    // Markup characters, and tab and line breaks (an attribute would lose them), as character references;
+    // runs of plain ASCII copied as they are, the rest encoded as UTF-8.
+    void appendEscaped(QStringView text)
+    {
+        qsizetype plainFrom = 0;
+        bool plainAscii = true;
+        auto flushPlain = [&](qsizetype to) {
+            if (to <= plainFrom)
+                return;
+            const QStringView plain = text.sliced(plainFrom, to - plainFrom);
+            if (!plainAscii) {
+                bytes += plain.toUtf8();
+                return;
+            }
+            const qsizetype at = bytes.size();
+            bytes.resize(at + plain.size());
+            char* p = bytes.data() + at;
+            for (const QChar c : plain)
+                *p++ = char(c.unicode());
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u >= 0x80) {
+                plainAscii = false;
+                if (u == 0xFFFE || u == 0xFFFF)
+                    failed_ = true;
+                else if (QChar::isSurrogate(u)) {
+                    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                        ++i;
+                    else
+                        failed_ = true;
+                }
+                continue;
+            }
+            const char* escape = nullptr;
+            switch (u) {
+            case u'<': escape = "&lt;"; break;
+            case u'>': escape = "&gt;"; break;
+            case u'&': escape = "&amp;"; break;
+            case u'"': escape = "&quot;"; break;
+            case u'\n': escape = "&#10;"; break;
+            case u'\r': escape = "&#13;"; break;
+            case u'\t': escape = "&#9;"; break;
+            default:
+                if (u < 0x20)
+                    failed_ = true;
+                continue;
+            }
+            flushPlain(i);
+            bytes += escape;
+            plainFrom = i + 1;
+            plainAscii = true;
+        }
+        flushPlain(text.size());
+    }
+};
+
+// Every free text goes through the one check of basic::xmlCanCarry, as basic::writeXmlText does.
+void writeFreeText(SheetXmlOut& w, QLatin1StringView name, const QString& text)
 {
-    basic::writeXmlText(w, name, base64Name(name), text);
+    if (basic::xmlCanCarry(text))
+        w.writeAttribute(name, text);
+    else
+        w.writeAttribute(name, QLatin1StringView(basic::withoutLoneSurrogates(text).toUtf8().toBase64()), Base64Suffix);
 }
 
 QString readFreeText(const QXmlStreamAttributes& a, QLatin1StringView name, const QString& fallback = {})
@@ -136,7 +294,7 @@ bool hasFreeText(const QXmlStreamAttributes& a, QLatin1StringView name)
     return a.hasAttribute(name) || a.hasAttribute(base64Name(name));
 }
 
-void writeText(QXmlStreamWriter& w, const QString& text)
+void writeText(SheetXmlOut& w, const QString& text)
 {
     writeFreeText(w, attr::Text, text);
 }
@@ -147,19 +305,19 @@ QString readText(const QXmlStreamAttributes& a)
 }
 
 template <class T, class ToText>
-void writeField(QXmlStreamWriter& w, QLatin1StringView name, const Stamped<T>& f, ToText toText)
+void writeField(SheetXmlOut& w, QLatin1StringView name, const Stamped<T>& f, ToText toText)
 {
     if (f.stamp == 0)
         return;
     w.writeAttribute(name, toText(f.value));
-    w.writeAttribute(stampName(name), QString::number(f.stamp));
+    w.writeNumber(name, qint64(f.stamp), StampSuffix);
 }
 
-void writeRecord(QXmlStreamWriter& w, const FormatRecord& r)
+void writeRecord(SheetXmlOut& w, const FormatRecord& r)
 {
     if (r.fontName.stamp != 0) {
         writeFreeText(w, attr::FontName, r.fontName.value);
-        w.writeAttribute(stampName(attr::FontName), QString::number(r.fontName.stamp));
+        w.writeNumber(attr::FontName, qint64(r.fontName.stamp), StampSuffix);
     }
     writeField(w, attr::FontSize, r.fontSize, num);
     writeField(w, attr::Bold, r.bold, flag);
@@ -176,7 +334,7 @@ void writeRecord(QXmlStreamWriter& w, const FormatRecord& r)
             if (k == t.kind)
                 kind = name;
         w.writeAttribute(attr::CellKind, kind);
-        w.writeAttribute(stampName(attr::CellKind), QString::number(r.cellType.stamp));
+        w.writeNumber(attr::CellKind, qint64(r.cellType.stamp), StampSuffix);
         w.writeAttribute(attr::DecPlaces, QString::number(t.decPlaces));
         w.writeAttribute(attr::ShowSeparator, flag(t.showSeparator));
         w.writeAttribute(attr::ShowSymbol, flag(t.showSymbol));
@@ -237,7 +395,7 @@ FormatRecord readRecord(const QXmlStreamAttributes& a)
     return r;
 }
 
-void writeFormat(QXmlStreamWriter& w, QLatin1StringView layerName, const FormatRecord& r,
+void writeFormat(SheetXmlOut& w, QLatin1StringView layerName, const FormatRecord& r,
     std::initializer_list<std::pair<QLatin1StringView, int>> position)
 {
     if (r.empty())
@@ -245,7 +403,7 @@ void writeFormat(QXmlStreamWriter& w, QLatin1StringView layerName, const FormatR
     w.writeStartElement(tag::Format);
     w.writeAttribute(attr::Layer, layerName);
     for (const auto& [name, value] : position)
-        w.writeAttribute(name, QString::number(value));
+        w.writeNumber(name, value);
     writeRecord(w, r);
     w.writeEndElement();
 }
@@ -268,8 +426,11 @@ double doubleAttr(const QXmlStreamAttributes& a, QLatin1StringView name, double 
 
 QByteArray SheetModel::save() const
 {
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
+    SheetXmlOut w;
+    size_t cellCount = 0;
+    for (const auto& [col, column] : d->cells)
+        cellCount += column.size();
+    w.bytes.reserve(qsizetype(cellCount) * 40 + 4096);
     w.writeStartDocument();
     w.writeStartElement(tag::Sheet);
     w.writeAttribute(attr::Version, QString::number(FormatVersion));
@@ -371,10 +532,11 @@ QByteArray SheetModel::save() const
         w.writeAttribute(attr::Row, QString::number(h));
     }
     for (const auto& [col, column] : d->cells) {
+        const int cellCol = col;
         column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
             w.writeEmptyElement(tag::Cell);
-            w.writeAttribute(attr::Col, QString::number(col));
-            w.writeAttribute(attr::Row, QString::number(row));
+            w.writeNumber(attr::Col, cellCol);
+            w.writeNumber(attr::Row, row);
             writeText(w, cell.text());
         });
     }
@@ -382,7 +544,7 @@ QByteArray SheetModel::save() const
     w.writeEndDocument();
     if (w.hasError()) // a text the writer could not encode: a file that would not read back
         return {};
-    return bytes;
+    return std::move(w.bytes);
 }
 
 bool SheetModel::load(const QByteArray& bytes, QString* error)
