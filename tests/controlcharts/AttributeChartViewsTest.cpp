@@ -211,6 +211,13 @@ TEST_F(AttributeChartViews, PChartRefusals)
         { "count missing", { { "10", "2" }, { "10", "" } }, unequal },
         { "no nonconforming at all", { { "10", "0" }, { "20", "0" } }, improper },
         { "every unit nonconforming", { { "10", "10" }, { "20", "20" } }, improper },
+        // Cells that are not numbers read as 0, except a number past the largest double, which reads
+        // as its infinity: a size of +inf passes the row checks and leaves the sizes uncounted.
+        { "size is text", { { "10", "2" }, { "ten", "1" } }, improper },
+        { "count is text", { { "10", "2" }, { "10", "many" } }, unequal },
+        { "size past the largest double", { { "10", "2" }, { "1e999", "1" } }, unequal },
+        { "size below the lowest double", { { "10", "2" }, { "-1e999", "1" } }, improper },
+        { "count past the largest double", { { "10", "2" }, { "10", "1e999" } }, improper },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,6 +355,8 @@ TEST_F(AttributeChartViews, UChartRefusalsWriteNoLogLine)
         { "negative size", { { "10", "2" }, { "-10", "1" } }, UImproper },
         { "negative count", { { "10", "2" }, { "10", "-3" } }, UImproper },
         { "all counts 0", { { "10", "0" }, { "10", "0" } }, UImproper },
+        { "size past the largest double", { { "10", "2" }, { "1e999", "1" } }, InvalidData },
+        { "count is text", { { "10", "2" }, { "10", "x" } }, UImproper },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -674,6 +674,9 @@ TEST_F(TwView, ResultGridsKeepEveryRowUnmergedAndNumbersInFull)
             EXPECT_EQ(g.text(xCol, 19), "-1234567.89012349");
             EXPECT_GT(g.colWidth(xCol), 15);
         }
+        if (auto* tabs = form->findChild<QTabWidget*>())
+            tabs->setCurrentIndex(tabs->count() - 1);
+        shot(form, tool.mid(3) + "-grid.png");
         form->close();
         QApplication::processEvents();
     }
