@@ -339,37 +339,4 @@ QString shortNumberText(double v)
     return t;
 }
 
-int numberTextLength(double v)
-{
-    if (v == 0)
-        return 1;
-    // A value that is the double nearest a decimal D of at most 8 places and 14 digits (what the charts'
-    // rounded results are) lies far closer to D than half a unit of its 15th digit, so its text is D
-    // itself: the length follows from D's digits. Any other value is formatted.
-    if (std::fabs(v) < 1e6) {
-        const long long n = std::llround(v * 1e8);
-        if (n != 0 && static_cast<double>(n) / 1e8 == v) {
-            unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n);
-            int allDigits = 0;
-            for (unsigned long long t = a; t > 0; t /= 10)
-                ++allDigits;
-            while (a % 10 == 0)
-                a /= 10;
-            int digits = 0;
-            for (unsigned long long t = a; t > 0; t /= 10)
-                ++digits;
-            const int exponent = allDigits - 1 - 8;
-            int length = n < 0 ? 1 : 0;
-            if (exponent < 0)
-                length += 2 + (-exponent - 1) + digits; // 0.00ddd
-            else if (digits <= exponent + 1)
-                length += exponent + 1; // whole
-            else
-                length += digits + 1; // ddd.ddd
-            return length;
-        }
-    }
-    return static_cast<int>(basic::numberText(v).size());
-}
-
 } // namespace controlcharts

@@ -77,8 +77,4 @@ CvLimits CVLimitSearch(int n, double cv);
 // Number texts of the CV chart's grid.
 QString shortNumberText(double v);
 
-// basic::numberText(v).size() without making the text: a result column of many thousand numbers
-// needs only its longest text.
-int numberTextLength(double v);
-
 } // namespace controlcharts

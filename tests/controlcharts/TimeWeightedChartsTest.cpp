@@ -1,5 +1,6 @@
 // The computations of the time-weighted and CV charts without a window.
 #include "controlcharts/C4Factor.h"
+#include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/TimeWeightedCharts.h"
 #include "platform/basic/NumberRules.h"
 
