@@ -20,7 +20,10 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 
+#include <qcustomplot.h>
 #include <sys/resource.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +47,14 @@ QString csvBlock(int rows, int cols)
         text += u'\n';
     }
     return text;
+}
+
+// CPU time of the process: on a shared machine it moves far less than the wall clock.
+qint64 cpuMilliseconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 long peakMegabytes()
@@ -83,6 +94,7 @@ int main(int argc, char** argv)
 
         QElapsedTimer step;
         step.start();
+        const qint64 cpuStart = cpuMilliseconds();
         QGuiApplication::clipboard()->setText(csv);
         doc->OrvexSheet()->setSelection(1, 1, 1, 1);
         main.OrvexMDI()->tool(QStringLiteral("mnuPaste"))->click();
@@ -111,6 +123,10 @@ int main(int argc, char** argv)
             return 1;
         }
         // The window as it appears: laid out at a working size and painted, charts and grid page.
+        int draws = 0;
+        for (chart::ChartView* view : { form->ChartOne(), form->ChartTwo() })
+            QObject::connect(static_cast<QCustomPlot*>(view->plotWidget()), &QCustomPlot::afterReplot,
+                [&draws] { ++draws; });
         form->resize(1024, 900);
         QApplication::processEvents();
         const QImage onScreen = form->grab().toImage();
@@ -128,16 +144,18 @@ int main(int argc, char** argv)
                    ->toImage(QSize(1024, 768))
                    .save(dir + QStringLiteral("/orvex_bench_2.jpg"), "JPG");
         const qint64 pictures = step.restart();
+        const qint64 cpu = cpuMilliseconds() - cpuStart;
         if (!saved) {
             std::fprintf(stderr, "pictures not saved\n");
             return 1;
         }
         std::printf(
             "%d x %d: start-up %lld ms, paste %lld ms, tool to drawn window %lld ms, two JPEGs %lld ms, "
-            "path %lld ms, peak %ld MB\n",
+            "path %lld ms (CPU %lld ms), peak %ld MB, %d chart draws\n",
             rows, cols, static_cast<long long>(ready), static_cast<long long>(paste),
             static_cast<long long>(window), static_cast<long long>(pictures),
-            static_cast<long long>(paste + window + pictures), peakMegabytes());
+            static_cast<long long>(paste + window + pictures), static_cast<long long>(cpu), peakMegabytes(),
+            draws);
     }
     ui::setPrompter(nullptr);
     ui::setDialogRunner(nullptr);

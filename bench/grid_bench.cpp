@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <vector>
 
 using namespace grid;
 
@@ -110,6 +111,114 @@ void BM_ViewOnSparseSheet(benchmark::State& state)
     state.counters["heap_MB"] = heapMB;
 }
 BENCHMARK(BM_ViewOnSparseSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Result columns as the analyses write them: one call per column of doubles.
+void BM_SetNumbers(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const int cols = int(state.range(1));
+    std::vector<double> values(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        values[std::size_t(i)] = 74.0 + (i % 997) * 0.0137 / 3.0;
+    double heapMB = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        SheetModel m;
+        m.setMaxRows(rows);
+        m.setMaxCols(cols);
+        for (int c = 1; c <= cols; ++c)
+            m.setNumbers(c, 1, values);
+        heapMB = double(heapInUse() - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(m.dataRowCnt());
+    }
+    state.counters["heap_MB"] = heapMB;
+}
+BENCHMARK(BM_SetNumbers)->Args({ 100000, 1 })->Args({ 100000, 9 })->Args({ 1000000, 9 })
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same grid written one number at a time (families not yet on setNumbers).
+void BM_SetNumberEach(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        SheetModel m;
+        m.setMaxRows(rows);
+        m.setMaxCols(9);
+        const SheetModel::Batch batch(m);
+        for (int c = 1; c <= 9; ++c)
+            for (int r = 1; r <= rows; ++r)
+                m.setNumber(c, r, 74.0 + (r % 997) * 0.0137 / 3.0);
+        benchmark::DoNotOptimize(m.dataRowCnt());
+    }
+}
+BENCHMARK(BM_SetNumberEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Tab-separated text of rows x 5 measurements near 74.000 with three decimals, as a paste brings it.
+QString measurementText(int rows)
+{
+    QString text;
+    quint64 x = 99;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            const int thousandths = int((x >> 33) % 21) - 10;
+            text += QString::number(74.0 + thousandths / 1000.0, 'f', 3);
+            text += QLatin1Char(c == 4 ? '\n' : '\t');
+        }
+    }
+    return text;
+}
+
+void BM_PasteMeasurements(benchmark::State& state)
+{
+    const QString text = measurementText(int(state.range(0)));
+    double heapMB = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        SheetModel m;
+        m.pasteText(1, 1, text);
+        heapMB = double(heapInUse() - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(m.dataRowCnt());
+    }
+    state.counters["heap_MB"] = heapMB;
+}
+BENCHMARK(BM_PasteMeasurements)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading a long result column back and making the texts a view would draw.
+void BM_ReadNumbers(benchmark::State& state)
+{
+    const int rows = 1000000;
+    std::vector<double> values(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        values[std::size_t(i)] = i * 0.25 + 1.0 / 3.0;
+    SheetModel m;
+    m.setMaxRows(rows);
+    m.setNumbers(1, 1, values);
+    for (auto _ : state) {
+        double sum = 0;
+        m.visitNumbers(1, 1, rows, [&](int, double v) { sum += v; });
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReadNumbers)->Unit(benchmark::kMillisecond);
+
+void BM_TextOfNumbers(benchmark::State& state)
+{
+    const int rows = 100000;
+    std::vector<double> values(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        values[std::size_t(i)] = 74.0 + (i % 997) * 0.0137 / 3.0;
+    SheetModel m;
+    m.setMaxRows(rows);
+    m.setNumbers(1, 1, values);
+    for (auto _ : state) {
+        qsizetype length = 0;
+        for (int r = 1; r <= rows; ++r)
+            length += m.text(1, r).size();
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_TextOfNumbers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -153,7 +153,7 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
     for (ControlLimitSet& l : d.sets)
         l.CL = d.gridCentre;
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(d.letter), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, d.stats);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(d.stats));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, PointLimits::perPoint(std::move(d.sets)));
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
@@ -373,7 +373,7 @@ ControlWindowOutcome computeCChart(const AttributeCountInput& in)
     TestRulesChartTwo(chart, true);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("c")), n);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, stats);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(stats));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, n, l.UCL, l.CL, l.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
@@ -455,7 +455,7 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
     TestRulesChartOne(chart);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("np")), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, stats);
+    ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(stats));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, l.UCL, l.CL, l.LCL);
     ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);

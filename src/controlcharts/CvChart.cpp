@@ -132,13 +132,13 @@ void CVChartView(shell::OrvexMainMDI& main)
     grid.maxRows = k;
     grid.captionFirstCol = 1;
     grid.captions = { "CV", "UCL", "CL", "LCL", "Out-of-control Code" };
-    fill.numbers = { { 1, std::vector<double>(static_cast<std::size_t>(k)) } };
+    std::vector<double> shownCvs(static_cast<std::size_t>(k));
     std::vector<bool> outside(static_cast<std::size_t>(k));
     const double lim[3] = { cvR(ucl, 4), cvR(cl, 6), cvR(lcl, 4) };
     const QString limTexts[3] = { shortNumberText(lim[0]), shortNumberText(lim[1]), shortNumberText(lim[2]) };
     for (int j = 1; j <= k; ++j) {
         const double shown = cvR((*cvs)[static_cast<std::size_t>(j - 1)], 4);
-        fill.numbers[0].values[static_cast<std::size_t>(j - 1)] = shown;
+        shownCvs[static_cast<std::size_t>(j - 1)] = shown;
         for (int i = 0; i < 3; ++i) {
             GridCell l;
             l.col = 2 + i;
@@ -158,6 +158,7 @@ void CVChartView(shell::OrvexMainMDI& main)
             grid.cells.push_back(mark);
         }
     }
+    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(shownCvs));
     fill.widths = { { 0, 7 }, { 1, 10 }, { 2, 10 }, { 3, 12 }, { 4, 10 }, { 5, 13 } };
     fillTimeWeightedGrid(*form, fill);
 

@@ -94,6 +94,11 @@ CusumResult computeCusum(const std::vector<double>& means, double target, double
         // The previous sums are those the grid shows.
         const double up = shownValue(cp + row.u);
         const double down = shownValue(cm + row.l);
+        // An overflowed sum would go on as inf or, less inf, as NaN, which the tests below read as 0.
+        if (!std::isfinite(res.hd) || !std::isfinite(x) || !std::isfinite(up) || !std::isfinite(down)) {
+            res.finite = false;
+            return res;
+        }
         if (up > 0) {
             cp = up;
             ++np;

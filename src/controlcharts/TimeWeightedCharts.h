@@ -42,6 +42,7 @@ struct CusumRow {
 struct CusumResult {
     double hd = 0;
     std::vector<CusumRow> rows;
+    bool finite = true; // false: a value, sum or H left the range of a double (rows stop there)
 };
 CusumResult computeCusum(const std::vector<double>& means, double target, double sigma, double h, double k);
 

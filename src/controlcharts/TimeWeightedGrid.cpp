@@ -2,14 +2,15 @@
 #include "controlcharts/TimeWeightedGrid.h"
 
 #include "analysis/ControlForm.h"
+#include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/ControlWindowFill.h"
-#include "controlcharts/TimeWeightedCharts.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -43,19 +44,23 @@ void twgFitColumns(grid::SheetView& view, const TwGridFill& fill)
             l = { c.row, c.text };
     }
     // Only the length of a number's text is needed to find the longest; one text is made per column.
-    for (const TwNumberColumn& column : fill.numbers) {
-        auto& l = longest[column.col];
-        int best = static_cast<int>(l.second.size());
+    for (const NumberRun& run : grid.numbers) {
+        auto& l = longest[run.col];
+        qsizetype best = l.second.size();
         int bestRow = 0;
-        for (std::size_t i = 0; i < column.values.size(); ++i) {
-            const int length = numberTextLength(column.values[i]);
+        double bestValue = 0;
+        const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
+        for (int i = 0; i < rows; ++i) {
+            const double v = run.at(i);
+            const int length = numberTextLength(v);
             if (length > best) {
                 best = length;
-                bestRow = static_cast<int>(i) + 1;
+                bestRow = run.firstRow + i;
+                bestValue = v;
             }
         }
         if (bestRow > 0)
-            l = { bestRow, basic::numberText(column.values[static_cast<std::size_t>(bestRow - 1)]) };
+            l = { bestRow, basic::numberText(bestValue) };
     }
     for (const auto& [col, cell] : longest) {
         const grid::CellStyle st
@@ -77,13 +82,6 @@ void fillTimeWeightedGrid(analysis::ControlForm& form, const TwGridFill& fill)
     {
         const grid::SheetModel::Batch batch(g);
         fillControlGrid(g, fill.grid);
-        for (const TwNumberColumn& column : fill.numbers) {
-            if (column.values.empty())
-                continue;
-            g.setNumbers(column.col, 1, column.values);
-            g.setTypeHAlign(grid::Block { column.col, 1, column.col, static_cast<int>(column.values.size()) },
-                grid::HAlign::Right);
-        }
         for (const auto& [col, w] : fill.widths)
             g.setColWidth(col, w);
         for (const auto& [col, row] : fill.boldCells)

@@ -14,15 +14,8 @@ class ControlForm;
 
 namespace controlcharts {
 
-// One result column of numbers for rows 1.., right-aligned, each shown as the grid's number text.
-struct TwNumberColumn {
-    int col = 0;
-    std::vector<double> values;
-};
-
 struct TwGridFill {
-    ControlGridContent grid; // size, captions, hidden columns and the cells that are not numbers
-    std::vector<TwNumberColumn> numbers;
+    ControlGridContent grid; // size, captions, hidden columns, number runs and the other cells
     std::vector<std::pair<int, double>> widths; // set before the columns are fitted to their texts
     std::vector<std::pair<int, int>> boldCells; // (col, row)
 };

@@ -89,6 +89,7 @@ void twValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
     axis.clearValueLabels();
+    axis.valueLabels.reserve(labels.size());
     for (const AxisValueLabel& l : labels)
         axis.addValueLabel(l.value, l.text);
 }
@@ -245,6 +246,11 @@ void CUSUMView(shell::OrvexMainMDI& main)
         return;
     const double target = st.DialogValue1;
     const CusumResult r = computeCusum(block->rowMeans(), target, *sigma, st.DialogValue3, st.DialogValue4);
+    // Sums past the range of a double would show as "Infinity" and draw nothing.
+    if (!r.finite) {
+        warnData(twValidData);
+        return;
+    }
     const int m = static_cast<int>(r.rows.size());
     const std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
     const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
@@ -260,25 +266,31 @@ void CUSUMView(shell::OrvexMainMDI& main)
     grid.captionFirstCol = 1;
     grid.captions = { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" };
     grid.hiddenColumns = { 8, 9 };
-    fill.numbers = { { 1, {} }, { 2, {} }, { 3, {} }, { 4, {} }, { 5, {} }, { 6, {} }, { 8, {} }, { 9, {} } };
-    for (TwNumberColumn& column : fill.numbers)
-        column.values.resize(static_cast<std::size_t>(m));
-    for (std::size_t i = 0; i < static_cast<std::size_t>(m); ++i) {
+    const auto rows = static_cast<std::size_t>(m);
+    std::vector<double> xs(rows), cPlus(rows), nPlus(rows), cMinus(rows), nMinus(rows), us(rows), ls(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
         const CusumRow& row = r.rows[i];
-        fill.numbers[0].values[i] = row.x;
-        fill.numbers[1].values[i] = row.cPlus;
-        fill.numbers[2].values[i] = row.nPlus;
-        fill.numbers[3].values[i] = row.cMinus;
-        fill.numbers[4].values[i] = row.nMinus;
-        fill.numbers[5].values[i] = r.hd;
-        fill.numbers[6].values[i] = row.u;
-        fill.numbers[7].values[i] = row.l;
+        xs[i] = row.x;
+        cPlus[i] = row.cPlus;
+        nPlus[i] = row.nPlus;
+        cMinus[i] = row.cMinus;
+        nMinus[i] = row.nMinus;
+        us[i] = row.u;
+        ls[i] = row.l;
         if (row.outUp || row.outDown) {
             const int at = static_cast<int>(i) + 1;
             grid.cells.push_back(twMarkCell(7, at));
             fill.boldCells.push_back({ 7, at });
         }
     }
+    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(xs));
+    ControlGridLayout::writeNumbers(grid, 2, 1, std::move(cPlus));
+    ControlGridLayout::writeNumbers(grid, 3, 1, std::move(nPlus));
+    ControlGridLayout::writeNumbers(grid, 4, 1, std::move(cMinus));
+    ControlGridLayout::writeNumbers(grid, 5, 1, std::move(nMinus));
+    ControlGridLayout::writeRepeated(grid, 6, 1, m, r.hd);
+    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(us));
+    ControlGridLayout::writeNumbers(grid, 9, 1, std::move(ls));
     fill.widths = { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } };
     fillTimeWeightedGrid(*form, fill);
 
@@ -431,16 +443,14 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
     grid.captionFirstCol = 6;
     grid.captions = { "X", movingAverage ? "MA" : "Z", "UCL", "CL", "LCL", "Out-of-control" };
     grid.hiddenColumns = { 1, 2, 3, 4, 5 };
-    fill.numbers = { { 6, {} }, { 7, {} }, { 8, {} }, { 9, {} }, { 10, {} } };
-    for (TwNumberColumn& column : fill.numbers)
-        column.values.resize(static_cast<std::size_t>(k));
-    for (std::size_t i = 0; i < static_cast<std::size_t>(k); ++i) {
+    const auto rows = static_cast<std::size_t>(k);
+    std::vector<double> xs(rows), zs(rows), ucls(rows), lcls(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
         const EwmaRow& row = r.rows[i];
-        fill.numbers[0].values[i] = row.x;
-        fill.numbers[1].values[i] = row.z;
-        fill.numbers[2].values[i] = row.ucl;
-        fill.numbers[3].values[i] = target;
-        fill.numbers[4].values[i] = row.lcl;
+        xs[i] = row.x;
+        zs[i] = row.z;
+        ucls[i] = row.ucl;
+        lcls[i] = row.lcl;
         if (row.gridMark) {
             const int at = static_cast<int>(i) + 1;
             grid.cells.push_back(twMarkCell(11, at));
@@ -448,6 +458,11 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
                 fill.boldCells.push_back({ 11, at });
         }
     }
+    ControlGridLayout::writeNumbers(grid, 6, 1, std::move(xs));
+    ControlGridLayout::writeNumbers(grid, 7, 1, std::move(zs));
+    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(ucls));
+    ControlGridLayout::writeRepeated(grid, 9, 1, k, target);
+    ControlGridLayout::writeNumbers(grid, 10, 1, std::move(lcls));
     fill.widths = { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } };
     fillTimeWeightedGrid(*form, fill);
 

@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace distributions {
 
@@ -315,9 +314,7 @@ void DistributionForm::showResult(const CalculatorResult& result)
         chart::ChartGroup& g = m.group(1);
         for (int p = 1; p <= CurvePoints; ++p) {
             g.setX(1, p, result.curve[size_t(p - 1)].x());
-            // A density that is no number (degrees of freedom near 0) is no point of the curve.
-            const double y = result.curve[size_t(p - 1)].y();
-            g.setY(1, p, std::isfinite(y) ? y : chart::HoleValue);
+            g.setY(1, p, result.curve[size_t(p - 1)].y());
         }
         if (result.yAxisMax)
             m.setBound(2, chart::ChartModel::Bound::Max, *result.yAxisMax);

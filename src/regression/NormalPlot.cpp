@@ -52,9 +52,8 @@ double plotQuantileEstimate(double p)
 
 }  // namespace
 
-std::vector<double> heights(int n)
+void forEachHeight(int n, const std::function<void(int, double)>& put)
 {
-    std::vector<double> out(static_cast<std::size_t>(std::max(n, 0)));
     // The estimate is within 6e-9 of the exact quantile, 0.006 in millionths; when its millionths lie
     // more than 0.03 from a half, both round to the same 6 decimals (half to even, as roundHalfEven).
     constexpr double Scale = 1e6, Undecided = 0.03;
@@ -64,9 +63,15 @@ std::vector<double> heights(int n)
         const double p = position(i, n);
         const double scaled = plotQuantileEstimate(p) * Scale;
         const double fromHalf = std::fabs(scaled - std::floor(scaled) - 0.5);
-        out[static_cast<std::size_t>(i - 1)] = fromHalf > Undecided ? std::rint(scaled) / Scale + Centre : height(p);
+        put(i, fromHalf > Undecided ? std::rint(scaled) / Scale + Centre : height(p));
     }
     std::fesetround(oldMode);
+}
+
+std::vector<double> heights(int n)
+{
+    std::vector<double> out(static_cast<std::size_t>(std::max(n, 0)));
+    forEachHeight(n, [&out](int i, double h) { out[static_cast<std::size_t>(i - 1)] = h; });
     return out;
 }
 
@@ -124,11 +129,10 @@ void fillNormalPlot(chart::ChartModel& m, const std::vector<double>& ascending, 
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
     NormalPlotScale::setUpAxis(m);
-    const std::vector<double> heights = NormalPlotScale::heights(n);
-    for (int i = 1; i <= n; ++i) {
-        g.setX(1, i, ascending[i - 1]);
-        g.setY(1, i, heights[static_cast<std::size_t>(i - 1)]);
-    }
+    NormalPlotScale::forEachHeight(n, [&](int i, double h) {
+        g.setX(1, i, ascending[static_cast<std::size_t>(i - 1)]);
+        g.setY(1, i, h);
+    });
     const double xs[] = {mean - NormalPlotScale::Z99 * s, mean, mean + NormalPlotScale::Z99 * s};
     const double ys[] = {NormalPlotScale::Bottom, NormalPlotScale::Centre, NormalPlotScale::Top};
     for (int k = 0; k < 3; ++k) {

@@ -43,21 +43,26 @@ std::vector<double> sortedAscending(const std::vector<double>& values)
     // digit moves nothing and is skipped.
     constexpr int Bits = 11, Passes = 6;
     constexpr std::uint64_t Mask = (1u << Bits) - 1;
-    std::vector<std::uint64_t> a(n), b(n);
+    constexpr std::uint64_t Sign = std::uint64_t(1) << 63;
+    // Two buffers: the keys, and the result, which holds keys (as bit patterns) between passes.
+    std::vector<std::uint64_t> keys(n);
+    std::vector<double> out(n);
     std::vector<std::array<std::uint32_t, 1u << Bits>> counts(Passes);
     for (auto& c : counts)
         c.fill(0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t u = std::bit_cast<std::uint64_t>(values[i]);
-        const std::uint64_t key = (u >> 63) ? ~u : (u | (std::uint64_t(1) << 63));
-        a[i] = key;
+        const std::uint64_t key = (u & Sign) ? ~u : (u | Sign);
+        keys[i] = key;
         for (int p = 0; p < Passes; ++p)
             ++counts[static_cast<std::size_t>(p)][(key >> (p * Bits)) & Mask];
     }
+    bool inKeys = true;
     for (int p = 0; p < Passes; ++p) {
         auto& c = counts[static_cast<std::size_t>(p)];
         const int shift = p * Bits;
-        if (c[(a[0] >> shift) & Mask] == n)
+        const std::uint64_t first = inKeys ? keys[0] : std::bit_cast<std::uint64_t>(out[0]);
+        if (c[(first >> shift) & Mask] == n)
             continue;
         std::uint32_t start = 0;
         for (std::uint32_t& k : c) {
@@ -65,14 +70,20 @@ std::vector<double> sortedAscending(const std::vector<double>& values)
             k = start;
             start += here;
         }
-        for (std::size_t i = 0; i < n; ++i)
-            b[c[(a[i] >> shift) & Mask]++] = a[i];
-        a.swap(b);
+        if (inKeys) {
+            for (std::size_t i = 0; i < n; ++i)
+                out[c[(keys[i] >> shift) & Mask]++] = std::bit_cast<double>(keys[i]);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t key = std::bit_cast<std::uint64_t>(out[i]);
+                keys[c[(key >> shift) & Mask]++] = key;
+            }
+        }
+        inKeys = !inKeys;
     }
-    std::vector<double> out(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t key = a[i];
-        out[i] = std::bit_cast<double>((key >> 63) ? (key & ~(std::uint64_t(1) << 63)) : ~key);
+        const std::uint64_t key = inKeys ? keys[i] : std::bit_cast<std::uint64_t>(out[i]);
+        out[i] = std::bit_cast<double>((key & Sign) ? (key & ~Sign) : ~key);
     }
     return out;
 }

@@ -133,27 +133,34 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
     g.set(2, 0, QStringLiteral("Y"));
     g.set(3, 0, QStringLiteral("Y hat"));
     g.set(4, 0, QStringLiteral("Residual"));
-    // One run of numbers per column; the shown ones rounded to 8 decimals.
+    // One run of numbers per column, made when the grid is written (one buffer for them all); the shown
+    // ones rounded to 8 decimals, the working values unrounded where a later reading needs the digits.
     const std::size_t count = static_cast<std::size_t>(n);
-    std::vector<double> xs(x), ys(y), fitted(fit.fitted), residuals(fit.residuals), cross(count), squares(count),
-        devY(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const double dx = x[k] - fit.meanX, dy = y[k] - fit.meanY;
-        // Working values, unrounded where a later reading needs the digits.
-        cross[k] = dx * dy;
-        squares[k] = dx * dx;
-        devY[k] = dy;
-    }
-    for (std::vector<double>* v : {&xs, &ys, &fitted, &residuals})
-        roundHalfEvenAll(*v, 8);
-    roundHalfEvenAll(devY, 6);
-    g.setNumbers(1, 1, std::move(xs), 8);
-    g.setNumbers(2, 1, std::move(ys), 8);
-    g.setNumbers(3, 1, std::move(fitted), 8);
-    g.setNumbers(4, 1, std::move(residuals), 8);
-    g.setNumbers(6, 1, std::move(cross));
-    g.setNumbers(7, 1, std::move(squares));
-    g.setNumbers(9, 1, std::move(devY), 6);
+    auto rounded = [](const std::vector<double>& from, int decimals) {
+        return [&from, decimals](std::span<double> out) {
+            std::copy(from.begin(), from.end(), out.begin());
+            roundHalfEvenAll(out, decimals);
+        };
+    };
+    g.makeNumbers(1, 1, count, rounded(x, 8), 8);
+    g.makeNumbers(2, 1, count, rounded(y, 8), 8);
+    g.makeNumbers(3, 1, count, rounded(fit.fitted, 8), 8);
+    g.makeNumbers(4, 1, count, rounded(fit.residuals, 8), 8);
+    g.makeNumbers(6, 1, count, [&x, &y, &fit](std::span<double> out) {
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = (x[k] - fit.meanX) * (y[k] - fit.meanY);
+    });
+    g.makeNumbers(7, 1, count, [&x, &fit](std::span<double> out) {
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const double dx = x[k] - fit.meanX;
+            out[k] = dx * dx;
+        }
+    });
+    g.makeNumbers(9, 1, count, [&y, &fit](std::span<double> out) {
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = y[k] - fit.meanY;
+        roundHalfEvenAll(out, 6);
+    }, 6);
     g.borrowNumbers(10, 1, res.sorted);
     g.borrowNumbers(11, 1, res.scores);
     const int t = n + 2;

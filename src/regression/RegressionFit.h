@@ -47,7 +47,8 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out);
 
 // The report: X, Y, fitted values and residuals, then the ANOVA table with its decisions; the working
 // columns (cross products, squared X deviations, Y deviations, the ascending residuals and their normal
-// scores) hidden beside it. The grid borrows res's sorted residuals and scores: res must outlive it.
+// scores) hidden beside it. The grid reads its numbers from x, y, fit and res when it is written or
+// measured: they must outlive it.
 statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::vector<double>& y, const LineFit& fit,
                                       const ResidualNormality& res);
 

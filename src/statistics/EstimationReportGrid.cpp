@@ -16,10 +16,11 @@ QString ReportGrid::text(int col, int row) const
         if (c.col == col && c.row == row)
             t = c.text;
     // Numbers are written after the texts.
+    std::vector<double> buffer;
     for (const ReportNumbers& n : numberColumns) {
-        const std::span<const double> v = n.values();
-        if (n.col == col && row >= n.firstRow && row - n.firstRow < static_cast<long long>(v.size()))
-            t = basic::numberText(v[static_cast<std::size_t>(row - n.firstRow)]);
+        if (n.col != col || row < n.firstRow || row - n.firstRow >= static_cast<long long>(n.size()))
+            continue;
+        t = basic::numberText(n.values(buffer)[static_cast<std::size_t>(row - n.firstRow)]);
     }
     return t;
 }
@@ -28,7 +29,7 @@ std::size_t ReportGrid::cellCount() const
 {
     std::size_t count = cells.size();
     for (const ReportNumbers& n : numberColumns)
-        count += n.values().size();
+        count += n.size();
     return count;
 }
 
@@ -71,8 +72,9 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     sheet.setMaxRows(r.maxRows);
     for (const ReportCell& c : r.cells)
         sheet.setText(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row, c.text);
+    std::vector<double> buffer; // one for every made run
     for (const ReportNumbers& n : r.numberColumns)
-        sheet.setNumbers(n.col, n.firstRow, n.values());
+        sheet.setNumbers(n.col, n.firstRow, n.values(buffer));
     for (int col = 1; col <= r.maxCols; ++col) {
         const grid::Block whole { col, grid::AllCells, col, grid::AllCells };
         if (col - 1 < static_cast<int>(r.columnAlign.size()))

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,13 +25,28 @@ struct ReportCell {
 // A run of numbers down one column, each shown as basic::numberText writes it. Long result columns go to
 // the grid in one call this way instead of one text per cell. decimals >= 0 says the values are already
 // rounded half to even to that many decimals, which lets their text lengths be found without writing them.
+// The values are held, borrowed, or made on demand into a buffer the reader passes (a long report then
+// needs one buffer for all its columns instead of one array each).
 struct ReportNumbers {
     int col = 0;
     int firstRow = 1;
     std::vector<double> owned; // the values when the grid holds them
-    std::span<const double> borrowed; // otherwise: the caller's, which outlive the grid
+    std::span<const double> borrowed; // or the caller's, which outlive the grid
+    std::size_t madeCount = 0; // or made by make into a span of this size
+    std::function<void(std::span<double>)> make;
     int decimals = -1;
-    std::span<const double> values() const { return owned.empty() ? borrowed : std::span<const double>(owned); }
+
+    std::size_t size() const { return make ? madeCount : owned.empty() ? borrowed.size() : owned.size(); }
+    // The values; made ones are written into buffer, which the span then shows.
+    std::span<const double> values(std::vector<double>& buffer) const
+    {
+        if (make) {
+            buffer.resize(madeCount);
+            make(std::span<double>(buffer));
+            return buffer;
+        }
+        return owned.empty() ? borrowed : std::span<const double>(owned);
+    }
 };
 
 struct ReportGrid {
@@ -56,12 +72,18 @@ struct ReportGrid {
     void align(int col, int row, grid::HAlign a) { cellAlign.push_back({ { col, row, {} }, a }); }
     void setNumbers(int col, int firstRow, std::vector<double>&& values, int decimals = -1)
     {
-        numberColumns.push_back({ col, firstRow, std::move(values), {}, decimals });
+        numberColumns.push_back({ col, firstRow, std::move(values), {}, 0, {}, decimals });
     }
     // values must outlive the grid.
     void borrowNumbers(int col, int firstRow, std::span<const double> values, int decimals = -1)
     {
-        numberColumns.push_back({ col, firstRow, {}, values, decimals });
+        numberColumns.push_back({ col, firstRow, {}, values, 0, {}, decimals });
+    }
+    // count values made by make whenever they are read; what make reads must outlive the grid.
+    void makeNumbers(
+        int col, int firstRow, std::size_t count, std::function<void(std::span<double>)> make, int decimals = -1)
+    {
+        numberColumns.push_back({ col, firstRow, {}, {}, count, std::move(make), decimals });
     }
     // The text written at (col, row), empty when none.
     QString text(int col, int row) const;

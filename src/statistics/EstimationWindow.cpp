@@ -12,8 +12,10 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace statistics {
 
@@ -34,6 +36,28 @@ int estTextPixels(const grid::CellStyle& st, const QString& text)
     return QFontMetrics(font).horizontalAdvance(text) + 5;
 }
 
+// No text of the run is longer than this: a sign, the whole digits of the largest magnitude (one more to
+// be safe), the point and every decimal; -1 when some value is not counted that way.
+int estLongestNumberBound(std::span<const double> values, int decimals)
+{
+    if (decimals < 0 || decimals > 10)
+        return -1;
+    const double limit = std::pow(10.0, 15 - decimals);
+    double largest = 0;
+    bool negative = false;
+    for (double v : values) {
+        const double a = std::fabs(v);
+        if (!(a < limit))
+            return -1;
+        largest = std::max(largest, a);
+        negative = negative || v < 0;
+    }
+    int digits = 1;
+    for (double w = 10; w <= largest + 1; w *= 10)
+        ++digits;
+    return (negative ? 1 : 0) + digits + (decimals > 0 ? 1 + decimals : 0);
+}
+
 } // namespace
 
 void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
@@ -45,14 +69,24 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
     constexpr std::size_t MeasureAll = 20000;
     const bool longReport = report.cellCount() > MeasureAll;
     std::map<int, int> longest;
+    std::vector<bool> shorterRuns(report.numberColumns.size(), false);
+    std::vector<double> buffer; // for runs made on demand
     if (longReport) {
         for (const ReportCell& c : report.cells)
             longest[c.col] = std::max(longest[c.col], static_cast<int>(c.text.size()));
-        for (const ReportNumbers& n : report.numberColumns) {
+        for (std::size_t i = 0; i < report.numberColumns.size(); ++i) {
+            const ReportNumbers& n = report.numberColumns[i];
             if (sheet.colHidden(n.col))
                 continue;
             int& l = longest[n.col];
-            for (double v : n.values())
+            const std::span<const double> values = n.values(buffer);
+            // Numbers all shorter than their column's texts can neither be its longest nor measured.
+            const int bound = estLongestNumberBound(values, n.decimals);
+            if (bound >= 0 && bound + 1 < l) {
+                shorterRuns[i] = true;
+                continue;
+            }
+            for (double v : values)
                 l = std::max(l, numberTextLength(v, n.decimals));
         }
     }
@@ -70,9 +104,9 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
     auto measureNumbers = [&](std::size_t i) {
         numbersDone[i] = true;
         const ReportNumbers& n = report.numberColumns[i];
-        if (sheet.colHidden(n.col))
+        if (sheet.colHidden(n.col) || shorterRuns[i])
             return;
-        const std::span<const double> v = n.values();
+        const std::span<const double> v = n.values(buffer);
         for (std::size_t k = 0; k < v.size(); ++k) {
             if (longReport) {
                 if (measured[n.col] > MeasurePerColumn)

@@ -254,12 +254,13 @@ TEST_F(OnewayAnova, Refusals)
         { "squares beyond the number range",
             { { "1", "1E200" }, { "1", "-1E200" }, { "2", "3E200" }, { "2", "2" } }, data },
         { "code beyond 32 bits", { { "1", "1" }, { "1", "2" }, { "5E9", "3" }, { "5E9", "4" } }, data },
-        // Equal level means near 1E300: every squared deviation overflows, and so does the square of the
-        // deviations' rounding sum (about 8.9E284, python3 with the same compensated sum), so each
-        // level's sum of squares is inf - inf. It must not pass for "no spread".
+        // Two levels of 1E300, 1E300, 2E300: every squared deviation overflows, and so does the square of
+        // the deviations' rounding sum, so each level's sum of squares is inf - inf, while the level means
+        // and the grand mean agree exactly (python3 replaying the same compensated sums). It must not
+        // pass for "no spread".
         { "sums of squares that are not numbers",
-            { { "1", "1E300" }, { "1", "2E300" }, { "1", "4E300" }, { "2", "1E300" }, { "2", "2E300" },
-                { "2", "4E300" } },
+            { { "1", "1E300" }, { "1", "1E300" }, { "1", "2E300" }, { "2", "1E300" }, { "2", "1E300" },
+                { "2", "2E300" } },
             data },
     };
     sheet().setMaxRows(2000);

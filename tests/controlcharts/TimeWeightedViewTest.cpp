@@ -678,3 +678,32 @@ TEST_F(TwView, ResultGridsKeepEveryRowUnmergedAndNumbersInFull)
         QApplication::processEvents();
     }
 }
+
+// Sums past the range of a double: C+ of 1e308 + 1e308, C- likewise, and a deviation from a far target
+// that overflows by itself. Each is refused before the window: no "Infinity" cell, and no NaN sum
+// that the run tests would read as 0.
+TEST_F(TwView, CusumRefusesSumsBeyondTheRangeOfADouble)
+{
+    struct Case {
+        QStringList cells;
+        QString target;
+    };
+    const Case cases[] = {
+        { { "1e308", "1e308", "1e308" }, "0" },
+        { { "-1e308", "-1e308", "-1e308" }, "0" },
+        { { "1e308", "5", "6" }, "-1e308" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells.join(' ').toStdString() + " target " + c.target.toStdString());
+        sheet().clearRange(1, 1, 5, 20);
+        restartTranscript();
+        column(c.cells);
+        select(1, 1, 1, 3);
+        orderLabels();
+        optionForm(c.target, "1", "0.5", "5");
+        click("mnuCUSUM");
+        EXPECT_TRUE(runner.unexpected.isEmpty());
+        EXPECT_EQ(transcript(), QStringList { "! Please, input valid data" });
+        EXPECT_EQ(openControlWindows(), 0);
+    }
+}

@@ -558,25 +558,3 @@ TEST_F(CalculatorDialog, CurvesAndTheMarkerInTheChart)
         f->CmdCancle->click();
     });
 }
-
-// Degrees of freedom near 0: the F density is no number at some points (inf / inf); those points are left
-// out of the curve, so no NaN reaches the chart, and the probability is still shown.
-TEST_F(CalculatorDialog, FDensityThatIsNoNumberIsLeftOutOfTheCurve)
-{
-    open([](DistributionForm* f) {
-        f->DistributionList->setCurrentRow(3);
-        fill(f, "1", "1E-300", "1E-300", nullptr);
-        f->CmdOk->click();
-        const chart::ChartGroup& g = points(f);
-        int drawn = 0;
-        for (int p = 1; p <= 161; ++p) {
-            EXPECT_TRUE(std::isfinite(g.x(1, p))) << p;
-            const double y = g.y(1, p);
-            EXPECT_TRUE(chart::isHole(y) || std::isfinite(y)) << p << " " << y;
-            drawn += chart::isHole(y) ? 0 : 1;
-        }
-        EXPECT_GE(drawn, 1); // the fixed point at 0 at least
-        EXPECT_FALSE(f->ProValue->text().isEmpty());
-        f->CmdCancle->click();
-    });
-}

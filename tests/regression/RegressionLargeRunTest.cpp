@@ -43,8 +43,9 @@ statistics::ReportGrid regLargeAsTexts(const statistics::ReportGrid& g)
 {
     statistics::ReportGrid plain = g;
     plain.numberColumns.clear();
+    std::vector<double> buffer;
     for (const statistics::ReportNumbers& n : g.numberColumns) {
-        const std::span<const double> v = n.values();
+        const std::span<const double> v = n.values(buffer);
         for (std::size_t k = 0; k < v.size(); ++k)
             plain.set(n.col, n.firstRow + static_cast<int>(k), basic::numberText(v[k]));
     }
@@ -194,6 +195,12 @@ TEST_F(RegressionLargeRun, ReportAndPlotsAsThePlainComputation)
     for (int i = 1; i <= n; ++i) {
         ASSERT_EQ(plot.x(1, i), sorted[static_cast<std::size_t>(i - 1)]) << i;
         ASSERT_EQ(plot.y(1, i), S::height(S::position(i, n))) << i;
+    }
+    // A look at the long report's data page, kept only when ORVEX_SHOTS names a folder.
+    if (const QString dir = qEnvironmentVariable("ORVEX_SHOTS"); !dir.isEmpty()) {
+        w[0]->DataChartTab()->setCurrentIndex(1);
+        QApplication::processEvents();
+        w[0]->grab().save(QDir(dir).filePath(QStringLiteral("regression-6000-report.png")));
     }
     // The scatterplot still has every pair.
     const chart::ChartGroup& scatter = w[2]->DataChartView()->model().group(1);

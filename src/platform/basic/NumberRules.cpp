@@ -65,6 +65,50 @@ double parseRange(const QString& text, int from, int to)
     return std::strtod(bytes.constData(), nullptr);
 }
 
+// Rounds the mantissa of a shortest scientific text "[-]d[.ddd]e[+-]xx" (at most 17 digits) to 15
+// digits in place (the text may get shorter; end moves with it). False when the digits after the 15th
+// are too near the half to tell the rounding of the double itself.
+bool roundShortestTo15(char* begin, char*& end)
+{
+    char* p = begin + (*begin == '-' ? 1 : 0);
+    char* e = p;
+    while (e < end && *e != 'e')
+        ++e;
+    // Mantissa digits at p[0], p[2..]; the point at p[1] when there is more than one digit.
+    const int digits = e - p > 1 ? int(e - p) - 1 : 1;
+    if (digits <= 15)
+        return true;
+    auto digitAt = [p](int k) -> char& { return k == 0 ? p[0] : p[k + 1]; };
+    const int tail = (digitAt(15) - '0') * 10 + (digits > 16 ? digitAt(16) - '0' : 0);
+    if (tail >= 38 && tail <= 62)
+        return false;
+    char mantissa[16];
+    for (int k = 0; k < 15; ++k)
+        mantissa[k] = digitAt(k);
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    if (tail > 50) {
+        int k = 14;
+        while (k >= 0 && mantissa[k] == '9')
+            mantissa[k--] = '0';
+        if (k >= 0) {
+            ++mantissa[k];
+        } else {
+            mantissa[0] = '1';
+            ++exponent;
+        }
+    }
+    char* out = p;
+    *out++ = mantissa[0];
+    *out++ = '.';
+    for (int k = 1; k < 15; ++k)
+        *out++ = mantissa[k];
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    end = std::to_chars(out, out + 8, std::abs(exponent)).ptr;
+    return true;
+}
+
 int skipBlanks(const QString& text, int pos)
 {
     while (pos < text.size() && text[pos].isSpace())
@@ -82,6 +126,69 @@ bool tryNumericValue(const QString& text, double& value)
         return false;
     value = parseRange(text, start, end);
     return std::isfinite(value);
+}
+
+bool tryNumberTextValue(QStringView text, double& value)
+{
+    // The plain form numberText writes for decimal exponents -10 to 14: "-"?, an integer part without
+    // leading zeros, and a fraction without trailing zeros; at most 15 significant digits.
+    const qsizetype n = text.size();
+    if (n == 0 || n > 27)
+        return false;
+    char buf[32];
+    qsizetype i = 0;
+    if (text[0] == u'-') {
+        buf[0] = '-';
+        i = 1;
+    }
+    const qsizetype intStart = i;
+    while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+        buf[i] = char(text[i].unicode());
+        ++i;
+    }
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || intDigits > 15 || (intDigits > 1 && text[intStart] == u'0'))
+        return false;
+    const bool zeroInt = text[intStart] == u'0';
+    qsizetype significant = zeroInt ? 0 : intDigits;
+    if (i < n) {
+        if (text[i] != u'.')
+            return false;
+        buf[i] = '.';
+        ++i;
+        const qsizetype fracStart = i;
+        qsizetype leadingZeros = 0;
+        bool nonZeroSeen = false;
+        while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+            const char c = char(text[i].unicode());
+            if (c != '0')
+                nonZeroSeen = true;
+            else if (!nonZeroSeen)
+                ++leadingZeros;
+            buf[i] = c;
+            ++i;
+        }
+        const qsizetype fracDigits = i - fracStart;
+        if (i != n || fracDigits == 0 || text[n - 1] == u'0')
+            return false;
+        if (zeroInt) {
+            // 0.000000000d is the smallest plain form (exponent -10).
+            if (leadingZeros > 9)
+                return false;
+            significant = fracDigits - leadingZeros;
+        } else {
+            significant += fracDigits;
+        }
+    } else if (zeroInt && intStart == 1) {
+        return false; // "-0" is written "0"
+    }
+    if (significant > 15)
+        return false;
+    double v = 0;
+    if (std::from_chars(buf, buf + n, v).ec != std::errc {})
+        return false;
+    value = v;
+    return true;
 }
 
 bool isNumericText(const QString& text)
@@ -133,11 +240,19 @@ QString numberText(double x)
     // The value at 15 significant digits, then the fewest digits that still read back as it: two
     // distinct 15-digit decimals never share a double, so this is x rounded to that many digits.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
-    // Near the largest double the 15-digit value is past the range: keep its 15 digits as they are.
-    double target = 0;
-    if (std::from_chars(buf, res.ptr, target).ec == std::errc{} && std::isfinite(target))
-        res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    // Shortcut: the shortest form of x, rounded to 15 digits where it is longer. A shortest form of up
+    // to 15 digits is the one 15-digit decimal within half a unit of the last place of x. A longer one
+    // lies within 11.1 units of its 17th digit of x, so its rounding is the rounding of x unless its
+    // digits after the 15th (as a number 0..99) come that close to the half; those take the long way,
+    // as do values near the end of the normal range, where the read-back form may be a subnormal.
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    if (std::fabs(x) < 1e-307 || !roundShortestTo15(buf, res.ptr)) {
+        res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+        // Near the largest double the 15-digit value is past the range: keep its 15 digits as they are.
+        double target = 0;
+        if (std::from_chars(buf, res.ptr, target).ec == std::errc{} && std::isfinite(target))
+            res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    }
     // buf is "[-]d[.ddd]e[+-]xx": split mantissa digits and exponent.
     const char* p = buf;
     const char* const end = res.ptr;

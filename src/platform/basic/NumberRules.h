@@ -15,6 +15,11 @@ double numericValue(const QString& text);
 // Like isNumericText, handing back the value as well.
 bool tryNumericValue(const QString& text, double& value);
 
+// True when the text is exactly numberText of a finite number, handing that number back: the text
+// of such a cell can be made again from its value whenever it is needed. Blanks, a "+", leading or
+// trailing zeros, E notation and more than 15 significant digits are not that form.
+bool tryNumberTextValue(QStringView text, double& value);
+
 // The number the text starts with (leading blanks skipped), 0 when it starts with none.
 double leadingNumber(const QString& text);
 

@@ -254,6 +254,91 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
 }
 
 namespace {
+
+bool sameScatterStyle(const QCPScatterStyle& a, const QCPScatterStyle& b)
+{
+    return a.shape() == b.shape() && a.size() == b.size() && a.pen() == b.pen() && a.brush() == b.brush()
+        && a.customPath() == b.customPath();
+}
+
+// How far a symbol reaches from its centre, pen included.
+double symbolReach(const QCPScatterStyle& style, const QPen& pen)
+{
+    double reach = style.size(); // generous for the built-in shapes (crosses and stars reach size/2 * 1.42)
+    double penScale = 1;
+    if (style.shape() == QCPScatterStyle::ssCustom) {
+        const QRectF b = style.customPath().boundingRect();
+        const double most = std::max({ std::abs(b.left()), std::abs(b.right()), std::abs(b.top()),
+            std::abs(b.bottom()) });
+        reach = most * style.size() / 6.0;
+        penScale = pen.isCosmetic() ? 1 : std::max(1.0, style.size() / 6.0); // the path is drawn scaled
+    }
+    return reach + std::max(1.0, pen.widthF()) * penScale;
+}
+
+} // namespace
+
+bool SymbolStamps::draw(
+    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& defaultPen)
+{
+    if (style.isNone() || painter->modes().testFlag(QCPPainter::pmVectorized))
+        return false;
+    const QPaintDevice* device = painter->device();
+    if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap)
+        || device->devicePixelRatioF() != 1.0)
+        return false;
+    // The chart painter shifts by half a pixel while antialiasing: stamps are placed in device pixels.
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
+
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (!m_ready || antialiased != m_antialiased || !sameScatterStyle(style, m_style)
+        || defaultPen != m_defaultPen) {
+        m_style = style;
+        m_defaultPen = defaultPen;
+        m_antialiased = antialiased;
+        m_half = int(std::ceil(symbolReach(style, pen))) + 1;
+        m_images.assign(size_t(Steps * Steps), QImage());
+        m_ready = true;
+    }
+    painter->save();
+    painter->resetTransform();
+    for (const QPointF& p : points) {
+        const double x = p.x() + t.dx();
+        const double y = p.y() + t.dy();
+        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+            continue;
+        const double qx = std::round(x * Steps);
+        const double qy = std::round(y * Steps);
+        const double wx = std::floor(qx / Steps);
+        const double wy = std::floor(qy / Steps);
+        const int fx = int(qx - wx * Steps);
+        const int fy = int(qy - wy * Steps);
+        painter->drawImage(QPoint(int(wx) - m_half, int(wy) - m_half), stamp(fx, fy));
+    }
+    painter->restore();
+    style.applyTo(painter, defaultPen);
+    return true;
+}
+
+const QImage& SymbolStamps::stamp(int fx, int fy)
+{
+    QImage& image = m_images[size_t(fy * Steps + fx)];
+    if (image.isNull()) {
+        const int side = 2 * m_half + 2;
+        image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QCPPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, m_antialiased);
+        m_style.applyTo(&p, m_defaultPen);
+        m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
+    }
+    return image;
+}
+
+namespace {
 // Tick marks between numbered ticks at the spacing asked for, where it divides the step into at most
 // a hundred parts; otherwise the ticker's own choice.
 int subTicksFor(double tickStep, double spacing, int fallback)

@@ -113,6 +113,30 @@ private:
     double m_widest = -1; // the widest label in pixels, once measured
 };
 
+// Scatter symbols stamped from small pictures drawn once per style, instead of one path per point (a
+// path costs microseconds; 100,000 symbols took a quarter of a control chart's whole path). Points are
+// placed to a quarter pixel, each quarter position with its own picture, so edges move by at most an
+// eighth of a pixel. Only raster output at whole-pixel offsets is stamped; vector output (print, PDF)
+// and scaled or turned painters draw the paths.
+class SymbolStamps {
+public:
+    // False when the painter cannot take stamps; the caller then draws the paths itself. The painter's
+    // pen and brush are left as the style set them.
+    bool draw(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
+        const QPen& defaultPen);
+
+private:
+    static constexpr int Steps = 4; // positions per pixel along each direction
+    const QImage& stamp(int fx, int fy);
+
+    QCPScatterStyle m_style;
+    QPen m_defaultPen;
+    bool m_antialiased = true;
+    int m_half = 0;
+    bool m_ready = false;
+    std::vector<QImage> m_images; // Steps x Steps, made on first use
+};
+
 class FixedNumberTicker : public QCPAxisTickerFixed {
 public:
     void setTickSpacing(double spacing) { m_tickSpacing = spacing; }

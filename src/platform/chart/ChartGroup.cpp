@@ -47,8 +47,45 @@ void ChartGroup::setNumPoints(int series, int count)
     }
     SeriesData& d = m_series[size_t(series - 1)];
     count = std::clamp(count, 0, MaxPoints);
-    d.x.resize(size_t(count), NoOwnX);
+    // Most series take their x from series 1: own x values are kept only once one is written.
+    if (!d.x.empty())
+        d.x.resize(size_t(count), NoOwnX);
     d.y.resize(size_t(count), HoleValue);
+    ++m_revision;
+}
+
+void ChartGroup::assignY(int series, std::vector<double> values)
+{
+    if (!validSeries(series)) {
+        qWarning() << "chart: points of missing series" << series << "ignored";
+        return;
+    }
+    SeriesData& d = m_series[size_t(series - 1)];
+    if (values.size() > size_t(MaxPoints))
+        values.resize(size_t(MaxPoints));
+    for (double& v : values) {
+        if (std::isnan(v))
+            v = HoleValue;
+    }
+    d.y = std::move(values);
+    if (d.x.size() > d.y.size())
+        d.x.resize(d.y.size());
+    ++m_revision;
+}
+
+void ChartGroup::assignX(int series, std::vector<double> values)
+{
+    if (!validSeries(series)) {
+        qWarning() << "chart: x values of missing series" << series << "ignored";
+        return;
+    }
+    SeriesData& d = m_series[size_t(series - 1)];
+    if (values.size() > size_t(MaxPoints))
+        values.resize(size_t(MaxPoints));
+    if (d.y.size() < values.size())
+        d.y.resize(values.size(), HoleValue);
+    values.resize(d.y.size(), NoOwnX);
+    d.x = std::move(values);
     ++m_revision;
 }
 
@@ -99,7 +136,10 @@ void ChartGroup::setX(int series, int point, double value)
     }
     if (numPoints(series) < point)
         setNumPoints(series, point);
-    m_series[size_t(series - 1)].x[size_t(point - 1)] = value;
+    SeriesData& d = m_series[size_t(series - 1)];
+    if (d.x.size() < d.y.size())
+        d.x.resize(d.y.size(), NoOwnX);
+    d.x[size_t(point - 1)] = value;
     ++m_revision;
 }
 

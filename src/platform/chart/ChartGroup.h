@@ -43,6 +43,12 @@ public:
     double y(int series, int point) const;
     void setX(int series, int point, double value);
     void setY(int series, int point, double value);
+    // A whole series at once, as setY/setX point by point would leave it: assignY makes the series
+    // exactly values.size() points long (NaN is a hole; its own x values beyond that are dropped);
+    // assignX gives points 1..values.size() their own x (NaN: none) and extends the series with holes
+    // where it is shorter. Cheaper than point writes for long series.
+    void assignY(int series, std::vector<double> values);
+    void assignX(int series, std::vector<double> values);
     bool hasOwnX(int series, int point) const;
 
     // Style s exists for every s >= 1: reading an unwritten one gives the default look of series s.
@@ -62,7 +68,7 @@ public:
 
 private:
     struct SeriesData {
-        std::vector<double> x; // NaN: no x written for this series at this point
+        std::vector<double> x; // NaN: no x written for this series at this point; empty until one is
         std::vector<double> y;
     };
     bool validSeries(int series) const { return series >= 1 && series <= numSeries(); }

@@ -43,9 +43,17 @@ protected:
     {
         return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
     }
+    void drawScatterPlot(
+        QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const override
+    {
+        applyScattersAntialiasingHint(painter);
+        if (!m_stamps.draw(painter, scatters, style, mPen))
+            QCPGraph::drawScatterPlot(painter, scatters, style);
+    }
 
 private:
     int m_room;
+    mutable SymbolStamps m_stamps;
 };
 
 class RoomyCurve : public QCPCurve {
@@ -61,9 +69,17 @@ protected:
     {
         return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
     }
+    void drawScatterPlot(
+        QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override
+    {
+        applyScattersAntialiasingHint(painter);
+        if (!m_stamps.draw(painter, points, style, mPen))
+            QCPCurve::drawScatterPlot(painter, points, style);
+    }
 
 private:
     int m_room;
+    mutable SymbolStamps m_stamps;
 };
 
 } // namespace
@@ -383,27 +399,24 @@ void ChartScene::addPlotSeries(int g, int s)
     const int n = grp.numPoints(s);
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    // A hole breaks the line: it becomes a NaN value at the last key, so keys stay in order.
-    QVector<double> keys, values;
-    keys.reserve(n);
-    values.reserve(n);
+    // A hole breaks the line: it becomes a NaN value at the last key, so keys stay in order. The points
+    // go straight into the plot's own storage, copied once.
+    QVector<QCPGraphData> points;
+    points.reserve(n);
     bool ordered = true;
     double lastKey = nan;
     for (int p = 1; p <= n; ++p) {
         const double x = grp.x(s, p);
         const double y = grp.y(s, p);
         if (isHole(x) || isHole(y)) {
-            if (!std::isnan(lastKey)) {
-                keys << lastKey;
-                values << nan;
-            }
+            if (!std::isnan(lastKey))
+                points.append(QCPGraphData(lastKey, nan));
             continue;
         }
         if (!std::isnan(lastKey) && x < lastKey)
             ordered = false;
         lastKey = x;
-        keys << x;
-        values << y;
+        points.append(QCPGraphData(x, y));
     }
 
     QCPScatterStyle scatter;
@@ -418,25 +431,24 @@ void ChartScene::addPlotSeries(int g, int s)
 
     if (ordered) {
         QCPGraph* graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
-        graph->setData(keys, values, true);
+        graph->data()->set(points, true);
         graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);
         graph->setPen(pen);
         graph->setScatterStyle(scatter);
         graph->setAdaptiveSampling(true);
     } else {
         // x runs back and forth: draw in point order.
-        QVector<double> order(n);
-        QVector<double> ks, vs;
+        points.clear();
+        QVector<QCPCurveData> curvePoints;
+        curvePoints.reserve(n);
         for (int p = 1; p <= n; ++p) {
             const double x = grp.x(s, p);
             const double y = grp.y(s, p);
-            order[p - 1] = p;
             const bool hole = isHole(x) || isHole(y);
-            ks << (hole ? nan : x);
-            vs << (hole ? nan : y);
+            curvePoints.append(QCPCurveData(p, hole ? nan : x, hole ? nan : y));
         }
         auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
-        curve->setData(order, ks, vs, true);
+        curve->data()->set(curvePoints, true);
         curve->setLineStyle(style.line.pattern == LinePattern::None ? QCPCurve::lsNone : QCPCurve::lsLine);
         curve->setPen(pen);
         curve->setScatterStyle(scatter);

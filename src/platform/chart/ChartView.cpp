@@ -17,10 +17,29 @@ namespace {
 // paints, instead of once per resize event while a window is being arranged.
 class ChartPlot : public QCustomPlot {
 public:
-    using QCustomPlot::QCustomPlot;
+    explicit ChartPlot(QWidget* parent)
+        : QCustomPlot(parent)
+        // The plot library queues a replot of its empty plot as it is made. The view draws the chart
+        // when it paints; that queued drawing (and the window paint it forces) is not wanted.
+        , m_dropQueuedReplot(mReplotQueued)
+    {
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { setViewport(rect()); }
+    bool event(QEvent* e) override
+    {
+        // The constructor's queued call is the first posted to the plot, so the first one to arrive.
+        if (m_dropQueuedReplot && e->type() == QEvent::MetaCall) {
+            m_dropQueuedReplot = false;
+            mReplotQueued = false;
+            return true;
+        }
+        return QCustomPlot::event(e);
+    }
+
+private:
+    bool m_dropQueuedReplot;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <set>
@@ -17,50 +18,486 @@
 
 namespace grid {
 
+// A cell's own content. A number cell whose text is exactly numberText(value) keeps no text: that text
+// is made again whenever it is asked for (text stays null), so a long column of numbers costs its
+// doubles only.
 struct Cell {
     QString text;
     double value = 0.0;
     bool numeric = false;
 };
 
-// The filled cells of one column in rising row order, kept in pages of contiguous rows and cells: a
-// long column is read as a few arrays instead of one allocated tree node per cell, a write in row
-// order appends, and a write anywhere else moves at most one page.
+// What a filled cell holds, whichever page keeps it: its own text, or none for a number cell whose
+// text is made from the value when shown.
+struct CellRef {
+    const QString* ownText = nullptr;
+    double value = 0.0;
+    bool numeric = false;
+
+    QString text() const { return ownText ? *ownText : basic::numberText(value); }
+    Cell toCell() const { return Cell { ownText ? *ownText : QString(), value, numeric }; }
+};
+
+// A double a number cell can keep without a text: finite, -0 read as 0 (its text is "0"), and not so
+// near the largest double that its 15-digit text would read back as infinity (that text is no number).
+inline bool keepsAsNumber(double v)
+{
+    return std::fabs(v) < 1.7976931348623e308;
+}
+
+// The filled cells of one column in rising row order, kept in pages. A dense page holds the numbers of
+// a run of consecutive rows as bare doubles (8 bytes a cell, filled by bulk copies); a general page holds
+// rows and cells of any kind. A write in row order appends, a write anywhere else moves at most one
+// page, and a text written into a dense run splits it around that row. Reads walk arrays.
 class CellColumn {
 public:
-    static constexpr std::size_t PageFill = 512; // rows a page takes before appending starts another
-    static constexpr std::size_t PageMax = 1024; // a page that grows beyond this is split in two
+    static constexpr std::size_t PageFill = 512; // rows a general page takes before appending starts another
+    static constexpr std::size_t PageMax = 1024; // a general page that grows beyond this is split in two
+    static constexpr std::size_t DenseMax = 8192; // doubles of one dense page
+    static constexpr std::size_t DenseRun = 64; // numbers in a row at a general page's end that move to a dense page
+    static constexpr std::size_t GrowFrom = 8; // a general page this full is given room for PageFill cells
 
     bool empty() const { return pages_.empty(); }
     std::size_t size() const { return count_; }
-    int lastRow() const { return pages_.empty() ? 0 : pages_.back().rows.back(); }
+    int lastRow() const { return pages_.empty() ? 0 : pages_.back().back(); }
 
-    const Cell* find(int row) const
+    std::optional<CellRef> find(int row) const
     {
         const std::size_t p = pageFor(row);
         if (p == pages_.size())
-            return nullptr;
+            return std::nullopt;
         const Page& page = pages_[p];
+        if (page.dense) {
+            if (row < page.first)
+                return std::nullopt;
+            return CellRef { nullptr, page.values[std::size_t(row - page.first)], true };
+        }
         const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), row);
-        return it != page.rows.end() && *it == row ? &page.cells[std::size_t(it - page.rows.begin())] : nullptr;
+        if (it == page.rows.end() || *it != row)
+            return std::nullopt;
+        return refOf(page.cells[std::size_t(it - page.rows.begin())]);
     }
-    Cell* find(int row) { return const_cast<Cell*>(std::as_const(*this).find(row)); }
 
-    // The cell of row, added empty when missing; second tells whether it was added. The pointer holds
-    // until the next change of the column.
+    // Writes a number kept without a text (keepsAsNumber(v) holds); true when the row was empty.
+    bool putNumber(int row, double v)
+    {
+        v = v == 0 ? 0.0 : v;
+        if (pages_.empty() || row > pages_.back().back()) {
+            if (!pages_.empty()) {
+                Page& last = pages_.back();
+                if (last.dense && row == last.back() + 1 && last.values.size() < DenseMax) {
+                    last.values.push_back(v);
+                    ++count_;
+                    return true;
+                }
+                if (!last.dense && row == last.back() + 1 && last.rows.size() < PageFill) {
+                    reserveGrowing(last);
+                    last.rows.push_back(row);
+                    last.cells.push_back(Cell { QString(), v, true });
+                    ++count_;
+                    moveNumberTail(pages_.size() - 1);
+                    return true;
+                }
+            }
+            pages_.push_back(densePage(row, v));
+            ++count_;
+            return true;
+        }
+        const std::size_t p = pageFor(row);
+        Page& page = pages_[p];
+        if (page.dense) {
+            if (row >= page.first) {
+                page.values[std::size_t(row - page.first)] = v;
+                return false;
+            }
+            // An empty row before a dense run: join the run before it or this one, else a page of its own.
+            if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == row
+                && pages_[p - 1].values.size() < DenseMax) {
+                pages_[p - 1].values.push_back(v);
+            } else if (row + 1 == page.first && page.values.size() < PageMax) {
+                page.values.insert(page.values.begin(), v);
+                page.first = row;
+            } else if (p > 0 && !pages_[p - 1].dense && pages_[p - 1].rows.size() < PageMax) {
+                pages_[p - 1].rows.push_back(row);
+                pages_[p - 1].cells.push_back(Cell { QString(), v, true });
+            } else {
+                pages_.insert(pages_.begin() + std::ptrdiff_t(p), densePage(row, v));
+            }
+            ++count_;
+            return true;
+        }
+        auto [cell, added] = emplaceGeneral(p, row);
+        *cell = Cell { QString(), v, true };
+        return added;
+    }
+
+    // Writes a cell that keeps its own text; true when the row was empty.
+    bool putOwnText(int row, Cell&& content)
+    {
+        auto [cell, added] = emplace(row);
+        *cell = std::move(content);
+        return added;
+    }
+
+    // The own text of row's cell, null when it has none (empty, or a number kept as a double).
+    const QString* ownText(int row) const
+    {
+        const std::optional<CellRef> ref = find(row);
+        return ref ? ref->ownText : nullptr;
+    }
+
+    // Writes values[i] to row first + i (every value keepsAsNumber), in dense pages; the rows' former
+    // cells are dropped. How many of the rows were empty before.
+    std::size_t putNumbers(int first, const double* values, std::size_t n)
+    {
+        if (n == 0)
+            return 0;
+        const int last = first + int(n) - 1;
+        // Rewriting rows inside one dense run copies over them.
+        const std::size_t p0 = pageFor(first);
+        if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first <= first && pages_[p0].back() >= last) {
+            copyNumbers(pages_[p0].values.data() + (first - pages_[p0].first), values, n);
+            return 0;
+        }
+        const std::size_t dropped = eraseRange(first, last);
+        std::size_t p = pageFor(first);
+        std::size_t done = 0;
+        if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == first) {
+            std::vector<double>& prev = pages_[p - 1].values;
+            const std::size_t take = std::min(n, DenseMax > prev.size() ? DenseMax - prev.size() : 0);
+            const std::size_t old = prev.size();
+            prev.resize(old + take);
+            copyNumbers(prev.data() + old, values, take);
+            done = take;
+        }
+        std::vector<Page> fresh;
+        fresh.reserve((n - done + DenseMax - 1) / DenseMax);
+        while (done < n) {
+            const std::size_t take = std::min(n - done, DenseMax);
+            Page page;
+            page.dense = true;
+            page.first = first + int(done);
+            // Assigned, not sized then copied: fresh memory is touched once.
+            page.values.assign(values + done, values + done + take);
+            for (double& v : page.values)
+                v = v == 0 ? 0.0 : v;
+            fresh.push_back(std::move(page));
+            done += take;
+        }
+        pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::make_move_iterator(fresh.begin()),
+            std::make_move_iterator(fresh.end()));
+        count_ += n;
+        return n - dropped;
+    }
+
+    bool erase(int row) { return eraseRange(row, row) > 0; }
+
+    // Drops the cells of rows lo..hi; how many there were.
+    std::size_t eraseRange(int lo, int hi)
+    {
+        if (lo > hi)
+            return 0;
+        std::size_t dropped = 0;
+        for (std::size_t p = pageFor(lo); p < pages_.size() && pages_[p].front() <= hi; ++p) {
+            Page& page = pages_[p];
+            if (page.dense) {
+                const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+                const std::size_t ia = std::size_t(a - page.first), ib = std::size_t(b - page.first) + 1;
+                dropped += ib - ia;
+                if (ib < page.values.size() && ia > 0) {
+                    // The run loses its middle: the rows after it become a page of their own.
+                    Page upper;
+                    upper.dense = true;
+                    upper.first = b + 1;
+                    upper.values.assign(page.values.begin() + std::ptrdiff_t(ib), page.values.end());
+                    page.values.resize(ia);
+                    pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+                    break;
+                }
+                page.values.erase(page.values.begin() + std::ptrdiff_t(ia), page.values.begin() + std::ptrdiff_t(ib));
+                if (ia == 0)
+                    page.first = b + 1;
+                continue;
+            }
+            const auto a = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+            const auto b = std::upper_bound(a, page.rows.end(), hi);
+            const std::ptrdiff_t ia = a - page.rows.begin(), ib = b - page.rows.begin();
+            dropped += std::size_t(ib - ia);
+            page.rows.erase(a, b);
+            page.cells.erase(page.cells.begin() + ia, page.cells.begin() + ib);
+        }
+        if (dropped > 0) {
+            count_ -= dropped;
+            std::erase_if(pages_, [](const Page& page) { return page.size() == 0; });
+        }
+        return dropped;
+    }
+    void dropAbove(int last)
+    {
+        if (last < std::numeric_limits<int>::max())
+            eraseRange(last + 1, std::numeric_limits<int>::max());
+    }
+
+    // Calls visit(row, CellRef) for the cells of rows lo..hi in rising order. A visit that returns bool
+    // stops the walk by returning true.
+    template <class F> void visit(int lo, int hi, F&& visit) const
+    {
+        for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
+            const Page& page = pages_[p];
+            if (page.front() > hi)
+                return;
+            if (page.dense) {
+                const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+                const double* v = page.values.data() + (a - page.first);
+                for (int r = a; r <= b; ++r, ++v) {
+                    if (call(visit, r, CellRef { nullptr, *v, true }))
+                        return;
+                }
+                if (b == hi)
+                    return;
+                continue;
+            }
+            const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+            for (std::size_t i = std::size_t(start - page.rows.begin()); i < page.rows.size(); ++i) {
+                const int r = page.rows[i];
+                if (r > hi)
+                    return;
+                if (call(visit, r, refOf(page.cells[i])))
+                    return;
+            }
+        }
+    }
+
+    // Calls visit(row, value) for the numeric cells of rows lo..hi in rising order.
+    template <class F> void visitNumbers(int lo, int hi, F&& visit) const
+    {
+        this->visit(lo, hi, [&](int row, const CellRef& cell) {
+            if (cell.numeric)
+                visit(row, cell.value);
+        });
+    }
+
+    // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
+    // at .. at - count - 1 and moves the later ones down.
+    void shiftRows(int at, int count)
+    {
+        if (count == 0)
+            return;
+        if (count < 0)
+            eraseRange(at, at - count - 1);
+        std::size_t p0 = pageFor(at);
+        // A dense run across the insertion point splits there: its upper part moves away.
+        if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first < at) {
+            Page& page = pages_[p0];
+            Page upper;
+            upper.dense = true;
+            upper.first = at;
+            upper.values.assign(page.values.begin() + (at - page.first), page.values.end());
+            page.values.resize(std::size_t(at - page.first));
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p0 + 1), std::move(upper));
+            ++p0;
+        }
+        for (std::size_t p = p0; p < pages_.size(); ++p) {
+            Page& page = pages_[p];
+            if (page.dense) {
+                page.first += count;
+                continue;
+            }
+            for (int& r : page.rows) {
+                if (r >= at)
+                    r += count;
+            }
+        }
+    }
+
+    // Gives rows lo..hi new rows (newRow(old) maps each into lo..hi, one to one), keeping the others.
+    template <class F> void renumber(int lo, int hi, F&& newRow)
+    {
+        std::vector<std::pair<int, Cell>> all;
+        all.reserve(count_);
+        for (Page& page : pages_) {
+            const std::size_t n = page.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const int r = page.dense ? page.first + int(i) : page.rows[i];
+                Cell cell = page.dense ? Cell { QString(), page.values[i], true } : std::move(page.cells[i]);
+                all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, std::move(cell));
+            }
+        }
+        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        pages_.clear();
+        count_ = 0;
+        for (auto& [r, cell] : all) {
+            if (cell.text.isNull())
+                putNumber(r, cell.value);
+            else
+                putOwnText(r, std::move(cell));
+        }
+    }
+
+private:
+    struct Page {
+        bool dense = false;
+        int first = 0; // dense: the row of values[0]
+        std::vector<double> values; // dense: rows first, first + 1, ...
+        std::vector<int> rows; // general
+        std::vector<Cell> cells; // general
+
+        int front() const { return dense ? first : rows.front(); }
+        int back() const { return dense ? first + int(values.size()) - 1 : rows.back(); }
+        std::size_t size() const { return dense ? values.size() : rows.size(); }
+    };
+
+    static Page densePage(int row, double v)
+    {
+        Page page;
+        page.dense = true;
+        page.first = row;
+        page.values.push_back(v);
+        return page;
+    }
+
+    // A page that keeps growing at its end takes its room at once instead of doubling step by step;
+    // scattered single cells never get there and stay small.
+    static void reserveGrowing(Page& page)
+    {
+        if (page.rows.size() == GrowFrom) {
+            page.rows.reserve(PageFill);
+            page.cells.reserve(PageFill);
+        }
+    }
+
+    static CellRef refOf(const Cell& cell)
+    {
+        return CellRef { cell.text.isNull() ? nullptr : &cell.text, cell.value, cell.numeric };
+    }
+
+    template <class F> static bool call(F& visit, int row, const CellRef& cell)
+    {
+        if constexpr (std::is_same_v<decltype(visit(row, cell)), bool>) {
+            return visit(row, cell);
+        } else {
+            visit(row, cell);
+            return false;
+        }
+    }
+
+    // -0 keeps the text "0" and reads as 0, as the parse of that text does.
+    static void copyNumbers(double* to, const double* from, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i] == 0 ? 0.0 : from[i];
+    }
+
+    // The first page whose last row is at least row; pages_.size() when none is.
+    std::size_t pageFor(int row) const
+    {
+        const auto it = std::partition_point(
+            pages_.begin(), pages_.end(), [row](const Page& page) { return page.back() < row; });
+        return std::size_t(it - pages_.begin());
+    }
+
+    // A general page ending in a run of numbers of consecutive rows hands that run to a dense page
+    // once it is long enough, so a text above a long column of numbers does not keep them all as cells.
+    void moveNumberTail(std::size_t p)
+    {
+        Page& page = pages_[p];
+        const std::size_t n = page.rows.size();
+        if (n < DenseRun)
+            return;
+        for (std::size_t k = 1; k <= DenseRun; ++k) {
+            const Cell& c = page.cells[n - k];
+            if (!c.text.isNull() || page.rows[n - k] != page.rows[n - 1] - int(k - 1))
+                return;
+        }
+        Page run;
+        run.dense = true;
+        run.first = page.rows[n - DenseRun];
+        run.values.reserve(DenseRun);
+        for (std::size_t k = n - DenseRun; k < n; ++k)
+            run.values.push_back(page.cells[k].value);
+        page.rows.resize(n - DenseRun);
+        page.cells.resize(n - DenseRun);
+        if (page.rows.empty())
+            page = std::move(run);
+        else
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(run));
+    }
+
+    // The general cell of row, added empty when missing; second tells whether it was added. The pointer
+    // holds until the next change of the column. A dense run holding the row is split around it.
     std::pair<Cell*, bool> emplace(int row)
     {
-        if (pages_.empty() || row > pages_.back().rows.back()) {
+        if (pages_.empty() || row > pages_.back().back()) {
+            if (!pages_.empty() && !pages_.back().dense && pages_.back().rows.size() < PageFill) {
+                Page& last = pages_.back();
+                reserveGrowing(last);
+                last.rows.push_back(row);
+                last.cells.emplace_back();
+                ++count_;
+                return { &last.cells.back(), true };
+            }
             // No room is reserved ahead: a sheet of scattered single cells keeps one small page each.
-            if (pages_.empty() || pages_.back().rows.size() >= PageFill)
-                pages_.emplace_back();
+            pages_.emplace_back();
             Page& last = pages_.back();
             last.rows.push_back(row);
             last.cells.emplace_back();
             ++count_;
             return { &last.cells.back(), true };
         }
-        const std::size_t p = pageFor(row);
+        std::size_t p = pageFor(row);
+        if (pages_[p].dense) {
+            Page& page = pages_[p];
+            if (row < page.first) {
+                // An empty row before a dense run: the general page before it, or a new one.
+                if (p > 0 && !pages_[p - 1].dense && pages_[p - 1].rows.size() < PageMax) {
+                    Page& prev = pages_[p - 1];
+                    prev.rows.push_back(row);
+                    prev.cells.emplace_back();
+                    ++count_;
+                    return { &prev.cells.back(), true };
+                }
+                Page single;
+                single.rows.push_back(row);
+                single.cells.emplace_back();
+                pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::move(single));
+                ++count_;
+                return { &pages_[p].cells.back(), true };
+            }
+            // Split the run: rows before stay, the row becomes a general cell (joining the general page
+            // before when it ends just above), the rows after form a run of their own.
+            const std::size_t k = std::size_t(row - page.first);
+            const double v = page.values[k];
+            Page upper;
+            upper.dense = true;
+            upper.first = row + 1;
+            upper.values.assign(page.values.begin() + std::ptrdiff_t(k + 1), page.values.end());
+            page.values.resize(k);
+            std::size_t at = p + 1;
+            if (page.values.empty()) {
+                pages_.erase(pages_.begin() + std::ptrdiff_t(p));
+                at = p;
+            }
+            if (!upper.values.empty())
+                pages_.insert(pages_.begin() + std::ptrdiff_t(at), std::move(upper));
+            if (at > 0 && !pages_[at - 1].dense && pages_[at - 1].back() + 1 == row
+                && pages_[at - 1].rows.size() < PageMax) {
+                Page& prev = pages_[at - 1];
+                prev.rows.push_back(row);
+                prev.cells.push_back(Cell { QString(), v, true });
+                return { &prev.cells.back(), false };
+            }
+            Page single;
+            single.rows.push_back(row);
+            single.cells.push_back(Cell { QString(), v, true });
+            pages_.insert(pages_.begin() + std::ptrdiff_t(at), std::move(single));
+            return { &pages_[at].cells.back(), false };
+        }
+        return emplaceGeneral(p, row);
+    }
+
+    // emplace in the general page p, the first page whose last row is at least row.
+    std::pair<Cell*, bool> emplaceGeneral(std::size_t p, int row)
+    {
         Page& page = pages_[p];
         const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), row);
         std::size_t i = std::size_t(it - page.rows.begin());
@@ -82,109 +519,6 @@ public:
         pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
         return i < half ? std::pair { &pages_[p].cells[i], true }
                         : std::pair { &pages_[p + 1].cells[i - half], true };
-    }
-
-    bool erase(int row) { return eraseRange(row, row) > 0; }
-
-    // Drops the cells of rows lo..hi; how many there were.
-    std::size_t eraseRange(int lo, int hi)
-    {
-        if (lo > hi)
-            return 0;
-        std::size_t dropped = 0;
-        for (std::size_t p = pageFor(lo); p < pages_.size() && pages_[p].rows.front() <= hi; ++p) {
-            Page& page = pages_[p];
-            const auto a = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
-            const auto b = std::upper_bound(a, page.rows.end(), hi);
-            const std::ptrdiff_t ia = a - page.rows.begin(), ib = b - page.rows.begin();
-            dropped += std::size_t(ib - ia);
-            page.rows.erase(a, b);
-            page.cells.erase(page.cells.begin() + ia, page.cells.begin() + ib);
-        }
-        if (dropped > 0) {
-            count_ -= dropped;
-            std::erase_if(pages_, [](const Page& page) { return page.rows.empty(); });
-        }
-        return dropped;
-    }
-    void dropAbove(int last)
-    {
-        if (last < std::numeric_limits<int>::max())
-            eraseRange(last + 1, std::numeric_limits<int>::max());
-    }
-
-    // Calls visit(row, cell) for the cells of rows lo..hi in rising order. A visit that returns bool
-    // stops the walk by returning true.
-    template <class F> void visit(int lo, int hi, F&& visit) const { walk(*this, lo, hi, visit); }
-    template <class F> void visitForUpdate(int lo, int hi, F&& visit) { walk(*this, lo, hi, visit); }
-
-    // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
-    // at .. at - count - 1 and moves the later ones down.
-    void shiftRows(int at, int count)
-    {
-        if (count == 0)
-            return;
-        if (count < 0)
-            eraseRange(at, at - count - 1);
-        for (std::size_t p = pageFor(at); p < pages_.size(); ++p) {
-            for (int& r : pages_[p].rows) {
-                if (r >= at)
-                    r += count;
-            }
-        }
-    }
-
-    // Gives rows lo..hi new rows (newRow(old) maps each into lo..hi, one to one), keeping the others.
-    template <class F> void renumber(int lo, int hi, F&& newRow)
-    {
-        std::vector<std::pair<int, Cell>> all;
-        all.reserve(count_);
-        for (Page& page : pages_) {
-            for (std::size_t i = 0; i < page.rows.size(); ++i) {
-                const int r = page.rows[i];
-                all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, std::move(page.cells[i]));
-            }
-        }
-        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        pages_.clear();
-        count_ = 0;
-        for (auto& [r, cell] : all)
-            *emplace(r).first = std::move(cell);
-    }
-
-private:
-    struct Page {
-        std::vector<int> rows;
-        std::vector<Cell> cells;
-    };
-
-    // The first page whose last row is at least row; pages_.size() when none is.
-    std::size_t pageFor(int row) const
-    {
-        const auto it = std::partition_point(
-            pages_.begin(), pages_.end(), [row](const Page& page) { return page.rows.back() < row; });
-        return std::size_t(it - pages_.begin());
-    }
-
-    template <class Self, class F> static void walk(Self& self, int lo, int hi, F& visit)
-    {
-        for (std::size_t p = self.pageFor(lo); p < self.pages_.size(); ++p) {
-            auto& page = self.pages_[p];
-            if (page.rows.front() > hi)
-                return;
-            const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
-            for (std::size_t i = std::size_t(start - page.rows.begin()); i < page.rows.size(); ++i) {
-                const int r = page.rows[i];
-                if (r > hi)
-                    return;
-                if constexpr (std::is_same_v<decltype(visit(r, page.cells[i])), bool>) {
-                    if (visit(r, page.cells[i]))
-                        return;
-                } else {
-                    visit(r, page.cells[i]);
-                }
-            }
-        }
     }
 
     std::vector<Page> pages_;
@@ -251,12 +585,13 @@ struct SheetData {
         batchRow2 = std::max(batchRow2, row);
     }
 
-    const Cell* findCell(int col, int row) const
+    std::optional<CellRef> findCell(int col, int row) const
     {
         auto c = cells.find(col);
-        return c == cells.end() ? nullptr : c->second.find(row);
+        return c == cells.end() ? std::nullopt : c->second.find(row);
     }
-    // Writes a data cell's text without telling any view; false when nothing changed.
+    // Writes a data cell's text without telling any view; false when nothing changed. A number in the
+    // form numberText writes keeps its value only.
     bool putText(int col, int row, const QString& text)
     {
         auto colIt = cells.find(col);
@@ -268,17 +603,65 @@ struct SheetData {
             rowsDropped();
             return true;
         }
+        double v = 0;
+        if (basic::tryNumberTextValue(text, v))
+            return putKeptNumber(col, row, v);
         CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
-        auto [cell, added] = column.emplace(row);
-        if (added)
-            rowFilled(row);
-        else if (cell->text == text)
+        if (const QString* own = column.ownText(row); own && *own == text)
             return false;
-        cell->text = text;
-        cell->numeric = basic::tryNumericValue(text, cell->value);
-        if (!cell->numeric)
-            cell->value = 0.0;
+        Cell cell { text, 0.0, false };
+        cell.numeric = basic::tryNumericValue(text, cell.value);
+        if (!cell.numeric)
+            cell.value = 0.0;
+        if (column.putOwnText(row, std::move(cell)))
+            rowFilled(row);
         return true;
+    }
+    // Writes a number as numberText would show it: the double is kept and its text made when asked for.
+    // Values whose text is no number ("NaN", "Infinity", a 15-digit text past the largest double) are
+    // written as that text.
+    bool putNumber(int col, int row, double v)
+    {
+        if (!keepsAsNumber(v))
+            return putText(col, row, basic::numberText(v));
+        return putKeptNumber(col, row, v);
+    }
+    bool putKeptNumber(int col, int row, double v)
+    {
+        auto colIt = cells.find(col);
+        CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
+        if (column.putNumber(row, v))
+            rowFilled(row);
+        return true;
+    }
+    // values[i] to rows first + i of a data column, as putNumber writes each.
+    void putNumbers(int col, int first, const double* values, std::size_t n)
+    {
+        if (n == 0)
+            return;
+        std::size_t i = 0;
+        while (i < n) {
+            std::size_t j = i;
+            while (j < n && keepsAsNumber(values[j]))
+                ++j;
+            if (j > i) {
+                auto colIt = cells.find(col);
+                CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
+                column.putNumbers(first + int(i), values + i, j - i);
+                rowFilled(first + int(j) - 1);
+            }
+            for (; j < n && !keepsAsNumber(values[j]); ++j)
+                putText(col, first + int(j), basic::numberText(values[j]));
+            i = j;
+        }
+    }
+    // Writes a cell read from elsewhere in the sheet as it was (a moved block keeps its numbers).
+    void putCell(int col, int row, const Cell& cell)
+    {
+        if (cell.text.isNull())
+            putKeptNumber(col, row, cell.value);
+        else
+            putText(col, row, cell.text);
     }
     // The last row holding text, 0 when none does. Kept up on writes, worked out again after removals.
     int lastDataRow() const

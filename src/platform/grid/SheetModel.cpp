@@ -156,8 +156,8 @@ QString SheetModel::text(int col, int row) const
         auto it = d->rowHeaderTexts.find(row);
         return it == d->rowHeaderTexts.end() ? QString() : it->second;
     }
-    const Cell* cell = d->findCell(col, row);
-    return cell ? cell->text : QString();
+    const std::optional<CellRef> cell = d->findCell(col, row);
+    return cell ? cell->text() : QString();
 }
 
 void SheetModel::setText(int col, int row, const QString& text)
@@ -210,25 +210,52 @@ void SheetModel::setText(int col, int row, const QString& text)
 
 void SheetModel::setNumber(int col, int row, double value)
 {
-    setText(col, row, basic::numberText(value));
+    row = canonicalRow(row);
+    col = canonicalCol(col);
+    if (col < 1 || col > d->maxCols || row < 1 || row > d->maxRows) {
+        setText(col, row, basic::numberText(value)); // header cells keep texts
+        return;
+    }
+    if (!d->putNumber(col, row, value))
+        return;
+    if (d->batchDepth > 0) {
+        d->batchTouch(col, row);
+        return;
+    }
+    const QModelIndex idx = index(row - 1, col - 1);
+    emit dataChanged(idx, idx);
 }
 
 void SheetModel::setNumbers(int col, int firstRow, std::span<const double> values)
 {
+    // Data cells in one bulk write; anything else (header cells, rows before the first) one by one.
+    const qint64 first = firstRow, last = qint64(firstRow) + qint64(values.size()) - 1;
+    const bool dataCol = canonicalCol(col) == col && col >= 1 && col <= d->maxCols;
+    if (values.empty() || !dataCol || last < 1 || first > d->maxRows) {
+        const Batch batch(*this);
+        for (std::size_t i = 0; i < values.size() && first + qint64(i) <= d->maxRows; ++i)
+            setNumber(col, firstRow + int(i), values[i]);
+        return;
+    }
     const Batch batch(*this);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        setNumber(col, firstRow + int(i), values[i]);
+    const qint64 r1 = std::max<qint64>(first, 1);
+    const qint64 r2 = std::min<qint64>(last, d->maxRows);
+    for (qint64 r = first; r < r1; ++r)
+        setNumber(col, int(r), values[std::size_t(r - first)]);
+    d->putNumbers(col, int(r1), values.data() + (r1 - first), std::size_t(r2 - r1 + 1));
+    d->batchTouch(col, int(r1));
+    d->batchTouch(col, int(r2));
 }
 
 double SheetModel::value(int col, int row) const
 {
-    const Cell* cell = d->findCell(col, row);
+    const std::optional<CellRef> cell = d->findCell(col, row);
     return cell ? cell->value : 0.0;
 }
 
 bool SheetModel::isNumeric(int col, int row) const
 {
-    const Cell* cell = d->findCell(col, row);
+    const std::optional<CellRef> cell = d->findCell(col, row);
     return cell && cell->numeric;
 }
 
@@ -238,8 +265,12 @@ void SheetModel::forEachFilledCell(int col, int first, int last,
     const auto column = d->cells.find(col);
     if (column == d->cells.end())
         return;
-    column->second.visit(std::min(first, last), std::max(first, last),
-        [&](int row, const Cell& cell) { visit(row, cell.text, cell.numeric, cell.value); });
+    column->second.visit(std::min(first, last), std::max(first, last), [&](int row, const CellRef& cell) {
+        if (cell.ownText)
+            visit(row, *cell.ownText, cell.numeric, cell.value);
+        else
+            visit(row, cell.text(), cell.numeric, cell.value);
+    });
 }
 
 void SheetModel::visitNumbers(
@@ -248,10 +279,7 @@ void SheetModel::visitNumbers(
     const auto column = d->cells.find(col);
     if (column == d->cells.end())
         return;
-    column->second.visit(std::min(first, last), std::max(first, last), [&](int row, const Cell& cell) {
-        if (cell.numeric)
-            visit(row, cell.value);
-    });
+    column->second.visitNumbers(std::min(first, last), std::max(first, last), visit);
 }
 
 QString SheetModel::displayText(int col, int row) const
@@ -261,16 +289,16 @@ QString SheetModel::displayText(int col, int row) const
         return headerText(col, headerIndex(row));
     if (col == RowNumberCol)
         return rowHeaderText(row);
-    const Cell* cell = d->findCell(col, row);
+    const std::optional<CellRef> cell = d->findCell(col, row);
     if (!cell)
         return QString();
     const CellType type = d->formats.resolve(col, row).cellType;
     switch (type.kind) {
     case CellKind::Number:
-        return cell->numeric ? fixedText(cell->value, type.decPlaces, type.showSeparator) : cell->text;
+        return cell->numeric ? fixedText(cell->value, type.decPlaces, type.showSeparator) : cell->text();
     case CellKind::Currency: {
         if (!cell->numeric)
-            return cell->text;
+            return cell->text();
         QString amount = fixedText(cell->value, type.decPlaces, type.showSeparator);
         const bool negative = amount.startsWith(QLatin1Char('-'));
         if (negative)
@@ -281,7 +309,7 @@ QString SheetModel::displayText(int col, int row) const
     case CellKind::Picture:
         return QString();
     default:
-        return cell->text;
+        return cell->text();
     }
 }
 

@@ -167,8 +167,8 @@ QString SheetModel::blockText(int col, int row, int col2, int row2) const
     for (int r = r1; r <= r2; ++r) {
         fields.clear();
         for (int c = c1; c <= c2; ++c) {
-            const Cell* cell = d->findCell(c, r);
-            fields.append(cell ? tabFieldText(cell->text) : QString());
+            const std::optional<CellRef> cell = d->findCell(c, r);
+            fields.append(cell ? (cell->ownText ? tabFieldText(*cell->ownText) : cell->text()) : QString());
         }
         lines.append(fields.join(QLatin1Char('\t')));
     }
@@ -179,14 +179,16 @@ void SheetModel::pasteText(int col, int row, const QString& text)
 {
     if (col < 1 || row < 1)
         return;
-    const QList<QStringList> table = parseTabText(text);
-    if (table.isEmpty())
-        return;
+    // One pass finds the block's size, the second writes the fields straight from the text: numbers
+    // in the form the sheet writes keep their values only.
     qsizetype width = 0;
-    for (const QStringList& line : table)
-        width = std::max(width, line.size());
+    const qsizetype lines = scanTabText(text, [&](qsizetype, qsizetype index, QStringView) {
+        width = std::max(width, index + 1);
+    });
+    if (lines == 0)
+        return;
     // Pasted data that reaches past the sheet's bounds grows the sheet rather than being cut off.
-    const qint64 needRows = qint64(row) + table.size() - 1;
+    const qint64 needRows = qint64(row) + lines - 1;
     const qint64 needCols = qint64(col) + width - 1;
     if (needRows > d->maxRows)
         setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
@@ -194,14 +196,18 @@ void SheetModel::pasteText(int col, int row, const QString& text)
         setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
     int lastRow = row;
     int lastCol = col;
-    for (qsizetype i = 0; i < table.size() && row + i <= d->maxRows; ++i) {
-        const QStringList& line = table[i];
-        for (qsizetype j = 0; j < line.size() && col + j <= d->maxCols; ++j) {
-            d->putText(int(col + j), int(row + i), line[j]);
-            lastCol = std::max(lastCol, int(col + j));
-        }
-        lastRow = int(row + i);
-    }
+    scanTabText(text, [&](qsizetype i, qsizetype j, QStringView field) {
+        if (row + i > d->maxRows || col + j > d->maxCols)
+            return;
+        const int c = int(col + j), r = int(row + i);
+        double v = 0;
+        if (basic::tryNumberTextValue(field, v))
+            d->putKeptNumber(c, r, v);
+        else
+            d->putText(c, r, field.toString());
+        lastCol = std::max(lastCol, c);
+        lastRow = std::max(lastRow, r);
+    });
     emit dataChanged(index(row - 1, col - 1), index(lastRow - 1, lastCol - 1));
 }
 
@@ -239,7 +245,7 @@ void SheetModel::setBlockText(const Block& block, const QString& text)
 
 namespace {
 
-bool matches(const Cell& cell, const QString& text, unsigned flags)
+bool matches(const CellRef& cell, const QString& text, unsigned flags)
 {
     if (flags & SearchByValue) {
         double v = 0;
@@ -247,9 +253,10 @@ bool matches(const Cell& cell, const QString& text, unsigned flags)
             return cell.value == v;
     }
     const Qt::CaseSensitivity cs = (flags & SearchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString own = cell.text();
     if (flags & SearchPartialMatch)
-        return cell.text.contains(text, cs);
-    return cell.text.compare(text, cs) == 0;
+        return own.contains(text, cs);
+    return own.compare(text, cs) == 0;
 }
 
 } // namespace
@@ -266,7 +273,7 @@ int SheetModel::searchCol(int col, int rowStart, int rowEnd, const QString& text
     if (c == d->cells.end() || r1 > r2)
         return -1;
     int found = -1;
-    c->second.visit(r1, r2, [&](int row, const Cell& cell) {
+    c->second.visit(r1, r2, [&](int row, const CellRef& cell) {
         if (!matches(cell, text, flags))
             return false;
         found = row;
@@ -284,7 +291,7 @@ int SheetModel::searchRow(int row, int colStart, int colEnd, const QString& text
     if (c1 > c2)
         return -1;
     for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2; ++c) {
-        const Cell* cell = c->second.find(row);
+        const std::optional<CellRef> cell = c->second.find(row);
         if (cell && matches(*cell, text, flags))
             return c->first;
     }
@@ -305,15 +312,16 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     struct Key {
         int row;
         int cls;
-        const Cell* cell;
+        CellRef cell;
     };
     std::vector<Key> keys;
     keys.reserve(size_t(r2 - r1 + 1));
     for (int r = r1; r <= r2; ++r)
-        keys.push_back({ r, 2, nullptr });
+        keys.push_back({ r, 2, CellRef {} });
     if (auto c = d->cells.find(keyCol); c != d->cells.end()) {
-        c->second.visit(r1, r2, [&](int row, const Cell& cell) {
-            keys[size_t(row - r1)] = { row, cell.numeric ? 0 : 1, &cell };
+        c->second.visit(r1, r2, [&](int row, const CellRef& cell) {
+            // A number cell kept as a double is numeric, so its text is never compared.
+            keys[size_t(row - r1)] = { row, cell.numeric ? 0 : 1, cell };
         });
     }
     std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
@@ -322,8 +330,8 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
         if (a.cls == 2)
             return false;
         if (a.cls == 0)
-            return ascending ? a.cell->value < b.cell->value : b.cell->value < a.cell->value;
-        const int cmp = a.cell->text.compare(b.cell->text, Qt::CaseInsensitive);
+            return ascending ? a.cell.value < b.cell.value : b.cell.value < a.cell.value;
+        const int cmp = a.cell.ownText->compare(*b.cell.ownText, Qt::CaseInsensitive);
         return ascending ? cmp < 0 : cmp > 0;
     });
     std::vector<int> order;
@@ -368,13 +376,13 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
 
     struct Moving {
         int col, row;
-        QString text;
+        Cell cell;
         FormatRecord format;
     };
     std::vector<Moving> moving;
     for (auto c = d->cells.lower_bound(cols.first); c != d->cells.end() && c->first <= c2; ++c)
         c->second.visit(rows.first, r2,
-            [&](int r, const Cell& cell) { moving.push_back({ c->first, r, cell.text, {} }); });
+            [&](int r, const CellRef& cell) { moving.push_back({ c->first, r, cell.toCell(), {} }); });
     std::vector<std::pair<int, int>> formatted;
     for (auto c = d->formats.cells().lower_bound(cols.first); c != d->formats.cells().end() && c->first <= c2;
          ++c)
@@ -398,7 +406,7 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     clearRange(dc1, dr1, dc2, dr2, false);
     for (const Moving& m : moving) {
         if (m.col + dc <= d->maxCols && m.row + dr <= d->maxRows)
-            d->putText(m.col + dc, m.row + dr, m.text);
+            d->putCell(m.col + dc, m.row + dr, m.cell);
     }
     for (Moving& m : movingFormats) {
         if (m.col + dc <= d->maxCols && m.row + dr <= d->maxRows)

@@ -371,11 +371,11 @@ QByteArray SheetModel::save() const
         w.writeAttribute(attr::Row, QString::number(h));
     }
     for (const auto& [col, column] : d->cells) {
-        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const Cell& cell) {
+        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
             w.writeEmptyElement(tag::Cell);
             w.writeAttribute(attr::Col, QString::number(col));
             w.writeAttribute(attr::Row, QString::number(row));
-            writeText(w, cell.text);
+            writeText(w, cell.text());
         });
     }
     w.writeEndElement();

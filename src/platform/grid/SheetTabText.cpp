@@ -46,41 +46,50 @@ bool readQuoted(const QString& s, qsizetype i, QString& field, qsizetype& next)
 
 } // namespace
 
-QList<QStringList> parseTabText(const QString& text)
+qsizetype scanTabText(const QString& text, const std::function<void(qsizetype, qsizetype, QStringView)>& field)
 {
-    QList<QStringList> rows;
     if (text.isEmpty())
-        return rows;
-    QStringList row;
+        return 0;
+    qsizetype line = 0, index = 0;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const QChar* const s = text.constData();
+    QString quoted;
     while (true) {
-        QString field;
         qsizetype next = i;
-        if (i < n && text[i] == QLatin1Char('"') && readQuoted(text, i, field, next)) {
+        if (i < n && s[i] == QLatin1Char('"') && readQuoted(text, i, quoted, next)) {
+            field(line, index, quoted);
             i = next;
         } else {
             qsizetype j = i;
-            while (j < n && text[j] != QLatin1Char('\t') && !isLineBreak(text[j]))
+            while (j < n && s[j] != QLatin1Char('\t') && s[j] != QLatin1Char('\r') && s[j] != QLatin1Char('\n'))
                 ++j;
-            field = text.mid(i, j - i);
+            field(line, index, QStringView(s + i, j - i));
             i = j;
         }
-        row.append(field);
-        if (i >= n) {
-            rows.append(row);
-            break;
-        }
-        if (text[i] == QLatin1Char('\t')) {
+        if (i >= n)
+            return line + 1;
+        if (s[i] == QLatin1Char('\t')) {
             ++i;
+            ++index;
             continue;
         }
         i += lineBreakAt(text, i);
-        rows.append(row);
-        row.clear();
+        ++line;
+        index = 0;
         if (i >= n)
-            break; // the trailing line break ends the text without another row
+            return line; // the trailing line break ends the text without another row
     }
+}
+
+QList<QStringList> parseTabText(const QString& text)
+{
+    QList<QStringList> rows;
+    scanTabText(text, [&](qsizetype line, qsizetype, QStringView field) {
+        if (line == rows.size())
+            rows.emplace_back();
+        rows.back().append(field.toString());
+    });
     return rows;
 }
 

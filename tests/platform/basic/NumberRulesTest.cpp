@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace basic;
 
@@ -115,6 +118,99 @@ TEST(NumberRules, NumberTextRoundTripsThroughTheNumericTest)
         const QString t = numberText(v);
         ASSERT_TRUE(isNumericText(t)) << t.toStdString();
         EXPECT_NEAR(numericValue(t), v, std::fabs(v) * 1e-14);
+    }
+}
+
+// The plain way to the number text: the value printed with 15 significant digits, read back, written in
+// its shortest form, then laid out as numberText lays it out (plain for decimal exponents -10 to 14).
+// numberText takes shortcuts; on every kind of double it must give this text.
+static QString plainNumberText(double x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return numberText(x);
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    double target = 0;
+    if (std::from_chars(buf, res.ptr, target).ec == std::errc {} && std::isfinite(target))
+        res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
+    std::string s(buf, res.ptr);
+    const bool negative = s[0] == '-';
+    std::string digits;
+    std::size_t i = negative ? 1 : 0;
+    for (; s[i] != 'e'; ++i)
+        if (s[i] != '.')
+            digits += s[i];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int e = std::stoi(s.substr(i + 1));
+    std::string out = negative ? "-" : "";
+    if (e >= 15 || e < -10) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        char exp[8];
+        std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+        out += exp;
+    } else if (e < 0) {
+        out += "0." + std::string(std::size_t(-e - 1), '0') + digits;
+    } else if (int(digits.size()) <= e + 1) {
+        out += digits + std::string(std::size_t(e + 1) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, std::size_t(e + 1)) + "." + digits.substr(std::size_t(e + 1));
+    }
+    return QString::fromStdString(out);
+}
+
+TEST(NumberRules, NumberTextAgreesWithThePlainWay)
+{
+    std::mt19937_64 gen(20261213);
+    std::uniform_real_distribution<double> near74(73.99, 74.01);
+    std::uniform_int_distribution<int> decimals(0, 6);
+    int checked = 0;
+    auto check = [&](double v) {
+        ++checked;
+        ASSERT_EQ(numberText(v), plainNumberText(v)) << std::hexfloat << v;
+    };
+    for (int i = 0; i < 300000; ++i) {
+        // Any bit pattern (every exponent, subnormals), measurements, their means, short decimals.
+        const quint64 bits = gen();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            check(any);
+        check(near74(gen));
+        check((near74(gen) + near74(gen) + near74(gen)) / 3);
+        const double scale = std::pow(10.0, decimals(gen));
+        check(std::round(near74(gen) * scale) / scale);
+        check(double(std::int64_t(gen() >> 11)) * std::pow(10.0, decimals(gen) - 12));
+    }
+    // Values whose digits after the 15th sit at or near a half: the rounding must follow the double.
+    for (const double v : { 0.1234567890123450, 0.12345678901234549, 0.12345678901234551, 9.999999999999995,
+             9.9999999999999947, 1.0000000000000049, 999999999999999.5, 2.2250738585072014e-308,
+             2.2250738585072009e-308, 1.7976931348623157e308, 4.9406564584124654e-324 })
+        check(v);
+    EXPECT_GT(checked, 1000000);
+}
+
+// The plain form numberText writes is recognised exactly: a text is that form when numberText of its
+// value gives the text back.
+TEST(NumberRules, NumberTextFormIsRecognised)
+{
+    const char* texts[] = { "0", "-0", "74.002", "74.010", "74", "-74", "0.5", ".5", "5.", "+5", " 5", "5 ",
+        "007", "0.0000000001", "0.00000000001", "1E+20", "1e20", "123456789012345", "1234567890123456",
+        "100000000000000", "1000000000000000", "0.100000000000001", "0.1000000000000001", "-0.00619421999999759",
+        "1.5E-07", "0.00000015", "12abc", "", "-", "1.2.3", "123456789012345.5", "12345678901234.5", "NaN" };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        const QString text = QString::fromLatin1(t);
+        double v = 0;
+        const bool form = tryNumberTextValue(text, v);
+        double parsed = 0;
+        const bool numeric = tryNumericValue(text, parsed);
+        // Only the plain form counts (E notation is left to the full reading).
+        EXPECT_EQ(form, numeric && numberText(parsed) == text && !text.contains(QLatin1Char('E')));
+        if (form)
+            EXPECT_EQ(v, parsed);
     }
 }
 
