@@ -28,6 +28,32 @@ int numberTextLength(double value)
     // values, and those the plain text writes with an exponent, take the text's own length.
     if (!std::isfinite(value) || value == 0)
         return static_cast<int>(basic::numberText(value).size());
+    // A value that is the double nearest a decimal D of at most 8 places and 14 digits (what the charts'
+    // rounded results are) lies far closer to D than half a unit of its 15th digit, so its text is D
+    // itself: the length follows from D's digits.
+    if (std::fabs(value) < 1e6) {
+        const long long n = std::llround(value * 1e8);
+        if (n != 0 && static_cast<double>(n) / 1e8 == value) {
+            unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n);
+            int allDigits = 0;
+            for (unsigned long long t = a; t > 0; t /= 10)
+                ++allDigits;
+            while (a % 10 == 0)
+                a /= 10;
+            int digits = 0;
+            for (unsigned long long t = a; t > 0; t /= 10)
+                ++digits;
+            const int exponent = allDigits - 1 - 8;
+            int length = n < 0 ? 1 : 0;
+            if (exponent < 0)
+                length += 2 + (-exponent - 1) + digits; // 0.00ddd
+            else if (digits <= exponent + 1)
+                length += exponent + 1; // whole
+            else
+                length += digits + 1; // ddd.ddd
+            return length;
+        }
+    }
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     const char* p = buf;

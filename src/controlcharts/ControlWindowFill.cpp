@@ -176,17 +176,21 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
     for (const NumberRun& run : content.numbers) {
         if (run.rows <= 0 || run.values.empty())
             continue;
-        if (run.values.size() == 1) {
-            // One number on many rows: written from a short buffer, never as a column of copies.
-            constexpr int Chunk = 512;
-            const std::vector<double> same(static_cast<std::size_t>(std::min(run.rows, Chunk)), run.values.front());
-            for (int done = 0; done < run.rows; done += Chunk) {
-                const auto count = static_cast<std::size_t>(std::min(Chunk, run.rows - done));
-                sheet.setNumbers(run.col, run.firstRow + done, std::span<const double>(same.data(), count));
-            }
-        } else {
-            const auto count = std::min(static_cast<std::size_t>(run.rows), run.values.size());
-            sheet.setNumbers(run.col, run.firstRow, std::span<const double>(run.values.data(), count));
+        // Each cell keeps the value its text reads back as (15 significant digits), as a cell given that
+        // text would. Written from a short buffer: a repeated value never becomes a column of copies.
+        constexpr int Chunk = 512;
+        const bool repeated = run.values.size() == 1;
+        const int rows = repeated ? run.rows : std::min(run.rows, static_cast<int>(run.values.size()));
+        std::vector<double> buffer(static_cast<std::size_t>(std::min(rows, Chunk)));
+        if (repeated)
+            std::fill(buffer.begin(), buffer.end(), shownValue(run.values.front()));
+        for (int done = 0; done < rows; done += Chunk) {
+            const int count = std::min(Chunk, rows - done);
+            if (!repeated)
+                for (int i = 0; i < count; ++i)
+                    buffer[static_cast<std::size_t>(i)] = shownValue(run.values[static_cast<std::size_t>(done + i)]);
+            sheet.setNumbers(run.col, run.firstRow + done,
+                std::span<const double>(buffer.data(), static_cast<std::size_t>(count)));
         }
         aligned[run.col].push_back({ run.firstRow, run.firstRow + run.rows - 1, CellAlign::Right });
     }

@@ -155,7 +155,10 @@ TEST(ControlGridStream, NumberRunsShowWhatCellByCellWritingShows)
         grid::SheetModel streamed, plain;
         fillControlGrid(streamed, w.grid);
         writeCellByCell(plain, w.grid);
-        EXPECT_EQ(seenCells(streamed), seenCells(plain));
+        const QStringList seen = seenCells(streamed), expected = seenCells(plain);
+        ASSERT_EQ(seen.size(), expected.size());
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], expected[i]);
         EXPECT_EQ(dumpRows(w.grid, w.grid.maxRows), dumpRows(streamCellByCell(w.grid), w.grid.maxRows));
 
         // The fitted widths come out the same whether the view reads number runs or text cells.
