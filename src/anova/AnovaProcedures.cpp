@@ -8,6 +8,7 @@
 #include "anova/TwowayAnovaInfo.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/DialogRunner.h"
@@ -77,15 +78,6 @@ std::vector<Row> readAnovaRows(const grid::SheetModel& sheet, const shell::Share
     return rows;
 }
 
-int anovaTextPixels(const grid::CellStyle& st, const QString& text)
-{
-    QFont font(st.fontName);
-    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
-    font.setBold(st.bold);
-    // The cell keeps 2 pixels clear on each side and the grid line takes one.
-    return QFontMetrics(font).horizontalAdvance(text) + 5;
-}
-
 // Makes the report readable in its view: a section title (a left-aligned text alone in its row) spans
 // the six columns, and a column too narrow for its longest other text is widened, so no text is cut
 // off at a cell's edge (a cut number reads as another number).
@@ -118,7 +110,7 @@ void fitAnovaReportView(grid::SheetView& view)
         if (longest[c].isEmpty())
             continue;
         const double needed
-            = std::ceil(view.pixelsToWidth(anovaTextPixels(g.style(c, longestRow[c]), longest[c])));
+            = std::ceil(view.pixelsToWidth(grid::cellTextPixels(g.style(c, longestRow[c]), longest[c])));
         if (needed > g.colWidth(c))
             g.setColWidth(c, needed);
     }

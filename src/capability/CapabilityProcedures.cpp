@@ -9,6 +9,7 @@
 #include "capability/DescriptiveStatistics.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
@@ -102,11 +103,7 @@ template <typename Fill> void cpkFillDetached(analysis::DataChart& w, Fill fill)
             if (text.isEmpty())
                 continue;
             const grid::CellStyle st = r == grid::HeaderRowAlias ? g.defaultStyle() : g.style(c, r);
-            QFont font(st.fontName);
-            font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
-            font.setBold(st.bold);
-            // The cell keeps 2 pixels clear on each side and the grid line takes one.
-            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(text) + 5);
+            widest = std::max(widest, grid::cellTextPixels(st, text));
         }
         if (widest > view.widthToPixels(g.colWidth(c)))
             g.setColWidth(c, std::ceil(view.pixelsToWidth(widest)));

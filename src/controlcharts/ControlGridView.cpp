@@ -2,6 +2,7 @@
 #include "controlcharts/ControlGridView.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
@@ -14,17 +15,6 @@
 namespace controlcharts {
 
 namespace {
-
-// The pixels a text takes in a cell of that style: the delegate keeps 2 pixels clear on each side,
-// and the grid line takes one.
-int textPixels(const grid::CellStyle& st, const QString& text)
-{
-    QFont font(st.fontName);
-    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
-    font.setBold(st.bold);
-    font.setItalic(st.italic);
-    return QFontMetrics(font).horizontalAdvance(text) + 5;
-}
 
 double widthFor(const grid::SheetView& view, int pixels)
 {
@@ -74,7 +64,7 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
     for (const auto& [col, cell] : longest) {
         const grid::CellStyle st
             = cell.first == grid::HeaderRowAlias ? sheet.defaultStyle() : sheet.style(col, cell.first);
-        const double needed = widthFor(view, textPixels(st, cell.second));
+        const double needed = widthFor(view, grid::cellTextPixels(st, cell.second));
         if (needed > sheet.colWidth(col))
             sheet.setColWidth(col, needed);
     }
@@ -89,7 +79,7 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
     int widest = 0;
     for (const GridCell& c : grid.cells)
         if (c.row >= firstLegendRow && c.col == legendCol)
-            widest = std::max(widest, textPixels(sheet.style(c.col, c.row), c.text));
+            widest = std::max(widest, grid::cellTextPixels(sheet.style(c.col, c.row), c.text));
     int spanned = 0;
     for (int col = legendCol; col <= lastCol; ++col)
         spanned += view.widthToPixels(sheet.colWidth(col));

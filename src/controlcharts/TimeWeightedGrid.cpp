@@ -5,6 +5,7 @@
 #include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
@@ -17,17 +18,6 @@
 namespace controlcharts {
 
 namespace {
-
-// The pixels a text takes in a cell of that style: the delegate keeps 2 pixels clear on each side,
-// and the grid line takes one.
-int twgTextPixels(const grid::CellStyle& st, const QString& text)
-{
-    QFont font(st.fontName);
-    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
-    font.setBold(st.bold);
-    font.setItalic(st.italic);
-    return QFontMetrics(font).horizontalAdvance(text) + 5;
-}
 
 // Each column's longest text by characters (the first of equal length, in row order), with its row;
 // the caption counts as the header row's text.
@@ -65,7 +55,7 @@ void twgFitColumns(grid::SheetView& view, const TwGridFill& fill)
     for (const auto& [col, cell] : longest) {
         const grid::CellStyle st
             = cell.first == grid::HeaderRowAlias ? sheet.defaultStyle() : sheet.style(col, cell.first);
-        const double needed = std::ceil(view.pixelsToWidth(twgTextPixels(st, cell.second)));
+        const double needed = std::ceil(view.pixelsToWidth(grid::cellTextPixels(st, cell.second)));
         if (needed > sheet.colWidth(col))
             sheet.setColWidth(col, needed);
     }

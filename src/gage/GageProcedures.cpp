@@ -7,6 +7,7 @@
 #include "platform/basic/ProgramRandom.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/DialogRunner.h"
@@ -198,16 +199,6 @@ void gageLayoutGrid(grid::SheetModel& g)
         g.setTypeHAlign(grid::Block::cell(c, r), grid::HAlign::Left);
 }
 
-// Pixels a text takes in a report cell of that style, with the cell's margins.
-int gageTextPixels(const grid::CellStyle& st, const QString& text)
-{
-    QFont font(st.fontName);
-    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
-    font.setBold(st.bold);
-    font.setItalic(st.italic);
-    return QFontMetrics(font).horizontalAdvance(text) + 5;
-}
-
 // The report's widths are the least each column gets: a column widens until its longest text reads in
 // full on this screen's fonts. The four criteria lines read across the empty columns to their right.
 void gageFitColumns(grid::SheetView& view, grid::SheetModel& g)
@@ -220,7 +211,7 @@ void gageFitColumns(grid::SheetView& view, grid::SheetModel& g)
         for (int r = 1; r <= g.maxRows(); ++r) {
             if (c >= 2 && r >= firstCriteriaRow)
                 continue;
-            widest = std::max(widest, gageTextPixels(g.style(c, r), g.text(c, r)));
+            widest = std::max(widest, grid::cellTextPixels(g.style(c, r), g.text(c, r)));
         }
         if (widest > view.widthToPixels(g.colWidth(c)))
             g.setColWidth(c, std::ceil(view.pixelsToWidth(widest)));

@@ -3,6 +3,7 @@
 
 #include "analysis/DataChart.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
@@ -25,16 +26,6 @@ analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& 
 }
 
 namespace {
-
-// Pixels a text takes in a cell of that style, with the delegate's margins and the grid line.
-int estTextPixels(const grid::CellStyle& st, const QString& text)
-{
-    QFont font(st.fontName);
-    font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
-    font.setBold(st.bold);
-    font.setItalic(st.italic);
-    return QFontMetrics(font).horizontalAdvance(text) + 5;
-}
 
 // No text of the run is longer than this: a sign, the whole digits of the largest magnitude (one more to
 // be safe), the point and every decimal; -1 when some value is not counted that way.
@@ -97,7 +88,7 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
             && (text.size() + 1 < longest[col] || ++measured[col] > MeasurePerColumn))
             return;
         const grid::CellStyle st = sheet.style(col, row == 0 ? grid::HeaderRowAlias : row);
-        widest[col] = std::max(widest[col], estTextPixels(st, text));
+        widest[col] = std::max(widest[col], grid::cellTextPixels(st, text));
     };
     // A run of numbers is measured where its rows fall among its column's texts.
     std::vector<bool> numbersDone(report.numberColumns.size(), false);

@@ -4,11 +4,22 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QValidator>
 
 namespace grid {
+
+int cellTextPixels(const CellStyle& style, const QString& text)
+{
+    QFont font(style.fontName);
+    font.setPointSizeF(style.fontSize > 0 ? style.fontSize : 8.25);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    return QFontMetrics(font).horizontalAdvance(text) + 5;
+}
 
 namespace {
 

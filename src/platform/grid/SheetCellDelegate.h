@@ -8,6 +8,11 @@
 namespace grid {
 
 class SheetModel;
+struct CellStyle;
+
+// The pixels a text needs in a cell of that style, as the delegate draws it: 2 pixels clear on each
+// side and one for the grid line. Views widen columns by it so that no text is cut off.
+int cellTextPixels(const CellStyle& style, const QString& text);
 
 class SheetCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
