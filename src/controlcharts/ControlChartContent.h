@@ -120,7 +120,7 @@ LimitStepSeries limitStepsOf(const PointLimits& limits, std::size_t pointCount, 
 // Loads one chart: lines (each point at its own limits and zone lines), statistic, out-of-limit marks
 // ("* " codes), labels and bounds. The rule tests come afterwards, from the builder.
 ControlChartOutcome FillControlSeries(const ControlChartSpec& spec);
-// The same, taking the spec's sample labels over instead of copying them.
+// The same, taking the sample labels of `spec` over instead of copying them.
 ControlChartOutcome FillControlSeries(ControlChartSpec&& spec);
 
 // The rule tests, the one place the rules run: each point of a loaded chart is tested against its own
