@@ -1,6 +1,7 @@
 // The analyses of variance from the click on their tool to the filled window: a one-way analysis of
 // 1,000,000 rows in 100 levels and a balanced two-way analysis of 10 x 10 cells with 1,000 replicates
 // each. Selection check, the column dialog (answered by script), block read, computation, grid and chart.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "platform/grid/SheetModel.h"
@@ -100,12 +101,5 @@ BENCHMARK(BM_TwowayANOVATenByTen)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

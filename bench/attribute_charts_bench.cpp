@@ -1,6 +1,7 @@
 // The p chart from the click on its tool to the filled window, on 100,000 samples of varying size:
 // selection check, the column dialog and the label dialog (answered by script), two columns read,
 // per-sample limits, grid, step series and charts.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "analysis/SelectionDialogs.h"
@@ -80,12 +81,5 @@ BENCHMARK(BM_PChartVaryingSizes)->Arg(100000)->Unit(benchmark::kMillisecond)->Re
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

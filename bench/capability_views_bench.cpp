@@ -1,6 +1,7 @@
 // The capability analysis from the click on its tool to the filled window, on 100,000 values in one column
 // read as subgroups of 5: selection check, the limits dialog (answered by script), block read,
 // statistics, classes, report grid and chart.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "analysis/RunCpkNpDialogs.h"
@@ -82,12 +83,5 @@ BENCHMARK(BM_CpkResultView)
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Opening the chart property dialog on the upper chart of an x-MR window of 100,000 values: the command,
 // the load from the chart and the modal showing (closed by script at once).
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "chartprops/ChartPropertyForm.h"
@@ -78,11 +79,5 @@ BENCHMARK(BM_ChartPropertyOpenHundredThousand)->Unit(benchmark::kMillisecond)->R
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

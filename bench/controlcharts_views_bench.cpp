@@ -1,5 +1,6 @@
 // The xbar-R chart from the click on its tool to the filled window, on a full 1,000-row by 25-column
 // block: selection check, both dialogs (answered by script), block read, computation, grid and charts.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "platform/grid/SheetModel.h"
@@ -76,12 +77,5 @@ BENCHMARK(BM_XbarRViewFullBlock)
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies(); // the tool clicked has its row only once the families are registered
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

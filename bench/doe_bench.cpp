@@ -1,5 +1,6 @@
 // Two-way design of 20 x 20 levels with 10 replicates: generating the sheet through its dialog, and
 // analysing it from its button to the filled result window.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "doe/DesignDialogs.h"
@@ -140,12 +141,5 @@ BENCHMARK(BM_FactorialAnalysis)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The gage study from the press of the sheet's "Start analysis" button to the filled report window, on
 // a study of 1,000 parts x 10 appraisers x 5 replicates (50,000 readings).
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "gage/GageProcedures.h"
@@ -87,12 +88,5 @@ BENCHMARK(BM_GageStudy)
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

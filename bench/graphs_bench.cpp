@@ -1,5 +1,6 @@
 // The histogram and the box-plot of 1,000,000 values and the Pareto chart of 10,000 items, from the
 // click on the tool to the filled window.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
@@ -99,11 +100,5 @@ BENCHMARK(BM_ParetoTenThousand)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Project save and open of a 1,000 x 25 worksheet with five xbar-R windows made from it (each with its
 // 1,013-row grid and two 1,000-point charts), and the import of a 100,000-row comma-delimited file.
 // Targets: save and open each under 200 ms (median), import under 1 s, the open project under 100 MB.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "platform/grid/SheetModel.h"
@@ -169,12 +170,5 @@ BENCHMARK(BM_CsvImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies(); // Save and Open have their rows only once the families are registered
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Simple linear regression of 1,000,000 pairs (its three windows) and the normality test of 5,000
 // values, from the click on the tool to the filled windows.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
@@ -103,11 +104,5 @@ BENCHMARK(BM_NormalityFiveThousand)->Unit(benchmark::kMillisecond)->Repetitions(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The two-sample t test from the click on its tool to the filled window, on two columns of 1,000,000
 // values: two-column check, the column dialog (answered by script), both columns read, both tests, report.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "platform/grid/SheetModel.h"
@@ -79,12 +80,5 @@ BENCHMARK(BM_TwoSampleTTest)
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // sizes) and on 1,000 rows of 20 to 25 values (varying sizes), each from the click on its tool to the
 // filled window: selection check, both dialogs (answered by script), block read, computation, grid and
 // charts.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "platform/grid/SheetModel.h"
@@ -119,12 +120,5 @@ BENCHMARK(BM_XbarSVaryingSizes)->Arg(1000)->Unit(benchmark::kMillisecond)->Repet
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies(); // the tool clicked has its row only once the families are registered
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }

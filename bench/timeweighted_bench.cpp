@@ -1,6 +1,7 @@
 // The CUSUM, EWMA and moving-average charts from the click on their tool to the filled window, on
 // 100,000 individual values with the sigma estimated; the CV chart (click to window, and its limit
 // search alone) on 1,000 subgroups of five.
+#include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlDataDialog.h"
 #include "analysis/ControlForm.h"
@@ -173,12 +174,5 @@ BENCHMARK(BM_CvLimitSearch)
 
 int main(int argc, char** argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    app::registerAllFamilies(); // the tools clicked have their rows only once the families are registered
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
 }
