@@ -48,6 +48,24 @@ public:
         });
     }
 
+    // A fresh workbench with an xbar-s window on subgroups of 4, 2, 3 and 4 values; its upper or lower
+    // chart, null when no window opened.
+    chart::ChartView* kindsVaryingXbarS(bool upper)
+    {
+        TearDown();
+        SetUp();
+        fill({ { "74.002", "74.011", "73.995", "74.004" }, { "74.008", "73.992", "", "" },
+            { "73.998", "74.006", "74.001", "" }, { "74.012", "73.989", "74.003", "74.000" } });
+        select(1, 1, 4, 4);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarXS");
+        analysis::ControlForm* w = current();
+        if (!w)
+            return nullptr;
+        return upper ? w->ChartOne() : w->ChartTwo();
+    }
+
     // The chart's popup command opens the dialog; step drives it, and it is unloaded if step did no
     void kindsWithDialog(chart::ChartView* view, const std::function<void(ChartPropertyForm&)>& step)
     {
@@ -235,17 +253,8 @@ TEST_F(ChartPropertyKinds, XbarSVaryingSizesLimitAndZoneEditsReachTheSteps)
 {
     for (const bool upper : { true, false }) {
         SCOPED_TRACE(upper ? "upper" : "lower");
-        TearDown();
-        SetUp();
-        fill({ { "74.002", "74.011", "73.995", "74.004" }, { "74.008", "73.992", "", "" },
-            { "73.998", "74.006", "74.001", "" }, { "74.012", "73.989", "74.003", "74.000" } });
-        select(1, 1, 4, 4);
-        estimatedLimits();
-        orderLabels();
-        click("mnuBarXS");
-        analysis::ControlForm* w = current();
-        ASSERT_NE(w, nullptr);
-        chart::ChartView* view = upper ? w->ChartOne() : w->ChartTwo();
+        chart::ChartView* view = kindsVaryingXbarS(upper);
+        ASSERT_NE(view, nullptr);
         chart::ChartModel& m = view->model();
         ASSERT_GE(m.group(2).numSeries(), upper ? 4 : 2);
         const QByteArray before = m.save();
@@ -276,17 +285,8 @@ TEST_F(ChartPropertyKinds, XbarSVaryingSizesLoadTheDrawnSteps)
 {
     for (const bool upper : { true, false }) {
         SCOPED_TRACE(upper ? "upper" : "lower");
-        TearDown();
-        SetUp();
-        fill({ { "74.002", "74.011", "73.995", "74.004" }, { "74.008", "73.992", "", "" },
-            { "73.998", "74.006", "74.001", "" }, { "74.012", "73.989", "74.003", "74.000" } });
-        select(1, 1, 4, 4);
-        estimatedLimits();
-        orderLabels();
-        click("mnuBarXS");
-        analysis::ControlForm* w = current();
-        ASSERT_NE(w, nullptr);
-        chart::ChartView* view = upper ? w->ChartOne() : w->ChartTwo();
+        chart::ChartView* view = kindsVaryingXbarS(upper);
+        ASSERT_NE(view, nullptr);
         chart::ChartModel& m = view->model();
         ASSERT_GE(m.group(2).numSeries(), upper ? 4 : 2);
         // The hidden series and the steps told apart by every part of their lines.
