@@ -294,6 +294,18 @@ void SheetModel::visitNumbers(
     column->second.visitNumbers(std::min(first, last), std::max(first, last), visit);
 }
 
+void SheetModel::visitNumberCells(
+    int col, int first, int last, const std::function<void(int row, double value, bool ownText)>& visit) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    column->second.visit(std::min(first, last), std::max(first, last), [&](int row, const CellRef& cell) {
+        if (cell.numeric)
+            visit(row, cell.value, cell.ownText != nullptr);
+    });
+}
+
 QString SheetModel::displayText(int col, int row) const
 {
     row = canonicalRow(row);

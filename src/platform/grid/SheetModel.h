@@ -60,6 +60,11 @@ public:
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
     void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
+    // The same, telling as well whether the cell keeps a text of its own (a number typed in another form
+    // than the plain text of its value, e.g. "74.010"): such a cell's value is its text's value, while a
+    // cell without one shows, and reads back as, the plain text of its value.
+    void visitNumberCells(
+        int col, int first, int last, const std::function<void(int row, double value, bool ownText)>& visit) const;
     QString displayText(int col, int row) const; // as drawn: cell-type number format applied
     bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
 
