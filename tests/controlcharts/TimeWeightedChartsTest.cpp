@@ -86,23 +86,23 @@ TEST(TwCv, SubgroupCvsAndShortText)
 TEST(TwEwma, WorkedExampleAndLambdaOne)
 {
     const EwmaResult r = computeEwma({ 11, 9, 12, 14 }, 10, 1, 3, 0.2);
-    ASSERT_EQ(r.rows.size(), 4u);
-    EXPECT_DOUBLE_EQ(r.rows[3].z, 11.0944);
-    EXPECT_DOUBLE_EQ(r.rows[1].ucl, 10.76837491);
-    EXPECT_TRUE(r.rows[3].gridMark);
-    EXPECT_FALSE(r.rows[2].gridMark);
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_DOUBLE_EQ(r.z[3], 11.0944);
+    EXPECT_DOUBLE_EQ(r.ucl[1], 10.76837491);
+    EXPECT_TRUE(r.gridMark[3]);
+    EXPECT_FALSE(r.gridMark[2]);
     const EwmaResult one = computeEwma({ 11, 9 }, 10, 1, 3, 1);
-    EXPECT_DOUBLE_EQ(one.rows[1].z, 9);
-    EXPECT_DOUBLE_EQ(one.rows[1].ucl, 13);
+    EXPECT_DOUBLE_EQ(one.z[1], 9);
+    EXPECT_DOUBLE_EQ(one.ucl[1], 13);
 }
 
 TEST(TwCusum, EqualToHIsNotMarked)
 {
     // T 0, sigma 1, k 0, h 2: sums 1, 2, 3.
     const CusumResult r = computeCusum({ 1, 1, 1 }, 0, 1, 2, 0);
-    EXPECT_FALSE(r.rows[1].outUp);
-    EXPECT_TRUE(r.rows[2].outUp);
-    EXPECT_EQ(r.rows[2].nPlus, 3);
+    EXPECT_FALSE(r.outUp[1]);
+    EXPECT_TRUE(r.outUp[2]);
+    EXPECT_EQ(r.nPlus[2], 3);
 }
 
 // The text length read off a number's digits against the length of the text itself, on the values
