@@ -3,6 +3,7 @@
 
 #include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlChartContent.h"
+#include "controlcharts/HalfEvenRounding.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/CoefficientOfVariation.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 double twRound8(double v)
 {
-    return basic::roundHalfEven(v, 8);
+    return roundDecimalsHalfEven(v, 8);
 }
 
 } // namespace
