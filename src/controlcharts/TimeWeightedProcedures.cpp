@@ -85,13 +85,29 @@ std::vector<AxisValueLabel> twSampleLabels(const grid::SheetModel& sheet, const 
     return SampleAxisLabels(k, &texts);
 }
 
-void twValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
+// The labels give their texts to the axis.
+void twValueLabels(chart::Axis& axis, std::vector<AxisValueLabel> labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
     axis.clearValueLabels();
     axis.valueLabels.reserve(labels.size());
-    for (const AxisValueLabel& l : labels)
-        axis.addValueLabel(l.value, l.text);
+    for (AxisValueLabel& l : labels)
+        axis.valueLabels.push_back(chart::ValueLabel { l.value, std::move(l.text) });
+}
+
+// The x values 1..count of series 1, which every series of the group shares.
+std::vector<double> twSampleXs(int count)
+{
+    std::vector<double> xs(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        xs[i] = static_cast<double>(i + 1);
+    return xs;
+}
+
+// A series of count holes: the points not given a value are not drawn.
+std::vector<double> twHoles(int count)
+{
+    return std::vector<double>(static_cast<std::size_t>(std::max(count, 0)), chart::HoleValue);
 }
 
 void twSetRange(chart::ChartModel& c, int axis, const AxisRange& r)
@@ -145,47 +161,63 @@ std::optional<double> twSigma(const shell::SharedState& st, const NumberBlock& b
 // The lower chart of the EWMA and moving-average windows: statistic, centre line, out-of-limit marks,
 // and the stepped limits in chart group 2 against the y2 axis.
 void twLoadStepChart(chart::ChartModel& c, const EwmaResult& r, double target, const QString& yTitle,
-    const std::vector<AxisValueLabel>& sampleLabels, double angle, const std::vector<AxisValueLabel>& y2Labels,
+    std::vector<AxisValueLabel> sampleLabels, double angle, std::vector<AxisValueLabel> y2Labels,
     const QString& header)
 {
     const int k = static_cast<int>(r.rows.size());
+    const auto points = static_cast<std::size_t>(k);
     chart::ChartGroup& g2 = c.group(2);
     g2.setChartType(chart::ChartType::Plot);
     g2.setNumSeries(2);
-    g2.setNumPoints(1, 2 * k);
-    g2.setNumPoints(2, 2 * k);
+    // Each sample owns points 2i - 1 and 2i of the steps, half a sample either side of it.
+    std::vector<double> stepX(2 * points), uclSteps(2 * points), lclSteps(2 * points);
     TwExtent y, y2;
-    for (int i = 1; i <= k; ++i) {
-        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        for (int s = 1; s <= 2; ++s) {
-            g2.setX(s, 2 * i - 1, i - 0.5);
-            g2.setX(s, 2 * i, i + 0.5);
-        }
-        g2.setY(1, 2 * i - 1, row.ucl);
-        g2.setY(1, 2 * i, row.ucl);
-        g2.setY(2, 2 * i - 1, row.lcl);
-        g2.setY(2, 2 * i, row.lcl);
+    for (std::size_t i = 0; i < points; ++i) {
+        const EwmaRow& row = r.rows[i];
+        const double at = static_cast<double>(i + 1);
+        stepX[2 * i] = at - 0.5;
+        stepX[2 * i + 1] = at + 0.5;
+        uclSteps[2 * i] = uclSteps[2 * i + 1] = row.ucl;
+        lclSteps[2 * i] = lclSteps[2 * i + 1] = row.lcl;
         y2.add(row.ucl);
         y2.add(row.lcl);
     }
+    g2.assignY(1, std::move(uclSteps));
+    g2.assignY(2, std::move(lclSteps));
+    g2.assignX(1, stepX);
+    g2.assignX(2, std::move(stepX));
     SetupChartTwo(c, r.rows.back().lcl);
     chart::ChartGroup& g = c.group(1);
-    for (int s = 1; s <= ControlSeriesCount; ++s)
-        g.setNumPoints(s, k);
     chart::Axis& x = c.axis(1);
     x.annotationRotation = angle;
-    twValueLabels(x, sampleLabels);
-    for (int i = 1; i <= k; ++i) {
-        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        g.setX(1, i, i);
-        g.setY(static_cast<int>(ControlSeries::CenterLine), i, target);
-        g.setY(static_cast<int>(ControlSeries::StatPoints), i, row.z);
+    twValueLabels(x, std::move(sampleLabels));
+    std::vector<double> centre(points, target), z(points), marks = twHoles(k);
+    for (std::size_t i = 0; i < points; ++i) {
+        const EwmaRow& row = r.rows[i];
+        z[i] = row.z;
         y.add(target);
         y.add(row.z);
         if (row.chartMark)
-            for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
-                g.setY(static_cast<int>(s), i, row.z);
+            marks[i] = row.z;
     }
+    for (int s = 1; s <= ControlSeriesCount; ++s) {
+        switch (static_cast<ControlSeries>(s)) {
+        case ControlSeries::CenterLine:
+            g.assignY(s, std::move(centre));
+            break;
+        case ControlSeries::StatPoints:
+            g.assignY(s, std::move(z));
+            break;
+        case ControlSeries::OutPoint:
+        case ControlSeries::OutRingOuter:
+        case ControlSeries::OutRingInner:
+            g.assignY(s, marks);
+            break;
+        default:
+            g.assignY(s, twHoles(k));
+        }
+    }
+    g.assignX(1, twSampleXs(k));
     chart::Axis& ya = c.axis(2);
     ya.title = yTitle;
     ya.titleRotation = 2;
@@ -198,7 +230,7 @@ void twLoadStepChart(chart::ChartModel& c, const EwmaResult& r, double target, c
     }
     c.axis(2).isShowing = true;
     c.axis(3).isShowing = true;
-    twValueLabels(c.axis(3), y2Labels);
+    twValueLabels(c.axis(3), std::move(y2Labels));
 
     const ChartAxisBounds b = RescaleChartAxes({ y.range(), y2.range(), static_cast<double>(k) },
         RescaleConfig::XbarChart);
@@ -252,7 +284,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
         return;
     }
     const int m = static_cast<int>(r.rows.size());
-    const std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
+    std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
     const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
 
     main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is starting"));
@@ -303,28 +335,57 @@ void CUSUMView(shell::OrvexMainMDI& main)
     c.group(2).setNumPoints(1, 1);
     chart::Axis& x = c.axis(1);
     x.annotationRotation = st.XLabelAngle;
-    twValueLabels(x, labels);
-    for (int s = 1; s <= 14; ++s)
-        g.setNumPoints(s, m);
+    twValueLabels(x, std::move(labels));
+    // Series 1 and 2 the decision interval, 4 C+ and 10 the negated C-; 7-9 and 12-14 mark the samples
+    // past it; the others stay empty.
+    const auto points = static_cast<std::size_t>(m);
+    std::vector<double> upper(points, r.hd), lower(points, -r.hd), sumUp(points), sumDown(points);
+    std::vector<double> outUp = twHoles(m), outDown = twHoles(m);
     TwExtent ext;
-    for (int i = 1; i <= m; ++i) {
-        const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        g.setX(1, i, i);
-        g.setY(1, i, r.hd);
-        g.setY(2, i, -r.hd);
-        g.setY(4, i, row.cPlus);
-        g.setY(10, i, -row.cMinus);
+    if (m > 0) {
         ext.add(r.hd);
         ext.add(-r.hd);
+    }
+    for (std::size_t i = 0; i < points; ++i) {
+        const CusumRow& row = r.rows[i];
+        sumUp[i] = row.cPlus;
+        sumDown[i] = -row.cMinus;
         ext.add(row.cPlus);
         ext.add(-row.cMinus);
         if (row.outUp)
-            for (int s : { 7, 8, 9 })
-                g.setY(s, i, row.cPlus);
+            outUp[i] = row.cPlus;
         if (row.outDown)
-            for (int s : { 12, 13, 14 })
-                g.setY(s, i, -row.cMinus);
+            outDown[i] = -row.cMinus;
     }
+    for (int s = 1; s <= 14; ++s) {
+        switch (s) {
+        case 1:
+            g.assignY(s, std::move(upper));
+            break;
+        case 2:
+            g.assignY(s, std::move(lower));
+            break;
+        case 4:
+            g.assignY(s, std::move(sumUp));
+            break;
+        case 10:
+            g.assignY(s, std::move(sumDown));
+            break;
+        case 7:
+        case 8:
+        case 9:
+            g.assignY(s, outUp);
+            break;
+        case 12:
+        case 13:
+        case 14:
+            g.assignY(s, outDown);
+            break;
+        default:
+            g.assignY(s, twHoles(m));
+        }
+    }
+    g.assignX(1, twSampleXs(m));
     {
         chart::SeriesStyle& s10 = g.style(10);
         s10.line.pattern = chart::LinePattern::Solid;
@@ -376,11 +437,11 @@ void CUSUMView(shell::OrvexMainMDI& main)
     }
     c.axis(2).isShowing = true;
     c.axis(3).isShowing = true;
-    twValueLabels(c.axis(2), yLabels);
+    twValueLabels(c.axis(2), std::move(yLabels));
     std::vector<AxisValueLabel> hLabels { { r.hd, QStringLiteral("H= ") + twNum(r.hd) } };
     if (r.hd != 0)
         hLabels.push_back({ -r.hd, QStringLiteral("H= ") + twNum(r.hd) });
-    twValueLabels(c.axis(3), hLabels);
+    twValueLabels(c.axis(3), std::move(hLabels));
 
     form->showFilled();
     main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is completed"));
@@ -480,7 +541,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
             + twNum(sigmaShown) + QStringLiteral(" , Lamda : ") + twNum(lambda) + QStringLiteral(")");
     }
     twLoadStepChart(form->ChartTwo()->model(), r, target, movingAverage ? QStringLiteral("MA") : QStringLiteral("EWMA"),
-        twSampleLabels(sheet, st, k), st.XLabelAngle, y2Labels, header);
+        twSampleLabels(sheet, st, k), st.XLabelAngle, std::move(y2Labels), header);
 
     form->showFilled();
     main.AppendSessionLog(movingAverage ? QStringLiteral("MA control chart generation is completed")
