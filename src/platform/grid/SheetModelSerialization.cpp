@@ -401,12 +401,17 @@ private:
     std::vector<Entry> entries_;
     std::vector<char16_t> text_;
 
+    // A format element asks for some forty names among its attributes: lengths and first letters are
+    // compared before whole names.
     const Entry* find(QLatin1StringView name, QLatin1StringView suffix) const
     {
         const qsizetype size = name.size() + suffix.size();
+        const char first = name.isEmpty() ? '\0' : *name.data();
         for (const Entry& e : entries_) {
-            if (e.name.size() == size && std::memcmp(e.name.data(), name.data(), size_t(name.size())) == 0
-                && std::memcmp(e.name.data() + name.size(), suffix.data(), size_t(suffix.size())) == 0)
+            if (e.name.size() != size || (size > 0 && *e.name.data() != first))
+                continue;
+            if (std::equal(name.begin(), name.end(), e.name.begin())
+                && std::equal(suffix.begin(), suffix.end(), e.name.begin() + name.size()))
                 return &e;
         }
         return nullptr;
