@@ -216,6 +216,11 @@ public:
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);
+    // The XML readers load can use: the sheet's own reader for files in the form save writes, with
+    // QXmlStreamReader for every other input (Any, what load does); or one of them alone, so that tests
+    // can compare them (Own refuses whatever it would hand on).
+    enum class XmlReader { Any, Stream, Own };
+    bool loadWith(XmlReader reader, const QByteArray& bytes, QString* error = nullptr);
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);
