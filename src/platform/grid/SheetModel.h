@@ -106,6 +106,11 @@ public:
     QMap<int, double> customRowHeights() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
+    // Marks of the row layout (row count, heights, hidden rows) and of the column layout (column count,
+    // widths, hidden columns): a new value on every change of that part, never one seen before, so a
+    // view re-reads only what moved.
+    quint64 rowLayoutStamp() const;
+    quint64 colLayoutStamp() const;
     // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
     // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
     // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.
