@@ -1,12 +1,14 @@
 // The p, u, c and np chart computations.
 #include "controlcharts/AttributeCharts.h"
 
+#include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/PChartLimits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace controlcharts {
 
@@ -14,7 +16,7 @@ namespace {
 
 double attrRound(double x, int decimals)
 {
-    return basic::roundHalfEven(x, decimals);
+    return roundDecimalsHalfEven(x, decimals);
 }
 
 bool attrFinite(const ControlLimitSet& l)
@@ -34,15 +36,33 @@ std::vector<AxisValueLabel> attrSampleLabels(int k, const std::optional<QStringL
     return SampleAxisLabels(k, texts ? &*texts : nullptr);
 }
 
-// The range of every value a chart group holds, holes left out.
-void attrWiden(std::optional<AxisRange>& range, double v)
+// The range of every value a chart group holds, holes left out (every value is finite here).
+void attrWiden(std::optional<AxisRange>& range, const SeriesValues& values)
 {
-    if (v == NoPointValue)
+    double lo = 0, hi = 0;
+    if (!values.valueRange(lo, hi))
         return;
     if (!range)
-        range = AxisRange { v, v };
-    range->min = std::min(range->min, v);
-    range->max = std::max(range->max, v);
+        range = AxisRange { lo, hi };
+    range->min = std::min(range->min, lo);
+    range->max = std::max(range->max, hi);
+}
+
+void attrWiden(std::optional<AxisRange>& range, const std::vector<double>& values)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const double v : values) {
+        if (v == NoPointValue)
+            continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (lo > hi)
+        return;
+    if (!range)
+        range = AxisRange { lo, hi };
+    range->min = std::min(range->min, lo);
+    range->max = std::max(range->max, hi);
 }
 
 // A marker drawn on the very edge of the plot is cut in half: when a point of the statistic lies within
@@ -132,11 +152,9 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
     // spans the steps, half a sample beyond the first and the last point.
     std::optional<AxisRange> yData, y2Data;
     for (const auto& s : c.series)
-        for (double v : s)
-            attrWiden(yData, v);
+        attrWiden(yData, s);
     for (const auto& s : steps.y)
-        for (double v : s)
-            attrWiden(y2Data, v);
+        attrWiden(y2Data, s);
     RescaleInput range;
     range.yData = yData.value_or(AxisRange {});
     range.y2Data = y2Data;

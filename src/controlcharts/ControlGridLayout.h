@@ -12,6 +12,8 @@
 
 namespace controlcharts {
 
+class PointCodes;
+
 // Tag text of a control-chart window is the number of its kind.
 enum class ControlWindowKind { TwoCharts = 5, ChartOneAndGrid = 6, ChartTwoAndGrid = 7 };
 
@@ -106,6 +108,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
 
 // The code cells that hold something: "* " cells left-aligned and red, rule letters alone unformatted.
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes);
+void writeCodes(ControlGridContent& grid, ChartBlock block, const PointCodes& codes);
 } // namespace ControlGridLayout
 
 // The thirteen legend rows (row n + 1 empty) with the given title.

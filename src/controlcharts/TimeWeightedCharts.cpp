@@ -3,11 +3,14 @@
 
 #include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlChartContent.h"
+#include "controlcharts/HalfEvenRounding.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/CoefficientOfVariation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace controlcharts {
 
@@ -15,7 +18,7 @@ namespace {
 
 double twRound8(double v)
 {
-    return basic::roundHalfEven(v, 8);
+    return roundDecimalsHalfEven(v, 8);
 }
 
 } // namespace
@@ -79,25 +82,36 @@ SigmaEstimate EstimateProcessSigma(const NumberBlock& b)
     return e;
 }
 
-CusumResult computeCusum(const std::vector<double>& means, double target, double sigma, double h, double k)
+namespace {
+
+void twReserve(std::size_t n, std::initializer_list<std::vector<double>*> columns)
+{
+    for (std::vector<double>* c : columns)
+        c->reserve(n);
+}
+
+} // namespace
+
+CusumResult computeCusum(std::vector<double> means, double target, double sigma, double h, double k)
 {
     CusumResult res;
     res.hd = twRound8(sigma * h);
-    res.rows.reserve(means.size());
+    const std::size_t n = means.size();
+    twReserve(n, { &res.u, &res.l, &res.cPlus, &res.cMinus, &res.nPlus, &res.nMinus });
+    res.outUp.reserve(n);
+    res.outDown.reserve(n);
     double cp = 0, cm = 0;
     int np = 0, nm = 0;
-    for (double x : means) {
-        CusumRow row;
-        row.x = x;
-        row.u = twRound8(x - (target + k * sigma));
-        row.l = twRound8((target - k * sigma) - x);
+    for (const double x : means) {
+        const double u = twRound8(x - (target + k * sigma));
+        const double l = twRound8((target - k * sigma) - x);
         // The previous sums are those the grid shows.
-        const double up = shownValue(cp + row.u);
-        const double down = shownValue(cm + row.l);
+        const double up = shownValue(cp + u);
+        const double down = shownValue(cm + l);
         // An overflowed sum would go on as inf or, less inf, as NaN, which the tests below read as 0.
         if (!std::isfinite(res.hd) || !std::isfinite(x) || !std::isfinite(up) || !std::isfinite(down)) {
             res.finite = false;
-            return res;
+            break;
         }
         if (up > 0) {
             cp = up;
@@ -113,28 +127,32 @@ CusumResult computeCusum(const std::vector<double>& means, double target, double
             cm = 0;
             nm = 0;
         }
-        row.cPlus = cp;
-        row.cMinus = cm;
-        row.nPlus = np;
-        row.nMinus = nm;
-        row.outUp = cp > res.hd;
-        row.outDown = cm > res.hd;
-        res.rows.push_back(row);
+        res.u.push_back(u);
+        res.l.push_back(l);
+        res.cPlus.push_back(cp);
+        res.cMinus.push_back(cm);
+        res.nPlus.push_back(np);
+        res.nMinus.push_back(nm);
+        res.outUp.push_back(cp > res.hd);
+        res.outDown.push_back(cm > res.hd);
     }
+    means.resize(res.cPlus.size());
+    res.x = std::move(means);
     return res;
 }
 
 EwmaResult computeEwma(const std::vector<double>& means, double target, double sigma, double l, double lambda)
 {
     EwmaResult res;
-    res.rows.reserve(means.size());
+    const std::size_t n = means.size();
+    twReserve(n, { &res.x, &res.z, &res.ucl, &res.lcl });
+    res.gridMark.reserve(n);
+    res.chartMark.reserve(n);
     double z = target;
     const double factor = lambda / (2 - lambda);
-    for (std::size_t i = 0; i < means.size(); ++i) {
-        EwmaRow row;
-        row.x = shownValue(means[i]);
-        z = twRound8(lambda * row.x + (1 - lambda) * z);
-        row.z = z;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = shownValue(means[i]);
+        z = twRound8(lambda * x + (1 - lambda) * z);
         const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
         const double ucl = target + l * sigma * w;
         const double lcl = target - l * sigma * w;
@@ -142,11 +160,14 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
             res.finite = false;
             return res;
         }
-        row.ucl = twRound8(ucl);
-        row.lcl = twRound8(lcl);
-        row.gridMark = z > ucl || z < lcl;
-        row.chartMark = z > row.ucl || z < row.lcl;
-        res.rows.push_back(row);
+        const double uclShown = twRound8(ucl);
+        const double lclShown = twRound8(lcl);
+        res.x.push_back(x);
+        res.z.push_back(z);
+        res.ucl.push_back(uclShown);
+        res.lcl.push_back(lclShown);
+        res.gridMark.push_back(z > ucl || z < lcl);
+        res.chartMark.push_back(z > uclShown || z < lclShown);
     }
     return res;
 }
@@ -154,12 +175,15 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
 EwmaResult computeMovingAverage(const std::vector<double>& means, double target, double sigma, int span)
 {
     EwmaResult res;
-    res.rows.reserve(means.size());
-    std::vector<double> x(means.size());
-    for (std::size_t i = 0; i < means.size(); ++i)
+    const std::size_t n = means.size();
+    twReserve(n, { &res.z, &res.ucl, &res.lcl });
+    res.gridMark.reserve(n);
+    res.chartMark.reserve(n);
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
         x[i] = shownValue(means[i]);
     double window = 0;
-    for (std::size_t i = 0; i < means.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const int m = std::min(static_cast<int>(i) + 1, span);
         // A running sum drifts over long series; the window is summed afresh for short spans.
         if (m <= 64) {
@@ -171,22 +195,24 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
             if (static_cast<int>(i) + 1 > span)
                 window -= x[i - static_cast<std::size_t>(span)];
         }
-        EwmaRow row;
-        row.x = x[i];
-        row.z = twRound8(window / m);
+        const double z = twRound8(window / m);
         const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
         const double ucl = target + half;
         const double lcl = target - half;
-        if (!std::isfinite(row.z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
+        if (!std::isfinite(z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
             res.finite = false;
-            return res;
+            break;
         }
-        row.ucl = twRound8(ucl);
-        row.lcl = twRound8(lcl);
-        row.gridMark = row.z > ucl || row.z < lcl;
-        row.chartMark = row.z > row.ucl || row.z < row.lcl;
-        res.rows.push_back(row);
+        const double uclShown = twRound8(ucl);
+        const double lclShown = twRound8(lcl);
+        res.z.push_back(z);
+        res.ucl.push_back(uclShown);
+        res.lcl.push_back(lclShown);
+        res.gridMark.push_back(z > ucl || z < lcl);
+        res.chartMark.push_back(z > uclShown || z < lclShown);
     }
+    x.resize(res.z.size());
+    res.x = std::move(x);
     return res;
 }
 

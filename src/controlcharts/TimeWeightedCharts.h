@@ -33,33 +33,29 @@ SigmaEstimate EstimateProcessSigma(const NumberBlock& block);
 // The standard deviation of the values, two-pass, 0 exactly when they are all equal.
 double sampleStdDev(const double* values, int count);
 
-// Tabular CUSUM.
-struct CusumRow {
-    double x = 0, u = 0, l = 0, cPlus = 0, cMinus = 0;
-    int nPlus = 0, nMinus = 0;
-    bool outUp = false, outDown = false;
-};
+// Tabular CUSUM, one column per quantity: entry i belongs to sample i + 1. The columns go to the
+// grid and the chart whole.
 struct CusumResult {
     double hd = 0;
-    std::vector<CusumRow> rows;
-    bool finite = true; // false: a value, sum or H left the range of a double (rows stop there)
+    std::vector<double> x, u, l, cPlus, cMinus;
+    std::vector<double> nPlus, nMinus; // run lengths, whole numbers
+    std::vector<char> outUp, outDown; // the sum is past H
+    bool finite = true; // false: a value, sum or H left the range of a double (columns stop there)
+    int size() const { return static_cast<int>(cPlus.size()); }
 };
-CusumResult computeCusum(const std::vector<double>& means, double target, double sigma, double h, double k);
+CusumResult computeCusum(std::vector<double> means, double target, double sigma, double h, double k);
 
-// EWMA with per-sample limits.
-struct EwmaRow {
-    double x = 0, z = 0, ucl = 0, lcl = 0; // z, ucl, lcl as the grid shows them (8 decimals)
-    bool gridMark = false; // the shown z against the unrounded limits
-    bool chartMark = false; // everything as shown
-};
+// EWMA with per-sample limits, one column per quantity.
 struct EwmaResult {
-    std::vector<EwmaRow> rows;
+    std::vector<double> x, z, ucl, lcl; // z, ucl, lcl as the grid shows them (8 decimals)
+    std::vector<char> gridMark; // the shown z against the unrounded limits
+    std::vector<char> chartMark; // everything as shown
     bool finite = true; // false: a limit or statistic left the range of a double
+    int size() const { return static_cast<int>(z.size()); }
 };
 EwmaResult computeEwma(const std::vector<double>& means, double target, double sigma, double l, double lambda);
 
 // Moving average of span w.
-using MovingAverageRow = EwmaRow;
 EwmaResult computeMovingAverage(const std::vector<double>& means, double target, double sigma, int span);
 
 // The CV chart's subgroup CVs (rounded to 6 decimals); empty optional for a subgroup whose mean is 0.

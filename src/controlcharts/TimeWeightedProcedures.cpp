@@ -85,13 +85,43 @@ std::vector<AxisValueLabel> twSampleLabels(const grid::SheetModel& sheet, const 
     return SampleAxisLabels(k, &texts);
 }
 
-void twValueLabels(chart::Axis& axis, const std::vector<AxisValueLabel>& labels)
+// The labels give their texts to the axis.
+void twValueLabels(chart::Axis& axis, std::vector<AxisValueLabel> labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
     axis.clearValueLabels();
     axis.valueLabels.reserve(labels.size());
-    for (const AxisValueLabel& l : labels)
-        axis.addValueLabel(l.value, l.text);
+    for (AxisValueLabel& l : labels)
+        axis.valueLabels.push_back(chart::ValueLabel { l.value, std::move(l.text) });
+}
+
+// The x values 1..count of series 1, which every series of the group shares.
+std::vector<double> twSampleXs(int count)
+{
+    std::vector<double> xs(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        xs[i] = static_cast<double>(i + 1);
+    return xs;
+}
+
+// The values of the grid's number run in column col, taken back once the grid is written (the run
+// is left empty); count values of a run that repeats one value.
+std::vector<double> twTakeColumn(ControlGridContent& grid, int col, int count)
+{
+    for (NumberRun& run : grid.numbers) {
+        if (run.col != col)
+            continue;
+        if (run.values.size() == 1)
+            return std::vector<double>(static_cast<std::size_t>(std::max(count, 0)), run.values.front());
+        return std::move(run.values);
+    }
+    return {};
+}
+
+// A series of count holes: the points not given a value are not drawn.
+std::vector<double> twHoles(int count)
+{
+    return std::vector<double>(static_cast<std::size_t>(std::max(count, 0)), chart::HoleValue);
 }
 
 void twSetRange(chart::ChartModel& c, int axis, const AxisRange& r)
@@ -144,48 +174,63 @@ std::optional<double> twSigma(const shell::SharedState& st, const NumberBlock& b
 
 // The lower chart of the EWMA and moving-average windows: statistic, centre line, out-of-limit marks,
 // and the stepped limits in chart group 2 against the y2 axis.
-void twLoadStepChart(chart::ChartModel& c, const EwmaResult& r, double target, const QString& yTitle,
-    const std::vector<AxisValueLabel>& sampleLabels, double angle, const std::vector<AxisValueLabel>& y2Labels,
+void twLoadStepChart(chart::ChartModel& c, EwmaResult& r, double target, const QString& yTitle,
+    std::vector<AxisValueLabel> sampleLabels, double angle, std::vector<AxisValueLabel> y2Labels,
     const QString& header)
 {
-    const int k = static_cast<int>(r.rows.size());
+    const int k = r.size();
+    const auto points = static_cast<std::size_t>(k);
     chart::ChartGroup& g2 = c.group(2);
     g2.setChartType(chart::ChartType::Plot);
     g2.setNumSeries(2);
-    g2.setNumPoints(1, 2 * k);
-    g2.setNumPoints(2, 2 * k);
+    // Each sample owns points 2i - 1 and 2i of the steps, half a sample either side of it.
+    std::vector<double> stepX(2 * points), uclSteps(2 * points), lclSteps(2 * points);
     TwExtent y, y2;
-    for (int i = 1; i <= k; ++i) {
-        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        for (int s = 1; s <= 2; ++s) {
-            g2.setX(s, 2 * i - 1, i - 0.5);
-            g2.setX(s, 2 * i, i + 0.5);
-        }
-        g2.setY(1, 2 * i - 1, row.ucl);
-        g2.setY(1, 2 * i, row.ucl);
-        g2.setY(2, 2 * i - 1, row.lcl);
-        g2.setY(2, 2 * i, row.lcl);
-        y2.add(row.ucl);
-        y2.add(row.lcl);
+    for (std::size_t i = 0; i < points; ++i) {
+        const double at = static_cast<double>(i + 1);
+        stepX[2 * i] = at - 0.5;
+        stepX[2 * i + 1] = at + 0.5;
+        uclSteps[2 * i] = uclSteps[2 * i + 1] = r.ucl[i];
+        lclSteps[2 * i] = lclSteps[2 * i + 1] = r.lcl[i];
+        y2.add(r.ucl[i]);
+        y2.add(r.lcl[i]);
     }
-    SetupChartTwo(c, r.rows.back().lcl);
+    g2.assignY(1, std::move(uclSteps));
+    g2.assignY(2, std::move(lclSteps));
+    g2.assignX(1, stepX);
+    g2.assignX(2, std::move(stepX));
+    SetupChartTwo(c, r.lcl.back());
     chart::ChartGroup& g = c.group(1);
-    for (int s = 1; s <= ControlSeriesCount; ++s)
-        g.setNumPoints(s, k);
     chart::Axis& x = c.axis(1);
     x.annotationRotation = angle;
-    twValueLabels(x, sampleLabels);
-    for (int i = 1; i <= k; ++i) {
-        const EwmaRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        g.setX(1, i, i);
-        g.setY(static_cast<int>(ControlSeries::CenterLine), i, target);
-        g.setY(static_cast<int>(ControlSeries::StatPoints), i, row.z);
+    twValueLabels(x, std::move(sampleLabels));
+    std::vector<double> marks = twHoles(k);
+    for (std::size_t i = 0; i < points; ++i) {
         y.add(target);
-        y.add(row.z);
-        if (row.chartMark)
-            for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
-                g.setY(static_cast<int>(s), i, row.z);
+        y.add(r.z[i]);
+        if (r.chartMark[i])
+            marks[i] = r.z[i];
     }
+    for (int s = 1; s <= ControlSeriesCount; ++s) {
+        switch (static_cast<ControlSeries>(s)) {
+        case ControlSeries::CenterLine:
+            g.assignY(s, std::vector<double>(points, target));
+            break;
+        case ControlSeries::StatPoints:
+            g.assignY(s, std::move(r.z));
+            break;
+        case ControlSeries::OutPoint:
+        case ControlSeries::OutRingOuter:
+            g.assignY(s, marks);
+            break;
+        case ControlSeries::OutRingInner:
+            g.assignY(s, std::move(marks));
+            break;
+        default:
+            g.assignY(s, twHoles(k));
+        }
+    }
+    g.assignX(1, twSampleXs(k));
     chart::Axis& ya = c.axis(2);
     ya.title = yTitle;
     ya.titleRotation = 2;
@@ -198,7 +243,7 @@ void twLoadStepChart(chart::ChartModel& c, const EwmaResult& r, double target, c
     }
     c.axis(2).isShowing = true;
     c.axis(3).isShowing = true;
-    twValueLabels(c.axis(3), y2Labels);
+    twValueLabels(c.axis(3), std::move(y2Labels));
 
     const ChartAxisBounds b = RescaleChartAxes({ y.range(), y2.range(), static_cast<double>(k) },
         RescaleConfig::XbarChart);
@@ -245,14 +290,14 @@ void CUSUMView(shell::OrvexMainMDI& main)
     if (!sigma)
         return;
     const double target = st.DialogValue1;
-    const CusumResult r = computeCusum(block->rowMeans(), target, *sigma, st.DialogValue3, st.DialogValue4);
+    CusumResult r = computeCusum(block->rowMeans(), target, *sigma, st.DialogValue3, st.DialogValue4);
     // Sums past the range of a double would show as "Infinity" and draw nothing.
     if (!r.finite) {
         warnData(twValidData);
         return;
     }
-    const int m = static_cast<int>(r.rows.size());
-    const std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
+    const int m = r.size();
+    std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
     const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
 
     main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is starting"));
@@ -266,33 +311,42 @@ void CUSUMView(shell::OrvexMainMDI& main)
     grid.captionFirstCol = 1;
     grid.captions = { "X", "C+", "N+", "C-", "N-", "H", "Out-of-control" };
     grid.hiddenColumns = { 8, 9 };
-    const auto rows = static_cast<std::size_t>(m);
-    std::vector<double> xs(rows), cPlus(rows), nPlus(rows), cMinus(rows), nMinus(rows), us(rows), ls(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const CusumRow& row = r.rows[i];
-        xs[i] = row.x;
-        cPlus[i] = row.cPlus;
-        nPlus[i] = row.nPlus;
-        cMinus[i] = row.cMinus;
-        nMinus[i] = row.nMinus;
-        us[i] = row.u;
-        ls[i] = row.l;
-        if (row.outUp || row.outDown) {
+    // The chart's extent and marks are read off the sums before the grid takes its columns.
+    const auto points = static_cast<std::size_t>(m);
+    std::vector<double> outUp = twHoles(m), outDown = twHoles(m);
+    TwExtent ext;
+    if (m > 0) {
+        ext.add(r.hd);
+        ext.add(-r.hd);
+    }
+    for (std::size_t i = 0; i < points; ++i) {
+        ext.add(r.cPlus[i]);
+        ext.add(-r.cMinus[i]);
+        if (r.outUp[i])
+            outUp[i] = r.cPlus[i];
+        if (r.outDown[i])
+            outDown[i] = -r.cMinus[i];
+        if (r.outUp[i] || r.outDown[i]) {
             const int at = static_cast<int>(i) + 1;
             grid.cells.push_back(twMarkCell(7, at));
             fill.boldCells.push_back({ 7, at });
         }
     }
-    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(xs));
-    ControlGridLayout::writeNumbers(grid, 2, 1, std::move(cPlus));
-    ControlGridLayout::writeNumbers(grid, 3, 1, std::move(nPlus));
-    ControlGridLayout::writeNumbers(grid, 4, 1, std::move(cMinus));
-    ControlGridLayout::writeNumbers(grid, 5, 1, std::move(nMinus));
+    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(r.x));
+    ControlGridLayout::writeNumbers(grid, 2, 1, std::move(r.cPlus));
+    ControlGridLayout::writeNumbers(grid, 3, 1, std::move(r.nPlus));
+    ControlGridLayout::writeNumbers(grid, 4, 1, std::move(r.cMinus));
+    ControlGridLayout::writeNumbers(grid, 5, 1, std::move(r.nMinus));
     ControlGridLayout::writeRepeated(grid, 6, 1, m, r.hd);
-    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(us));
-    ControlGridLayout::writeNumbers(grid, 9, 1, std::move(ls));
+    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(r.u));
+    ControlGridLayout::writeNumbers(grid, 9, 1, std::move(r.l));
     fill.widths = { { 0, 6 }, { 1, 15 }, { 2, 15 }, { 3, 15 }, { 4, 15 }, { 5, 15 }, { 6, 15 }, { 7, 13 } };
     fillTimeWeightedGrid(*form, fill);
+    // The grid is written: its C+ and C- columns become the chart's series.
+    std::vector<double> sumUp = twTakeColumn(grid, 2, m);
+    std::vector<double> sumDown = twTakeColumn(grid, 4, m);
+    for (double& v : sumDown)
+        v = -v;
 
     chart::ChartModel& c = form->ChartOne()->model();
     const QString caption = form->caption();
@@ -303,28 +357,42 @@ void CUSUMView(shell::OrvexMainMDI& main)
     c.group(2).setNumPoints(1, 1);
     chart::Axis& x = c.axis(1);
     x.annotationRotation = st.XLabelAngle;
-    twValueLabels(x, labels);
-    for (int s = 1; s <= 14; ++s)
-        g.setNumPoints(s, m);
-    TwExtent ext;
-    for (int i = 1; i <= m; ++i) {
-        const CusumRow& row = r.rows[static_cast<std::size_t>(i - 1)];
-        g.setX(1, i, i);
-        g.setY(1, i, r.hd);
-        g.setY(2, i, -r.hd);
-        g.setY(4, i, row.cPlus);
-        g.setY(10, i, -row.cMinus);
-        ext.add(r.hd);
-        ext.add(-r.hd);
-        ext.add(row.cPlus);
-        ext.add(-row.cMinus);
-        if (row.outUp)
-            for (int s : { 7, 8, 9 })
-                g.setY(s, i, row.cPlus);
-        if (row.outDown)
-            for (int s : { 12, 13, 14 })
-                g.setY(s, i, -row.cMinus);
+    twValueLabels(x, std::move(labels));
+    // Series 1 and 2 the decision interval, 4 C+ and 10 the negated C-; 7-9 and 12-14 mark the samples
+    // past it; the others stay empty.
+    for (int s = 1; s <= 14; ++s) {
+        switch (s) {
+        case 1:
+            g.assignY(s, std::vector<double>(points, r.hd));
+            break;
+        case 2:
+            g.assignY(s, std::vector<double>(points, -r.hd));
+            break;
+        case 4:
+            g.assignY(s, std::move(sumUp));
+            break;
+        case 10:
+            g.assignY(s, std::move(sumDown));
+            break;
+        case 7:
+        case 8:
+            g.assignY(s, outUp);
+            break;
+        case 9:
+            g.assignY(s, std::move(outUp));
+            break;
+        case 12:
+        case 13:
+            g.assignY(s, outDown);
+            break;
+        case 14:
+            g.assignY(s, std::move(outDown));
+            break;
+        default:
+            g.assignY(s, twHoles(m));
+        }
     }
+    g.assignX(1, twSampleXs(m));
     {
         chart::SeriesStyle& s10 = g.style(10);
         s10.line.pattern = chart::LinePattern::Solid;
@@ -376,11 +444,11 @@ void CUSUMView(shell::OrvexMainMDI& main)
     }
     c.axis(2).isShowing = true;
     c.axis(3).isShowing = true;
-    twValueLabels(c.axis(2), yLabels);
+    twValueLabels(c.axis(2), std::move(yLabels));
     std::vector<AxisValueLabel> hLabels { { r.hd, QStringLiteral("H= ") + twNum(r.hd) } };
     if (r.hd != 0)
         hLabels.push_back({ -r.hd, QStringLiteral("H= ") + twNum(r.hd) });
-    twValueLabels(c.axis(3), hLabels);
+    twValueLabels(c.axis(3), std::move(hLabels));
 
     form->showFilled();
     main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is completed"));
@@ -417,7 +485,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
         return;
     const std::vector<double> means = block->rowMeans();
     const int span = movingAverage ? static_cast<int>(st.DialogValue4) : 0;
-    const EwmaResult r = movingAverage ? computeMovingAverage(means, target, *sigma, span)
+    EwmaResult r = movingAverage ? computeMovingAverage(means, target, *sigma, span)
                                        : computeEwma(means, target, *sigma, st.DialogValue3, lambda);
     const QString startLine = movingAverage ? QStringLiteral("MA control chart generation is starting")
                                             : QStringLiteral("EWMA control chart generation is starting");
@@ -425,7 +493,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
         warnData(twValidData);
         return;
     }
-    const int k = static_cast<int>(r.rows.size());
+    const int k = r.size();
     main.AppendSessionLog(startLine);
     analysis::ControlForm* form = analysis::ControlForm::create(main,
         movingAverage ? QStringLiteral("mnuMA") : QStringLiteral("mnuEWMA"),
@@ -443,35 +511,32 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
     grid.captionFirstCol = 6;
     grid.captions = { "X", movingAverage ? "MA" : "Z", "UCL", "CL", "LCL", "Out-of-control" };
     grid.hiddenColumns = { 1, 2, 3, 4, 5 };
-    const auto rows = static_cast<std::size_t>(k);
-    std::vector<double> xs(rows), zs(rows), ucls(rows), lcls(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const EwmaRow& row = r.rows[i];
-        xs[i] = row.x;
-        zs[i] = row.z;
-        ucls[i] = row.ucl;
-        lcls[i] = row.lcl;
-        if (row.gridMark) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(k); ++i) {
+        if (r.gridMark[i]) {
             const int at = static_cast<int>(i) + 1;
             grid.cells.push_back(twMarkCell(11, at));
             if (!movingAverage)
                 fill.boldCells.push_back({ 11, at });
         }
     }
-    ControlGridLayout::writeNumbers(grid, 6, 1, std::move(xs));
-    ControlGridLayout::writeNumbers(grid, 7, 1, std::move(zs));
-    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(ucls));
+    ControlGridLayout::writeNumbers(grid, 6, 1, std::move(r.x));
+    ControlGridLayout::writeNumbers(grid, 7, 1, std::move(r.z));
+    ControlGridLayout::writeNumbers(grid, 8, 1, std::move(r.ucl));
     ControlGridLayout::writeRepeated(grid, 9, 1, k, target);
-    ControlGridLayout::writeNumbers(grid, 10, 1, std::move(lcls));
+    ControlGridLayout::writeNumbers(grid, 10, 1, std::move(r.lcl));
     fill.widths = { { 0, 6 }, { 6, 13 }, { 7, 13 }, { 8, 15 }, { 9, 13 }, { 10, 15 }, { 11, 13 } };
     fillTimeWeightedGrid(*form, fill);
+    // The grid is written: the chart takes its statistic and limit columns.
+    r.z = twTakeColumn(grid, 7, k);
+    r.ucl = twTakeColumn(grid, 8, k);
+    r.lcl = twTakeColumn(grid, 10, k);
 
-    const EwmaRow& last = r.rows.back();
+    const double lastUcl = r.ucl.back(), lastLcl = r.lcl.back();
     std::vector<AxisValueLabel> y2Labels;
     QString header = form->caption();
     if (movingAverage) {
-        y2Labels = { { last.ucl, QStringLiteral("UCL= ") + twNum(basic::roundHalfEven(last.ucl, 6)) },
-            { last.lcl, QStringLiteral("LCL= ") + twNum(basic::roundHalfEven(last.lcl, 6)) },
+        y2Labels = { { lastUcl, QStringLiteral("UCL= ") + twNum(basic::roundHalfEven(lastUcl, 6)) },
+            { lastLcl, QStringLiteral("LCL= ") + twNum(basic::roundHalfEven(lastLcl, 6)) },
             { target, QStringLiteral("CL= ") + twNum(basic::roundHalfEven(target, 6)) } };
     } else {
         y2Labels = { { target, QStringLiteral("CL= ") + twNum(basic::roundHalfEven(target, 6)) } };
@@ -480,7 +545,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
             + twNum(sigmaShown) + QStringLiteral(" , Lamda : ") + twNum(lambda) + QStringLiteral(")");
     }
     twLoadStepChart(form->ChartTwo()->model(), r, target, movingAverage ? QStringLiteral("MA") : QStringLiteral("EWMA"),
-        twSampleLabels(sheet, st, k), st.XLabelAngle, y2Labels, header);
+        twSampleLabels(sheet, st, k), st.XLabelAngle, std::move(y2Labels), header);
 
     form->showFilled();
     main.AppendSessionLog(movingAverage ? QStringLiteral("MA control chart generation is completed")

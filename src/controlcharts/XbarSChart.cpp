@@ -111,7 +111,7 @@ void xbarSStepLimits(ControlChartOutcome& o, const PointLimits& limits, bool zon
     ControlChartContent& c = o.chart;
     for (ControlSeries s : { ControlSeries::UclLine, ControlSeries::LclLine, ControlSeries::UpperZoneLine,
              ControlSeries::LowerZoneLine })
-        std::fill(c.y(s).begin(), c.y(s).end(), NoPointValue);
+        c.y(s).fill(NoPointValue);
     const auto k = static_cast<std::size_t>(c.pointCount);
     LimitStepSeries steps = limitStepsOf(limits, k, zoneSteps);
 

@@ -34,10 +34,9 @@ void forEachHeight(int n, const std::function<void(int, double)>& put);
 void setUpAxis(chart::ChartModel& model);
 }  // namespace NormalPlotScale
 
-// Series 1 the points (ascending values), series 2 the fitted line through the 1 %, 50 % and 99 %
-// points of the normal distribution with mean m and standard deviation s; x values shared through
-// series 1 at points n + 1..n + 3.
-void fillNormalPlot(chart::ChartModel& model, const std::vector<double>& ascending, double m, double s,
+// Series 1 the points (ascending values, taken over), series 2 the fitted line through the 1 %, 50 % and
+// 99 % points of the normal distribution with mean m and standard deviation s, with its own x values.
+void fillNormalPlot(chart::ChartModel& model, std::vector<double>&& ascending, double m, double s,
                     const QString& header);
 
 }  // namespace regression

@@ -115,7 +115,7 @@ TEST(FillControlSeries, PerPointLimitsDrawTheirOwnLinesAndMarks)
     EXPECT_EQ(seriesPoints(out.chart, ControlSeries::LclLine), QStringList({ "1:-1", "2:0.5", "3:0.5" }));
     EXPECT_EQ(seriesPoints(out.chart, ControlSeries::UpperZoneLine), QStringList({ "1:4", "2:3", "3:3" }));
     EXPECT_EQ(out.outside, std::vector<bool>({ false, true, false }));
-    EXPECT_EQ(out.codes, std::vector<QString>({ "", "* ", "" }));
+    EXPECT_EQ(out.codes.all(), std::vector<QString>({ "", "* ", "" }));
     // The y range holds the widest limit drawn.
     EXPECT_GE(out.chart.bounds.y.max, 5);
     EXPECT_LE(out.chart.bounds.y.min, -1);

@@ -1,12 +1,15 @@
 // The computations of the time-weighted and CV charts without a window.
 #include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlGridLayout.h"
+#include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/TimeWeightedCharts.h"
 #include "platform/basic/NumberRules.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -86,23 +89,23 @@ TEST(TwCv, SubgroupCvsAndShortText)
 TEST(TwEwma, WorkedExampleAndLambdaOne)
 {
     const EwmaResult r = computeEwma({ 11, 9, 12, 14 }, 10, 1, 3, 0.2);
-    ASSERT_EQ(r.rows.size(), 4u);
-    EXPECT_DOUBLE_EQ(r.rows[3].z, 11.0944);
-    EXPECT_DOUBLE_EQ(r.rows[1].ucl, 10.76837491);
-    EXPECT_TRUE(r.rows[3].gridMark);
-    EXPECT_FALSE(r.rows[2].gridMark);
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_DOUBLE_EQ(r.z[3], 11.0944);
+    EXPECT_DOUBLE_EQ(r.ucl[1], 10.76837491);
+    EXPECT_TRUE(r.gridMark[3]);
+    EXPECT_FALSE(r.gridMark[2]);
     const EwmaResult one = computeEwma({ 11, 9 }, 10, 1, 3, 1);
-    EXPECT_DOUBLE_EQ(one.rows[1].z, 9);
-    EXPECT_DOUBLE_EQ(one.rows[1].ucl, 13);
+    EXPECT_DOUBLE_EQ(one.z[1], 9);
+    EXPECT_DOUBLE_EQ(one.ucl[1], 13);
 }
 
 TEST(TwCusum, EqualToHIsNotMarked)
 {
     // T 0, sigma 1, k 0, h 2: sums 1, 2, 3.
     const CusumResult r = computeCusum({ 1, 1, 1 }, 0, 1, 2, 0);
-    EXPECT_FALSE(r.rows[1].outUp);
-    EXPECT_TRUE(r.rows[2].outUp);
-    EXPECT_EQ(r.rows[2].nPlus, 3);
+    EXPECT_FALSE(r.outUp[1]);
+    EXPECT_TRUE(r.outUp[2]);
+    EXPECT_EQ(r.nPlus[2], 3);
 }
 
 // The text length read off a number's digits against the length of the text itself, on the values
@@ -130,4 +133,38 @@ TEST(TwGridText, NumberTextLengthIsThatOfTheText)
     }
     for (double v : values)
         EXPECT_EQ(numberTextLength(v), basic::numberText(v).size()) << basic::numberText(v).toStdString();
+}
+
+// The loops' rounding against the plain rule, bit for bit, at the decimals the charts use and beyond:
+// exact ties either way (to the even neighbour), signed zeros, values whose scaling leaves the exact
+// range or the double range, non-finite values, decimals outside the table, and many ordinary values.
+TEST(TwRounding, HalfEvenLoopsRoundAsThePlainRule)
+{
+    std::vector<double> values = { 0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 1e-9, -1e-9,
+        4e-9, -4e-9, 5e-9, 1.000000005, 2.000000015, -3.000000025, 0.12345678500000001, 123456.123456785,
+        89999999.99999999, 90000000.000000001, 9e7, 9.1e7, -9.1e7, 1e15, 4503599627370495.5, 1e300, -1e300,
+        1.7976931348623157e308, 5e-324, -5e-324, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+    std::mt19937_64 gen(29);
+    std::uniform_real_distribution<double> near(-2, 2);
+    std::uniform_int_distribution<int> scale(-12, 12);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(near(gen) * std::pow(10.0, scale(gen)));
+    // Ties at the decimals used: k + 0.5 units of the last place, written as decimals.
+    for (int k = -20; k <= 20; ++k) {
+        values.push_back((k + 0.5) / 1e8);
+        values.push_back((k + 0.5) / 1e11);
+    }
+    for (const int decimals : { 0, 2, 6, 8, 11, 12, 15, 16, -1 }) {
+        for (const double v : values) {
+            const double plain = basic::roundHalfEven(v, decimals);
+            const double fast = roundDecimalsHalfEven(v, decimals);
+            if (std::isnan(plain)) {
+                EXPECT_TRUE(std::isnan(fast)) << v << " at " << decimals;
+                continue;
+            }
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
+                << std::hexfloat << v << " at " << std::dec << decimals << ": " << fast << " vs " << plain;
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTabWidget>
 
+#include <functional>
+
 using namespace controlcharts::testing;
 
 namespace {
@@ -708,5 +710,88 @@ TEST_F(TwView, CusumRefusesSumsBeyondTheRangeOfADouble)
         EXPECT_TRUE(runner.unexpected.isEmpty());
         EXPECT_EQ(transcript(), QStringList { "! Please, input valid data" });
         EXPECT_EQ(openControlWindows(), 0);
+    }
+}
+
+// Every series of both chart groups in full, worked by hand from the recursions: each point of a
+// series is there (a hole shows as "-"), series 1 alone carries the x values of group 1 and the other
+// series share them ("1" is a shared x, "1*" an own one), and the steps of the EWMA and
+// moving-average limits carry their own x in both series. A point missing, an x written to the wrong
+// series or a value slipped by one sample shows here.
+TEST_F(TwView, SeriesHoldEveryPointAndShareTheSampleX)
+{
+    struct Case {
+        const char* tool;
+        QStringList cells;
+        std::function<void()> answer;
+        int chart; // 1 or 2: the window's chart that holds the series
+        std::vector<QStringList> group1; // series 1, 2, ... of group 1
+        std::vector<QStringList> group2;
+    };
+    const QStringList fiveHoles { "1:-", "2:-", "3:-", "4:-", "5:-" };
+    const QStringList fourHoles { "1:-", "2:-", "3:-", "4:-" };
+    // CUSUM, T 10, sigma 2, k 0.5, h 1: H = 2; u = x - 11, l = 9 - x; C+ 0, 5, 10, 3, 0 and
+    // C- 0, 0, 0, 5, 10 (drawn negated); C+ is past H at samples 2-4, C- at 4 and 5.
+    const QStringList cusumUpMarks { "1:-", "2:5", "3:10", "4:3", "5:-" };
+    const QStringList cusumDownMarks { "1:-", "2:-", "3:-", "4:-5", "5:-10" };
+    // EWMA, T 10, sigma 1, L 3, lambda 0.2 (as the worked example above): z passes its UCL at sample 4.
+    const QStringList ewmaMarks { "1:-", "2:-", "3:-", "4:11.0944" };
+    // Moving average, T 10, sigma 1, span 3: the mean 12 of sample 4 passes its UCL 11.73205081.
+    const QStringList maMarks { "1:-", "2:-", "3:-", "4:12" };
+    const Case cases[] = {
+        { "mnuCUSUM", { "10", "16", "16", "4", "4" }, [this] { optionForm("10", "2", "0.5", "1"); }, 1,
+            { { "1*:2", "2*:2", "3*:2", "4*:2", "5*:2" }, { "1:-2", "2:-2", "3:-2", "4:-2", "5:-2" }, fiveHoles,
+                { "1:0", "2:5", "3:10", "4:3", "5:0" }, fiveHoles, fiveHoles, cusumUpMarks, cusumUpMarks,
+                cusumUpMarks, { "1:0", "2:0", "3:0", "4:-5", "5:-10" }, fiveHoles, cusumDownMarks,
+                cusumDownMarks, cusumDownMarks },
+            { { "-:-" } } },
+        { "mnuEWMA", { "11", "9", "12", "14" }, [this] { ewmaForm("10", "1", "3", "0.2"); }, 2,
+            { { "1*:-", "2*:-", "3*:-", "4*:-" }, fourHoles, { "1:10", "2:10", "3:10", "4:10" },
+                { "1:10.2", "2:9.96", "3:10.368", "4:11.0944" }, fourHoles, fourHoles, ewmaMarks, ewmaMarks,
+                ewmaMarks, fourHoles, fourHoles },
+            { { "0.5*:10.6", "1.5*:10.6", "1.5*:10.76837491", "2.5*:10.76837491", "2.5*:10.85898545",
+                  "3.5*:10.85898545", "3.5*:10.91226522", "4.5*:10.91226522" },
+                { "0.5*:9.4", "1.5*:9.4", "1.5*:9.23162509", "2.5*:9.23162509", "2.5*:9.14101455",
+                    "3.5*:9.14101455", "3.5*:9.08773478", "4.5*:9.08773478" } } },
+        { "mnuMA", { "11", "9", "12", "15" }, [this] { ewmaForm("10", "1", "", "3"); }, 2,
+            { { "1*:-", "2*:-", "3*:-", "4*:-" }, fourHoles, { "1:10", "2:10", "3:10", "4:10" },
+                { "1:11", "2:10", "3:10.66666667", "4:12" }, fourHoles, fourHoles, maMarks, maMarks, maMarks,
+                fourHoles, fourHoles },
+            { { "0.5*:13", "1.5*:13", "1.5*:12.12132034", "2.5*:12.12132034", "2.5*:11.73205081",
+                  "3.5*:11.73205081", "3.5*:11.73205081", "4.5*:11.73205081" },
+                { "0.5*:7", "1.5*:7", "1.5*:7.87867966", "2.5*:7.87867966", "2.5*:8.26794919",
+                    "3.5*:8.26794919", "3.5*:8.26794919", "4.5*:8.26794919" } } },
+    };
+    const auto dump = [](const chart::ChartGroup& g, int series) {
+        QStringList out;
+        for (int i = 1; i <= g.numPoints(series); ++i) {
+            const double x = g.x(series, i), y = g.y(series, i);
+            const QString xs = chart::isHole(x) ? QStringLiteral("-")
+                                                : QString::number(x, 'g', 15) + (g.hasOwnX(series, i) ? "*" : "");
+            out << xs + ":" + (chart::isHole(y) ? QStringLiteral("-") : QString::number(y, 'g', 15));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        restartTranscript();
+        sheet().clearRange(1, 1, 2, 10);
+        column(c.cells);
+        select(1, 1, 1, static_cast<int>(c.cells.size()));
+        orderLabels();
+        c.answer();
+        click(c.tool);
+        analysis::ControlForm* form = current();
+        ASSERT_NE(form, nullptr);
+        const chart::ChartModel& m = (c.chart == 1 ? form->ChartOne() : form->ChartTwo())->model();
+        for (int grp = 1; grp <= 2; ++grp) {
+            const std::vector<QStringList>& expected = grp == 1 ? c.group1 : c.group2;
+            const chart::ChartGroup& g = m.group(grp);
+            ASSERT_EQ(g.numSeries(), static_cast<int>(expected.size())) << "group " << grp;
+            for (int s = 1; s <= g.numSeries(); ++s)
+                EXPECT_EQ(dump(g, s), expected[static_cast<std::size_t>(s - 1)]) << "group " << grp << " series " << s;
+        }
+        form->close();
+        QApplication::processEvents();
     }
 }

@@ -1,0 +1,34 @@
+// Half-to-even rounding to a number of decimals for the long per-sample loops of the attribute and
+// time-weighted charts: the same result as basic::roundHalfEven, without its power and rounding-mode
+// calls per value.
+#pragma once
+
+#include "platform/basic/NumberRules.h"
+
+#include <cmath>
+
+namespace controlcharts {
+
+inline double roundDecimalsHalfEven(double x, int decimals)
+{
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    if (decimals < 0 || decimals > 15 || !std::isfinite(x))
+        return basic::roundHalfEven(x, decimals);
+    const double scale = powersOfTen[decimals];
+    const double scaled = x * scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+        return x;
+    // Below 2^53 a double less its floor is exact: the tie test needs no rounding mode.
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    double r = whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0))
+        r = whole + 1;
+    // rint keeps the sign of a zero result (-0.4 gives -0); floor alone would not.
+    if (r == 0)
+        r = std::copysign(0.0, scaled);
+    return r / scale;
+}
+
+} // namespace controlcharts
