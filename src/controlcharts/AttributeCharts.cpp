@@ -65,18 +65,6 @@ void attrWiden(std::optional<AxisRange>& range, const std::vector<double>& value
     range->max = std::max(range->max, hi);
 }
 
-// The same for a loaded chart's series (a limit line kept as one value is read once).
-void attrWiden(std::optional<AxisRange>& range, const SeriesValues& values)
-{
-    double lo = 0, hi = 0;
-    if (!values.valueRange(lo, hi))
-        return;
-    if (!range)
-        range = AxisRange { lo, hi };
-    range->min = std::min(range->min, lo);
-    range->max = std::max(range->max, hi);
-}
-
 // A marker drawn on the very edge of the plot is cut in half: when a point of the statistic lies within
 // 2 % of the span of an end, that end moves out by 3 % of the span. Lines on an edge stay as they are.
 void attrMarkerRoom(ChartAxisBounds& b, const std::vector<double>& shown)

@@ -5,6 +5,8 @@
 #include "platform/grid/SheetModel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <type_traits>
 #include <span>
@@ -59,6 +61,55 @@ void loadLimitSteps(chart::ChartModel& c, const LimitStepSeries& steps)
     }
 }
 
+// A series goes to the group in the form that costs the group least: all holes, or one value from a
+// first point on, kept as that one value (the few points before it written as holes); a few marked
+// points written one by one; any other series made whole once and handed over.
+template <class Values>
+void loadSeriesY(chart::ChartGroup& g, int s, int k, Values& values)
+{
+    const std::size_t count = static_cast<std::size_t>(std::max(k, 0));
+    std::size_t first = count, last = 0, points = 0;
+    double value = NoPointValue;
+    bool oneValue = true;
+    values.forEachValue([&](std::size_t i, double v) {
+        if (i >= count)
+            return;
+        if (points == 0) {
+            first = i;
+            value = v;
+        } else if (std::bit_cast<std::uint64_t>(v) != std::bit_cast<std::uint64_t>(value)) {
+            oneValue = false;
+        }
+        last = i;
+        ++points;
+    });
+    if (points == 0) {
+        g.fillY(s, k, NoPointValue);
+        return;
+    }
+    if (oneValue && last + 1 == count && points == count - first && first <= count / 8) {
+        g.fillY(s, k, value);
+        for (std::size_t i = 0; i < first; ++i)
+            g.setY(s, static_cast<int>(i) + 1, NoPointValue);
+        return;
+    }
+    if (points <= count / 8) {
+        g.fillY(s, k, NoPointValue);
+        values.forEachValue([&](std::size_t i, double v) {
+            if (i < count)
+                g.setY(s, static_cast<int>(i) + 1, v);
+        });
+        return;
+    }
+    std::vector<double> y;
+    if constexpr (std::is_const_v<Values>)
+        y = values.toVector();
+    else
+        y = std::move(values).toVector();
+    y.resize(count, NoPointValue);
+    g.assignY(s, std::move(y));
+}
+
 grid::HAlign hAlign(CellAlign a)
 {
     return a == CellAlign::Left ? grid::HAlign::Left : grid::HAlign::Right;
@@ -79,17 +130,8 @@ void loadControlChartFrom(chart::ChartModel& c, Part& part, const ChartLoadOptio
         second.setNumPoints(1, 1);
     }
     chart::ChartGroup& g = c.group(1);
-    // Each series is made whole once and handed to the group; a part handed over gives up its vectors.
-    for (int s = 1; s <= ControlSeriesCount; ++s) {
-        auto& values = content.series[static_cast<std::size_t>(s - 1)];
-        std::vector<double> y;
-        if constexpr (std::is_const_v<Part>)
-            y = values.toVector();
-        else
-            y = std::move(values).toVector();
-        y.resize(static_cast<std::size_t>(std::max(k, 0)), NoPointValue);
-        g.assignY(s, std::move(y));
-    }
+    for (int s = 1; s <= ControlSeriesCount; ++s)
+        loadSeriesY(g, s, k, content.series[static_cast<std::size_t>(s - 1)]);
 
     if (content.sampleLabels) {
         chart::Axis& x = c.axis(1);
