@@ -1,5 +1,6 @@
-// The histogram and the box-plot of 1,000,000 values and the Pareto chart of 10,000 items, from the
-// click on the tool to the filled window.
+// The histogram and the box-plot of 1,000,000 values, the Pareto chart of 10,000 and 100,000 items and
+// the pie chart of 100,000 items (all distinct, counts with many ties), from the click on the tool to the
+// filled window.
 #include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-enum class GraphBench { Histogram, BoxPlot, Pareto };
+enum class GraphBench { Histogram, BoxPlot, Pareto, Pie };
 
-void runGraph(benchmark::State& state, GraphBench which)
+void runGraph(benchmark::State& state, GraphBench which, int itemRows = 10000)
 {
     ui::ScriptedPrompter prompter;
     ui::ScriptedDialogRunner runner;
@@ -41,11 +42,12 @@ void runGraph(benchmark::State& state, GraphBench which)
         grid::SheetModel& sheet = *doc->OrvexSheet();
         std::mt19937 gen(7);
         std::normal_distribution<double> normal(74.002, 0.004);
-        const int rows = which == GraphBench::Pareto ? 10000 : 100000;
-        const int cols = which == GraphBench::Pareto ? 2 : 10;
+        const bool items = which == GraphBench::Pareto || which == GraphBench::Pie;
+        const int rows = items ? itemRows : 100000;
+        const int cols = items ? 2 : 10;
         sheet.setMaxRows(rows + 10);
         for (int r = 1; r <= rows; ++r) {
-            if (which == GraphBench::Pareto) {
+            if (items) {
                 sheet.setText(1, r, QStringLiteral("Item %1").arg(r));
                 sheet.setText(2, r, QString::number(1 + (r * 7919) % 5000));
             } else {
@@ -55,11 +57,12 @@ void runGraph(benchmark::State& state, GraphBench which)
         }
         const QString toolName = which == GraphBench::Histogram ? QStringLiteral("mnuHistogram")
                                  : which == GraphBench::BoxPlot ? QStringLiteral("mnuBoxPlot")
+                                 : which == GraphBench::Pie     ? QStringLiteral("mnuPie")
                                                                 : QStringLiteral("mnuPareto");
         menubar::Tool* tool = main.OrvexMDI()->tool(toolName);
         for (auto _ : state) {
             sheet.setSelection(1, 1, cols, rows);
-            if (which == GraphBench::Pareto)
+            if (items)
                 runner.expect(analysis::Selection::FormName, [](QDialog* d) {
                     static_cast<analysis::Selection*>(d)->SelOk->click();
                 });
@@ -94,7 +97,17 @@ void BM_ParetoTenThousand(benchmark::State& state)
 }
 BENCHMARK(BM_HistogramMillion)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BoxPlotMillion)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+void BM_ParetoHundredThousand(benchmark::State& state)
+{
+    runGraph(state, GraphBench::Pareto, 100000);
+}
+void BM_PieHundredThousand(benchmark::State& state)
+{
+    runGraph(state, GraphBench::Pie, 100000);
+}
 BENCHMARK(BM_ParetoTenThousand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ParetoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_PieHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -1,20 +1,67 @@
 // The grid file: loaded or refused with the sheet unchanged; a loaded sheet saves and loads back equal.
+// The sheet's own XML reader and QXmlStreamReader's path give the same outcome for every input.
 #include "FuzzSupport.h"
 #include "platform/grid/SheetModel.h"
 
+#include <QStringList>
+
+namespace {
+
+QStringList* fuzzSheetWarnings = nullptr;
+void collectFuzzSheetWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (fuzzSheetWarnings && type == QtWarningMsg)
+        fuzzSheetWarnings->append(text);
+}
+
+struct FuzzSheetOutcome {
+    bool loaded = false;
+    QString error;
+    QByteArray saved;
+    bool tagNull = false;
+    QStringList warnings;
+    bool operator==(const FuzzSheetOutcome&) const = default;
+};
+
+FuzzSheetOutcome loadThrough(grid::SheetModel::XmlReader reader, const QByteArray& bytes)
+{
+    FuzzSheetOutcome o;
+    grid::SheetModel sheet;
+    sheet.setText(1, 1, QStringLiteral("kept"));
+    fuzzSheetWarnings = &o.warnings;
+    o.loaded = sheet.loadWith(reader, bytes, &o.error);
+    fuzzSheetWarnings = nullptr;
+    o.saved = sheet.save();
+    o.tagNull = sheet.tag().isNull();
+    return o;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const QtMessageHandler previous = qInstallMessageHandler(collectFuzzSheetWarning);
+    (void)previous;
+    const QByteArray input = fuzzsupport::bytesOf(data, size);
+    const FuzzSheetOutcome stream = loadThrough(grid::SheetModel::XmlReader::Stream, input);
+    if (loadThrough(grid::SheetModel::XmlReader::Any, input) != stream)
+        abort();
+    const FuzzSheetOutcome own = loadThrough(grid::SheetModel::XmlReader::Own, input);
+    if (own.loaded && own != stream)
+        abort();
+
     grid::SheetModel sheet;
     sheet.setText(1, 1, QStringLiteral("kept"));
     const QByteArray original = sheet.save();
-    if (!sheet.load(fuzzsupport::bytesOf(data, size))) {
+    if (!sheet.load(input)) {
         if (sheet.save() != original)
             abort();
         return 0;
     }
     const QByteArray saved = sheet.save();
     grid::SheetModel back;
-    if (!back.load(saved) || back.save() != saved)
+    // What the writer gives, the own reader takes.
+    if (!back.loadWith(grid::SheetModel::XmlReader::Own, saved) || back.save() != saved)
         abort();
     // The editing paths that walk formats and merges must cope with whatever was loaded.
     sheet.insertRows(1, 2);

@@ -37,6 +37,17 @@ std::vector<AxisValueLabel> attrSampleLabels(int k, const std::optional<QStringL
 }
 
 // The range of every value a chart group holds, holes left out (every value is finite here).
+void attrWiden(std::optional<AxisRange>& range, const SeriesValues& values)
+{
+    double lo = 0, hi = 0;
+    if (!values.valueRange(lo, hi))
+        return;
+    if (!range)
+        range = AxisRange { lo, hi };
+    range->min = std::min(range->min, lo);
+    range->max = std::max(range->max, hi);
+}
+
 void attrWiden(std::optional<AxisRange>& range, const std::vector<double>& values)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;

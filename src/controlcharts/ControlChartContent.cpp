@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 namespace controlcharts {
@@ -14,8 +16,28 @@ double shownValue(double value)
 {
     // The plain number text is the shortest form of the value at 15 significant digits, so reading it
     // back gives the 15-digit value itself.
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || value == 0)
         return value;
+    // Most data have few digits. A decimal of at most 15 significant digits that reads back as the
+    // value proves it: m / 10^p is exact for an integer m below 10^15 and p up to 22, so the division
+    // gives exactly the double that decimal reads as.
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-7 && magnitude < 1e15) {
+        int binaryExponent = 0;
+        std::frexp(magnitude, &binaryExponent);
+        // At most the decimal exponent, perhaps one less: then m gets 16 digits and p is lowered once.
+        const int decimalExponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+        for (int p = 14 - decimalExponent, tries = 0; tries < 2 && p >= 0 && p <= 22; --p, ++tries) {
+            const double m = std::nearbyint(value * powersOfTen[p]);
+            if (std::fabs(m) >= 1e15)
+                continue;
+            if (m / powersOfTen[p] == value)
+                return value;
+            break;
+        }
+    }
     char buf[40];
     // A value whose shortest form has at most 15 digits is its own 15-digit value.
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -30,6 +52,266 @@ double shownValue(double value)
     if (std::from_chars(buf, res.ptr, shown).ec != std::errc {} || !std::isfinite(shown))
         return value;
     return shown;
+}
+
+SeriesValues SeriesValues::holes(std::size_t count)
+{
+    SeriesValues s;
+    s.size_ = count;
+    return s;
+}
+
+SeriesValues SeriesValues::constant(std::size_t count, std::size_t from, double value)
+{
+    SeriesValues s;
+    s.size_ = count;
+    if (value == NoPointValue || from >= count)
+        return s;
+    s.form_ = Form::Constant;
+    s.from_ = from;
+    s.value_ = value;
+    return s;
+}
+
+SeriesValues SeriesValues::whole(std::vector<double> values)
+{
+    SeriesValues s;
+    s.size_ = values.size();
+    s.form_ = Form::Whole;
+    s.whole_ = std::move(values);
+    return s;
+}
+
+double SeriesValues::operator[](std::size_t i) const
+{
+    if (i >= size_)
+        return NoPointValue;
+    switch (form_) {
+    case Form::Holes:
+        return NoPointValue;
+    case Form::Constant:
+        return i >= from_ ? value_ : NoPointValue;
+    case Form::OwnPoints: {
+        const auto it = std::lower_bound(points_.begin(), points_.end(), i,
+            [](const std::pair<std::size_t, double>& p, std::size_t at) { return p.first < at; });
+        return it != points_.end() && it->first == i ? it->second : NoPointValue;
+    }
+    case Form::Whole:
+        return whole_[i];
+    }
+    return NoPointValue;
+}
+
+void SeriesValues::set(std::size_t i, double value)
+{
+    if (i >= size_)
+        return;
+    switch (form_) {
+    case Form::Holes:
+        if (value == NoPointValue)
+            return;
+        form_ = Form::OwnPoints;
+        points_.push_back({ i, value });
+        return;
+    case Form::Constant:
+        if (value == (i >= from_ ? value_ : NoPointValue))
+            return;
+        wholeValues()[i] = value;
+        return;
+    case Form::OwnPoints: {
+        // The marks are written in rising point order: each one appends.
+        if (value != NoPointValue && points_.back().first < i) {
+            points_.push_back({ i, value });
+            if (points_.size() > size_ / 2)
+                wholeValues();
+            return;
+        }
+        const auto it = std::lower_bound(points_.begin(), points_.end(), i,
+            [](const std::pair<std::size_t, double>& p, std::size_t at) { return p.first < at; });
+        if (it != points_.end() && it->first == i) {
+            if (value == NoPointValue)
+                points_.erase(it);
+            else
+                it->second = value;
+        } else if (value != NoPointValue) {
+            // A point put between others: a long list is not shifted again and again.
+            if (points_.size() > 64)
+                wholeValues()[i] = value;
+            else
+                points_.insert(it, { i, value });
+        }
+        if (form_ == Form::OwnPoints && points_.empty())
+            form_ = Form::Holes;
+        return;
+    }
+    case Form::Whole:
+        whole_[i] = value;
+        return;
+    }
+}
+
+void SeriesValues::fill(double value)
+{
+    *this = constant(size_, 0, value);
+}
+
+std::vector<double> SeriesValues::toVector() const&
+{
+    switch (form_) {
+    case Form::Holes:
+        return std::vector<double>(size_, NoPointValue);
+    case Form::Constant: {
+        // Each element written once: holes up to the first point, then the value.
+        std::vector<double> v;
+        v.reserve(size_);
+        v.insert(v.end(), from_, NoPointValue);
+        v.insert(v.end(), size_ - from_, value_);
+        return v;
+    }
+    case Form::OwnPoints: {
+        std::vector<double> v(size_, NoPointValue);
+        for (const auto& [i, value] : points_)
+            v[i] = value;
+        return v;
+    }
+    case Form::Whole:
+        return whole_;
+    }
+    return {};
+}
+
+std::vector<double> SeriesValues::toVector() &&
+{
+    if (form_ != Form::Whole)
+        return static_cast<const SeriesValues&>(*this).toVector();
+    std::vector<double> v = std::move(whole_);
+    *this = holes(size_);
+    return v;
+}
+
+std::vector<double>& SeriesValues::wholeValues()
+{
+    if (form_ != Form::Whole) {
+        std::vector<double> v = toVector();
+        points_.clear();
+        points_.shrink_to_fit();
+        form_ = Form::Whole;
+        whole_ = std::move(v);
+    }
+    return whole_;
+}
+
+bool SeriesValues::valueRange(double& min, double& max) const
+{
+    bool any = false;
+    const auto widen = [&](double v) {
+        if (v == NoPointValue)
+            return;
+        if (!any) {
+            min = max = v;
+            any = true;
+        } else {
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+    };
+    switch (form_) {
+    case Form::Holes:
+        break;
+    case Form::Constant:
+        widen(value_); // the same value on every point: once is enough
+        break;
+    case Form::OwnPoints:
+        for (const auto& p : points_)
+            widen(p.second);
+        break;
+    case Form::Whole:
+        for (double v : whole_)
+            widen(v);
+        break;
+    }
+    return any;
+}
+
+SeriesValues::const_iterator::const_iterator(const SeriesValues* s, std::size_t i)
+    : s_(s)
+    , i_(i)
+{
+    if (s_->form_ == Form::OwnPoints)
+        next_ = static_cast<std::size_t>(std::lower_bound(s_->points_.begin(), s_->points_.end(), i,
+                                             [](const std::pair<std::size_t, double>& p, std::size_t at) {
+                                                 return p.first < at;
+                                             })
+            - s_->points_.begin());
+}
+
+double SeriesValues::const_iterator::operator*() const
+{
+    switch (s_->form_) {
+    case Form::OwnPoints:
+        return next_ < s_->points_.size() && s_->points_[next_].first == i_ ? s_->points_[next_].second
+                                                                             : NoPointValue;
+    case Form::Whole:
+        return s_->whole_[i_];
+    default:
+        return (*s_)[i_];
+    }
+}
+
+SeriesValues::const_iterator& SeriesValues::const_iterator::operator++()
+{
+    ++i_;
+    if (s_->form_ == Form::OwnPoints && next_ < s_->points_.size() && s_->points_[next_].first < i_)
+        ++next_;
+    return *this;
+}
+
+const QString& PointCodes::operator[](std::size_t i) const
+{
+    static const QString none;
+    const auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), i, [](const Entry& e, std::size_t at) { return e.point < at; });
+    return it != entries_.end() && it->point == i ? it->text : none;
+}
+
+void PointCodes::set(std::size_t i, QString text)
+{
+    if (i >= size_)
+        return;
+    if (!text.isEmpty() && (entries_.empty() || entries_.back().point < i)) {
+        entries_.push_back({ i, std::move(text) });
+        return;
+    }
+    set(std::vector<Entry> { Entry { i, std::move(text) } });
+}
+
+void PointCodes::set(std::vector<Entry> rising)
+{
+    // One merge of the two rising lists, so that many codes cost one pass.
+    std::vector<Entry> merged;
+    merged.reserve(entries_.size() + rising.size());
+    auto old = entries_.begin();
+    for (Entry& e : rising) {
+        if (e.point >= size_)
+            continue;
+        while (old != entries_.end() && old->point < e.point)
+            merged.push_back(std::move(*old++));
+        if (old != entries_.end() && old->point == e.point)
+            ++old;
+        if (!e.text.isEmpty())
+            merged.push_back(std::move(e));
+    }
+    while (old != entries_.end())
+        merged.push_back(std::move(*old++));
+    entries_ = std::move(merged);
+}
+
+std::vector<QString> PointCodes::all() const
+{
+    std::vector<QString> texts(size_);
+    for (const Entry& e : entries_)
+        texts[e.point] = e.text;
+    return texts;
 }
 
 namespace {
@@ -107,32 +389,71 @@ ControlChartOutcome FillControlSeries(ControlChartSpec&& spec)
     const auto k = spec.shown.size();
     ControlChartOutcome out;
     out.shown.assign(spec.shown.begin(), spec.shown.end());
-    out.firstPoint = std::min(spec.firstPoint, k);
+    const std::size_t first = std::min(spec.firstPoint, k);
+    out.firstPoint = first;
     out.limits = spec.limits;
     ControlChartContent& c = out.chart;
     c.pointCount = static_cast<int>(k);
     for (auto& s : c.series)
-        s.assign(k, NoPointValue);
+        s = SeriesValues::holes(k);
     out.outside.assign(k, false);
-    out.marks.assign(k, RuleMarks {});
+    out.codes = PointCodes(k);
 
-    for (std::size_t i = out.firstPoint; i < k; ++i) {
+    // Points before the first statistic are holes.
+    std::vector<double> stat;
+    stat.reserve(k);
+    stat.insert(stat.end(), first, NoPointValue);
+    stat.insert(stat.end(), spec.shown.begin() + static_cast<std::ptrdiff_t>(first), spec.shown.end());
+    c.y(ControlSeries::StatPoints) = SeriesValues::whole(std::move(stat));
+
+    if (!spec.limits.varies()) {
+        // One set of limits: each line is one value from the first point on.
+        const ControlLimitSet& lim = spec.limits.front();
+        c.y(ControlSeries::UclLine) = SeriesValues::constant(k, first, lim.UCL);
+        if (lclLineGiven(spec.lclSeries, lim.LCL))
+            c.y(ControlSeries::LclLine) = SeriesValues::constant(k, first, lim.LCL);
+        c.y(ControlSeries::CenterLine) = SeriesValues::constant(k, first, lim.CL);
+        if (spec.zoneSeries) {
+            c.y(ControlSeries::UpperZoneLine) = SeriesValues::constant(k, first, lim.UpperZone);
+            c.y(ControlSeries::LowerZoneLine) = SeriesValues::constant(k, first, lim.LowerZone);
+        }
+    } else {
+        std::vector<double> ucl(k, NoPointValue), lcl(k, NoPointValue), cl(k, NoPointValue);
+        std::vector<double> upper, lower;
+        if (spec.zoneSeries) {
+            upper.assign(k, NoPointValue);
+            lower.assign(k, NoPointValue);
+        }
+        for (std::size_t i = first; i < k; ++i) {
+            const ControlLimitSet& lim = spec.limits.at(i);
+            ucl[i] = lim.UCL;
+            if (lclLineGiven(spec.lclSeries, lim.LCL))
+                lcl[i] = lim.LCL;
+            cl[i] = lim.CL;
+            if (spec.zoneSeries) {
+                upper[i] = lim.UpperZone;
+                lower[i] = lim.LowerZone;
+            }
+        }
+        c.y(ControlSeries::UclLine) = SeriesValues::whole(std::move(ucl));
+        c.y(ControlSeries::LclLine) = SeriesValues::whole(std::move(lcl));
+        c.y(ControlSeries::CenterLine) = SeriesValues::whole(std::move(cl));
+        if (spec.zoneSeries) {
+            c.y(ControlSeries::UpperZoneLine) = SeriesValues::whole(std::move(upper));
+            c.y(ControlSeries::LowerZoneLine) = SeriesValues::whole(std::move(lower));
+        }
+    }
+
+    const QString outsideCode = OutOfControlCode(true, RuleMarks {});
+    for (std::size_t i = first; i < k; ++i) {
         const ControlLimitSet& lim = spec.limits.at(i);
         const double v = spec.shown[i];
-        c.y(ControlSeries::UclLine)[i] = lim.UCL;
-        if (lclLineGiven(spec.lclSeries, lim.LCL))
-            c.y(ControlSeries::LclLine)[i] = lim.LCL;
-        c.y(ControlSeries::CenterLine)[i] = lim.CL;
-        c.y(ControlSeries::StatPoints)[i] = v;
-        if (spec.zoneSeries) {
-            c.y(ControlSeries::UpperZoneLine)[i] = lim.UpperZone;
-            c.y(ControlSeries::LowerZoneLine)[i] = lim.LowerZone;
-        }
         if (v > lim.UCL || v < lim.LCL) {
             out.outside[i] = true;
-            c.y(ControlSeries::OutPoint)[i] = v;
-            c.y(ControlSeries::OutRingOuter)[i] = v;
-            c.y(ControlSeries::OutRingInner)[i] = v;
+            c.y(ControlSeries::OutPoint).set(i, v);
+            c.y(ControlSeries::OutRingOuter).set(i, v);
+            c.y(ControlSeries::OutRingInner).set(i, v);
+            out.codes.set(i, outsideCode);
         }
     }
 
@@ -149,54 +470,84 @@ ControlChartOutcome FillControlSeries(ControlChartSpec&& spec)
     // The rescaling sees every value drawn against the y axis; the rule rings repeat statistic values.
     RescaleInput range;
     bool any = false;
-    for (const auto& s : c.series)
-        for (double v : s) {
-            if (v == NoPointValue)
-                continue;
-            if (!any) {
-                range.yData = { v, v };
-                any = true;
-            } else {
-                range.yData.min = std::min(range.yData.min, v);
-                range.yData.max = std::max(range.yData.max, v);
-            }
+    for (const auto& s : c.series) {
+        double low = 0, high = 0;
+        if (!s.valueRange(low, high))
+            continue;
+        if (!any) {
+            range.yData = { low, high };
+            any = true;
+        } else {
+            range.yData.min = std::min(range.yData.min, low);
+            range.yData.max = std::max(range.yData.max, high);
         }
+    }
     range.xDataMax = static_cast<double>(k);
     c.bounds = RescaleChartAxes(range, spec.rescale);
-
-    out.codes.resize(k);
-    for (std::size_t i = 0; i < k; ++i)
-        out.codes[i] = OutOfControlCode(out.outside[i], out.marks[i]);
     return out;
 }
 
 namespace {
+// Equal codes share one text: the flagged points of a long chart carry a few letter sequences only.
+class RuleCodeTexts {
+public:
+    QString text(bool outside, const RuleMarks& marks)
+    {
+        std::uint64_t key = outside ? 1 : 0;
+        for (int i = 0; i < marks.size(); ++i)
+            key = (key << 4) | static_cast<std::uint64_t>(marks.at(i) - 'A' + 1);
+        key |= static_cast<std::uint64_t>(marks.size()) << 56;
+        auto [it, added] = texts_.try_emplace(key);
+        if (added)
+            it->second = OutOfControlCode(outside, marks);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, QString> texts_;
+};
+
 void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
 {
     // Only the points that have a statistic take part: a missing first moving range is no point on the
     // centre line's low side.
     const std::size_t first = out.firstPoint;
+    const std::size_t k = out.shown.size();
     const std::span<const double> tested = std::span<const double>(out.shown).subspan(first);
     PointLimits limits = out.limits;
     if (out.limits.varies() && first > 0) {
         std::vector<ControlLimitSet> sets;
-        for (std::size_t i = first; i < out.shown.size(); ++i)
+        for (std::size_t i = first; i < k; ++i)
             sets.push_back(out.limits.at(i));
         limits = PointLimits::perPoint(std::move(sets));
     }
     const std::vector<RuleMarks> found = OutOfControlRules(tested, limits, zoneRules);
     ControlChartContent& c = out.chart;
+    // The flagged points merged into the marks already kept, both rising.
+    std::vector<std::pair<std::size_t, RuleMarks>> marks;
+    std::vector<PointCodes::Entry> codes;
+    RuleCodeTexts codeTexts;
+    auto kept = out.marks.begin();
     for (std::size_t j = 0; j < found.size(); ++j) {
         const std::size_t i = j + first;
-        if (found[j].empty() || i >= out.marks.size())
+        if (found[j].empty() || i >= k)
             continue;
+        while (kept != out.marks.end() && kept->first < i)
+            marks.push_back(*kept++);
+        RuleMarks m;
+        if (kept != out.marks.end() && kept->first == i)
+            m = (kept++)->second;
         // Rules only add: letters already on the point stay first, a letter is never repeated.
-        for (int m = 0; m < found[j].size(); ++m)
-            out.marks[i].add(found[j].at(m));
-        c.y(ControlSeries::RuleMarkOuter)[i] = out.shown[i];
-        c.y(ControlSeries::RuleMarkInner)[i] = out.shown[i];
-        out.codes[i] = OutOfControlCode(out.outside[i], out.marks[i]);
+        for (int n = 0; n < found[j].size(); ++n)
+            m.add(found[j].at(n));
+        marks.push_back({ i, m });
+        c.y(ControlSeries::RuleMarkOuter).set(i, out.shown[i]);
+        c.y(ControlSeries::RuleMarkInner).set(i, out.shown[i]);
+        codes.push_back({ i, codeTexts.text(out.outside[i], m) });
     }
+    marks.insert(marks.end(), kept, out.marks.end());
+    out.marks = std::move(marks);
+    out.codes.set(std::move(codes));
 }
 } // namespace
 

@@ -3,12 +3,16 @@
 
 #include "controlcharts/OutOfControlRules.h"
 #include "controlcharts/RescaleChartAxes.h"
+#include "platform/chart/ChartTypes.h"
 
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace controlcharts {
@@ -32,10 +36,8 @@ inline constexpr int ControlSeriesCount = 11;
 // The chart model's hole value: a point without a value is not drawn.
 inline constexpr double NoPointValue = 1e308;
 
-struct AxisValueLabel {
-    double value = 0;
-    QString text;
-};
+// A value label of an axis, the chart model's own type: a chart's labels go to its axis whole.
+using AxisValueLabel = chart::ValueLabel;
 
 // Limits that follow each sample's size, drawn in chart group 2 as horizontal steps one sample wide:
 // sample i owns points 2i - 1 (X = i - 0.5) and 2i (X = i + 0.5).
@@ -51,12 +53,134 @@ struct LimitStepSeries {
     const std::vector<double>& at(LimitStep s) const { return y[static_cast<std::size_t>(s) - 1]; }
 };
 
+// The Y values of one series of a loaded chart, points 0 .. size() - 1, NoPointValue for a hole. A
+// series is kept in the cheapest form that gives every point: only holes, one value from a first point
+// on (a limit line), a few points of their own (the marks), or every point's own value. A long chart
+// then holds its limit lines as single values and its marks as the marked points only.
+class SeriesValues {
+public:
+    SeriesValues() = default;
+    static SeriesValues holes(std::size_t count);
+    // Holes before point from, value on every point from there on.
+    static SeriesValues constant(std::size_t count, std::size_t from, double value);
+    static SeriesValues whole(std::vector<double> values);
+
+    std::size_t size() const { return size_; }
+    double operator[](std::size_t i) const;
+    // Gives point i its value (NoPointValue: a hole); a series of holes and few points stays compact.
+    void set(std::size_t i, double value);
+    // The same value on every point (NoPointValue: every point a hole).
+    void fill(double value);
+    // Calls visit(i, v) for every point that has a value, in rising point order.
+    template <class Visit>
+    void forEachValue(Visit&& visit) const;
+    // Every point, holes included, as one vector.
+    std::vector<double> toVector() const&;
+    std::vector<double> toVector() &&;
+
+    // Reads every point, holes included, in order.
+    class const_iterator {
+    public:
+        using value_type = double;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::forward_iterator_tag;
+        using pointer = const double*;
+        using reference = double;
+        const_iterator() = default;
+        double operator*() const;
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        friend class SeriesValues;
+        const_iterator(const SeriesValues* s, std::size_t i);
+        const SeriesValues* s_ = nullptr;
+        std::size_t i_ = 0;
+        std::size_t next_ = 0; // the first own point at or after i_ (own points only)
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size_); }
+    // Writable points: the series becomes one value per point first (for code that writes every point).
+    double* begin() { return wholeValues().data(); }
+    double* end() { return wholeValues().data() + size_; }
+
+    // The smallest and largest value of the series (the first of equal ones); false when it has none.
+    bool valueRange(double& min, double& max) const;
+
+private:
+    enum class Form : unsigned char { Holes, Constant, OwnPoints, Whole };
+    std::vector<double>& wholeValues();
+
+    std::size_t size_ = 0;
+    Form form_ = Form::Holes;
+    std::size_t from_ = 0; // Constant: the first point with the value
+    double value_ = NoPointValue; // Constant: the value
+    std::vector<std::pair<std::size_t, double>> points_; // OwnPoints: rising, no holes
+    std::vector<double> whole_; // Whole: size_ values
+};
+
+template <class Visit>
+void SeriesValues::forEachValue(Visit&& visit) const
+{
+    switch (form_) {
+    case Form::Holes:
+        return;
+    case Form::Constant:
+        if (value_ != NoPointValue)
+            for (std::size_t i = from_; i < size_; ++i)
+                visit(i, value_);
+        return;
+    case Form::OwnPoints:
+        for (const auto& [i, v] : points_)
+            visit(i, v);
+        return;
+    case Form::Whole:
+        for (std::size_t i = 0; i < size_; ++i)
+            if (whole_[i] != NoPointValue)
+                visit(i, whole_[i]);
+        return;
+    }
+}
+
+// The code cell texts of a chart's points: "" where nothing applies, kept for the points that have one.
+class PointCodes {
+public:
+    using Entry = PointCode;
+    PointCodes() = default;
+    explicit PointCodes(std::size_t count)
+        : size_(count)
+    {
+    }
+    std::size_t size() const { return size_; }
+    const QString& operator[](std::size_t i) const;
+    // Point i's text; an empty text clears it.
+    void set(std::size_t i, QString text);
+    // The texts of several points at once, in rising point order (empty texts clear).
+    void set(std::vector<Entry> rising);
+    // The points with a text, rising.
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Every point's text, "" where nothing applies.
+    std::vector<QString> all() const;
+    // The points with a text, taken over.
+    std::vector<Entry> takeEntries() && { return std::move(entries_); }
+
+private:
+    std::size_t size_ = 0;
+    std::vector<Entry> entries_;
+};
+
 struct ControlChartContent {
     int pointCount = 0; // point i (1-based) sits at X = i
-    std::array<std::vector<double>, ControlSeriesCount> series; // Y values, NoPointValue for holes
+    std::array<SeriesValues, ControlSeriesCount> series; // Y values, NoPointValue for holes
 
-    std::vector<double>& y(ControlSeries s) { return series[static_cast<std::size_t>(s) - 1]; }
-    const std::vector<double>& y(ControlSeries s) const { return series[static_cast<std::size_t>(s) - 1]; }
+    SeriesValues& y(ControlSeries s) { return series[static_cast<std::size_t>(s) - 1]; }
+    const SeriesValues& y(ControlSeries s) const { return series[static_cast<std::size_t>(s) - 1]; }
 
     // X axis: value labels at the given angle instead of plain numbers.
     bool sampleLabels = false;
@@ -110,8 +234,9 @@ struct ControlChartOutcome {
     std::size_t firstPoint = 0; // the first point with a statistic
     PointLimits limits;
     std::vector<bool> outside; // strictly above UCL or below LCL
-    std::vector<RuleMarks> marks; // rule letters per point, filled by the rule tests
-    std::vector<QString> codes; // the code cell texts, empty where nothing applies
+    // Rule letters of the points the rule tests flagged, rising.
+    std::vector<std::pair<std::size_t, RuleMarks>> marks;
+    PointCodes codes; // the code cell texts, empty where nothing applies
 };
 
 // The steps of each point's own limits (and zone lines when asked), every point's segment whole.

@@ -42,7 +42,7 @@ void XbarRView(shell::OrvexMainMDI& main)
 
     const shell::SharedState& st = main.state();
     XbarRInput in;
-    in.block = readSubgroupBlock(sheet, st);
+    in.block = readSubgroupNumbers(sheet, st);
     takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXbarRChart(in),
@@ -53,7 +53,7 @@ void XbarView(shell::OrvexMainMDI& main)
 {
     if (!shell::ReadSheetSelection(main, subgroupOptions(XbarTexts::InvalidData, XbarTexts::Fail)))
         return;
-    const SubgroupBlock block = readSubgroupBlock(*activeSheet(main), main.state());
+    const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeXbarChart(block),
         { QStringLiteral("mnuBarX"), ControlWindowKind::ChartOneAndGrid, XbarTexts::Start, true });
 }
@@ -62,7 +62,7 @@ void RView(shell::OrvexMainMDI& main)
 {
     if (!shell::ReadSheetSelection(main, subgroupOptions(RTexts::NoBlock, RTexts::Fail)))
         return;
-    const SubgroupBlock block = readSubgroupBlock(*activeSheet(main), main.state());
+    const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeRChart(block),
         { QStringLiteral("mnuR"), ControlWindowKind::ChartTwoAndGrid, RTexts::Start, true });
 }

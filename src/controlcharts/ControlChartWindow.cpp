@@ -13,6 +13,8 @@
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,58 @@ SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::Shar
     for (int r : rows)
         for (int c : cols)
             block.cells.push_back(sheet.text(c, r));
+    return block;
+}
+
+SubgroupBlock readSubgroupNumbers(const grid::SheetModel& sheet, const shell::SharedState& st)
+{
+    const std::vector<int> rows = blockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt());
+    const std::vector<int> cols = blockLine(st.BlockCol, st.BlockCol2, st.BlockColStep, sheet.dataColCnt());
+    const auto dataCell = [](int i) { return i >= 1; };
+    // Header rows and row-header columns hold texts of their own: such a block is read as texts.
+    if (!std::all_of(rows.begin(), rows.end(), dataCell) || !std::all_of(cols.begin(), cols.end(), dataCell)) {
+        SubgroupBlock texts = readSubgroupBlock(sheet, st);
+        texts.numbers = parseBlock(texts);
+        texts.cells.clear();
+        return texts;
+    }
+    SubgroupBlock block;
+    block.rows = static_cast<int>(rows.size());
+    block.cols = static_cast<int>(cols.size());
+    ParsedBlock& p = block.numbers.emplace();
+    p.rows = block.rows;
+    p.cols = block.cols;
+    const std::size_t size = rows.size() * cols.size();
+    p.isData.assign(size, 0);
+    p.values.assign(size, 0.0);
+    if (size == 0)
+        return block;
+
+    // The rows run one way; a row's place in the block is found from the first row, checked, and
+    // searched for only where whole rows below the data were read as one.
+    const bool rising = rows.size() < 2 || rows[1] > rows[0];
+    const auto rowIndex = [&](int row) -> std::ptrdiff_t {
+        const std::ptrdiff_t guess = rising ? row - rows.front() : rows.front() - row;
+        if (guess >= 0 && guess < static_cast<std::ptrdiff_t>(rows.size()) && rows[static_cast<std::size_t>(guess)] == row)
+            return guess;
+        const auto it = rising ? std::lower_bound(rows.begin(), rows.end(), row)
+                               : std::lower_bound(rows.begin(), rows.end(), row, std::greater<int>());
+        return it != rows.end() && *it == row ? it - rows.begin() : -1;
+    };
+    const int low = std::min(rows.front(), rows.back());
+    const int high = std::max(rows.front(), rows.back());
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        // Only number cells are visited: every other cell holds no data value. A number without a text
+        // of its own reads as its plain text does, at 15 significant digits.
+        sheet.visitNumberCells(cols[c], low, high, [&](int row, double value, bool ownText) {
+            const std::ptrdiff_t r = rowIndex(row);
+            if (r < 0)
+                return;
+            const std::size_t at = static_cast<std::size_t>(r) * cols.size() + c;
+            p.isData[at] = 1;
+            p.values[at] = ownText ? value : shownValue(value);
+        });
+    }
     return block;
 }
 

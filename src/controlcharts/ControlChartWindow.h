@@ -37,6 +37,10 @@ const grid::SheetModel* activeSheet(shell::OrvexMainMDI& main);
 // The data block of the shared state as subgroups, in block order.
 SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::SharedState& state);
 
+// The same block read as numbers (SubgroupBlock::numbers), reading as parseBlock reads the cells' texts
+// but without making a text for each number.
+SubgroupBlock readSubgroupNumbers(const grid::SheetModel& sheet, const shell::SharedState& state);
+
 // The rows of the data block in block order (whole rows below the data read as one empty row).
 std::vector<int> blockRows(const grid::SheetModel& sheet, const shell::SharedState& state);
 

@@ -1,6 +1,8 @@
 // Geometry, header, code cells and code legend of the control-chart result grid.
 #include "controlcharts/ControlGridLayout.h"
 
+#include "controlcharts/ControlChartContent.h"
+
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
@@ -176,22 +178,21 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
 
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes)
 {
-    const int col = codeColumn(block);
-    grid.cells.reserve(grid.cells.size()
-        + static_cast<std::size_t>(std::count_if(codes.begin(), codes.end(), [](const QString& c) { return !c.isEmpty(); })));
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i].isEmpty())
-            continue;
-        GridCell c;
-        c.col = col;
-        c.row = static_cast<int>(i) + 1;
-        c.text = codes[i];
-        if (codes[i].startsWith(QStringLiteral("* "))) {
-            c.align = CellAlign::Left;
-            c.foreColor = Red;
-        }
-        grid.cells.push_back(std::move(c));
-    }
+    CodeRun run { codeColumn(block), {} };
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (!codes[i].isEmpty())
+            run.codes.push_back({ i, codes[i] });
+    grid.codes.push_back(std::move(run));
+}
+
+void writeCodes(ControlGridContent& grid, ChartBlock block, const PointCodes& codes)
+{
+    grid.codes.push_back({ codeColumn(block), codes.entries() });
+}
+
+void writeCodes(ControlGridContent& grid, ChartBlock block, PointCodes&& codes)
+{
+    grid.codes.push_back({ codeColumn(block), std::move(codes).takeEntries() });
 }
 
 } // namespace ControlGridLayout
@@ -220,7 +221,6 @@ void append(ControlGridContent& grid, ControlWindowKind kind, const QString& tit
     const int col = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
     grid.maxRows += ControlGridLayout::LegendRowCount;
     const int last = grid.maxRows;
-
     GridCell head;
     head.col = col;
     head.row = last - 11;

@@ -21,19 +21,15 @@ void setRange(chart::ChartModel& c, int axis, const AxisRange& r)
     c.setBound(axis, chart::ChartModel::Bound::Min, r.min);
 }
 
-// Labels handed over (not const) give their texts to the axis; others are copied.
+// Labels handed over (not const) go to the axis whole; others are copied.
 template <class Labels>
 void setValueLabels(chart::Axis& axis, Labels& labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
-    axis.clearValueLabels();
-    axis.valueLabels.reserve(labels.size());
-    for (auto& l : labels) {
-        if constexpr (std::is_const_v<Labels>)
-            axis.valueLabels.push_back(chart::ValueLabel { l.value, l.text });
-        else
-            axis.valueLabels.push_back(chart::ValueLabel { l.value, std::move(l.text) });
-    }
+    if constexpr (std::is_const_v<Labels>)
+        axis.valueLabels = labels;
+    else
+        axis.valueLabels = std::move(labels);
 }
 
 // The four step series: red, no markers, the limits dashed and the zone lines dotted.
@@ -83,8 +79,17 @@ void loadControlChartFrom(chart::ChartModel& c, Part& part, const ChartLoadOptio
         second.setNumPoints(1, 1);
     }
     chart::ChartGroup& g = c.group(1);
-    for (int s = 1; s <= ControlSeriesCount; ++s)
-        g.setNumPoints(s, k);
+    // Each series is made whole once and handed to the group; a part handed over gives up its vectors.
+    for (int s = 1; s <= ControlSeriesCount; ++s) {
+        auto& values = content.series[static_cast<std::size_t>(s - 1)];
+        std::vector<double> y;
+        if constexpr (std::is_const_v<Part>)
+            y = values.toVector();
+        else
+            y = std::move(values).toVector();
+        y.resize(static_cast<std::size_t>(std::max(k, 0)), NoPointValue);
+        g.assignY(s, std::move(y));
+    }
 
     if (content.sampleLabels) {
         chart::Axis& x = c.axis(1);
@@ -96,16 +101,11 @@ void loadControlChartFrom(chart::ChartModel& c, Part& part, const ChartLoadOptio
     }
 
     // Only series 1 carries X: every series of the group shares it.
+    std::vector<double> x;
+    x.reserve(static_cast<std::size_t>(std::max(k, 0)));
     for (int i = 1; i <= k; ++i)
-        g.setX(1, i, i);
-    for (int s = 1; s <= ControlSeriesCount; ++s) {
-        const std::vector<double>& y = content.series[static_cast<std::size_t>(s - 1)];
-        for (int i = 1; i <= k && i <= static_cast<int>(y.size()); ++i) {
-            const double v = y[static_cast<std::size_t>(i - 1)];
-            if (v != NoPointValue)
-                g.setY(s, i, v);
-        }
-    }
+        x.push_back(i);
+    g.assignX(1, std::move(x));
 
     if (content.limitLabels) {
         c.axis(2).isShowing = true;
@@ -194,6 +194,15 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         }
         aligned[run.col].push_back({ run.firstRow, run.firstRow + run.rows - 1, CellAlign::Right });
     }
+    for (const CodeRun& run : content.codes)
+        for (const PointCode& code : run.codes) {
+            const int row = static_cast<int>(code.point) + 1;
+            sheet.setText(run.col, row, code.text);
+            if (code.text.startsWith(QStringLiteral("* "))) {
+                aligned[run.col].push_back({ row, row, CellAlign::Left });
+                sheet.setForeColor(grid::Block::cell(run.col, row), Red);
+            }
+        }
     for (const GridCell& cell : content.cells) {
         const grid::Block at = grid::Block::cell(cell.col, cell.row);
         if (cell.maxTextLength > 0)

@@ -24,16 +24,9 @@ void XRsView(shell::OrvexMainMDI& main)
     const grid::SheetModel& sheet = *activeSheet(main);
     const shell::SharedState& st = main.state();
     XmrInput in;
-    in.block = readSubgroupBlock(sheet, st);
+    in.block = readSubgroupNumbers(sheet, st);
     // A block without a single number is refused before the label dialog.
-    bool anyValue = false;
-    for (const QString& t : in.block.cells) {
-        if (shell::isDataCell(t)) {
-            anyValue = true;
-            break;
-        }
-    }
-    if (!anyValue) {
+    if (!(in.block.numbers ? in.block.numbers->anyData() : parseBlock(in.block).anyData())) {
         warnData(XmrTexts::InvalidData);
         return;
     }
@@ -57,7 +50,7 @@ void MRView(shell::OrvexMainMDI& main)
             main.AppendSessionLog(MrTexts::Cancel);
         return;
     }
-    const SubgroupBlock block = readSubgroupBlock(*activeSheet(main), main.state());
+    const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeMrChart(block),
         { QStringLiteral("mnuMR"), ControlWindowKind::ChartTwoAndGrid, MrTexts::Start, true });
 }

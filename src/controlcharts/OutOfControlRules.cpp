@@ -15,6 +15,8 @@ void RuleMarks::add(char letter)
 
 QString RuleMarks::text() const
 {
+    if (count_ == 0)
+        return QString(); // most points: no text made at all
     QString s;
     s.reserve(2 * count_);
     for (int i = 0; i < count_; ++i) {
@@ -26,6 +28,8 @@ QString RuleMarks::text() const
 
 QString OutOfControlCode(bool outsideLimits, const RuleMarks& marks)
 {
+    if (marks.empty())
+        return outsideLimits ? QStringLiteral("* ") : QString();
     return outsideLimits ? QStringLiteral("* ") + marks.text() : marks.text();
 }
 

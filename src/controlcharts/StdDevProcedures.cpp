@@ -42,7 +42,7 @@ void BarXSView(shell::OrvexMainMDI& main)
 
     const shell::SharedState& st = main.state();
     XbarSInput in;
-    in.block = readSubgroupBlock(sheet, st);
+    in.block = readSubgroupNumbers(sheet, st);
     takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXbarSChart(in),
@@ -53,7 +53,7 @@ void SView(shell::OrvexMainMDI& main)
 {
     if (!stdDevSelection(main, STexts::NoBlock, STexts::OneColumn))
         return;
-    const SubgroupBlock block = readSubgroupBlock(*activeSheet(main), main.state());
+    const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeSChart(block),
         { QStringLiteral("mnuS"), ControlWindowKind::ChartTwoAndGrid, STexts::Start, true });
 }

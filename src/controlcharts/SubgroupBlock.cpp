@@ -7,6 +7,8 @@ namespace controlcharts {
 
 ParsedBlock parseBlock(const SubgroupBlock& block)
 {
+    if (block.numbers)
+        return *block.numbers;
     ParsedBlock p;
     p.rows = block.rows;
     p.cols = block.cols;
@@ -31,6 +33,14 @@ int ParsedBlock::firstColumnCount() const
     for (int r = 0; r < rows; ++r)
         k += data(r, 0);
     return k;
+}
+
+bool ParsedBlock::anyData() const
+{
+    for (char d : isData)
+        if (d)
+            return true;
+    return false;
 }
 
 std::vector<char> ParsedBlock::columnsWithData() const

@@ -3,19 +3,10 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace controlcharts {
-
-// Cell texts in block order: row 0 is the block's first row and column 0 its first column, whichever
-// direction the block was selected in.
-struct SubgroupBlock {
-    int rows = 0;
-    int cols = 0;
-    std::vector<QString> cells; // row-major, rows * cols texts
-
-    const QString& text(int row, int col) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
-};
 
 // The block read once: each cell's data-value flag and value.
 struct ParsedBlock {
@@ -30,6 +21,21 @@ struct ParsedBlock {
     int firstColumnCount() const;
     // Whether any row of the column holds a data value.
     std::vector<char> columnsWithData() const;
+    // Whether any cell holds a data value.
+    bool anyData() const;
+};
+
+// Cell texts in block order: row 0 is the block's first row and column 0 its first column, whichever
+// direction the block was selected in.
+struct SubgroupBlock {
+    int rows = 0;
+    int cols = 0;
+    std::vector<QString> cells; // row-major, rows * cols texts
+    // The block already read as numbers (from the worksheet, without making a text per number): then
+    // cells stays empty and this is what the builders read.
+    std::optional<ParsedBlock> numbers;
+
+    const QString& text(int row, int col) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
 };
 
 ParsedBlock parseBlock(const SubgroupBlock& block);

@@ -111,7 +111,7 @@ void xbarSStepLimits(ControlChartOutcome& o, const PointLimits& limits, bool zon
     ControlChartContent& c = o.chart;
     for (ControlSeries s : { ControlSeries::UclLine, ControlSeries::LclLine, ControlSeries::UpperZoneLine,
              ControlSeries::LowerZoneLine })
-        std::fill(c.y(s).begin(), c.y(s).end(), NoPointValue);
+        c.y(s).fill(NoPointValue);
     const auto k = static_cast<std::size_t>(c.pointCount);
     LimitStepSeries steps = limitStepsOf(limits, k, zoneSteps);
 
@@ -307,8 +307,8 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         ControlGridLayout::writeLimits(w.grid, ChartBlock::One, m, PointLimits::perPoint(std::move(mg)));
         ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, m, PointLimits::perPoint(std::move(dg)));
     }
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, std::move(chartOne.codes));
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chartTwo.codes));
     xbarSLegend(w.grid);
 
     // The varying-size s chart is set up as without a lower limit: its limits are the steps.

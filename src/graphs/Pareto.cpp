@@ -43,16 +43,13 @@ QString paretoFourDecimals(double v)
 
 }  // namespace
 
-void exchangeSortDescending(std::vector<ParetoRow>& rows)
+namespace {
+
+// The exchange sort step by step: position i takes every later quantity larger than the one it holds.
+// Quadratic; it serves only quantities with a NaN, where the comparisons are no order.
+void paretoExchangeSortPlain(std::vector<double>& q, std::vector<size_t>& at)
 {
-    // The exchanges run on the quantities and row numbers alone; the rows move once at the end.
-    const size_t m = rows.size();
-    std::vector<double> q(m);
-    std::vector<size_t> at(m);
-    for (size_t i = 0; i < m; ++i) {
-        q[i] = rows[i].quantity;
-        at[i] = i;
-    }
+    const size_t m = q.size();
     for (size_t i = 0; i + 1 < m; ++i) {
         double qi = q[i];
         for (size_t j = i + 1; j < m; ++j) {
@@ -61,6 +58,180 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
                 std::swap(at[i], at[j]);
                 qi = q[i];
             }
+        }
+    }
+}
+
+// A sequence kept as a treap ordered by place (sizes in the nodes): the rotations of a class's leading
+// run in O(log n) each.
+class ParetoRunTreap {
+public:
+    void reset(size_t capacity)
+    {
+        nodes_.clear();
+        nodes_.reserve(capacity);
+        root_ = -1;
+    }
+    void append(size_t value)
+    {
+        nodes_.push_back({-1, -1, 1, nextPriority(), value});
+        root_ = merge(root_, static_cast<int>(nodes_.size()) - 1);
+    }
+    // The first `count` entries move behind the rest.
+    void rotateLeft(size_t count)
+    {
+        int a = -1, b = -1;
+        split(root_, count, a, b);
+        root_ = merge(b, a);
+    }
+    void appendTo(std::vector<size_t>& out) const
+    {
+        // In order, without recursion.
+        std::vector<int> stack;
+        int t = root_;
+        while (t >= 0 || !stack.empty()) {
+            while (t >= 0) {
+                stack.push_back(t);
+                t = nodes_[static_cast<size_t>(t)].left;
+            }
+            t = stack.back();
+            stack.pop_back();
+            out.push_back(nodes_[static_cast<size_t>(t)].value);
+            t = nodes_[static_cast<size_t>(t)].right;
+        }
+    }
+
+private:
+    struct Node {
+        int left, right;
+        size_t size;
+        quint32 priority;
+        size_t value;
+    };
+    size_t sizeOf(int t) const { return t < 0 ? 0 : nodes_[static_cast<size_t>(t)].size; }
+    void update(int t)
+    {
+        Node& n = nodes_[static_cast<size_t>(t)];
+        n.size = 1 + sizeOf(n.left) + sizeOf(n.right);
+    }
+    quint32 nextPriority()
+    {
+        // xorshift: any fixed sequence keeps the expected depth logarithmic.
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        return seed_;
+    }
+    int merge(int a, int b)
+    {
+        if (a < 0)
+            return b;
+        if (b < 0)
+            return a;
+        if (nodes_[static_cast<size_t>(a)].priority > nodes_[static_cast<size_t>(b)].priority) {
+            const int r = merge(nodes_[static_cast<size_t>(a)].right, b);
+            nodes_[static_cast<size_t>(a)].right = r;
+            update(a);
+            return a;
+        }
+        const int l = merge(a, nodes_[static_cast<size_t>(b)].left);
+        nodes_[static_cast<size_t>(b)].left = l;
+        update(b);
+        return b;
+    }
+    void split(int t, size_t count, int& a, int& b)
+    {
+        if (t < 0) {
+            a = b = -1;
+            return;
+        }
+        Node& n = nodes_[static_cast<size_t>(t)];
+        if (sizeOf(n.left) < count) {
+            int r = -1;
+            split(n.right, count - sizeOf(n.left) - 1, r, b);
+            nodes_[static_cast<size_t>(t)].right = r;
+            a = t;
+        } else {
+            int l = -1;
+            split(n.left, count, a, l);
+            nodes_[static_cast<size_t>(t)].left = l;
+            b = t;
+        }
+        update(t);
+    }
+
+    std::vector<Node> nodes_;
+    int root_ = -1;
+    quint32 seed_ = 2463534242u;
+};
+
+}  // namespace
+
+// The exchange sort moves, in pass i, the chain of strictly rising quantities from position i on: each
+// link takes the place of the next one, and the first largest quantity comes to position i. Seen from
+// the quantities of one value v and those above it, every pass removes the first place held by a larger
+// quantity and, when a v stands first, moves that first v behind the other v's standing before the first
+// larger quantity. So before pass t the v's in front of the first larger quantity are those with at most
+// t larger quantities before them in the starting order, and each pass while larger ones remain turns
+// that leading run by one. The v's then come out in the order those turns leave. Equal quantities are
+// those that compare equal (0 and -0 too).
+void exchangeSortDescending(std::vector<ParetoRow>& rows)
+{
+    const size_t m = rows.size();
+    std::vector<double> q(m);
+    for (size_t i = 0; i < m; ++i)
+        q[i] = rows[i].quantity;
+    std::vector<size_t> at(m);
+    for (size_t i = 0; i < m; ++i)
+        at[i] = i;
+    const bool ordered = std::none_of(q.begin(), q.end(), [](double v) { return std::isnan(v); });
+    if (!ordered) {
+        paretoExchangeSortPlain(q, at);
+    } else if (m > 1) {
+        // Places by quantity, largest first; within one value by place (stable).
+        std::vector<size_t> byValue = at;
+        std::stable_sort(byValue.begin(), byValue.end(), [&q](size_t a, size_t b) { return q[a] > q[b]; });
+        // Class number of every place (0 = largest value) and where each class starts in byValue.
+        std::vector<size_t> rank(m);
+        std::vector<size_t> classStart;
+        for (size_t k = 0; k < m; ++k) {
+            if (k == 0 || q[byValue[k]] != q[byValue[k - 1]])
+                classStart.push_back(k);
+            rank[byValue[k]] = classStart.size() - 1;
+        }
+        const size_t classes = classStart.size();
+        classStart.push_back(m);
+        // How many larger quantities stand before each place (a Fenwick tree over the classes).
+        std::vector<size_t> tree(classes + 1, 0);
+        std::vector<size_t> largerBefore(m);
+        for (size_t p = 0; p < m; ++p) {
+            size_t sum = 0;
+            for (size_t k = rank[p]; k > 0; k -= k & (~k + 1))
+                sum += tree[k];
+            largerBefore[p] = sum;
+            for (size_t k = rank[p] + 1; k <= classes; k += k & (~k + 1))
+                ++tree[k];
+        }
+        at.clear();
+        ParetoRunTreap run;
+        for (size_t c = 0; c < classes; ++c) {
+            const size_t first = classStart[c], end = classStart[c + 1];
+            const size_t larger = first;  // passes before this class comes out
+            run.reset(end - first);
+            size_t k = first;
+            while (k < end) {
+                // The v's with the same count of larger quantities before them join the leading run
+                // together, at the pass of that count.
+                const size_t joins = largerBefore[byValue[k]];
+                while (k < end && largerBefore[byValue[k]] == joins)
+                    run.append(byValue[k++]);
+                const size_t until = k < end ? std::min(largerBefore[byValue[k]], larger) : larger;
+                const size_t passes = until > joins ? until - joins : 0;
+                const size_t length = k - first;
+                if (passes % length != 0)
+                    run.rotateLeft(passes % length);
+            }
+            run.appendTo(at);
         }
     }
     std::vector<ParetoRow> sorted;

@@ -40,7 +40,8 @@ struct ParetoOutcome {
 // The item and quantity texts of the block's rows, in block order.
 ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities);
 
-// The exchange sort the table uses: larger quantities first, equal ones never exchanged directly.
+// The order of the exchange sort the table uses (larger quantities first, equal ones never exchanged
+// directly), found in O(n log n).
 void exchangeSortDescending(std::vector<ParetoRow>& rows);
 
 void fillParetoGrid(const ParetoResult& r, grid::SheetModel& grid);

@@ -6,6 +6,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace graphs {
@@ -124,13 +125,20 @@ void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
 void fillScatterChart(const ScatterResult& r, chart::ChartModel& m, const QString& caption, const QString& xTitle,
                       const QString& yTitle)
 {
-    const int n = static_cast<int>(r.x.size());
+    ScatterResult copy = r;
+    fillScatterChart(std::move(copy), m, caption, xTitle, yTitle);
+}
+
+void fillScatterChart(ScatterResult&& r, chart::ChartModel& m, const QString& caption, const QString& xTitle,
+                      const QString& yTitle)
+{
+    const int n = static_cast<int>(std::min(r.x.size(), r.y.size()));
+    r.x.resize(static_cast<std::size_t>(n));
+    r.y.resize(static_cast<std::size_t>(n));
     m.group(1).setChartType(chart::ChartType::Plot);
     m.group(2).setChartType(chart::ChartType::Plot);
     chart::ChartGroup& g = m.group(1);
     g.setNumSeries(2);
-    g.setNumPoints(1, n);
-    g.setNumPoints(2, n);
     m.axis(1).font.size = 9;
     m.axis(1).font.bold = false;
     m.chartArea().borderType = 0;
@@ -139,11 +147,19 @@ void fillScatterChart(const ScatterResult& r, chart::ChartModel& m, const QStrin
     // Nothing is drawn against the second y axis.
     m.axis(3).isShowing = false;
     m.chartArea().plotAreaBoxed = true;
-    for (int k = 1; k <= n; ++k) {
-        g.setX(1, k, r.x[k - 1]);
-        g.setY(2, k, basic::roundHalfEven(r.a + r.b * r.x[k - 1], 6));
-        g.setY(1, k, r.y[k - 1]);
+    m.header().text = scatterHeader(caption, r);
+    if (n > 0) {
+        // Every fitted point lies on the segment between the two ends (rounding is monotone), so the
+        // line and the axis ranges are those of a line through all n points.
+        const auto [lo, hi] = std::minmax_element(r.x.begin(), r.x.end());
+        const double ends[] = {*lo, *hi};
+        g.assignY(2, {basic::roundHalfEven(r.a + r.b * ends[0], 6), basic::roundHalfEven(r.a + r.b * ends[1], 6)});
+        g.assignX(2, {ends[0], ends[1]});
+    } else {
+        g.setNumPoints(2, 0);
     }
+    g.assignY(1, std::move(r.y));
+    g.assignX(1, std::move(r.x));
     chart::SeriesStyle& data = g.style(1);
     data.symbol.shape = chart::Shape::Circle;
     data.symbol.color = chart::rgb(0, 0, 255);
@@ -155,7 +171,6 @@ void fillScatterChart(const ScatterResult& r, chart::ChartModel& m, const QStrin
     m.axis(1).annotationMethod = chart::Annotation::Values;
     m.axis(1).title = xTitle.isEmpty() ? QStringLiteral("X") : xTitle;
     m.axis(2).title = yTitle.isEmpty() ? QStringLiteral("Y") : yTitle;
-    m.header().text = scatterHeader(caption, r);
     m.header().font.size = 12;
 }
 

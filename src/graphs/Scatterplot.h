@@ -43,7 +43,12 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
 QString scatterHeader(const QString& caption, const ScatterResult& r);
 
 void fillScatterGrid(const ScatterResult& r, grid::SheetModel& grid);
+// Series 1 the pairs; series 2 the fitted line, drawn through its two ends (the least and the greatest x,
+// with y = a + b x to 6 decimals): a straight line through every pair's x draws the same picture.
 void fillScatterChart(const ScatterResult& r, chart::ChartModel& chart, const QString& caption,
                       const QString& xTitle, const QString& yTitle);
+// The same, the pairs taken over instead of copied.
+void fillScatterChart(ScatterResult&& r, chart::ChartModel& chart, const QString& caption, const QString& xTitle,
+                      const QString& yTitle);
 
 }  // namespace graphs

@@ -52,7 +52,11 @@ double plotQuantileEstimate(double p)
 
 }  // namespace
 
-void forEachHeight(int n, const std::function<void(int, double)>& put)
+namespace {
+
+// height(position(i, n)) for i = 1..n to put(i, height), the rounding mode set once for the run.
+template <typename Put>
+void plotHeights(int n, Put&& put)
 {
     // The estimate is within 6e-9 of the exact quantile, 0.006 in millionths; when its millionths lie
     // more than 0.03 from a half, both round to the same 6 decimals (half to even, as roundHalfEven).
@@ -68,10 +72,13 @@ void forEachHeight(int n, const std::function<void(int, double)>& put)
     std::fesetround(oldMode);
 }
 
+}  // namespace
+
 std::vector<double> heights(int n)
 {
-    std::vector<double> out(static_cast<std::size_t>(std::max(n, 0)));
-    forEachHeight(n, [&out](int i, double h) { out[static_cast<std::size_t>(i - 1)] = h; });
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    plotHeights(n, [&out](int, double h) { out.push_back(h); });
     return out;
 }
 
@@ -97,7 +104,7 @@ void setUpAxis(chart::ChartModel& model)
 
 }  // namespace NormalPlotScale
 
-void fillNormalPlot(chart::ChartModel& m, const std::vector<double>& ascending, double mean, double s,
+void fillNormalPlot(chart::ChartModel& m, std::vector<double>&& ascending, double mean, double s,
                     const QString& header)
 {
     const int n = static_cast<int>(ascending.size());
@@ -119,8 +126,6 @@ void fillNormalPlot(chart::ChartModel& m, const std::vector<double>& ascending, 
     m.group(1).setChartType(chart::ChartType::Plot);
     m.group(2).setChartType(chart::ChartType::Plot);
     g.setNumSeries(2);
-    g.setNumPoints(1, n + 3);
-    g.setNumPoints(2, n + 3);
     m.axis(1).font.size = 9;
     m.axis(1).font.bold = false;
     m.axis(1).isShowing = true;
@@ -129,16 +134,11 @@ void fillNormalPlot(chart::ChartModel& m, const std::vector<double>& ascending, 
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
     NormalPlotScale::setUpAxis(m);
-    NormalPlotScale::forEachHeight(n, [&](int i, double h) {
-        g.setX(1, i, ascending[static_cast<std::size_t>(i - 1)]);
-        g.setY(1, i, h);
-    });
-    const double xs[] = {mean - NormalPlotScale::Z99 * s, mean, mean + NormalPlotScale::Z99 * s};
-    const double ys[] = {NormalPlotScale::Bottom, NormalPlotScale::Centre, NormalPlotScale::Top};
-    for (int k = 0; k < 3; ++k) {
-        g.setX(1, n + 1 + k, xs[k]);
-        g.setY(2, n + 1 + k, ys[k]);
-    }
+    g.assignY(1, NormalPlotScale::heights(n));
+    g.assignX(1, std::move(ascending));
+    ascending.clear();
+    g.assignY(2, {NormalPlotScale::Bottom, NormalPlotScale::Centre, NormalPlotScale::Top});
+    g.assignX(2, {mean - NormalPlotScale::Z99 * s, mean, mean + NormalPlotScale::Z99 * s});
 }
 
 }  // namespace regression

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace chart {
@@ -28,16 +27,13 @@ double height(double p);
 // decides the rounding to 6 decimals, and the exact quantile is taken where the estimate lies too near a
 // rounding boundary to tell.
 std::vector<double> heights(int n);
-// The same handed to put(i, height) one by one, without an array of them.
-void forEachHeight(int n, const std::function<void(int, double)>& put);
 // The y axis range and its 13 percent labels.
 void setUpAxis(chart::ChartModel& model);
 }  // namespace NormalPlotScale
 
-// Series 1 the points (ascending values), series 2 the fitted line through the 1 %, 50 % and 99 %
-// points of the normal distribution with mean m and standard deviation s; x values shared through
-// series 1 at points n + 1..n + 3.
-void fillNormalPlot(chart::ChartModel& model, const std::vector<double>& ascending, double m, double s,
+// Series 1 the points (ascending values, taken over), series 2 the fitted line through the 1 %, 50 % and
+// 99 % points of the normal distribution with mean m and standard deviation s, with its own x values.
+void fillNormalPlot(chart::ChartModel& model, std::vector<double>&& ascending, double m, double s,
                     const QString& header);
 
 }  // namespace regression

@@ -35,13 +35,11 @@ QString residualHeader(const LineFit& fit)
     return QStringLiteral("R^2 = ") + regChartNum(fit.rSquared, 12) + QStringLiteral("   ") + adjusted;
 }
 
-void fillResidualChart(chart::ChartModel& m, const LineFit& fit)
+void fillResidualChart(chart::ChartModel& m, LineFit& fit)
 {
-    const int n = fit.n;
     m.group(1).setChartType(chart::ChartType::Plot);
     chart::ChartGroup& g = m.group(1);
     g.setNumSeries(1);
-    g.setNumPoints(1, n);
     m.axis(1).font.size = 9;
     m.axis(1).font.bold = false;
     m.axis(1).isShowing = true;
@@ -54,10 +52,11 @@ void fillResidualChart(chart::ChartModel& m, const LineFit& fit)
     m.axis(2).title = QStringLiteral("Residual");
     m.axis(2).titleRotation = chart::TextRotation::Rotate90;
     // The fitted values unrounded: data measured in small units would otherwise share a few x positions.
-    for (int k = 1; k <= n; ++k) {
-        g.setX(1, k, fit.fitted[k - 1]);
-        g.setY(1, k, fit.residuals[k - 1]);
-    }
+    // Both are taken over: nothing reads them after this chart.
+    g.assignY(1, std::move(fit.residuals));
+    g.assignX(1, std::move(fit.fitted));
+    fit.residuals.clear();
+    fit.fitted.clear();
     chart::SeriesStyle& s = g.style(1);
     s.symbol.shape = chart::Shape::FilledCircle;
     s.symbol.color = chart::rgb(0, 0, 255);
@@ -96,7 +95,7 @@ void fillRegressionScatter(chart::ChartModel& m, const LineFit& fit, std::vector
     r.a = fit.intercept;
     r.b = fit.slope;
     r.r = fit.absCorrelation;
-    graphs::fillScatterChart(r, m, caption, QStringLiteral("x"), QStringLiteral("y"));
+    graphs::fillScatterChart(std::move(r), m, caption, QStringLiteral("x"), QStringLiteral("y"));
     m.header().text = regressionScatterHeader(caption, fit);
     regNoGrid(m);
 }

@@ -26,7 +26,8 @@ inline const QString ResidualReportTitle = QStringLiteral(" Shapiro-Wilk Test(No
 // "R^2 = r2   Adjusted R^2 = adj", or the adjusted value alone for a slope of exactly 0; the adjusted
 // value keeps its sign.
 QString residualHeader(const LineFit& fit);
-void fillResidualChart(chart::ChartModel& model, const LineFit& fit);
+// The fitted values and residuals are taken over: fit keeps them empty.
+void fillResidualChart(chart::ChartModel& model, LineFit& fit);
 
 // The caption, the fitted equation and the signed correlation coefficient.
 QString regressionScatterHeader(const QString& caption, const LineFit& fit);

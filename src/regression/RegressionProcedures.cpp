@@ -72,7 +72,7 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
     analysis::DataChart* second = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
                                                               QStringLiteral("mnuNormalTest"),
                                                               shell::WindowKind::KindChartAndGrid);
-    fillNormalPlot(second->DataChartView()->model(), res.sorted, res.mean, res.sigma, CT::ResidualPlotHeader);
+    fillNormalPlot(second->DataChartView()->model(), std::move(res.sorted), res.mean, res.sigma, CT::ResidualPlotHeader);
     regWriteDetached(*second, normalityGrid(CT::ResidualReportTitle, res.w, 6, fit.n));
     second->showFilled(0);
 
@@ -149,7 +149,7 @@ void NormalTestView(shell::OrvexMainMDI& main)
                                                          shell::WindowKind::KindChartAndGrid);
     // The reference line: the estimates, or the mean and standard deviation the user gave.
     const bool estimate = st.DialogValue2 == shell::ResultEstimateMeanSigma;
-    fillNormalPlot(w->DataChartView()->model(), sample.sorted, estimate ? sample.mean : st.DialogValue1,
+    fillNormalPlot(w->DataChartView()->model(), std::move(sample.sorted), estimate ? sample.mean : st.DialogValue1,
                    estimate ? sample.sigma : st.DialogValue2, QStringLiteral("Normal Probability Plot"));
     regWriteDetached(*w, r.grid);
     w->showFilled(1);

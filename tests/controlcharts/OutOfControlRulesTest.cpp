@@ -140,8 +140,8 @@ TEST(TestRulesChart, LettersFollowTheOutsideMarkAndRingsSitOnFlaggedPointsOnly)
     EXPECT_EQ(c.codes[0], QStringLiteral("* A "));
     EXPECT_EQ(c.codes[6], QStringLiteral("A "));
     EXPECT_EQ(c.codes[7], QString());
-    const std::vector<double>& outer = c.chart.y(ControlSeries::RuleMarkOuter);
-    const std::vector<double>& inner = c.chart.y(ControlSeries::RuleMarkInner);
+    const SeriesValues& outer = c.chart.y(ControlSeries::RuleMarkOuter);
+    const SeriesValues& inner = c.chart.y(ControlSeries::RuleMarkInner);
     EXPECT_EQ(outer[0], 3.5);
     EXPECT_EQ(inner[6], 1);
     EXPECT_EQ(outer[7], NoPointValue);
@@ -164,19 +164,19 @@ TEST(TestRulesChart, EachPointTakesItsOwnLimits)
     ControlChartOutcome broken = loadedChart(ones, PointLimits::perPoint(sets));
     TestRulesChartOne(broken);
     // The fourth point is below its own LCL 7 as well.
-    EXPECT_EQ(broken.codes, std::vector<QString>({ "", "", "", "* ", "", "", "" }));
+    EXPECT_EQ(broken.codes.all(), std::vector<QString>({ "", "", "", "* ", "", "", "" }));
     ControlChartOutcome whole = loadedChart(ones, low);
     TestRulesChartOne(whole);
-    EXPECT_EQ(whole.codes, std::vector<QString>(7, QStringLiteral("A ")));
+    EXPECT_EQ(whole.codes.all(), std::vector<QString>(7, QStringLiteral("A ")));
 
     // Zone rule G: 2.5 lies in the band of the low set; 12.5 in the band of the high set only.
     const std::vector<double> zoned { 2.5, 12.5, 0 };
     ControlChartOutcome g = loadedChart(zoned, PointLimits::perPoint({ low, high, low }));
     TestRulesChartOne(g);
-    EXPECT_EQ(g.codes, std::vector<QString>({ "G ", "G ", "G " }));
+    EXPECT_EQ(g.codes.all(), std::vector<QString>({ "G ", "G ", "G " }));
     ControlChartOutcome noBand = loadedChart(zoned, PointLimits::perPoint({ low, low, low }));
     TestRulesChartTwo(noBand, true);
-    EXPECT_EQ(noBand.codes, std::vector<QString>({ "", "* ", "" }));
+    EXPECT_EQ(noBand.codes.all(), std::vector<QString>({ "", "* ", "" }));
 }
 
 namespace {
@@ -305,12 +305,12 @@ TEST(TestRulesChart, PointsBeforeTheFirstStatisticAreNeitherDrawnNorTested)
     spec.limits = mr;
     ControlChartOutcome fromFirst = FillControlSeries(spec);
     TestRulesChartTwo(fromFirst, false);
-    EXPECT_EQ(fromFirst.codes, std::vector<QString>(7, QStringLiteral("A "))); // the 0 completes a run
+    EXPECT_EQ(fromFirst.codes.all(), std::vector<QString>(7, QStringLiteral("A "))); // the 0 completes a run
 
     spec.firstPoint = 1;
     ControlChartOutcome fromSecond = FillControlSeries(spec);
     TestRulesChartTwo(fromSecond, false);
-    EXPECT_EQ(fromSecond.codes, std::vector<QString>(7, QString()));
+    EXPECT_EQ(fromSecond.codes.all(), std::vector<QString>(7, QString()));
     EXPECT_EQ(fromSecond.chart.y(ControlSeries::StatPoints)[0], NoPointValue);
     EXPECT_EQ(fromSecond.chart.y(ControlSeries::UclLine)[0], NoPointValue);
     EXPECT_EQ(fromSecond.chart.y(ControlSeries::StatPoints)[1], 1);

@@ -56,7 +56,8 @@ TEST_F(ScatterView, WorkedExamplesGiveTheHeaderAndSumRow)
     // The points, the fitted line and the axis titles of the last case.
     const chart::ChartModel& m = model();
     EXPECT_EQ(seriesPoints(m, 1, 1), (QStringList{"1:1", "2:2", "3:1"}));
-    EXPECT_EQ(seriesPoints(m, 1, 2), (QStringList{"1:1.333333", "2:1.333333", "3:1.333333"}));
+    // The fitted line through its two ends, the least and the greatest x.
+    EXPECT_EQ(seriesPoints(m, 1, 2), (QStringList{"1:1.333333", "3:1.333333"}));
     EXPECT_EQ(m.group(1).style(1).symbol.shape, chart::Shape::Circle);
     EXPECT_EQ(m.group(1).style(2).line.color, chart::rgb(255, 0, 0));
     EXPECT_EQ(m.axis(1).title, QStringLiteral("X"));

@@ -128,18 +128,17 @@ TEST_F(RegressionCharts, ThreeWindowsOfTheWorkedExample)
     EXPECT_DOUBLE_EQ(p.bound(2, chart::ChartModel::Bound::Min), 0.0737);
     EXPECT_DOUBLE_EQ(p.bound(2, chart::ChartModel::Bound::Max), 4.7263);
     const chart::ChartGroup& pg = p.group(1);
-    ASSERT_EQ(pg.numPoints(1), 6);
+    ASSERT_EQ(pg.numPoints(1), 3);
+    ASSERT_EQ(pg.numPoints(2), 3);
     const double px[] = {-0.5, -0.5, 1}, py[] = {1.579208, 2.4, 3.220792};
+    const double lx[] = {-2.014634896823, 0, 2.014634896823}, ly[] = {0.0737, 2.4, 4.7263};
     for (int i = 1; i <= 3; ++i) {
         EXPECT_NEAR(pg.x(1, i), px[i - 1], 1e-12) << i;
         EXPECT_NEAR(pg.y(1, i), py[i - 1], 1e-12) << i;
-        EXPECT_TRUE(chart::isHole(pg.y(2, i))) << i;
-    }
-    const double lx[] = {-2.014634896823, 0, 2.014634896823}, ly[] = {0.0737, 2.4, 4.7263};
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(pg.x(2, 4 + k), lx[k], 1e-11) << k;
-        EXPECT_NEAR(pg.y(2, 4 + k), ly[k], 1e-12) << k;
-        EXPECT_TRUE(chart::isHole(pg.y(1, 4 + k))) << k;
+        // The line's own x values, not the points'.
+        EXPECT_TRUE(pg.hasOwnX(2, i)) << i;
+        EXPECT_NEAR(pg.x(2, i), lx[i - 1], 1e-11) << i;
+        EXPECT_NEAR(pg.y(2, i), ly[i - 1], 1e-12) << i;
     }
     EXPECT_EQ(pg.style(1).symbol.color, chart::rgb(255, 0, 0));
     EXPECT_EQ(pg.style(2).line.color, chart::rgb(0, 0, 255));
@@ -159,13 +158,18 @@ TEST_F(RegressionCharts, ThreeWindowsOfTheWorkedExample)
     EXPECT_EQ(s.axis(1).title, QStringLiteral("x"));
     EXPECT_EQ(s.axis(2).title, QStringLiteral("y"));
     const chart::ChartGroup& sg = s.group(1);
-    const double sy[] = {1, 3, 2}, ly2[] = {1.5, 2, 2.5};
+    const double sy[] = {1, 3, 2};
+    ASSERT_EQ(sg.numPoints(1), 3);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(sg.x(1, i), double(i));
         EXPECT_EQ(sg.y(1, i), sy[i - 1]);
-        EXPECT_EQ(sg.x(2, i), double(i));
-        EXPECT_NEAR(sg.y(2, i), ly2[i - 1], 1e-12);
     }
+    // The fitted line from the least to the greatest x: (1, 1.5) to (3, 2.5).
+    ASSERT_EQ(sg.numPoints(2), 2);
+    EXPECT_EQ(sg.x(2, 1), 1.0);
+    EXPECT_NEAR(sg.y(2, 1), 1.5, 1e-12);
+    EXPECT_EQ(sg.x(2, 2), 3.0);
+    EXPECT_NEAR(sg.y(2, 2), 2.5, 1e-12);
     EXPECT_EQ(sg.style(1).symbol.shape, chart::Shape::Circle);
     EXPECT_EQ(sg.style(2).line.color, chart::rgb(255, 0, 0));
     const grid::SheetModel& d = *w[2]->DataView();
@@ -265,9 +269,10 @@ TEST_F(RegressionCharts, NormalityPlotOpensBehindItsReport)
         EXPECT_EQ(g.x(1, 2), 7.0);
         EXPECT_NEAR(g.y(1, 1), 1.851478, 1e-12);
         EXPECT_NEAR(g.y(1, 2), 2.948522, 1e-12);
-        EXPECT_NEAR(g.x(2, 3), c.m - 2.3263 * c.s, 1e-12);
-        EXPECT_NEAR(g.x(2, 4), c.m, 1e-12);
-        EXPECT_NEAR(g.x(2, 5), c.m + 2.3263 * c.s, 1e-12);
+        EXPECT_EQ(g.numPoints(1), 2);
+        EXPECT_NEAR(g.x(2, 1), c.m - 2.3263 * c.s, 1e-12);
+        EXPECT_NEAR(g.x(2, 2), c.m, 1e-12);
+        EXPECT_NEAR(g.x(2, 3), c.m + 2.3263 * c.s, 1e-12);
         EXPECT_EQ(drawnY(g, 2), (std::vector<double>{0.0737, 2.4, 4.7263}));
         w->close();
     }
@@ -289,10 +294,10 @@ TEST_F(RegressionCharts, FiveHundredPartsForALook)
     const std::vector<analysis::DataChart*> w = charts();
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(model(w[0]).group(1).numPoints(1), 500);
-    EXPECT_EQ(model(w[1]).group(1).numPoints(1), 503);
-    EXPECT_EQ(model(w[2]).group(1).numPoints(2), 500);
+    EXPECT_EQ(model(w[1]).group(1).numPoints(1), 500);
+    EXPECT_EQ(model(w[2]).group(1).numPoints(1), 500);
     // Residuals of a least-squares line sum to zero: the fitted normal passes 2.4 near x = 0.
-    EXPECT_NEAR(model(w[1]).group(1).x(1, 502), 0, 1e-12);
+    EXPECT_NEAR(model(w[1]).group(1).x(2, 2), 0, 1e-12);
     shoot(w[0], QStringLiteral("regression-residuals"));
     shoot(w[1], QStringLiteral("regression-normality"));
     shoot(w[2], QStringLiteral("regression-scatter"));
@@ -300,7 +305,7 @@ TEST_F(RegressionCharts, FiveHundredPartsForALook)
     normality();
     click("mnuNormalTest");
     ASSERT_NE(report(), nullptr);
-    EXPECT_EQ(model(report()).group(1).numPoints(1), 503);
+    EXPECT_EQ(model(report()).group(1).numPoints(1), 500);
     shoot(report(), QStringLiteral("normality"));
 }
 
@@ -338,5 +343,5 @@ TEST_F(RegressionCharts, ThousandPairsAgainstAnIndependentComputation)
     EXPECT_NEAR(g.text(2, t + 4).toDouble(), 8.696622551063031, 5e-9);
     EXPECT_NEAR(g.text(11, 1).toDouble(), -3.24143576913344, 1e-9);
     EXPECT_EQ(rows(*w[1]->DataView(), 2, 2).value(0), QStringLiteral("W = 0.955903|Reject H0(=Normal distribution)"));
-    EXPECT_EQ(model(w[1]).group(1).numPoints(1), n + 3);
+    EXPECT_EQ(model(w[1]).group(1).numPoints(1), n);
 }

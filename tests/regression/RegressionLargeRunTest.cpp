@@ -5,6 +5,7 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
+#include "graphs/Scatterplot.h"
 #include "regression/NormalPlot.h"
 #include "regression/Normality.h"
 #include "regression/RegressionFit.h"
@@ -190,7 +191,7 @@ TEST_F(RegressionLargeRun, ReportAndPlotsAsThePlainComputation)
 
     // The residuals' normal plot: ascending residuals at the exact heights of their positions.
     const chart::ChartGroup& plot = w[1]->DataChartView()->model().group(1);
-    ASSERT_EQ(plot.numPoints(1), n + 3);
+    ASSERT_EQ(plot.numPoints(1), n);
     namespace S = regression::NormalPlotScale;
     for (int i = 1; i <= n; ++i) {
         ASSERT_EQ(plot.x(1, i), sorted[static_cast<std::size_t>(i - 1)]) << i;
@@ -205,6 +206,102 @@ TEST_F(RegressionLargeRun, ReportAndPlotsAsThePlainComputation)
     // The scatterplot still has every pair.
     const chart::ChartGroup& scatter = w[2]->DataChartView()->model().group(1);
     ASSERT_EQ(scatter.numPoints(1), n);
-    EXPECT_EQ(scatter.x(1, 1500), x[1499]);
-    EXPECT_EQ(scatter.y(1, n), y.back());
+    for (int k = 1; k <= n; ++k) {
+        ASSERT_EQ(scatter.x(1, k), x[static_cast<std::size_t>(k - 1)]) << k;
+        ASSERT_EQ(scatter.y(1, k), y[static_cast<std::size_t>(k - 1)]) << k;
+    }
+    // Its fitted line through the two ends, to 6 decimals; every pair's fitted point, the line's points
+    // when it ran through all of them, lies between the ends.
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    auto fitted6 = [&fit](double at) { return basic::roundHalfEven(fit.intercept + fit.slope * at, 6); };
+    ASSERT_EQ(scatter.numPoints(2), 2);
+    EXPECT_EQ(scatter.x(2, 1), *lo);
+    EXPECT_EQ(scatter.y(2, 1), fitted6(*lo));
+    EXPECT_EQ(scatter.x(2, 2), *hi);
+    EXPECT_EQ(scatter.y(2, 2), fitted6(*hi));
+    const double low = std::min(fitted6(*lo), fitted6(*hi)), high = std::max(fitted6(*lo), fitted6(*hi));
+    for (double at : x)
+        ASSERT_TRUE(fitted6(at) >= low && fitted6(at) <= high) << at;
+
+    // The residual chart: every fitted value against its residual, unrounded, in row order.
+    const chart::ChartGroup& residuals = w[0]->DataChartView()->model().group(1);
+    ASSERT_EQ(residuals.numSeries(), 1);
+    ASSERT_EQ(residuals.numPoints(1), n);
+    for (int k = 1; k <= n; ++k) {
+        ASSERT_EQ(residuals.x(1, k), fit.fitted[static_cast<std::size_t>(k - 1)]) << k;
+        ASSERT_EQ(residuals.y(1, k), fit.residuals[static_cast<std::size_t>(k - 1)]) << k;
+    }
+    // The normal plot's line: its own three points at the 1 %, 50 % and 99 % heights.
+    ASSERT_EQ(plot.numPoints(2), 3);
+    const double ends[] = {res.mean - S::Z99 * res.sigma, res.mean, res.mean + S::Z99 * res.sigma};
+    const double heights[] = {S::Bottom, S::Centre, S::Top};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(plot.x(2, k), ends[k - 1]) << k;
+        EXPECT_EQ(plot.y(2, k), heights[k - 1]) << k;
+    }
+}
+
+// The scatterplot's line drawn through its two ends against the line through every pair in row order
+// (x running back and forth): the same course on the picture. Drawn once instead of back and forth over
+// itself, its edge shading is lighter, so line pixels are compared one pixel apart.
+TEST_F(RegressionLargeRun, ScatterLineThroughItsEndsTakesTheCourseOfTheLineThroughEveryPair)
+{
+    std::mt19937 gen(5);
+    std::normal_distribution<double> part(74.002, 0.01), noise(0, 0.004);
+    graphs::ScatterResult r;
+    for (int i = 0; i < 2000; ++i) {
+        const double xi = std::round(part(gen) * 1e4) / 1e4;
+        r.x.push_back(xi);
+        r.y.push_back(-3.2 * (xi - 74) + noise(gen));
+    }
+    r.b = -3.2;
+    r.a = 3.2 * 74;
+    r.r = 0.99;
+    chart::ChartView ends, every;
+    graphs::fillScatterChart(r, ends.model(), QStringLiteral("Scatterplot"), QStringLiteral("x"), QStringLiteral("y"));
+    graphs::fillScatterChart(r, every.model(), QStringLiteral("Scatterplot"), QStringLiteral("x"), QStringLiteral("y"));
+    // The line as it was written before: y at every pair's x, the x shared with the pairs.
+    chart::ChartGroup& g = every.model().group(1);
+    std::vector<double> line;
+    for (double xi : r.x)
+        line.push_back(basic::roundHalfEven(r.a + r.b * xi, 6));
+    g.assignY(2, line);
+    g.assignX(2, std::vector<double>(line.size(), std::numeric_limits<double>::quiet_NaN()));
+    ASSERT_FALSE(g.hasOwnX(2, 1));
+    ASSERT_EQ(g.x(2, 7), r.x[6]);
+    auto isLine = [](QRgb p) { return qRed(p) - std::max(qGreen(p), qBlue(p)) > 60; };
+    // Whether a line pixel lies at (px, py) or next to it.
+    auto nearLine = [&isLine](const QImage& im, int px, int py) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = px + dx, y = py + dy;
+                if (x >= 0 && y >= 0 && x < im.width() && y < im.height() && isLine(im.pixel(x, y)))
+                    return true;
+            }
+        return false;
+    };
+    for (const QSize size : {QSize(800, 600), QSize(400, 300)}) {
+        SCOPED_TRACE(size.width());
+        const QImage a = ends.toImage(size).convertToFormat(QImage::Format_RGB32);
+        const QImage b = every.toImage(size).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size());
+        if (const QString dir = qEnvironmentVariable("ORVEX_SHOTS"); !dir.isEmpty()) {
+            a.save(QDir(dir).filePath(QStringLiteral("scatter-line-ends-%1.png").arg(size.width())));
+            b.save(QDir(dir).filePath(QStringLiteral("scatter-line-every-%1.png").arg(size.width())));
+        }
+        int linePixels = 0, strays = 0, otherDiffer = 0;
+        for (int py = 0; py < a.height(); ++py)
+            for (int px = 0; px < a.width(); ++px) {
+                const QRgb p = a.pixel(px, py), q = b.pixel(px, py);
+                linePixels += isLine(p);
+                if ((isLine(p) && !nearLine(b, px, py)) || (isLine(q) && !nearLine(a, px, py)))
+                    ++strays;
+                // Away from the line both pictures are the same pixels.
+                if (p != q && !nearLine(a, px, py) && !nearLine(b, px, py))
+                    ++otherDiffer;
+            }
+        EXPECT_GT(linePixels, size.width() / 2); // the line is there, corner to corner
+        EXPECT_EQ(strays, 0);
+        EXPECT_EQ(otherDiffer, 0);
+    }
 }

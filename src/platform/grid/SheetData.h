@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -46,9 +47,10 @@ inline bool keepsAsNumber(double v)
 }
 
 // The filled cells of one column in rising row order, kept in pages. A dense page holds the numbers of
-// a run of consecutive rows as bare doubles (8 bytes a cell, filled by bulk copies); a general page holds
-// rows and cells of any kind. A write in row order appends, a write anywhere else moves at most one
-// page, and a text written into a dense run splits it around that row. Reads walk arrays.
+// a run of consecutive rows as bare doubles (8 bytes a cell, filled by bulk copies), and the few rows of
+// the run that hold a text of their own ("74.010", a caption) as exceptions beside them; a general page
+// holds rows and cells of any kind. A write in row order appends, a write anywhere else moves at most
+// one page. Reads walk arrays.
 class CellColumn {
 public:
     static constexpr std::size_t PageFill = 512; // rows a general page takes before appending starts another
@@ -56,6 +58,9 @@ public:
     static constexpr std::size_t DenseMax = 8192; // doubles of one dense page
     static constexpr std::size_t DenseRun = 64; // numbers in a row at a general page's end that move to a dense page
     static constexpr std::size_t GrowFrom = 8; // a general page this full is given room for PageFill cells
+    // Texts a dense run takes as exceptions: inside the run while it has fewer than this many (beyond,
+    // a text splits the run), at its end while they stay under half of its rows.
+    static constexpr std::size_t ExceptionMax = 1024;
 
     bool empty() const { return pages_.empty(); }
     std::size_t size() const { return count_; }
@@ -70,6 +75,8 @@ public:
         if (page.dense) {
             if (row < page.first)
                 return std::nullopt;
+            if (const Cell* own = exceptionAt(page, row))
+                return refOf(*own);
             return CellRef { nullptr, page.values[std::size_t(row - page.first)], true };
         }
         const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), row);
@@ -108,6 +115,7 @@ public:
         if (page.dense) {
             if (row >= page.first) {
                 page.values[std::size_t(row - page.first)] = v;
+                dropExceptions(page, row, row);
                 return false;
             }
             // An empty row before a dense run: join the run before it or this one, else a page of its own.
@@ -157,10 +165,25 @@ public:
         const std::size_t p0 = pageFor(first);
         if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first <= first && pages_[p0].back() >= last) {
             copyNumbers(pages_[p0].values.data() + (first - pages_[p0].first), values, n);
+            dropExceptions(pages_[p0], first, last);
             return 0;
         }
         const std::size_t dropped = eraseRange(first, last);
         std::size_t p = pageFor(first);
+        if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
+            // A general page holding rows on both sides of the range: its rows after the range become a
+            // page of their own, so that the new run goes between the two in row order.
+            Page& page = pages_[p];
+            const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
+            const std::ptrdiff_t k = it - page.rows.begin();
+            Page upper;
+            upper.rows.assign(it, page.rows.end());
+            upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
+            page.rows.erase(it, page.rows.end());
+            page.cells.erase(page.cells.begin() + k, page.cells.end());
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+            ++p;
+        }
         std::size_t done = 0;
         if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == first) {
             std::vector<double>& prev = pages_[p - 1].values;
@@ -210,10 +233,13 @@ public:
                     upper.dense = true;
                     upper.first = b + 1;
                     upper.values.assign(page.values.begin() + std::ptrdiff_t(ib), page.values.end());
+                    moveExceptions(page, b + 1, upper);
+                    dropExceptions(page, a, b);
                     page.values.resize(ia);
                     pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
                     break;
                 }
+                dropExceptions(page, a, b);
                 page.values.erase(page.values.begin() + std::ptrdiff_t(ia), page.values.begin() + std::ptrdiff_t(ib));
                 if (ia == 0)
                     page.first = b + 1;
@@ -249,9 +275,16 @@ public:
             if (page.dense) {
                 const int a = std::max(lo, page.first), b = std::min(hi, page.back());
                 const double* v = page.values.data() + (a - page.first);
+                // The next exception at or after row a; rows before it are plain numbers.
+                std::size_t e = std::size_t(
+                    std::lower_bound(page.exRows.begin(), page.exRows.end(), a) - page.exRows.begin());
                 for (int r = a; r <= b; ++r, ++v) {
-                    if (call(visit, r, CellRef { nullptr, *v, true }))
+                    if (e < page.exRows.size() && page.exRows[e] == r) {
+                        if (call(visit, r, refOf(page.exCells[e++])))
+                            return;
+                    } else if (call(visit, r, CellRef { nullptr, *v, true })) {
                         return;
+                    }
                 }
                 if (b == hi)
                     return;
@@ -293,6 +326,7 @@ public:
             upper.dense = true;
             upper.first = at;
             upper.values.assign(page.values.begin() + (at - page.first), page.values.end());
+            moveExceptions(page, at, upper);
             page.values.resize(std::size_t(at - page.first));
             pages_.insert(pages_.begin() + std::ptrdiff_t(p0 + 1), std::move(upper));
             ++p0;
@@ -301,6 +335,8 @@ public:
             Page& page = pages_[p];
             if (page.dense) {
                 page.first += count;
+                for (int& r : page.exRows)
+                    r += count;
                 continue;
             }
             for (int& r : page.rows) {
@@ -317,9 +353,16 @@ public:
         all.reserve(count_);
         for (Page& page : pages_) {
             const std::size_t n = page.size();
+            std::size_t e = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 const int r = page.dense ? page.first + int(i) : page.rows[i];
-                Cell cell = page.dense ? Cell { QString(), page.values[i], true } : std::move(page.cells[i]);
+                Cell cell;
+                if (!page.dense)
+                    cell = std::move(page.cells[i]);
+                else if (e < page.exRows.size() && page.exRows[e] == r)
+                    cell = std::move(page.exCells[e++]);
+                else
+                    cell = Cell { QString(), page.values[i], true };
                 all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, std::move(cell));
             }
         }
@@ -341,6 +384,10 @@ private:
         std::vector<double> values; // dense: rows first, first + 1, ...
         std::vector<int> rows; // general
         std::vector<Cell> cells; // general
+        // Dense: the rows of the run holding a cell with its own text (rising), and those cells; their
+        // slots in values are not read.
+        std::vector<int> exRows;
+        std::vector<Cell> exCells;
 
         int front() const { return dense ? first : rows.front(); }
         int back() const { return dense ? first + int(values.size()) - 1 : rows.back(); }
@@ -369,6 +416,44 @@ private:
     static CellRef refOf(const Cell& cell)
     {
         return CellRef { cell.text.isNull() ? nullptr : &cell.text, cell.value, cell.numeric };
+    }
+
+    // The exception cell of row in a dense page, null when the row holds a plain number.
+    static const Cell* exceptionAt(const Page& page, int row)
+    {
+        if (page.exRows.empty())
+            return nullptr;
+        const auto it = std::lower_bound(page.exRows.begin(), page.exRows.end(), row);
+        if (it == page.exRows.end() || *it != row)
+            return nullptr;
+        return &page.exCells[std::size_t(it - page.exRows.begin())];
+    }
+
+    // Drops the exceptions of rows lo..hi.
+    static void dropExceptions(Page& page, int lo, int hi)
+    {
+        if (page.exRows.empty())
+            return;
+        const auto a = std::lower_bound(page.exRows.begin(), page.exRows.end(), lo);
+        const auto b = std::upper_bound(a, page.exRows.end(), hi);
+        if (a == b)
+            return;
+        const std::ptrdiff_t ia = a - page.exRows.begin(), ib = b - page.exRows.begin();
+        page.exRows.erase(a, b);
+        page.exCells.erase(page.exCells.begin() + ia, page.exCells.begin() + ib);
+    }
+
+    // Moves the exceptions of rows from `row` on to `to` (a page of the rows after, without any).
+    static void moveExceptions(Page& from, int row, Page& to)
+    {
+        const auto a = std::lower_bound(from.exRows.begin(), from.exRows.end(), row);
+        if (a == from.exRows.end())
+            return;
+        const std::ptrdiff_t ia = a - from.exRows.begin();
+        to.exRows.assign(a, from.exRows.end());
+        to.exCells.assign(std::make_move_iterator(from.exCells.begin() + ia), std::make_move_iterator(from.exCells.end()));
+        from.exRows.erase(a, from.exRows.end());
+        from.exCells.erase(from.exCells.begin() + ia, from.exCells.end());
     }
 
     template <class F> static bool call(F& visit, int row, const CellRef& cell)
@@ -436,6 +521,31 @@ private:
                 ++count_;
                 return { &last.cells.back(), true };
             }
+            // A text right after a run of numbers (a pasted "74.010" among plain numbers) joins the run
+            // as an exception while texts stay few there.
+            if (!pages_.empty() && pages_.back().dense && row == pages_.back().back() + 1) {
+                Page& last = pages_.back();
+                if (last.values.size() < DenseMax && last.exRows.size() < ExceptionMax
+                    && 2 * (last.exRows.size() + 1) <= last.values.size()) {
+                    last.values.push_back(0.0);
+                    last.exRows.push_back(row);
+                    last.exCells.emplace_back();
+                    ++count_;
+                    return { &last.exCells.back(), true };
+                }
+                if (last.values.size() == DenseMax && 2 * last.exRows.size() < last.values.size()) {
+                    // A full run with few texts: the next run starts with this one.
+                    Page next;
+                    next.dense = true;
+                    next.first = row;
+                    next.values.push_back(0.0);
+                    next.exRows.push_back(row);
+                    next.exCells.emplace_back();
+                    pages_.push_back(std::move(next));
+                    ++count_;
+                    return { &pages_.back().exCells.back(), true };
+                }
+            }
             // No room is reserved ahead: a sheet of scattered single cells keeps one small page each.
             pages_.emplace_back();
             Page& last = pages_.back();
@@ -463,14 +573,25 @@ private:
                 ++count_;
                 return { &pages_[p].cells.back(), true };
             }
-            // Split the run: rows before stay, the row becomes a general cell (joining the general page
-            // before when it ends just above), the rows after form a run of their own.
+            // A row of the run: an exception of it (a new one in place while there are few), else the run
+            // splits: rows before stay, the row becomes a general cell (joining the general page before
+            // when it ends just above), the rows after form a run of their own.
+            const auto ex = std::lower_bound(page.exRows.begin(), page.exRows.end(), row);
+            const std::size_t e = std::size_t(ex - page.exRows.begin());
+            if (ex != page.exRows.end() && *ex == row)
+                return { &page.exCells[e], false };
             const std::size_t k = std::size_t(row - page.first);
             const double v = page.values[k];
+            if (page.exRows.size() < ExceptionMax) {
+                page.exRows.insert(ex, row);
+                page.exCells.insert(page.exCells.begin() + std::ptrdiff_t(e), Cell { QString(), v, true });
+                return { &page.exCells[e], false };
+            }
             Page upper;
             upper.dense = true;
             upper.first = row + 1;
             upper.values.assign(page.values.begin() + std::ptrdiff_t(k + 1), page.values.end());
+            moveExceptions(page, row + 1, upper);
             page.values.resize(k);
             std::size_t at = p + 1;
             if (page.values.empty()) {
@@ -525,9 +646,24 @@ private:
     std::size_t count_ = 0;
 };
 
+// A mark never handed out before (process-wide): two layout states of any sheets never share one.
+inline quint64 newLayoutStamp()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+
 struct SheetData {
     int maxCols = 500;
     int maxRows = 500;
+
+    // Marks of the row layout (row count, heights, hidden rows) and of the column layout (column count,
+    // widths, hidden columns), new on every change of that part: a view re-reads only a part whose mark
+    // moved.
+    quint64 rowLayoutStamp = newLayoutStamp();
+    quint64 colLayoutStamp = newLayoutStamp();
+    void rowLayoutChanged() { rowLayoutStamp = newLayoutStamp(); }
+    void colLayoutChanged() { colLayoutStamp = newLayoutStamp(); }
 
     // Only cells holding text, rows and columns from 1; the last data column is the last key.
     std::map<int, CellColumn> cells;
@@ -606,9 +742,17 @@ struct SheetData {
         double v = 0;
         if (basic::tryNumberTextValue(text, v))
             return putKeptNumber(col, row, v);
+        return putOwnText(col, row, text);
+    }
+    // Writes a text that is not empty and not in the form numberText writes: the cell keeps it.
+    bool putOwnText(int col, int row, const QString& text)
+    {
+        auto colIt = cells.find(col);
         CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
-        if (const QString* own = column.ownText(row); own && *own == text)
-            return false;
+        if (row <= column.lastRow()) {
+            if (const QString* own = column.ownText(row); own && *own == text)
+                return false;
+        }
         Cell cell { text, 0.0, false };
         cell.numeric = basic::tryNumericValue(text, cell.value);
         if (!cell.numeric)

@@ -89,6 +89,7 @@ void SheetModel::setMaxCols(int cols)
         d->maxCols = cols;
         endInsertColumns();
     }
+    d->colLayoutChanged();
     if (d->activeCol > cols || d->sel.col > cols || d->sel.col2 > cols)
         setActiveCell(std::min(d->activeCol, std::max(cols, 1)), d->activeRow);
     emit layoutSettingsChanged();
@@ -120,6 +121,7 @@ void SheetModel::setMaxRows(int rows)
         d->maxRows = rows;
         endInsertRows();
     }
+    d->rowLayoutChanged();
     if (d->activeRow > rows || d->sel.row > rows || d->sel.row2 > rows)
         setActiveCell(d->activeCol, std::min(d->activeRow, std::max(rows, 1)));
     emit layoutSettingsChanged();
@@ -292,6 +294,18 @@ void SheetModel::visitNumbers(
     if (column == d->cells.end())
         return;
     column->second.visitNumbers(std::min(first, last), std::max(first, last), visit);
+}
+
+void SheetModel::visitNumberCells(
+    int col, int first, int last, const std::function<void(int row, double value, bool ownText)>& visit) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    column->second.visit(std::min(first, last), std::max(first, last), [&](int row, const CellRef& cell) {
+        if (cell.numeric)
+            visit(row, cell.value, cell.ownText != nullptr);
+    });
 }
 
 QString SheetModel::displayText(int col, int row) const
@@ -499,6 +513,7 @@ void SheetModel::setColWidth(int col, double width)
     } else {
         return;
     }
+    d->colLayoutChanged();
     emit layoutSettingsChanged();
 }
 
@@ -527,6 +542,7 @@ void SheetModel::setRowHeight(int row, double height)
     } else {
         return;
     }
+    d->rowLayoutChanged();
     emit layoutSettingsChanged();
 }
 
@@ -548,6 +564,7 @@ void SheetModel::setColHidden(int col, bool hidden)
         d->hiddenCols.insert(col);
     else
         d->hiddenCols.erase(col);
+    d->colLayoutChanged();
     emit layoutSettingsChanged();
 }
 
@@ -565,6 +582,7 @@ void SheetModel::setRowHidden(int row, bool hidden)
         d->hiddenRows.insert(row);
     else
         d->hiddenRows.erase(row);
+    d->rowLayoutChanged();
     emit layoutSettingsChanged();
 }
 
@@ -631,6 +649,15 @@ QList<int> SheetModel::hiddenColList() const
 QList<int> SheetModel::hiddenRowList() const
 {
     return QList<int>(d->hiddenRows.begin(), d->hiddenRows.end());
+}
+
+quint64 SheetModel::rowLayoutStamp() const
+{
+    return d->rowLayoutStamp;
+}
+quint64 SheetModel::colLayoutStamp() const
+{
+    return d->colLayoutStamp;
 }
 
 int SheetModel::userColAction() const

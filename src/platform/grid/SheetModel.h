@@ -60,6 +60,11 @@ public:
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
     void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
+    // The same, telling as well whether the cell keeps a text of its own (a number typed in another form
+    // than the plain text of its value, e.g. "74.010"): such a cell's value is its text's value, while a
+    // cell without one shows, and reads back as, the plain text of its value.
+    void visitNumberCells(
+        int col, int first, int last, const std::function<void(int row, double value, bool ownText)>& visit) const;
     QString displayText(int col, int row) const; // as drawn: cell-type number format applied
     bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
 
@@ -101,6 +106,11 @@ public:
     QMap<int, double> customRowHeights() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
+    // Marks of the row layout (row count, heights, hidden rows) and of the column layout (column count,
+    // widths, hidden columns): a new value on every change of that part, never one seen before, so a
+    // view re-reads only what moved.
+    quint64 rowLayoutStamp() const;
+    quint64 colLayoutStamp() const;
     // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
     // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
     // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.
@@ -211,6 +221,11 @@ public:
     QByteArray save() const;
     // Replaces the whole model. On failure the model is unchanged and error says why.
     bool load(const QByteArray& bytes, QString* error = nullptr);
+    // The XML readers load can use: the sheet's own reader for files in the form save writes, with
+    // QXmlStreamReader for every other input (Any, what load does); or one of them alone, so that tests
+    // can compare them (Own refuses whatever it would hand on).
+    enum class XmlReader { Any, Stream, Own };
+    bool loadWith(XmlReader reader, const QByteArray& bytes, QString* error = nullptr);
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);

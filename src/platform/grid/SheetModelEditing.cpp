@@ -53,6 +53,7 @@ void shiftAllRows(SheetData& d, int at, int count)
     shiftKeys(d.rowHeaderTexts, at, count);
     shiftKeys(d.rowHeights, at, count);
     shiftKeys(d.hiddenRows, at, count);
+    d.rowLayoutChanged();
     d.formats.shiftRows(at, count);
     for (Block& m : d.merges)
         shiftRangeEnds(m.row, m.row2, at, count);
@@ -67,6 +68,7 @@ void shiftAllCols(SheetData& d, int at, int count)
         shiftKeys(texts, at, count);
     shiftKeys(d.colWidths, at, count);
     shiftKeys(d.hiddenCols, at, count);
+    d.colLayoutChanged();
     d.formats.shiftCols(at, count);
     for (Block& m : d.merges)
         shiftRangeEnds(m.col, m.col2, at, count);
@@ -203,8 +205,10 @@ void SheetModel::pasteText(int col, int row, const QString& text)
         double v = 0;
         if (basic::tryNumberTextValue(field, v))
             d->putKeptNumber(c, r, v);
+        else if (field.isEmpty())
+            d->putText(c, r, QString());
         else
-            d->putText(c, r, field.toString());
+            d->putOwnText(c, r, field.toString());
         lastCol = std::max(lastCol, c);
         lastRow = std::max(lastRow, r);
     });

@@ -7,6 +7,9 @@
 #include <QtDebug>
 
 #include <charconv>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace grid {
@@ -103,10 +106,6 @@ const std::pair<CellKind, QLatin1StringView> kindNames[] = {
     { CellKind::Picture, QLatin1StringView("picture") },
 };
 
-QString stampName(QLatin1StringView name)
-{
-    return name + QLatin1StringView("At");
-}
 QString num(double v)
 {
     return QString::number(v, 'g', 17);
@@ -128,8 +127,8 @@ QString base64Name(QLatin1StringView name)
 
 // The sheet's XML straight into UTF-8 bytes, in the form QXmlStreamWriter gives it without indentation
 // (the same escapes, empty elements closed with "/>"); the parts of a big sheet are mostly cells, and
-// QXmlStreamWriter encodes and copies every piece of every attribute on its own. The reader is still
-// QXmlStreamReader.
+// QXmlStreamWriter encodes and copies every piece of every attribute on its own. SheetXmlIn below reads
+// exactly this form back.
 class SheetXmlOut {
 public:
     QByteArray bytes;
@@ -284,24 +283,10 @@ void writeFreeText(SheetXmlOut& w, QLatin1StringView name, const QString& text)
         w.writeAttribute(name, QLatin1StringView(basic::withoutLoneSurrogates(text).toUtf8().toBase64()), Base64Suffix);
 }
 
-QString readFreeText(const QXmlStreamAttributes& a, QLatin1StringView name, const QString& fallback = {})
-{
-    return basic::readXmlText(a, name, base64Name(name), fallback);
-}
-
-bool hasFreeText(const QXmlStreamAttributes& a, QLatin1StringView name)
-{
-    return a.hasAttribute(name) || a.hasAttribute(base64Name(name));
-}
 
 void writeText(SheetXmlOut& w, const QString& text)
 {
     writeFreeText(w, attr::Text, text);
-}
-
-QString readText(const QXmlStreamAttributes& a)
-{
-    return readFreeText(a, attr::Text);
 }
 
 template <class T, class ToText>
@@ -348,52 +333,6 @@ void writeRecord(SheetXmlOut& w, const FormatRecord& r)
     }
 }
 
-template <class T, class FromText>
-void readField(const QXmlStreamAttributes& a, QLatin1StringView name, Stamped<T>& f, FromText fromText)
-{
-    if (!a.hasAttribute(name))
-        return;
-    f.value = fromText(a.value(name));
-    f.stamp = a.value(stampName(name)).toULongLong();
-    if (f.stamp == 0)
-        f.stamp = 1; // a field present without its sequence number still counts as set
-}
-
-FormatRecord readRecord(const QXmlStreamAttributes& a)
-{
-    FormatRecord r;
-    if (hasFreeText(a, attr::FontName)) {
-        r.fontName.value = readFreeText(a, attr::FontName);
-        r.fontName.stamp = std::max<quint64>(a.value(stampName(attr::FontName)).toULongLong(), 1);
-    }
-    bool sizeOk = false;
-    const double size = a.value(attr::FontSize).toDouble(&sizeOk);
-    if (sizeOk && std::isfinite(size)) // a size that is no number is no setting
-        readField(a, attr::FontSize, r.fontSize, [&](QStringView) { return std::clamp(size, 1.0, MaxFontSize); });
-    readField(a, attr::Bold, r.bold, [](QStringView v) { return v == u"1"; });
-    readField(a, attr::Italic, r.italic, [](QStringView v) { return v == u"1"; });
-    readField(a, attr::Underline, r.underline, [](QStringView v) { return v == u"1"; });
-    readField(a, attr::ForeColor, r.foreColor, [](QStringView v) { return quint32(v.toULong()); });
-    readField(a, attr::BackColor, r.backColor, [](QStringView v) { return quint32(v.toULong()); });
-    readField(a, attr::HAlign, r.hAlign, [](QStringView v) { return HAlign(std::clamp(v.toInt(), 0, 2)); });
-    readField(a, attr::MaxTextLength, r.maxTextLength, [](QStringView v) { return std::max(v.toInt(), 0); });
-    readField(a, attr::CellKind, r.cellType, [&](QStringView v) {
-        CellType t;
-        for (const auto& [k, name] : kindNames)
-            if (v == name)
-                t.kind = k;
-        t.decPlaces = a.value(attr::DecPlaces).toInt();
-        t.showSeparator = a.value(attr::ShowSeparator) == u"1";
-        t.showSymbol = a.value(attr::ShowSymbol) == u"1";
-        t.currencySymbol = readFreeText(a, attr::CurrencySymbol, t.currencySymbol);
-        t.charSet = CharSet(std::clamp(a.value(attr::CharSet).toInt(), 0, 3));
-        t.buttonText = readFreeText(a, attr::ButtonText);
-        t.buttonShadow = std::clamp(a.value(attr::ButtonShadow).toInt(), 0, MaxButtonShadow);
-        t.picture = QByteArray::fromBase64(a.value(attr::Picture).toLatin1());
-        return t;
-    });
-    return r;
-}
 
 void writeFormat(SheetXmlOut& w, QLatin1StringView layerName, const FormatRecord& r,
     std::initializer_list<std::pair<QLatin1StringView, int>> position)
@@ -408,18 +347,537 @@ void writeFormat(SheetXmlOut& w, QLatin1StringView layerName, const FormatRecord
     w.writeEndElement();
 }
 
-int intAttr(const QXmlStreamAttributes& a, QLatin1StringView name, int fallback)
+
+// --- Reading --------------------------------------------------------------------------------------------
+// One reading code serves two attribute lists: QXmlStreamReader's, and SheetXmlAttrs, which the sheet's
+// own reader fills straight from the bytes. Both are asked through attrValue / attrPresent / readFreeText.
+
+QStringView attrValue(const QXmlStreamAttributes& a, QLatin1StringView name, QLatin1StringView suffix = {})
+{
+    return suffix.isEmpty() ? a.value(name) : a.value(QString(name + suffix));
+}
+
+bool attrPresent(const QXmlStreamAttributes& a, QLatin1StringView name, QLatin1StringView suffix = {})
+{
+    return suffix.isEmpty() ? a.hasAttribute(name) : a.hasAttribute(QString(name + suffix));
+}
+
+QString readFreeText(const QXmlStreamAttributes& a, QLatin1StringView name, const QString& fallback = {})
+{
+    return basic::readXmlText(a, name, base64Name(name), fallback);
+}
+
+// The attributes of one element as the own reader found them: names point into the file's bytes, values
+// are decoded into one UTF-16 buffer that is kept from element to element.
+class SheetXmlAttrs {
+public:
+    SheetXmlAttrs() { text_.reserve(512); } // never a null buffer: a present empty value is no null text
+
+    void clear()
+    {
+        entries_.clear();
+        text_.clear();
+    }
+    bool has(QLatin1StringView name, QLatin1StringView suffix = {}) const { return find(name, suffix) != nullptr; }
+    QStringView value(QLatin1StringView name, QLatin1StringView suffix = {}) const
+    {
+        const Entry* e = find(name, suffix);
+        return e ? QStringView(text_.data() + e->from, e->size) : QStringView();
+    }
+    void beginValue(QLatin1StringView name) { entries_.push_back(Entry { name, qsizetype(text_.size()), 0 }); }
+    void endValue() { entries_.back().size = qsizetype(text_.size()) - entries_.back().from; }
+    std::vector<char16_t>& text() { return text_; }
+
+private:
+    struct Entry {
+        QLatin1StringView name;
+        qsizetype from;
+        qsizetype size;
+    };
+    std::vector<Entry> entries_;
+    std::vector<char16_t> text_;
+
+    // A format element asks for some forty names among its attributes: lengths and first letters are
+    // compared before whole names.
+    const Entry* find(QLatin1StringView name, QLatin1StringView suffix) const
+    {
+        const qsizetype size = name.size() + suffix.size();
+        const char first = name.isEmpty() ? '\0' : *name.data();
+        for (const Entry& e : entries_) {
+            if (e.name.size() != size || (size > 0 && *e.name.data() != first))
+                continue;
+            if (std::equal(name.begin(), name.end(), e.name.begin())
+                && std::equal(suffix.begin(), suffix.end(), e.name.begin() + name.size()))
+                return &e;
+        }
+        return nullptr;
+    }
+};
+
+QStringView attrValue(const SheetXmlAttrs& a, QLatin1StringView name, QLatin1StringView suffix = {})
+{
+    return a.value(name, suffix);
+}
+
+bool attrPresent(const SheetXmlAttrs& a, QLatin1StringView name, QLatin1StringView suffix = {})
+{
+    return a.has(name, suffix);
+}
+
+// As basic::readXmlText reads QXmlStreamReader's attributes.
+QString readFreeText(const SheetXmlAttrs& a, QLatin1StringView name, const QString& fallback = {})
+{
+    if (a.has(name, Base64Suffix))
+        return basic::withoutLoneSurrogates(
+            QString::fromUtf8(QByteArray::fromBase64(a.value(name, Base64Suffix).toLatin1())));
+    if (a.has(name))
+        return basic::withoutLoneSurrogates(a.value(name).toString());
+    return fallback;
+}
+
+template <class A> bool hasFreeText(const A& a, QLatin1StringView name)
+{
+    return attrPresent(a, name) || attrPresent(a, name, Base64Suffix);
+}
+
+template <class A> QString readText(const A& a)
+{
+    return readFreeText(a, attr::Text);
+}
+
+template <class A, class T, class FromText>
+void readField(const A& a, QLatin1StringView name, Stamped<T>& f, FromText fromText)
+{
+    if (!attrPresent(a, name))
+        return;
+    f.value = fromText(attrValue(a, name));
+    f.stamp = attrValue(a, name, StampSuffix).toULongLong();
+    if (f.stamp == 0)
+        f.stamp = 1; // a field present without its sequence number still counts as set
+}
+
+template <class A> FormatRecord readRecord(const A& a)
+{
+    FormatRecord r;
+    if (hasFreeText(a, attr::FontName)) {
+        r.fontName.value = readFreeText(a, attr::FontName);
+        r.fontName.stamp = std::max<quint64>(attrValue(a, attr::FontName, StampSuffix).toULongLong(), 1);
+    }
+    bool sizeOk = false;
+    const double size = attrValue(a, attr::FontSize).toDouble(&sizeOk);
+    if (sizeOk && std::isfinite(size)) // a size that is no number is no setting
+        readField(a, attr::FontSize, r.fontSize, [&](QStringView) { return std::clamp(size, 1.0, MaxFontSize); });
+    readField(a, attr::Bold, r.bold, [](QStringView v) { return v == u"1"; });
+    readField(a, attr::Italic, r.italic, [](QStringView v) { return v == u"1"; });
+    readField(a, attr::Underline, r.underline, [](QStringView v) { return v == u"1"; });
+    readField(a, attr::ForeColor, r.foreColor, [](QStringView v) { return quint32(v.toULong()); });
+    readField(a, attr::BackColor, r.backColor, [](QStringView v) { return quint32(v.toULong()); });
+    readField(a, attr::HAlign, r.hAlign, [](QStringView v) { return HAlign(std::clamp(v.toInt(), 0, 2)); });
+    readField(a, attr::MaxTextLength, r.maxTextLength, [](QStringView v) { return std::max(v.toInt(), 0); });
+    readField(a, attr::CellKind, r.cellType, [&](QStringView v) {
+        CellType t;
+        for (const auto& [k, name] : kindNames)
+            if (v == name)
+                t.kind = k;
+        t.decPlaces = attrValue(a, attr::DecPlaces).toInt();
+        t.showSeparator = attrValue(a, attr::ShowSeparator) == u"1";
+        t.showSymbol = attrValue(a, attr::ShowSymbol) == u"1";
+        t.currencySymbol = readFreeText(a, attr::CurrencySymbol, t.currencySymbol);
+        t.charSet = CharSet(std::clamp(attrValue(a, attr::CharSet).toInt(), 0, 3));
+        t.buttonText = readFreeText(a, attr::ButtonText);
+        t.buttonShadow = std::clamp(attrValue(a, attr::ButtonShadow).toInt(), 0, MaxButtonShadow);
+        t.picture = QByteArray::fromBase64(attrValue(a, attr::Picture).toLatin1());
+        return t;
+    });
+    return r;
+}
+
+template <class A> int intAttr(const A& a, QLatin1StringView name, int fallback)
+{
+    const QStringView v = attrValue(a, name);
+    if constexpr (std::is_same_v<A, SheetXmlAttrs>) {
+        // Rows and columns as the writer gives them, plain digits, need no general number parser.
+        if (!v.isEmpty() && v.size() <= 9) {
+            int x = 0;
+            for (const QChar c : v) {
+                const char16_t u = c.unicode();
+                if (u < u'0' || u > u'9') {
+                    x = -1;
+                    break;
+                }
+                x = x * 10 + int(u - u'0');
+            }
+            if (x >= 0)
+                return x;
+        }
+    }
+    bool ok = false;
+    const int x = v.toInt(&ok);
+    return ok ? x : fallback;
+}
+
+template <class A> double doubleAttr(const A& a, QLatin1StringView name, double fallback)
 {
     bool ok = false;
-    const int v = a.value(name).toInt(&ok);
+    const double v = attrValue(a, name).toDouble(&ok);
     return ok ? v : fallback;
 }
 
-double doubleAttr(const QXmlStreamAttributes& a, QLatin1StringView name, double fallback)
+// A sheet being read: its new contents and the highest format sequence number seen so far.
+struct SheetRead {
+    SheetData* n = nullptr;
+    quint64 lastStamp = 0;
+};
+
+// The root's attributes (its version already checked).
+template <class A> void readSheetRoot(SheetRead& s, const A& a)
 {
-    bool ok = false;
-    const double v = a.value(name).toDouble(&ok);
-    return ok ? v : fallback;
+    SheetData& n = *s.n;
+    n.maxCols = std::clamp(intAttr(a, attr::MaxCols, n.maxCols), 0, MaxGridSize);
+    n.maxRows = std::clamp(intAttr(a, attr::MaxRows, n.maxRows), 0, MaxGridSize);
+    n.colHeaderRows = std::clamp(intAttr(a, attr::ColHeaderRows, n.colHeaderRows), 0, 2);
+    n.colHeadersAutoText = std::clamp(intAttr(a, attr::AutoText, n.colHeadersAutoText), 0, 2);
+    n.colHeadersAutoTextIndex = std::clamp(intAttr(a, attr::AutoTextIndex, n.colHeadersAutoTextIndex), 0, 1);
+    n.defaultColWidth = saneSize(doubleAttr(a, attr::DefaultColWidth, n.defaultColWidth), MaxColWidth, n.defaultColWidth);
+    n.defaultRowHeight
+        = saneSize(doubleAttr(a, attr::DefaultRowHeight, n.defaultRowHeight), MaxRowHeight, n.defaultRowHeight);
+    n.userColAction = intAttr(a, attr::UserColAction, n.userColAction);
+    n.allowDragDrop = attrValue(a, attr::AllowDragDrop) == u"1";
+    n.clipboardOptions = intAttr(a, attr::ClipboardOptions, n.clipboardOptions);
+    n.tag = readFreeText(a, attr::Tag);
+    n.rowHeaderCols = std::clamp(intAttr(a, attr::RowHeaderCols, n.rowHeaderCols), 1, MaxRowHeaderCols);
+    n.rowHeadersAutoText = attrValue(a, attr::RowAutoText) != u"0";
+    s.lastStamp = attrValue(a, attr::LastStamp).toULongLong();
+}
+
+// A data cell's text. The own reader hands a number straight to the sheet, without the text it would
+// be made again from; SheetData::putText takes such a text the same way.
+void readCellText(SheetData& n, int col, int row, const QXmlStreamAttributes& a)
+{
+    n.putText(col, row, readText(a));
+}
+
+void readCellText(SheetData& n, int col, int row, const SheetXmlAttrs& a)
+{
+    if (!a.has(attr::Text, Base64Suffix)) {
+        const QStringView text = a.value(attr::Text);
+        double v = 0;
+        if (!text.isEmpty() && basic::tryNumberTextValue(text, v)) {
+            n.putKeptNumber(col, row, v);
+            return;
+        }
+    }
+    n.putText(col, row, readText(a));
+}
+
+// One element inside the root; false for a name that is none of the sheet's elements.
+template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, const A& a)
+{
+    SheetData& n = *s.n;
+    auto dataCol = [&](int c) { return c >= 1 && c <= n.maxCols; };
+    auto dataRow = [&](int row) { return row >= 1 && row <= n.maxRows; };
+    auto anyRow = [&](int row) { return dataRow(row) || isHeaderRow(row); };
+    auto anyCol = [&](int c) { return (c >= 0 && c <= n.maxCols) || isExtraRowHeaderCol(c, n.rowHeaderCols); };
+
+    const int col = intAttr(a, attr::Col, -2);
+    const int row = intAttr(a, attr::Row, -2);
+    if (name == tag::Cell) {
+        if (dataCol(col) && dataRow(row))
+            readCellText(n, col, row, a);
+    } else if (name == tag::Format) {
+        const FormatRecord rec = readRecord(a);
+        s.lastStamp = std::max(s.lastStamp, rec.maxStamp());
+        const auto lay = attrValue(a, attr::Layer);
+        if (lay == layer::Sheet)
+            n.formats.sheet().mergeNewer(rec);
+        else if (lay == layer::Column && anyCol(col))
+            n.formats.column(col) = rec;
+        else if (lay == layer::Row && anyRow(row))
+            n.formats.row(row) = rec;
+        else if (lay == layer::Cell && anyCol(col) && anyRow(row))
+            n.formats.cell(col, row) = rec;
+        else if (lay == layer::Range && dataCol(col) && dataRow(row))
+            // Far corners beyond the sheet would overflow when rows or columns are inserted.
+            n.formats
+                .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
+                    std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
+                .record
+                = rec;
+    } else if (name == tag::ColWidth) {
+        const double width = doubleAttr(a, attr::Width, n.defaultColWidth);
+        if (anyCol(col) && std::isfinite(width))
+            n.colWidths[col] = saneSize(width, MaxColWidth, n.defaultColWidth);
+    } else if (name == tag::RowHeight) {
+        const double height = doubleAttr(a, attr::Height, n.defaultRowHeight);
+        if (anyRow(row) && std::isfinite(height))
+            n.rowHeights[row] = saneSize(height, MaxRowHeight, n.defaultRowHeight);
+    } else if (name == tag::HiddenCol) {
+        if (anyCol(col))
+            n.hiddenCols.insert(col);
+    } else if (name == tag::HiddenRow) {
+        if (anyRow(row))
+            n.hiddenRows.insert(row);
+    } else if (name == tag::HeaderText) {
+        if (anyCol(col) && isHeaderRow(row))
+            n.headerTexts[headerIndex(row)][col] = readText(a);
+    } else if (name == tag::RowHeaderText) {
+        if (dataRow(row))
+            n.rowHeaderTexts[row] = readText(a);
+    } else if (name == tag::ExtraRowHeaderText) {
+        if (isExtraRowHeaderCol(col, n.rowHeaderCols) && dataRow(row))
+            n.extraRowHeaderTexts[col][row] = readText(a);
+    } else if (name == tag::MergedRowHeaderCol) {
+        if (col >= 0 && col < MaxRowHeaderCols)
+            n.mergedRowHeaderCols.insert(col);
+    } else if (name == tag::MergedHeaderRow) {
+        if (row == 0 || row == 1)
+            n.mergedHeaderRows.insert(row);
+    } else if (name == tag::Merge) {
+        const Block m { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
+        if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row && n.merges.size() < MaxMergesRead) {
+            const Block clipped { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) };
+            std::erase_if(n.merges, [&](const Block& o) {
+                return o.col <= clipped.col2 && clipped.col <= o.col2 && o.row <= clipped.row2
+                    && clipped.row <= o.row2;
+            });
+            n.merges.push_back(clipped);
+        }
+    } else if (name == tag::Value) {
+        const QString valueName = readFreeText(a, attr::Name);
+        const QString text = readText(a);
+        if (!text.isEmpty()
+            && (n.sheetValues.contains(valueName) || n.sheetValues.size() < size_t(SheetModel::MaxSheetValues)))
+            n.sheetValues[valueName] = text;
+    } else if (name == tag::Selection) {
+        const Block sel { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
+        auto pairOk = [](int a1, int a2, int max) {
+            return (a1 == AllCells && a2 == AllCells) || (a1 >= 1 && a2 >= 1 && a1 <= max && a2 <= max);
+        };
+        if (pairOk(sel.col, sel.col2, n.maxCols) && pairOk(sel.row, sel.row2, n.maxRows)) {
+            n.sel = sel;
+            n.blockSelected = attrValue(a, attr::Block) == u"1";
+        }
+        n.activeCol = std::clamp(intAttr(a, attr::ActiveCol, 1), 1, std::max(n.maxCols, 1));
+        n.activeRow = std::clamp(intAttr(a, attr::ActiveRow, 1), 1, std::max(n.maxRows, 1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
+// bytes are no sheet.
+bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why)
+{
+    QXmlStreamReader r(bytes);
+    if (!r.readNextStartElement() || r.name() != tag::Sheet) {
+        why = QStringLiteral("not a sheet");
+        return false;
+    }
+    QXmlStreamAttributes a = r.attributes();
+    bool versionOk = false;
+    const int version = a.value(attr::Version).toInt(&versionOk);
+    if (!versionOk || version < 1) {
+        why = QStringLiteral("sheet without a format version");
+        return false;
+    }
+    if (version > FormatVersion)
+        qWarning() << "sheet format version" << version << "is newer than" << FormatVersion
+                   << "; reading what is known";
+    readSheetRoot(s, a);
+    while (r.readNextStartElement()) {
+        a = r.attributes();
+        const auto name = r.name();
+        if (!readSheetChild(s, name, a))
+            qWarning() << "sheet: skipping unknown element" << name;
+        r.skipCurrentElement();
+    }
+    if (r.hasError()) {
+        why = r.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The sheet's own XML reader. It takes a file only in the form SheetXmlOut writes: that writer's XML
+// declaration (or the one without an encoding, or none), the root's start tag, then empty elements one
+// straight after another, each attribute after one blank as name="value", values in UTF-8 using the
+// writer's escapes, the root's end tag and at most a line break. Anything else (other blanks or line
+// breaks, comments, other declarations, elements it does not know, other references, characters
+// QXmlStreamReader refuses, bytes after the end) makes it give up, and QXmlStreamReader reads the file
+// from the start: what the two take, they read alike, and every refusal and its message stay
+// QXmlStreamReader's.
+class SheetXmlIn {
+public:
+    explicit SheetXmlIn(const QByteArray& bytes)
+        : p_(bytes.constData())
+        , end_(bytes.constData() + bytes.size())
+    {
+    }
+
+    bool take(std::string_view literal)
+    {
+        if (size_t(end_ - p_) < literal.size() || std::memcmp(p_, literal.data(), literal.size()) != 0)
+            return false;
+        p_ += literal.size();
+        return true;
+    }
+    // A name of ASCII letters and digits starting with a letter; empty when none starts here.
+    QLatin1StringView name()
+    {
+        const char* from = p_;
+        if (p_ == end_ || !isAsciiLetter(*p_))
+            return QLatin1StringView(from, qsizetype(0));
+        while (p_ != end_ && (isAsciiLetter(*p_) || (*p_ >= '0' && *p_ <= '9')))
+            ++p_;
+        return QLatin1StringView(from, p_ - from);
+    }
+    // The attributes of a start tag up to its "/>" (closed) or ">"; false when not in the writer's form.
+    bool attributes(SheetXmlAttrs& a, bool& closed)
+    {
+        a.clear();
+        for (;;) {
+            if (take("/>")) {
+                closed = true;
+                return true;
+            }
+            if (take(">")) {
+                closed = false;
+                return true;
+            }
+            if (!take(" "))
+                return false;
+            const QLatin1StringView n = name();
+            // "xml..." names are the namespace declarations QXmlStreamReader keeps apart, or reserved;
+            // a repeated name is an error there.
+            if (n.isEmpty() || n.startsWith(QLatin1StringView("xml"), Qt::CaseInsensitive) || !take("=\"")
+                || a.has(n))
+                return false;
+            a.beginValue(n);
+            if (!value(a.text()))
+                return false;
+            a.endValue();
+        }
+    }
+    // The file ends here, or after one line break.
+    bool atEnd() const { return p_ == end_ || (end_ - p_ == 1 && *p_ == '\n'); }
+
+private:
+    const char* p_;
+    const char* end_;
+
+    static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    // An attribute value up to and past its closing quote, decoded into out.
+    bool value(std::vector<char16_t>& out)
+    {
+        while (p_ != end_) {
+            const auto c = uchar(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c >= 0x20 && c <= 0x7F) {
+                if (c == '&') {
+                    if (!reference(out))
+                        return false;
+                    continue;
+                }
+                // A raw "<" is an error; a raw ">" is legal but never written.
+                if (c == '<' || c == '>')
+                    return false;
+                out.push_back(char16_t(c));
+                ++p_;
+                continue;
+            }
+            // Raw tabs and line breaks (normalised to blanks in an attribute) and other controls.
+            if (c < 0x80 || !utf8(out))
+                return false;
+        }
+        return false;
+    }
+    bool reference(std::vector<char16_t>& out)
+    {
+        static constexpr std::pair<std::string_view, char16_t> references[] = { { "&lt;", u'<' },
+            { "&gt;", u'>' }, { "&amp;", u'&' }, { "&quot;", u'"' }, { "&apos;", u'\'' }, { "&#10;", u'\n' },
+            { "&#13;", u'\r' }, { "&#9;", u'\t' } };
+        for (const auto& [text, c] : references) {
+            if (take(text)) {
+                out.push_back(c);
+                return true;
+            }
+        }
+        return false;
+    }
+    // One character of two to four bytes of well-formed UTF-8 that XML allows. Surrogates, overlong
+    // forms and U+FFFE / U+FFFF are left to QXmlStreamReader.
+    bool utf8(std::vector<char16_t>& out)
+    {
+        const auto* s = reinterpret_cast<const uchar*>(p_);
+        const qsizetype left = end_ - p_;
+        auto cont = [&](qsizetype i) { return i < left && (s[i] & 0xC0) == 0x80; };
+        char32_t u = 0;
+        qsizetype n = 0;
+        if (s[0] >= 0xC2 && s[0] <= 0xDF && cont(1)) {
+            u = char32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
+            n = 2;
+        } else if (s[0] >= 0xE0 && s[0] <= 0xEF && cont(1) && cont(2)) {
+            u = char32_t(s[0] & 0x0F) << 12 | char32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+            n = 3;
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                return false;
+        } else if (s[0] >= 0xF0 && s[0] <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+            u = char32_t(s[0] & 0x07) << 18 | char32_t(s[1] & 0x3F) << 12 | char32_t(s[2] & 0x3F) << 6
+                | (s[3] & 0x3F);
+            n = 4;
+            if (u < 0x10000 || u > 0x10FFFF)
+                return false;
+        } else {
+            return false;
+        }
+        if (u == 0xFFFE || u == 0xFFFF)
+            return false;
+        if (u < 0x10000) {
+            out.push_back(char16_t(u));
+        } else {
+            out.push_back(char16_t(0xD800 + ((u - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
+        }
+        p_ += n;
+        return true;
+    }
+};
+
+// The writer's declaration, and the one without an encoding (UTF-8 all the same) that older files carry.
+constexpr std::string_view SheetXmlDeclarations[] = { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+    "<?xml version=\"1.0\"?>" };
+
+// Reads a sheet in the writer's own form; false when the bytes are in any other (QXmlStreamReader
+// then reads them from the start, into a fresh SheetRead).
+bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
+{
+    SheetXmlIn in(bytes);
+    for (const std::string_view declaration : SheetXmlDeclarations)
+        if (in.take(declaration))
+            break;
+    SheetXmlAttrs a;
+    bool closed = false;
+    if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed)
+        return false;
+    bool versionOk = false;
+    const int version = a.value(attr::Version).toInt(&versionOk);
+    if (!versionOk || version < 1 || version > FormatVersion)
+        return false; // refused, or read with a warning: QXmlStreamReader's path says so
+    readSheetRoot(s, a);
+    for (;;) {
+        if (in.take("</"))
+            return in.name() == tag::Sheet && in.take(">") && in.atEnd();
+        if (!in.take("<"))
+            return false;
+        const QLatin1StringView name = in.name();
+        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a))
+            return false;
+    }
 }
 
 } // namespace
@@ -547,140 +1005,39 @@ QByteArray SheetModel::save() const
     return std::move(w.bytes);
 }
 
+
 bool SheetModel::load(const QByteArray& bytes, QString* error)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QXmlStreamReader r(bytes);
-    if (!r.readNextStartElement() || r.name() != tag::Sheet)
-        return fail(QStringLiteral("not a sheet"));
-    auto a = r.attributes();
-    bool versionOk = false;
-    const int version = a.value(attr::Version).toInt(&versionOk);
-    if (!versionOk || version < 1)
-        return fail(QStringLiteral("sheet without a format version"));
-    if (version > FormatVersion)
-        qWarning() << "sheet format version" << version << "is newer than" << FormatVersion
-                   << "; reading what is known";
+    return loadWith(XmlReader::Any, bytes, error);
+}
 
+bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* error)
+{
     auto next = std::make_unique<SheetData>();
-    SheetData& n = *next;
-    n.maxCols = std::clamp(intAttr(a, attr::MaxCols, n.maxCols), 0, MaxGridSize);
-    n.maxRows = std::clamp(intAttr(a, attr::MaxRows, n.maxRows), 0, MaxGridSize);
-    n.colHeaderRows = std::clamp(intAttr(a, attr::ColHeaderRows, n.colHeaderRows), 0, 2);
-    n.colHeadersAutoText = std::clamp(intAttr(a, attr::AutoText, n.colHeadersAutoText), 0, 2);
-    n.colHeadersAutoTextIndex = std::clamp(intAttr(a, attr::AutoTextIndex, n.colHeadersAutoTextIndex), 0, 1);
-    n.defaultColWidth = saneSize(doubleAttr(a, attr::DefaultColWidth, n.defaultColWidth), MaxColWidth, n.defaultColWidth);
-    n.defaultRowHeight
-        = saneSize(doubleAttr(a, attr::DefaultRowHeight, n.defaultRowHeight), MaxRowHeight, n.defaultRowHeight);
-    n.userColAction = intAttr(a, attr::UserColAction, n.userColAction);
-    n.allowDragDrop = a.value(attr::AllowDragDrop) == u"1";
-    n.clipboardOptions = intAttr(a, attr::ClipboardOptions, n.clipboardOptions);
-    n.tag = readFreeText(a, attr::Tag);
-    n.rowHeaderCols = std::clamp(intAttr(a, attr::RowHeaderCols, n.rowHeaderCols), 1, MaxRowHeaderCols);
-    n.rowHeadersAutoText = a.value(attr::RowAutoText) != u"0";
-    quint64 lastStamp = a.value(attr::LastStamp).toULongLong();
-
-    auto dataCol = [&](int c) { return c >= 1 && c <= n.maxCols; };
-    auto dataRow = [&](int row) { return row >= 1 && row <= n.maxRows; };
-    auto anyRow = [&](int row) { return dataRow(row) || isHeaderRow(row); };
-    auto anyCol = [&](int c) { return (c >= 0 && c <= n.maxCols) || isExtraRowHeaderCol(c, n.rowHeaderCols); };
-
-    while (r.readNextStartElement()) {
-        a = r.attributes();
-        const auto name = r.name();
-        const int col = intAttr(a, attr::Col, -2);
-        const int row = intAttr(a, attr::Row, -2);
-        if (name == tag::Cell) {
-            if (dataCol(col) && dataRow(row))
-                n.putText(col, row, readText(a));
-        } else if (name == tag::Format) {
-            const FormatRecord rec = readRecord(a);
-            lastStamp = std::max(lastStamp, rec.maxStamp());
-            const auto lay = a.value(attr::Layer);
-            if (lay == layer::Sheet)
-                n.formats.sheet().mergeNewer(rec);
-            else if (lay == layer::Column && anyCol(col))
-                n.formats.column(col) = rec;
-            else if (lay == layer::Row && anyRow(row))
-                n.formats.row(row) = rec;
-            else if (lay == layer::Cell && anyCol(col) && anyRow(row))
-                n.formats.cell(col, row) = rec;
-            else if (lay == layer::Range && dataCol(col) && dataRow(row))
-                // Far corners beyond the sheet would overflow when rows or columns are inserted.
-                n.formats
-                    .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
-                        std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
-                    .record
-                    = rec;
-        } else if (name == tag::ColWidth) {
-            const double width = doubleAttr(a, attr::Width, n.defaultColWidth);
-            if (anyCol(col) && std::isfinite(width))
-                n.colWidths[col] = saneSize(width, MaxColWidth, n.defaultColWidth);
-        } else if (name == tag::RowHeight) {
-            const double height = doubleAttr(a, attr::Height, n.defaultRowHeight);
-            if (anyRow(row) && std::isfinite(height))
-                n.rowHeights[row] = saneSize(height, MaxRowHeight, n.defaultRowHeight);
-        } else if (name == tag::HiddenCol) {
-            if (anyCol(col))
-                n.hiddenCols.insert(col);
-        } else if (name == tag::HiddenRow) {
-            if (anyRow(row))
-                n.hiddenRows.insert(row);
-        } else if (name == tag::HeaderText) {
-            if (anyCol(col) && isHeaderRow(row))
-                n.headerTexts[headerIndex(row)][col] = readText(a);
-        } else if (name == tag::RowHeaderText) {
-            if (dataRow(row))
-                n.rowHeaderTexts[row] = readText(a);
-        } else if (name == tag::ExtraRowHeaderText) {
-            if (isExtraRowHeaderCol(col, n.rowHeaderCols) && dataRow(row))
-                n.extraRowHeaderTexts[col][row] = readText(a);
-        } else if (name == tag::MergedRowHeaderCol) {
-            if (col >= 0 && col < MaxRowHeaderCols)
-                n.mergedRowHeaderCols.insert(col);
-        } else if (name == tag::MergedHeaderRow) {
-            if (row == 0 || row == 1)
-                n.mergedHeaderRows.insert(row);
-        } else if (name == tag::Merge) {
-            const Block m { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
-            if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row && n.merges.size() < MaxMergesRead) {
-                const Block clipped { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) };
-                std::erase_if(n.merges, [&](const Block& o) {
-                    return o.col <= clipped.col2 && clipped.col <= o.col2 && o.row <= clipped.row2
-                        && clipped.row <= o.row2;
-                });
-                n.merges.push_back(clipped);
-            }
-        } else if (name == tag::Value) {
-            const QString valueName = readFreeText(a, attr::Name);
-            const QString text = readText(a);
-            if (!text.isEmpty()
-                && (n.sheetValues.contains(valueName) || n.sheetValues.size() < size_t(SheetModel::MaxSheetValues)))
-                n.sheetValues[valueName] = text;
-        } else if (name == tag::Selection) {
-            const Block sel { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
-            auto pairOk = [](int a1, int a2, int max) {
-                return (a1 == AllCells && a2 == AllCells) || (a1 >= 1 && a2 >= 1 && a1 <= max && a2 <= max);
-            };
-            if (pairOk(sel.col, sel.col2, n.maxCols) && pairOk(sel.row, sel.row2, n.maxRows)) {
-                n.sel = sel;
-                n.blockSelected = a.value(attr::Block) == u"1";
-            }
-            n.activeCol = std::clamp(intAttr(a, attr::ActiveCol, 1), 1, std::max(n.maxCols, 1));
-            n.activeRow = std::clamp(intAttr(a, attr::ActiveRow, 1), 1, std::max(n.maxRows, 1));
-        } else {
-            qWarning() << "sheet: skipping unknown element" << name;
+    SheetRead read { next.get() };
+    bool done = false;
+    if (reader != XmlReader::Stream) {
+        done = readSheetOwn(bytes, read);
+        if (!done && reader == XmlReader::Own) {
+            if (error)
+                *error = QStringLiteral("not in the form the sheet's own reader takes");
+            return false;
         }
-        r.skipCurrentElement();
+        if (!done) {
+            next = std::make_unique<SheetData>();
+            read = SheetRead { next.get() };
+        }
     }
-    if (r.hasError())
-        return fail(r.errorString());
-    n.clipMerges();
-    n.formats.setLastStamp(lastStamp);
+    if (!done) {
+        QString why;
+        if (!readSheetStream(bytes, read, why)) {
+            if (error)
+                *error = why;
+            return false;
+        }
+    }
+    next->clipMerges();
+    next->formats.setLastStamp(read.lastStamp);
 
     beginResetModel();
     d = std::move(next);

@@ -46,6 +46,12 @@ struct SheetView::Private {
     std::map<int, int> rowPx;
     std::set<int> hiddenCols;
     std::set<int> hiddenRows;
+    // The model's layout marks and the pixel units when the column and row parts were last applied
+    // (0: never); an unchanged part is not read again.
+    quint64 colStamp = 0;
+    quint64 rowStamp = 0;
+    double charWidth = -1;
+    int dpiY = -1;
 
     QPersistentModelIndex editIndex; // the cell whose editor was opened last
     QList<Block> merges;
@@ -129,6 +135,8 @@ void SheetView::setSheetModel(SheetModel* model)
     p->rowPx.clear();
     p->hiddenCols.clear();
     p->hiddenRows.clear();
+    p->colStamp = 0;
+    p->rowStamp = 0;
     p->merges.clear();
     clearSpans();
     setModel(model);
@@ -211,61 +219,72 @@ void SheetView::applyLayout()
         p->rowPx.clear();
     }
 
-    std::map<int, int> colPx;
-    const QMap<int, double> widths = m->customColWidths();
-    for (auto it = widths.begin(); it != widths.end(); ++it) {
-        if (it.key() >= 1 && it.key() <= m->maxCols())
-            colPx[it.key()] = widthToPixels(it.value());
-    }
-    for (const auto& [col, px] : p->colPx)
-        if (!colPx.count(col) && col <= m->maxCols())
-            p->columns->resizeSection(col - 1, defCol);
-    for (const auto& [col, px] : colPx)
-        if (colDefaultChanged || p->colPx[col] != px)
-            p->columns->resizeSection(col - 1, px);
-    p->colPx = colPx;
-
-    std::map<int, int> rowPx;
-    const QMap<int, double> heights = m->customRowHeights();
-    for (auto it = heights.begin(); it != heights.end(); ++it) {
-        if (it.key() >= 1 && it.key() <= m->maxRows())
-            rowPx[it.key()] = heightToPixels(it.value());
-    }
-    for (const auto& [row, px] : p->rowPx)
-        if (!rowPx.count(row) && row <= m->maxRows())
-            p->rows->resizeSection(row - 1, defRow);
-    for (const auto& [row, px] : rowPx)
-        if (rowDefaultChanged || p->rowPx[row] != px)
-            p->rows->resizeSection(row - 1, px);
-    p->rowPx = rowPx;
-
-    std::set<int> hiddenCols;
-    for (int col : m->hiddenColList())
-        if (col >= 1)
-            hiddenCols.insert(col);
-    for (int col : p->hiddenCols) {
-        if (!hiddenCols.count(col) && col <= m->maxCols()) {
-            setColumnHidden(col - 1, false); // comes back at its hiding-time size: set the model's
-            p->columns->resizeSection(col - 1, widthToPixels(m->colWidth(col)));
+    // Sizes and hidden states are read again only when the model's mark for them moved (or the units
+    // did): a report that sets a million row heights pays for them once, not on every widened column.
+    const double charWidth = QFontMetricsF(defaultFontOf(m)).averageCharWidth();
+    const int dpiY = logicalDpiY();
+    if (colDefaultChanged || m->colLayoutStamp() != p->colStamp || charWidth != p->charWidth) {
+        std::map<int, int> colPx;
+        const QMap<int, double> widths = m->customColWidths();
+        for (auto it = widths.begin(); it != widths.end(); ++it) {
+            if (it.key() >= 1 && it.key() <= m->maxCols())
+                colPx[it.key()] = widthToPixels(it.value());
         }
-    }
-    for (int col : hiddenCols)
-        setColumnHidden(col - 1, true);
-    p->hiddenCols = hiddenCols;
+        for (const auto& [col, px] : p->colPx)
+            if (!colPx.count(col) && col <= m->maxCols())
+                p->columns->resizeSection(col - 1, defCol);
+        for (const auto& [col, px] : colPx)
+            if (colDefaultChanged || p->colPx[col] != px)
+                p->columns->resizeSection(col - 1, px);
+        p->colPx = colPx;
 
-    std::set<int> hiddenRows;
-    for (int row : m->hiddenRowList())
-        if (row >= 1)
-            hiddenRows.insert(row);
-    for (int row : p->hiddenRows) {
-        if (!hiddenRows.count(row) && row <= m->maxRows()) {
-            setRowHidden(row - 1, false);
-            p->rows->resizeSection(row - 1, heightToPixels(m->rowHeight(row)));
+        std::set<int> hiddenCols;
+        for (int col : m->hiddenColList())
+            if (col >= 1)
+                hiddenCols.insert(col);
+        for (int col : p->hiddenCols) {
+            if (!hiddenCols.count(col) && col <= m->maxCols()) {
+                setColumnHidden(col - 1, false); // comes back at its hiding-time size: set the model's
+                p->columns->resizeSection(col - 1, widthToPixels(m->colWidth(col)));
+            }
         }
+        for (int col : hiddenCols)
+            setColumnHidden(col - 1, true);
+        p->hiddenCols = hiddenCols;
+        p->colStamp = m->colLayoutStamp();
+        p->charWidth = charWidth;
     }
-    for (int row : hiddenRows)
-        setRowHidden(row - 1, true);
-    p->hiddenRows = hiddenRows;
+    if (rowDefaultChanged || m->rowLayoutStamp() != p->rowStamp || dpiY != p->dpiY) {
+        std::map<int, int> rowPx;
+        const QMap<int, double> heights = m->customRowHeights();
+        for (auto it = heights.begin(); it != heights.end(); ++it) {
+            if (it.key() >= 1 && it.key() <= m->maxRows())
+                rowPx[it.key()] = heightToPixels(it.value());
+        }
+        for (const auto& [row, px] : p->rowPx)
+            if (!rowPx.count(row) && row <= m->maxRows())
+                p->rows->resizeSection(row - 1, defRow);
+        for (const auto& [row, px] : rowPx)
+            if (rowDefaultChanged || p->rowPx[row] != px)
+                p->rows->resizeSection(row - 1, px);
+        p->rowPx = rowPx;
+
+        std::set<int> hiddenRows;
+        for (int row : m->hiddenRowList())
+            if (row >= 1)
+                hiddenRows.insert(row);
+        for (int row : p->hiddenRows) {
+            if (!hiddenRows.count(row) && row <= m->maxRows()) {
+                setRowHidden(row - 1, false);
+                p->rows->resizeSection(row - 1, heightToPixels(m->rowHeight(row)));
+            }
+        }
+        for (int row : hiddenRows)
+            setRowHidden(row - 1, true);
+        p->hiddenRows = hiddenRows;
+        p->rowStamp = m->rowLayoutStamp();
+        p->dpiY = dpiY;
+    }
 
     QList<int> shown;
     QList<int> shownHeights;

@@ -415,3 +415,145 @@ TEST(SheetNumberStore, RowsAtTheSheetsEnds)
     m.deleteRows(MaxGridSize - 1, 2);
     EXPECT_EQ(m.dataRowCnt(), 4);
 }
+
+// Pasted measurement columns in which some numbers keep texts of their own ("74.010": a trailing zero)
+// and words stand among the numbers, then edited every way: every cell's text, flag and value against
+// the plain map after each step.
+TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
+{
+    constexpr int Rows = 40000, Cols = 3, Pasted = 30000;
+    SheetModel m;
+    m.setMaxRows(Rows);
+    m.setMaxCols(Cols);
+    RefSheet ref;
+    std::mt19937 gen(11);
+    auto measurement = [&gen] { return QString::number(74.0 + (int(gen() % 21) - 10) / 1000.0, 'f', 3); };
+    // Column 1: three fixed decimals (one text in seven keeps its own form). Column 2: the same under
+    // a caption, with a word now and then. Column 3: every second row a number text with a trailing
+    // zero (more texts than a run takes), an empty field now and then.
+    auto pasteBlock = [&](int firstRow, int rows) {
+        QString text;
+        for (int i = 0; i < rows; ++i) {
+            const int r = firstRow + i;
+            QStringList fields;
+            for (int c = 1; c <= Cols; ++c) {
+                QString f = measurement();
+                if (c == 2 && (r == 1 || r % 1777 == 0))
+                    f = r == 1 ? QStringLiteral("Diameter") : QStringLiteral("n/a");
+                if (c == 3 && r % 2 == 0)
+                    f = QString::number(r % 50) + QStringLiteral(".50");
+                if (c == 3 && r % 3001 == 0)
+                    f = QString();
+                fields << f;
+                if (f.isEmpty())
+                    ref[c].erase(r);
+                else
+                    ref[c][r] = refOfText(f);
+            }
+            text += fields.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        }
+        m.pasteText(1, firstRow, text);
+    };
+    pasteBlock(1, Pasted);
+    expectSheet(m, ref, Cols, Rows, "pasted");
+    // Pasted again over part of itself: own texts become numbers and numbers own texts.
+    pasteBlock(9000, 5000);
+    expectSheet(m, ref, Cols, Rows, "pasted over");
+
+    // Numbers over own texts and over plain numbers; texts of every kind into the runs, many of them in
+    // one run (beyond what a run takes as exceptions).
+    for (int r = 2; r <= Pasted; r += 13) {
+        const double v = 70.0 + r / 1000.0;
+        m.setNumber(1, r, v);
+        ref[1][r] = refOfNumber(v);
+    }
+    for (int r = 100; r <= 5000; r += 3) {
+        const QString t = r % 2 ? QStringLiteral("t%1").arg(r) : QStringLiteral("%1.0").arg(r);
+        m.setText(2, r, t);
+        ref[2][r] = refOfText(t);
+    }
+    for (int r : { 8191, 8192, 8193, 16384, 16385, 24000 }) {
+        m.setText(1, r, QStringLiteral(" 7"));
+        ref[1][r] = refOfText(QStringLiteral(" 7"));
+        m.setText(3, r, QString());
+        ref[3].erase(r);
+    }
+    expectSheet(m, ref, Cols, Rows, "edited");
+
+    // Runs written as doubles over rows holding own texts, inside one run and across runs.
+    const std::vector<double> d = longColumn(2500, 5);
+    m.setNumbers(1, 3000, d);
+    refPutNumbers(ref, 1, 3000, d, Rows);
+    m.setNumbers(3, 7000, d);
+    refPutNumbers(ref, 3, 7000, d, Rows);
+    expectSheet(m, ref, Cols, Rows, "rewritten");
+
+    m.clearRange(1, 10000, 3, 10500);
+    refClear(ref, 1, 10000, 3, 10500);
+    m.clearRange(2, 20001, 2, 20001);
+    refClear(ref, 2, 20001, 2, 20001);
+    m.insertRows(12345, 777);
+    refShiftRows(ref, 12345, 777, Rows);
+    m.deleteRows(20000, 1500);
+    refShiftRows(ref, 20000, -1500, Rows);
+    expectSheet(m, ref, Cols, Rows, "cleared, inserted, deleted");
+
+    m.sortRows(1, true, 5000, 25000);
+    refSort(ref, 1, true, 5000, 25000);
+    expectSheet(m, ref, Cols, Rows, "sorted");
+
+    m.moveBlock(Block { 2, 1, 3, 6000 }, 1, 31000);
+    {
+        RefSheet moved = ref;
+        refClear(moved, 2, 1, 3, 6000);
+        refClear(moved, 1, 31000, 2, 36999);
+        for (int col = 2; col <= 3; ++col)
+            for (const auto& [row, cell] : ref[col])
+                if (row >= 1 && row <= 6000)
+                    moved[col - 1][row + 30999] = cell;
+        ref = moved;
+    }
+    expectSheet(m, ref, Cols, Rows, "moved");
+    EXPECT_EQ(m.blockText(-1, -1, -1, -1), refBlockText(ref, Cols));
+
+    // Reopened: the same texts; numbers written as doubles read as their texts' values.
+    SheetModel loaded;
+    ASSERT_TRUE(loaded.load(m.save()));
+    RefSheet reread = ref;
+    for (auto& [col, cells] : reread)
+        for (auto& [row, cell] : cells)
+            cell = refOfText(cell.text);
+    expectSheet(loaded, reread, Cols, Rows, "reopened");
+    EXPECT_EQ(loaded.save(), m.save());
+}
+
+// A run of numbers written into the middle of a column of texts (cells kept as rows and cells) lands
+// between the texts before and after it: every text stays readable.
+TEST(SheetNumberStore, NumbersWrittenAmongTextsKeepTheTextsAround)
+{
+    struct Case {
+        const char* name;
+        int first, count;
+    };
+    const Case cases[] = {
+        { "middle", 50, 10 }, { "one row", 7, 1 }, { "from the first row", 1, 30 }, { "to the last text", 90, 11 },
+        { "past the last text", 95, 20 }, { "long", 20, 9000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetModel m;
+        m.setMaxRows(10000);
+        RefSheet ref;
+        for (int r = 1; r <= 100; ++r) {
+            const QString t = QStringLiteral("item %1").arg(r);
+            m.setText(1, r, t);
+            ref[1][r] = refOfText(t);
+        }
+        std::vector<double> v(std::size_t(c.count));
+        for (int i = 0; i < c.count; ++i)
+            v[std::size_t(i)] = 0.5 + i;
+        m.setNumbers(1, c.first, v);
+        refPutNumbers(ref, 1, c.first, v, 10000);
+        expectSheet(m, ref, 1, 10000, "written");
+    }
+}

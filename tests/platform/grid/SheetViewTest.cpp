@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace grid;
 
 namespace {
@@ -337,4 +339,70 @@ TEST_F(SheetViewTest, MillionByMillionSheetScrollsToItsCorner)
     ASSERT_TRUE(view.cellAt(r.center(), col, row));
     EXPECT_EQ(col, MaxGridSize);
     EXPECT_EQ(row, MaxGridSize);
+}
+
+// Every change of sizes, hidden parts and counts reaches the view, whichever part changed last: after
+// each step every row's and column's size and hidden state on screen are the model's. (The view reads a
+// part again only when it changed; a width change must leave row heights as they are and the other way.)
+TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
+{
+    auto expectLayout = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(view.model()->rowCount(), model.maxRows());
+        for (int r = 1; r <= model.maxRows(); ++r) {
+            ASSERT_EQ(view.isRowHidden(r - 1), model.rowHidden(r)) << "row " << r;
+            if (!model.rowHidden(r))
+                ASSERT_EQ(view.rowHeight(r - 1), view.heightToPixels(model.rowHeight(r))) << "row " << r;
+        }
+        for (int c = 1; c <= model.maxCols(); ++c) {
+            ASSERT_EQ(view.isColumnHidden(c - 1), model.colHidden(c)) << "col " << c;
+            if (!model.colHidden(c))
+                ASSERT_EQ(view.columnWidth(c - 1), view.widthToPixels(model.colWidth(c))) << "col " << c;
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        { "row heights", [&] { for (int r = 10; r <= 400; r += 7) model.setRowHeight(r, 20 + r % 11); } },
+        { "widths after heights", [&] { model.setColWidth(3, 15); model.setColWidth(9, 4); } },
+        { "rows hidden", [&] { model.setRowHidden(6, true); model.setRowHidden(17, true); } },
+        { "columns hidden", [&] { model.setColHidden(5, true); } },
+        { "rows inserted", [&] { model.insertRows(2, 3); } },
+        { "width again", [&] { model.setColWidth(4, 22); } },
+        { "rows deleted", [&] { model.deleteRows(1, 9); } },
+        { "columns inserted and deleted", [&] { model.insertCols(2, 2); model.deleteCols(8, 1); } },
+        { "a hidden row shown", [&] { model.setRowHidden(9, false); model.setRowHidden(14, false); } },
+        { "a height set to the default", [&] { model.setRowHeight(15, model.defaultRowHeight()); } },
+        { "default height", [&] { model.setRowHeight(-1, 20); } },
+        { "heights after a new default", [&] { model.setRowHeight(30, 9); model.setRowHeight(31, 40); } },
+        { "fewer rows, then more", [&] { model.setMaxRows(25); model.setMaxRows(1000); } },
+        { "default width", [&] { model.setColWidth(-1, 12); } },
+        { "font size (sizes the columns)", [&] { model.setDefaultFontSize(14); } },
+        { "widths in the new font", [&] { model.setColWidth(2, 30); } },
+        { "the same height again", [&] { model.setRowHeight(31, 40); } },
+        { "a loaded sheet", [&] {
+              SheetModel other;
+              other.setMaxRows(1000);
+              other.setRowHeight(31, 40);
+              other.setRowHeight(50, 33);
+              other.setRowHidden(60, true);
+              other.setColWidth(2, 30);
+              ASSERT_TRUE(model.load(other.save()));
+          } },
+        { "a width after loading", [&] { model.setColWidth(6, 18); } },
+        { "contents taken from another sheet", [&] {
+              SheetModel other;
+              other.setMaxRows(800);
+              other.setRowHeight(5, 25);
+              other.setRowHidden(7, true);
+              model.adoptContents(other);
+          } },
+        { "a width after taking contents", [&] { model.setColWidth(1, 11); } },
+    };
+    for (const Step& s : steps) {
+        s.change();
+        expectLayout(s.name);
+    }
 }
