@@ -108,7 +108,7 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
 
     std::vector<double> shown(d.stats.size());
     for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i] = shownValue(d.stats[i]);
+        shown[i] = shownValueOfRounded(d.stats[i], 11); // the statistics are rounded to 11 places
 
     ControlChartSpec spec;
     spec.shown = shown;

@@ -3,6 +3,7 @@
 // calls per value.
 #pragma once
 
+#include "controlcharts/ControlChartContent.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -29,6 +30,22 @@ inline double roundDecimalsHalfEven(double x, int decimals)
     if (r == 0)
         r = std::copysign(0.0, scaled);
     return r / scale;
+}
+
+// shownValue of a value rounded to `decimals` places (0..15): the double nearest a decimal of at most
+// that many places and 15 digits has a shortest form of at most 15 digits, so it is its own shown value
+// and its digits need not be written. Any other value goes to shownValue.
+inline double shownValueOfRounded(double v, int decimals)
+{
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    if (decimals >= 0 && decimals <= 15 && std::fabs(v) < powersOfTen[15 - decimals]) {
+        const double scale = powersOfTen[decimals];
+        const double n = std::nearbyint(v * scale);
+        if (n / scale == v)
+            return v;
+    }
+    return shownValue(v);
 }
 
 } // namespace controlcharts

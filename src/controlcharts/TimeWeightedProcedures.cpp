@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace controlcharts {
 
@@ -118,12 +119,6 @@ std::vector<double> twTakeColumn(ControlGridContent& grid, int col, int count)
     return {};
 }
 
-// A series of count holes: the points not given a value are not drawn.
-std::vector<double> twHoles(int count)
-{
-    return std::vector<double>(static_cast<std::size_t>(std::max(count, 0)), chart::HoleValue);
-}
-
 void twSetRange(chart::ChartModel& c, int axis, const AxisRange& r)
 {
     c.setBound(axis, chart::ChartModel::Bound::Max, r.max);
@@ -204,32 +199,29 @@ void twLoadStepChart(chart::ChartModel& c, EwmaResult& r, double target, const Q
     chart::Axis& x = c.axis(1);
     x.annotationRotation = angle;
     twValueLabels(x, std::move(sampleLabels));
-    std::vector<double> marks = twHoles(k);
+    std::vector<std::pair<int, double>> marked; // (point, value) of the samples past their limits
     for (std::size_t i = 0; i < points; ++i) {
         y.add(target);
         y.add(r.z[i]);
         if (r.chartMark[i])
-            marks[i] = r.z[i];
+            marked.push_back({ static_cast<int>(i) + 1, r.z[i] });
     }
     for (int s = 1; s <= ControlSeriesCount; ++s) {
         switch (static_cast<ControlSeries>(s)) {
         case ControlSeries::CenterLine:
-            g.assignY(s, std::vector<double>(points, target));
+            g.fillY(s, k, target);
             break;
         case ControlSeries::StatPoints:
             g.assignY(s, std::move(r.z));
             break;
-        case ControlSeries::OutPoint:
-        case ControlSeries::OutRingOuter:
-            g.assignY(s, marks);
-            break;
-        case ControlSeries::OutRingInner:
-            g.assignY(s, std::move(marks));
-            break;
         default:
-            g.assignY(s, twHoles(k));
+            g.fillY(s, k, chart::HoleValue);
         }
     }
+    // The marks: holes but at the marked samples, written in rising order.
+    for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
+        for (const auto& [point, value] : marked)
+            g.setY(static_cast<int>(s), point, value);
     g.assignX(1, twSampleXs(k));
     chart::Axis& ya = c.axis(2);
     ya.title = yTitle;
@@ -313,7 +305,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
     grid.hiddenColumns = { 8, 9 };
     // The chart's extent and marks are read off the sums before the grid takes its columns.
     const auto points = static_cast<std::size_t>(m);
-    std::vector<double> outUp = twHoles(m), outDown = twHoles(m);
+    std::vector<std::pair<int, double>> markedUp, markedDown; // (point, value) of the samples past H
     TwExtent ext;
     if (m > 0) {
         ext.add(r.hd);
@@ -323,9 +315,9 @@ void CUSUMView(shell::OrvexMainMDI& main)
         ext.add(r.cPlus[i]);
         ext.add(-r.cMinus[i]);
         if (r.outUp[i])
-            outUp[i] = r.cPlus[i];
+            markedUp.push_back({ static_cast<int>(i) + 1, r.cPlus[i] });
         if (r.outDown[i])
-            outDown[i] = -r.cMinus[i];
+            markedDown.push_back({ static_cast<int>(i) + 1, -r.cMinus[i] });
         if (r.outUp[i] || r.outDown[i]) {
             const int at = static_cast<int>(i) + 1;
             grid.cells.push_back(twMarkCell(7, at));
@@ -363,10 +355,10 @@ void CUSUMView(shell::OrvexMainMDI& main)
     for (int s = 1; s <= 14; ++s) {
         switch (s) {
         case 1:
-            g.assignY(s, std::vector<double>(points, r.hd));
+            g.fillY(s, m, r.hd);
             break;
         case 2:
-            g.assignY(s, std::vector<double>(points, -r.hd));
+            g.fillY(s, m, -r.hd);
             break;
         case 4:
             g.assignY(s, std::move(sumUp));
@@ -374,24 +366,17 @@ void CUSUMView(shell::OrvexMainMDI& main)
         case 10:
             g.assignY(s, std::move(sumDown));
             break;
-        case 7:
-        case 8:
-            g.assignY(s, outUp);
-            break;
-        case 9:
-            g.assignY(s, std::move(outUp));
-            break;
-        case 12:
-        case 13:
-            g.assignY(s, outDown);
-            break;
-        case 14:
-            g.assignY(s, std::move(outDown));
-            break;
         default:
-            g.assignY(s, twHoles(m));
+            g.fillY(s, m, chart::HoleValue);
         }
     }
+    // The marks: holes but at the marked samples, written in rising order.
+    for (int s : { 7, 8, 9 })
+        for (const auto& [point, value] : markedUp)
+            g.setY(s, point, value);
+    for (int s : { 12, 13, 14 })
+        for (const auto& [point, value] : markedDown)
+            g.setY(s, point, value);
     g.assignX(1, twSampleXs(m));
     {
         chart::SeriesStyle& s10 = g.style(10);

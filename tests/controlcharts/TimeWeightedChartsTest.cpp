@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace controlcharts;
@@ -201,5 +202,38 @@ TEST(TwRounding, ShownValueShortcutAgreesWithThePlainOne)
             continue;
         }
         EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain)) << std::hexfloat << v;
+    }
+}
+
+// The attribute charts' shortcut, at the 11 places of their proportions and at other counts of places,
+// against shownValue bit for bit: proportions of counts over sizes, values at the digit bound of each
+// count of places, and values with more places than the count.
+TEST(TwRounding, ShownValueOfRoundedAgreesWithThePlainOne)
+{
+    std::vector<std::pair<double, int>> cases = { { 0.0, 11 }, { -0.0, 11 }, { 1, 11 }, { 9999.99999999999, 11 },
+        { 1e4, 11 }, { 1e4 - 1e-11, 11 }, { 0.12345678901234567, 11 }, { 1.0 / 3, 11 }, { 1e15, 0 }, { 1e15 - 1, 0 },
+        { 0.5, 15 }, { 0.123456789012345, 15 }, { 1.5, -1 }, { 1.5, 16 },
+        { std::numeric_limits<double>::infinity(), 11 }, { std::numeric_limits<double>::quiet_NaN(), 11 } };
+    std::mt19937_64 gen(37);
+    std::uniform_int_distribution<int> size(1, 100000);
+    std::uniform_real_distribution<double> wide(-1, 1);
+    std::uniform_int_distribution<int> power(-6, 10), places(0, 15);
+    for (int i = 0; i < 20000; ++i) {
+        const int n = size(gen);
+        std::uniform_int_distribution<int> count(0, n);
+        cases.push_back({ basic::roundHalfEven(static_cast<double>(count(gen)) / n, 11), 11 });
+        const int d = places(gen);
+        cases.push_back({ basic::roundHalfEven(wide(gen) * std::pow(10.0, power(gen)), d), d });
+        cases.push_back({ wide(gen) * std::pow(10.0, power(gen)), d });
+    }
+    for (const auto& [v, d] : cases) {
+        const double plain = shownValue(v);
+        const double fast = shownValueOfRounded(v, d);
+        if (std::isnan(plain)) {
+            EXPECT_TRUE(std::isnan(fast));
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
+            << std::hexfloat << v << " at " << std::dec << d;
     }
 }
