@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 namespace controlcharts {
@@ -486,6 +488,25 @@ ControlChartOutcome FillControlSeries(ControlChartSpec&& spec)
 }
 
 namespace {
+// Equal codes share one text: the flagged points of a long chart carry a few letter sequences only.
+class RuleCodeTexts {
+public:
+    QString text(bool outside, const RuleMarks& marks)
+    {
+        std::uint64_t key = outside ? 1 : 0;
+        for (int i = 0; i < marks.size(); ++i)
+            key = (key << 4) | static_cast<std::uint64_t>(marks.at(i) - 'A' + 1);
+        key |= static_cast<std::uint64_t>(marks.size()) << 56;
+        auto [it, added] = texts_.try_emplace(key);
+        if (added)
+            it->second = OutOfControlCode(outside, marks);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, QString> texts_;
+};
+
 void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
 {
     // Only the points that have a statistic take part: a missing first moving range is no point on the
@@ -505,6 +526,7 @@ void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
     // The flagged points merged into the marks already kept, both rising.
     std::vector<std::pair<std::size_t, RuleMarks>> marks;
     std::vector<PointCodes::Entry> codes;
+    RuleCodeTexts codeTexts;
     auto kept = out.marks.begin();
     for (std::size_t j = 0; j < found.size(); ++j) {
         const std::size_t i = j + first;
@@ -521,7 +543,7 @@ void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
         marks.push_back({ i, m });
         c.y(ControlSeries::RuleMarkOuter).set(i, out.shown[i]);
         c.y(ControlSeries::RuleMarkInner).set(i, out.shown[i]);
-        codes.push_back({ i, OutOfControlCode(out.outside[i], m) });
+        codes.push_back({ i, codeTexts.text(out.outside[i], m) });
     }
     marks.insert(marks.end(), kept, out.marks.end());
     out.marks = std::move(marks);

@@ -151,10 +151,7 @@ void SeriesValues::forEachValue(Visit&& visit) const
 // The code cell texts of a chart's points: "" where nothing applies, kept for the points that have one.
 class PointCodes {
 public:
-    struct Entry {
-        std::size_t point = 0;
-        QString text;
-    };
+    using Entry = PointCode;
     PointCodes() = default;
     explicit PointCodes(std::size_t count)
         : size_(count)
@@ -170,6 +167,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     // Every point's text, "" where nothing applies.
     std::vector<QString> all() const;
+    // The points with a text, taken over.
+    std::vector<Entry> takeEntries() && { return std::move(entries_); }
 
 private:
     std::size_t size_ = 0;

@@ -176,38 +176,23 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
     writeNumbers(grid, first + 2, 1, std::move(lower));
 }
 
-namespace {
-// A code cell: "* " cells left-aligned and red, rule letters alone unformatted.
-GridCell codeCell(int col, std::size_t point, QString text)
-{
-    GridCell c;
-    c.col = col;
-    c.row = static_cast<int>(point) + 1;
-    if (text.startsWith(QStringLiteral("* "))) {
-        c.align = CellAlign::Left;
-        c.foreColor = Red;
-    }
-    c.text = std::move(text);
-    return c;
-}
-} // namespace
-
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes)
 {
-    const int col = codeColumn(block);
-    grid.cells.reserve(grid.cells.size()
-        + static_cast<std::size_t>(std::count_if(codes.begin(), codes.end(), [](const QString& c) { return !c.isEmpty(); })));
+    CodeRun run { codeColumn(block), {} };
     for (std::size_t i = 0; i < codes.size(); ++i)
         if (!codes[i].isEmpty())
-            grid.cells.push_back(codeCell(col, i, codes[i]));
+            run.codes.push_back({ i, codes[i] });
+    grid.codes.push_back(std::move(run));
 }
 
 void writeCodes(ControlGridContent& grid, ChartBlock block, const PointCodes& codes)
 {
-    const int col = codeColumn(block);
-    grid.cells.reserve(grid.cells.size() + codes.entries().size());
-    for (const PointCodes::Entry& e : codes.entries())
-        grid.cells.push_back(codeCell(col, e.point, e.text));
+    grid.codes.push_back({ codeColumn(block), codes.entries() });
+}
+
+void writeCodes(ControlGridContent& grid, ChartBlock block, PointCodes&& codes)
+{
+    grid.codes.push_back({ codeColumn(block), std::move(codes).takeEntries() });
 }
 
 } // namespace ControlGridLayout
@@ -236,9 +221,6 @@ void append(ControlGridContent& grid, ControlWindowKind kind, const QString& tit
     const int col = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
     grid.maxRows += ControlGridLayout::LegendRowCount;
     const int last = grid.maxRows;
-    // Room for the twelve legend cells at once: a long list of code cells is moved only once, if at all.
-    grid.cells.reserve(grid.cells.size() + 12);
-
     GridCell head;
     head.col = col;
     head.row = last - 11;

@@ -57,8 +57,15 @@ struct NumberRun {
     double at(int i) const { return values.size() == 1 ? values.front() : values[static_cast<std::size_t>(i)]; }
 };
 
-// Everything a procedure writes into the DataView grid: number runs, then the text cells in writing
-// order. No cell is written twice.
+// The code cells of one column, row = point + 1: "* " cells left-aligned and red, rule letters alone
+// unformatted. Kept as the chart's codes, not as one grid cell each.
+struct CodeRun {
+    int col = 0;
+    std::vector<PointCode> codes; // rising points
+};
+
+// Everything a procedure writes into the DataView grid: number runs, code runs, then the text cells in
+// writing order. No cell is written twice.
 struct ControlGridContent {
     int maxCols = 10;
     int maxRows = 0;
@@ -67,6 +74,7 @@ struct ControlGridContent {
     QStringList captions;
     std::vector<int> hiddenColumns;
     std::vector<NumberRun> numbers;
+    std::vector<CodeRun> codes;
     std::vector<GridCell> cells;
 };
 
@@ -109,6 +117,7 @@ void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, co
 // The code cells that hold something: "* " cells left-aligned and red, rule letters alone unformatted.
 void writeCodes(ControlGridContent& grid, ChartBlock block, std::span<const QString> codes);
 void writeCodes(ControlGridContent& grid, ChartBlock block, const PointCodes& codes);
+void writeCodes(ControlGridContent& grid, ChartBlock block, PointCodes&& codes);
 } // namespace ControlGridLayout
 
 // The thirteen legend rows (row n + 1 empty) with the given title.

@@ -54,6 +54,14 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
         if (bestRow != 0)
             l = { bestRow, basic::numberText(bestValue) };
     }
+    for (const CodeRun& run : grid.codes) {
+        auto& l = longest[run.col];
+        for (const PointCode& code : run.codes) {
+            const int row = static_cast<int>(code.point) + 1;
+            if (row < firstLegendRow && code.text.size() > l.second.size())
+                l = { row, code.text };
+        }
+    }
     for (const GridCell& c : grid.cells) {
         if (c.row >= firstLegendRow)
             continue;

@@ -194,6 +194,15 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         }
         aligned[run.col].push_back({ run.firstRow, run.firstRow + run.rows - 1, CellAlign::Right });
     }
+    for (const CodeRun& run : content.codes)
+        for (const PointCode& code : run.codes) {
+            const int row = static_cast<int>(code.point) + 1;
+            sheet.setText(run.col, row, code.text);
+            if (code.text.startsWith(QStringLiteral("* "))) {
+                aligned[run.col].push_back({ row, row, CellAlign::Left });
+                sheet.setForeColor(grid::Block::cell(run.col, row), Red);
+            }
+        }
     for (const GridCell& cell : content.cells) {
         const grid::Block at = grid::Block::cell(cell.col, cell.row);
         if (cell.maxTextLength > 0)

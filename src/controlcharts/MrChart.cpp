@@ -88,7 +88,7 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     ControlGridLayout::writeNumbers(w.grid, 6, 2, std::move(mr));
     for (const auto& [col, value] : { std::pair { 7, lim.UCL }, { 8, lim.CL }, { 9, lim.LCL } })
         ControlGridLayout::writeRepeated(w.grid, col, 2, n - 1, value);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chart.codes));
 
     w.chartTwo = ControlChartPart { std::move(chart.chart), lim, {}, true };
     return out;

@@ -79,6 +79,12 @@ private:
 std::vector<RuleMarks> OutOfControlRules(
     std::span<const double> values, const PointLimits& limits, bool zoneRules);
 
+// The code cell text of one point (0-based), kept only for the points that have one.
+struct PointCode {
+    std::size_t point = 0;
+    QString text;
+};
+
 // The text of a code cell: "* " for a point outside the control limits, then the rule letters.
 QString OutOfControlCode(bool outsideLimits, const RuleMarks& marks);
 

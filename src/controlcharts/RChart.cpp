@@ -100,7 +100,7 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
         = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("R")), k);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(ranges));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, gridUcl, lim.CL, lim.LCL);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chart.codes));
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 
     w.chartTwo = ControlChartPart { std::move(chart.chart), lim, {}, true };

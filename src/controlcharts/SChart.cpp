@@ -108,7 +108,7 @@ ControlWindowOutcome computeSChart(const SubgroupBlock& input)
     ControlGridLayout::writeRepeated(w.grid, 8, 1, k, sRound(lim.CL, SLimitGridDecimals));
     if (lim.LCL > 0)
         ControlGridLayout::writeRepeated(w.grid, 9, 1, k, sRound(lim.LCL, SLimitGridDecimals));
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chart.codes));
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 
     w.chartTwo = ControlChartPart { std::move(chart.chart), lim, {}, true };

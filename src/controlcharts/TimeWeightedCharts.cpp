@@ -23,6 +23,22 @@ double twRound8(double v)
 
 } // namespace
 
+double twShownValue(double v)
+{
+    // The double nearest a decimal of at most 8 places below 1e6 (at most 14 digits) has a shortest
+    // form of at most 14 digits: it is its own 15-digit value, found without writing its digits.
+    if (std::fabs(v) < 1e6) {
+        const double n = std::nearbyint(v * 1e8);
+        if (n / 1e8 == v)
+            return v;
+    }
+    return shownValue(v);
+}
+
+namespace {
+
+} // namespace
+
 std::vector<double> NumberBlock::rowMeans() const
 {
     std::vector<double> means;
@@ -106,8 +122,8 @@ CusumResult computeCusum(std::vector<double> means, double target, double sigma,
         const double u = twRound8(x - (target + k * sigma));
         const double l = twRound8((target - k * sigma) - x);
         // The previous sums are those the grid shows.
-        const double up = shownValue(cp + u);
-        const double down = shownValue(cm + l);
+        const double up = twShownValue(cp + u);
+        const double down = twShownValue(cm + l);
         // An overflowed sum would go on as inf or, less inf, as NaN, which the tests below read as 0.
         if (!std::isfinite(res.hd) || !std::isfinite(x) || !std::isfinite(up) || !std::isfinite(down)) {
             res.finite = false;
@@ -151,7 +167,7 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
     double z = target;
     const double factor = lambda / (2 - lambda);
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = shownValue(means[i]);
+        const double x = twShownValue(means[i]);
         z = twRound8(lambda * x + (1 - lambda) * z);
         const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
         const double ucl = target + l * sigma * w;
@@ -181,7 +197,7 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
     res.chartMark.reserve(n);
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        x[i] = shownValue(means[i]);
+        x[i] = twShownValue(means[i]);
     double window = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int m = std::min(static_cast<int>(i) + 1, span);

@@ -33,6 +33,10 @@ SigmaEstimate EstimateProcessSigma(const NumberBlock& block);
 // The standard deviation of the values, two-pass, 0 exactly when they are all equal.
 double sampleStdDev(const double* values, int count);
 
+// shownValue (the value at the 15 digits its grid text shows), with a shortcut for the values of at
+// most 8 decimals that the charts' data and rounded results mostly are.
+double twShownValue(double value);
+
 // Tabular CUSUM, one column per quantity: entry i belongs to sample i + 1. The columns go to the
 // grid and the chart whole.
 struct CusumResult {

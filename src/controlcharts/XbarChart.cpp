@@ -104,7 +104,7 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
         w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("xbar")), k);
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::One, std::move(means));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, lim.UCL, lim.CL, lim.LCL);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chart.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, std::move(chart.codes));
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 
     w.chartOne = ControlChartPart { std::move(chart.chart), lim, QStringLiteral("Sample"), false };

@@ -152,8 +152,8 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(ranges));
     ControlGridLayout::writeLimits(w.grid, ChartBlock::One, k, xbar.UCL, xbar.CL, xbar.LCL);
     ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, rng.UCL, rng.CL, rng.LCL);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, std::move(chartOne.codes));
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chartTwo.codes));
     CodeLegend::append(w.grid, w.kind, CodeLegend::XbarRTitle);
 
     w.chartOne = ControlChartPart { std::move(chartOne.chart), xbar, {}, false };

@@ -307,8 +307,8 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         ControlGridLayout::writeLimits(w.grid, ChartBlock::One, m, PointLimits::perPoint(std::move(mg)));
         ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, m, PointLimits::perPoint(std::move(dg)));
     }
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, std::move(chartOne.codes));
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chartTwo.codes));
     xbarSLegend(w.grid);
 
     // The varying-size s chart is set up as without a lower limit: its limits are the steps.

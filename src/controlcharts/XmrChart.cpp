@@ -155,11 +155,8 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     ControlGridLayout::writeNumbers(w.grid, 6, 2, std::move(mr));
     for (const auto& [col, value] : { std::pair { 7, mrShown.UCL }, { 8, mrShown.CL }, { 9, mrShown.LCL } })
         ControlGridLayout::writeRepeated(w.grid, col, 2, n - 1, value);
-    // The code cells of both charts and the legend, in one allocation.
-    w.grid.cells.reserve(chartOne.codes.entries().size() + chartTwo.codes.entries().size()
-        + ControlGridLayout::LegendRowCount);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, chartOne.codes);
-    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chartTwo.codes);
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::One, std::move(chartOne.codes));
+    ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, std::move(chartTwo.codes));
     CodeLegend::append(w.grid, w.kind, XmrTexts::LegendTitle);
 
     w.chartOne = ControlChartPart { std::move(chartOne.chart), xs, {}, false };

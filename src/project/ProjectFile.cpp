@@ -151,7 +151,9 @@ std::optional<std::vector<SavedWindow>> readProject(
         LoadedParts* into = loaded ? &models : nullptr;
         if (parts.empty()) {
             const bool isChart = w.kind == u"1";
-            (isChart ? w.chartOne : w.grid) = data;
+            // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
+            if (!loaded)
+                (isChart ? w.chartOne : w.grid) = data;
             if (!projectPartLoads(data, isChart, &why, into, 1)) {
                 setProjectError(error, QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                 return std::nullopt;
@@ -172,7 +174,8 @@ std::optional<std::vector<SavedWindow>> readProject(
                     setProjectError(error, QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                     return std::nullopt;
                 }
-                w.*parts[k].field = part;
+                if (!loaded)
+                    w.*parts[k].field = part;
             }
         }
         out.push_back(std::move(w));

@@ -49,7 +49,8 @@ struct LoadedParts {
     std::shared_ptr<chart::ChartModel> chartOne;
     std::shared_ptr<chart::ChartModel> chartTwo;
 };
-// As readProject; loaded gets one entry per window returned, in the same order.
+// As readProject; loaded gets one entry per window returned, in the same order. The windows then carry
+// their kind and caption only: the parts' bytes are not kept beside the models loaded from them.
 std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded);
 

@@ -52,7 +52,11 @@ double plotQuantileEstimate(double p)
 
 }  // namespace
 
-void forEachHeight(int n, const std::function<void(int, double)>& put)
+namespace {
+
+// height(position(i, n)) for i = 1..n to put(i, height), the rounding mode set once for the run.
+template <typename Put>
+void plotHeights(int n, Put&& put)
 {
     // The estimate is within 6e-9 of the exact quantile, 0.006 in millionths; when its millionths lie
     // more than 0.03 from a half, both round to the same 6 decimals (half to even, as roundHalfEven).
@@ -68,10 +72,13 @@ void forEachHeight(int n, const std::function<void(int, double)>& put)
     std::fesetround(oldMode);
 }
 
+}  // namespace
+
 std::vector<double> heights(int n)
 {
-    std::vector<double> out(static_cast<std::size_t>(std::max(n, 0)));
-    forEachHeight(n, [&out](int i, double h) { out[static_cast<std::size_t>(i - 1)] = h; });
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    plotHeights(n, [&out](int, double h) { out.push_back(h); });
     return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace chart {
@@ -28,8 +27,6 @@ double height(double p);
 // decides the rounding to 6 decimals, and the exact quantile is taken where the estimate lies too near a
 // rounding boundary to tell.
 std::vector<double> heights(int n);
-// The same handed to put(i, height) one by one, without an array of them.
-void forEachHeight(int n, const std::function<void(int, double)>& put);
 // The y axis range and its 13 percent labels.
 void setUpAxis(chart::ChartModel& model);
 }  // namespace NormalPlotScale

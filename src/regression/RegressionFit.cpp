@@ -69,13 +69,16 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
         return false;
     fit.slope = fit.sxy / fit.sxx;
     fit.intercept = fit.meanY - fit.slope * fit.meanX;
-    fit.fitted.resize(n);
-    fit.residuals.resize(n);
+    // Reserved and appended: long columns are written once, not zeroed first.
+    fit.fitted.reserve(n);
+    fit.residuals.reserve(n);
     double sse = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        fit.fitted[i] = fit.intercept + fit.slope * x[i];
-        fit.residuals[i] = y[i] - fit.fitted[i];
-        sse += fit.residuals[i] * fit.residuals[i];
+        const double f = fit.intercept + fit.slope * x[i];
+        const double e = y[i] - f;
+        fit.fitted.push_back(f);
+        fit.residuals.push_back(e);
+        sse += e * e;
     }
     fit.sse = sse;
     fit.ssr = fit.sxy * fit.sxy / fit.sxx;

@@ -35,6 +35,10 @@ inline QStringList dumpRows(const ControlGridContent& grid, int lastRow)
     for (const NumberRun& run : grid.numbers)
         for (int i = 0; i < run.rows; ++i)
             texts[{ run.firstRow + i, run.col }] = basic::numberText(run.at(i));
+    for (const CodeRun& run : grid.codes)
+        for (const PointCode& code : run.codes)
+            texts[{ static_cast<int>(code.point) + 1, run.col }]
+                = code.text + (code.text.startsWith(QStringLiteral("* ")) ? QStringLiteral("{L,red}") : QString());
     for (const GridCell& c : grid.cells) {
         QString t = c.text;
         if (c.align == CellAlign::Left && c.foreColor == Red)

@@ -3,6 +3,8 @@
 #include "ControlChartTestSupport.h"
 #include "TestSupport.h"
 #include "controlcharts/ControlChartContent.h"
+#include "controlcharts/ControlWindowFill.h"
+#include "platform/grid/SheetModel.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +68,20 @@ TEST(ControlGridLayout, CodeCellFormats)
     ControlGridContent g = ControlGridLayout::makeGrid(ControlWindowKind::TwoCharts, {}, 3);
     const std::vector<QString> codes { QStringLiteral("* A "), QString(), QStringLiteral("B ") };
     ControlGridLayout::writeCodes(g, ChartBlock::Two, codes);
-    ASSERT_EQ(g.cells.size(), 2u);
-    EXPECT_EQ(g.cells[0].col, 10);
-    EXPECT_EQ(g.cells[0].align, CellAlign::Left);
-    EXPECT_EQ(g.cells[0].foreColor, Red);
-    EXPECT_EQ(g.cells[1].row, 3);
-    EXPECT_EQ(g.cells[1].align, CellAlign::Default); // rule letters alone keep the grid's look
-    EXPECT_FALSE(g.cells[1].foreColor);
+    ASSERT_EQ(g.codes.size(), 1u);
+    ASSERT_EQ(g.codes[0].codes.size(), 2u);
+    EXPECT_EQ(g.codes[0].col, 10);
+    EXPECT_EQ(g.codes[0].codes[1].point, 2u);
+    grid::SheetModel sheet;
+    fillControlGrid(sheet, g);
+    EXPECT_EQ(sheet.text(10, 1), QStringLiteral("* A "));
+    EXPECT_EQ(sheet.style(10, 1).hAlign, grid::HAlign::Left);
+    EXPECT_EQ(sheet.style(10, 1).foreColor, Red);
+    EXPECT_EQ(sheet.text(10, 2), QString());
+    EXPECT_EQ(sheet.text(10, 3), QStringLiteral("B "));
+    // Rule letters alone keep the grid's look.
+    EXPECT_EQ(sheet.style(10, 3).hAlign, sheet.defaultStyle().hAlign);
+    EXPECT_EQ(sheet.style(10, 3).foreColor, sheet.defaultStyle().foreColor);
 }
 
 TEST(ControlGridLayout, LimitCellsAreNumbers)

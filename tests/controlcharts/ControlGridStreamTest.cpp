@@ -31,10 +31,24 @@ ControlGridContent streamCellByCell(const ControlGridContent& g)
 {
     ControlGridContent plain = g;
     plain.numbers.clear();
+    plain.codes.clear();
     plain.cells.clear();
     for (const NumberRun& run : g.numbers)
         for (int i = 0; i < run.rows; ++i)
             plain.cells.push_back(numberCell(run.col, run.firstRow + i, run.at(i)));
+    // A code cell: "* " cells left-aligned and red, rule letters alone unformatted.
+    for (const CodeRun& run : g.codes)
+        for (const PointCode& code : run.codes) {
+            GridCell c;
+            c.col = run.col;
+            c.row = static_cast<int>(code.point) + 1;
+            c.text = code.text;
+            if (code.text.startsWith(QStringLiteral("* "))) {
+                c.align = CellAlign::Left;
+                c.foreColor = Red;
+            }
+            plain.cells.push_back(c);
+        }
     plain.cells.insert(plain.cells.end(), g.cells.begin(), g.cells.end());
     return plain;
 }
@@ -44,6 +58,7 @@ void writeCellByCell(grid::SheetModel& sheet, const ControlGridContent& g)
 {
     ControlGridContent header = g;
     header.numbers.clear();
+    header.codes.clear();
     header.cells.clear();
     fillControlGrid(sheet, header);
     for (const GridCell& c : streamCellByCell(g).cells) {

@@ -1,5 +1,6 @@
 // The computations of the time-weighted and CV charts without a window.
 #include "controlcharts/C4Factor.h"
+#include "controlcharts/ControlChartContent.h"
 #include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/TimeWeightedCharts.h"
@@ -166,5 +167,39 @@ TEST(TwRounding, HalfEvenLoopsRoundAsThePlainRule)
             EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
                 << std::hexfloat << v << " at " << std::dec << decimals << ": " << fast << " vs " << plain;
         }
+    }
+}
+
+// The shortcut of the shown value against the plain one, bit for bit: data of a few decimals, sums and
+// roundings to 8 decimals, the 1e6 bound, values with more digits than a grid text shows, tiny, huge,
+// signed zeros and non-finite values.
+TEST(TwRounding, ShownValueShortcutAgreesWithThePlainOne)
+{
+    std::vector<double> values = { 0.0, -0.0, 1, -1, 74.0123, -73.9999, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 999999.99999999,
+        -999999.99999999, 1e6, 1e6 - 1e-8, 1e6 + 0.5, 123456.123456785, 0.12345678901234567, 1e-8, 5e-9, 1.5e-8,
+        1e-300, 5e-324, 1e15, 1e20, 1.7976931348623157e308, -1.7976931348623157e308,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN() };
+    std::mt19937_64 gen(31);
+    std::normal_distribution<double> data(74, 0.01);
+    std::uniform_real_distribution<double> wide(-1, 1);
+    std::uniform_int_distribution<int> power(-10, 8);
+    double sum = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = basic::roundHalfEven(data(gen), 4);
+        values.push_back(x);
+        sum += basic::roundHalfEven(x - 74.005, 8);
+        values.push_back(sum);
+        values.push_back(basic::roundHalfEven(wide(gen) * std::pow(10.0, power(gen)), 8));
+        values.push_back(wide(gen) * std::pow(10.0, power(gen)));
+    }
+    for (const double v : values) {
+        const double plain = shownValue(v);
+        const double fast = twShownValue(v);
+        if (std::isnan(plain)) {
+            EXPECT_TRUE(std::isnan(fast));
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain)) << std::hexfloat << v;
     }
 }

@@ -181,9 +181,35 @@ QVector<QString> NumberTicker::createLabelVector(const QVector<double>& ticks, c
     return numberLabels(ticks);
 }
 
+QVector<double> LabelTicker::createTickVector(double tickStep, const QCPRange& range)
+{
+    if (m_inMap)
+        return QCPAxisTickerText::createTickVector(tickStep, range);
+    if (m_keys.empty())
+        return {};
+    // As the map: the keys in the range and one beyond it on either side.
+    auto start = std::lower_bound(m_keys.begin(), m_keys.end(), range.lower);
+    auto end = std::upper_bound(m_keys.begin(), m_keys.end(), range.upper);
+    if (start != m_keys.begin())
+        --start;
+    if (end != m_keys.end())
+        ++end;
+    return QVector<double>(start, end);
+}
+
+QString LabelTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
+{
+    if (m_inMap)
+        return QCPAxisTickerText::getTickLabel(tick, locale, formatChar, precision);
+    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), tick);
+    if (at == m_keys.end() || tick < *at)
+        return QString();
+    return m_texts[size_t(at - m_keys.begin())];
+}
+
 QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRange& range)
 {
-    QVector<double> all = QCPAxisTickerText::createTickVector(tickStep, range);
+    QVector<double> all = LabelTicker::createTickVector(tickStep, range);
     if (all.size() < 2 || !m_axis || range.size() <= 0)
         return all;
     const QCPAxisRect* rect = m_axis->axisRect();
@@ -198,16 +224,15 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
         // The labels do not change after the ticker is made: measure once, and only the longest texts
         // (a label a character shorter is never wider than one of those by more than a narrow glyph).
         qsizetype longest = 0;
-        for (const QString& text : std::as_const(mTicks))
-            longest = std::max(longest, text.size());
+        forEachText([&](const QString& text) { longest = std::max(longest, text.size()); });
         m_widest = 0;
         int measured = 0;
-        for (const QString& text : std::as_const(mTicks)) {
+        forEachText([&](const QString& text) {
             if (text.size() + 1 < longest || measured >= 200)
-                continue;
+                return;
             m_widest = std::max(m_widest, metrics.horizontalAdvance(text));
             ++measured;
-        }
+        });
     }
     const double widest = m_widest;
     const double rad = qDegreesToRadians(m_degrees);
@@ -336,6 +361,102 @@ const QImage& SymbolStamps::stamp(int fx, int fy)
         m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
     }
     return image;
+}
+
+namespace {
+constexpr qsizetype OverdrawMinPoints = 10000;
+constexpr double OverdrawFactor = 50;
+constexpr double OverdrawTolerance = 0.01; // pixels off the line
+constexpr int OverdrawInkedAlpha = 64;
+} // namespace
+
+bool drawOverdrawnStraightLine(QCPPainter* painter, const QVector<QPointF>& points)
+{
+    if (points.size() < OverdrawMinPoints || painter->modes().testFlag(QCPPainter::pmVectorized))
+        return false;
+    const QPaintDevice* device = painter->device();
+    if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap)
+        || device->devicePixelRatioF() != 1.0)
+        return false;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    const QPen pen = painter->pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255
+        || !(pen.widthF() <= 1.0))
+        return false;
+
+    // The extreme points along the longer direction span the line.
+    qsizetype lo = 0, hi = 0;
+    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    qsizetype loY = 0, hiY = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF& p = points[i];
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+        if (p.x() < minX) {
+            minX = p.x();
+            lo = i;
+        }
+        if (p.x() > maxX) {
+            maxX = p.x();
+            hi = i;
+        }
+        if (p.y() < minY) {
+            minY = p.y();
+            loY = i;
+        }
+        if (p.y() > maxY) {
+            maxY = p.y();
+            hiY = i;
+        }
+    }
+    if (maxY - minY > maxX - minX) {
+        lo = loY;
+        hi = hiY;
+    }
+    const QPointF a = points[lo], b = points[hi];
+    const QPointF d = b - a;
+    const double span = std::hypot(d.x(), d.y());
+    if (!(span >= 1) || span > 1e6)
+        return false;
+    double length = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF& p = points[i];
+        // Distance from the line through a and b.
+        if (std::abs((p.x() - a.x()) * d.y() - (p.y() - a.y()) * d.x()) > OverdrawTolerance * span)
+            return false;
+        if (i > 0)
+            length += std::hypot(p.x() - points[i - 1].x(), p.y() - points[i - 1].y());
+    }
+    if (length < OverdrawFactor * span)
+        return false;
+
+    // The segment's stroke, drawn as the painter would, into a mask around it.
+    const QPointF da = a + QPointF(t.dx(), t.dy()), db = b + QPointF(t.dx(), t.dy());
+    const QRect box = QRectF(da, db).normalized().toAlignedRect().adjusted(-3, -3, 3, 3);
+    QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter m(&mask);
+        m.setRenderHints(painter->renderHints());
+        m.setPen(pen);
+        m.translate(t.dx() - box.left(), t.dy() - box.top());
+        m.drawLine(a, b);
+    }
+    // Pixels the stroke covers by a quarter or more end in the pen colour; those it only grazes are
+    // mostly missed by the many strokes, which each start a fraction of a pixel elsewhere.
+    const QRgb full = pen.color().rgba(); // opaque: premultiplied is the same
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            line[x] = qAlpha(line[x]) >= OverdrawInkedAlpha ? full : 0;
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(box.topLeft(), mask);
+    painter->restore();
+    return true;
 }
 
 namespace {

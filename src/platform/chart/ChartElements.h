@@ -3,6 +3,8 @@
 
 #include "platform/chart/ChartTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <qcustomplot.h>
 #include <vector>
@@ -92,9 +94,74 @@ protected:
         const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
+// Text annotation from (value, text) labels: the ticks and labels QCPAxisTickerText gives when each
+// label is added with addTick (equal values keep the first value and the last text), kept in two
+// sorted arrays instead of a map node per label. Labels with a non-finite value go through the map.
+class LabelTicker : public QCPAxisTickerText {
+public:
+    // count labels; valueAt(i) and textAt(i) for i in [0, count), in the order they were added.
+    template <class ValueAt, class TextAt> void setLabels(size_t count, ValueAt valueAt, TextAt textAt)
+    {
+        m_keys.clear();
+        m_texts.clear();
+        m_inMap = false;
+        bool finite = true, sorted = true;
+        for (size_t i = 0; i < count && finite; ++i) {
+            const double v = valueAt(i);
+            finite = std::isfinite(v);
+            sorted = sorted && (i == 0 || !(v < valueAt(i - 1)));
+        }
+        if (!finite) {
+            m_inMap = true;
+            for (size_t i = 0; i < count; ++i)
+                addTick(valueAt(i), textAt(i));
+            return;
+        }
+        std::vector<size_t> order;
+        if (!sorted) {
+            order.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return valueAt(a) < valueAt(b); });
+        }
+        m_keys.reserve(count);
+        m_texts.reserve(count);
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = sorted ? k : order[k];
+            const double v = valueAt(i);
+            if (!m_keys.empty() && !(m_keys.back() < v))
+                m_texts.back() = textAt(i);
+            else {
+                m_keys.push_back(v);
+                m_texts.push_back(textAt(i));
+            }
+        }
+    }
+
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+    // Every label text in the order of their values.
+    template <class Fn> void forEachText(Fn fn) const
+    {
+        if (m_inMap) {
+            for (const QString& t : std::as_const(mTicks))
+                fn(t);
+        } else {
+            for (const QString& t : m_texts)
+                fn(t);
+        }
+    }
+
+private:
+    std::vector<double> m_keys; // ascending, distinct
+    std::vector<QString> m_texts;
+    bool m_inMap = false;
+};
+
 // Text annotation of the x axis that, where its labels would overlap, shows every k-th one (k of 1, 2,
 // 5, 10, 20, 50 ...; whole values at multiples of k), as measured on the axis's last laid-out length.
-class ThinnedTextTicker : public QCPAxisTickerText {
+class ThinnedTextTicker : public LabelTicker {
 public:
     ThinnedTextTicker(QCPAxis* axis, QFont font, double degrees)
         : m_axis(axis)
@@ -136,6 +203,15 @@ private:
     bool m_ready = false;
     std::vector<QImage> m_images; // Steps x Steps, made on first use
 };
+
+// A long polyline that runs back and forth along one straight line (a fitted line drawn through every
+// point of a scatter, in point order) is drawn over itself thousands of times: every pixel its thin
+// antialiased stroke touches ends in the full pen colour. This draws that picture at once: the
+// stroke of the one segment between the extreme points, every touched pixel in the pen colour.
+// False (nothing drawn) unless the painter is a plain raster one, the pen solid, opaque and at most a
+// pixel wide, the points finite and many, all within a hundredth of a pixel of that line, and the
+// polyline at least OverdrawFactor times as long as the segment.
+bool drawOverdrawnStraightLine(QCPPainter* painter, const QVector<QPointF>& points);
 
 class FixedNumberTicker : public QCPAxisTickerFixed {
 public:

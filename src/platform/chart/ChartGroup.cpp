@@ -2,6 +2,7 @@
 #include "platform/chart/ChartGroup.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,7 +37,57 @@ void ChartGroup::setNumSeries(int count)
 
 int ChartGroup::numPoints(int series) const
 {
-    return validSeries(series) ? int(m_series[size_t(series - 1)].y.size()) : 0;
+    return validSeries(series) ? int(m_series[size_t(series - 1)].count) : 0;
+}
+
+void ChartGroup::materialise(SeriesData& d)
+{
+    // A series of one value that grows: its new points are holes, so the value is written out.
+    if (d.fill == HoleValue)
+        return;
+    std::vector<double> full(d.count, d.fill);
+    std::copy(d.y.begin(), d.y.end(), full.begin() + std::ptrdiff_t(d.yFirst));
+    d.y = std::move(full);
+    d.yFirst = 0;
+    d.fill = HoleValue;
+}
+
+double& ChartGroup::ySlot(SeriesData& d, size_t index)
+{
+    if (d.y.empty()) {
+        // Room for the rest of the series: point writes run forwards, and untouched room costs nothing.
+        d.yFirst = index;
+        d.y.reserve(d.count - index);
+        d.y.push_back(d.fill);
+        return d.y.front();
+    }
+    if (index < d.yFirst) {
+        // Down to point 1 at once: a series written backwards moves its values only once.
+        d.y.insert(d.y.begin(), d.yFirst, d.fill);
+        d.yFirst = 0;
+    } else if (index >= d.yFirst + d.y.size()) {
+        const size_t needed = index - d.yFirst + 1;
+        if (needed > d.y.capacity())
+            d.y.reserve(std::max(needed, d.count - d.yFirst));
+        if (needed == d.y.size() + 1) // the next point: the common case of writes in order
+            d.y.push_back(d.fill);
+        else
+            d.y.insert(d.y.end(), needed - d.y.size(), d.fill);
+    }
+    return d.y[index - d.yFirst];
+}
+
+double& ChartGroup::xSlot(SeriesData& d, size_t index)
+{
+    if (index >= d.x.size()) {
+        if (index + 1 > d.x.capacity())
+            d.x.reserve(std::max(index + 1, d.count));
+        if (index == d.x.size())
+            d.x.push_back(NoOwnX);
+        else
+            d.x.insert(d.x.end(), index + 1 - d.x.size(), NoOwnX);
+    }
+    return d.x[index];
 }
 
 void ChartGroup::setNumPoints(int series, int count)
@@ -46,11 +97,22 @@ void ChartGroup::setNumPoints(int series, int count)
         return;
     }
     SeriesData& d = m_series[size_t(series - 1)];
-    count = std::clamp(count, 0, MaxPoints);
-    // Most series take their x from series 1: own x values are kept only once one is written.
-    if (!d.x.empty())
-        d.x.resize(size_t(count), NoOwnX);
-    d.y.resize(size_t(count), HoleValue);
+    const size_t n = size_t(std::clamp(count, 0, MaxPoints));
+    if (n > d.count)
+        materialise(d);
+    if (n < d.count) {
+        if (d.yFirst + d.y.size() > n) {
+            if (n <= d.yFirst) {
+                d.y.clear();
+                d.yFirst = 0;
+            } else {
+                d.y.resize(n - d.yFirst);
+            }
+        }
+        if (d.x.size() > n)
+            d.x.resize(n);
+    }
+    d.count = n;
     ++m_revision;
 }
 
@@ -68,8 +130,27 @@ void ChartGroup::assignY(int series, std::vector<double> values)
             v = HoleValue;
     }
     d.y = std::move(values);
-    if (d.x.size() > d.y.size())
-        d.x.resize(d.y.size());
+    d.yFirst = 0;
+    d.fill = HoleValue;
+    d.count = d.y.size();
+    if (d.x.size() > d.count)
+        d.x.resize(d.count);
+    ++m_revision;
+}
+
+void ChartGroup::fillY(int series, int count, double value)
+{
+    if (!validSeries(series)) {
+        qWarning() << "chart: points of missing series" << series << "ignored";
+        return;
+    }
+    SeriesData& d = m_series[size_t(series - 1)];
+    std::vector<double>().swap(d.y);
+    d.yFirst = 0;
+    d.fill = std::isnan(value) ? HoleValue : value;
+    d.count = size_t(std::clamp(count, 0, MaxPoints));
+    if (d.x.size() > d.count)
+        d.x.resize(d.count);
     ++m_revision;
 }
 
@@ -82,9 +163,10 @@ void ChartGroup::assignX(int series, std::vector<double> values)
     SeriesData& d = m_series[size_t(series - 1)];
     if (values.size() > size_t(MaxPoints))
         values.resize(size_t(MaxPoints));
-    if (d.y.size() < values.size())
-        d.y.resize(values.size(), HoleValue);
-    values.resize(d.y.size(), NoOwnX);
+    if (d.count < values.size()) {
+        materialise(d);
+        d.count = values.size();
+    }
     d.x = std::move(values);
     ++m_revision;
 }
@@ -93,23 +175,35 @@ int ChartGroup::maxPoints() const
 {
     size_t n = 0;
     for (const SeriesData& d : m_series)
-        n = std::max(n, d.y.size());
+        n = std::max(n, d.count);
     return int(n);
+}
+
+ChartGroup::SeriesReader ChartGroup::reader(int series) const
+{
+    SeriesReader r;
+    if (!validSeries(series))
+        return r;
+    const SeriesData& d = m_series[size_t(series - 1)];
+    r.yWindow = d.y.data();
+    r.windowBegin = d.yFirst;
+    r.windowEnd = d.yFirst + d.y.size();
+    r.fill = d.fill;
+    r.count = d.count;
+    r.ownX = d.x.data();
+    r.ownXCount = d.x.size();
+    if (series != 1) {
+        r.firstX = m_series[0].x.data();
+        r.firstXCount = m_series[0].x.size();
+    }
+    return r;
 }
 
 double ChartGroup::x(int series, int point) const
 {
     if (!validSeries(series) || point < 1)
         return HoleValue;
-    const SeriesData& d = m_series[size_t(series - 1)];
-    if (size_t(point) <= d.x.size() && !std::isnan(d.x[size_t(point - 1)]))
-        return d.x[size_t(point - 1)];
-    if (series == 1)
-        return HoleValue;
-    const SeriesData& first = m_series[0];
-    if (size_t(point) <= first.x.size() && !std::isnan(first.x[size_t(point - 1)]))
-        return first.x[size_t(point - 1)];
-    return HoleValue;
+    return reader(series).x(size_t(point - 1));
 }
 
 double ChartGroup::y(int series, int point) const
@@ -117,7 +211,10 @@ double ChartGroup::y(int series, int point) const
     if (!validSeries(series) || point < 1)
         return HoleValue;
     const SeriesData& d = m_series[size_t(series - 1)];
-    return size_t(point) <= d.y.size() ? d.y[size_t(point - 1)] : HoleValue;
+    const size_t i = size_t(point - 1);
+    if (i >= d.count)
+        return HoleValue;
+    return i >= d.yFirst && i < d.yFirst + d.y.size() ? d.y[i - d.yFirst] : d.fill;
 }
 
 bool ChartGroup::hasOwnX(int series, int point) const
@@ -136,10 +233,7 @@ void ChartGroup::setX(int series, int point, double value)
     }
     if (numPoints(series) < point)
         setNumPoints(series, point);
-    SeriesData& d = m_series[size_t(series - 1)];
-    if (d.x.size() < d.y.size())
-        d.x.resize(d.y.size(), NoOwnX);
-    d.x[size_t(point - 1)] = value;
+    xSlot(m_series[size_t(series - 1)], size_t(point - 1)) = value;
     ++m_revision;
 }
 
@@ -151,7 +245,12 @@ void ChartGroup::setY(int series, int point, double value)
     }
     if (numPoints(series) < point)
         setNumPoints(series, point);
-    m_series[size_t(series - 1)].y[size_t(point - 1)] = std::isnan(value) ? HoleValue : value;
+    SeriesData& d = m_series[size_t(series - 1)];
+    const double v = std::isnan(value) ? HoleValue : value;
+    const size_t i = size_t(point - 1);
+    const bool inWindow = i >= d.yFirst && i < d.yFirst + d.y.size();
+    if (inWindow || v != d.fill) // a point outside the window already has the fill value
+        ySlot(d, i) = v;
     ++m_revision;
 }
 

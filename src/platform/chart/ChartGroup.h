@@ -4,6 +4,7 @@
 #include "platform/chart/ChartTypes.h"
 
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 namespace chart {
@@ -66,11 +67,55 @@ public:
 
     bool operator==(const ChartGroup& other) const;
 
-private:
-    struct SeriesData {
-        std::vector<double> x; // NaN: no x written for this series at this point; empty until one is
-        std::vector<double> y;
+    // A series of count points all of one value (HoleValue: all holes), kept as that one value until a
+    // point is written: a limit line or an empty series costs no memory per point.
+    void fillY(int series, int count, double value);
+
+    // Direct reading of one series for drawing and ranges: no checks per point. Points outside
+    // [windowBegin, windowEnd) (0-based) all have the y value fill; inside, y(i) reads them.
+    struct SeriesReader {
+        const double* yWindow = nullptr;
+        size_t windowBegin = 0;
+        size_t windowEnd = 0;
+        double fill = HoleValue;
+        size_t count = 0;
+        const double* ownX = nullptr;
+        size_t ownXCount = 0;
+        const double* firstX = nullptr; // series 1's own x, which series without their own take
+        size_t firstXCount = 0;
+
+        double y(size_t i) const
+        {
+            return i >= windowBegin && i < windowEnd ? yWindow[i - windowBegin] : fill;
+        }
+        double x(size_t i) const
+        {
+            if (i < ownXCount && !std::isnan(ownX[i]))
+                return ownX[i];
+            if (i < firstXCount && !std::isnan(firstX[i]))
+                return firstX[i];
+            return HoleValue;
+        }
+        // No point outside the window is drawn.
+        bool holesOutsideWindow() const { return isHole(fill); }
     };
+    SeriesReader reader(int series) const; // an empty reader for a missing series
+
+private:
+    // y is stored for a window of points only; every point outside it has the value fill (a hole for
+    // a series never written). Own x values are stored for points 1..x.size(); points beyond have none.
+    // Point writes in increasing order therefore touch each page of memory once, and a series left
+    // empty takes none.
+    struct SeriesData {
+        std::vector<double> x; // NaN: no x written for this series at this point
+        std::vector<double> y; // points yFirst+1 .. yFirst+y.size()
+        size_t yFirst = 0;
+        double fill = HoleValue;
+        size_t count = 0;
+    };
+    double& ySlot(SeriesData& d, size_t index);
+    double& xSlot(SeriesData& d, size_t index);
+    static void materialise(SeriesData& d);
     bool validSeries(int series) const { return series >= 1 && series <= numSeries(); }
 
     int m_chartType = ChartType::Plot;

@@ -113,9 +113,13 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
             continue;
         Extent groupData;
         for (int s = 1; s <= grp.numSeries(); ++s) {
-            for (int p = 1; p <= grp.numPoints(s); ++p) {
-                const double x = grp.x(s, p);
-                const double y = grp.y(s, p);
+            const ChartGroup::SeriesReader r = grp.reader(s);
+            // Points outside the stored window are holes unless the series is of one value.
+            const size_t begin = r.holesOutsideWindow() ? r.windowBegin : 0;
+            const size_t end = r.holesOutsideWindow() ? r.windowEnd : r.count;
+            for (size_t i = begin; i < end; ++i) {
+                const double x = r.x(i);
+                const double y = r.y(i);
                 if (isHole(x) || isHole(y))
                     continue;
                 groupData.add(n == 1 ? x : y);

@@ -69,12 +69,44 @@ protected:
     {
         return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
     }
+    void draw(QCPPainter* painter) override
+    {
+        // Symbols alone (no line, no fill, nothing selected) need no line points: the library works
+        // them out for every point all the same.
+        if (mLineStyle != lsNone || mBrush.style() != Qt::NoBrush || !selection().isEmpty()) {
+            QCPCurve::draw(painter);
+            return;
+        }
+        if (mDataContainer->isEmpty())
+            return;
+        if (!mScatterStyle.isNone()) {
+            QVector<QPointF> scatters;
+            getScatters(&scatters, QCPDataRange(0, dataCount()), mScatterStyle.size());
+            drawScatterPlot(painter, scatters, mScatterStyle);
+        }
+        if (mSelectionDecorator)
+            mSelectionDecorator->drawDecoration(painter, selection());
+    }
     void drawScatterPlot(
         QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override
     {
         applyScattersAntialiasingHint(painter);
         if (!m_stamps.draw(painter, points, style, mPen))
             QCPCurve::drawScatterPlot(painter, points, style);
+    }
+    void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override
+    {
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
+            return;
+        applyDefaultAntialiasingHint(painter);
+        // The library draws a one-pixel pen as a cosmetic one on raster output; so does the shortcut.
+        if (!painter->modes().testFlag(QCPPainter::pmVectorized) && qFuzzyCompare(painter->pen().widthF(), 1.0)) {
+            QPen pen = painter->pen();
+            pen.setWidth(0);
+            painter->setPen(pen);
+        }
+        if (!drawOverdrawnStraightLine(painter, lines))
+            drawPolyline(painter, lines);
     }
 
 private:
@@ -283,14 +315,15 @@ void ChartScene::configureAxis(int n)
 
     // Labels along the x axis are thinned where they would overlap.
     const auto textTicker = [&] {
-        return n == 1 ? QSharedPointer<QCPAxisTickerText>(
-                   new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
-                      : QSharedPointer<QCPAxisTickerText>::create();
+        return n == 1 ? QSharedPointer<LabelTicker>(new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
+                      : QSharedPointer<LabelTicker>::create();
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
         auto ticker = textTicker();
-        for (const ValueLabel& v : a.valueLabels)
-            ticker->addTick(v.value, v.text);
+        const auto& labels = a.valueLabels;
+        ticker->setLabels(
+            labels.size(), [&](size_t i) { return labels[i].value; },
+            [&](size_t i) -> const QString& { return labels[i].text; });
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else if (a.annotationMethod == Annotation::PointLabels) {
@@ -298,10 +331,13 @@ void ChartScene::configureAxis(int n)
         const ChartGroup& g = m_model->group(1);
         auto ticker = textTicker();
         const QStringList& labels = g.pointLabels();
-        for (int k = 1; k <= labels.size(); ++k) {
-            const double x = g.x(1, k);
-            ticker->addTick(isHole(x) ? double(k) : x, labels[k - 1]);
-        }
+        ticker->setLabels(
+            size_t(labels.size()),
+            [&](size_t i) {
+                const double x = g.x(1, int(i) + 1);
+                return isHole(x) ? double(i + 1) : x;
+            },
+            [&](size_t i) -> const QString& { return labels[qsizetype(i)]; });
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else if (!a.numSpacing.isDefault && a.numSpacing.value > 0) {
@@ -396,27 +432,72 @@ void ChartScene::addPlotSeries(int g, int s)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
-    const int n = grp.numPoints(s);
+    const ChartGroup::SeriesReader r = grp.reader(s);
+    const size_t n = r.count;
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Outside the stored window a series holds holes (or one value throughout).
+    const bool holeRuns = r.holesOutsideWindow();
+    const size_t first = holeRuns ? std::min(r.windowBegin, r.windowEnd) : 0;
+    const size_t last = holeRuns ? r.windowEnd : n;
 
-    // A hole breaks the line: it becomes a NaN value at the last key, so keys stay in order. The points
-    // go straight into the plot's own storage, copied once.
-    QVector<QCPGraphData> points;
-    points.reserve(n);
+    // Drawn in x order as a graph where the drawn points' x never goes back, else as a curve.
     bool ordered = true;
-    double lastKey = nan;
-    for (int p = 1; p <= n; ++p) {
-        const double x = grp.x(s, p);
-        const double y = grp.y(s, p);
-        if (isHole(x) || isHole(y)) {
-            if (!std::isnan(lastKey))
-                points.append(QCPGraphData(lastKey, nan));
-            continue;
+    {
+        double lastKey = nan;
+        for (size_t i = first; i < last; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            if (isHole(x) || isHole(y))
+                continue;
+            if (!std::isnan(lastKey) && x < lastKey) {
+                ordered = false;
+                break;
+            }
+            lastKey = x;
         }
-        if (!std::isnan(lastKey) && x < lastKey)
-            ordered = false;
-        lastKey = x;
-        points.append(QCPGraphData(x, y));
+    }
+    QCPGraph* graph = nullptr;
+    QCPCurve* curve = nullptr;
+    if (ordered) {
+        // A hole breaks the line: it becomes a NaN value at the last key, so keys stay in order. The
+        // points go straight into the plot's own storage. Holes before the first drawn point add none.
+        QVector<QCPGraphData> points;
+        points.resize(qsizetype(last > first ? n - first : 0));
+        QCPGraphData* out = points.data();
+        double lastKey = nan;
+        for (size_t i = first; i < n;) {
+            if (i >= last) { // the holes after the window
+                if (!std::isnan(lastKey))
+                    out = std::fill_n(out, n - i, QCPGraphData(lastKey, nan));
+                break;
+            }
+            const double x = r.x(i);
+            const double y = r.y(i);
+            ++i;
+            if (isHole(x) || isHole(y)) {
+                if (!std::isnan(lastKey))
+                    *out++ = QCPGraphData(lastKey, nan);
+                continue;
+            }
+            lastKey = x;
+            *out++ = QCPGraphData(x, y);
+        }
+        points.resize(out - points.data());
+        graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
+        graph->data()->set(points, true);
+    } else {
+        // x runs back and forth: draw in point order.
+        QVector<QCPCurveData> points;
+        points.resize(qsizetype(n));
+        QCPCurveData* out = points.data();
+        for (size_t i = 0; i < n; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            const bool hole = isHole(x) || isHole(y);
+            out[i] = QCPCurveData(double(i + 1), hole ? nan : x, hole ? nan : y);
+        }
+        curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
+        curve->data()->set(points, true);
     }
 
     QCPScatterStyle scatter;
@@ -429,26 +510,12 @@ void ChartScene::addPlotSeries(int g, int s)
     }
     const QPen pen = linePen(style.line);
 
-    if (ordered) {
-        QCPGraph* graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
-        graph->data()->set(points, true);
+    if (graph) {
         graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);
         graph->setPen(pen);
         graph->setScatterStyle(scatter);
         graph->setAdaptiveSampling(true);
     } else {
-        // x runs back and forth: draw in point order.
-        points.clear();
-        QVector<QCPCurveData> curvePoints;
-        curvePoints.reserve(n);
-        for (int p = 1; p <= n; ++p) {
-            const double x = grp.x(s, p);
-            const double y = grp.y(s, p);
-            const bool hole = isHole(x) || isHole(y);
-            curvePoints.append(QCPCurveData(p, hole ? nan : x, hole ? nan : y));
-        }
-        auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
-        curve->data()->set(curvePoints, true);
         curve->setLineStyle(style.line.pattern == LinePattern::None ? QCPCurve::lsNone : QCPCurve::lsLine);
         curve->setPen(pen);
         curve->setScatterStyle(scatter);

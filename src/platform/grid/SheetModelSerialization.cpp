@@ -106,10 +106,6 @@ const std::pair<CellKind, QLatin1StringView> kindNames[] = {
     { CellKind::Picture, QLatin1StringView("picture") },
 };
 
-QString stampName(QLatin1StringView name)
-{
-    return name + QLatin1StringView("At");
-}
 QString num(double v)
 {
     return QString::number(v, 'g', 17);
@@ -704,12 +700,13 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why)
 }
 
 // The sheet's own XML reader. It takes a file only in the form SheetXmlOut writes: that writer's XML
-// declaration (or none), the root's start tag, then empty elements one straight after another, each
-// attribute after one blank as name="value", values in UTF-8 using the writer's escapes, the root's end
-// tag and at most a line break. Anything else (other blanks or line breaks, comments, other declarations,
-// elements it does not know, other references, characters QXmlStreamReader might refuse, bytes after the
-// end) makes it give up, and QXmlStreamReader reads the file from the start: what the two take, they
-// read alike, and every refusal and its message stay QXmlStreamReader's.
+// declaration (or the one without an encoding, or none), the root's start tag, then empty elements one
+// straight after another, each attribute after one blank as name="value", values in UTF-8 using the
+// writer's escapes, the root's end tag and at most a line break. Anything else (other blanks or line
+// breaks, comments, other declarations, elements it does not know, other references, characters
+// QXmlStreamReader refuses, bytes after the end) makes it give up, and QXmlStreamReader reads the file
+// from the start: what the two take, they read alike, and every refusal and its message stay
+// QXmlStreamReader's.
 class SheetXmlIn {
 public:
     explicit SheetXmlIn(const QByteArray& bytes)
@@ -851,14 +848,18 @@ private:
     }
 };
 
-constexpr std::string_view SheetXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+// The writer's declaration, and the one without an encoding (UTF-8 all the same) that older files carry.
+constexpr std::string_view SheetXmlDeclarations[] = { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+    "<?xml version=\"1.0\"?>" };
 
 // Reads a sheet in the writer's own form; false when the bytes are in any other (QXmlStreamReader
 // then reads them from the start, into a fresh SheetRead).
 bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
 {
     SheetXmlIn in(bytes);
-    in.take(SheetXmlDeclaration);
+    for (const std::string_view declaration : SheetXmlDeclarations)
+        if (in.take(declaration))
+            break;
     SheetXmlAttrs a;
     bool closed = false;
     if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed)

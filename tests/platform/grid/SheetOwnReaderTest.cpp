@@ -188,6 +188,15 @@ TEST(SheetOwnReader, SeedsAndProjectSheetsReadAsTheStreamReaderReadsThem)
 {
     const std::vector<QByteArray> seeds = seedSheets();
     ASSERT_GE(seeds.size(), 8u);
+    // The seed in the writer's form, with every element and escape, and the project seeds' sheets (with
+    // the declaration that names no encoding) are taken by the own reader itself.
+    QFile written(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/seeds/sheet/written-form.xml"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const OwnReaderOutcome own = loadThrough(SheetModel::XmlReader::Own, written.readAll());
+    ASSERT_TRUE(own.loaded) << own.error.toStdString();
+    EXPECT_TRUE(own.saved.contains("<ExtraRowHeaderText col=\"-999\" row=\"2\" text=\"x\"/>"));
+    EXPECT_TRUE(own.saved.contains("text=\"a&lt;&amp;&gt;&quot;'&#9;\xEC\x95\x88\xEB\x85\x95 \xF0\x9F\x98\x80\"/>"));
+    EXPECT_TRUE(loadThrough(SheetModel::XmlReader::Own, seeds.back()).loaded);
     for (const QByteArray& bytes : seeds) {
         SCOPED_TRACE(bytes.left(200).toStdString());
         expectSameAsStream(bytes);

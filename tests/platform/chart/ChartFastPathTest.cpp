@@ -1,0 +1,532 @@
+// The chart layer's shortcuts against the plain ways they stand in for: series stored as a window of
+// written values, text tickers kept in sorted arrays, plottable points built from hole runs, and the
+// long back-and-forth straight line drawn at once.
+#include "TestSupport.h"
+#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace chart;
+using B = ChartModel::Bound;
+
+namespace {
+
+constexpr double FastNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double FastInf = std::numeric_limits<double>::infinity();
+
+// The plain series store the group had before (every point held, x of every point once one is written),
+// with the same reading rules; the window store must answer every question as this does.
+struct PlainSeries {
+    std::vector<double> x, y;
+};
+struct PlainGroup {
+    std::vector<PlainSeries> s;
+    void setNumPoints(int series, int count)
+    {
+        PlainSeries& d = s[size_t(series - 1)];
+        count = std::clamp(count, 0, ChartGroup::MaxPoints);
+        if (!d.x.empty())
+            d.x.resize(size_t(count), FastNaN);
+        d.y.resize(size_t(count), HoleValue);
+    }
+    void setY(int series, int point, double v)
+    {
+        if (int(s[size_t(series - 1)].y.size()) < point)
+            setNumPoints(series, point);
+        s[size_t(series - 1)].y[size_t(point - 1)] = std::isnan(v) ? HoleValue : v;
+    }
+    void setX(int series, int point, double v)
+    {
+        if (std::isnan(v))
+            return;
+        if (int(s[size_t(series - 1)].y.size()) < point)
+            setNumPoints(series, point);
+        PlainSeries& d = s[size_t(series - 1)];
+        if (d.x.size() < d.y.size())
+            d.x.resize(d.y.size(), FastNaN);
+        d.x[size_t(point - 1)] = v;
+    }
+    void assignY(int series, std::vector<double> v)
+    {
+        PlainSeries& d = s[size_t(series - 1)];
+        for (double& e : v)
+            e = std::isnan(e) ? HoleValue : e;
+        d.y = v;
+        if (d.x.size() > d.y.size())
+            d.x.resize(d.y.size());
+    }
+    void assignX(int series, std::vector<double> v)
+    {
+        PlainSeries& d = s[size_t(series - 1)];
+        if (d.y.size() < v.size())
+            d.y.resize(v.size(), HoleValue);
+        v.resize(d.y.size(), FastNaN);
+        d.x = v;
+    }
+    void fillY(int series, int count, double v) { assignY(series, std::vector<double>(size_t(count), v)); }
+    double x(int series, int point) const
+    {
+        const PlainSeries& d = s[size_t(series - 1)];
+        if (size_t(point) <= d.x.size() && !std::isnan(d.x[size_t(point - 1)]))
+            return d.x[size_t(point - 1)];
+        if (series == 1)
+            return HoleValue;
+        const PlainSeries& f = s[0];
+        if (size_t(point) <= f.x.size() && !std::isnan(f.x[size_t(point - 1)]))
+            return f.x[size_t(point - 1)];
+        return HoleValue;
+    }
+    double y(int series, int point) const
+    {
+        const PlainSeries& d = s[size_t(series - 1)];
+        return size_t(point) <= d.y.size() ? d.y[size_t(point - 1)] : HoleValue;
+    }
+};
+
+void expectSame(const ChartGroup& g, const PlainGroup& plain, const std::string& where)
+{
+    for (int series = 1; series <= 3; ++series) {
+        const int n = int(plain.s[size_t(series - 1)].y.size());
+        ASSERT_EQ(g.numPoints(series), n) << where << " series " << series;
+        // A few points beyond the end too: they read as holes, or as series 1's x.
+        for (int p = 1; p <= n + 3; ++p) {
+            const double y = g.y(series, p), py = plain.y(series, p);
+            const double x = g.x(series, p), px = plain.x(series, p);
+            ASSERT_TRUE(y == py || (std::isnan(y) && std::isnan(py))) << where << " y " << series << "," << p;
+            ASSERT_EQ(x, px) << where << " x " << series << "," << p;
+            ASSERT_EQ(g.hasOwnX(series, p), size_t(p) <= plain.s[size_t(series - 1)].x.size()
+                    && !std::isnan(plain.s[size_t(series - 1)].x[size_t(p - 1)]))
+                << where << " own x " << series << "," << p;
+        }
+        // The reader used for drawing and ranges gives the same points.
+        const ChartGroup::SeriesReader r = g.reader(series);
+        ASSERT_EQ(r.count, size_t(n));
+        for (size_t i = 0; i < r.count; ++i) {
+            ASSERT_EQ(r.x(i), plain.x(series, int(i) + 1)) << where;
+            const double y = r.y(i), py = plain.y(series, int(i) + 1);
+            ASSERT_TRUE(y == py || (std::isnan(y) && std::isnan(py))) << where;
+            if (r.holesOutsideWindow() && (i < r.windowBegin || i >= r.windowEnd))
+                ASSERT_TRUE(isHole(py)) << where << " outside the window " << i;
+        }
+    }
+}
+
+} // namespace
+
+TEST(ChartFastPath, WindowedSeriesReadAsEveryPointHeld)
+{
+    // Scripted writes as builders make them: forwards, backwards, sparse, past the end, shortened,
+    // one-value series grown and written into, holes and non-finite values.
+    struct Step {
+        char op; // n setNumPoints, y setY, x setX, Y assignY, X assignX, f fillY
+        int series;
+        int point; // or count
+        double value;
+        std::vector<double> values;
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> scripts {
+        { "forwards with holes left out",
+            { { 'n', 1, 6, 0, {} }, { 'x', 1, 1, 1, {} }, { 'x', 1, 2, 2, {} }, { 'y', 1, 1, 5, {} },
+                { 'y', 1, 3, 7, {} }, { 'n', 2, 6, 0, {} }, { 'y', 2, 6, -1, {} } } },
+        { "backwards",
+            { { 'n', 2, 5, 0, {} }, { 'y', 2, 5, 1, {} }, { 'y', 2, 4, 2, {} }, { 'y', 2, 2, 3, {} },
+                { 'y', 2, 1, 4, {} }, { 'x', 2, 3, 9, {} } } },
+        { "beyond the end and shortened",
+            { { 'y', 1, 4, 1, {} }, { 'x', 1, 6, 2, {} }, { 'n', 1, 2, 0, {} }, { 'y', 1, 5, 3, {} },
+                { 'n', 1, 0, 0, {} }, { 'n', 1, 3, 0, {} } } },
+        { "hole values written",
+            { { 'n', 3, 4, 0, {} }, { 'y', 3, 2, FastNaN, {} }, { 'y', 3, 3, HoleValue, {} },
+                { 'y', 3, 4, FastInf, {} }, { 'y', 3, 1, -FastInf, {} }, { 'x', 3, 2, FastNaN, {} } } },
+        { "one value, grown and written into",
+            { { 'f', 2, 4, 74.01, {} }, { 'y', 2, 2, 1, {} }, { 'n', 2, 7, 0, {} }, { 'y', 2, 7, 2, {} },
+                { 'f', 3, 3, FastNaN, {} }, { 'f', 1, 5, 0.5, {} }, { 'x', 1, 3, 3, {} },
+                { 'n', 1, 2, 0, {} }, { 'n', 1, 4, 0, {} } } },
+        { "one value, x beyond it",
+            { { 'f', 2, 3, -2, {} }, { 'X', 2, 0, 0, { 1, 2, 3, 4, 5 } }, { 'y', 2, 1, 6, {} },
+                { 'f', 2, 2, 8, {} } } },
+        { "whole series over written points",
+            { { 'y', 1, 3, 1, {} }, { 'x', 1, 3, 1, {} }, { 'Y', 1, 0, 0, { 1, FastNaN, 3 } },
+                { 'X', 1, 0, 0, { 4, 5 } }, { 'Y', 2, 0, 0, { 1, 2, 3, 4, 5 } }, { 'y', 2, 7, 1, {} },
+                { 'n', 2, 2, 0, {} }, { 'Y', 3, 0, 0, {} } } },
+    };
+    for (const auto& [name, steps] : scripts) {
+        ChartGroup g;
+        g.setNumSeries(3);
+        PlainGroup plain;
+        plain.s.resize(3);
+        int k = 0;
+        for (const Step& st : steps) {
+            switch (st.op) {
+            case 'n':
+                g.setNumPoints(st.series, st.point);
+                plain.setNumPoints(st.series, st.point);
+                break;
+            case 'y':
+                g.setY(st.series, st.point, st.value);
+                plain.setY(st.series, st.point, st.value);
+                break;
+            case 'x':
+                g.setX(st.series, st.point, st.value);
+                plain.setX(st.series, st.point, st.value);
+                break;
+            case 'Y':
+                g.assignY(st.series, st.values);
+                plain.assignY(st.series, st.values);
+                break;
+            case 'X':
+                g.assignX(st.series, st.values);
+                plain.assignX(st.series, st.values);
+                break;
+            case 'f':
+                g.fillY(st.series, st.point, st.value);
+                plain.fillY(st.series, st.point, st.value);
+                break;
+            }
+            expectSame(g, plain, std::string(name) + " step " + std::to_string(++k));
+        }
+    }
+
+    // Random writes of every kind on long series.
+    std::mt19937 gen(5);
+    for (int round = 0; round < 20; ++round) {
+        ChartGroup g;
+        g.setNumSeries(3);
+        PlainGroup plain;
+        plain.s.resize(3);
+        std::uniform_int_distribution<int> op(0, 9), series(1, 3), point(1, 300);
+        for (int k = 0; k < 60; ++k) {
+            const int s = series(gen), p = point(gen);
+            const double v = (k % 11 == 0) ? FastNaN : double(p) * 0.5 - 30;
+            switch (op(gen)) {
+            case 0:
+                g.setNumPoints(s, p);
+                plain.setNumPoints(s, p);
+                break;
+            case 1:
+            case 2:
+            case 3: // a run forwards, as a builder writes
+                for (int q = p; q < p + 40; ++q) {
+                    g.setY(s, q, v + q);
+                    plain.setY(s, q, v + q);
+                }
+                break;
+            case 4:
+                g.setY(s, p, v);
+                plain.setY(s, p, v);
+                break;
+            case 5:
+                g.setX(s, p, v);
+                plain.setX(s, p, v);
+                break;
+            case 6: {
+                std::vector<double> values(size_t(p / 3), v);
+                g.assignY(s, values);
+                plain.assignY(s, values);
+                break;
+            }
+            case 7: {
+                std::vector<double> values(size_t(p / 2));
+                for (size_t i = 0; i < values.size(); ++i)
+                    values[i] = i % 5 == 0 ? FastNaN : double(i);
+                g.assignX(s, values);
+                plain.assignX(s, values);
+                break;
+            }
+            default:
+                g.fillY(s, p, v);
+                plain.fillY(s, p, v);
+                break;
+            }
+        }
+        expectSame(g, plain, "random round " + std::to_string(round));
+    }
+}
+
+TEST(ChartFastPath, RangesAndComparisonSeeOneValueSeriesAsWrittenOut)
+{
+    // A limit line of one value gives the same ranges and compares equal to the same line written
+    // point by point.
+    ChartModel a, b;
+    for (ChartModel* m : { &a, &b }) {
+        ChartGroup& g = m->group(1);
+        g.setNumSeries(3);
+        for (int p = 1; p <= 50; ++p)
+            g.setX(1, p, p + 10);
+        g.setNumPoints(3, 50);
+        g.setY(3, 20, -4);
+    }
+    a.group(1).fillY(2, 50, 74.01);
+    b.group(1).setNumPoints(2, 50);
+    for (int p = 1; p <= 50; ++p)
+        b.group(1).setY(2, p, 74.01);
+    EXPECT_TRUE(a == b);
+    for (int axis : { 1, 2 })
+        for (B which : { B::Min, B::Max, B::DataMin, B::DataMax })
+            EXPECT_EQ(a.bound(axis, which), b.bound(axis, which)) << axis;
+    EXPECT_EQ(a.bound(2, B::DataMin), -4);
+    EXPECT_EQ(a.bound(1, B::DataMax), 60);
+}
+
+TEST(ChartFastPath, TextTickerGivesWhatTheLibraryMapGives)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, QString>> labels;
+    };
+    std::vector<std::pair<double, QString>> many;
+    for (int k = 1; k <= 3000; ++k)
+        many.push_back({ double(k), QString::number(k) });
+    const std::vector<Case> cases {
+        { "in order", { { 1, "a" }, { 2, "b" }, { 3, "c" }, { 10, "d" } } },
+        { "out of order", { { 5, "e" }, { -1, "m" }, { 2.5, "h" }, { 0, "z" }, { 100, "far" } } },
+        { "equal values: first value, last text", { { 2, "x" }, { 1, "a" }, { 2, "y" }, { 2, "z" }, { 3, "c" } } },
+        { "zeros of both signs", { { 0.0, "plus" }, { -0.0, "minus" }, { 1, "one" } } },
+        { "infinite and NaN values", { { 1, "a" }, { FastInf, "inf" }, { FastNaN, "nan" }, { 2, "b" } } },
+        { "empty texts and one label", { { 7, "" } } },
+        { "none", {} },
+        { "many", many },
+    };
+    const std::vector<QCPRange> ranges { { 0, 4 }, { 2.2, 2.8 }, { -10, 200 }, { 0.5, 3000.5 }, { 4000, 5000 },
+        { -5, -2 }, { 2, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QCPAxisTickerText library;
+        LabelTicker fast;
+        for (const auto& [v, t] : c.labels)
+            library.addTick(v, t);
+        fast.setLabels(
+            c.labels.size(), [&](size_t i) { return c.labels[i].first; },
+            [&](size_t i) -> const QString& { return c.labels[i].second; });
+        for (const QCPRange& r : ranges) {
+            QVector<double> ticks, fastTicks;
+            QVector<QString> texts, fastTexts;
+            library.generate(r, QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &texts);
+            fast.generate(r, QLocale::c(), QLatin1Char('g'), 6, fastTicks, nullptr, &fastTexts);
+            ASSERT_EQ(fastTicks.size(), ticks.size()) << r.lower << ".." << r.upper;
+            for (qsizetype i = 0; i < ticks.size(); ++i) {
+                EXPECT_TRUE(fastTicks[i] == ticks[i] || (std::isnan(ticks[i]) && std::isnan(fastTicks[i])));
+                EXPECT_EQ(std::signbit(fastTicks[i]), std::signbit(ticks[i]));
+            }
+            EXPECT_EQ(fastTexts, texts) << r.lower << ".." << r.upper;
+        }
+    }
+}
+
+TEST(ChartFastPath, PlotPointsFromHoleRunsAreThosePointByPoint)
+{
+    // Series whose holes lie before, inside and after the written values, a series never written, a
+    // one-value series and series 1's x shared: the plot gets exactly the points (a NaN after each
+    // hole that follows a drawn point) it got point by point.
+    ChartView view;
+    view.resize(500, 300);
+    ChartGroup& g = view.model().group(1);
+    g.setNumSeries(5);
+    const int n = 40;
+    for (int p = 1; p <= n; ++p)
+        g.setX(1, p, p);
+    for (int s = 1; s <= 5; ++s)
+        g.setNumPoints(s, n);
+    for (int p = 1; p <= n; ++p)
+        g.setY(1, p, p % 9 == 0 ? HoleValue : std::sin(p));
+    for (int p = 12; p <= 20; ++p)
+        g.setY(2, p, p == 15 ? FastNaN : p * 0.25);
+    g.fillY(4, n, 0.75);
+    g.setY(5, 33, 1.5);
+    view.show();
+    QApplication::processEvents();
+    auto* plot = static_cast<QCustomPlot*>(view.plotWidget());
+    ASSERT_EQ(plot->plottableCount(), 5);
+    for (int s = 1; s <= 5; ++s) {
+        SCOPED_TRACE(s);
+        std::vector<std::pair<double, double>> expected;
+        double lastKey = FastNaN;
+        for (int p = 1; p <= g.numPoints(s); ++p) {
+            const double x = g.x(s, p), y = g.y(s, p);
+            if (isHole(x) || isHole(y)) {
+                if (!std::isnan(lastKey))
+                    expected.push_back({ lastKey, FastNaN });
+                continue;
+            }
+            lastKey = x;
+            expected.push_back({ x, y });
+        }
+        auto* graph = qobject_cast<QCPGraph*>(plot->plottable(s - 1));
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->dataCount(), int(expected.size()));
+        int i = 0;
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it, ++i) {
+            EXPECT_EQ(it->key, expected[size_t(i)].first) << i;
+            const double v = expected[size_t(i)].second;
+            EXPECT_TRUE(it->value == v || (std::isnan(v) && std::isnan(it->value))) << i;
+        }
+    }
+}
+
+namespace {
+
+// Points in pixels along one straight line, in random order along it.
+QVector<QPointF> backAndForth(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> normal(320, 90);
+    QVector<QPointF> points;
+    for (int i = 0; i < n; ++i) {
+        const double x = std::clamp(normal(gen), 40.0, 600.0);
+        points << QPointF(x, 60 + (x - 40) * 0.53);
+    }
+    return points;
+}
+
+// The library's way: one antialiased polyline with a cosmetic pen, on white. With shortcut, the
+// shortcut draws when it takes the points; took says whether it did.
+QImage linePicture(const QVector<QPointF>& points, const QPen& pen, bool shortcut, bool* took = nullptr)
+{
+    QImage image(640, 420, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.setAntialiasing(true); // half a pixel on, as the plot draws
+    painter.setPen(pen);
+    const bool done = shortcut && drawOverdrawnStraightLine(&painter, points);
+    if (took)
+        *took = done;
+    if (!done)
+        painter.drawPolyline(points.constData(), int(points.size()));
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(ChartFastPath, BackAndForthStraightLineLooksAsDrawnSegmentBySegment)
+{
+    // A fitted line drawn through 20,000 scatter points in data order runs back and forth along one
+    // straight line: drawn at once it looks as drawn segment by segment, only faint edge pixels of
+    // the stroke may differ.
+    const QPen red(QColor(255, 0, 0), 0);
+    const QVector<QPointF> line = backAndForth(20000, 3);
+    bool took = false;
+    const QImage fast = linePicture(line, red, true, &took);
+    const QImage plain = linePicture(line, red, false);
+    EXPECT_TRUE(took);
+    // Column by column the stroke stands at the same height with as much ink (in pixels of full
+    // colour): only faint edge pixels may fall otherwise, which moves few columns out of these bounds.
+    int inkedColumns = 0, offColumns = 0;
+    for (int x = 0; x < plain.width(); ++x) {
+        double inkPlain = 0, inkFast = 0, atPlain = 0, atFast = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            const double a = (255 - qGreen(plain.pixel(x, y))) / 255.0;
+            const double b = (255 - qGreen(fast.pixel(x, y))) / 255.0;
+            inkPlain += a;
+            inkFast += b;
+            atPlain += a * y;
+            atFast += b * y;
+        }
+        if (inkPlain == 0 && inkFast == 0)
+            continue;
+        ++inkedColumns;
+        const bool off = inkPlain == 0 || inkFast == 0 || std::abs(inkFast - inkPlain) > 1.0
+            || std::abs(atFast / inkFast - atPlain / inkPlain) > 0.75;
+        offColumns += off;
+    }
+    EXPECT_GT(inkedColumns, 500);
+    EXPECT_LE(offColumns, inkedColumns / 25) << offColumns << " of " << inkedColumns;
+
+    // Lines the shortcut must leave to the library: with a hole or an infinite point, off the straight
+    // line, too short, drawn only once along their length, or with a pen it does not copy.
+    QVector<QPointF> holed = line;
+    holed[10000].setY(std::numeric_limits<double>::quiet_NaN());
+    QVector<QPointF> infinite = line;
+    infinite[5].setX(FastInf);
+    QVector<QPointF> zigzag = line;
+    for (qsizetype i = 0; i < zigzag.size(); i += 2)
+        zigzag[i].ry() += 0.5;
+    QVector<QPointF> ordered = line;
+    std::sort(ordered.begin(), ordered.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    QPen dashed = red;
+    dashed.setStyle(Qt::DashLine);
+    const QPen wide(QColor(255, 0, 0), 3);
+    const QPen translucent(QColor(255, 0, 0, 128), 0);
+    const struct {
+        const char* name;
+        QVector<QPointF> points;
+        QPen pen;
+    } leftAlone[] = {
+        { "hole", holed, red },
+        { "infinite", infinite, red },
+        { "zigzag", zigzag, red },
+        { "short", backAndForth(5000, 3), red },
+        { "once along", ordered, red },
+        { "dashed", line, dashed },
+        { "wide", line, wide },
+        { "translucent", line, translucent },
+    };
+    for (const auto& c : leftAlone) {
+        SCOPED_TRACE(c.name);
+        bool shortcutTook = true;
+        const QImage a = linePicture(c.points, c.pen, true, &shortcutTook);
+        EXPECT_FALSE(shortcutTook);
+        EXPECT_TRUE(a == linePicture(c.points, c.pen, false));
+    }
+}
+
+TEST(ChartFastPath, ScatterWithItsFittedLineLooksAsDrawnPieceByPiece)
+{
+    // A regression's scatter: 200,000 circles and the fitted line through every point in data order.
+    // The same line cut into pieces too short for the shortcut is the library's own drawing of it;
+    // the two charts may differ only at a few of the line's edge pixels. With ORVEX_SHOTS set both
+    // pictures are written for looking.
+    std::mt19937 gen(7);
+    std::normal_distribution<double> part(74.002, 0.01), noise(0, 0.004);
+    const int n = 200000;
+    std::vector<double> xs(n), ys(n), fitted(n);
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(i)] = part(gen);
+        fitted[size_t(i)] = std::nearbyint((-3.2 * (xs[size_t(i)] - 74) + 0.0064) * 1e6) / 1e6;
+        ys[size_t(i)] = -3.2 * (xs[size_t(i)] - 74) + noise(gen);
+    }
+    auto picture = [&](int pieces) {
+        ChartView view;
+        view.resize(800, 600);
+        ChartModel& m = view.model();
+        ChartGroup& g = m.group(1);
+        g.setNumSeries(1 + pieces);
+        g.assignX(1, xs);
+        g.assignY(1, ys);
+        g.style(1).symbol = { Shape::Circle, 9, rgb(0, 0, 255) };
+        g.style(1).line.pattern = LinePattern::None;
+        const int per = n / pieces;
+        for (int k = 0; k < pieces; ++k) {
+            const int from = k * per, to = std::min(n, (k + 1) * per + 1);
+            g.assignX(2 + k, std::vector<double>(xs.begin() + from, xs.begin() + to));
+            g.assignY(2 + k, std::vector<double>(fitted.begin() + from, fitted.begin() + to));
+            g.style(2 + k).symbol.shape = Shape::None;
+            g.style(2 + k).line = { LinePattern::Solid, 1, rgb(255, 0, 0) };
+        }
+        m.axis(3).isShowing = false;
+        m.chartArea().plotAreaBoxed = true;
+        m.header().text = QStringLiteral("Y = 0.0064 - 3.2 X");
+        return view.toImage(QSize(800, 600)).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage fast = picture(1);
+    const QImage plain = picture(25); // 8,000 points a piece
+    int differing = 0;
+    for (int y = 0; y < fast.height(); ++y)
+        for (int x = 0; x < fast.width(); ++x)
+            differing += fast.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GT(differing, 0); // the shortcut drew the whole line
+    EXPECT_LE(differing, 1500);
+    const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        fast.save(dir + QStringLiteral("/chart_scatter200000_fast.png"));
+        plain.save(dir + QStringLiteral("/chart_scatter200000_plain.png"));
+    }
+}
