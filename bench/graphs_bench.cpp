@@ -107,7 +107,8 @@ void BM_PieHundredThousand(benchmark::State& state)
 }
 BENCHMARK(BM_ParetoTenThousand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ParetoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_PieHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+// Past 10,000 slices the chart keeps no more series; one run takes minutes (see the note).
+BENCHMARK(BM_PieHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
