@@ -45,7 +45,9 @@ QString twNum(double v)
 std::optional<NumberBlock> twReadNumbers(const grid::SheetModel& sheet, const shell::SharedState& st,
     const QString& improper, const QString& noRows)
 {
-    const SubgroupBlock cells = readSubgroupBlock(sheet, st);
+    // Read as numbers: a cell is data exactly when its text reads as a number, without making a text
+    // per number.
+    SubgroupBlock cells = readSubgroupNumbers(sheet, st);
     if (cells.cols == 0 && cells.rows > 0) {
         warnData(improper);
         return std::nullopt;
@@ -54,18 +56,15 @@ std::optional<NumberBlock> twReadNumbers(const grid::SheetModel& sheet, const sh
         warnData(noRows);
         return std::nullopt;
     }
+    ParsedBlock& parsed = *cells.numbers;
+    if (std::find(parsed.isData.begin(), parsed.isData.end(), 0) != parsed.isData.end()) {
+        warnData(improper);
+        return std::nullopt;
+    }
     NumberBlock b;
     b.rows = cells.rows;
     b.cols = cells.cols;
-    b.values.reserve(cells.cells.size());
-    for (const QString& t : cells.cells) {
-        double v = 0;
-        if (!shell::isDataCell(t, &v)) {
-            warnData(improper);
-            return std::nullopt;
-        }
-        b.values.push_back(v);
-    }
+    b.values = std::move(parsed.values);
     return b;
 }
 
