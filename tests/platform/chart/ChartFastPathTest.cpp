@@ -113,8 +113,9 @@ void expectSame(const ChartGroup& g, const PlainGroup& plain, const std::string&
             ASSERT_EQ(r.x(i), plain.x(series, int(i) + 1)) << where;
             const double y = r.y(i), py = plain.y(series, int(i) + 1);
             ASSERT_TRUE(y == py || (std::isnan(y) && std::isnan(py))) << where;
-            if (r.holesOutsideWindow() && (i < r.windowBegin || i >= r.windowEnd))
+            if (r.holesOutsideWindow() && (i < r.windowBegin || i >= r.windowEnd)) {
                 ASSERT_TRUE(isHole(py)) << where << " outside the window " << i;
+            }
         }
     }
 }
