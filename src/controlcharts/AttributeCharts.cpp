@@ -126,8 +126,8 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
     // The limits are drawn by the steps; the limit lines of group 1 stay empty.
     for (ControlSeries s : { ControlSeries::UclLine, ControlSeries::LclLine, ControlSeries::UpperZoneLine,
              ControlSeries::LowerZoneLine })
-        std::fill(c.y(s).begin(), c.y(s).end(), NoPointValue);
-    std::fill(c.y(ControlSeries::CenterLine).begin(), c.y(ControlSeries::CenterLine).end(), d.centre);
+        c.y(s).fill(NoPointValue);
+    c.y(ControlSeries::CenterLine).fill(d.centre);
     c.limitLabels = true;
     c.y2Labels = { { d.centre, QStringLiteral("CL= ") + basic::numberText(attrRound(d.centre, 8)) } };
 
