@@ -204,15 +204,6 @@ private:
     std::vector<QImage> m_images; // Steps x Steps, made on first use
 };
 
-// A long polyline that runs back and forth along one straight line (a fitted line drawn through every
-// point of a scatter, in point order) is drawn over itself thousands of times: every pixel its thin
-// antialiased stroke touches ends in the full pen colour. This draws that picture at once: the
-// stroke of the one segment between the extreme points, every touched pixel in the pen colour.
-// False (nothing drawn) unless the painter is a plain raster one, the pen solid, opaque and at most a
-// pixel wide, the points finite and many, all within a hundredth of a pixel of that line, and the
-// polyline at least OverdrawFactor times as long as the segment.
-bool drawOverdrawnStraightLine(QCPPainter* painter, const QVector<QPointF>& points);
-
 class FixedNumberTicker : public QCPAxisTickerFixed {
 public:
     void setTickSpacing(double spacing) { m_tickSpacing = spacing; }

@@ -94,20 +94,6 @@ protected:
         if (!m_stamps.draw(painter, points, style, mPen))
             QCPCurve::drawScatterPlot(painter, points, style);
     }
-    void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override
-    {
-        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
-            return;
-        applyDefaultAntialiasingHint(painter);
-        // The library draws a one-pixel pen as a cosmetic one on raster output; so does the shortcut.
-        if (!painter->modes().testFlag(QCPPainter::pmVectorized) && qFuzzyCompare(painter->pen().widthF(), 1.0)) {
-            QPen pen = painter->pen();
-            pen.setWidth(0);
-            painter->setPen(pen);
-        }
-        if (!drawOverdrawnStraightLine(painter, lines))
-            drawPolyline(painter, lines);
-    }
 
 private:
     int m_room;
