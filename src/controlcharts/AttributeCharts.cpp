@@ -31,7 +31,7 @@ bool attrDataValue(const QString& text, double& value)
     return basic::tryNumericValue(text, value) && std::isfinite(value);
 }
 
-std::vector<AxisValueLabel> attrSampleLabels(int k, const std::optional<QStringList>& texts)
+chart::ValueLabels attrSampleLabels(int k, const std::optional<QStringList>& texts)
 {
     return SampleAxisLabels(k, texts ? &*texts : nullptr);
 }

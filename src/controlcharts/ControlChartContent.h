@@ -185,7 +185,7 @@ struct ControlChartContent {
     // X axis: value labels at the given angle instead of plain numbers.
     bool sampleLabels = false;
     double labelAngle = 0;
-    std::vector<AxisValueLabel> xLabels;
+    chart::ValueLabels xLabels;
 
     // Y and Y2 axes shown, Y2 annotated by these labels, in this order.
     bool limitLabels = false;
@@ -222,7 +222,7 @@ struct ControlChartSpec {
     LclSeriesRule lclSeries = LclSeriesRule::EveryPoint;
     bool zoneSeries = true;
     LimitLabelStyle limitLabels = LimitLabelStyle::RoundedAll;
-    std::optional<std::vector<AxisValueLabel>> sampleLabels; // the x-axis labels when asked for
+    std::optional<chart::ValueLabels> sampleLabels; // the x-axis labels when asked for
     double labelAngle = 0;
     QString yTitle;
     RescaleOptions rescale;

@@ -176,8 +176,8 @@ void CVChartView(shell::OrvexMainMDI& main)
     QStringList texts;
     if (st.XLabelColumn != static_cast<int>(LabelByOrder))
         texts = sampleLabelTexts(sheet, st.XLabelColumn, st, k);
-    const std::vector<AxisValueLabel> labels
-        = SampleAxisLabels(k, st.XLabelColumn != static_cast<int>(LabelByOrder) ? &texts : nullptr);
+    // Labels 1..k: the axis takes them whole.
+    x.valueLabels = SampleAxisLabels(k, st.XLabelColumn != static_cast<int>(LabelByOrder) ? &texts : nullptr);
     double lo = std::min({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
     double hi = std::max({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
     for (int j = 1; j <= k; ++j) {
@@ -189,7 +189,6 @@ void CVChartView(shell::OrvexMainMDI& main)
         g.setY(static_cast<int>(ControlSeries::StatPoints), j, v);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
-        x.addValueLabel(j, labels[static_cast<std::size_t>(j - 1)].text);
         if (outside[static_cast<std::size_t>(j - 1)])
             for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
                 g.setY(static_cast<int>(s), j, v);

@@ -2,7 +2,6 @@
 #include "controlcharts/SampleAxisLabels.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace controlcharts {
@@ -17,22 +16,19 @@ std::vector<int> sampleLabelRows(int blockRow, int blockRowStep, int count)
     return rows;
 }
 
-std::vector<AxisValueLabel> SampleAxisLabels(int count, const QStringList* texts)
+chart::ValueLabels SampleAxisLabels(int count, const QStringList* texts)
 {
-    std::vector<AxisValueLabel> labels;
-    labels.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 1; i <= count; ++i) {
-        QString text;
-        if (!texts) {
-            // The sample number as QString::number writes it, without its general number formatting.
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-            text = QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
-        } else if (i <= texts->size()) {
-            text = texts->at(i - 1);
-        }
-        labels.push_back({ static_cast<double>(i), std::move(text) });
-    }
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    // By order: the sample numbers as QString::number writes them, kept as a count.
+    if (!texts)
+        return chart::ValueLabels::numbered(1, n);
+    chart::ValueLabels labels;
+    std::size_t chars = 0;
+    for (qsizetype i = 0; i < texts->size() && static_cast<std::size_t>(i) < n; ++i)
+        chars += static_cast<std::size_t>(texts->at(i).size());
+    labels.reserve(n, chars);
+    for (int i = 1; i <= count; ++i)
+        labels.append(static_cast<double>(i), i <= texts->size() ? QStringView(texts->at(i - 1)) : QStringView());
     return labels;
 }
 

@@ -18,7 +18,7 @@ inline constexpr double LabelCancelled = -2;
 std::vector<int> sampleLabelRows(int blockRow, int blockRowStep, int count);
 
 // Labels of points 1..count: the sample numbers, or the given texts unchanged (missing ones empty).
-std::vector<AxisValueLabel> SampleAxisLabels(int count, const QStringList* texts);
+chart::ValueLabels SampleAxisLabels(int count, const QStringList* texts);
 
 // The dialog's column list: every column 1..dataColCount outside the block, as digits, rising.
 QStringList labelColumnChoices(int dataColCount, int blockCol, int blockCol2);

@@ -5,11 +5,15 @@
 #include "controlcharts/ControlChartContent.h"
 #include "controlcharts/HalfEvenRounding.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartGroup.h"
 #include "platform/statlib/CoefficientOfVariation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 namespace controlcharts {
@@ -29,8 +33,15 @@ double twShownValue(double v)
     // form of at most 14 digits: it is its own 15-digit value, found without writing its digits.
     if (std::fabs(v) < 1e6) {
         const double n = std::nearbyint(v * 1e8);
-        if (n / 1e8 == v)
+        const double c = n / 1e8;
+        if (c == v)
             return v;
+        // A sum of two such values lands a unit of the last place or so off the double c nearest the
+        // decimal D = n / 1e8. One unit off, v lies within two units (4.5e-16 |v|) of D, closer than half
+        // a unit of v's 15th digit (above 5e-16 |v|), and D has at most 14 digits: v's 15-digit text is D,
+        // which reads back as c. (n = 0 would compare v with zero, not with a nearby decimal.)
+        if (n != 0 && std::nextafter(c, v) == v)
+            return c;
     }
     return shownValue(v);
 }
@@ -166,18 +177,32 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
     res.chartMark.reserve(n);
     double z = target;
     const double factor = lambda / (2 - lambda);
+    // The limits depend on the sample only through (1 - lambda)^(2i). Once that power is below 2^-60,
+    // every later one is too (it falls with i, and pow errs by less than a unit of its last place),
+    // and 1 less any of them rounds to 1: the width no longer changes and pow is not called again.
+    // Limits of a width already met are those computed for it then.
+    bool settled = false;
+    double lastW = std::numeric_limits<double>::quiet_NaN(), ucl = 0, lcl = 0, uclShown = 0, lclShown = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double x = twShownValue(means[i]);
         z = twRound8(lambda * x + (1 - lambda) * z);
-        const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
-        const double ucl = target + l * sigma * w;
-        const double lcl = target - l * sigma * w;
+        double w = lastW;
+        if (!settled) {
+            const double power = std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1));
+            settled = power < 0x1p-60;
+            w = std::sqrt(factor * (1 - power));
+        }
+        if (std::bit_cast<std::uint64_t>(w) != std::bit_cast<std::uint64_t>(lastW)) {
+            lastW = w;
+            ucl = target + l * sigma * w;
+            lcl = target - l * sigma * w;
+            uclShown = twRound8(ucl);
+            lclShown = twRound8(lcl);
+        }
         if (!std::isfinite(z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
             res.finite = false;
             return res;
         }
-        const double uclShown = twRound8(ucl);
-        const double lclShown = twRound8(lcl);
         res.x.push_back(x);
         res.z.push_back(z);
         res.ucl.push_back(uclShown);
@@ -199,6 +224,8 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
     for (std::size_t i = 0; i < n; ++i)
         x[i] = twShownValue(means[i]);
     double window = 0;
+    int lastM = 0; // the limits of a window size already met are those computed for it then
+    double ucl = 0, lcl = 0, uclShown = 0, lclShown = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int m = std::min(static_cast<int>(i) + 1, span);
         // A running sum drifts over long series; the window is summed afresh for short spans.
@@ -212,15 +239,18 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
                 window -= x[i - static_cast<std::size_t>(span)];
         }
         const double z = twRound8(window / m);
-        const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
-        const double ucl = target + half;
-        const double lcl = target - half;
+        if (m != lastM) {
+            lastM = m;
+            const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
+            ucl = target + half;
+            lcl = target - half;
+            uclShown = twRound8(ucl);
+            lclShown = twRound8(lcl);
+        }
         if (!std::isfinite(z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
             res.finite = false;
             break;
         }
-        const double uclShown = twRound8(ucl);
-        const double lclShown = twRound8(lcl);
         res.z.push_back(z);
         res.ucl.push_back(uclShown);
         res.lcl.push_back(lclShown);
@@ -230,6 +260,37 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
     x.resize(res.z.size());
     res.x = std::move(x);
     return res;
+}
+
+void loadStepSeries(chart::ChartGroup& g, int series, const std::vector<double>& perSample)
+{
+    const std::size_t n = perSample.size();
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    const double last = n > 0 ? perSample.back() : 0;
+    std::size_t settled = n; // every sample from here on has the last value, bit for bit
+    while (settled > 0 && bits(perSample[settled - 1]) == bits(last))
+        --settled;
+    // A point write equal to the kept value is not stored: a zero of the other sign would read back
+    // as the kept zero. Such steps, and limits that settle late, are written whole.
+    bool whole = n == 0 || settled > n / 2 || !std::isfinite(last);
+    for (std::size_t i = 0; i < settled && !whole; ++i)
+        whole = perSample[i] == last;
+    if (whole) {
+        std::vector<double> steps;
+        steps.reserve(2 * n);
+        for (const double v : perSample) {
+            steps.push_back(v);
+            steps.push_back(v);
+        }
+        g.assignY(series, std::move(steps));
+        return;
+    }
+    g.fillY(series, static_cast<int>(2 * n), last);
+    for (std::size_t i = 0; i < settled; ++i) {
+        const int point = static_cast<int>(2 * i + 1);
+        g.setY(series, point, perSample[i]);
+        g.setY(series, point + 1, perSample[i]);
+    }
 }
 
 std::optional<std::vector<double>> subgroupCVs(const NumberBlock& b)

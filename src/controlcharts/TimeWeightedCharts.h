@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+namespace chart {
+class ChartGroup;
+}
+
 namespace controlcharts {
 
 // A block of complete rows read as numbers, row-major in block order.
@@ -61,6 +65,12 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
 
 // Moving average of span w.
 EwmaResult computeMovingAverage(const std::vector<double>& means, double target, double sigma, int span);
+
+// A step series of a chart group: the value of sample i at points 2i - 1 and 2i, read back exactly
+// as from assigning every point. The EWMA and moving-average limits settle on their last value
+// (within some hundred samples, or after the span), so the points from there on are kept as that one
+// value and only the steps before are written.
+void loadStepSeries(chart::ChartGroup& g, int series, const std::vector<double>& perSample);
 
 // The CV chart's subgroup CVs (rounded to 6 decimals); empty optional for a subgroup whose mean is 0.
 std::optional<std::vector<double>> subgroupCVs(const NumberBlock& block);

@@ -12,7 +12,9 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace controlcharts {
@@ -40,9 +42,28 @@ void twgFitColumns(grid::SheetView& view, const TwGridFill& fill)
         int bestRow = 0;
         double bestValue = 0;
         const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
+        // A value equal to the one before (the settled limits, runs of zero sums) has the same text and
+        // is never longer than the longest so far: it is not measured again. Zeros (the most common
+        // repeats that are not next to each other) are measured once per sign.
+        std::uint64_t lastBits = 0;
+        bool haveLast = false;
+        int zeroLength[2] = { -1, -1 };
         for (int i = 0; i < rows; ++i) {
             const double v = run.at(i);
-            const int length = numberTextLength(v);
+            const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+            if (haveLast && bits == lastBits)
+                continue;
+            lastBits = bits;
+            haveLast = true;
+            int length = 0;
+            if (v == 0) {
+                int& known = zeroLength[std::signbit(v) ? 1 : 0];
+                if (known < 0)
+                    known = numberTextLength(v);
+                length = known;
+            } else {
+                length = numberTextLength(v);
+            }
             if (length > best) {
                 best = length;
                 bestRow = run.firstRow + i;

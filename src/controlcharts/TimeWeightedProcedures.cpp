@@ -77,7 +77,7 @@ shell::SelectionOptions twSelection(const QString& noBlock)
 }
 
 // The sample labels of the x axis, by order or from the chosen column.
-std::vector<AxisValueLabel> twSampleLabels(const grid::SheetModel& sheet, const shell::SharedState& st, int k)
+chart::ValueLabels twSampleLabels(const grid::SheetModel& sheet, const shell::SharedState& st, int k)
 {
     if (st.XLabelColumn == static_cast<int>(LabelByOrder))
         return SampleAxisLabels(k, nullptr);
@@ -85,14 +85,11 @@ std::vector<AxisValueLabel> twSampleLabels(const grid::SheetModel& sheet, const 
     return SampleAxisLabels(k, &texts);
 }
 
-// The labels give their texts to the axis.
-void twValueLabels(chart::Axis& axis, std::vector<AxisValueLabel> labels)
+// The labels go to the axis whole.
+void twValueLabels(chart::Axis& axis, chart::ValueLabels labels)
 {
     axis.annotationMethod = chart::Annotation::ValueLabels;
-    axis.clearValueLabels();
-    axis.valueLabels.reserve(labels.size());
-    for (AxisValueLabel& l : labels)
-        axis.valueLabels.push_back(chart::ValueLabel { l.value, std::move(l.text) });
+    axis.valueLabels = std::move(labels);
 }
 
 // The x values 1..count of series 1, which every series of the group shares.
@@ -169,7 +166,7 @@ std::optional<double> twSigma(const shell::SharedState& st, const NumberBlock& b
 // The lower chart of the EWMA and moving-average windows: statistic, centre line, out-of-limit marks,
 // and the stepped limits in chart group 2 against the y2 axis.
 void twLoadStepChart(chart::ChartModel& c, EwmaResult& r, double target, const QString& yTitle,
-    std::vector<AxisValueLabel> sampleLabels, double angle, std::vector<AxisValueLabel> y2Labels,
+    chart::ValueLabels sampleLabels, double angle, chart::ValueLabels y2Labels,
     const QString& header)
 {
     const int k = r.size();
@@ -178,19 +175,18 @@ void twLoadStepChart(chart::ChartModel& c, EwmaResult& r, double target, const Q
     g2.setChartType(chart::ChartType::Plot);
     g2.setNumSeries(2);
     // Each sample owns points 2i - 1 and 2i of the steps, half a sample either side of it.
-    std::vector<double> stepX(2 * points), uclSteps(2 * points), lclSteps(2 * points);
+    std::vector<double> stepX;
+    stepX.reserve(2 * points);
     TwExtent y, y2;
     for (std::size_t i = 0; i < points; ++i) {
         const double at = static_cast<double>(i + 1);
-        stepX[2 * i] = at - 0.5;
-        stepX[2 * i + 1] = at + 0.5;
-        uclSteps[2 * i] = uclSteps[2 * i + 1] = r.ucl[i];
-        lclSteps[2 * i] = lclSteps[2 * i + 1] = r.lcl[i];
+        stepX.push_back(at - 0.5);
+        stepX.push_back(at + 0.5);
         y2.add(r.ucl[i]);
         y2.add(r.lcl[i]);
     }
-    g2.assignY(1, std::move(uclSteps));
-    g2.assignY(2, std::move(lclSteps));
+    loadStepSeries(g2, 1, r.ucl);
+    loadStepSeries(g2, 2, r.lcl);
     g2.assignX(1, stepX);
     g2.assignX(2, std::move(stepX));
     SetupChartTwo(c, r.lcl.back());
@@ -288,7 +284,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
         return;
     }
     const int m = r.size();
-    std::vector<AxisValueLabel> labels = twSampleLabels(sheet, st, m);
+    chart::ValueLabels labels = twSampleLabels(sheet, st, m);
     const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
 
     main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is starting"));
@@ -415,7 +411,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
     twSetRange(c, 2, b.y);
     twSetRange(c, 3, b.y);
     // The lower half reads as magnitudes of C-.
-    std::vector<AxisValueLabel> yLabels { { 0, QStringLiteral("0") } };
+    chart::ValueLabels yLabels { { 0, QStringLiteral("0") } };
     const long long up = static_cast<long long>(b.y.max / step);
     for (long long j = 1; j <= up; j += 2) {
         yLabels.push_back({ j * step, QString() });
@@ -429,7 +425,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
     c.axis(2).isShowing = true;
     c.axis(3).isShowing = true;
     twValueLabels(c.axis(2), std::move(yLabels));
-    std::vector<AxisValueLabel> hLabels { { r.hd, QStringLiteral("H= ") + twNum(r.hd) } };
+    chart::ValueLabels hLabels { { r.hd, QStringLiteral("H= ") + twNum(r.hd) } };
     if (r.hd != 0)
         hLabels.push_back({ -r.hd, QStringLiteral("H= ") + twNum(r.hd) });
     twValueLabels(c.axis(3), std::move(hLabels));
@@ -516,7 +512,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
     r.lcl = twTakeColumn(grid, 10, k);
 
     const double lastUcl = r.ucl.back(), lastLcl = r.lcl.back();
-    std::vector<AxisValueLabel> y2Labels;
+    chart::ValueLabels y2Labels;
     QString header = form->caption();
     if (movingAverage) {
         y2Labels = { { lastUcl, QStringLiteral("UCL= ") + twNum(basic::roundHalfEven(lastUcl, 6)) },

@@ -119,7 +119,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
         shownMeans[i] = shownValue(means[i]);
         shownRanges[i] = shownValue(ranges[i]);
     }
-    std::vector<AxisValueLabel> labels = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
+    chart::ValueLabels labels = SampleAxisLabels(k, in.labelTexts ? &*in.labelTexts : nullptr);
 
     ControlChartSpec one;
     one.shown = shownMeans;

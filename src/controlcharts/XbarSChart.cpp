@@ -262,7 +262,7 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
     two.zoneSeries = false;
     two.yTitle = QStringLiteral("s");
     if (!varying) {
-        std::vector<AxisValueLabel> labels = SampleAxisLabels(m, in.labelTexts ? &*in.labelTexts : nullptr);
+        chart::ValueLabels labels = SampleAxisLabels(m, in.labelTexts ? &*in.labelTexts : nullptr);
         for (ControlChartSpec* spec : { &one, &two }) {
             spec->limitLabels = LimitLabelStyle::RoundedAll;
             spec->labelAngle = in.labelAngle;

@@ -112,11 +112,9 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
         shownX[i] = shownValue(x[i]);
         shownMr[i] = shownValue(mr[i]);
     }
-    std::vector<AxisValueLabel> labels = SampleAxisLabels(n, in.labelTexts ? &*in.labelTexts : nullptr);
+    chart::ValueLabels labels = SampleAxisLabels(n, in.labelTexts ? &*in.labelTexts : nullptr);
     // The moving ranges start at sample 2: the axis and its labels start there too.
-    std::vector<AxisValueLabel> mrLabels;
-    if (!labels.empty())
-        mrLabels.assign(std::next(labels.begin()), labels.end());
+    chart::ValueLabels mrLabels = labels.tail(1);
 
     ControlChartSpec one;
     one.shown = shownX;

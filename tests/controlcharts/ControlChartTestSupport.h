@@ -68,10 +68,10 @@ inline QStringList seriesPoints(const ControlChartContent& chart, ControlSeries 
     return out;
 }
 
-inline QStringList labelTexts(const std::vector<AxisValueLabel>& labels)
+template <class Labels> QStringList labelTexts(const Labels& labels)
 {
     QStringList out;
-    for (const auto& l : labels)
+    for (const AxisValueLabel& l : labels)
         out << QStringLiteral("%1@%2").arg(l.text).arg(l.value, 0, 'g', 15);
     return out;
 }

@@ -5,6 +5,7 @@
 #include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/TimeWeightedCharts.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -235,5 +236,63 @@ TEST(TwRounding, ShownValueOfRoundedAgreesWithThePlainOne)
         }
         EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
             << std::hexfloat << v << " at " << std::dec << d;
+    }
+}
+
+TEST(TwSteps, StepSeriesReadAsEveryPointAssigned)
+{
+    // The step series keeps a settled tail as one value; every point (count, y bit for bit, x) must
+    // read as from the plain series that holds each sample's value twice.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> ewmaLike;
+    for (int i = 1; i <= 400; ++i) // rising, rounded to 8 decimals, settled after some hundred samples
+        ewmaLike.push_back(roundDecimalsHalfEven(74 + 0.03 * std::sqrt(1 - std::pow(0.9, 2.0 * i)), 8));
+    std::vector<double> maLike;
+    for (int i = 1; i <= 60; ++i) // falling until the span of 5, then constant
+        maLike.push_back(roundDecimalsHalfEven(74 + 0.03 / std::sqrt(std::min(i, 5)), 8));
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } cases[] = {
+        { "EWMA limits", ewmaLike },
+        { "moving-average limits", maLike },
+        { "constant from the start", std::vector<double>(50, 73.99) },
+        { "one sample", { 74.01 } },
+        { "none", {} },
+        { "settles at the half", { 1, 2, 3, 4, 4, 4, 4 } },
+        { "settles past the half", { 1, 2, 3, 4, 5, 4, 4 } },
+        { "last value also early", { 4, 2, 4, 4, 4, 4, 4, 4 } },
+        { "zeros of both signs", { -0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 } },
+        { "the other zero kept", { 0.0, 0.5, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0 } },
+        { "non-finite", { 1, nan, 2, 2, 2, 2, 2, 2 } },
+        { "settles on a hole value", { 1, 1e308, 1e308, 1e308, 1e308, 1e308 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart::ChartGroup plain, stepped;
+        for (chart::ChartGroup* g : { &plain, &stepped })
+            g->setNumSeries(2);
+        std::vector<double> twice;
+        for (double v : c.values) {
+            twice.push_back(v);
+            twice.push_back(v);
+        }
+        plain.assignY(2, twice);
+        loadStepSeries(stepped, 2, c.values);
+        std::vector<double> xs;
+        for (std::size_t i = 0; i < twice.size(); ++i)
+            xs.push_back(static_cast<double>(i) / 2 + 0.5);
+        plain.assignX(2, xs);
+        stepped.assignX(2, xs);
+        ASSERT_EQ(stepped.numPoints(2), plain.numPoints(2));
+        EXPECT_EQ(stepped.numPoints(2), static_cast<int>(2 * c.values.size()));
+        for (int p = 0; p <= plain.numPoints(2) + 1; ++p) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(stepped.y(2, p)), std::bit_cast<std::uint64_t>(plain.y(2, p))) << p;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(stepped.x(2, p)), std::bit_cast<std::uint64_t>(plain.x(2, p))) << p;
+        }
+        const chart::ChartGroup::SeriesReader a = plain.reader(2), b = stepped.reader(2);
+        ASSERT_EQ(b.count, a.count);
+        for (std::size_t i = 0; i < a.count; ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(b.y(i)), std::bit_cast<std::uint64_t>(a.y(i))) << i;
     }
 }

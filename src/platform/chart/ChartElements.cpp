@@ -181,30 +181,113 @@ QVector<QString> NumberTicker::createLabelVector(const QVector<double>& ticks, c
     return numberLabels(ticks);
 }
 
+void LabelTicker::setLabels(const ValueLabels& labels)
+{
+    const size_t count = labels.size();
+    bool rising = true;
+    if (!labels.isNumbered()) {
+        for (size_t i = 0; i < count && rising; ++i) {
+            const double v = labels.value(i);
+            rising = std::isfinite(v) && (i == 0 || labels.value(i - 1) < v);
+        }
+    }
+    if (!rising) {
+        setLabels(count, [&](size_t i) { return labels.value(i); }, [&](size_t i) { return labels.text(i); });
+        return;
+    }
+    m_keys.clear();
+    m_texts.clear();
+    m_inMap = false;
+    m_store = labels;
+    m_inStore = true;
+}
+
+size_t LabelTicker::firstKeyNotBelow(double v) const
+{
+    size_t lo = 0, hi = keyCount();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (key(mid) < v)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+size_t LabelTicker::firstKeyAbove(double v) const
+{
+    size_t lo = 0, hi = keyCount();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (v < key(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 QVector<double> LabelTicker::createTickVector(double tickStep, const QCPRange& range)
 {
     if (m_inMap)
         return QCPAxisTickerText::createTickVector(tickStep, range);
-    if (m_keys.empty())
+    const size_t count = keyCount();
+    if (count == 0)
         return {};
     // As the map: the keys in the range and one beyond it on either side.
-    auto start = std::lower_bound(m_keys.begin(), m_keys.end(), range.lower);
-    auto end = std::upper_bound(m_keys.begin(), m_keys.end(), range.upper);
-    if (start != m_keys.begin())
+    size_t start = firstKeyNotBelow(range.lower);
+    size_t end = firstKeyAbove(range.upper);
+    if (start != 0)
         --start;
-    if (end != m_keys.end())
+    if (end != count)
         ++end;
-    return QVector<double>(start, end);
+    QVector<double> ticks;
+    ticks.reserve(qsizetype(end > start ? end - start : 0));
+    for (size_t i = start; i < end; ++i)
+        ticks.push_back(key(i));
+    return ticks;
 }
 
 QString LabelTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
 {
     if (m_inMap)
         return QCPAxisTickerText::getTickLabel(tick, locale, formatChar, precision);
-    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), tick);
-    if (at == m_keys.end() || tick < *at)
+    const size_t at = firstKeyNotBelow(tick);
+    if (at == keyCount() || tick < key(at))
         return QString();
-    return m_texts[size_t(at - m_keys.begin())];
+    return m_inStore ? m_store.text(at) : m_texts[at];
+}
+
+double LabelTicker::widestLongText(const QFontMetricsF& metrics) const
+{
+    qsizetype longest = 0;
+    double widest = 0;
+    int measured = 0;
+    const auto measure = [&](qsizetype length, const auto& text) {
+        if (length + 1 < longest || measured >= 200)
+            return;
+        widest = std::max(widest, metrics.horizontalAdvance(text()));
+        ++measured;
+    };
+    if (m_inMap) {
+        for (const QString& t : std::as_const(mTicks))
+            longest = std::max(longest, t.size());
+        for (const QString& t : std::as_const(mTicks))
+            measure(t.size(), [&]() -> const QString& { return t; });
+    } else if (m_inStore) {
+        const size_t count = m_store.size();
+        for (size_t i = 0; i < count; ++i)
+            longest = std::max(longest, m_store.textLength(i));
+        for (size_t i = 0; i < count && measured < 200; ++i)
+            measure(m_store.textLength(i), [&] { return m_store.text(i); });
+    } else {
+        for (const QString& t : m_texts)
+            longest = std::max(longest, t.size());
+        for (const QString& t : m_texts)
+            measure(t.size(), [&]() -> const QString& { return t; });
+    }
+    return widest;
 }
 
 QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRange& range)
@@ -220,20 +303,8 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
         return all;
 
     const QFontMetricsF metrics(m_font);
-    if (m_widest < 0) {
-        // The labels do not change after the ticker is made: measure once, and only the longest texts
-        // (a label a character shorter is never wider than one of those by more than a narrow glyph).
-        qsizetype longest = 0;
-        forEachText([&](const QString& text) { longest = std::max(longest, text.size()); });
-        m_widest = 0;
-        int measured = 0;
-        forEachText([&](const QString& text) {
-            if (text.size() + 1 < longest || measured >= 200)
-                return;
-            m_widest = std::max(m_widest, metrics.horizontalAdvance(text));
-            ++measured;
-        });
-    }
+    if (m_widest < 0) // the labels do not change after the ticker is made: measured once
+        m_widest = widestLongText(metrics);
     const double widest = m_widest;
     const double rad = qDegreesToRadians(m_degrees);
     // The room a label takes along the axis, turned as it is drawn, and a gap.

@@ -97,6 +97,8 @@ protected:
 // Text annotation from (value, text) labels: the ticks and labels QCPAxisTickerText gives when each
 // label is added with addTick (equal values keep the first value and the last text), kept in two
 // sorted arrays instead of a map node per label. Labels with a non-finite value go through the map.
+// An axis's label store whose values rise strictly is read where it is, and a text is made only for a
+// tick that is shown.
 class LabelTicker : public QCPAxisTickerText {
 public:
     // count labels; valueAt(i) and textAt(i) for i in [0, count), in the order they were added.
@@ -104,6 +106,8 @@ public:
     {
         m_keys.clear();
         m_texts.clear();
+        m_store = ValueLabels();
+        m_inStore = false;
         m_inMap = false;
         bool finite = true, sorted = true;
         for (size_t i = 0; i < count && finite; ++i) {
@@ -137,25 +141,27 @@ public:
             }
         }
     }
+    // An axis's labels: shared as they are when their values rise strictly, else as above.
+    void setLabels(const ValueLabels& labels);
 
 protected:
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
-    // Every label text in the order of their values.
-    template <class Fn> void forEachText(Fn fn) const
-    {
-        if (m_inMap) {
-            for (const QString& t : std::as_const(mTicks))
-                fn(t);
-        } else {
-            for (const QString& t : m_texts)
-                fn(t);
-        }
-    }
+    // The widest label in pixels, measuring only the longest texts (by characters; at most 200 of them,
+    // in the order of their values): a text a character shorter is never wider than one of those by
+    // more than a narrow glyph.
+    double widestLongText(const QFontMetricsF& metrics) const;
 
 private:
+    size_t keyCount() const { return m_inStore ? m_store.size() : m_keys.size(); }
+    double key(size_t i) const { return m_inStore ? m_store.value(i) : m_keys[i]; }
+    size_t firstKeyNotBelow(double v) const; // as std::lower_bound
+    size_t firstKeyAbove(double v) const; // as std::upper_bound
+
     std::vector<double> m_keys; // ascending, distinct
     std::vector<QString> m_texts;
+    ValueLabels m_store; // read in place when m_inStore
+    bool m_inStore = false;
     bool m_inMap = false;
 };
 

@@ -306,10 +306,7 @@ void ChartScene::configureAxis(int n)
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
         auto ticker = textTicker();
-        const auto& labels = a.valueLabels;
-        ticker->setLabels(
-            labels.size(), [&](size_t i) { return labels[i].value; },
-            [&](size_t i) -> const QString& { return labels[i].text; });
+        ticker->setLabels(a.valueLabels);
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else if (a.annotationMethod == Annotation::PointLabels) {

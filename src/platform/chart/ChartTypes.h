@@ -1,6 +1,8 @@
 // The chart component's codes and the plain records of a chart: colours, fonts, styles, axes, texts, labels.
 #pragma once
 
+#include "platform/chart/ChartValueLabels.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <cmath>
@@ -149,19 +151,13 @@ struct AxisBound {
     bool operator==(const AxisBound&) const = default;
 };
 
-struct ValueLabel {
-    double value = 0;
-    QString text;
-    bool operator==(const ValueLabel&) const = default;
-};
-
 // One of the three axes: 1 x (bottom), 2 y (left, chart group 1), 3 y2 (right, chart group 2).
 // Bounds in effect are read through ChartModel::bound, which knows the data.
 struct Axis {
     bool isShowing = true;
     int annotationMethod = Annotation::Values;
     double annotationRotation = 0; // degrees, counter-clockwise: 0, 45, 90, 225, 270
-    std::vector<ValueLabel> valueLabels;
+    ValueLabels valueLabels;
     FontSpec font; // annotation font
     QString title;
     int titleRotation = TextRotation::None; // turns the titles of the y axes; an x title stays level
@@ -174,7 +170,7 @@ struct Axis {
     AxisBound max, min, dataMax, dataMin; // raw settings
     bool operator==(const Axis&) const = default;
 
-    void addValueLabel(double value, const QString& text) { valueLabels.push_back({ value, text }); }
+    void addValueLabel(double value, const QString& text) { valueLabels.append(value, text); }
     void clearValueLabels() { valueLabels.clear(); }
 };
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -300,23 +302,176 @@ TEST(ChartFastPath, TextTickerGivesWhatTheLibraryMapGives)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QCPAxisTickerText library;
-        LabelTicker fast;
-        for (const auto& [v, t] : c.labels)
+        LabelTicker fast, fromStore;
+        ValueLabels store;
+        for (const auto& [v, t] : c.labels) {
             library.addTick(v, t);
+            store.append(v, t);
+        }
         fast.setLabels(
             c.labels.size(), [&](size_t i) { return c.labels[i].first; },
             [&](size_t i) -> const QString& { return c.labels[i].second; });
+        fromStore.setLabels(store);
         for (const QCPRange& r : ranges) {
-            QVector<double> ticks, fastTicks;
-            QVector<QString> texts, fastTexts;
+            QVector<double> ticks;
+            QVector<QString> texts;
             library.generate(r, QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &texts);
-            fast.generate(r, QLocale::c(), QLatin1Char('g'), 6, fastTicks, nullptr, &fastTexts);
-            ASSERT_EQ(fastTicks.size(), ticks.size()) << r.lower << ".." << r.upper;
-            for (qsizetype i = 0; i < ticks.size(); ++i) {
-                EXPECT_TRUE(fastTicks[i] == ticks[i] || (std::isnan(ticks[i]) && std::isnan(fastTicks[i])));
-                EXPECT_EQ(std::signbit(fastTicks[i]), std::signbit(ticks[i]));
+            for (LabelTicker* t : { &fast, &fromStore }) {
+                QVector<double> fastTicks;
+                QVector<QString> fastTexts;
+                t->generate(r, QLocale::c(), QLatin1Char('g'), 6, fastTicks, nullptr, &fastTexts);
+                ASSERT_EQ(fastTicks.size(), ticks.size()) << r.lower << ".." << r.upper;
+                for (qsizetype i = 0; i < ticks.size(); ++i) {
+                    EXPECT_TRUE(fastTicks[i] == ticks[i] || (std::isnan(ticks[i]) && std::isnan(fastTicks[i])));
+                    EXPECT_EQ(std::signbit(fastTicks[i]), std::signbit(ticks[i]));
+                }
+                EXPECT_EQ(fastTexts, texts) << r.lower << ".." << r.upper;
             }
-            EXPECT_EQ(fastTexts, texts) << r.lower << ".." << r.upper;
+        }
+    }
+}
+
+namespace {
+
+// The ticker's measuring of its widest label, opened for the comparison below.
+struct WidestProbe : LabelTicker {
+    using LabelTicker::widestLongText;
+};
+
+// A store of the given labels, appended one by one (the plain way an axis gets them).
+ValueLabels fpListed(const std::vector<ValueLabel>& labels)
+{
+    ValueLabels store;
+    for (const ValueLabel& l : labels)
+        store.append(l.value, l.text);
+    return store;
+}
+
+std::vector<ValueLabel> fpRead(const ValueLabels& store)
+{
+    std::vector<ValueLabel> out;
+    for (const ValueLabel& l : store)
+        out.push_back(l);
+    EXPECT_EQ(out.size(), store.size());
+    for (size_t i = 0; i < store.size(); ++i) {
+        EXPECT_EQ(store.textLength(i), store.text(i).size()) << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(store.value(i)), std::bit_cast<std::uint64_t>(out[i].value)) << i;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ChartFastPath, NumberedLabelsReadAsTheirWrittenNumbers)
+{
+    // Sample labels by order are kept as a count; every reading (texts as QString::number writes them,
+    // values, tails, equality, later additions) is that of the labels written out one by one.
+    struct Case {
+        const char* name;
+        long long first;
+        size_t count;
+    };
+    for (const Case& c : { Case { "samples 1..1000", 1, 1000 }, Case { "from 2 (moving ranges)", 2, 99 },
+             Case { "one", 1, 1 }, Case { "none", 1, 0 }, Case { "around zero", -3, 7 },
+             Case { "digit counts change", 95, 1010 } }) {
+        SCOPED_TRACE(c.name);
+        std::vector<ValueLabel> plain;
+        for (size_t i = 0; i < c.count; ++i) {
+            const long long n = c.first + static_cast<long long>(i);
+            plain.push_back({ static_cast<double>(n), QString::number(n) });
+        }
+        const ValueLabels numbered = ValueLabels::numbered(c.first, c.count);
+        EXPECT_EQ(numbered.isNumbered(), c.count > 0);
+        EXPECT_EQ(fpRead(numbered), plain);
+        EXPECT_TRUE(numbered == fpListed(plain));
+        EXPECT_TRUE(fpListed(plain) == numbered);
+        EXPECT_TRUE(numbered == ValueLabels(plain));
+        for (size_t from : { size_t(0), size_t(1), size_t(3), c.count, c.count + 2 }) {
+            const std::vector<ValueLabel> rest(plain.begin() + std::ptrdiff_t(std::min(from, plain.size())), plain.end());
+            EXPECT_EQ(fpRead(numbered.tail(from)), rest) << from;
+            EXPECT_EQ(fpRead(fpListed(plain).tail(from)), rest) << from;
+        }
+        // Adding after numbered labels writes them out first; the copy taken before keeps its own.
+        ValueLabels grown = numbered;
+        grown.append(0.5, QStringLiteral("half"));
+        std::vector<ValueLabel> plainGrown = plain;
+        plainGrown.push_back({ 0.5, QStringLiteral("half") });
+        EXPECT_EQ(fpRead(grown), plainGrown);
+        EXPECT_EQ(fpRead(numbered), plain);
+        EXPECT_FALSE(grown == numbered);
+        if (c.count > 0) {
+            // Same count, another text or value: not equal.
+            std::vector<ValueLabel> changed = plain;
+            changed.back().text += QLatin1Char('x');
+            EXPECT_FALSE(numbered == ValueLabels(changed));
+            changed = plain;
+            changed.front().value += 0.25;
+            EXPECT_FALSE(ValueLabels(changed) == numbered);
+            EXPECT_FALSE(numbered == ValueLabels::numbered(c.first + 1, c.count));
+        }
+    }
+}
+
+TEST(ChartFastPath, LabelStoreKeepsWhatAVectorOfLabelsKeeps)
+{
+    // Texts of every kind in one buffer: empty, non-Latin, long; values non-finite, equal, signed
+    // zeros. Copies share the store until one is changed.
+    const std::vector<ValueLabel> plain { { 3, QStringLiteral("UCL= 74.0123") }, { -0.0, QString() },
+        { 0.0, QStringLiteral("") }, { std::numeric_limits<double>::quiet_NaN(), QStringLiteral("nan") },
+        { 1e308, QStringLiteral("가나다") }, { 2, QString(300, QLatin1Char('w')) }, { 2, QStringLiteral("again") } };
+    const ValueLabels store = fpListed(plain);
+    const std::vector<ValueLabel> back = fpRead(store);
+    ASSERT_EQ(back.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(back[i].text, plain[i].text) << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i].value), std::bit_cast<std::uint64_t>(plain[i].value)) << i;
+    }
+    // Equality as the vector's: a NaN value is never equal, so neither is the list that holds it.
+    EXPECT_EQ(store == fpListed(plain), plain == plain);
+    const std::vector<ValueLabel> finite(plain.begin(), plain.begin() + 3);
+    EXPECT_TRUE(fpListed(finite) == ValueLabels(finite));
+    ValueLabels copy = store;
+    copy.append(9, QStringLiteral("nine"));
+    EXPECT_EQ(store.size(), plain.size());
+    EXPECT_EQ(copy.size(), plain.size() + 1);
+    EXPECT_EQ(copy.text(plain.size()), QStringLiteral("nine"));
+    EXPECT_EQ(store.text(0), QStringLiteral("UCL= 74.0123"));
+    ValueLabels cleared = copy;
+    cleared.clear();
+    EXPECT_TRUE(cleared.empty());
+    EXPECT_TRUE(cleared == ValueLabels());
+    EXPECT_EQ(copy.size(), plain.size() + 1);
+    const ValueLabels braced { { 1, QStringLiteral("a") }, { 2, QStringLiteral("b") } };
+    EXPECT_EQ(fpRead(braced), (std::vector<ValueLabel> { { 1, QStringLiteral("a") }, { 2, QStringLiteral("b") } }));
+}
+
+TEST(ChartFastPath, TickerReadingTheStoreMeasuresAndLabelsAsThePlainTicker)
+{
+    // The ticker reads a store of rising values in place; what it shows and the widest text it
+    // measures are those of the ticker given every label's text.
+    std::vector<ValueLabel> dates;
+    for (int k = 1; k <= 700; ++k)
+        dates.push_back({ double(k), k % 97 == 0 ? QString() : QStringLiteral("2026-%1-%2").arg(k % 12).arg(k % 28) });
+    const std::vector<std::pair<const char*, ValueLabels>> cases { { "numbered", ValueLabels::numbered(1, 2500) },
+        { "numbered from 2", ValueLabels::numbered(2, 12) }, { "texts", fpListed(dates) },
+        { "one", fpListed({ { 4, QStringLiteral("W") } }) }, { "none", ValueLabels() },
+        { "falling", fpListed({ { 3, QStringLiteral("c") }, { 2, QStringLiteral("bb") }, { 1, QStringLiteral("a") } }) } };
+    const QFontMetricsF metrics(QFont(QStringLiteral("Arial"), 9));
+    for (const auto& [name, store] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<ValueLabel> plain = fpRead(store);
+        WidestProbe fromStore, fromTexts;
+        fromStore.setLabels(store);
+        fromTexts.setLabels(
+            plain.size(), [&](size_t i) { return plain[i].value; }, [&](size_t i) -> const QString& { return plain[i].text; });
+        EXPECT_EQ(fromStore.widestLongText(metrics), fromTexts.widestLongText(metrics));
+        for (const QCPRange& r : { QCPRange(0, 3000), QCPRange(1.5, 9.5), QCPRange(600, 601), QCPRange(-5, 0.5) }) {
+            QVector<double> ticks, storeTicks;
+            QVector<QString> texts, storeTexts;
+            fromTexts.generate(r, QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &texts);
+            fromStore.generate(r, QLocale::c(), QLatin1Char('g'), 6, storeTicks, nullptr, &storeTexts);
+            EXPECT_EQ(storeTicks, ticks) << r.lower << ".." << r.upper;
+            EXPECT_EQ(storeTexts, texts) << r.lower << ".." << r.upper;
         }
     }
 }
