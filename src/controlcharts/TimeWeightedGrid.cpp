@@ -19,6 +19,38 @@
 
 namespace controlcharts {
 
+TwLongestNumber longestNumberText(const NumberRun& run, int longer)
+{
+    TwLongestNumber best { -1, longer };
+    const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
+    // A value equal to the one before (the settled limits, runs of zero sums) has the same text and is
+    // never longer than the longest so far: it is not measured again. Zeros (the most common repeats
+    // that are not next to each other) are measured once per sign.
+    std::uint64_t lastBits = 0;
+    bool haveLast = false;
+    int zeroLength[2] = { -1, -1 };
+    for (int i = 0; i < rows; ++i) {
+        const double v = run.at(i);
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+        if (haveLast && bits == lastBits)
+            continue;
+        lastBits = bits;
+        haveLast = true;
+        int length = 0;
+        if (v == 0) {
+            int& known = zeroLength[std::signbit(v) ? 1 : 0];
+            if (known < 0)
+                known = numberTextLength(v);
+            length = known;
+        } else {
+            length = numberTextLength(v);
+        }
+        if (length > best.length)
+            best = { i, length };
+    }
+    return best;
+}
+
 namespace {
 
 // Each column's longest text by characters (the first of equal length, in row order), with its row;
@@ -38,40 +70,9 @@ void twgFitColumns(grid::SheetView& view, const TwGridFill& fill)
     // Only the length of a number's text is needed to find the longest; one text is made per column.
     for (const NumberRun& run : grid.numbers) {
         auto& l = longest[run.col];
-        qsizetype best = l.second.size();
-        int bestRow = 0;
-        double bestValue = 0;
-        const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
-        // A value equal to the one before (the settled limits, runs of zero sums) has the same text and
-        // is never longer than the longest so far: it is not measured again. Zeros (the most common
-        // repeats that are not next to each other) are measured once per sign.
-        std::uint64_t lastBits = 0;
-        bool haveLast = false;
-        int zeroLength[2] = { -1, -1 };
-        for (int i = 0; i < rows; ++i) {
-            const double v = run.at(i);
-            const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-            if (haveLast && bits == lastBits)
-                continue;
-            lastBits = bits;
-            haveLast = true;
-            int length = 0;
-            if (v == 0) {
-                int& known = zeroLength[std::signbit(v) ? 1 : 0];
-                if (known < 0)
-                    known = numberTextLength(v);
-                length = known;
-            } else {
-                length = numberTextLength(v);
-            }
-            if (length > best) {
-                best = length;
-                bestRow = run.firstRow + i;
-                bestValue = v;
-            }
-        }
-        if (bestRow > 0)
-            l = { bestRow, basic::numberText(bestValue) };
+        const TwLongestNumber found = longestNumberText(run, static_cast<int>(l.second.size()));
+        if (found.index >= 0)
+            l = { run.firstRow + found.index, basic::numberText(run.at(found.index)) };
     }
     for (const auto& [col, cell] : longest) {
         const grid::CellStyle st

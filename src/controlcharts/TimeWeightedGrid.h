@@ -20,6 +20,14 @@ struct TwGridFill {
     std::vector<std::pair<int, int>> boldCells; // (col, row)
 };
 
+// The run's first value whose text is longer than `longer` characters and than every value before it:
+// its index in the run and its text length; index -1 when none is longer.
+struct TwLongestNumber {
+    int index = -1;
+    int length = 0;
+};
+TwLongestNumber longestNumberText(const NumberRun& run, int longer);
+
 // Writes the grid into the window's data view and widens every column too narrow for its caption or
 // its longest text.
 void fillTimeWeightedGrid(analysis::ControlForm& form, const TwGridFill& fill);

@@ -4,6 +4,7 @@
 #include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/TimeWeightedCharts.h"
+#include "controlcharts/TimeWeightedGrid.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartGroup.h"
 
@@ -195,6 +196,27 @@ TEST(TwRounding, ShownValueShortcutAgreesWithThePlainOne)
         values.push_back(basic::roundHalfEven(wide(gen) * std::pow(10.0, power(gen)), 8));
         values.push_back(wide(gen) * std::pow(10.0, power(gen)));
     }
+    // The CUSUM's sums: the shown sum so far plus an 8-decimal deviation, a unit of the last place or so
+    // off a decimal, at every magnitude up to the 1e6 bound, near powers of ten and binade edges.
+    for (const double scale : { 1e-7, 1e-4, 0.01, 1.0, 100.0, 1e4, 5e5 }) {
+        std::normal_distribution<double> deviation(0, scale);
+        double shown = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const double sum = shown + basic::roundHalfEven(deviation(gen), 8);
+            values.push_back(sum);
+            shown = shownValue(sum);
+        }
+    }
+    for (const double decimal : { 0.1, 0.3, 1.0, 1e-8, 3e-8, 0.5, 0.25, 1024.00000001, 99999.99999999,
+             100000.0, 999999.99999999, 0.09999999, 7.3999999 }) {
+        double below = decimal, above = decimal;
+        for (int ulps = 1; ulps <= 3; ++ulps) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 2e6);
+            for (const double v : { below, above, -below, -above })
+                values.push_back(v);
+        }
+    }
     for (const double v : values) {
         const double plain = shownValue(v);
         const double fast = twShownValue(v);
@@ -294,5 +316,161 @@ TEST(TwSteps, StepSeriesReadAsEveryPointAssigned)
         ASSERT_EQ(b.count, a.count);
         for (std::size_t i = 0; i < a.count; ++i)
             EXPECT_EQ(std::bit_cast<std::uint64_t>(b.y(i)), std::bit_cast<std::uint64_t>(a.y(i))) << i;
+    }
+}
+
+namespace {
+
+// The EWMA and moving average as first written: every limit computed afresh for every sample.
+EwmaResult twPlainEwma(const std::vector<double>& means, double target, double sigma, double l, double lambda)
+{
+    EwmaResult res;
+    double z = target;
+    const double factor = lambda / (2 - lambda);
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        const double x = twShownValue(means[i]);
+        z = roundDecimalsHalfEven(lambda * x + (1 - lambda) * z, 8);
+        const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
+        const double ucl = target + l * sigma * w;
+        const double lcl = target - l * sigma * w;
+        if (!std::isfinite(z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
+            res.finite = false;
+            return res;
+        }
+        res.x.push_back(x);
+        res.z.push_back(z);
+        res.ucl.push_back(roundDecimalsHalfEven(ucl, 8));
+        res.lcl.push_back(roundDecimalsHalfEven(lcl, 8));
+        res.gridMark.push_back(z > ucl || z < lcl);
+        res.chartMark.push_back(z > res.ucl.back() || z < res.lcl.back());
+    }
+    return res;
+}
+
+EwmaResult twPlainMovingAverage(const std::vector<double>& means, double target, double sigma, int span)
+{
+    EwmaResult res;
+    std::vector<double> x;
+    for (const double m : means)
+        x.push_back(twShownValue(m));
+    double window = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const int m = std::min(static_cast<int>(i) + 1, span);
+        if (m <= 64) {
+            window = 0;
+            for (int j = 0; j < m; ++j)
+                window += x[i - static_cast<std::size_t>(j)];
+        } else {
+            window += x[i];
+            if (static_cast<int>(i) + 1 > span)
+                window -= x[i - static_cast<std::size_t>(span)];
+        }
+        const double z = roundDecimalsHalfEven(window / m, 8);
+        const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
+        const double ucl = target + half;
+        const double lcl = target - half;
+        if (!std::isfinite(z) || !std::isfinite(ucl) || !std::isfinite(lcl)) {
+            res.finite = false;
+            break;
+        }
+        res.z.push_back(z);
+        res.ucl.push_back(roundDecimalsHalfEven(ucl, 8));
+        res.lcl.push_back(roundDecimalsHalfEven(lcl, 8));
+        res.gridMark.push_back(z > ucl || z < lcl);
+        res.chartMark.push_back(z > res.ucl.back() || z < res.lcl.back());
+    }
+    x.resize(res.z.size());
+    res.x = std::move(x);
+    return res;
+}
+
+void twExpectSameColumns(const EwmaResult& fast, const EwmaResult& plain)
+{
+    EXPECT_EQ(fast.finite, plain.finite);
+    const auto same = [](const std::vector<double>& a, const std::vector<double>& b, const char* name) {
+        ASSERT_EQ(a.size(), b.size()) << name;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(a[i]), std::bit_cast<std::uint64_t>(b[i])) << name << " " << i;
+    };
+    same(fast.x, plain.x, "x");
+    same(fast.z, plain.z, "z");
+    same(fast.ucl, plain.ucl, "ucl");
+    same(fast.lcl, plain.lcl, "lcl");
+    EXPECT_EQ(fast.gridMark, plain.gridMark);
+    EXPECT_EQ(fast.chartMark, plain.chartMark);
+}
+
+} // namespace
+
+TEST(TwEwma, LimitsComputedOnceWhereTheyRepeatAreThoseComputedEverySample)
+{
+    // The EWMA stops calling pow once the limits have settled, and both charts reuse the limits of a
+    // width (window size) already met: every column, bit for bit, as computing each sample afresh.
+    std::mt19937_64 gen(41);
+    std::normal_distribution<double> data(74, 0.01);
+    std::vector<double> means;
+    for (int i = 0; i < 3000; ++i)
+        means.push_back(basic::roundHalfEven(data(gen), 4));
+    const struct {
+        double target, sigma, l, lambda;
+    } ewmas[] = { { 74, 0.01, 3, 0.1 }, { 74, 0.01, 3, 0.001 }, { 74, 0.01, 2.7, 0.05 }, { 74.003, 0.0123, 3, 0.5 },
+        { 74, 0.01, 3, 1 }, { 74, 0.01, 3, 1.5 }, { 74, 0.01, 3, 1.99 }, { 74, 0.01, 3, 0 }, { 74, 0.01, 3, -0.2 },
+        { 74, 1e-9, 3, 0.2 }, { -5, 1e300, 3, 0.3 }, { 0, 1e308, 3, 0.2 }, { 74, 0.01, -3, 0.2 } };
+    for (const auto& e : ewmas) {
+        SCOPED_TRACE(::testing::Message() << "EWMA lambda " << e.lambda << " sigma " << e.sigma << " L " << e.l);
+        twExpectSameColumns(computeEwma(means, e.target, e.sigma, e.l, e.lambda),
+            twPlainEwma(means, e.target, e.sigma, e.l, e.lambda));
+    }
+    for (const int span : { 1, 2, 5, 64, 65, 100, 2999, 3000, 5000 }) {
+        SCOPED_TRACE(::testing::Message() << "moving average span " << span);
+        twExpectSameColumns(computeMovingAverage(means, 74, 0.01, span), twPlainMovingAverage(means, 74, 0.01, span));
+        for (const double sigma : { 1e300, 1e308 })
+            twExpectSameColumns(
+                computeMovingAverage(means, 74, sigma, span), twPlainMovingAverage(means, 74, sigma, span));
+    }
+}
+
+TEST(TwGridText, LongestNumberSkippingRepeatsIsTheFirstLongestOfAll)
+{
+    // The column fit measures a repeated value (or a zero of a sign already seen) once; the row it
+    // finds must be the first of the longest texts, strictly longer than the caption, as measuring
+    // every row's own text finds it.
+    std::mt19937_64 gen(43);
+    std::uniform_int_distribution<int> pick(0, 7);
+    const double pool[] = { 0.0, -0.0, 1, 12.5, -12.5, 0.00012345, 74.0123, 1234567.8901234 };
+    std::vector<std::pair<const char*, std::vector<double>>> runs {
+        { "settled limits", { 74.01, 74.012, 74.0123, 74.0123, 74.0123, 74.0123 } },
+        { "zeros between sums", { 0.0, 0.5, 0.0, 0.25, 0.0, -0.0, 0.0, 1.125, 0.0 } },
+        { "negative zero is longer", { 0.0, 0.0, -0.0, 0.0 } },
+        { "longest after repeats", { 3, 3, 3, 3, 3, 3.5, 3.5, 3.25, 3.25 } },
+        { "equal lengths: the first", { 1.5, 2.5, 2.5, 1.5, 9.5 } },
+        { "one value repeated", { 74.00001 } },
+        { "non-finite", { 1, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 2 } },
+        { "none", {} },
+    };
+    std::vector<double> mixed;
+    for (int i = 0; i < 500; ++i)
+        mixed.push_back(pool[pick(gen)]);
+    runs.push_back({ "mixed", mixed });
+    for (const auto& [name, values] : runs) {
+        for (const int longer : { 0, 1, 2, 4, 8, 15, 20 }) {
+            SCOPED_TRACE(::testing::Message() << name << ", caption " << longer);
+            NumberRun run;
+            run.col = 3;
+            run.firstRow = 2;
+            run.rows = values.size() == 1 ? 40 : static_cast<int>(values.size());
+            run.values = values;
+            int index = -1, length = longer;
+            for (int i = 0; i < (values.size() == 1 ? 1 : run.rows); ++i) {
+                const int l = static_cast<int>(basic::numberText(run.at(i)).size());
+                if (l > length) {
+                    index = i;
+                    length = l;
+                }
+            }
+            const TwLongestNumber found = longestNumberText(run, longer);
+            EXPECT_EQ(found.index, index);
+            EXPECT_EQ(found.length, length);
+        }
     }
 }
