@@ -2,12 +2,14 @@
 #include "controlcharts/ControlGridLayout.h"
 
 #include "controlcharts/ControlChartContent.h"
+#include "controlcharts/FifteenDigits.h"
 
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace controlcharts {
@@ -25,28 +27,25 @@ GridCell numberCell(int col, int row, double value)
 
 int numberTextLength(double value)
 {
-    // The shortest text that reads back as the value has the digits of the plain number text whenever
-    // it has at most 15 of them: the value rounded to 15 digits is then that text itself. Other
-    // values, and those the plain text writes with an exponent, take the text's own length.
     if (!std::isfinite(value) || value == 0)
         return static_cast<int>(basic::numberText(value).size());
-    // A value that is the double nearest a decimal D of at most 8 places and 14 digits (what the charts'
-    // rounded results are) lies far closer to D than half a unit of its 15th digit, so its text is D
-    // itself: the length follows from D's digits.
-    if (std::fabs(value) < 1e6) {
-        const long long n = std::llround(value * 1e8);
-        if (n != 0 && static_cast<double>(n) / 1e8 == value) {
-            unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n);
-            int allDigits = 0;
-            for (unsigned long long t = a; t > 0; t /= 10)
-                ++allDigits;
-            while (a % 10 == 0)
-                a /= 10;
-            int digits = 0;
-            for (unsigned long long t = a; t > 0; t /= 10)
-                ++digits;
-            const int exponent = allDigits - 1 - 8;
-            int length = n < 0 ? 1 : 0;
+    // The plain text writes the value's 15-digit rounding without its trailing zeros: its length follows
+    // from those digits and the decimal exponent.
+    double rounded = 0;
+    int power = 0;
+    if (fifteenDigits(value, rounded, power)) {
+        auto m = static_cast<std::uint64_t>(rounded);
+        const int allDigits = m >= 1000000000000000ULL ? 16 : 15; // rounded lies in [1e14, 1e15]
+        const int exponent = allDigits - 1 - power;
+        // Trailing zeros taken off 8, 4, 2 and 1 at a time (m has at most 15 of them).
+        int digits = allDigits;
+        for (const auto& [unit, zeros] : { std::pair<std::uint64_t, int> { 100000000, 8 }, { 10000, 4 }, { 100, 2 }, { 10, 1 } })
+            if (m % unit == 0) {
+                m /= unit;
+                digits -= zeros;
+            }
+        if (exponent < 15 && exponent >= -10) {
+            int length = value < 0 ? 1 : 0;
             if (exponent < 0)
                 length += 2 + (-exponent - 1) + digits; // 0.00ddd
             else if (digits <= exponent + 1)
@@ -56,6 +55,9 @@ int numberTextLength(double value)
             return length;
         }
     }
+    // The shortest text that reads back as the value has the digits of the plain number text whenever
+    // it has at most 15 of them: the value rounded to 15 digits is then that text itself. Other
+    // values, and those the plain text writes with an exponent, take the text's own length.
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     const char* p = buf;

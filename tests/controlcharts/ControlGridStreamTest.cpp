@@ -233,6 +233,24 @@ std::vector<double> streamNumberSamples()
         values.push_back(v);
         values.push_back(basic::roundHalfEven(v, decimals(gen)));
     }
+    // Exact halves at the 16th digit (a 15-digit whole number and a binary fraction: ties to even,
+    // either way), their neighbours one unit apart, and the same shifted down by powers of two.
+    std::uniform_int_distribution<long long> fifteen(100000000000000LL, 999999999999999LL);
+    for (int i = 0; i < 20000; ++i) {
+        const long long whole = fifteen(gen);
+        for (int shift = 0; shift < 5; ++shift)
+            for (double fraction : { 0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875 }) {
+                const double tie = static_cast<double>(whole >> shift) + fraction;
+                values.insert(values.end(),
+                    { tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), tie / 1024, -tie / 8 });
+            }
+    }
+    // The edges of the 15-digit range and of the lowest magnitudes read without writing digits.
+    for (int e = -9; e <= 16; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : { p, 9.999999999999995 * p / 10, 9.9999999999999949 * p / 10, 1.000000000000005 * p })
+            values.insert(values.end(), { v, std::nextafter(v, 0.0), std::nextafter(v, 1e300), -v });
+    }
     return values;
 }
 } // namespace
