@@ -130,8 +130,8 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
         widenSteps(l.LCL);
         widenSteps(l.UpperZone);
         widenSteps(l.LowerZone);
-        gridUcl[i] = l.UCL;
-        gridLcl[i] = l.LCL;
+        gridUcl[i] = shownValueOfRounded(l.UCL, 8); // the limits are rounded to 8 places
+        gridLcl[i] = shownValueOfRounded(l.LCL, 8);
     }
     std::optional<AxisRange> y2Data;
     if (stepLow <= stepHigh)
@@ -178,11 +178,11 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
 
     // The grid shows every sample's own UCL and LCL, and the one centre it shows on every row.
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(d.letter), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(d.stats));
-    const int firstLimitCol = ControlGridLayout::statisticColumn(ChartBlock::Two) + 1;
-    ControlGridLayout::writeNumbers(w.grid, firstLimitCol, 1, std::move(gridUcl));
-    ControlGridLayout::writeRepeated(w.grid, firstLimitCol + 1, 1, k, d.gridCentre);
-    ControlGridLayout::writeNumbers(w.grid, firstLimitCol + 2, 1, std::move(gridLcl));
+    const int statCol = ControlGridLayout::statisticColumn(ChartBlock::Two);
+    ControlGridLayout::writeShownNumbers(w.grid, statCol, 1, std::move(shown));
+    ControlGridLayout::writeShownNumbers(w.grid, statCol + 1, 1, std::move(gridUcl));
+    ControlGridLayout::writeRepeated(w.grid, statCol + 2, 1, k, d.gridCentre);
+    ControlGridLayout::writeShownNumbers(w.grid, statCol + 3, 1, std::move(gridLcl));
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 

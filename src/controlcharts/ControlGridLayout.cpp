@@ -27,7 +27,9 @@ GridCell numberCell(int col, int row, double value)
 
 int numberTextLength(double value)
 {
-    if (!std::isfinite(value) || value == 0)
+    if (value == 0)
+        return 1; // "0", for -0 as well
+    if (!std::isfinite(value))
         return static_cast<int>(basic::numberText(value).size());
     // The plain text writes the value's 15-digit rounding without its trailing zeros: its length follows
     // from those digits and the decimal exponent.
@@ -39,11 +41,20 @@ int numberTextLength(double value)
         const int exponent = allDigits - 1 - power;
         // Trailing zeros taken off 8, 4, 2 and 1 at a time (m has at most 15 of them).
         int digits = allDigits;
-        for (const auto& [unit, zeros] : { std::pair<std::uint64_t, int> { 100000000, 8 }, { 10000, 4 }, { 100, 2 }, { 10, 1 } })
-            if (m % unit == 0) {
-                m /= unit;
-                digits -= zeros;
-            }
+        if (m % 100000000 == 0) {
+            m /= 100000000;
+            digits -= 8;
+        }
+        if (m % 10000 == 0) {
+            m /= 10000;
+            digits -= 4;
+        }
+        if (m % 100 == 0) {
+            m /= 100;
+            digits -= 2;
+        }
+        if (m % 10 == 0)
+            digits -= 1;
         if (exponent < 15 && exponent >= -10) {
             int length = value < 0 ? 1 : 0;
             if (exponent < 0)
@@ -128,6 +139,14 @@ void writeNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<d
     run.rows = static_cast<int>(values.size());
     run.values = std::move(values);
     grid.numbers.push_back(std::move(run));
+}
+
+void writeShownNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<double>&& shown)
+{
+    if (shown.empty())
+        return;
+    writeNumbers(grid, col, firstRow, std::move(shown));
+    grid.numbers.back().shown = true;
 }
 
 void writeRepeated(ControlGridContent& grid, int col, int firstRow, int rows, double value)

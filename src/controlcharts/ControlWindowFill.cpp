@@ -228,11 +228,16 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         constexpr int Chunk = 512;
         const bool repeated = run.values.size() == 1;
         const int rows = repeated ? run.rows : std::min(run.rows, static_cast<int>(run.values.size()));
-        std::vector<double> buffer(static_cast<std::size_t>(std::min(rows, Chunk)));
+        std::vector<double> buffer(run.shown && !repeated ? 0 : static_cast<std::size_t>(std::min(rows, Chunk)));
         if (repeated)
             std::fill(buffer.begin(), buffer.end(), shownValue(run.values.front()));
         for (int done = 0; done < rows; done += Chunk) {
             const int count = std::min(Chunk, rows - done);
+            if (run.shown && !repeated) {
+                sheet.setNumbers(run.col, run.firstRow + done,
+                    std::span<const double>(run.values.data() + done, static_cast<std::size_t>(count)));
+                continue;
+            }
             if (!repeated)
                 for (int i = 0; i < count; ++i)
                     buffer[static_cast<std::size_t>(i)] = shownValue(run.values[static_cast<std::size_t>(done + i)]);
