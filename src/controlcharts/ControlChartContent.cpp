@@ -1,6 +1,8 @@
 // Loading one control chart from its statistic and limits.
 #include "controlcharts/ControlChartContent.h"
 
+#include "controlcharts/FifteenDigits.h"
+
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
@@ -19,33 +21,21 @@ double shownValue(double value)
     // back gives the 15-digit value itself.
     if (!std::isfinite(value) || value == 0)
         return value;
-    // Most data have few digits. A decimal of at most 15 significant digits that reads back as the
-    // value proves it: m / 10^p is exact for an integer m below 10^15 and p up to 22, so the division
-    // gives exactly the double that decimal reads as.
-    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-7 && magnitude < 1e15) {
-        int binaryExponent = 0;
-        std::frexp(magnitude, &binaryExponent);
-        // At most the decimal exponent, perhaps one less: then m gets 16 digits and p is lowered once.
-        const int decimalExponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
-        for (int p = 14 - decimalExponent, tries = 0; tries < 2 && p >= 0 && p <= 22; --p, ++tries) {
-            const double m = std::nearbyint(value * powersOfTen[p]);
-            if (std::fabs(m) >= 1e15)
-                continue;
-            if (m / powersOfTen[p] == value)
-                return value;
-            break;
-        }
+    // digits / 10^power with both exact is the one division that reads the 15-digit decimal back: the
+    // quotient is rounded once, to the double nearest that decimal, as reading its text would.
+    double digits = 0;
+    int power = 0;
+    if (fifteenDigits(value, digits, power)) {
+        const double shown = digits / exactPowersOfTen[power];
+        return value < 0 ? -shown : shown;
     }
     char buf[40];
     // A value whose shortest form has at most 15 digits is its own 15-digit value.
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    int digits = 0;
+    int shortestDigits = 0;
     for (const char* p = buf; p < res.ptr && *p != 'e'; ++p)
-        digits += *p >= '0' && *p <= '9';
-    if (digits <= 15)
+        shortestDigits += *p >= '0' && *p <= '9';
+    if (shortestDigits <= 15)
         return value;
     res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     double shown = value;
