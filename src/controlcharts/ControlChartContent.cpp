@@ -499,23 +499,30 @@ ControlChartOutcome FillControlSeries(ControlChartSpec&& spec)
 }
 
 namespace {
-// Equal codes share one text: the flagged points of a long chart carry a few letter sequences only.
+// Equal codes share one text: the flagged points of a long chart carry a few letter sequences only,
+// and neighbours mostly the same one.
 class RuleCodeTexts {
 public:
-    QString text(bool outside, const RuleMarks& marks)
+    const QString& text(bool outside, const RuleMarks& marks)
     {
         std::uint64_t key = outside ? 1 : 0;
         for (int i = 0; i < marks.size(); ++i)
             key = (key << 4) | static_cast<std::uint64_t>(marks.at(i) - 'A' + 1);
         key |= static_cast<std::uint64_t>(marks.size()) << 56;
+        if (last_ && lastKey_ == key)
+            return *last_;
         auto [it, added] = texts_.try_emplace(key);
         if (added)
             it->second = OutOfControlCode(outside, marks);
-        return it->second;
+        lastKey_ = key;
+        last_ = &it->second;
+        return *last_;
     }
 
 private:
-    std::unordered_map<std::uint64_t, QString> texts_;
+    std::unordered_map<std::uint64_t, QString> texts_; // a text stays where it is while others are added
+    std::uint64_t lastKey_ = 0;
+    const QString* last_ = nullptr;
 };
 
 // The rule letters a code text carries after its out-of-limit mark ("* A G " carries A and G).

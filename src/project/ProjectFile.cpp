@@ -77,40 +77,50 @@ QString entryName(const SavedWindow& w, const QString& stem)
 
 QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error)
 {
-    archive::Archive project;
-    int position = 0;
-    for (const SavedWindow& w : windows) {
-        if (!isSavedKind(w.kind))
-            continue;
-        // Unique within one save and eight characters long; the position in the walk makes it so.
-        const QString stem = QStringLiteral("W%1").arg(position++, 7, 10, QLatin1Char('0'));
-        const QString name = entryName(w, stem);
-        QByteArray entry;
-        const std::vector<PartSpec> parts = partsOf(w.kind);
-        if (parts.empty()) {
-            entry = w.kind == u"1" ? w.chartOne : w.grid;
-        } else {
-            archive::Archive partArchive;
-            for (const PartSpec& p : parts) {
-                const QString partName = p.isChart
-                    ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
-                    : stem + GridExtension;
-                partArchive.add(partName, w.*p.field);
-            }
-            entry = partArchive.toBytes(error);
-            if (entry.isEmpty())
-                return {};
-        }
-        if (entry.isEmpty()) {
-            setProjectError(error, QStringLiteral("the window \"%1\" could not be written").arg(w.caption));
+    ProjectWriter writer;
+    for (const SavedWindow& w : windows)
+        if (!writer.add(w, error))
             return {};
+    return writer.finish(error);
+}
+
+bool ProjectWriter::add(const SavedWindow& w, QString* error)
+{
+    if (!isSavedKind(w.kind))
+        return true;
+    // Unique within one save and eight characters long; the position in the walk makes it so.
+    const QString stem = QStringLiteral("W%1").arg(position_++, 7, 10, QLatin1Char('0'));
+    const QString name = entryName(w, stem);
+    QByteArray entry;
+    const std::vector<PartSpec> parts = partsOf(w.kind);
+    if (parts.empty()) {
+        entry = w.kind == u"1" ? w.chartOne : w.grid;
+    } else {
+        archive::Archive partArchive;
+        for (const PartSpec& p : parts) {
+            const QString partName = p.isChart
+                ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
+                : stem + GridExtension;
+            partArchive.add(partName, w.*p.field);
         }
-        if (!project.add(name, entry)) {
-            setProjectError(error, QStringLiteral("two windows share the entry name %1").arg(name));
-            return {};
-        }
+        entry = partArchive.toBytes(error);
+        if (entry.isEmpty())
+            return false;
     }
-    return project.toBytes(error);
+    if (entry.isEmpty()) {
+        setProjectError(error, QStringLiteral("the window \"%1\" could not be written").arg(w.caption));
+        return false;
+    }
+    if (!project_.add(name, entry)) {
+        setProjectError(error, QStringLiteral("two windows share the entry name %1").arg(name));
+        return false;
+    }
+    return true;
+}
+
+QByteArray ProjectWriter::finish(QString* error) const
+{
+    return project_.toBytes(error);
 }
 
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error)

@@ -1,6 +1,8 @@
 // The project file: every saved window as one archive entry, named by its kind, caption and stem.
 #pragma once
 
+#include "platform/archive/Archive.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,6 +37,22 @@ bool isSavedKind(const QString& kind);
 // The project archive of the windows, in the order given (the walk order). Empty with error set when
 // a part could not be written.
 QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error = nullptr);
+
+// writeProject one window at a time: a window's parts are packed when it is added, so that a save need
+// not hold the texts of every window at once. The same windows added in the same order give the same
+// bytes as writeProject.
+class ProjectWriter {
+public:
+    // False, with error set, when the window's entry cannot be made; windows of a kind that is not
+    // saved are passed over.
+    bool add(const SavedWindow& window, QString* error = nullptr);
+    // The archive of the windows added; empty with error set when it cannot be made.
+    QByteArray finish(QString* error = nullptr) const;
+
+private:
+    archive::Archive project_;
+    int position_ = 0;
+};
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
 // loads into a model. The windows come in the order they are to be rebuilt (the entry added last

@@ -254,17 +254,27 @@ void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
 
 bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    std::vector<SavedWindow> windows;
+    // Each window is packed as soon as its parts are written, so that the save holds one window's
+    // texts at a time. A window that cannot be written is still reported before a packing failure of
+    // an earlier one, as when every window was written first.
+    ProjectWriter writer;
+    std::optional<QString> packingError;
     for (shell::DocumentWindow* w : main.documentWindows()) {
         if (w->isUnloaded() || !isSavedKind(w->tag()))
             continue;
-        SavedWindow s = savedWindowOf(w, error);
+        const SavedWindow s = savedWindowOf(w, error);
         if (s.kind == u"!")
             return false;
-        if (!s.kind.isEmpty())
-            windows.push_back(std::move(s));
+        QString why;
+        if (!s.kind.isEmpty() && !packingError && !writer.add(s, &why))
+            packingError = why;
     }
-    const QByteArray bytes = writeProject(windows, error);
+    if (packingError) {
+        if (error)
+            *error = *packingError;
+        return false;
+    }
+    const QByteArray bytes = writer.finish(error);
     if (bytes.isEmpty())
         return false;
     // The old file is replaced only by a complete new one written beside it.
