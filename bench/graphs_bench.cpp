@@ -1,6 +1,6 @@
 // The histogram and the box-plot of 1,000,000 values, the Pareto chart of 10,000 and 100,000 items and
-// the pie chart of 100,000 items (all distinct, counts with many ties), from the click on the tool to the
-// filled window.
+// the pie chart of 12, 10,000 and 100,000 items (all distinct, counts with many ties), from the click on
+// the tool to the filled window; the pie cases also draw the window once (its chart, legend and labels).
 #include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
@@ -67,8 +67,14 @@ void runGraph(benchmark::State& state, GraphBench which, int itemRows = 10000)
                     static_cast<analysis::Selection*>(d)->SelOk->click();
                 });
             tool->click();
-            state.PauseTiming();
             auto* w = qobject_cast<analysis::DataChart*>(main.state().CurrentDataChart.data());
+            if (w && which == GraphBench::Pie) {
+                // The chart's first paint queues its drawing; the second round of events draws it.
+                QApplication::processEvents();
+                QApplication::processEvents();
+                benchmark::DoNotOptimize(w->grab());
+            }
+            state.PauseTiming();
             if (!w || !w->isVisible())
                 state.SkipWithError("no filled window");
             else
@@ -101,14 +107,23 @@ void BM_ParetoHundredThousand(benchmark::State& state)
 {
     runGraph(state, GraphBench::Pareto, 100000);
 }
+void BM_PieTwelve(benchmark::State& state)
+{
+    runGraph(state, GraphBench::Pie, 12);
+}
+void BM_PieTenThousand(benchmark::State& state)
+{
+    runGraph(state, GraphBench::Pie, 10000);
+}
 void BM_PieHundredThousand(benchmark::State& state)
 {
     runGraph(state, GraphBench::Pie, 100000);
 }
 BENCHMARK(BM_ParetoTenThousand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ParetoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
-// Past 10,000 slices the chart keeps no more series; one run takes minutes (see the note).
-BENCHMARK(BM_PieHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PieTwelve)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_PieTenThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_PieHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -59,13 +59,17 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<QStri
 
 std::vector<double> pieLabelOffsets(const std::vector<double>& percents)
 {
+    // The offset is counted in 16 bits; from the 2,186th small slice on it stays at the largest such
+    // count (labels that far out lie off the chart anyway).
+    constexpr int LargestOffset = 32767;
     std::vector<double> offsets;
-    double next = 5;
+    offsets.reserve(percents.size());
+    int next = 5;
     bool firstSmall = true;
     for (double p : percents) {
         if (p <= 5) {
             if (!firstSmall)
-                next += 15;
+                next = std::min(next + 15, LargestOffset);
             firstSmall = false;
             offsets.push_back(next);
         } else {
@@ -73,6 +77,22 @@ std::vector<double> pieLabelOffsets(const std::vector<double>& percents)
         }
     }
     return offsets;
+}
+
+std::vector<int> pieChartedRows(int rows, bool lastIsOther)
+{
+    const int capacity = chart::ChartGroup::MaxSeries;
+    std::vector<int> charted;
+    charted.reserve(size_t(std::min(rows, capacity)));
+    if (rows <= capacity || !lastIsOther) {
+        for (int r = 1; r <= std::min(rows, capacity); ++r)
+            charted.push_back(r);
+        return charted;
+    }
+    for (int r = 1; r < capacity; ++r)
+        charted.push_back(r);
+    charted.push_back(rows);
+    return charted;
 }
 
 void fillPieGrid(const PieResult& r, grid::SheetModel& g)
@@ -97,12 +117,15 @@ void fillPieGrid(const PieResult& r, grid::SheetModel& g)
 void fillPieChart(const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)
 {
     const int rows = g.maxRows();
+    // A named item never reads "Other" (such rows are pooled), so that text in the last row is the pool.
+    const std::vector<int> charted = pieChartedRows(rows, rows > 0 && g.text(1, rows) == QLatin1String("Other"));
+    const int slices = static_cast<int>(charted.size());
     chart::ChartGroup& grp = m.group(1);
     grp.setChartType(chart::ChartType::Pie);
-    grp.setNumSeries(rows);
-    for (int s = 1; s <= rows; ++s)
+    grp.setNumSeries(slices);
+    for (int s = 1; s <= slices; ++s)
         grp.setNumPoints(s, 1);
-    if (rows > 0)
+    if (slices > 0)
         grp.setX(1, 1, 1.0);
     m.header().text = caption;
     m.header().font.size = 12;
@@ -110,23 +133,25 @@ void fillPieChart(const grid::SheetModel& g, chart::ChartModel& m, const QString
     m.legend().font.size = 10;
     m.legend().text = QStringLiteral("Item");
     std::vector<double> percents;
-    for (int i = 1; i <= rows; ++i)
-        percents.push_back(basic::leadingNumber(g.text(3, i)));
+    percents.reserve(charted.size());
+    for (int row : charted)
+        percents.push_back(basic::leadingNumber(g.text(3, row)));
     const std::vector<double> offsets = pieLabelOffsets(percents);
     grp.seriesLabels().clear();
     m.clearLabels();
-    for (int i = 1; i <= rows; ++i) {
-        grp.setY(i, 1, basic::leadingNumber(g.text(2, i)));
-        grp.seriesLabels() << g.text(1, i);
+    for (int i = 1; i <= slices; ++i) {
+        const int row = charted[size_t(i - 1)];
+        grp.setY(i, 1, basic::leadingNumber(g.text(2, row)));
+        grp.seriesLabels() << g.text(1, row);
         chart::ChartLabel& label = m.addLabel();
         label.name = QStringLiteral("Label%1").arg(i);
-        label.text = g.text(1, i) + QStringLiteral(" (") + g.text(3, i) + QStringLiteral("%)");
+        label.text = g.text(1, row) + QStringLiteral(" (") + g.text(3, row) + QStringLiteral("%)");
         label.group = 1;
         label.series = i;
         label.point = 1;
         label.hasBackground = true;
         label.backgroundColor = chart::rgb(255, 235, 205);
-        label.offset = offsets[i - 1];
+        label.offset = offsets[size_t(i - 1)];
     }
 }
 

@@ -40,8 +40,13 @@ struct PieOutcome {
 PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities);
 
 // Label offsets of the slices from their percent texts: 5, and for the second and later small slices
-// (at most 5 %) 20, 35, 50, ...
+// (at most 5 %) 20, 35, 50, ..., at most 32,767.
 std::vector<double> pieLabelOffsets(const std::vector<double>& percents);
+
+// The table rows (from 1) that become slices when the chart cannot hold every row: the largest rows
+// and, when the table ends in the pooled "Other" row, that row in place of the smallest named one.
+// Every row when they fit.
+std::vector<int> pieChartedRows(int rows, bool lastIsOther);
 
 void fillPieGrid(const PieResult& r, grid::SheetModel& grid);
 void fillPieChart(const grid::SheetModel& grid, chart::ChartModel& chart, const QString& caption);

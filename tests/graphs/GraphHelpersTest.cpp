@@ -54,4 +54,14 @@ TEST(GraphHelpers, PieLabelOffsets)
 {
     EXPECT_EQ(graphs::pieLabelOffsets({6, 5, 4}), (std::vector<double>{5, 5, 20}));
     EXPECT_EQ(graphs::pieLabelOffsets({50, 3, 2, 40, 1}), (std::vector<double>{5, 5, 20, 5, 35}));
+    // Thousands of small slices: the offset is a 16-bit count; the 2,185th small slice reaches
+    // 5 + 15 * 2184 = 32765, and from there on it stays at 32767.
+    const std::vector<double> many = graphs::pieLabelOffsets(std::vector<double>(10000, 0.01));
+    ASSERT_EQ(many.size(), 10000u);
+    EXPECT_EQ(many[1], 20);
+    EXPECT_EQ(many[2184], 32765);
+    EXPECT_EQ(many[2185], 32767);
+    EXPECT_EQ(many[9999], 32767);
+    for (size_t k = 1; k < many.size(); ++k)
+        ASSERT_GE(many[k], many[k - 1]) << k;
 }

@@ -1,6 +1,11 @@
 // The pie chart from its tool: sorted table, "Other" last, slices, labels and offsets, refusals.
 #include "GraphViewFixture.h"
 
+#include "platform/chart/ChartGroup.h"
+
+#include <QDir>
+#include <QImage>
+
 using namespace graphs::testing;
 
 namespace {
@@ -9,6 +14,14 @@ class PieChartView : public GraphViewFixture {};
 
 const QString PieStart = QStringLiteral("Pie chart generation is starting");
 const QString PieCompleted = QStringLiteral("Pie chart generation is completed");
+
+QStringList* pieChartWarnings = nullptr;
+void collectPieChartWarning(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    // The offscreen platform's line about fixed-size dialogs says nothing about the chart.
+    if (pieChartWarnings && !msg.contains(QLatin1String("propagateSizeHints")))
+        *pieChartWarnings << msg;
+}
 
 }  // namespace
 
@@ -84,5 +97,93 @@ TEST_F(PieChartView, Refusals)
         restartTranscript();
         click("mnuPie");
         EXPECT_EQ(transcript(), (QStringList{PieStart, "! Please, select two columns"}));
+    }
+}
+
+// More rows than the chart can hold: the table keeps every row, the chart the largest rows (and the
+// pooled "Other" row, which takes the place of the smallest named one), with no warnings, and the
+// window draws.
+TEST_F(PieChartView, MoreRowsThanTheChartHolds)
+{
+    constexpr int Capacity = chart::ChartGroup::MaxSeries;
+    struct Case {
+        int named;
+        bool withOther;
+    };
+    for (const Case c : {Case{Capacity + 1, false}, Case{Capacity + 50, true}}) {
+        SCOPED_TRACE(c.named);
+        sheet().clearRange(1, 1, 2, Capacity + 60);
+        sheet().setMaxRows(c.named + 10);
+        for (int r = 1; r <= c.named; ++r) {
+            sheet().setText(1, r, QStringLiteral("Item %1").arg(r));
+            sheet().setText(2, r, QString::number(1 + (r * 7919) % 5000));
+        }
+        if (c.withOther) {
+            sheet().setText(1, c.named + 1, QStringLiteral("Other"));
+            sheet().setText(2, c.named + 1, QStringLiteral("3"));
+            sheet().setText(1, c.named + 2, QStringLiteral(" Other "));
+            sheet().setText(2, c.named + 2, QStringLiteral("4"));
+        }
+        const int blockRows = c.named + (c.withOther ? 2 : 0);
+        select(1, 1, 2, blockRows);
+        activateWorksheet();
+        restartTranscript();
+        chooseColumns("1", "2");
+        QStringList warnings;
+        pieChartWarnings = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(collectPieChartWarning);
+        click("mnuPie");
+        ASSERT_NE(chartWindow(), nullptr);
+        analysis::DataChart* w = chartWindow();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QPixmap window = w->grab();
+        const QImage picture = w->DataChartView()->toImage(QSize(900, 560));
+        qInstallMessageHandler(previous);
+        pieChartWarnings = nullptr;
+        EXPECT_EQ(warnings, QStringList());
+        EXPECT_EQ(transcript(), (QStringList{PieStart, PieStart, PieCompleted}));
+
+        const grid::SheetModel& g = resultGrid();
+        const int rows = c.named + (c.withOther ? 1 : 0);
+        ASSERT_EQ(g.maxRows(), rows);
+        if (c.withOther)
+            EXPECT_EQ(cells(g, 1, 2, rows, rows), QStringList{"Other|7"});
+        const chart::ChartModel& m = model();
+        const chart::ChartGroup& grp = m.group(1);
+        ASSERT_EQ(grp.numSeries(), Capacity);
+        ASSERT_EQ(grp.seriesLabels().size(), Capacity);
+        ASSERT_EQ(m.labelCount(), Capacity);
+        // Slice k is table row k, but for the last slice when the table ends in "Other".
+        for (int k = 1; k <= Capacity; ++k) {
+            const int row = (c.withOther && k == Capacity) ? rows : k;
+            const QString item = g.text(1, row);
+            ASSERT_EQ(grp.seriesLabels()[k - 1], item) << k;
+            ASSERT_EQ(grp.numPoints(k), 1) << k;
+            ASSERT_EQ(grp.y(k, 1), g.text(2, row).toDouble()) << k;
+            const chart::ChartLabel& label = m.label(k);
+            ASSERT_EQ(label.name, QStringLiteral("Label%1").arg(k));
+            ASSERT_EQ(label.text, item + QStringLiteral(" (") + g.text(3, row) + QStringLiteral("%)")) << k;
+            ASSERT_EQ(label.series, k);
+            // Every slice is small (the largest count is 5,000 of a total past 25,000,000): 5, 20, 35,
+            // ... held at 32767.
+            ASSERT_EQ(label.offset, std::min(5 + 15 * (k - 1), 32767)) << k;
+        }
+        EXPECT_EQ(grp.seriesLabels().back(), c.withOther ? QStringLiteral("Other") : g.text(1, Capacity));
+
+        EXPECT_FALSE(window.isNull());
+        int coloured = 0;
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3)
+                coloured += picture.pixelColor(x, y).saturation() > 60 ? 1 : 0;
+        EXPECT_GT(coloured, 20);
+        const QString dir = qEnvironmentVariable("ORVEX_GRAPH_SHOTS");
+        if (!dir.isEmpty()) {
+            const QString name = QStringLiteral("pie-%1%2").arg(c.named).arg(c.withOther ? "-other" : "");
+            window.save(QDir(dir).filePath(name + QStringLiteral("-window.png")));
+            picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        }
+        w->close();
+        QApplication::processEvents();
     }
 }

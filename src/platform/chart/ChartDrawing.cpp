@@ -267,14 +267,44 @@ QSizeF plainTextSize(const QString& text, const QFont& font)
     const QFontMetricsF fm(font);
     return fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
+
+QSizeF turnedSize(const QSizeF& s, double degrees)
+{
+    const double c = std::abs(qCos(qDegreesToRadians(degrees)));
+    const double n = std::abs(qSin(qDegreesToRadians(degrees)));
+    return QSizeF(s.width() * c + s.height() * n, s.width() * n + s.height() * c);
+}
 } // namespace
 
 QSizeF turnedTextSize(const QString& text, const QFont& font, double degrees)
 {
-    const QSizeF s = plainTextSize(text, font);
-    const double c = std::abs(qCos(qDegreesToRadians(degrees)));
-    const double n = std::abs(qSin(qDegreesToRadians(degrees)));
-    return QSizeF(s.width() * c + s.height() * n, s.width() * n + s.height() * c);
+    return turnedSize(plainTextSize(text, font), degrees);
+}
+
+QSizeF TextSizes::plain(const QString& text, const QFont& font)
+{
+    if (!m_last || !(font == m_lastFont)) {
+        m_last = &m_byFont[font.key()];
+        m_lastFont = font;
+    }
+    const auto it = m_last->constFind(text);
+    if (it != m_last->constEnd())
+        return *it;
+    // A bound on what is kept; a chart seldom has more than some tens of thousands of texts.
+    if (m_count >= 200000) {
+        m_byFont.clear();
+        m_count = 0;
+        m_last = &m_byFont[font.key()];
+    }
+    ++m_count;
+    const QSizeF size = plainTextSize(text, font);
+    m_last->insert(text, size);
+    return size;
+}
+
+QSizeF TextSizes::turned(const QString& text, const QFont& font, double degrees)
+{
+    return turnedSize(plain(text, font), degrees);
 }
 
 void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& text, const QFont& font,

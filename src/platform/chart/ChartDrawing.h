@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPainterPath>
 #include <QPen>
 
@@ -37,6 +38,23 @@ double rotationDegrees(int rotationCode);
 
 // The size of text turned by degrees (counter-clockwise), as it stands on the screen.
 QSizeF turnedTextSize(const QString& text, const QFont& font, double degrees);
+// The sizes turnedTextSize gives, each text measured once per font: laying a text out costs
+// microseconds, and a pie of thousands of slices asks for thousands of label sizes on every paint.
+class TextSizes {
+public:
+    TextSizes() = default;
+    TextSizes(const TextSizes&) = delete;
+    TextSizes& operator=(const TextSizes&) = delete;
+    QSizeF turned(const QString& text, const QFont& font, double degrees);
+
+private:
+    QSizeF plain(const QString& text, const QFont& font);
+    QHash<QString, QHash<QString, QSizeF>> m_byFont; // by QFont::key(), then by text
+    QFont m_lastFont; // the font of m_last, compared before building a key
+    QHash<QString, QSizeF>* m_last = nullptr;
+    qsizetype m_count = 0;
+};
+
 // Draws text turned by degrees (counter-clockwise) so that its turned box is centred on centre.
 void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& text, const QFont& font,
     const QColor& colour, double degrees);

@@ -91,6 +91,25 @@ void LegendElement::setContent(const Legend& legend, std::vector<LegendEntry> en
 {
     m_legend = legend;
     m_entries = std::move(entries);
+    const QFont font = toQFont(m_legend.font);
+    if (!(font == m_measuredFont)) {
+        m_measuredFont = font;
+        m_advances.clear();
+    }
+    const QFontMetricsF fm(font);
+    // Kept for this font only, and not without bound.
+    if (m_advances.size() > 100000)
+        m_advances.clear();
+    const auto advance = [&](const QString& text) {
+        auto it = m_advances.constFind(text);
+        if (it == m_advances.constEnd())
+            it = m_advances.insert(text, fm.horizontalAdvance(text));
+        return *it;
+    };
+    m_row = std::max<double>(fm.height(), SwatchHeight) + 2;
+    m_width = m_legend.text.isEmpty() ? 0 : advance(m_legend.text);
+    for (const LegendEntry& e : m_entries)
+        m_width = std::max(m_width, SwatchWidth + SwatchGap + advance(e.text));
 }
 
 bool LegendElement::isEmpty() const
@@ -98,30 +117,48 @@ bool LegendElement::isEmpty() const
     return !m_legend.isShowing || (m_entries.empty() && m_legend.text.isEmpty());
 }
 
-QSize LegendElement::boxSize() const
+double LegendElement::rowHeight() const
+{
+    return m_row;
+}
+
+QSize LegendElement::boxSize(size_t entries) const
 {
     if (isEmpty())
         return QSize(0, 0);
-    const QFontMetricsF fm(toQFont(m_legend.font));
-    const double row = std::max<double>(fm.height(), SwatchHeight) + 2;
-    double width = m_legend.text.isEmpty() ? 0 : fm.horizontalAdvance(m_legend.text);
-    for (const LegendEntry& e : m_entries)
-        width = std::max(width, SwatchWidth + SwatchGap + fm.horizontalAdvance(e.text));
-    double height = row * double(m_entries.size()) + (m_legend.text.isEmpty() ? 0 : row);
+    const double row = rowHeight();
+    const double height = row * double(entries) + (m_legend.text.isEmpty() ? 0 : row);
     const double inset = borderInset(m_legend.borderType, m_legend.borderWidth);
-    return QSize(int(std::ceil(width + 2 * (LegendPadding + inset))),
+    return QSize(int(std::ceil(m_width + 2 * (LegendPadding + inset))),
         int(std::ceil(height + 2 * (LegendPadding + inset))));
+}
+
+size_t LegendElement::shownEntries() const
+{
+    const size_t all = m_entries.size();
+    if (isEmpty() || boxSize(all).height() <= mRect.height())
+        return all;
+    // The most entries whose box fits; the row height is at least SwatchHeight + 2, so the division
+    // is sound.
+    const double inset = borderInset(m_legend.borderType, m_legend.borderWidth);
+    const double room = mRect.height() - 2 * (LegendPadding + inset) - (m_legend.text.isEmpty() ? 0 : rowHeight());
+    size_t fit = room > 0 ? std::min(all, size_t(room / rowHeight())) : 0;
+    while (fit > 0 && boxSize(fit).height() > mRect.height())
+        --fit;
+    while (fit < all && boxSize(fit + 1).height() <= mRect.height())
+        ++fit;
+    return fit;
 }
 
 QSize LegendElement::minimumOuterSizeHint() const
 {
-    const QSize box = boxSize();
+    const QSize box = boxSize(m_aboveOrBelow ? m_entries.size() : std::min<size_t>(m_entries.size(), 1));
     return box.isEmpty() ? box : box + QSize(2 * LegendPadding, 0);
 }
 
 QRect LegendElement::boxRect() const
 {
-    const QSize box = boxSize();
+    const QSize box = boxSize(shownEntries());
     if (box.isEmpty())
         return QRect();
     return QRect(QPoint(mRect.center().x() - box.width() / 2, mRect.center().y() - box.height() / 2), box);
@@ -129,12 +166,13 @@ QRect LegendElement::boxRect() const
 
 void LegendElement::draw(QCPPainter* painter)
 {
-    const QRect box = boxRect();
-    if (box.isEmpty())
+    const size_t shown = shownEntries();
+    const QSize size = boxSize(shown);
+    if (size.isEmpty())
         return;
+    const QRect box(QPoint(mRect.center().x() - size.width() / 2, mRect.center().y() - size.height() / 2), size);
     const QFont font = toQFont(m_legend.font);
-    const QFontMetricsF fm(font);
-    const double row = std::max<double>(fm.height(), SwatchHeight) + 2;
+    const double row = rowHeight();
     const double inset = borderInset(m_legend.borderType, m_legend.borderWidth);
     drawBorder(painter, box, m_legend.borderType, m_legend.borderWidth);
 
@@ -146,7 +184,8 @@ void LegendElement::draw(QCPPainter* painter)
         painter->drawText(QRectF(x, y, box.width(), row), Qt::AlignLeft | Qt::AlignVCenter, m_legend.text);
         y += row;
     }
-    for (const LegendEntry& e : m_entries) {
+    for (size_t i = 0; i < shown; ++i) {
+        const LegendEntry& e = m_entries[i];
         const QRectF swatch(x, y + (row - SwatchHeight) / 2, SwatchWidth, SwatchHeight);
         painter->save();
         if (e.swatch) {

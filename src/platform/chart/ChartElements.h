@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QHash>
 #include <functional>
 #include <qcustomplot.h>
 #include <vector>
@@ -40,6 +41,8 @@ struct LegendEntry {
 };
 
 // The legend: a title and one row per entry, in a border, centred in its cell right of the chart area.
+// It shows the first entries that fit in its cell; beside the chart area it asks for room for the
+// title and one entry only, so that a long legend does not squeeze the header and the footer.
 class LegendElement : public QCPLayoutElement {
 public:
     explicit LegendElement(QCustomPlot* plot);
@@ -61,10 +64,18 @@ protected:
 
 private:
     bool isEmpty() const;
-    QSize boxSize() const;
+    QSize boxSize(size_t entries) const; // the box showing the first entries
+    size_t shownEntries() const; // how many entries fit in the laid-out cell
+    double rowHeight() const;
     Legend m_legend;
     std::vector<LegendEntry> m_entries;
     bool m_aboveOrBelow = false;
+    // Measured once per content: the widest line and the row height.
+    double m_width = 0;
+    double m_row = 0;
+    // Text advances of the legend font, kept over rebuilds of the same chart.
+    QFont m_measuredFont;
+    QHash<QString, double> m_advances;
 };
 
 // An item that paints whatever its function paints; clipped to the plot area when asked.

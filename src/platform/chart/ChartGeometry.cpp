@@ -95,7 +95,19 @@ std::optional<QRectF> ChartScene::barRect(int group, int series, int point) cons
     return QRectF(a, b).normalized();
 }
 
-ChartScene::PieLayout ChartScene::pieLayout(int group) const
+const ChartScene::PieLayout& ChartScene::pieLayout(int group) const
+{
+    PieCache& cache = m_pies[size_t(group)];
+    const QRectF plot = plotAreaRect();
+    if (!cache.valid || cache.plot != plot) {
+        cache.layout = makePieLayout(group);
+        cache.plot = plot;
+        cache.valid = true;
+    }
+    return cache.layout;
+}
+
+ChartScene::PieLayout ChartScene::makePieLayout(int group) const
 {
     const ChartGroup& grp = m_model->group(group);
     const QRectF plot = plotAreaRect();
@@ -117,7 +129,7 @@ ChartScene::PieLayout ChartScene::pieLayout(int group) const
         const ChartLabel& label = m_model->label(k);
         if (label.group != group || !label.isShowing || label.text.isEmpty())
             continue;
-        const QSizeF size = turnedTextSize(label.text, toQFont(label.font), 0);
+        const QSizeF size = m_textSizes.turned(label.text, toQFont(label.font), 0);
         labelRoom = std::max(labelRoom, size.width() + label.offset + 8);
     }
     if (labelRoom > 0) {
@@ -138,6 +150,9 @@ ChartScene::PieLayout ChartScene::pieLayout(int group) const
         angle += slice.spanDeg;
         pie.slices.push_back(slice);
     }
+    pie.sliceOfSeries.assign(size_t(grp.numSeries()) + 1, -1);
+    for (size_t i = 0; i < pie.slices.size(); ++i)
+        pie.sliceOfSeries[size_t(pie.slices[i].series)] = int(i);
     return pie;
 }
 
@@ -191,12 +206,10 @@ std::optional<QPointF> ChartScene::pixelOf(int group, int series, int point) con
     const ChartGroup& grp = m_model->group(group);
     switch (grp.chartType()) {
     case ChartType::Pie: {
-        const PieLayout pie = pieLayout(group);
-        for (const PieSlice& s : pie.slices) {
-            if (s.series != series)
-                continue;
-            const double mid = qDegreesToRadians(s.startDeg + s.spanDeg / 2);
-            return pie.centre + s.shift + QPointF(std::cos(mid), -std::sin(mid)) * pie.radius;
+        const PieLayout& pie = pieLayout(group);
+        if (const PieSlice* s = pie.slice(series)) {
+            const double mid = qDegreesToRadians(s->startDeg + s->spanDeg / 2);
+            return pie.centre + s->shift + QPointF(std::cos(mid), -std::sin(mid)) * pie.radius;
         }
         return std::nullopt;
     }
@@ -313,7 +326,7 @@ HitResult ChartScene::hitBars(const QPointF& pos, int group, int mode) const
 
 HitResult ChartScene::hitPie(const QPointF& pos, int group) const
 {
-    const PieLayout pie = pieLayout(group);
+    const PieLayout& pie = pieLayout(group);
     HitResult best;
     for (const PieSlice& s : pie.slices) {
         if (slicePath(pie, s).contains(pos)) {

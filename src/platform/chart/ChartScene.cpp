@@ -273,6 +273,8 @@ std::vector<int> ChartScene::groupsInDrawingOrder() const
 void ChartScene::build(const ChartModel& model)
 {
     m_model = &model;
+    for (PieCache& pie : m_pies)
+        pie.valid = false;
     m_plot->clearItems();
     m_plot->clearPlottables();
     m_plot->setBackground(QBrush(toQColor(model.frame().background)));
@@ -728,7 +730,7 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
 void ChartScene::paintPie(QCPPainter* p, int g) const
 {
     const ChartGroup& grp = m_model->group(g);
-    const PieLayout pie = pieLayout(g);
+    const PieLayout& pie = pieLayout(g);
     for (const PieSlice& slice : pie.slices) {
         const SeriesStyle style = grp.style(slice.series);
         p->setPen(linePen(style.line));
@@ -825,8 +827,11 @@ void ChartScene::paintOverlay(QCPPainter* p) const
     }
     if (m_turnedXLabels)
         paintTurnedTickLabels(p);
+    // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
+    // most of its labels far out).
+    const QRectF visible(m_plot->viewport());
     for (int k = 1; k <= m_model->labelCount(); ++k)
-        paintLabel(p, m_model->label(k));
+        paintLabel(p, m_model->label(k), visible);
     for (const Marker& m : m_model->markers())
         paintMarker(p, m);
 }
@@ -854,22 +859,21 @@ void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
     }
 }
 
-void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label) const
+void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const
 {
     if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
         return;
     const QFont font = toQFont(label.font);
     const double degrees = rotationDegrees(label.rotation);
-    const QSizeF text = turnedTextSize(label.text, font, degrees);
+    const QSizeF text = m_textSizes.turned(label.text, font, degrees);
     const double inset = borderInset(label.borderType, label.borderWidth) + 2;
     const QSizeF box(text.width() + 2 * inset, text.height() + 2 * inset);
 
     QPointF centre;
     if (m_model->group(label.group).chartType() == ChartType::Pie) {
-        const PieLayout pie = pieLayout(label.group);
-        const auto slice = std::find_if(pie.slices.begin(), pie.slices.end(),
-            [&](const PieSlice& s) { return s.series == label.series; });
-        if (slice == pie.slices.end())
+        const PieLayout& pie = pieLayout(label.group);
+        const PieSlice* slice = pie.slice(label.series);
+        if (!slice)
             return;
         const double mid = qDegreesToRadians(slice->startDeg + slice->spanDeg / 2);
         const QPointF dir(std::cos(mid), -std::sin(mid));
@@ -887,6 +891,8 @@ void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label) const
         centre = *at + QPointF(dx * (gap + box.width() / 2), dy * (gap + box.height() / 2));
     }
     const QRectF r(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
+    if (!r.adjusted(-2, -2, 2, 2).intersects(visible))
+        return;
     if (label.hasBackground) {
         p->setPen(Qt::NoPen);
         p->setBrush(toQColor(label.backgroundColor));
@@ -901,15 +907,13 @@ void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const
     if (!marker.isShowing || marker.group < 1 || marker.group > ChartModel::GroupCount)
         return;
     if (m_model->group(marker.group).chartType() == ChartType::Pie) {
-        const PieLayout pie = pieLayout(marker.group);
-        for (const PieSlice& slice : pie.slices) {
-            if (slice.series != marker.series)
-                continue;
+        const PieLayout& pie = pieLayout(marker.group);
+        if (const PieSlice* slice = pie.slice(marker.series)) {
             p->setBrush(Qt::NoBrush);
             p->setPen(QPen(Qt::black, 3));
-            p->drawPath(slicePath(pie, slice));
+            p->drawPath(slicePath(pie, *slice));
             p->setPen(QPen(Qt::white, 1, Qt::DashLine));
-            p->drawPath(slicePath(pie, slice));
+            p->drawPath(slicePath(pie, *slice));
         }
         return;
     }

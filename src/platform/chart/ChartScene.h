@@ -1,6 +1,7 @@
 // Lays a chart model out on a QCustomPlot and answers where things are drawn (pixels, hit tests).
 #pragma once
 
+#include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
 
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -68,6 +70,20 @@ private:
         QPointF centre;
         double radius = 0;
         std::vector<PieSlice> slices;
+        std::vector<int> sliceOfSeries; // index into slices by series number, -1 for none
+        const PieSlice* slice(int series) const
+        {
+            if (series < 0 || size_t(series) >= sliceOfSeries.size() || sliceOfSeries[size_t(series)] < 0)
+                return nullptr;
+            return &slices[size_t(sliceOfSeries[size_t(series)])];
+        }
+    };
+    // A pie's layout, kept for the plot area it was made for until the next build: labels, markers and
+    // hit tests each ask for it, and it measures every slice label.
+    struct PieCache {
+        bool valid = false;
+        QRectF plot;
+        PieLayout layout;
     };
     struct RadarLayout {
         QPointF centre;
@@ -95,7 +111,8 @@ private:
     QPointF toPixel(int group, double x, double y) const;
     double barWidth(int group) const;
     std::optional<QRectF> barRect(int group, int series, int point) const;
-    PieLayout pieLayout(int group) const;
+    const PieLayout& pieLayout(int group) const;
+    PieLayout makePieLayout(int group) const;
     QPainterPath slicePath(const PieLayout& pie, const PieSlice& slice) const;
     RadarLayout radarLayout(int group) const;
     QPointF radarVertex(const RadarLayout& radar, int spoke, double value) const;
@@ -108,7 +125,7 @@ private:
     void paintRadar(QCPPainter* p, int group) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
-    void paintLabel(QCPPainter* p, const ChartLabel& label) const;
+    void paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const;
     void paintMarker(QCPPainter* p, const Marker& marker) const;
 
     HitResult hitPoints(const QPointF& pos, int group, int mode) const;
@@ -129,6 +146,8 @@ private:
     QMargins m_inset;
     bool m_turnedXLabels = false; // x annotation drawn by paintTurnedTickLabels
     double m_xLabelDegrees = 0;
+    mutable std::array<PieCache, ChartModel::GroupCount + 1> m_pies; // by group number
+    mutable TextSizes m_textSizes;
 };
 
 } // namespace chart
