@@ -140,8 +140,8 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
     // ones rounded to 8 decimals, the working values unrounded where a later reading needs the digits.
     const std::size_t count = static_cast<std::size_t>(n);
     auto rounded = [](const std::vector<double>& from, int decimals) {
-        return [&from, decimals](std::span<double> out) {
-            std::copy(from.begin(), from.end(), out.begin());
+        return [&from, decimals](std::size_t first, std::span<double> out) {
+            std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(first), out.size(), out.begin());
             roundHalfEvenAll(out, decimals);
         };
     };
@@ -149,19 +149,19 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
     g.makeNumbers(2, 1, count, rounded(y, 8), 8);
     g.makeNumbers(3, 1, count, rounded(fit.fitted, 8), 8);
     g.makeNumbers(4, 1, count, rounded(fit.residuals, 8), 8);
-    g.makeNumbers(6, 1, count, [&x, &y, &fit](std::span<double> out) {
+    g.makeNumbers(6, 1, count, [&x, &y, &fit](std::size_t first, std::span<double> out) {
         for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = (x[k] - fit.meanX) * (y[k] - fit.meanY);
+            out[k] = (x[first + k] - fit.meanX) * (y[first + k] - fit.meanY);
     });
-    g.makeNumbers(7, 1, count, [&x, &fit](std::span<double> out) {
+    g.makeNumbers(7, 1, count, [&x, &fit](std::size_t first, std::span<double> out) {
         for (std::size_t k = 0; k < out.size(); ++k) {
-            const double dx = x[k] - fit.meanX;
+            const double dx = x[first + k] - fit.meanX;
             out[k] = dx * dx;
         }
     });
-    g.makeNumbers(9, 1, count, [&y, &fit](std::span<double> out) {
+    g.makeNumbers(9, 1, count, [&y, &fit](std::size_t first, std::span<double> out) {
         for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = y[k] - fit.meanY;
+            out[k] = y[first + k] - fit.meanY;
         roundHalfEvenAll(out, 6);
     }, 6);
     g.borrowNumbers(10, 1, res.sorted);

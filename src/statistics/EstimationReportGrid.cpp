@@ -19,7 +19,11 @@ QString ReportGrid::text(int col, int row) const
     for (const ReportNumbers& n : numberColumns) {
         if (n.col != col || row < n.firstRow || row - n.firstRow >= static_cast<long long>(n.size()))
             continue;
-        t = basic::numberText(n.values(numberBuffer)[static_cast<std::size_t>(row - n.firstRow)]);
+        const std::size_t k = static_cast<std::size_t>(row - n.firstRow);
+        double made = 0;
+        if (n.make)
+            n.make(k, std::span<double>(&made, 1));
+        t = basic::numberText(n.make ? made : n.values(numberBuffer)[k]);
     }
     return t;
 }
@@ -72,7 +76,10 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     for (const ReportCell& c : r.cells)
         sheet.setText(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row, c.text);
     for (const ReportNumbers& n : r.numberColumns)
-        sheet.setNumbers(n.col, n.firstRow, n.values(r.numberBuffer));
+        n.forEachPart(r.numberBuffer, [&sheet, &n](std::size_t k, std::span<const double> part) {
+            sheet.setNumbers(n.col, n.firstRow + static_cast<int>(k), part);
+            return true;
+        });
     for (int col = 1; col <= r.maxCols; ++col) {
         const grid::Block whole { col, grid::AllCells, col, grid::AllCells };
         if (col - 1 < static_cast<int>(r.columnAlign.size()))

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -26,15 +27,18 @@ struct ReportCell {
 // the grid in one call this way instead of one text per cell. decimals >= 0 says the values are already
 // rounded half to even to that many decimals, which lets their text lengths be found without writing them.
 // The values are held, borrowed, or made on demand into a buffer the reader passes (a long report then
-// needs one buffer for all its columns instead of one array each).
+// needs one buffer for all its columns instead of one array each, and read a part at a time, a small one).
 struct ReportNumbers {
     int col = 0;
     int firstRow = 1;
     std::vector<double> owned; // the values when the grid holds them
     std::span<const double> borrowed; // or the caller's, which outlive the grid
-    std::size_t madeCount = 0; // or made by make into a span of this size
-    std::function<void(std::span<double>)> make;
+    std::size_t madeCount = 0; // or madeCount values made by make: make(k, out) writes values k, k + 1, ...
+    std::function<void(std::size_t, std::span<double>)> make;
     int decimals = -1;
+
+    // Values made at a time by forEachPart.
+    static constexpr std::size_t PartSize = 8192;
 
     std::size_t size() const { return make ? madeCount : owned.empty() ? borrowed.size() : owned.size(); }
     // The values; made ones are written into buffer, which the span then shows.
@@ -42,10 +46,26 @@ struct ReportNumbers {
     {
         if (make) {
             buffer.resize(madeCount);
-            make(std::span<double>(buffer));
+            make(0, std::span<double>(buffer));
             return buffer;
         }
         return owned.empty() ? borrowed : std::span<const double>(owned);
+    }
+    // Calls part(k, values k, k + 1, ...) over the values in order, made ones PartSize at a time into
+    // buffer, held and borrowed ones at once; part returns false to stop.
+    template <class F> void forEachPart(std::vector<double>& buffer, F&& part) const
+    {
+        if (!make) {
+            part(std::size_t(0), owned.empty() ? borrowed : std::span<const double>(owned));
+            return;
+        }
+        for (std::size_t k = 0; k < madeCount; k += PartSize) {
+            const std::size_t n = std::min(PartSize, madeCount - k);
+            buffer.resize(n);
+            make(k, std::span<double>(buffer.data(), n));
+            if (!part(k, std::span<const double>(buffer.data(), n)))
+                return;
+        }
     }
 };
 
@@ -82,8 +102,8 @@ struct ReportGrid {
         numberColumns.push_back({ col, firstRow, {}, values, 0, {}, decimals });
     }
     // count values made by make whenever they are read; what make reads must outlive the grid.
-    void makeNumbers(
-        int col, int firstRow, std::size_t count, std::function<void(std::span<double>)> make, int decimals = -1)
+    void makeNumbers(int col, int firstRow, std::size_t count, std::function<void(std::size_t, std::span<double>)> make,
+        int decimals = -1)
     {
         numberColumns.push_back({ col, firstRow, {}, {}, count, std::move(make), decimals });
     }

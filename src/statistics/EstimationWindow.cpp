@@ -28,26 +28,47 @@ analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& 
 namespace {
 
 // No text of the run is longer than this: a sign, the whole digits of the largest magnitude (one more to
-// be safe), the point and every decimal; -1 when some value is not counted that way.
-int estLongestNumberBound(std::span<const double> values, int decimals)
-{
-    if (decimals < 0 || decimals > 10)
-        return -1;
-    const double limit = std::pow(10.0, 15 - decimals);
-    double largest = 0;
-    bool negative = false;
-    for (double v : values) {
-        const double a = std::fabs(v);
-        if (!(a < limit))
-            return -1;
-        largest = std::max(largest, a);
-        negative = negative || v < 0;
+// be safe), the point and every decimal; -1 when some value is not counted that way. Fed a part of the
+// run at a time.
+class EstLongestNumberBound {
+public:
+    explicit EstLongestNumberBound(int decimals)
+        : m_decimals(decimals)
+        , m_counted(decimals >= 0 && decimals <= 10)
+        , m_limit(m_counted ? std::pow(10.0, 15 - decimals) : 0)
+    {
     }
-    int digits = 1;
-    for (double w = 10; w <= largest + 1; w *= 10)
-        ++digits;
-    return (negative ? 1 : 0) + digits + (decimals > 0 ? 1 + decimals : 0);
-}
+    void add(std::span<const double> values)
+    {
+        for (double v : values) {
+            if (!m_counted)
+                return;
+            const double a = std::fabs(v);
+            if (!(a < m_limit)) {
+                m_counted = false;
+                return;
+            }
+            m_largest = std::max(m_largest, a);
+            m_negative = m_negative || v < 0;
+        }
+    }
+    int bound() const
+    {
+        if (!m_counted)
+            return -1;
+        int digits = 1;
+        for (double w = 10; w <= m_largest + 1; w *= 10)
+            ++digits;
+        return (m_negative ? 1 : 0) + digits + (m_decimals > 0 ? 1 + m_decimals : 0);
+    }
+
+private:
+    int m_decimals;
+    bool m_counted;
+    double m_limit;
+    double m_largest = 0;
+    bool m_negative = false;
+};
 
 } // namespace
 
@@ -70,15 +91,21 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
             if (sheet.colHidden(n.col))
                 continue;
             int& l = longest[n.col];
-            const std::span<const double> values = n.values(buffer);
             // Numbers all shorter than their column's texts can neither be its longest nor measured.
-            const int bound = estLongestNumberBound(values, n.decimals);
-            if (bound >= 0 && bound + 1 < l) {
+            EstLongestNumberBound bound(n.decimals);
+            n.forEachPart(buffer, [&bound](std::size_t, std::span<const double> part) {
+                bound.add(part);
+                return bound.bound() >= 0;
+            });
+            if (bound.bound() >= 0 && bound.bound() + 1 < l) {
                 shorterRuns[i] = true;
                 continue;
             }
-            for (double v : values)
-                l = std::max(l, numberTextLength(v, n.decimals));
+            n.forEachPart(buffer, [&l, &n](std::size_t, std::span<const double> part) {
+                for (double v : part)
+                    l = std::max(l, numberTextLength(v, n.decimals));
+                return true;
+            });
         }
     }
     constexpr int MeasurePerColumn = 256;
@@ -97,16 +124,18 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
         const ReportNumbers& n = report.numberColumns[i];
         if (sheet.colHidden(n.col) || shorterRuns[i])
             return;
-        const std::span<const double> v = n.values(buffer);
-        for (std::size_t k = 0; k < v.size(); ++k) {
-            if (longReport) {
-                if (measured[n.col] > MeasurePerColumn)
-                    break; // nothing more of this column is measured
-                if (numberTextLength(v[k], n.decimals) + 1 < longest[n.col])
-                    continue;
+        n.forEachPart(buffer, [&](std::size_t first, std::span<const double> v) {
+            for (std::size_t k = 0; k < v.size(); ++k) {
+                if (longReport) {
+                    if (measured[n.col] > MeasurePerColumn)
+                        return false; // nothing more of this column is measured
+                    if (numberTextLength(v[k], n.decimals) + 1 < longest[n.col])
+                        continue;
+                }
+                measure(n.col, n.firstRow + static_cast<int>(first + k), basic::numberText(v[k]));
             }
-            measure(n.col, n.firstRow + static_cast<int>(k), basic::numberText(v[k]));
-        }
+            return true;
+        });
     };
     for (const ReportCell& c : report.cells) {
         for (std::size_t i = 0; i < numbersDone.size(); ++i)

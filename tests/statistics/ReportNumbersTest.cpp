@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -125,6 +126,88 @@ TEST(ReportNumbers, RunsShowAndFitAsTheirTexts)
         const int row = r == 0 ? grid::HeaderRowAlias : r;
         ASSERT_EQ(runModel.rowHeight(row), rowByRow.rowHeight(row)) << r;
         ASSERT_EQ(runModel.rowHeight(row), 15) << r;
+    }
+}
+
+// Runs made on demand are made a part at a time (ReportNumbers::PartSize values) into a small buffer;
+// what the grid shows and how wide its columns get must be what the same values held whole give,
+// wherever the telling value stands: in the first part, at the seam of two parts, in the last part.
+TEST(ReportNumbers, RunsMadeInPartsShowAndFitAsHeldRuns)
+{
+    const int n = int(ReportNumbers::PartSize) * 2 + 777;
+    struct Case {
+        const char* name;
+        int at; // index of the telling value
+        double value;
+    };
+    const Case cases[] = {
+        { "nothing outstanding", -1, 0 },
+        { "wide value in the first part", 100, -1234567.12345678 },
+        { "wide value last of a part", int(ReportNumbers::PartSize) - 1, 98765432.1 },
+        { "wide value first of the next part", int(ReportNumbers::PartSize), -98765432.1 },
+        { "the only negative in the last part", n - 5, -0.5 },
+        { "a value too long to bound in the last part", n - 1, 1e300 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 gen(11);
+        std::normal_distribution<double> part(74.002, 0.01);
+        std::vector<double> a(n), b(n);
+        for (int i = 0; i < n; ++i) {
+            a[i] = part(gen);
+            b[i] = part(gen) * part(gen);
+        }
+        if (c.at >= 0)
+            a[size_t(c.at)] = c.value;
+        auto frame = [n](ReportGrid& g) {
+            g.maxCols = 3;
+            g.maxRows = n + 2;
+            g.columnWidths = { 5, 5, 5 };
+            g.set(1, 0, QStringLiteral("X"));
+            g.set(2, 0, QStringLiteral("Y hat"));
+            g.set(3, n + 2, QStringLiteral("(significance level 5%)"));
+        };
+        auto round8 = [](std::vector<double> v) {
+            for (double& x : v)
+                x = basic::roundHalfEven(x, 8);
+            return v;
+        };
+        ReportGrid held, made;
+        frame(held);
+        frame(made);
+        held.setNumbers(1, 1, round8(a), 8);
+        held.setNumbers(2, 1, std::vector<double>(b));
+        made.makeNumbers(1, 1, size_t(n), [&a](std::size_t first, std::span<double> out) {
+            for (std::size_t k = 0; k < out.size(); ++k)
+                out[k] = basic::roundHalfEven(a[first + k], 8);
+        }, 8);
+        made.makeNumbers(2, 1, size_t(n), [&b](std::size_t first, std::span<double> out) {
+            std::copy_n(b.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+        });
+        for (int row : { 1, int(ReportNumbers::PartSize), int(ReportNumbers::PartSize) + 1, n })
+            for (int col : { 1, 2 })
+                EXPECT_EQ(made.text(col, row), held.text(col, row)) << col << "," << row;
+
+        grid::SheetModel heldModel, madeModel;
+        grid::SheetView heldView, madeView;
+        heldView.setSheetModel(&heldModel);
+        madeView.setSheetModel(&madeModel);
+        writeReportGrid(heldModel, held);
+        fitReportColumns(heldView, held);
+        writeReportGrid(madeModel, made);
+        fitReportColumns(madeView, made);
+        // The buffer of made runs stays one part long.
+        EXPECT_LE(made.numberBuffer.size(), ReportNumbers::PartSize);
+        for (int col = 1; col <= 3; ++col) {
+            EXPECT_EQ(madeModel.colWidth(col), heldModel.colWidth(col)) << "column " << col;
+            for (int r = 0; r <= n + 2; ++r) {
+                const int row = r == 0 ? grid::HeaderRowAlias : r;
+                ASSERT_EQ(madeModel.text(col, row), heldModel.text(col, row)) << col << "," << r;
+                ASSERT_EQ(madeModel.isNumeric(col, row), heldModel.isNumeric(col, row)) << col << "," << r;
+            }
+        }
+        if (c.at >= 0 && std::fabs(c.value) > 1e6 && std::fabs(c.value) < 1e15)
+            EXPECT_GT(heldModel.colWidth(1), 10); // the telling value widened its column
     }
 }
 
