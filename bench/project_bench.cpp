@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 
@@ -127,6 +128,12 @@ void BM_ProjectOpen(benchmark::State& state)
     }
     state.counters["rss_mb"] = projectBenchMemory("VmRSS:");
     state.counters["peak_rss_mb"] = projectBenchMemory("VmHWM:");
+    // Where the resident memory is: blocks in use, freed heap the allocator keeps, and large blocks
+    // mapped on their own.
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_used_mb"] = double(heap.uordblks) / (1024.0 * 1024.0);
+    state.counters["heap_free_mb"] = double(heap.fordblks) / (1024.0 * 1024.0);
+    state.counters["mapped_mb"] = double(heap.hblkhd) / (1024.0 * 1024.0);
 }
 
 void BM_CsvImport(benchmark::State& state)

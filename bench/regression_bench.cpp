@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
@@ -71,10 +72,17 @@ void runRegressionBench(benchmark::State& state, RegBench which)
                 });
             tool->click();
             state.PauseTiming();
+            // With ORVEX_SHOTS naming a folder, a picture of each window as it opened (to compare the
+            // drawing before and after a change).
+            const QString shots = qEnvironmentVariable("ORVEX_SHOTS");
             int open = 0;
             for (shell::DocumentWindow* w : main.documentWindows())
                 if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded() && d->isVisible()) {
                     ++open;
+                    if (!shots.isEmpty()) {
+                        QApplication::processEvents();
+                        d->grab().save(QDir(shots).filePath(QStringLiteral("bench-%1-%2.png").arg(rows).arg(open)));
+                    }
                     d->close();
                 }
             if (open != (which == RegBench::Regression ? 3 : 1))

@@ -5,6 +5,7 @@
 #include "BenchMain.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
+#include "controlcharts/ControlChartContent.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -81,6 +83,50 @@ void BM_XmrIndividuals(benchmark::State& state)
     });
 }
 BENCHMARK(BM_XmrIndividuals)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The rule tests alone on the x and moving-range charts of 100,000 individual values (the x-MR limits).
+void BM_XmrRuleTests(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::mt19937 gen(17);
+    std::normal_distribution<double> normal(74.0, 0.01);
+    std::vector<double> x(n), mr(n, 0.0);
+    double sum = 0, mrSum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = std::round(normal(gen) * 1e4) / 1e4;
+        sum += x[i];
+        if (i > 0) {
+            mr[i] = std::fabs(x[i] - x[i - 1]);
+            mrSum += mr[i];
+        }
+    }
+    const double mean = sum / static_cast<double>(n), mrBar = mrSum / static_cast<double>(n - 1);
+    controlcharts::ControlChartSpec one;
+    one.shown = x;
+    one.limits = controlcharts::ControlLimitSet { mean + 2.66 * mrBar, mean, mean - 2.66 * mrBar,
+        mean + 1.7726666666489397 * mrBar, mean - 1.7726666666489397 * mrBar };
+    controlcharts::ControlChartSpec two;
+    two.shown = mr;
+    two.firstPoint = 1;
+    two.limits = controlcharts::ControlLimitSet { 3.267 * mrBar, mrBar, 0, 0, 0 };
+    two.zoneSeries = false;
+    const controlcharts::ControlChartOutcome loadedOne = controlcharts::FillControlSeries(one);
+    const controlcharts::ControlChartOutcome loadedTwo = controlcharts::FillControlSeries(two);
+    for (auto _ : state) {
+        state.PauseTiming();
+        controlcharts::ControlChartOutcome a = loadedOne, b = loadedTwo;
+        state.ResumeTiming();
+        controlcharts::TestRulesChartOne(a);
+        controlcharts::TestRulesChartTwo(b, false);
+        benchmark::DoNotOptimize(a.codes.entries().size() + b.codes.entries().size());
+        state.counters["codes"] = static_cast<double>(a.codes.entries().size() + b.codes.entries().size());
+        state.PauseTiming();
+        a = {};
+        b = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_XmrRuleTests)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 void BM_XbarSEqualSizes(benchmark::State& state)
 {

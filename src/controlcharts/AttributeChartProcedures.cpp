@@ -24,6 +24,47 @@
 
 namespace controlcharts {
 
+// The cells of the column on the given rows: the number cells in one walk of the column, the few
+// others (empty, text, beyond the data) read from their texts.
+std::vector<AttributeCell> attributeColumnCells(const grid::SheetModel& sheet, const std::vector<int>& rows, int col)
+{
+    std::vector<AttributeCell> cells(rows.size());
+    if (rows.empty())
+        return cells;
+    // Rising rows one after another (a block read from the top): the number cells go straight to their
+    // places, and only the cells without a number are read from their texts.
+    const int top = rows.front();
+    const auto rowCount = static_cast<int>(rows.size());
+    if (top >= 1 && rows.back() - top + 1 == rowCount
+        && std::adjacent_find(rows.begin(), rows.end(), [](int a, int b) { return b != a + 1; }) == rows.end()) {
+        const int last = std::min(rows.back(), sheet.dataRowCnt());
+        if (last >= top)
+            sheet.visitNumbers(col, top, last, [&](int row, double v) {
+                cells[static_cast<std::size_t>(row - top)] = { v, true };
+            });
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!cells[i].data)
+                cells[i] = attributeCell(sheet.text(col, top + static_cast<int>(i)));
+        return cells;
+    }
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    const int first = std::max(*low, 1);
+    const int last = std::min(*high, sheet.dataRowCnt());
+    std::vector<AttributeCell> numbers(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
+    if (!numbers.empty())
+        sheet.visitNumbers(col, first, last, [&](int row, double v) {
+            numbers[static_cast<std::size_t>(row - first)] = { v, true };
+        });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int r = rows[i];
+        if (r >= first && r <= last && numbers[static_cast<std::size_t>(r - first)].data)
+            cells[i] = numbers[static_cast<std::size_t>(r - first)];
+        else
+            cells[i] = attributeCell(sheet.text(col, r));
+    }
+    return cells;
+}
+
 namespace {
 
 const QString AttrTwoColumns = QStringLiteral("Please, select two columns");
@@ -89,31 +130,6 @@ std::vector<QString> attrColumnTexts(const grid::SheetModel& sheet, const std::v
     return texts;
 }
 
-// The cells of the column on the given rows: the number cells in one walk of the column, the few
-// others (empty, text, beyond the data) read from their texts.
-std::vector<AttributeCell> attrColumnCells(const grid::SheetModel& sheet, const std::vector<int>& rows, int col)
-{
-    std::vector<AttributeCell> cells(rows.size());
-    if (rows.empty())
-        return cells;
-    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-    const int first = std::max(*low, 1);
-    const int last = std::min(*high, sheet.dataRowCnt());
-    std::vector<AttributeCell> numbers(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
-    if (!numbers.empty())
-        sheet.visitNumbers(col, first, last, [&](int row, double v) {
-            numbers[static_cast<std::size_t>(row - first)] = { v, true };
-        });
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int r = rows[i];
-        if (r >= first && r <= last && numbers[static_cast<std::size_t>(r - first)].data)
-            cells[i] = numbers[static_cast<std::size_t>(r - first)];
-        else
-            cells[i] = attributeCell(sheet.text(col, r));
-    }
-    return cells;
-}
-
 // The p and u builders: the x-axis dialog, then the two chosen columns over the block's rows.
 void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
 {
@@ -127,8 +143,8 @@ void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
     const shell::SharedState& st = main.state();
     const std::vector<int> rows = blockRows(*sheet, st);
     AttributePairInput in;
-    in.sizes = attrColumnCells(*sheet, rows, st.SelectedColumn1);
-    in.counts = attrColumnCells(*sheet, rows, static_cast<int>(st.SelectedColumn2));
+    in.sizes = attributeColumnCells(*sheet, rows, st.SelectedColumn1);
+    in.counts = attributeColumnCells(*sheet, rows, static_cast<int>(st.SelectedColumn2));
     in.labelTexts = attrLabelTexts(*sheet, st, static_cast<int>(rows.size()));
     in.labelAngle = st.XLabelAngle;
     if (pChart)

@@ -48,23 +48,6 @@ void attrWiden(std::optional<AxisRange>& range, const SeriesValues& values)
     range->max = std::max(range->max, hi);
 }
 
-void attrWiden(std::optional<AxisRange>& range, const std::vector<double>& values)
-{
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (const double v : values) {
-        if (v == NoPointValue)
-            continue;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    if (lo > hi)
-        return;
-    if (!range)
-        range = AxisRange { lo, hi };
-    range->min = std::min(range->min, lo);
-    range->max = std::max(range->max, hi);
-}
-
 // A marker drawn on the very edge of the plot is cut in half: when a point of the statistic lies within
 // 2 % of the span of an end, that end moves out by 3 % of the span. Lines on an edge stay as they are.
 void attrMarkerRoom(ChartAxisBounds& b, const std::vector<double>& shown)
@@ -101,23 +84,69 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
     ControlWindowOutcome out;
     ControlWindowResult& w = out.result;
     const int k = static_cast<int>(d.stats.size());
+    const auto count = static_cast<std::size_t>(k);
     w.kind = ControlWindowKind::ChartTwoAndGrid;
     w.startLine = d.startLine;
     w.completedLine = d.completedLine;
     w.sampleCount = k;
 
-    std::vector<double> shown(d.stats.size());
-    for (std::size_t i = 0; i < shown.size(); ++i)
+    std::vector<double> shown(count);
+    for (std::size_t i = 0; i < count; ++i)
         shown[i] = shownValueOfRounded(d.stats[i], 11); // the statistics are rounded to 11 places
+
+    // Each sample's limits once, before they go to the chart: its two step points in chart group 2,
+    // the range of the steps (holes left out), and its UCL and LCL grid cells.
+    LimitStepSeries steps;
+    steps.x.reserve(2 * count);
+    for (auto& s : steps.y)
+        s.reserve(2 * count);
+    std::vector<double>& uclSteps = steps.at(LimitStep::UclStep);
+    std::vector<double>& lclSteps = steps.at(LimitStep::LclStep);
+    std::vector<double>& upperSteps = steps.at(LimitStep::UpperZoneStep);
+    std::vector<double>& lowerSteps = steps.at(LimitStep::LowerZoneStep);
+    std::vector<double> gridUcl(count), gridLcl(count);
+    double stepLow = std::numeric_limits<double>::infinity(), stepHigh = -stepLow;
+    const auto widenSteps = [&](double v) {
+        if (v == NoPointValue)
+            return;
+        stepLow = std::min(stepLow, v);
+        stepHigh = std::max(stepHigh, v);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlLimitSet& l = d.sets[i];
+        const double at = static_cast<double>(i + 1);
+        steps.x.push_back(at - 0.5);
+        steps.x.push_back(at + 0.5);
+        uclSteps.push_back(l.UCL);
+        uclSteps.push_back(l.UCL);
+        // A lower limit of 0 is drawn from the middle of its sample on.
+        lclSteps.push_back(l.LCL > 0 ? l.LCL : NoPointValue);
+        lclSteps.push_back(l.LCL);
+        upperSteps.push_back(l.UpperZone);
+        upperSteps.push_back(l.UpperZone);
+        lowerSteps.push_back(l.LowerZone);
+        lowerSteps.push_back(l.LowerZone);
+        widenSteps(l.UCL);
+        widenSteps(l.LCL);
+        widenSteps(l.UpperZone);
+        widenSteps(l.LowerZone);
+        gridUcl[i] = shownValueOfRounded(l.UCL, 8); // the limits are rounded to 8 places
+        gridLcl[i] = shownValueOfRounded(l.LCL, 8);
+    }
+    std::optional<AxisRange> y2Data;
+    if (stepLow <= stepHigh)
+        y2Data = AxisRange { stepLow, stepHigh };
+    // The set-up of chart two takes the last sample's lower limit.
+    const ControlLimitSet last = d.sets.back();
 
     ControlChartSpec spec;
     spec.shown = shown;
-    spec.limits = PointLimits::perPoint(d.sets);
+    spec.limits = PointLimits::perPoint(std::move(d.sets));
     spec.zoneSeries = false;
     spec.limitLabels = LimitLabelStyle::None;
     spec.yTitle = d.letter;
     spec.rescale = RescaleConfig::XbarChart;
-    ControlChartOutcome chart = FillControlSeries(spec);
+    ControlChartOutcome chart = FillControlSeries(std::move(spec));
     ControlChartContent& c = chart.chart;
     // The sample labels go straight into the chart: one label per sample, not copied again.
     c.sampleLabels = true;
@@ -131,30 +160,11 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
     c.limitLabels = true;
     c.y2Labels = { { d.centre, QStringLiteral("CL= ") + basic::numberText(attrRound(d.centre, 8)) } };
 
-    LimitStepSeries steps;
-    steps.x.resize(static_cast<std::size_t>(2 * k));
-    for (auto& s : steps.y)
-        s.assign(static_cast<std::size_t>(2 * k), NoPointValue);
-    for (int i = 1; i <= k; ++i) {
-        const ControlLimitSet& l = d.sets[static_cast<std::size_t>(i - 1)];
-        const auto left = static_cast<std::size_t>(2 * i - 2), right = left + 1;
-        steps.x[left] = i - 0.5;
-        steps.x[right] = i + 0.5;
-        steps.at(LimitStep::UclStep)[left] = steps.at(LimitStep::UclStep)[right] = l.UCL;
-        steps.at(LimitStep::LclStep)[right] = l.LCL;
-        if (l.LCL > 0)
-            steps.at(LimitStep::LclStep)[left] = l.LCL;
-        steps.at(LimitStep::UpperZoneStep)[left] = steps.at(LimitStep::UpperZoneStep)[right] = l.UpperZone;
-        steps.at(LimitStep::LowerZoneStep)[left] = steps.at(LimitStep::LowerZoneStep)[right] = l.LowerZone;
-    }
-
     // Group 1 is drawn against y, the steps against y2; both axes end on one common range. The x axis
     // spans the steps, half a sample beyond the first and the last point.
-    std::optional<AxisRange> yData, y2Data;
+    std::optional<AxisRange> yData;
     for (const auto& s : c.series)
         attrWiden(yData, s);
-    for (const auto& s : steps.y)
-        attrWiden(y2Data, s);
     RescaleInput range;
     range.yData = yData.value_or(AxisRange {});
     range.y2Data = y2Data;
@@ -166,13 +176,13 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
 
     TestRulesChartTwo(chart, true);
 
-    // The set-up of chart two takes the last sample's lower limit; the grid shows the centre it shows.
-    const ControlLimitSet last = d.sets.back();
-    for (ControlLimitSet& l : d.sets)
-        l.CL = d.gridCentre;
+    // The grid shows every sample's own UCL and LCL, and the one centre it shows on every row.
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(d.letter), k);
-    ControlGridLayout::writeStatistics(w.grid, ChartBlock::Two, std::move(d.stats));
-    ControlGridLayout::writeLimits(w.grid, ChartBlock::Two, k, PointLimits::perPoint(std::move(d.sets)));
+    const int statCol = ControlGridLayout::statisticColumn(ChartBlock::Two);
+    ControlGridLayout::writeShownNumbers(w.grid, statCol, 1, std::move(shown));
+    ControlGridLayout::writeShownNumbers(w.grid, statCol + 1, 1, std::move(gridUcl));
+    ControlGridLayout::writeRepeated(w.grid, statCol + 2, 1, k, d.gridCentre);
+    ControlGridLayout::writeShownNumbers(w.grid, statCol + 3, 1, std::move(gridLcl));
     ControlGridLayout::writeCodes(w.grid, ChartBlock::Two, chart.codes);
     CodeLegend::append(w.grid, w.kind, CodeLegend::SingleChartTitle);
 

@@ -1,12 +1,15 @@
 // Loading one control chart from its statistic and limits.
 #include "controlcharts/ControlChartContent.h"
 
+#include "controlcharts/FifteenDigits.h"
+
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -18,33 +21,21 @@ double shownValue(double value)
     // back gives the 15-digit value itself.
     if (!std::isfinite(value) || value == 0)
         return value;
-    // Most data have few digits. A decimal of at most 15 significant digits that reads back as the
-    // value proves it: m / 10^p is exact for an integer m below 10^15 and p up to 22, so the division
-    // gives exactly the double that decimal reads as.
-    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-7 && magnitude < 1e15) {
-        int binaryExponent = 0;
-        std::frexp(magnitude, &binaryExponent);
-        // At most the decimal exponent, perhaps one less: then m gets 16 digits and p is lowered once.
-        const int decimalExponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
-        for (int p = 14 - decimalExponent, tries = 0; tries < 2 && p >= 0 && p <= 22; --p, ++tries) {
-            const double m = std::nearbyint(value * powersOfTen[p]);
-            if (std::fabs(m) >= 1e15)
-                continue;
-            if (m / powersOfTen[p] == value)
-                return value;
-            break;
-        }
+    // digits / 10^power with both exact is the one division that reads the 15-digit decimal back: the
+    // quotient is rounded once, to the double nearest that decimal, as reading its text would.
+    double digits = 0;
+    int power = 0;
+    if (fifteenDigits(value, digits, power)) {
+        const double shown = digits / exactPowersOfTen[power];
+        return value < 0 ? -shown : shown;
     }
     char buf[40];
     // A value whose shortest form has at most 15 digits is its own 15-digit value.
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    int digits = 0;
+    int shortestDigits = 0;
     for (const char* p = buf; p < res.ptr && *p != 'e'; ++p)
-        digits += *p >= '0' && *p <= '9';
-    if (digits <= 15)
+        shortestDigits += *p >= '0' && *p <= '9';
+    if (shortestDigits <= 15)
         return value;
     res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     double shown = value;
@@ -79,6 +70,20 @@ SeriesValues SeriesValues::whole(std::vector<double> values)
     s.size_ = values.size();
     s.form_ = Form::Whole;
     s.whole_ = std::move(values);
+    return s;
+}
+
+SeriesValues SeriesValues::ownPoints(std::size_t count, std::vector<std::pair<std::size_t, double>> rising)
+{
+    SeriesValues s;
+    s.size_ = count;
+    if (rising.empty())
+        return s;
+    s.form_ = Form::OwnPoints;
+    s.points_ = std::move(rising);
+    // More points than holes: one value per point is smaller.
+    if (s.points_.size() > count / 2)
+        s.wholeValues();
     return s;
 }
 
@@ -287,6 +292,12 @@ void PointCodes::set(std::size_t i, QString text)
 
 void PointCodes::set(std::vector<Entry> rising)
 {
+    if (entries_.empty()) {
+        // Nothing to merge with: the list is kept as it came, less what it cannot hold.
+        std::erase_if(rising, [this](const Entry& e) { return e.point >= size_ || e.text.isEmpty(); });
+        entries_ = std::move(rising);
+        return;
+    }
     // One merge of the two rising lists, so that many codes cost one pass.
     std::vector<Entry> merged;
     merged.reserve(entries_.size() + rising.size());
@@ -507,47 +518,61 @@ private:
     std::unordered_map<std::uint64_t, QString> texts_;
 };
 
+// The rule letters a code text carries after its out-of-limit mark ("* A G " carries A and G).
+RuleMarks codeLetters(const QString& code)
+{
+    RuleMarks m;
+    for (qsizetype c = code.startsWith(QLatin1String("* ")) ? 2 : 0; c < code.size(); c += 2)
+        m.add(static_cast<char>(code.at(c).unicode()));
+    return m;
+}
+
 void applyRuleTests(ControlChartOutcome& out, bool zoneRules)
 {
     // Only the points that have a statistic take part: a missing first moving range is no point on the
     // centre line's low side.
-    const std::size_t first = out.firstPoint;
-    const std::size_t k = out.shown.size();
-    const std::span<const double> tested = std::span<const double>(out.shown).subspan(first);
-    PointLimits limits = out.limits;
-    if (out.limits.varies() && first > 0) {
-        std::vector<ControlLimitSet> sets;
-        for (std::size_t i = first; i < k; ++i)
-            sets.push_back(out.limits.at(i));
-        limits = PointLimits::perPoint(std::move(sets));
-    }
-    const std::vector<RuleMarks> found = OutOfControlRules(tested, limits, zoneRules);
+    const RuleFlags flags(out.shown, out.limits, zoneRules, out.firstPoint);
+    if (flags.empty())
+        return;
     ControlChartContent& c = out.chart;
-    // The flagged points merged into the marks already kept, both rising.
-    std::vector<std::pair<std::size_t, RuleMarks>> marks;
+    const std::size_t k = out.shown.size();
+    const std::size_t room = std::min(flags.flaggedBound(), k);
+
+    // Each flagged point: the two rule rings on it, and its code, the out-of-limit mark then its
+    // letters (one text per letter sequence). A point flagged before keeps its letters first and gets
+    // only new ones: rules only add, a letter is never repeated.
+    std::vector<PointCodes::Entry> before = std::move(out.codes).takeEntries();
     std::vector<PointCodes::Entry> codes;
+    codes.reserve(before.size() + room);
+    std::vector<std::pair<std::size_t, double>> rings;
+    rings.reserve(room);
     RuleCodeTexts codeTexts;
-    auto kept = out.marks.begin();
-    for (std::size_t j = 0; j < found.size(); ++j) {
-        const std::size_t i = j + first;
-        if (found[j].empty() || i >= k)
-            continue;
-        while (kept != out.marks.end() && kept->first < i)
-            marks.push_back(*kept++);
+    auto old = before.begin();
+    flags.forEach([&](std::size_t i, const RuleMarks& letters) {
+        while (old != before.end() && old->point < i)
+            codes.push_back(std::move(*old++));
         RuleMarks m;
-        if (kept != out.marks.end() && kept->first == i)
-            m = (kept++)->second;
-        // Rules only add: letters already on the point stay first, a letter is never repeated.
-        for (int n = 0; n < found[j].size(); ++n)
-            m.add(found[j].at(n));
-        marks.push_back({ i, m });
-        c.y(ControlSeries::RuleMarkOuter).set(i, out.shown[i]);
-        c.y(ControlSeries::RuleMarkInner).set(i, out.shown[i]);
+        if (old != before.end() && old->point == i)
+            m = codeLetters((old++)->text);
+        for (int n = 0; n < letters.size(); ++n)
+            m.add(letters.at(n));
         codes.push_back({ i, codeTexts.text(out.outside[i], m) });
+        if (out.shown[i] != NoPointValue)
+            rings.push_back({ i, out.shown[i] });
+    });
+    codes.insert(codes.end(), std::make_move_iterator(old), std::make_move_iterator(before.end()));
+    out.codes.set(std::move(codes)); // the emptied list takes them as they are
+
+    for (ControlSeries s : { ControlSeries::RuleMarkOuter, ControlSeries::RuleMarkInner }) {
+        SeriesValues& series = c.y(s);
+        double low = 0, high = 0;
+        if (!series.valueRange(low, high)) {
+            series = SeriesValues::ownPoints(k, s == ControlSeries::RuleMarkInner ? std::move(rings) : rings);
+        } else {
+            for (const auto& [i, v] : rings)
+                series.set(i, v);
+        }
     }
-    marks.insert(marks.end(), kept, out.marks.end());
-    out.marks = std::move(marks);
-    out.codes.set(std::move(codes));
 }
 } // namespace
 

@@ -64,6 +64,8 @@ public:
     // Holes before point from, value on every point from there on.
     static SeriesValues constant(std::size_t count, std::size_t from, double value);
     static SeriesValues whole(std::vector<double> values);
+    // Holes except at the given points (rising, none a hole, all below count).
+    static SeriesValues ownPoints(std::size_t count, std::vector<std::pair<std::size_t, double>> rising);
 
     std::size_t size() const { return size_; }
     double operator[](std::size_t i) const;
@@ -234,9 +236,7 @@ struct ControlChartOutcome {
     std::size_t firstPoint = 0; // the first point with a statistic
     PointLimits limits;
     std::vector<bool> outside; // strictly above UCL or below LCL
-    // Rule letters of the points the rule tests flagged, rising.
-    std::vector<std::pair<std::size_t, RuleMarks>> marks;
-    PointCodes codes; // the code cell texts, empty where nothing applies
+    PointCodes codes; // the code cell texts ("* " and the rule letters), empty where nothing applies
 };
 
 // The steps of each point's own limits (and zone lines when asked), every point's segment whole.

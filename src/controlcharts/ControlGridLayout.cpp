@@ -2,12 +2,14 @@
 #include "controlcharts/ControlGridLayout.h"
 
 #include "controlcharts/ControlChartContent.h"
+#include "controlcharts/FifteenDigits.h"
 
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace controlcharts {
@@ -25,28 +27,36 @@ GridCell numberCell(int col, int row, double value)
 
 int numberTextLength(double value)
 {
-    // The shortest text that reads back as the value has the digits of the plain number text whenever
-    // it has at most 15 of them: the value rounded to 15 digits is then that text itself. Other
-    // values, and those the plain text writes with an exponent, take the text's own length.
-    if (!std::isfinite(value) || value == 0)
+    if (value == 0)
+        return 1; // "0", for -0 as well
+    if (!std::isfinite(value))
         return static_cast<int>(basic::numberText(value).size());
-    // A value that is the double nearest a decimal D of at most 8 places and 14 digits (what the charts'
-    // rounded results are) lies far closer to D than half a unit of its 15th digit, so its text is D
-    // itself: the length follows from D's digits.
-    if (std::fabs(value) < 1e6) {
-        const long long n = std::llround(value * 1e8);
-        if (n != 0 && static_cast<double>(n) / 1e8 == value) {
-            unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n);
-            int allDigits = 0;
-            for (unsigned long long t = a; t > 0; t /= 10)
-                ++allDigits;
-            while (a % 10 == 0)
-                a /= 10;
-            int digits = 0;
-            for (unsigned long long t = a; t > 0; t /= 10)
-                ++digits;
-            const int exponent = allDigits - 1 - 8;
-            int length = n < 0 ? 1 : 0;
+    // The plain text writes the value's 15-digit rounding without its trailing zeros: its length follows
+    // from those digits and the decimal exponent.
+    double rounded = 0;
+    int power = 0;
+    if (fifteenDigits(value, rounded, power)) {
+        auto m = static_cast<std::uint64_t>(rounded);
+        const int allDigits = m >= 1000000000000000ULL ? 16 : 15; // rounded lies in [1e14, 1e15]
+        const int exponent = allDigits - 1 - power;
+        // Trailing zeros taken off 8, 4, 2 and 1 at a time (m has at most 15 of them).
+        int digits = allDigits;
+        if (m % 100000000 == 0) {
+            m /= 100000000;
+            digits -= 8;
+        }
+        if (m % 10000 == 0) {
+            m /= 10000;
+            digits -= 4;
+        }
+        if (m % 100 == 0) {
+            m /= 100;
+            digits -= 2;
+        }
+        if (m % 10 == 0)
+            digits -= 1;
+        if (exponent < 15 && exponent >= -10) {
+            int length = value < 0 ? 1 : 0;
             if (exponent < 0)
                 length += 2 + (-exponent - 1) + digits; // 0.00ddd
             else if (digits <= exponent + 1)
@@ -56,6 +66,9 @@ int numberTextLength(double value)
             return length;
         }
     }
+    // The shortest text that reads back as the value has the digits of the plain number text whenever
+    // it has at most 15 of them: the value rounded to 15 digits is then that text itself. Other
+    // values, and those the plain text writes with an exponent, take the text's own length.
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     const char* p = buf;
@@ -126,6 +139,14 @@ void writeNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<d
     run.rows = static_cast<int>(values.size());
     run.values = std::move(values);
     grid.numbers.push_back(std::move(run));
+}
+
+void writeShownNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<double>&& shown)
+{
+    if (shown.empty())
+        return;
+    writeNumbers(grid, col, firstRow, std::move(shown));
+    grid.numbers.back().shown = true;
 }
 
 void writeRepeated(ControlGridContent& grid, int col, int firstRow, int rows, double value)

@@ -53,6 +53,7 @@ struct NumberRun {
     int firstRow = 1;
     int rows = 0;
     std::vector<double> values; // rows values, or one repeated on every row
+    bool shown = false; // every value is already the value its text reads back as (its shownValue)
 
     double at(int i) const { return values.size() == 1 ? values.front() : values[static_cast<std::size_t>(i)]; }
 };
@@ -106,6 +107,8 @@ void writeStatistics(ControlGridContent& grid, ChartBlock block, std::vector<dou
 // A run of numbers into column col from firstRow on; one value is repeated on rows rows.
 void writeNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<double>&& values);
 void writeRepeated(ControlGridContent& grid, int col, int firstRow, int rows, double value);
+// The same as writeNumbers for values that are each their own shownValue: the grid takes them as they are.
+void writeShownNumbers(ControlGridContent& grid, int col, int firstRow, std::vector<double>&& shown);
 
 // UCL, CL, LCL on every sample row; an unset UCL leaves its cells empty.
 void writeLimits(ControlGridContent& grid, ChartBlock block, int sampleCount, std::optional<double> ucl,

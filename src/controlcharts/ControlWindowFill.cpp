@@ -34,25 +34,30 @@ void setValueLabels(chart::Axis& axis, Labels& labels)
         axis.valueLabels = std::move(labels);
 }
 
-// The four step series: red, no markers, the limits dashed and the zone lines dotted.
-void loadLimitSteps(chart::ChartModel& c, const LimitStepSeries& steps)
+// The four step series: red, no markers, the limits dashed and the zone lines dotted. Each series goes
+// to the group whole (holes as the hole value), as point-by-point writes would leave it; steps handed
+// over (not const) are moved, others copied.
+template <class Steps>
+void loadLimitSteps(chart::ChartModel& c, Steps& steps)
 {
     chart::ChartGroup& g = c.group(2);
     g.setChartType(chart::ChartType::Plot);
     const int count = std::clamp(steps.seriesCount, 1, LimitStepCount);
     g.setNumSeries(count);
-    const int points = static_cast<int>(steps.x.size());
+    const auto points = steps.x.size();
     for (int s = 1; s <= count; ++s)
-        g.setNumPoints(s, points);
-    for (int j = 1; j <= points; ++j)
-        g.setX(1, j, steps.x[static_cast<std::size_t>(j - 1)]);
+        g.setNumPoints(s, static_cast<int>(points));
+    const auto take = [](auto& values) {
+        if constexpr (std::is_const_v<Steps>)
+            return std::vector<double>(values);
+        else
+            return std::move(values);
+    };
+    g.assignX(1, take(steps.x));
     for (int s = 1; s <= count; ++s) {
-        const std::vector<double>& y = steps.y[static_cast<std::size_t>(s - 1)];
-        for (int j = 1; j <= points && j <= static_cast<int>(y.size()); ++j) {
-            const double v = y[static_cast<std::size_t>(j - 1)];
-            if (v != NoPointValue)
-                g.setY(s, j, v);
-        }
+        std::vector<double> y = take(steps.y[static_cast<std::size_t>(s - 1)]);
+        y.resize(points, NoPointValue);
+        g.assignY(s, std::move(y));
         chart::SeriesStyle& st = g.style(s);
         const bool zone = s >= static_cast<int>(LimitStep::UpperZoneStep);
         st.line.pattern = zone ? chart::LinePattern::Dot : chart::LinePattern::ShortDash;
@@ -223,11 +228,16 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
         constexpr int Chunk = 512;
         const bool repeated = run.values.size() == 1;
         const int rows = repeated ? run.rows : std::min(run.rows, static_cast<int>(run.values.size()));
-        std::vector<double> buffer(static_cast<std::size_t>(std::min(rows, Chunk)));
+        std::vector<double> buffer(run.shown && !repeated ? 0 : static_cast<std::size_t>(std::min(rows, Chunk)));
         if (repeated)
             std::fill(buffer.begin(), buffer.end(), shownValue(run.values.front()));
         for (int done = 0; done < rows; done += Chunk) {
             const int count = std::min(Chunk, rows - done);
+            if (run.shown && !repeated) {
+                sheet.setNumbers(run.col, run.firstRow + done,
+                    std::span<const double>(run.values.data() + done, static_cast<std::size_t>(count)));
+                continue;
+            }
             if (!repeated)
                 for (int i = 0; i < count; ++i)
                     buffer[static_cast<std::size_t>(i)] = shownValue(run.values[static_cast<std::size_t>(done + i)]);

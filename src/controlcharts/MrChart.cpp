@@ -2,6 +2,7 @@
 #include "controlcharts/MrChart.h"
 
 #include "controlcharts/ControlGridLayout.h"
+#include "controlcharts/HalfEvenRounding.h"
 
 #include "platform/basic/NumberRules.h"
 
@@ -24,7 +25,10 @@ QString mrLabel(const char* name, double v)
 ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
 {
     ControlWindowOutcome out;
-    const ParsedBlock block = parseBlock(input);
+    ParsedBlock parsed;
+    if (!input.numbers)
+        parsed = parseBlock(input);
+    const ParsedBlock& block = input.numbers ? *input.numbers : parsed;
     std::vector<double> values;
     for (int r = 0; r < block.rows; ++r)
         if (block.data(r, 0))
@@ -45,7 +49,7 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     for (int i = 1; i < n; ++i) {
         const double range = std::fabs(values[static_cast<std::size_t>(i)] - values[static_cast<std::size_t>(i - 1)]);
         mrSum += range;
-        mr[static_cast<std::size_t>(i)] = basic::roundHalfEven(range, 8);
+        mr[static_cast<std::size_t>(i)] = roundDecimalsHalfEven(range, 8);
     }
     ControlLimitSet lim;
     lim.CL = mrSum / (n - 1);
@@ -65,7 +69,7 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
 
     std::vector<double> shown(mr.size());
     for (std::size_t i = 0; i < mr.size(); ++i)
-        shown[i] = shownValue(mr[i]);
+        shown[i] = shownValueOfRounded(mr[i], 8);
     ControlChartSpec spec;
     spec.shown = shown;
     spec.firstPoint = 1;

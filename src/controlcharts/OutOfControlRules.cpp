@@ -2,6 +2,8 @@
 #include "controlcharts/OutOfControlRules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace controlcharts {
 
@@ -35,157 +37,163 @@ QString OutOfControlCode(bool outsideLimits, const RuleMarks& marks)
 
 namespace {
 
-// Every stretch a rule marks ends at the point being tested and starts no earlier than the stretch it
-// marked before, so the points up to the last marked end already carry the letter; marking only the
-// new tail keeps long runs linear instead of quadratic.
-class RuleMarker {
+// The stretches of one rule: every stretch a rule marks ends at the point being tested and starts no
+// earlier than the one it marked before, so only the new tail is kept; a long run of flagged points
+// (each test adding one point) stays one stretch.
+class RuleStretches {
 public:
-    RuleMarker(std::vector<RuleMarks>& marks, char letter)
-        : marks_(marks)
-        , letter_(letter)
+    explicit RuleStretches(std::vector<RuleFlags::Stretch>& stretches)
+        : stretches_(stretches)
     {
     }
-    // Marks points first..last (0-based, inclusive).
-    void mark(long first, long last)
+    // Marks points first..tested (0-based, inclusive), found when point `tested` was tested.
+    void mark(long first, long tested)
     {
-        for (long j = std::max(first, markedEnd_ + 1); j <= last; ++j)
-            marks_[static_cast<std::size_t>(j)].add(letter_);
-        markedEnd_ = std::max(markedEnd_, last);
+        const long from = std::max(first, markedEnd_ + 1);
+        if (from > tested)
+            return;
+        if (from == tested && !stretches_.empty() && stretches_.back().last + 1 == from)
+            stretches_.back().last = tested;
+        else
+            stretches_.push_back({ from, tested, tested });
+        markedEnd_ = tested;
     }
 
 private:
-    std::vector<RuleMarks>& marks_;
-    char letter_;
+    std::vector<RuleFlags::Stretch>& stretches_;
     long markedEnd_ = -1;
 };
 
-// A k-of-m window rule: counts of the last m points, kept up to date as the window slides.
-struct WindowRule {
-    long length;
+constexpr int RuleCount = RuleFlags::RuleCount;
+constexpr struct {
+    int length;
     int needed;
-    char letter;
-    int countA = 0; // above the centre line, or in a band
-    int countB = 0; // below the centre line (side rules only)
-};
+} SideRules[] = { { 11, 10 }, { 14, 12 }, { 17, 14 }, { 20, 16 } }, BandRules[] = { { 3, 2 }, { 7, 3 }, { 10, 4 } };
+
+// One walk over the points for all rules: each point is classified against its own limits once; the
+// last 32 points of each kind (above the centre line, below it, in a band) are kept as bits, newest in
+// bit 0, so the point leaving a window of m is bit m. The rules that fire at a point mark their
+// stretches in the order A to I.
+template <class LimitsAt>
+void walkRules(std::span<const double> x, LimitsAt limitsAt, bool zoneRules, std::array<RuleStretches, RuleCount>& rules)
+{
+    // Written without branches on the values: random data would mispredict nearly every one.
+    const long n = static_cast<long>(x.size());
+    const unsigned ruleMask = zoneRules ? 0x1FFu : 0x3Fu;
+    std::uint32_t above = 0, below = 0, band = 0;
+    std::array<int, 4> sideAbove {}, sideBelow {}; // points above / below in the windows of C to F
+    std::array<int, 3> inBands {}; // points in a band in the windows of G to I
+    long rise = 1, fall = 1; // B: moves of the rising and of the falling trend ending here
+    for (long i = 0; i < n; ++i) {
+        const double v = x[static_cast<std::size_t>(i)];
+        const ControlLimitSet& lim = limitsAt(i);
+        // A point counts in at most one band; both ends of both bands are in.
+        const unsigned inBand = (static_cast<unsigned>(lim.UpperZone <= v) & static_cast<unsigned>(v <= lim.UCL))
+            | (static_cast<unsigned>(lim.LCL <= v) & static_cast<unsigned>(v <= lim.LowerZone));
+        above = (above << 1) | static_cast<unsigned>(v > lim.CL);
+        below = (below << 1) | static_cast<unsigned>(v < lim.CL);
+        band = (band << 1) | inBand;
+        for (std::size_t r = 0; r < 4; ++r) {
+            const int m = SideRules[r].length;
+            sideAbove[r] += static_cast<int>(above & 1u) - static_cast<int>((above >> m) & 1u);
+            sideBelow[r] += static_cast<int>(below & 1u) - static_cast<int>((below >> m) & 1u);
+        }
+        for (std::size_t r = 0; r < 3; ++r)
+            inBands[r] += static_cast<int>(band & 1u) - static_cast<int>((band >> BandRules[r].length) & 1u);
+
+        // B: equal neighbours (and pairs that do not compare) neither end nor extend a trend.
+        const double prev = i > 0 ? x[static_cast<std::size_t>(i - 1)] : v;
+        const long up = prev < v ? 1 : 0;
+        const long down = prev > v ? 1 : 0;
+        const long still = 1 - up - down;
+        rise = up * (rise + 1) + down + still * rise;
+        fall = down * (fall + 1) + up + still * fall;
+        const long trend = up * rise + down * fall;
+
+        // Which rules fire here (bit r: rule 'A' + r).
+        unsigned fired = static_cast<unsigned>((above & 0x7Fu) == 0x7Fu) | static_cast<unsigned>((below & 0x7Fu) == 0x7Fu);
+        fired |= static_cast<unsigned>(trend >= 7) << 1;
+        for (std::size_t r = 0; r < 4; ++r) {
+            const int k = SideRules[r].needed;
+            fired |= (static_cast<unsigned>(sideAbove[r] >= k) | static_cast<unsigned>(sideBelow[r] >= k)) << (2 + r);
+        }
+        for (std::size_t r = 0; r < 3; ++r)
+            fired |= static_cast<unsigned>(inBands[r] >= BandRules[r].needed) << (6 + r);
+        fired &= ruleMask;
+        if (fired == 0)
+            continue;
+        // A window counts only once it is full.
+        if (i + 1 < SideRules[3].length)
+            for (std::size_t r = 0; r < 4; ++r)
+                if (i + 1 < SideRules[r].length)
+                    fired &= ~(4u << r);
+        if (i + 1 < BandRules[2].length)
+            for (std::size_t r = 0; r < 3; ++r)
+                if (i + 1 < BandRules[r].length)
+                    fired &= ~(64u << r);
+        if (fired & 1u)
+            rules[0].mark(i - 6, i); // a longer run was marked up to the point before
+        if (fired & 2u)
+            rules[1].mark(i - trend + 1, i);
+        for (std::size_t r = 0; r < 4; ++r)
+            if (fired & (4u << r))
+                rules[2 + r].mark(i - SideRules[r].length + 1, i);
+        for (std::size_t r = 0; r < 3; ++r)
+            if (fired & (64u << r))
+                rules[6 + r].mark(i - BandRules[r].length + 1, i);
+    }
+}
 
 } // namespace
 
+RuleFlags::RuleFlags(std::span<const double> values, const PointLimits& limits, bool zoneRules, std::size_t firstPoint)
+    : firstPoint_(firstPoint)
+{
+    if (firstPoint >= values.size())
+        return;
+    const std::span<const double> x = values.subspan(firstPoint);
+    std::array<RuleStretches, RuleCount> rules { RuleStretches(stretches_[0]), RuleStretches(stretches_[1]),
+        RuleStretches(stretches_[2]), RuleStretches(stretches_[3]), RuleStretches(stretches_[4]),
+        RuleStretches(stretches_[5]), RuleStretches(stretches_[6]), RuleStretches(stretches_[7]),
+        RuleStretches(stretches_[8]) };
+    if (!limits.varies()) {
+        const ControlLimitSet lim = limits.front();
+        walkRules(x, [&lim](long) -> const ControlLimitSet& { return lim; }, zoneRules, rules);
+    } else {
+        walkRules(
+            x, [&](long j) -> const ControlLimitSet& { return limits.at(static_cast<std::size_t>(j) + firstPoint); },
+            zoneRules, rules);
+    }
+}
+
+bool RuleFlags::empty() const
+{
+    return std::all_of(stretches_.begin(), stretches_.end(), [](const auto& s) { return s.empty(); });
+}
+
+std::size_t RuleFlags::flaggedBound() const
+{
+    std::size_t bound = 0;
+    for (const auto& rule : stretches_)
+        for (const Stretch& s : rule)
+            bound += static_cast<std::size_t>(s.last - s.first + 1);
+    return bound;
+}
+
+FlaggedPoints OutOfControlRulePoints(
+    std::span<const double> values, const PointLimits& limits, bool zoneRules, std::size_t firstPoint)
+{
+    const RuleFlags flags(values, limits, zoneRules, firstPoint);
+    FlaggedPoints flagged;
+    flagged.reserve(std::min(flags.flaggedBound(), values.size()));
+    flags.forEach([&flagged](std::size_t point, const RuleMarks& m) { flagged.push_back({ point, m }); });
+    return flagged;
+}
+
 std::vector<RuleMarks> OutOfControlRules(std::span<const double> x, const PointLimits& limits, bool zoneRules)
 {
-    const long n = static_cast<long>(x.size());
-    std::vector<RuleMarks> marks(static_cast<std::size_t>(std::max(n, 0L)));
-    if (n <= 0)
-        return marks;
-
-    // Each point classified once: above or below the centre line, and in a band of rules G to I (a point
-    // counts in at most one band; both ends of both bands are included).
-    constexpr unsigned char Above = 1, Below = 2, InBand = 4;
-    std::vector<unsigned char> cls(static_cast<std::size_t>(n));
-    for (long j = 0; j < n; ++j) {
-        const double v = x[static_cast<std::size_t>(j)];
-        const ControlLimitSet& lim = limits.at(static_cast<std::size_t>(j));
-        unsigned char c = v > lim.CL ? Above : (v < lim.CL ? Below : 0);
-        if ((lim.UpperZone <= v && v <= lim.UCL) || (lim.LCL <= v && v <= lim.LowerZone))
-            c |= InBand;
-        cls[static_cast<std::size_t>(j)] = c;
-    }
-    const auto above = [&](long j) { return (cls[static_cast<std::size_t>(j)] & Above) != 0; };
-    const auto below = [&](long j) { return (cls[static_cast<std::size_t>(j)] & Below) != 0; };
-    const auto inBand = [&](long j) { return (cls[static_cast<std::size_t>(j)] & InBand) != 0; };
-
-    RuleMarker markA(marks, 'A'), markB(marks, 'B');
-    std::array<WindowRule, 4> sideRules { { { 11, 10, 'C' }, { 14, 12, 'D' }, { 17, 14, 'E' },
-        { 20, 16, 'F' } } };
-    std::array<WindowRule, 3> bandRules { { { 3, 2, 'G' }, { 7, 3, 'H' }, { 10, 4, 'I' } } };
-    std::array<RuleMarker, 4> sideMarkers { RuleMarker(marks, 'C'), RuleMarker(marks, 'D'),
-        RuleMarker(marks, 'E'), RuleMarker(marks, 'F') };
-    std::array<RuleMarker, 3> bandMarkers { RuleMarker(marks, 'G'), RuleMarker(marks, 'H'),
-        RuleMarker(marks, 'I') };
-
-    long up = 0, down = 0; // run counters of rule A
-    long rise = 1, fall = 1; // trend counters of rule B
-
-    for (long i = 0; i < n; ++i) {
-        const bool isAbove = above(i);
-        const bool isBelow = below(i);
-        const bool isInBand = zoneRules && inBand(i);
-        // The window counts take the new point in before any test at this point.
-        for (auto& r : sideRules) {
-            r.countA += isAbove;
-            r.countB += isBelow;
-            if (i >= r.length) {
-                r.countA -= above(i - r.length);
-                r.countB -= below(i - r.length);
-            }
-        }
-        if (zoneRules)
-            for (auto& r : bandRules) {
-                r.countA += isInBand;
-                if (i >= r.length)
-                    r.countA -= inBand(i - r.length);
-            }
-
-        if (i == 0) {
-            if (isAbove)
-                up = 1;
-            else if (isBelow)
-                down = 1;
-            continue;
-        }
-
-        // A: 7 or more in a row on one side; a point on the centre line leaves both counters alone.
-        if (isAbove) {
-            if (up == 0)
-                up = 1;
-            if (above(i - 1)) {
-                ++up;
-                if (up >= 7)
-                    markA.mark(i - up + 1, i);
-            } else {
-                up = 0;
-            }
-        } else if (isBelow) {
-            if (down == 0)
-                down = 1;
-            if (below(i - 1)) {
-                ++down;
-                if (down >= 7)
-                    markA.mark(i - down + 1, i);
-            } else {
-                down = 0;
-            }
-        }
-
-        // B: a trend; equal neighbours neither end nor extend it.
-        const double prev = x[static_cast<std::size_t>(i - 1)];
-        const double cur = x[static_cast<std::size_t>(i)];
-        if (prev < cur) {
-            ++rise;
-            fall = 1;
-            if (rise >= 7)
-                markB.mark(i - rise + 1, i);
-        } else if (prev > cur) {
-            ++fall;
-            rise = 1;
-            if (fall >= 7)
-                markB.mark(i - fall + 1, i);
-        }
-
-        // C to F: k of the last m points on one side.
-        for (std::size_t r = 0; r < sideRules.size(); ++r) {
-            const WindowRule& w = sideRules[r];
-            if (i + 1 >= w.length && (w.countA >= w.needed || w.countB >= w.needed))
-                sideMarkers[r].mark(i - w.length + 1, i);
-        }
-
-        // G to I: k of the last m points in the two bands together.
-        if (zoneRules)
-            for (std::size_t r = 0; r < bandRules.size(); ++r) {
-                const WindowRule& w = bandRules[r];
-                if (i + 1 >= w.length && w.countA >= w.needed)
-                    bandMarkers[r].mark(i - w.length + 1, i);
-            }
-    }
+    std::vector<RuleMarks> marks(x.size());
+    RuleFlags(x, limits, zoneRules).forEach([&marks](std::size_t point, const RuleMarks& m) { marks[point] = m; });
     return marks;
 }
 

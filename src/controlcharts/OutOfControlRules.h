@@ -73,9 +73,87 @@ private:
     std::array<char, 9> letters_ {};
 };
 
-// Applies rules A to F, and G to I when zoneRules is true, to the values (point i of the chart is
-// values[i - 1]), each point against its own centre line, limits and zone lines; returns the marks of
-// every point. Values are compared exactly.
+// The points some rule flagged, rising, each with its letters.
+using FlaggedPoints = std::vector<std::pair<std::size_t, RuleMarks>>;
+
+// Rules A to F, and G to I when zoneRules is true, applied to values[firstPoint ..] (0-based points),
+// each point against its own centre line, limits and zone lines (limits.at(point)); points before
+// firstPoint take no part. Values are compared exactly. What each rule flagged is kept as a few
+// stretches of points; a flagged point's letters are made only when it is visited.
+class RuleFlags {
+public:
+    RuleFlags(std::span<const double> values, const PointLimits& limits, bool zoneRules, std::size_t firstPoint = 0);
+    bool empty() const;
+    // At least as many as the flagged points.
+    std::size_t flaggedBound() const;
+    // Calls visit(point, marks) for every flagged point, rising; the letters in the order the rules
+    // first flagged the point.
+    template <class Visit>
+    void forEach(Visit&& visit) const;
+
+    // Points first..last were first flagged by the rule when point max(firstTest, point) was tested.
+    struct Stretch {
+        long first;
+        long last;
+        long firstTest;
+    };
+    static constexpr int RuleCount = 9; // A to I
+
+private:
+    std::size_t firstPoint_ = 0;
+    std::array<std::vector<Stretch>, RuleCount> stretches_;
+};
+
+template <class Visit>
+void RuleFlags::forEach(Visit&& visit) const
+{
+    // The rules' stretches merged point by point; rules that flagged a point at the same test give
+    // their letters in the order A to I.
+    std::array<std::size_t, RuleCount> at {};
+    long j = 0;
+    while (true) {
+        long next = -1;
+        for (std::size_t r = 0; r < RuleCount; ++r) {
+            const std::vector<Stretch>& s = stretches_[r];
+            std::size_t& c = at[r];
+            while (c < s.size() && s[c].last < j)
+                ++c;
+            if (c < s.size()) {
+                const long start = s[c].first > j ? s[c].first : j;
+                if (next < 0 || start < next)
+                    next = start;
+            }
+        }
+        if (next < 0)
+            return;
+        j = next;
+        std::array<std::pair<long, int>, RuleCount> found;
+        int count = 0;
+        for (std::size_t r = 0; r < RuleCount; ++r) {
+            const std::vector<Stretch>& s = stretches_[r];
+            const std::size_t c = at[r];
+            if (c < s.size() && s[c].first <= j)
+                found[static_cast<std::size_t>(count++)] = { s[c].firstTest > j ? s[c].firstTest : j, static_cast<int>(r) };
+        }
+        // Insertion sort: a point carries few letters.
+        for (int a = 1; a < count; ++a)
+            for (int b = a; b > 0 && found[static_cast<std::size_t>(b)] < found[static_cast<std::size_t>(b - 1)]; --b)
+                std::swap(found[static_cast<std::size_t>(b)], found[static_cast<std::size_t>(b - 1)]);
+        RuleMarks m;
+        for (int f = 0; f < count; ++f)
+            m.add(static_cast<char>('A' + found[static_cast<std::size_t>(f)].second));
+        visit(static_cast<std::size_t>(j) + firstPoint_, m);
+        ++j;
+    }
+}
+
+// Applies rules A to F, and G to I when zoneRules is true, to values[firstPoint ..] (0-based points),
+// each point against its own centre line, limits and zone lines (limits.at(point)); points before
+// firstPoint take no part. Returns only the flagged points. Values are compared exactly.
+FlaggedPoints OutOfControlRulePoints(
+    std::span<const double> values, const PointLimits& limits, bool zoneRules, std::size_t firstPoint = 0);
+
+// The same rules with the marks of every point (point i of the chart is values[i - 1]).
 std::vector<RuleMarks> OutOfControlRules(
     std::span<const double> values, const PointLimits& limits, bool zoneRules);
 

@@ -3,11 +3,13 @@
 
 #include "controlcharts/ControlChartFactors.h"
 #include "controlcharts/ControlGridLayout.h"
+#include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <utility>
 
 namespace controlcharts {
@@ -22,7 +24,26 @@ constexpr double XmrZone = 1.7726666666489397;
 
 double xmrRound(double x)
 {
-    return basic::roundHalfEven(x, XmrDecimals);
+    return roundDecimalsHalfEven(x, XmrDecimals);
+}
+
+// The values as the grid shows them; the values themselves when each already is its shown value (then
+// `kept` stays empty and the span reads `values`).
+std::span<const double> xmrShown(const std::vector<double>& values, std::vector<double>& kept, bool rounded)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        const double s = rounded ? shownValueOfRounded(v, XmrDecimals) : shownValue(v);
+        if (s == v && std::signbit(s) == std::signbit(v))
+            continue;
+        kept.reserve(values.size());
+        kept.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i));
+        kept.push_back(s);
+        for (std::size_t j = i + 1; j < values.size(); ++j)
+            kept.push_back(rounded ? shownValueOfRounded(values[j], XmrDecimals) : shownValue(values[j]));
+        return kept;
+    }
+    return values;
 }
 
 } // namespace
@@ -37,7 +58,11 @@ QStringList xmrCaptions()
 ControlWindowOutcome computeXmrChart(const XmrInput& in)
 {
     ControlWindowOutcome out;
-    const ParsedBlock block = parseBlock(in.block);
+    // The block read as numbers is used where it is; only a block of texts is parsed here.
+    ParsedBlock parsed;
+    if (!in.block.numbers)
+        parsed = parseBlock(in.block);
+    const ParsedBlock& block = in.block.numbers ? *in.block.numbers : parsed;
     int n = 0;
     for (int r = 0; r < block.rows; ++r)
         n += block.data(r, 0) ? 1 : 0;
@@ -107,11 +132,10 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     w.sampleCount = n;
     w.subgroupSize = 1;
 
-    std::vector<double> shownX(x.size()), shownMr(mr.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        shownX[i] = shownValue(x[i]);
-        shownMr[i] = shownValue(mr[i]);
-    }
+    // The moving ranges are rounded to 8 decimals: most are their own shown values.
+    std::vector<double> shownXKept, shownMrKept;
+    const std::span<const double> shownX = xmrShown(x, shownXKept, false);
+    const std::span<const double> shownMr = xmrShown(mr, shownMrKept, true);
     std::vector<AxisValueLabel> labels = SampleAxisLabels(n, in.labelTexts ? &*in.labelTexts : nullptr);
     // The moving ranges start at sample 2: the axis and its labels start there too.
     std::vector<AxisValueLabel> mrLabels;

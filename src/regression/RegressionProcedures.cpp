@@ -12,6 +12,7 @@
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetViewAttach.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CommandTable.h"
 #include "shell/OrvexMainMDI.h"
@@ -58,6 +59,8 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
                                                              QStringLiteral("mnuSimpleReg"),
                                                              shell::WindowKind::KindChartAndGrid);
     regWriteDetached(*first, regressionGrid(x, y, fit, res));
+    // The normal scores now stand in the grid: their memory goes back before the plots take theirs.
+    std::vector<double>().swap(res.scores);
     fillResidualChart(first->DataChartView()->model(), fit);
     if (!sheet->isBlockSelected()) {
         ui::prompter().message(QStringLiteral("Select valid data"), ui::Buttons::Ok, ui::Icon::Exclamation,
@@ -84,7 +87,8 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
     grid::SheetView& view = *third->dataViewWidget();
     view.setSheetModel(nullptr);
     fillDeviationTable(*third->DataView(), fit);
-    view.setSheetModel(third->DataView());
+    // The window shows its chart only: its grid view takes the million rows only if it is ever shown.
+    grid::setSheetModelWhenShown(view, third->DataView());
     fillRegressionScatter(third->DataChartView()->model(), fit, std::move(x), std::move(y), third->caption());
     third->showFilled();
     main.AppendSessionLog(CT::ScatterCompleted);

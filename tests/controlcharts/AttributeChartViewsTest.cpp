@@ -3,9 +3,15 @@
 
 #include "analysis/RunCpkNpDialogs.h"
 #include "analysis/SelectionDialogs.h"
+#include "controlcharts/AttributeChartProcedures.h"
 #include "controlcharts/AttributeCharts.h"
+#include "platform/grid/SheetModel.h"
 
 #include <QLabel>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 using namespace controlcharts::testing;
 
@@ -586,4 +592,52 @@ TEST_F(AttributeChartViews, PictureOfAPChartWithStepsAndACChart)
     if (!dir.isEmpty())
         form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/c_chart.png"));
     EXPECT_FALSE(form->ChartTwo()->grab().toImage().isNull());
+}
+
+// A block read from the top takes its number cells in one walk of the column; read from the bottom it
+// goes row by row. Both read every cell alike, and as its text reads: numbers (one typed with a text
+// of its own), text cells, blanks, holes, and rows beyond the data.
+TEST(AttributeColumnCells, ReadFromTheTopAsRowByRow)
+{
+    grid::SheetModel sheet;
+    sheet.setMaxCols(3);
+    sheet.setMaxRows(30);
+    const QStringList texts { "12", "074", "", "abc", "-5", "0.1", "1E+3", " ", "7", "", "3.5", "1e400", "0" };
+    for (int i = 0; i < texts.size(); ++i)
+        if (!texts[i].isEmpty())
+            sheet.setText(2, i + 2, texts[i]);
+    sheet.setText(3, 20, QStringLiteral("9")); // the data reach beyond column 2's last cell
+
+    for (const auto& [top, bottom] : std::vector<std::pair<int, int>> { { 1, 22 }, { 3, 9 }, { 6, 6 }, { 15, 21 } }) {
+        std::vector<int> down;
+        for (int r = top; r <= bottom; ++r)
+            down.push_back(r);
+        const std::vector<int> up(down.rbegin(), down.rend());
+        const std::vector<controlcharts::AttributeCell> fromTop = controlcharts::attributeColumnCells(sheet, down, 2);
+        std::vector<controlcharts::AttributeCell> fromBottom = controlcharts::attributeColumnCells(sheet, up, 2);
+        std::reverse(fromBottom.begin(), fromBottom.end());
+        ASSERT_EQ(fromTop.size(), down.size());
+        ASSERT_EQ(fromBottom.size(), down.size());
+        for (std::size_t i = 0; i < down.size(); ++i) {
+            const controlcharts::AttributeCell byText = controlcharts::attributeCell(sheet.text(2, down[i]));
+            EXPECT_EQ(fromTop[i].data, fromBottom[i].data) << "row " << down[i];
+            EXPECT_EQ(fromTop[i].data, byText.data) << "row " << down[i];
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fromTop[i].value), std::bit_cast<std::uint64_t>(fromBottom[i].value))
+                << "row " << down[i];
+            if (byText.data) {
+                EXPECT_EQ(fromTop[i].value, byText.value) << "row " << down[i];
+            }
+        }
+    }
+    // Rows 2..14 as typed: data exactly where the text is a finite number.
+    const std::vector<int> rows { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 };
+    const std::vector<controlcharts::AttributeCell> cells = controlcharts::attributeColumnCells(sheet, rows, 2);
+    const std::vector<bool> data { true, true, false, false, true, true, true, false, true, false, true, false, true };
+    const std::vector<double> values { 12, 74, 0, 0, -5, 0.1, 1000, 0, 7, 0, 3.5, 0, 0 };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(cells[i].data, data[i]) << "row " << rows[i];
+        if (data[i]) {
+            EXPECT_EQ(cells[i].value, values[i]) << "row " << rows[i];
+        }
+    }
 }

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -233,6 +236,24 @@ std::vector<double> streamNumberSamples()
         values.push_back(v);
         values.push_back(basic::roundHalfEven(v, decimals(gen)));
     }
+    // Exact halves at the 16th digit (a 15-digit whole number and a binary fraction: ties to even,
+    // either way), their neighbours one unit apart, and the same shifted down by powers of two.
+    std::uniform_int_distribution<long long> fifteen(100000000000000LL, 999999999999999LL);
+    for (int i = 0; i < 20000; ++i) {
+        const long long whole = fifteen(gen);
+        for (int shift = 0; shift < 5; ++shift)
+            for (double fraction : { 0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875 }) {
+                const double tie = static_cast<double>(whole >> shift) + fraction;
+                values.insert(values.end(),
+                    { tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), tie / 1024, -tie / 8 });
+            }
+    }
+    // The edges of the 15-digit range and of the lowest magnitudes read without writing digits.
+    for (int e = -9; e <= 16; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : { p, 9.999999999999995 * p / 10, 9.9999999999999949 * p / 10, 1.000000000000005 * p })
+            values.insert(values.end(), { v, std::nextafter(v, 0.0), std::nextafter(v, 1e300), -v });
+    }
     return values;
 }
 } // namespace
@@ -241,6 +262,46 @@ TEST(ControlGridStream, TextLengthWithoutTheText)
 {
     for (double v : streamNumberSamples())
         ASSERT_EQ(numberTextLength(v), basic::numberText(v).size()) << basic::numberText(v).toStdString();
+}
+
+// A run whose values are already shown values goes to the grid as it is; the same values written
+// the plain way (each cell taking the shownValue of its value) must leave every cell alike: text,
+// number flag and value bit for bit. Ties, 15-digit edges, signs, huge and tiny values, zeros and
+// non-finite values included.
+TEST(ControlGridStream, ShownRunsWriteAsPlainRuns)
+{
+    const std::vector<double> samples = streamNumberSamples();
+    std::vector<double> raw;
+    for (std::size_t i = 0; i < samples.size(); i += samples.size() / 3000)
+        raw.push_back(samples[i]);
+    raw.insert(raw.end(), { 0.0, -0.0, 0.5, 123456789012345.5, 123456789012346.5, -12345678901234.25,
+        999999999999999.5, 9.999999999999995e-8, 1e-300, -1.7976931348623157e308, 0.12345678, 0.05333333333,
+        std::numeric_limits<double>::infinity(), std::nan("") });
+    std::vector<double> shown;
+    for (double v : raw)
+        shown.push_back(shownValue(v));
+    const int rows = static_cast<int>(raw.size());
+
+    ControlGridContent plain;
+    plain.maxCols = 2;
+    plain.maxRows = rows;
+    ControlGridContent taken = plain;
+    ControlGridLayout::writeNumbers(plain, 1, 1, std::vector<double>(raw));
+    ControlGridLayout::writeNumbers(plain, 2, 1, std::vector<double>(shown));
+    ControlGridLayout::writeShownNumbers(taken, 1, 1, std::vector<double>(shown));
+    ControlGridLayout::writeNumbers(taken, 2, 1, std::vector<double>(raw));
+    ASSERT_TRUE(taken.numbers.front().shown);
+    grid::SheetModel a, b;
+    fillControlGrid(a, plain);
+    fillControlGrid(b, taken);
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= 2; ++col) {
+            ASSERT_EQ(a.text(col, row), b.text(col, row)) << col << "," << row;
+            ASSERT_EQ(a.isNumeric(col, row), b.isNumeric(col, row)) << col << "," << row;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(a.value(col, row)), std::bit_cast<std::uint64_t>(b.value(col, row)))
+                << col << "," << row << " " << a.text(col, row).toStdString();
+        }
+    EXPECT_EQ(seenCells(a), seenCells(b));
 }
 
 TEST(ControlGridStream, ShownValueIsTheFifteenDigitReading)

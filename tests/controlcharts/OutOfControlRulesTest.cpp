@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -325,4 +328,202 @@ TEST(TestRulesChart, PointsBeforeTheFirstStatisticAreNeitherDrawnNorTested)
     EXPECT_EQ(run.codes[7], QStringLiteral("A "));
     EXPECT_EQ(run.chart.y(ControlSeries::RuleMarkOuter)[7], 1);
     EXPECT_EQ(run.chart.y(ControlSeries::RuleMarkOuter)[0], NoPointValue);
+}
+
+namespace {
+
+// The rules as one walk over the points with running counters (how the engine worked before it ran
+// one pass per rule): every point's letters, in the order the walk first flagged them.
+std::vector<RuleMarks> sequentialMarks(std::span<const double> x, const PointLimits& limits, std::size_t offset,
+    bool zoneRules)
+{
+    const long n = static_cast<long>(x.size());
+    std::vector<RuleMarks> marks(x.size());
+    std::vector<int> side(x.size());
+    std::vector<bool> band(x.size());
+    for (long j = 0; j < n; ++j) {
+        const double v = x[static_cast<std::size_t>(j)];
+        const ControlLimitSet& l = limits.at(static_cast<std::size_t>(j) + offset);
+        side[static_cast<std::size_t>(j)] = v > l.CL ? 1 : (v < l.CL ? -1 : 0);
+        band[static_cast<std::size_t>(j)] = (l.UpperZone <= v && v <= l.UCL) || (l.LCL <= v && v <= l.LowerZone);
+    }
+    const auto sideAt = [&](long j) { return side[static_cast<std::size_t>(j)]; };
+    std::array<long, 9> markedEnd;
+    markedEnd.fill(-1);
+    const auto mark = [&](int rule, long first, long last) {
+        for (long j = std::max(first, markedEnd[static_cast<std::size_t>(rule)] + 1); j <= last; ++j)
+            marks[static_cast<std::size_t>(j)].add(static_cast<char>('A' + rule));
+        markedEnd[static_cast<std::size_t>(rule)] = std::max(markedEnd[static_cast<std::size_t>(rule)], last);
+    };
+    const long lengths[] = { 11, 14, 17, 20, 3, 7, 10 };
+    const int needed[] = { 10, 12, 14, 16, 2, 3, 4 };
+    std::array<int, 7> countA {}, countB {};
+    long up = 0, down = 0, rise = 1, fall = 1;
+    for (long i = 0; i < n; ++i) {
+        for (int r = 0; r < 7; ++r) {
+            if (r >= 4 && !zoneRules)
+                continue;
+            const auto in = [&](long j) { return r < 4 ? sideAt(j) > 0 : band[static_cast<std::size_t>(j)]; };
+            countA[static_cast<std::size_t>(r)] += in(i);
+            countB[static_cast<std::size_t>(r)] += r < 4 && sideAt(i) < 0;
+            if (i >= lengths[r]) {
+                countA[static_cast<std::size_t>(r)] -= in(i - lengths[r]);
+                countB[static_cast<std::size_t>(r)] -= r < 4 && sideAt(i - lengths[r]) < 0;
+            }
+        }
+        if (i == 0) {
+            up = sideAt(0) > 0;
+            down = sideAt(0) < 0;
+            continue;
+        }
+        if (sideAt(i) > 0) {
+            up = sideAt(i - 1) > 0 ? std::max(up, 1L) + 1 : 0;
+            if (up >= 7)
+                mark(0, i - up + 1, i);
+        } else if (sideAt(i) < 0) {
+            down = sideAt(i - 1) < 0 ? std::max(down, 1L) + 1 : 0;
+            if (down >= 7)
+                mark(0, i - down + 1, i);
+        }
+        const double prev = x[static_cast<std::size_t>(i - 1)], cur = x[static_cast<std::size_t>(i)];
+        if (prev < cur) {
+            ++rise;
+            fall = 1;
+            if (rise >= 7)
+                mark(1, i - rise + 1, i);
+        } else if (prev > cur) {
+            ++fall;
+            rise = 1;
+            if (fall >= 7)
+                mark(1, i - fall + 1, i);
+        }
+        for (int r = 0; r < 7; ++r) {
+            if (r >= 4 && !zoneRules)
+                continue;
+            const int k = needed[r];
+            if (i + 1 >= lengths[r] && (countA[static_cast<std::size_t>(r)] >= k || countB[static_cast<std::size_t>(r)] >= k))
+                mark(2 + r, i - lengths[r] + 1, i);
+        }
+    }
+    return marks;
+}
+
+std::string lettersOf(const RuleMarks& m)
+{
+    return m.text().toStdString();
+}
+
+} // namespace
+
+// The engine's flagged points against the running-counter walk: each point's own limits, points left
+// out before the first statistic, ties and centre points, values that do not compare, long runs and
+// trends that keep one letter over hundreds of points, the first and last points of the series.
+TEST(OutOfControlRules, FlaggedPointsMatchTheSequentialWalk)
+{
+    const ControlLimitSet low { 3, 0, -3, 2, -2 };
+    const ControlLimitSet high { 4, 1, -2, 3, -1 };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> levels { -3.5, -3, -2.5, -2, -1, 0, 0, 1, 2, 2.5, 3, 3.5, 4 };
+    std::mt19937 gen(7130);
+    for (int trial = 0; trial < 2500; ++trial) {
+        const int length = std::uniform_int_distribution<int>(0, trial < 2400 ? 70 : 1500)(gen);
+        const int kind = std::uniform_int_distribution<int>(0, 5)(gen);
+        std::vector<double> x;
+        double drift = 0;
+        for (int i = 0; i < length; ++i) {
+            switch (kind) {
+            case 0: // any level: ties, centre points, both bands and their ends
+                x.push_back(levels[std::uniform_int_distribution<std::size_t>(0, levels.size() - 1)(gen)]);
+                break;
+            case 1: // one side mostly: runs and k-of-m windows
+                x.push_back(levels[std::uniform_int_distribution<std::size_t>(6, 11)(gen)]);
+                break;
+            case 2: // drifting with equal steps: trends with ties
+                drift += std::uniform_int_distribution<int>(-1, 3)(gen) * 0.5;
+                x.push_back(drift);
+                break;
+            case 3: // a few values, now and then one that does not compare
+                x.push_back(std::uniform_int_distribution<int>(0, 30)(gen) == 0
+                        ? nan
+                        : std::uniform_int_distribution<int>(-1, 1)(gen));
+                break;
+            case 4: // long steady stretches: one run or one trend over hundreds of points
+                x.push_back(i % 300 < 250 ? (i / 300 % 2 ? 1.0 + i * 1e-3 : -1.0) : levels[static_cast<std::size_t>(i % 13)]);
+                break;
+            default: // the bands mostly
+                x.push_back(std::uniform_int_distribution<int>(0, 1)(gen) ? 2.5 : -2.5);
+                break;
+            }
+        }
+        const bool zone = trial % 3 != 0;
+        const std::size_t first = trial % 4 == 0 ? 0 : static_cast<std::size_t>(trial % 4 == 1 ? 1 : trial % 9);
+        PointLimits limits = low;
+        if (trial % 2 == 1) {
+            std::vector<ControlLimitSet> sets;
+            for (int i = 0; i < length; ++i)
+                sets.push_back(std::uniform_int_distribution<int>(0, 5)(gen) == 0 ? high : low);
+            limits = PointLimits::perPoint(std::move(sets));
+        }
+        const FlaggedPoints flagged = OutOfControlRulePoints(x, limits, zone, first);
+        std::vector<std::string> got(x.size()), want(x.size());
+        std::size_t previous = 0;
+        for (std::size_t f = 0; f < flagged.size(); ++f) {
+            const auto& [point, m] = flagged[f];
+            ASSERT_LT(point, x.size()) << "trial " << trial;
+            ASSERT_GE(point, first) << "trial " << trial;
+            ASSERT_TRUE(f == 0 || point > previous) << "trial " << trial << ": points not rising";
+            ASSERT_FALSE(m.empty()) << "trial " << trial;
+            previous = point;
+            got[point] = lettersOf(m);
+        }
+        if (first < x.size()) {
+            const std::vector<RuleMarks> plain
+                = sequentialMarks(std::span<const double>(x).subspan(first), limits, first, zone);
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                want[first + i] = lettersOf(plain[i]);
+        }
+        ASSERT_EQ(got, want) << "trial " << trial << " kind " << kind << " first " << first;
+    }
+}
+
+// The chart's rule step against the walk: codes ("* " first), rings on the flagged points only, and a
+// second run (zone rules added) that keeps each point's earlier letters first and adds only new ones.
+TEST(TestRulesChart, CodesAndRingsMatchTheSequentialWalkAcrossRuns)
+{
+    const ControlLimitSet lim { 3, 0, -3, 2, -2 };
+    const std::vector<double> levels { -3.5, -2.5, -1, 0, 1, 2, 2.5, 3, 3.5 };
+    std::mt19937 gen(404);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int length = std::uniform_int_distribution<int>(1, 120)(gen);
+        std::vector<double> x;
+        for (int i = 0; i < length; ++i)
+            x.push_back(levels[std::uniform_int_distribution<std::size_t>(trial % 2 ? 4 : 0, levels.size() - 1)(gen)]);
+        ControlChartSpec spec;
+        spec.shown = x;
+        spec.limits = lim;
+        spec.firstPoint = static_cast<std::size_t>(trial % 3);
+        ControlChartOutcome c = FillControlSeries(spec);
+        TestRulesChartTwo(c, false);
+        TestRulesChartOne(c);
+
+        const std::size_t first = std::min(spec.firstPoint, x.size());
+        const std::span<const double> tested = std::span<const double>(x).subspan(first);
+        const std::vector<RuleMarks> without = sequentialMarks(tested, lim, first, false);
+        const std::vector<RuleMarks> with = sequentialMarks(tested, lim, first, true);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            RuleMarks m;
+            if (i >= first) {
+                m = without[i - first];
+                const RuleMarks& more = with[i - first];
+                for (int l = 0; l < more.size(); ++l)
+                    m.add(more.at(l));
+            }
+            const bool outside = i >= first && (x[i] > lim.UCL || x[i] < lim.LCL);
+            ASSERT_EQ(c.codes[i].toStdString(), OutOfControlCode(outside, m).toStdString())
+                << "trial " << trial << " point " << i;
+            const double ring = m.empty() ? NoPointValue : x[i];
+            ASSERT_EQ(c.chart.y(ControlSeries::RuleMarkOuter)[i], ring) << "trial " << trial << " point " << i;
+            ASSERT_EQ(c.chart.y(ControlSeries::RuleMarkInner)[i], ring) << "trial " << trial << " point " << i;
+        }
+    }
 }

@@ -69,24 +69,6 @@ protected:
     {
         return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
     }
-    void draw(QCPPainter* painter) override
-    {
-        // Symbols alone (no line, no fill, nothing selected) need no line points: the library works
-        // them out for every point all the same.
-        if (mLineStyle != lsNone || mBrush.style() != Qt::NoBrush || !selection().isEmpty()) {
-            QCPCurve::draw(painter);
-            return;
-        }
-        if (mDataContainer->isEmpty())
-            return;
-        if (!mScatterStyle.isNone()) {
-            QVector<QPointF> scatters;
-            getScatters(&scatters, QCPDataRange(0, dataCount()), mScatterStyle.size());
-            drawScatterPlot(painter, scatters, mScatterStyle);
-        }
-        if (mSelectionDecorator)
-            mSelectionDecorator->drawDecoration(painter, selection());
-    }
     void drawScatterPlot(
         QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override
     {
@@ -97,6 +79,120 @@ protected:
 
 private:
     int m_room;
+    mutable SymbolStamps m_stamps;
+};
+
+// Symbols of a series whose x runs back and forth, with no line: drawn straight from the model's
+// arrays, as the library's curve draws its scatter points (the same points, in the same order, at the
+// same pixels), without the library's own copy of every point and its array of pixel positions.
+class ModelSymbols : public QCPAbstractPlottable {
+public:
+    ModelSymbols(QCPAxis* key, QCPAxis* value, int room, const ChartModel* model, int group, int series)
+        : QCPAbstractPlottable(key, value)
+        , m_room(room)
+        , m_model(model)
+        , m_group(group)
+        , m_series(series)
+    {
+    }
+    void setScatterStyle(const QCPScatterStyle& style) { m_scatter = style; }
+
+    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override
+    {
+        return symbolsRange(true, foundRange, inSignDomain, QCPRange());
+    }
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+        const QCPRange& inKeyRange = QCPRange()) const override
+    {
+        return symbolsRange(false, foundRange, inSignDomain, inKeyRange);
+    }
+
+protected:
+    QRect clipRect() const override
+    {
+        return QCPAbstractPlottable::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
+    void drawLegendIcon(QCPPainter*, const QRectF&) const override { }
+    void draw(QCPPainter* painter) override
+    {
+        QCPAxis* keyAxis = mKeyAxis.data();
+        QCPAxis* valueAxis = mValueAxis.data();
+        if (!keyAxis || !valueAxis || m_scatter.isNone())
+            return;
+        const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
+        // The ranges the library's curve keeps scatter points in: the axis ranges grown by the symbol size.
+        const double width = m_scatter.size();
+        QCPRange keyRange = keyAxis->range();
+        QCPRange valueRange = valueAxis->range();
+        keyRange.lower = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.lower) - width * keyAxis->pixelOrientation());
+        keyRange.upper = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.upper) + width * keyAxis->pixelOrientation());
+        valueRange.lower
+            = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
+        valueRange.upper
+            = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
+        // Pixel positions go to the painter a block at a time, in point order.
+        constexpr qsizetype Block = 4096;
+        QVector<QPointF> block;
+        block.reserve(Block);
+        auto flush = [&] {
+            if (block.isEmpty())
+                return;
+            applyScattersAntialiasingHint(painter);
+            if (!m_stamps.draw(painter, block, m_scatter, mPen)) {
+                m_scatter.applyTo(painter, mPen);
+                for (const QPointF& point : std::as_const(block))
+                    if (!qIsNaN(point.x()) && !qIsNaN(point.y()))
+                        m_scatter.drawShape(painter, point);
+            }
+            block.clear();
+        };
+        const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
+        const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
+        for (size_t i = first; i < last; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            if (isHole(x) || isHole(y) || !keyRange.contains(x) || !valueRange.contains(y))
+                continue;
+            block.append(coordsToPixels(x, y));
+            if (block.size() == Block)
+                flush();
+        }
+        flush();
+    }
+
+private:
+    // The least and greatest key (or value) of the drawn points in the sign domain.
+    QCPRange symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const
+    {
+        found = false;
+        QCPRange range;
+        const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
+        const bool restrictKeys = !keys && inKeyRange != QCPRange();
+        for (size_t i = 0; i < r.count; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            if (isHole(x) || isHole(y) || (restrictKeys && !inKeyRange.contains(x)))
+                continue;
+            const double v = keys ? x : y;
+            if ((domain == QCP::sdPositive && !(v > 0)) || (domain == QCP::sdNegative && !(v < 0)))
+                continue;
+            if (!found) {
+                range = QCPRange(v, v);
+                found = true;
+            } else {
+                range.lower = std::min(range.lower, v);
+                range.upper = std::max(range.upper, v);
+            }
+        }
+        return range;
+    }
+
+    int m_room;
+    const ChartModel* m_model;
+    int m_group;
+    int m_series;
+    QCPScatterStyle m_scatter;
     mutable SymbolStamps m_stamps;
 };
 
@@ -444,6 +540,16 @@ void ChartScene::addPlotSeries(int g, int s)
             lastKey = x;
         }
     }
+    QCPScatterStyle scatter;
+    if (style.symbol.shape != Shape::None && style.symbol.size > 0) {
+        const QColor c = toQColor(style.symbol.color);
+        QPen pen(c, 1);
+        pen.setCosmetic(true);
+        scatter = QCPScatterStyle(symbolPath(style.symbol.shape), pen,
+            symbolIsFilled(style.symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), style.symbol.size);
+    }
+    const QPen pen = linePen(style.line);
+
     QCPGraph* graph = nullptr;
     QCPCurve* curve = nullptr;
     if (ordered) {
@@ -473,6 +579,12 @@ void ChartScene::addPlotSeries(int g, int s)
         points.resize(out - points.data());
         graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
         graph->data()->set(points, true);
+    } else if (style.line.pattern == LinePattern::None) {
+        // x runs back and forth and only symbols are drawn: straight from the model, in point order.
+        auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_symbolRoom, m_model, g, s);
+        symbols->setPen(pen);
+        symbols->setScatterStyle(scatter);
+        return;
     } else {
         // x runs back and forth: draw in point order.
         QVector<QCPCurveData> points;
@@ -487,16 +599,6 @@ void ChartScene::addPlotSeries(int g, int s)
         curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
         curve->data()->set(points, true);
     }
-
-    QCPScatterStyle scatter;
-    if (style.symbol.shape != Shape::None && style.symbol.size > 0) {
-        const QColor c = toQColor(style.symbol.color);
-        QPen pen(c, 1);
-        pen.setCosmetic(true);
-        scatter = QCPScatterStyle(symbolPath(style.symbol.shape), pen,
-            symbolIsFilled(style.symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), style.symbol.size);
-    }
-    const QPen pen = linePen(style.line);
 
     if (graph) {
         graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);

@@ -57,6 +57,11 @@ ChartView::ChartView(QWidget* parent)
     setFocusProxy(m_plot);
     m_plot->installEventFilter(this);
     m_scene = std::make_unique<ChartScene>(m_plot);
+    // Every layer is drawn into one paint buffer: the plot library gives its top layer a buffer of its
+    // own so that it can be redrawn alone, which the view never does, and each buffer is a picture of
+    // the whole chart.
+    for (int i = 0; i < m_plot->layerCount(); ++i)
+        m_plot->layer(i)->setMode(QCPLayer::lmLogical);
 }
 
 ChartView::~ChartView() = default;

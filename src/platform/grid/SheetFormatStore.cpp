@@ -105,8 +105,8 @@ CellStyle FormatStore::resolve(int col, int row) const
         }
     }
     if (auto c = cells_.find(col); c != cells_.end()) {
-        if (auto it = c->second.find(row); it != c->second.end())
-            acc.mergeNewer(it->second);
+        if (auto it = c->second.find(row); it != c->second.end() && it->second)
+            acc.mergeNewer(*it->second);
     }
     return acc.toStyle();
 }
@@ -213,7 +213,8 @@ FormatRecord FormatStore::takeCell(int col, int row)
     FormatRecord rec;
     if (auto c = cells_.find(col); c != cells_.end()) {
         if (auto it = c->second.find(row); it != c->second.end()) {
-            rec = std::move(it->second);
+            if (it->second)
+                rec = *it->second;
             c->second.erase(it);
             if (c->second.empty())
                 cells_.erase(c);
@@ -226,7 +227,30 @@ void FormatStore::putCell(int col, int row, FormatRecord record)
 {
     if (record.empty())
         return;
-    cells_[col][row] = std::move(record);
+    setCell(col, row, record);
+}
+
+void FormatStore::setCell(int col, int row, const FormatRecord& record)
+{
+    std::map<int, SharedFormat>& column = cells_[col];
+    // One search finds the cell's place and both neighbours; a file gives a column's cells in order,
+    // so the cell above is the one just read.
+    const auto at = column.lower_bound(row);
+    const bool present = at != column.end() && at->first == row;
+    auto equalAt = [&](std::map<int, SharedFormat>::const_iterator it, int key) {
+        return it != column.end() && it->first == key && it->second && *it->second == record;
+    };
+    SharedFormat shared;
+    if (at != column.begin() && equalAt(std::prev(at), row - 1))
+        shared = std::prev(at)->second;
+    else if (const auto below = present ? std::next(at) : at; equalAt(below, row + 1))
+        shared = below->second;
+    if (!shared)
+        shared = std::make_shared<const FormatRecord>(record);
+    if (present)
+        at->second = std::move(shared);
+    else
+        column.emplace_hint(at, row, std::move(shared));
 }
 
 } // namespace grid

@@ -4,6 +4,7 @@
 #include "platform/grid/SheetTypes.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace grid {
@@ -12,6 +13,7 @@ namespace grid {
 template <class T> struct Stamped {
     T value {};
     quint64 stamp = 0;
+    bool operator==(const Stamped&) const = default;
 };
 
 // One layer's settings. Each field is independent, so bold on a column and a colour on a cell combine.
@@ -32,7 +34,12 @@ struct FormatRecord {
     bool empty() const;
     quint64 maxStamp() const;
     CellStyle toStyle() const;
+    bool operator==(const FormatRecord&) const = default;
 };
+
+// A cell's record. Records never change once made (a setting makes a new one), so cells formatted
+// alike share one: a block formatted cell by cell costs a map node per cell, not a record per cell.
+using SharedFormat = std::shared_ptr<const FormatRecord>;
 
 // A block that was formatted as a whole because it was too large to format cell by cell.
 struct RangeFormat {
@@ -60,7 +67,12 @@ public:
     const FormatRecord& sheet() const { return sheet_; }
     FormatRecord& column(int col) { return cols_[col]; }
     FormatRecord& row(int row) { return rows_[row]; }
-    FormatRecord& cell(int col, int row) { return cells_[col][row]; }
+    // The record slot of a cell, made empty (null) when the cell has none yet; a setting replaces
+    // the record in it, never changes the record.
+    SharedFormat& cellSlot(int col, int row) { return cells_[col][row]; }
+    // A cell's whole record, as a file gives it; it shares the record of the cell above or below
+    // when that one is equal.
+    void setCell(int col, int row, const FormatRecord& record);
     RangeFormat& addRange(int col, int row, int col2, int row2);
     std::vector<RangeFormat>& rangesForUpdate() { return ranges_; }
     void dropEmptyRanges();
@@ -80,14 +92,14 @@ public:
 
     const std::map<int, FormatRecord>& columns() const { return cols_; }
     const std::map<int, FormatRecord>& rows() const { return rows_; }
-    const std::map<int, std::map<int, FormatRecord>>& cells() const { return cells_; }
+    const std::map<int, std::map<int, SharedFormat>>& cells() const { return cells_; }
     const std::vector<RangeFormat>& ranges() const { return ranges_; }
 
 private:
     FormatRecord sheet_;
     std::map<int, FormatRecord> cols_;
     std::map<int, FormatRecord> rows_;
-    std::map<int, std::map<int, FormatRecord>> cells_; // col -> row -> record, header cells included
+    std::map<int, std::map<int, SharedFormat>> cells_; // col -> row -> record, header cells included
     std::vector<RangeFormat> ranges_;
     quint64 lastStamp_ = 0;
 };

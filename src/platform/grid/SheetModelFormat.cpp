@@ -35,6 +35,24 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
     FormatStore& fs = d.formats;
     const Stamped<T> stamped { value, fs.nextStamp() };
     auto put = [&](FormatRecord& rec) { rec.*field = stamped; };
+    // A cell's record is replaced, not changed: cells that shared a record before this setting share
+    // its successor after it. The last pair is enough, cells being visited column by column.
+    SharedFormat before;
+    SharedFormat after;
+    bool madeOne = false;
+    auto putCell = [&](int c, int r) {
+        SharedFormat& slot = fs.cellSlot(c, r);
+        if (madeOne && slot == before) {
+            slot = after;
+            return;
+        }
+        FormatRecord rec = slot ? *slot : FormatRecord {};
+        put(rec);
+        before = slot; // held, so that its address cannot come back as another record's
+        after = std::make_shared<const FormatRecord>(std::move(rec));
+        madeOne = true;
+        slot = after;
+    };
 
     const Span cols = spanOf(canonicalCol(block.col), canonicalCol(block.col2));
     const Span rows = spanOf(canonicalRow(block.row), canonicalRow(block.row2));
@@ -42,7 +60,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
         // A further row-header column: its cells, header cells included, one by one.
         for (int r = std::max(rows.first, HeaderRow1); r <= std::min(rows.last, d.maxRows); ++r) {
             if (r >= 1 || isHeaderRow(r))
-                put(fs.cell(cols.first, r));
+                putCell(cols.first, r);
             if (r == HeaderRow2)
                 r = 0;
         }
@@ -88,7 +106,7 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
     } else {
         for (int c = c1; c <= c2; ++c)
             for (int r = r1; r <= r2; ++r)
-                put(fs.cell(c, r));
+                putCell(c, r);
     }
     // Header cells are few unless a whole header row is meant; that one becomes the row's record.
     for (int h : headerRows) {
@@ -96,16 +114,16 @@ void applyField(SheetData& d, const Block& block, Stamped<T> FormatRecord::*fiel
             put(fs.row(h));
         else
             for (int c = c1; c <= c2; ++c)
-                put(fs.cell(c, h));
+                putCell(c, h);
         if (withRowNumbers)
-            put(fs.cell(RowNumberCol, h));
+            putCell(RowNumberCol, h);
     }
     if (withRowNumbers) {
         if (count(r1, r2) > FormatStore::RangeThreshold)
             put(fs.column(RowNumberCol));
         else
             for (int r = r1; r <= r2; ++r)
-                put(fs.cell(RowNumberCol, r));
+                putCell(RowNumberCol, r);
     }
 }
 

@@ -595,7 +595,7 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
         else if (lay == layer::Row && anyRow(row))
             n.formats.row(row) = rec;
         else if (lay == layer::Cell && anyCol(col) && anyRow(row))
-            n.formats.cell(col, row) = rec;
+            n.formats.setCell(col, row, rec);
         else if (lay == layer::Range && dataCol(col) && dataRow(row))
             // Far corners beyond the sheet would overflow when rows or columns are inserted.
             n.formats
@@ -928,7 +928,8 @@ QByteArray SheetModel::save() const
             { { attr::Col, r.col }, { attr::Row, r.row }, { attr::Col2, r.col2 }, { attr::Row2, r.row2 } });
     for (const auto& [col, column] : fs.cells())
         for (const auto& [row, rec] : column)
-            writeFormat(w, layer::Cell, rec, { { attr::Col, col }, { attr::Row, row } });
+            if (rec)
+                writeFormat(w, layer::Cell, *rec, { { attr::Col, col }, { attr::Row, row } });
 
     for (const auto& [col, width] : d->colWidths) {
         w.writeEmptyElement(tag::ColWidth);

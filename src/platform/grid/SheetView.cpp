@@ -1,5 +1,6 @@
 // The spreadsheet grid widget: layout from the model, mouse and keyboard selection, editing, buttons.
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetViewAttach.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <map>
 #include <set>
@@ -158,6 +160,53 @@ void SheetView::setSheetModel(SheetModel* model)
 SheetModel* SheetView::sheetModel() const
 {
     return p->model;
+}
+
+namespace {
+
+// Gives a hidden view its model when the view is first shown, unless it was given one meanwhile.
+class SheetAttachOnShow : public QObject {
+public:
+    SheetAttachOnShow(SheetView* view, SheetModel* model)
+        : QObject(view)
+        , m_model(model)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* view = static_cast<SheetView*>(watched);
+            if (m_model && !view->sheetModel())
+                view->setSheetModel(m_model);
+            view->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<SheetModel> m_model;
+};
+
+} // namespace
+
+void setSheetModelWhenShown(SheetView& view, SheetModel* model)
+{
+    // A model put off before is dropped. (The helper has no meta-object of its own: found by its type.)
+    std::vector<SheetAttachOnShow*> earlier;
+    for (QObject* child : view.children())
+        if (auto* pending = dynamic_cast<SheetAttachOnShow*>(child))
+            earlier.push_back(pending);
+    for (SheetAttachOnShow* pending : earlier) {
+        view.removeEventFilter(pending);
+        delete pending;
+    }
+    if (!model || view.isVisible()) {
+        view.setSheetModel(model);
+        return;
+    }
+    view.setSheetModel(nullptr);
+    view.installEventFilter(new SheetAttachOnShow(&view, model));
 }
 
 // --- units -----------------------------------------------------------------------------------------------

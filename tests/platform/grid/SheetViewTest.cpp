@@ -1,6 +1,7 @@
 // The grid widget driven by real mouse and keyboard events: selection conventions, editing, buttons,
 // header sorting, block moves, and the model's sizes and hidden rows/columns on screen.
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetViewAttach.h"
 #include "platform/grid/SheetModel.h"
 
 #include "TestSupport.h"
@@ -405,4 +406,93 @@ TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
         s.change();
         expectLayout(s.name);
     }
+}
+
+// A hidden view given its model for when it is shown takes nothing of it until then, and once shown
+// shows exactly what a view given the model at once shows, edits made meanwhile included; a model given
+// meanwhile wins, and a model gone meanwhile leaves the view empty.
+TEST(SheetViewWhenShown, ShownViewIsTheViewGivenItsModelAtOnce)
+{
+    auto fill = [](SheetModel& m) {
+        m.setMaxCols(12);
+        m.setMaxRows(3000);
+        m.setColHeaderRows(2);
+        for (int r = 1; r <= 3000; r += 13)
+            m.setText(1 + r % 12, r, QString::number(r * 0.25));
+        m.setRowHeight(7, 31);
+        m.setColWidth(3, 17);
+        m.setRowHidden(11, true);
+        m.setColHidden(5, true);
+    };
+    auto edit = [](SheetModel& m) {
+        m.setRowHeight(2900, 40);
+        m.setColWidth(9, 4);
+        m.setColHidden(6, true);
+        m.setRowHidden(12, true);
+        m.setMaxRows(3200);
+        m.setText(2, 3100, QStringLiteral("after"));
+    };
+    auto expectSame = [](SheetView& plain, SheetView& later) {
+        ASSERT_NE(later.model(), nullptr);
+        ASSERT_EQ(later.model()->rowCount(), plain.model()->rowCount());
+        ASSERT_EQ(later.model()->columnCount(), plain.model()->columnCount());
+        for (int r = 0; r < plain.model()->rowCount(); ++r) {
+            ASSERT_EQ(later.isRowHidden(r), plain.isRowHidden(r)) << r;
+            ASSERT_EQ(later.rowHeight(r), plain.rowHeight(r)) << r;
+        }
+        for (int c = 0; c < plain.model()->columnCount(); ++c) {
+            ASSERT_EQ(later.isColumnHidden(c), plain.isColumnHidden(c)) << c;
+            ASSERT_EQ(later.columnWidth(c), plain.columnWidth(c)) << c;
+        }
+    };
+
+    SheetModel model;
+    fill(model);
+    SheetView plain;
+    plain.setSheetModel(&model);
+    plain.resize(900, 600);
+    plain.show();
+    SheetView later;
+    later.resize(900, 600);
+    setSheetModelWhenShown(later, &model);
+    EXPECT_EQ(later.sheetModel(), nullptr);
+    EXPECT_EQ(later.model(), nullptr);
+    edit(model);
+    later.show();
+    QApplication::processEvents();
+    EXPECT_EQ(later.sheetModel(), &model);
+    expectSame(plain, later);
+    // Edits after it is shown reach it as they reach the other.
+    model.setRowHeight(5, 22);
+    model.setColWidth(2, 30);
+    QApplication::processEvents();
+    expectSame(plain, later);
+
+    // A view shown already takes the model at once.
+    SheetModel second;
+    fill(second);
+    setSheetModelWhenShown(later, &second);
+    EXPECT_EQ(later.sheetModel(), &second);
+
+    // A model given before the view is shown wins over the one put off.
+    SheetView given;
+    SheetModel third;
+    fill(third);
+    setSheetModelWhenShown(given, &second);
+    given.setSheetModel(&third);
+    given.show();
+    QApplication::processEvents();
+    EXPECT_EQ(given.sheetModel(), &third);
+
+    // The model put off is deleted before the view is shown: the view stays empty.
+    SheetView orphan;
+    {
+        SheetModel gone;
+        fill(gone);
+        setSheetModelWhenShown(orphan, &gone);
+    }
+    orphan.show();
+    QApplication::processEvents();
+    EXPECT_EQ(orphan.sheetModel(), nullptr);
+    EXPECT_EQ(orphan.model(), nullptr);
 }
