@@ -2,6 +2,7 @@
 // written values, text tickers kept in sorted arrays, plottable points built from hole runs, and the
 // long back-and-forth straight line drawn at once.
 #include "TestSupport.h"
+#include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartView.h"
 
@@ -524,4 +525,78 @@ TEST(ChartFastPath, PlotPointsFromHoleRunsAreThosePointByPoint)
             EXPECT_TRUE(it->value == v || (std::isnan(v) && std::isnan(it->value))) << i;
         }
     }
+}
+
+// Sizes kept per text and font are those measured afresh, whatever order the fonts come in.
+TEST(ChartFastPath, KeptTextSizesAreThoseMeasuredEachTime)
+{
+    const QStringList texts { QString(), QStringLiteral("Bolts (42.5%)"), QStringLiteral("Item 7321 (0.02%)"),
+        QStringLiteral("two\nlines"), QStringLiteral("불량 (3.5%)"), QStringLiteral("  blanks  "),
+        QString(200, QLatin1Char('W')) };
+    std::vector<QFont> fonts;
+    for (const FontSpec& spec : { FontSpec { QStringLiteral("Arial"), 10 }, FontSpec { QStringLiteral("Arial"), 12 },
+             FontSpec { QStringLiteral("Courier New"), 9 } }) {
+        fonts.push_back(toQFont(spec));
+        QFont bold = toQFont(spec);
+        bold.setBold(true);
+        fonts.push_back(bold);
+    }
+    TextSizes kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& text : texts) {
+            for (const QFont& font : fonts) {
+                for (double degrees : { 0.0, 90.0, 270.0, 30.0 }) {
+                    ASSERT_EQ(kept.turned(text, font, degrees), turnedTextSize(text, font, degrees))
+                        << text.toStdString() << " " << font.key().toStdString() << " " << degrees;
+                }
+            }
+        }
+    }
+}
+
+// A legend longer than its cell shows its first entries and leaves the header where a short legend
+// leaves it.
+TEST(ChartFastPath, LongLegendKeepsTheHeaderInPlace)
+{
+    auto picture = [](int entries) {
+        ChartView view;
+        view.resize(500, 300);
+        ChartModel& m = view.model();
+        m.header().text = QStringLiteral("Pie chart");
+        m.header().font.size = 12;
+        m.legend().text = QStringLiteral("Item");
+        ChartGroup& g = m.group(1);
+        g.setChartType(ChartType::Pie);
+        g.setNumSeries(entries);
+        for (int s = 1; s <= entries; ++s) {
+            g.setNumPoints(s, 1);
+            g.setY(s, 1, s);
+            g.seriesLabels() << QStringLiteral("Slice %1").arg(s);
+        }
+        return view.toImage();
+    };
+    const QImage few = picture(3);
+    const QImage many = picture(400);
+    ASSERT_EQ(few.size(), many.size());
+    // The header band: the text at 12 points stands in the top 26 rows.
+    for (int y = 0; y < 26; ++y)
+        for (int x = 0; x < few.width(); ++x)
+            ASSERT_EQ(few.pixel(x, y), many.pixel(x, y)) << x << "," << y;
+    // The legend's first swatches (slice 1's colour) stand just under the title in both.
+    auto firstSwatchRow = [](const QImage& image, QRgb colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() * 2 / 3; x < image.width(); ++x)
+                if (image.pixel(x, y) == colour)
+                    return y;
+        return -1;
+    };
+    ChartModel probe;
+    probe.group(1).setChartType(ChartType::Pie);
+    probe.group(1).setNumSeries(1);
+    const QRgb first = toQColor(probe.group(1).style(1).fill.color).rgb();
+    const int fewRow = firstSwatchRow(few, first);
+    const int manyRow = firstSwatchRow(many, first);
+    EXPECT_GT(fewRow, 26);
+    EXPECT_GT(manyRow, 26);
+    EXPECT_LT(manyRow, 80);
 }
