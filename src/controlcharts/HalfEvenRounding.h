@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controlcharts/ControlChartContent.h"
+#include "controlcharts/FifteenDigits.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -12,11 +13,9 @@ namespace controlcharts {
 
 inline double roundDecimalsHalfEven(double x, int decimals)
 {
-    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-        1e13, 1e14, 1e15 };
     if (decimals < 0 || decimals > 15 || !std::isfinite(x))
         return basic::roundHalfEven(x, decimals);
-    const double scale = powersOfTen[decimals];
+    const double scale = exactPowersOfTen[decimals];
     const double scaled = x * scale;
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
         return x;
@@ -37,10 +36,8 @@ inline double roundDecimalsHalfEven(double x, int decimals)
 // and its digits need not be written. Any other value goes to shownValue.
 inline double shownValueOfRounded(double v, int decimals)
 {
-    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-        1e13, 1e14, 1e15 };
-    if (decimals >= 0 && decimals <= 15 && std::fabs(v) < powersOfTen[15 - decimals]) {
-        const double scale = powersOfTen[decimals];
+    if (decimals >= 0 && decimals <= 15 && std::fabs(v) < exactPowersOfTen[15 - decimals]) {
+        const double scale = exactPowersOfTen[decimals];
         const double n = std::nearbyint(v * scale);
         if (n / scale == v)
             return v;
