@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ParallelParts.h"
@@ -452,21 +455,41 @@ inline quint32 stampByteMul(quint32 x, quint32 a)
     return x | t;
 }
 
+// Without a branch per pixel (the pixels of a stamp's edge alternate between kinds): an opaque source
+// gives s + 0, an all-zero one 0 + the pixel itself, both exactly. Four pixels at a time where SSE2 is
+// at hand, with the same arithmetic in 16-bit lanes (no lane overflows: 255 * 255 + 254 + 128).
 inline void stampBlendRow(quint32* dst, const quint32* src, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        a = _mm_sub_epi16(full, _mm_or_si128(a, _mm_slli_epi32(a, 16)));
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), a);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half), 8);
+        const __m128i scaled = _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi32(s, scaled));
+    }
+#endif
+    for (; i < count; ++i) {
         const quint32 s = src[i];
-        if (s >= 0xff000000u)
-            dst[i] = s;
-        else if (s != 0)
-            dst[i] = s + stampByteMul(dst[i], 255 - (s >> 24));
+        dst[i] = s + stampByteMul(dst[i], 255 - (s >> 24));
     }
 }
 
-// A band of rows worth a thread of its own: this many rows at least, and this many points per band
-// (every band reads every point).
-constexpr int StampBandRows = 24;
-constexpr std::size_t StampBandPoints = 16384;
+// Rows are dealt to the threads in strips of this many, in turn, so that each thread gets a share of
+// the crowded rows; a thread is worth it from this many points on; points are placed this many at a
+// time.
+constexpr int StampStripRows = 8;
+constexpr std::size_t StampThreadPoints = 16384;
+constexpr std::size_t StampChunkPoints = 131072;
 
 } // namespace
 
@@ -565,6 +588,9 @@ bool SymbolStamps::blendDirectly(QPainter* painter, std::size_t count, const Poi
             return false;
         clip &= rect;
     }
+    // Stamp positions are kept in 16 bits.
+    if (image->width() > 30000 || image->height() > 30000)
+        return false;
     if (clip.isEmpty() || count == 0)
         return true;
     for (int fy = 0; fy < Steps; ++fy) // made here, never by the bands below
@@ -576,39 +602,70 @@ bool SymbolStamps::blendDirectly(QPainter* painter, std::size_t count, const Poi
     const qsizetype stride = image->bytesPerLine();
     const int left = clip.left();
     const int right = clip.left() + clip.width(); // past the last column
-    const int rows = clip.height();
-    const std::size_t bands = std::max<std::size_t>(
-        1, std::min<std::size_t>(std::size_t(rows / StampBandRows), count / StampBandPoints));
-    // Each band of rows takes every stamp in point order: each pixel is blended in the same sequence
-    // however the rows are split.
-    basic::parallelParts(bands, 1, [&](std::size_t firstBand, std::size_t endBand) {
-        const int top = clip.top() + int(std::size_t(rows) * firstBand / bands);
-        const int bottom = clip.top() + int(std::size_t(rows) * endBand / bands);
-        for (std::size_t i = 0; i < count; ++i) {
-            QPointF at;
-            int wx, wy, fx, fy;
-            if (!pointAt(i, at) || !stampPlace(at.x() + dx, at.y() + dy, Steps, wx, wy, fx, fy))
-                continue;
-            const int y = wy - m_half;
-            if (y >= bottom || y + side <= top)
-                continue;
-            const int x = wx - m_half;
-            if (x >= right || x + side <= left)
-                continue;
-            const Stamp& s = m_images[size_t(fy * Steps + fx)];
-            const int y1 = std::min(y + side, bottom);
-            for (int row = std::max(y, top); row < y1; ++row) {
-                const std::pair<int, int> span = s.spans[size_t(row - y)];
-                const int x0 = std::max(x + span.first, left);
-                const int x1 = std::min(x + span.second, right);
-                if (x0 >= x1)
+    const int top = clip.top();
+    const int bottom = clip.top() + clip.height(); // past the last row
+    const int strips = (clip.height() + StampStripRows - 1) / StampStripRows;
+    // Stamps are placed a chunk of points at a time (the points' parts over the threads), then blended
+    // (the rows' strips over the threads).
+    const std::size_t chunk = std::min(count, StampChunkPoints);
+    if (m_placed.size() < chunk)
+        m_placed.resize(chunk);
+    for (std::size_t chunkBegin = 0; chunkBegin < count; chunkBegin += chunk) {
+        const std::size_t n = std::min(chunk, count - chunkBegin);
+        basic::parallelParts(n, StampThreadPoints, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                Placed& placed = m_placed[i];
+                placed.stamp = -1;
+                QPointF at;
+                int wx, wy, fx, fy;
+                if (!pointAt(chunkBegin + i, at) || !stampPlace(at.x() + dx, at.y() + dy, Steps, wx, wy, fx, fy))
                     continue;
-                auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
-                const auto* src = reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x);
-                stampBlendRow(dst, src, x1 - x0);
+                const int y = wy - m_half;
+                const int x = wx - m_half;
+                if (y >= bottom || y + side <= top || x >= right || x + side <= left)
+                    continue;
+                placed = { qint16(x), qint16(y), qint16(fy * Steps + fx) };
             }
-        }
-    });
+        });
+        const std::size_t shares
+            = std::max<std::size_t>(1, std::min({ std::size_t(basic::workerCount()), std::size_t(strips), n / StampThreadPoints }));
+        // Each share takes every stamp in point order and blends its rows of the strips k, k + shares,
+        // k + 2 shares ... for each k of its own: each pixel is blended in the same sequence however
+        // the rows are dealt.
+        basic::parallelParts(shares, 1, [&](std::size_t firstShare, std::size_t endShare) {
+            const auto mine = [&](int row) {
+                const std::size_t share = std::size_t((row - top) / StampStripRows) % shares;
+                return share >= firstShare && share < endShare;
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                const Placed p = m_placed[i];
+                if (p.stamp < 0)
+                    continue;
+                const Stamp& s = m_images[size_t(p.stamp)];
+                const int x = p.x;
+                const int y = p.y;
+                const int y1 = std::min(y + side, bottom);
+                for (int row = std::max(y, top); row < y1;) {
+                    // To the end of this strip, or of the stamp.
+                    const int stripEnd = std::min(y1, top + ((row - top) / StampStripRows + 1) * StampStripRows);
+                    if (!mine(row)) {
+                        row = stripEnd;
+                        continue;
+                    }
+                    for (; row < stripEnd; ++row) {
+                        const std::pair<int, int> span = s.spans[size_t(row - y)];
+                        const int x0 = std::max(x + span.first, left);
+                        const int x1 = std::min(x + span.second, right);
+                        if (x0 >= x1)
+                            continue;
+                        auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
+                        const auto* src = reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x);
+                        stampBlendRow(dst, src, x1 - x0);
+                    }
+                }
+            }
+        });
+    }
     return true;
 }
 

@@ -204,7 +204,7 @@ private:
 // eighth of a pixel. Only raster output at whole-pixel offsets is stamped; vector output (print, PDF)
 // and scaled or turned painters draw the paths.
 // On a plain picture (32-bit pixels, drawn over at full opacity, clipped to at most one rectangle) the
-// stamps are blended into its pixels directly, with QPainter's own arithmetic, in bands of rows over
+// stamps are blended into its pixels directly, with QPainter's own arithmetic, in strips of rows over
 // the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
 class SymbolStamps {
 public:
@@ -213,7 +213,7 @@ public:
     bool draw(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
         const QPen& defaultPen);
     // The pixel of point i (0 <= i < count) in the painter's coordinates, false for a point not drawn.
-    // Called from several threads at once, each point possibly more than once.
+    // Called from several threads at once.
     using PointAt = std::function<bool(std::size_t i, QPointF& pixel)>;
     // Blends the stamps of count points straight into the painter's picture, in point order; false
     // (nothing drawn) when the painter does not allow it: the caller then draws the points by draw().
@@ -231,6 +231,10 @@ private:
         // Per row of the picture, the first pixel and the one past the last that are not all zero.
         std::vector<std::pair<int, int>> spans;
     };
+    struct Placed {
+        qint16 x, y; // the stamp's top left pixel
+        qint16 stamp; // its index in m_images, -1 for a point not drawn
+    };
     const Stamp& stamp(int fx, int fy);
     // Ready for this painter and style; t is the painter's device transform (a translation).
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
@@ -243,6 +247,7 @@ private:
     int m_half = 0;
     bool m_ready = false;
     std::vector<Stamp> m_images; // Steps x Steps, made on first use
+    std::vector<Placed> m_placed; // a chunk of points' stamps, kept between calls
 };
 
 class FixedNumberTicker : public QCPAxisTickerFixed {

@@ -188,16 +188,16 @@ TEST(SymbolStampBlend, BlendedPixelsAreThePaintersOnOneCoreAndOnMany)
                 }
 }
 
-TEST(SymbolStampBlend, ManyPointsSplitIntoBandsOfRowsBlendAsOnOneCore)
+TEST(SymbolStampBlend, ManyPointsSplitIntoStripsOfRowsBlendAsOnOneCore)
 {
-    // Enough points for the rows to be split into bands over the cores; points crowd every band's
-    // edges, so stamps straddle them.
+    // Enough points for the rows to be split into strips over the cores and for the points to be placed
+    // in more than one chunk; points crowd every strip's edges, so stamps straddle them.
     StampSettings restore;
     const int width = 157, height = 203;
     std::mt19937 gen(23);
     std::uniform_real_distribution<double> ux(-12, width + 12), uy(-12, height + 12);
     QVector<QPointF> points;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 150000; ++i)
         points << QPointF(ux(gen), uy(gen));
     for (QImage::Format format : { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32 })
         for (bool antialiased : { true, false })
