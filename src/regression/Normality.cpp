@@ -1,6 +1,8 @@
 #include "regression/Normality.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/statlib/Distributions.h"
 #include "platform/statlib/NormalScores.h"
 #include "platform/statlib/ShapiroWilk.h"
@@ -13,23 +15,37 @@
 
 namespace regression {
 
+void normalScores(int n, std::vector<double>& m)
+{
+    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+    m.clear();
+    basic::reserveTouched(m, count);
+    m.resize(count);
+    const double size = static_cast<double>(n);
+    const bool exact = n <= NormalityMaxValues;
+    // Each score depends on its index only, so the lower half is shared out over the cores; the
+    // library's scores are slow (a quadrature each), Blom's fast.
+    basic::parallelParts(count / 2, exact ? 64 : 32768, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const double i = static_cast<double>(k + 1);
+            const double score =
+                exact ? statlib::NormalScore(size, i) : statlib::GetInvNormal((i - 0.375) / (size + 0.25));
+            m[k] = score;
+            m[count - 1 - k] = -score;
+        }
+    });
+    if (n % 2 == 1)
+        m[count / 2] = 0;
+}
+
 std::vector<double> normalScores(int n)
 {
-    std::vector<double> m(static_cast<std::size_t>(std::max(n, 0)));
-    const double count = static_cast<double>(n);
-    for (int i = 1; i <= n / 2; ++i) {
-        const double score = n <= NormalityMaxValues
-                                 ? statlib::NormalScore(count, static_cast<double>(i))
-                                 : statlib::GetInvNormal((i - 0.375) / (count + 0.25));
-        m[static_cast<std::size_t>(i - 1)] = score;
-        m[static_cast<std::size_t>(n - i)] = -score;
-    }
-    if (n % 2 == 1)
-        m[static_cast<std::size_t>(n / 2)] = 0;
+    std::vector<double> m;
+    normalScores(n, m);
     return m;
 }
 
-std::vector<double> sortedAscending(const std::vector<double>& values)
+std::vector<double> sortedAscending(const std::vector<double>& values, std::vector<double>& scratch)
 {
     const std::size_t n = values.size();
     constexpr std::size_t RadixFrom = 4096;
@@ -44,16 +60,22 @@ std::vector<double> sortedAscending(const std::vector<double>& values)
     constexpr int Bits = 11, Passes = 6;
     constexpr std::uint64_t Mask = (1u << Bits) - 1;
     constexpr std::uint64_t Sign = std::uint64_t(1) << 63;
-    // Two buffers: the keys, and the result, which holds keys (as bit patterns) between passes.
-    std::vector<std::uint64_t> keys(n);
-    std::vector<double> out(n);
+    // Two buffers: the keys (as bit patterns, in the scratch run) and the result, which holds keys
+    // between passes.
+    scratch.clear();
+    basic::reserveTouched(scratch, n);
+    scratch.resize(n);
+    std::vector<double> out;
+    basic::reserveTouched(out, n);
+    out.resize(n);
+    std::vector<double>& keys = scratch;
     std::vector<std::array<std::uint32_t, 1u << Bits>> counts(Passes);
     for (auto& c : counts)
         c.fill(0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t u = std::bit_cast<std::uint64_t>(values[i]);
         const std::uint64_t key = (u & Sign) ? ~u : (u | Sign);
-        keys[i] = key;
+        keys[i] = std::bit_cast<double>(key);
         for (int p = 0; p < Passes; ++p)
             ++counts[static_cast<std::size_t>(p)][(key >> (p * Bits)) & Mask];
     }
@@ -61,7 +83,7 @@ std::vector<double> sortedAscending(const std::vector<double>& values)
     for (int p = 0; p < Passes; ++p) {
         auto& c = counts[static_cast<std::size_t>(p)];
         const int shift = p * Bits;
-        const std::uint64_t first = inKeys ? keys[0] : std::bit_cast<std::uint64_t>(out[0]);
+        const std::uint64_t first = std::bit_cast<std::uint64_t>(inKeys ? keys[0] : out[0]);
         if (c[(first >> shift) & Mask] == n)
             continue;
         std::uint32_t start = 0;
@@ -72,20 +94,26 @@ std::vector<double> sortedAscending(const std::vector<double>& values)
         }
         if (inKeys) {
             for (std::size_t i = 0; i < n; ++i)
-                out[c[(keys[i] >> shift) & Mask]++] = std::bit_cast<double>(keys[i]);
+                out[c[(std::bit_cast<std::uint64_t>(keys[i]) >> shift) & Mask]++] = keys[i];
         } else {
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint64_t key = std::bit_cast<std::uint64_t>(out[i]);
-                keys[c[(key >> shift) & Mask]++] = key;
+                keys[c[(key >> shift) & Mask]++] = out[i];
             }
         }
         inKeys = !inKeys;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t key = inKeys ? keys[i] : std::bit_cast<std::uint64_t>(out[i]);
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(inKeys ? keys[i] : out[i]);
         out[i] = std::bit_cast<double>((key & Sign) ? (key & ~Sign) : ~key);
     }
     return out;
+}
+
+std::vector<double> sortedAscending(const std::vector<double>& values)
+{
+    std::vector<double> scratch;
+    return sortedAscending(values, scratch);
 }
 
 double ShapiroWilkW(const std::vector<double>& x)

@@ -1,6 +1,7 @@
 #include "regression/RegressionFit.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/TouchedMemory.h"
 #include "regression/Normality.h"
 #include "platform/statlib/Distributions.h"
 
@@ -30,13 +31,20 @@ QString regNum(double v, int decimals)
 void roundHalfEvenAll(std::span<double> values, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
+    // Below 2^52 adding and taking away 2^52 rounds a magnitude to a whole number, half to even in the
+    // nearest mode, exactly as rint does, without a call per value; from 2^52 on it is whole already.
+    // The sign is put back, so -0.3 rounds to -0, as with rint.
+    constexpr double Whole = 4503599627370496.0;  // 2^52
     const int oldMode = std::fegetround();
     std::fesetround(FE_TONEAREST);
     for (double& x : values) {
         const double scaled = x * scale;
-        // Non-finite values and values too large to scale stay unchanged.
-        if (std::isfinite(x) && std::isfinite(scaled) && std::fabs(scaled) < 9.0e15)
-            x = std::rint(scaled) / scale;
+        const double magnitude = std::fabs(scaled);
+        // Non-finite values and values too large to scale stay unchanged (the test is false for NaN).
+        if (magnitude < 9.0e15) {
+            const double whole = magnitude < Whole ? (magnitude + Whole) - Whole : magnitude;
+            x = std::copysign(whole, scaled) / scale;
+        }
     }
     std::fesetround(oldMode);
 }
@@ -69,9 +77,10 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
         return false;
     fit.slope = fit.sxy / fit.sxx;
     fit.intercept = fit.meanY - fit.slope * fit.meanX;
-    // Reserved and appended: long columns are written once, not zeroed first.
-    fit.fitted.reserve(n);
-    fit.residuals.reserve(n);
+    // Reserved and appended: long columns are written once, not zeroed first; their room is made present
+    // in one call rather than page by page.
+    basic::reserveTouched(fit.fitted, n);
+    basic::reserveTouched(fit.residuals, n);
     double sse = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double f = fit.intercept + fit.slope * x[i];
@@ -102,7 +111,9 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out)
     const std::size_t n = fit.residuals.size();
     if (n < 2)
         return false;
-    out.sorted = sortedAscending(fit.residuals);
+    // The sort's working run becomes the scores' run: one long run touched instead of two.
+    std::vector<double> scratch;
+    out.sorted = sortedAscending(fit.residuals, scratch);
     double sum = 0;
     for (double e : out.sorted)
         sum += e;
@@ -111,7 +122,8 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out)
     for (double e : out.sorted)
         q += (e - out.mean) * (e - out.mean);
     out.sigma = std::sqrt(q / static_cast<double>(n - 1));
-    out.scores = normalScores(static_cast<int>(n));
+    normalScores(static_cast<int>(n), scratch);
+    out.scores = std::move(scratch);
     out.w = ShapiroWilkW(out.sorted, out.scores);
     return std::isfinite(out.w) && std::isfinite(out.sigma) && out.sigma > 0;
 }

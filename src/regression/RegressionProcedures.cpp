@@ -59,8 +59,7 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
                                                              QStringLiteral("mnuSimpleReg"),
                                                              shell::WindowKind::KindChartAndGrid);
     regWriteDetached(*first, regressionGrid(x, y, fit, res));
-    // The normal scores now stand in the grid: their memory goes back before the plots take theirs.
-    std::vector<double>().swap(res.scores);
+    // The normal scores now stand in the grid: their memory takes the normal plot's heights.
     fillResidualChart(first->DataChartView()->model(), fit);
     if (!sheet->isBlockSelected()) {
         ui::prompter().message(QStringLiteral("Select valid data"), ui::Buttons::Ok, ui::Icon::Exclamation,
@@ -75,7 +74,8 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
     analysis::DataChart* second = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
                                                               QStringLiteral("mnuNormalTest"),
                                                               shell::WindowKind::KindChartAndGrid);
-    fillNormalPlot(second->DataChartView()->model(), std::move(res.sorted), res.mean, res.sigma, CT::ResidualPlotHeader);
+    fillNormalPlot(second->DataChartView()->model(), std::move(res.sorted), res.mean, res.sigma, CT::ResidualPlotHeader,
+                   std::move(res.scores));
     regWriteDetached(*second, normalityGrid(CT::ResidualReportTitle, res.w, 6, fit.n));
     second->showFilled(0);
 

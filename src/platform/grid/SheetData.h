@@ -310,6 +310,60 @@ public:
         });
     }
 
+    // Appends the numeric cells of rows lo..hi, in rising order, to values, and their rows to runs as
+    // (first row, count) pairs of consecutive rows, a run that goes on from the last one joining it. A
+    // dense page's numbers are copied as a block, its numbers with a text of their own put in after.
+    void appendNumbers(int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const
+    {
+        auto addRows = [&runs](int row, int count) {
+            if (!runs.empty() && runs.back().first + runs.back().second == row)
+                runs.back().second += count;
+            else
+                runs.emplace_back(row, count);
+        };
+        for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
+            const Page& page = pages_[p];
+            if (page.front() > hi)
+                return;
+            if (page.dense) {
+                const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+                std::size_t e = std::size_t(
+                    std::lower_bound(page.exRows.begin(), page.exRows.end(), a) - page.exRows.begin());
+                for (int r = a; r <= b;) {
+                    // The rows up to the next cell holding no number.
+                    std::size_t t = e;
+                    while (t < page.exRows.size() && page.exRows[t] <= b && page.exCells[t].numeric)
+                        ++t;
+                    const bool text = t < page.exRows.size() && page.exRows[t] <= b;
+                    const int stop = text ? page.exRows[t] : b + 1;
+                    if (stop > r) {
+                        const std::size_t at = values.size();
+                        const double* from = page.values.data() + (r - page.first);
+                        values.insert(values.end(), from, from + (stop - r));
+                        for (; e < t; ++e)
+                            values[at + std::size_t(page.exRows[e] - r)] = page.exCells[e].value;
+                        addRows(r, stop - r);
+                    }
+                    e = t + 1;
+                    r = stop + 1;
+                }
+                if (b == hi)
+                    return;
+                continue;
+            }
+            const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+            for (std::size_t i = std::size_t(start - page.rows.begin()); i < page.rows.size(); ++i) {
+                const int r = page.rows[i];
+                if (r > hi)
+                    return;
+                if (page.cells[i].numeric) {
+                    values.push_back(page.cells[i].value);
+                    addRows(r, 1);
+                }
+            }
+        }
+    }
+
     // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
     // at .. at - count - 1 and moves the later ones down.
     void shiftRows(int at, int count)

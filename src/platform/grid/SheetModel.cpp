@@ -296,6 +296,15 @@ void SheetModel::visitNumbers(
     column->second.visitNumbers(std::min(first, last), std::max(first, last), visit);
 }
 
+void SheetModel::appendNumbers(
+    int col, int first, int last, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    column->second.appendNumbers(std::min(first, last), std::max(first, last), values, runs);
+}
+
 void SheetModel::visitNumberCells(
     int col, int first, int last, const std::function<void(int row, double value, bool ownText)>& visit) const
 {

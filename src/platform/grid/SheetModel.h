@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace grid {
 
@@ -60,6 +62,11 @@ public:
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
     void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
+    // The same numbers appended to values, their rows appended to runs as (first row, count) pairs of
+    // consecutive rows (a run going on from the last one joins it): long runs of numbers are copied as
+    // blocks, not handed over one by one.
+    void appendNumbers(int col, int first, int last, std::vector<double>& values,
+                       std::vector<std::pair<int, int>>& runs) const;
     // The same, telling as well whether the cell keeps a text of its own (a number typed in another form
     // than the plain text of its value, e.g. "74.010"): such a cell's value is its text's value, while a
     // cell without one shows, and reads back as, the plain text of its value.
