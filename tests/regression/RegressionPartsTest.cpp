@@ -1,5 +1,5 @@
-// The regression's long runs: normal scores and plot heights computed in parts over the cores, the sort
-// and the scores sharing one working run, the heights written into a run given back, the rounding of
+// The regression's long runs: the sort, normal scores and plot heights computed in parts over the cores,
+// the sort and the scores sharing one working run, the heights written into a run given back, the rounding of
 // report columns without a call per value, the fitted values in room made present at once, and the
 // pairs read from the grid in blocks. Each against the plain computation (and one core against eight),
 // bit for bit.
@@ -72,7 +72,7 @@ struct RegPartsSortCase {
 
 }  // namespace
 
-TEST(RegressionParts, SortedAscendingAsThePlainSort)
+TEST(RegressionParts, SortedAscendingAsThePlainSortOnAnyNumberOfCores)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -108,7 +108,8 @@ TEST(RegressionParts, SortedAscendingAsThePlainSort)
         {"all equal", [](std::mt19937&, std::size_t) { return 74.002; }},
         {"descending", [](std::mt19937&, std::size_t i) { return -static_cast<double>(i); }},
     };
-    const std::size_t part = std::size_t(1) << 16;
+    // Runs of 2^17 values and more are dealt into buckets sorted on several cores.
+    const std::size_t part = std::size_t(1) << 17;
     for (const RegPartsSortCase& c : cases) {
         for (std::size_t n : {std::size_t(3), std::size_t(4095), std::size_t(4096), 2 * part - 1, 2 * part,
                               2 * part + 1, 8 * part - 1, 8 * part + 7, std::size_t(1000003)}) {
@@ -116,11 +117,13 @@ TEST(RegressionParts, SortedAscendingAsThePlainSort)
             std::vector<double> v(n);
             for (std::size_t i = 0; i < n; ++i)
                 v[i] = c.value(gen, i);
-            const std::vector<double> one = regression::sortedAscending(v);
-            // A working run given with numbers in it, shorter or longer than the values.
-            std::vector<double> scratch(n % 2 ? n / 2 : n + 9, 1.25);
-            const std::vector<double> eight = regression::sortedAscending(v, scratch);
+            const auto [one, eight] = regPartsOneAndEight([&] {
+                // A working run given with numbers in it, shorter or longer than the values.
+                std::vector<double> scratch(n % 2 ? n / 2 : n + 9, 1.25);
+                return regression::sortedAscending(v, scratch);
+            });
             EXPECT_EQ(regPartsFirstDifference(one, eight), -1) << c.name << ", " << n << " values";
+            EXPECT_EQ(regPartsFirstDifference(regression::sortedAscending(v), eight), -1) << c.name << ", " << n;
             const std::vector<double> plain = regPartsPlainSort(v);
             if (n < 4096) {
                 // Short runs keep std::sort: equal values (the two zeros) in any order, NaN anywhere.
