@@ -222,13 +222,20 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
     const double inf = std::numeric_limits<double>::infinity();
     std::mt19937 gen(29);
     std::normal_distribution<double> part(74.002, 0.01);
-    std::vector<double> x(n), y(n), w(n), z(n);
+    std::uniform_real_distribution<double> small(0, 0.1);
+    std::vector<double> x(n), y(n), w(n), z(n), u(n), v(n);
     for (int i = 0; i < n; ++i) {
         x[i] = part(gen);
         y[i] = -3.2 * (x[i] - 74) + part(gen) - 74.002;
         w[i] = (x[i] - 74) * 1e6;
         z[i] = basic::roundHalfEven(part(gen) - 74, 6);
+        u[i] = basic::roundHalfEven(small(gen), 8);
+        v[i] = basic::roundHalfEven(small(gen) + 0.1, 6);
     }
+    // Column 7's only negatives (its widest texts) in the last part; column 8's one long value there.
+    u[n - 3] = -0.01234567;
+    u[n - 40] = -0.07654321;
+    v[n - 2] = 12345.123456;
     // The telling values: a wide one at a part's seam, the only negative last of all, values the grid
     // keeps as texts in a borrowed run, -0.
     x[ReportNumbers::PartSize] = -98765.4321;
@@ -239,14 +246,14 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
     z[17] = -0.0;
     auto round8 = [](double v) { return basic::roundHalfEven(v, 8); };
     auto frame = [n](ReportGrid& g) {
-        g.maxCols = 6;
+        g.maxCols = 8;
         g.maxRows = n + 12;
         g.fontSize = 11;
         g.headerRowHidden = false;
         g.rowHeightFirst = 0;
         g.rowHeightLast = n + 12;
         g.columnAlign = { grid::HAlign::Center, grid::HAlign::Right, grid::HAlign::Right };
-        g.columnWidths = { 6, 6, 6, 6, 6, 6 };
+        g.columnWidths = { 6, 6, 6, 6, 6, 6, 6, 6 };
         g.hiddenColumns = { 4, 6 };
         g.set(1, 0, QStringLiteral("X"));
         g.set(2, 0, QStringLiteral("Y"));
@@ -256,6 +263,9 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
         g.set(1, n + 3, QStringLiteral(" ANOVA Table"));
         g.set(2, n + 4, QStringLiteral("Sum of squares(SS)"));
         g.set(5, 1, QStringLiteral("Above the run"));
+        g.set(7, 0, QStringLiteral("U"));
+        g.set(7, n + 5, QStringLiteral("iiiiiiiiiiii")); // longer than the numbers, yet narrower
+        g.set(8, 0, QStringLiteral("V"));
     };
     ReportGrid cellByCell, runs;
     frame(cellByCell);
@@ -267,6 +277,8 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
         cellByCell.set(3, i + 1, basic::numberText(w[i]));
         cellByCell.set(4, i + 1, basic::numberText(x[i] * y[i]));
         cellByCell.set(6, i + 1, basic::numberText(x[i]));
+        cellByCell.set(7, i + 1, basic::numberText(u[i]));
+        cellByCell.set(8, i + 1, basic::numberText(v[i]));
     }
     for (int i = 0; i + 2 < n; ++i)
         cellByCell.set(5, i + 2, basic::numberText(z[i] == 0 ? 0.0 : z[i]));
@@ -285,6 +297,10 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
     });
     runs.setNumbers(5, 2, std::vector<double>(z.begin(), z.end() - 2), 6);
     runs.borrowNumbers(6, 1, x);
+    runs.makeNumbers(7, 1, std::size_t(n), [&](std::size_t first, std::span<double> out) {
+        std::copy_n(u.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+    }, 8);
+    runs.borrowNumbers(8, 1, v, 6);
 
     auto written = [](const ReportGrid& report, grid::SheetModel& model, grid::SheetView& view) {
         view.setSheetModel(&model);
@@ -314,7 +330,7 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
         grid::SheetView view;
         written(runs, model, view);
         basic::setWorkerLimit(0);
-        for (int col = 1; col <= 6; ++col) {
+        for (int col = 1; col <= 8; ++col) {
             EXPECT_EQ(model.colWidth(col), plainModel.colWidth(col)) << "column " << col;
             EXPECT_EQ(model.colHidden(col), plainModel.colHidden(col)) << "column " << col;
             for (int r = 0; r <= n + 12; ++r) {
@@ -339,6 +355,8 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
     EXPECT_EQ(plainModel.text(1, int(ReportNumbers::PartSize) + 1), QStringLiteral("-98765.4321"));
     EXPECT_GT(plainModel.colWidth(1), 6);
     EXPECT_EQ(plainModel.colWidth(4), 6);
+    EXPECT_GT(plainModel.colWidth(7), 6); // the negatives
+    EXPECT_GT(plainModel.colWidth(8), plainModel.colWidth(7)); // the long value
 }
 
 // Pairs by row, with holes, texts and a block selected bottom-up: the one walk per column gives what a
