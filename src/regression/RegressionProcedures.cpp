@@ -24,14 +24,16 @@ namespace regression {
 
 namespace {
 
-// The grid written away from its view, which would otherwise follow every cell.
+// The grid written and fitted away from its view, which would otherwise follow every cell. The view
+// takes the grid when its page is first shown: a window opening on its chart sets nothing up for a
+// million rows until the user turns to the data.
 void regWriteDetached(analysis::DataChart& w, const statistics::ReportGrid& report)
 {
     grid::SheetView& view = *w.dataViewWidget();
     view.setSheetModel(nullptr);
     statistics::writeReportGrid(*w.DataView(), report);
-    view.setSheetModel(w.DataView());
-    statistics::fitReportColumns(view, report);
+    statistics::fitReportColumns(*w.DataView(), report);
+    grid::setSheetModelWhenShown(view, w.DataView());
 }
 
 }  // namespace

@@ -213,6 +213,46 @@ public:
         return n - dropped;
     }
 
+    // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other
+    // threads: the rows' former cells are dropped and dense pages of DenseMax rows from first (the last
+    // one shorter) take their place, their memory allocated here but not yet written. Returns the pages'
+    // arrays in row order: each is then given its length (the run's rows it covers) and its values, with
+    // -0 as 0 and every value keepsAsNumber, before the column is read or changed again. Nothing else of
+    // the column is touched meanwhile, so different columns' arrays can be filled at the same time.
+    std::vector<std::vector<double>*> openNumbers(int first, std::size_t n)
+    {
+        const int last = first + int(n) - 1;
+        eraseRange(first, last);
+        std::size_t p = pageFor(first);
+        if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
+            // A general page holding rows on both sides of the run: its rows after the run become a page
+            // of their own (as putNumbers does).
+            Page& page = pages_[p];
+            const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
+            const std::ptrdiff_t k = it - page.rows.begin();
+            Page upper;
+            upper.rows.assign(it, page.rows.end());
+            upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
+            page.rows.erase(it, page.rows.end());
+            page.cells.erase(page.cells.begin() + k, page.cells.end());
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+            ++p;
+        }
+        std::vector<Page> fresh((n + DenseMax - 1) / DenseMax);
+        for (std::size_t j = 0; j < fresh.size(); ++j) {
+            fresh[j].dense = true;
+            fresh[j].first = first + int(j * DenseMax);
+            fresh[j].values.reserve(std::min(DenseMax, n - j * DenseMax));
+        }
+        pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::make_move_iterator(fresh.begin()),
+            std::make_move_iterator(fresh.end()));
+        count_ += n;
+        std::vector<std::vector<double>*> arrays(fresh.size());
+        for (std::size_t j = 0; j < arrays.size(); ++j)
+            arrays[j] = &pages_[p + j].values;
+        return arrays;
+    }
+
     bool erase(int row) { return eraseRange(row, row) > 0; }
 
     // Drops the cells of rows lo..hi; how many there were.

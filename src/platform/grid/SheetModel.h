@@ -49,6 +49,20 @@ public:
     // values[i] into (col, firstRow + i) as setNumber would, the views told once: result columns of
     // many thousand rows are written this way.
     void setNumbers(int col, int firstRow, std::span<const double> values);
+    // Runs of numbers down several columns, written as setNumbers would write each run in turn, the
+    // views told once. make(i, k, out) writes values k, k + 1, ... of runs[i] into out (at most
+    // NumberRunPart of them, k a multiple of NumberRunPart). Runs in different data columns are made
+    // and stored on several threads at once (a million-row report fills its columns' fresh memory in
+    // parallel): make may be called for different runs and parts at the same time and must write only
+    // out (and what it keeps apart per run and part).
+    struct NumberRun {
+        int col = 0;
+        int firstRow = 1;
+        std::size_t count = 0;
+    };
+    static constexpr std::size_t NumberRunPart = 8192;
+    using NumberRunMaker = std::function<void(std::size_t run, std::size_t first, std::span<double> out)>;
+    void setNumberRuns(std::span<const NumberRun> runs, const NumberRunMaker& make);
     double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
     // Every filled cell of column col in rows first..last (any order of the two), in increasing row
