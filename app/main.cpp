@@ -1,9 +1,11 @@
 // The program: registers the families, builds the application object and hands it the command line.
 #include "Families.h"
+#include "platform/basic/MemoryReuse.h"
 #include "shell/OrvexApplication.h"
 
 int main(int argc, char** argv)
 {
+    basic::keepFreedMemoryForReuse();
     app::registerAllFamilies();
     return shell::runOrvex(argc, argv);
 }

@@ -2,16 +2,18 @@
 #pragma once
 
 #include "Families.h"
+#include "platform/basic/MemoryReuse.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace benchsupport {
 
-// Offscreen unless a platform is asked for; every family registered, since a tool clicked has its row
+// The program's own memory policy; offscreen unless a platform is asked for; every family registered, since a tool clicked has its row
 // only once its family is.
 inline int runWorkbenchBenchmarks(int argc, char** argv)
 {
+    basic::keepFreedMemoryForReuse();
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

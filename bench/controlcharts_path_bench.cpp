@@ -3,6 +3,7 @@
 // both charts saved as 1024x768 JPEG pictures. One run per process, so nothing is warm; the program
 // prints the time of each step and the peak memory. Run it several times for a median:
 //   controlcharts_path_bench 1000 25; controlcharts_path_bench 100000 5
+#include "platform/basic/MemoryReuse.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "platform/chart/ChartView.h"
@@ -68,6 +69,7 @@ long peakMegabytes()
 
 int main(int argc, char** argv)
 {
+    basic::keepFreedMemoryForReuse();
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 // Start-up to the first worksheet shown, headless.
+#include "platform/basic/MemoryReuse.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
 #include "shell/OrvexMainMDI.h"
@@ -27,6 +28,7 @@ BENCHMARK(BM_StartupToFirstWorksheet)->Unit(benchmark::kMillisecond)->Repetition
 
 int main(int argc, char** argv)
 {
+    basic::keepFreedMemoryForReuse();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

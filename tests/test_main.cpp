@@ -1,5 +1,6 @@
 // Test entry point: one QApplication for the whole program, offscreen.
 #include "Families.h"
+#include "platform/basic/MemoryReuse.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
+    // The program's own memory policy, so the suite runs the allocator as users do.
+    basic::keepFreedMemoryForReuse();
     previous = qInstallMessageHandler(quietHandler);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

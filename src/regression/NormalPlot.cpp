@@ -1,6 +1,8 @@
 #include "regression/NormalPlot.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/statlib/Distributions.h"
 
@@ -54,20 +56,19 @@ double plotQuantileEstimate(double p)
 
 namespace {
 
-// height(position(i, n)) for i = 1..n to put(i, height), the rounding mode set once for the run.
-template <typename Put>
-void plotHeights(int n, Put&& put)
+// height(position(i, n)) for i = first..last into out[i - 1], the rounding mode set once for the run.
+void plotHeights(int first, int last, int n, double* out)
 {
     // The estimate is within 6e-9 of the exact quantile, 0.006 in millionths; when its millionths lie
     // more than 0.03 from a half, both round to the same 6 decimals (half to even, as roundHalfEven).
     constexpr double Scale = 1e6, Undecided = 0.03;
     const int oldMode = std::fegetround();
     std::fesetround(FE_TONEAREST);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = first; i <= last; ++i) {
         const double p = position(i, n);
         const double scaled = plotQuantileEstimate(p) * Scale;
         const double fromHalf = std::fabs(scaled - std::floor(scaled) - 0.5);
-        put(i, fromHalf > Undecided ? std::rint(scaled) / Scale + Centre : height(p));
+        out[i - 1] = fromHalf > Undecided ? std::rint(scaled) / Scale + Centre : height(p);
     }
     std::fesetround(oldMode);
 }
@@ -76,9 +77,21 @@ void plotHeights(int n, Put&& put)
 
 std::vector<double> heights(int n)
 {
-    std::vector<double> out;
-    out.reserve(static_cast<std::size_t>(std::max(n, 0)));
-    plotHeights(n, [&out](int, double h) { out.push_back(h); });
+    return heights(n, std::vector<double>());
+}
+
+std::vector<double> heights(int n, std::vector<double>&& room)
+{
+    std::vector<double> out = std::move(room);
+    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+    out.clear();
+    basic::reserveTouched(out, count);
+    out.resize(count);
+    // Each height depends on its index only: the run is shared out over the cores, each of which sets
+    // its own rounding mode.
+    basic::parallelParts(count, 32768, [&out, n](std::size_t begin, std::size_t end) {
+        plotHeights(static_cast<int>(begin) + 1, static_cast<int>(end), n, out.data());
+    });
     return out;
 }
 
@@ -107,6 +120,12 @@ void setUpAxis(chart::ChartModel& model)
 void fillNormalPlot(chart::ChartModel& m, std::vector<double>&& ascending, double mean, double s,
                     const QString& header)
 {
+    fillNormalPlot(m, std::move(ascending), mean, s, header, std::vector<double>());
+}
+
+void fillNormalPlot(chart::ChartModel& m, std::vector<double>&& ascending, double mean, double s,
+                    const QString& header, std::vector<double>&& room)
+{
     const int n = static_cast<int>(ascending.size());
     chart::ChartGroup& g = m.group(1);
     chart::SeriesStyle& points = g.style(1);
@@ -134,7 +153,7 @@ void fillNormalPlot(chart::ChartModel& m, std::vector<double>&& ascending, doubl
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
     NormalPlotScale::setUpAxis(m);
-    g.assignY(1, NormalPlotScale::heights(n));
+    g.assignY(1, NormalPlotScale::heights(n, std::move(room)));
     g.assignX(1, std::move(ascending));
     ascending.clear();
     g.assignY(2, {NormalPlotScale::Bottom, NormalPlotScale::Centre, NormalPlotScale::Top});

@@ -27,6 +27,8 @@ double height(double p);
 // decides the rounding to 6 decimals, and the exact quantile is taken where the estimate lies too near a
 // rounding boundary to tell.
 std::vector<double> heights(int n);
+// The same heights in the memory of room (a run no longer needed), where it is large enough.
+std::vector<double> heights(int n, std::vector<double>&& room);
 // The y axis range and its 13 percent labels.
 void setUpAxis(chart::ChartModel& model);
 }  // namespace NormalPlotScale
@@ -35,5 +37,8 @@ void setUpAxis(chart::ChartModel& model);
 // 99 % points of the normal distribution with mean m and standard deviation s, with its own x values.
 void fillNormalPlot(chart::ChartModel& model, std::vector<double>&& ascending, double m, double s,
                     const QString& header);
+// The same, the heights written into the memory of room (a run no longer needed).
+void fillNormalPlot(chart::ChartModel& model, std::vector<double>&& ascending, double m, double s,
+                    const QString& header, std::vector<double>&& room);
 
 }  // namespace regression

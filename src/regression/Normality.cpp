@@ -1,6 +1,8 @@
 #include "regression/Normality.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/statlib/Distributions.h"
 #include "platform/statlib/NormalScores.h"
 #include "platform/statlib/ShapiroWilk.h"
@@ -13,23 +15,99 @@
 
 namespace regression {
 
+void normalScores(int n, std::vector<double>& m)
+{
+    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
+    m.clear();
+    basic::reserveTouched(m, count);
+    m.resize(count);
+    const double size = static_cast<double>(n);
+    const bool exact = n <= NormalityMaxValues;
+    // Each score depends on its index only, so the lower half is shared out over the cores; the
+    // library's scores are slow (a quadrature each), Blom's fast.
+    basic::parallelParts(count / 2, exact ? 64 : 32768, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const double i = static_cast<double>(k + 1);
+            const double score =
+                exact ? statlib::NormalScore(size, i) : statlib::GetInvNormal((i - 0.375) / (size + 0.25));
+            m[k] = score;
+            m[count - 1 - k] = -score;
+        }
+    });
+    if (n % 2 == 1)
+        m[count / 2] = 0;
+}
+
 std::vector<double> normalScores(int n)
 {
-    std::vector<double> m(static_cast<std::size_t>(std::max(n, 0)));
-    const double count = static_cast<double>(n);
-    for (int i = 1; i <= n / 2; ++i) {
-        const double score = n <= NormalityMaxValues
-                                 ? statlib::NormalScore(count, static_cast<double>(i))
-                                 : statlib::GetInvNormal((i - 0.375) / (count + 0.25));
-        m[static_cast<std::size_t>(i - 1)] = score;
-        m[static_cast<std::size_t>(n - i)] = -score;
-    }
-    if (n % 2 == 1)
-        m[static_cast<std::size_t>(n / 2)] = 0;
+    std::vector<double> m;
+    normalScores(n, m);
     return m;
 }
 
-std::vector<double> sortedAscending(const std::vector<double>& values)
+namespace {
+
+// Keys whose unsigned order is the numeric order: negative patterns inverted, the sign bit set on the
+// others. Kept as the bit patterns of doubles in the sort's runs.
+constexpr std::uint64_t NormSignBit = std::uint64_t(1) << 63;
+
+std::uint64_t normSortKey(double v)
+{
+    const std::uint64_t u = std::bit_cast<std::uint64_t>(v);
+    return (u & NormSignBit) ? ~u : (u | NormSignBit);
+}
+
+double normSortValue(std::uint64_t key)
+{
+    return std::bit_cast<double>((key & NormSignBit) ? (key & ~NormSignBit) : ~key);
+}
+
+std::uint64_t normKeyAt(const double* run, std::size_t i)
+{
+    return std::bit_cast<std::uint64_t>(run[i]);
+}
+
+// Sorts the n keys in a, b being as long; the values they stand for end in out (a or b), ascending.
+// Six passes of 11 bits, least significant first; a pass in which every key has the same digit moves
+// nothing and is skipped.
+void normRadixValues(double* a, double* b, std::size_t n, double* out)
+{
+    if (n == 0)
+        return;
+    constexpr int Bits = 11, Passes = 6;
+    constexpr std::uint64_t Mask = (1u << Bits) - 1;
+    std::vector<std::array<std::uint32_t, 1u << Bits>> counts(Passes);
+    for (auto& c : counts)
+        c.fill(0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = normKeyAt(a, i);
+        for (int p = 0; p < Passes; ++p)
+            ++counts[static_cast<std::size_t>(p)][(key >> (p * Bits)) & Mask];
+    }
+    double* from = a;
+    double* to = b;
+    for (int p = 0; p < Passes; ++p) {
+        auto& c = counts[static_cast<std::size_t>(p)];
+        const int shift = p * Bits;
+        if (c[(normKeyAt(from, 0) >> shift) & Mask] == n)
+            continue;
+        std::uint32_t start = 0;
+        for (std::uint32_t& k : c) {
+            const std::uint32_t here = k;
+            k = start;
+            start += here;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[c[(normKeyAt(from, i) >> shift) & Mask]++] = from[i];
+        std::swap(from, to);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = normSortValue(normKeyAt(from, i));
+}
+
+}  // namespace
+
+std::vector<double> sortedAscending(const std::vector<double>& values, std::vector<double>& scratch)
 {
     const std::size_t n = values.size();
     constexpr std::size_t RadixFrom = 4096;
@@ -38,54 +116,77 @@ std::vector<double> sortedAscending(const std::vector<double>& values)
         std::sort(out.begin(), out.end());
         return out;
     }
-    // Keys whose unsigned order is the numeric order: negative patterns inverted, the sign bit set on
-    // the others. Six passes of 11 bits, least significant first; a pass in which every key has the same
-    // digit moves nothing and is skipped.
-    constexpr int Bits = 11, Passes = 6;
-    constexpr std::uint64_t Mask = (1u << Bits) - 1;
-    constexpr std::uint64_t Sign = std::uint64_t(1) << 63;
-    // Two buffers: the keys, and the result, which holds keys (as bit patterns) between passes.
-    std::vector<std::uint64_t> keys(n);
-    std::vector<double> out(n);
-    std::vector<std::array<std::uint32_t, 1u << Bits>> counts(Passes);
-    for (auto& c : counts)
-        c.fill(0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t u = std::bit_cast<std::uint64_t>(values[i]);
-        const std::uint64_t key = (u & Sign) ? ~u : (u | Sign);
-        keys[i] = key;
-        for (int p = 0; p < Passes; ++p)
-            ++counts[static_cast<std::size_t>(p)][(key >> (p * Bits)) & Mask];
+    // Two runs: the keys (in the scratch run) and the result, each the other's working room.
+    scratch.clear();
+    basic::reserveTouched(scratch, n);
+    scratch.resize(n);
+    std::vector<double> out;
+    basic::reserveTouched(out, n);
+    out.resize(n);
+    const std::size_t parts = basic::partCount(n, std::size_t(1) << 17);
+    if (parts == 1) {
+        for (std::size_t i = 0; i < n; ++i)
+            scratch[i] = std::bit_cast<double>(normSortKey(values[i]));
+        normRadixValues(scratch.data(), out.data(), n, out.data());
+        return out;
     }
-    bool inKeys = true;
-    for (int p = 0; p < Passes; ++p) {
-        auto& c = counts[static_cast<std::size_t>(p)];
-        const int shift = p * Bits;
-        const std::uint64_t first = inKeys ? keys[0] : std::bit_cast<std::uint64_t>(out[0]);
-        if (c[(first >> shift) & Mask] == n)
-            continue;
-        std::uint32_t start = 0;
-        for (std::uint32_t& k : c) {
-            const std::uint32_t here = k;
-            k = start;
+    // Over the cores: the keys are dealt into one bucket per part by splitters taken from an evenly
+    // spaced sample (equal keys always share a bucket, and every key of a bucket lies below every key of
+    // the next), then each bucket is sorted on its own. The ascending order of the keys is one order,
+    // so the result is the same however the run is dealt.
+    std::vector<std::uint64_t> sample(64 * parts);
+    for (std::size_t j = 0; j < sample.size(); ++j)
+        sample[j] = normSortKey(values[j * n / sample.size()]);
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::uint64_t> splitters(parts - 1);
+    for (std::size_t k = 0; k + 1 < parts; ++k)
+        splitters[k] = sample[(k + 1) * sample.size() / parts];
+    auto bucketOf = [&splitters](std::uint64_t key) {
+        return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), key) - splitters.begin());
+    };
+    auto bound = [n, parts](std::size_t k) { return n / parts * k + std::min(k, n % parts); };
+    auto eachPart = [parts](auto&& job) {
+        basic::parallelParts(parts, 1, [&job](std::size_t first, std::size_t last) {
+            for (std::size_t k = first; k < last; ++k)
+                job(k);
+        });
+    };
+    // counts[k][b]: keys of part k in bucket b; then where part k puts its first key of bucket b.
+    std::vector<std::vector<std::size_t>> counts(parts, std::vector<std::size_t>(parts, 0));
+    eachPart([&](std::size_t k) {
+        for (std::size_t i = bound(k); i < bound(k + 1); ++i) {
+            const std::uint64_t key = normSortKey(values[i]);
+            scratch[i] = std::bit_cast<double>(key);
+            ++counts[k][bucketOf(key)];
+        }
+    });
+    std::vector<std::size_t> bucketStart(parts + 1, 0);
+    std::size_t start = 0;
+    for (std::size_t b = 0; b < parts; ++b) {
+        bucketStart[b] = start;
+        for (std::size_t k = 0; k < parts; ++k) {
+            const std::size_t here = counts[k][b];
+            counts[k][b] = start;
             start += here;
         }
-        if (inKeys) {
-            for (std::size_t i = 0; i < n; ++i)
-                out[c[(keys[i] >> shift) & Mask]++] = std::bit_cast<double>(keys[i]);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint64_t key = std::bit_cast<std::uint64_t>(out[i]);
-                keys[c[(key >> shift) & Mask]++] = key;
-            }
-        }
-        inKeys = !inKeys;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t key = inKeys ? keys[i] : std::bit_cast<std::uint64_t>(out[i]);
-        out[i] = std::bit_cast<double>((key & Sign) ? (key & ~Sign) : ~key);
-    }
+    bucketStart[parts] = n;
+    eachPart([&](std::size_t k) {
+        std::vector<std::size_t>& at = counts[k];
+        for (std::size_t i = bound(k); i < bound(k + 1); ++i)
+            out[at[bucketOf(normKeyAt(scratch.data(), i))]++] = scratch[i];
+    });
+    eachPart([&](std::size_t b) {
+        const std::size_t first = bucketStart[b];
+        normRadixValues(out.data() + first, scratch.data() + first, bucketStart[b + 1] - first, out.data() + first);
+    });
     return out;
+}
+
+std::vector<double> sortedAscending(const std::vector<double>& values)
+{
+    std::vector<double> scratch;
+    return sortedAscending(values, scratch);
 }
 
 double ShapiroWilkW(const std::vector<double>& x)

@@ -23,9 +23,14 @@ inline constexpr int NormalityMaxValues = 5000;
 // lower half computed, the upper half mirrored), Blom's approximation beyond, where the library's
 // quadrature would take seconds and the two differ by far less than W' can show.
 std::vector<double> normalScores(int n);
+// The same scores written into m, whose memory is used again where it is large enough.
+void normalScores(int n, std::vector<double>& m);
 // The values in ascending order. Long runs are radix-sorted on their bit patterns: the same order as
 // std::sort for finite values (-0 sorts before +0, which compare equal), in a fraction of its time.
 std::vector<double> sortedAscending(const std::vector<double>& values);
+// The same, the sort working in scratch (which it leaves holding no numbers of use): a caller that needs
+// a run of the same length next gives its vector, whose memory is then touched only once.
+std::vector<double> sortedAscending(const std::vector<double>& values, std::vector<double>& scratch);
 // The squared correlation of the ascending values with their normal scores, two-pass; values sorted.
 double ShapiroWilkW(const std::vector<double>& ascending);
 double ShapiroWilkW(const std::vector<double>& ascending, const std::vector<double>& scores);

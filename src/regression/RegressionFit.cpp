@@ -1,6 +1,7 @@
 #include "regression/RegressionFit.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/TouchedMemory.h"
 #include "regression/Normality.h"
 #include "platform/statlib/Distributions.h"
 
@@ -8,17 +9,13 @@
 #include <cfenv>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace regression {
 
 namespace {
-
-bool regAllFinite(const std::vector<double>& v)
-{
-    for (double d : v)
-        if (!std::isfinite(d))
-            return false;
-    return true;
-}
 
 QString regNum(double v, int decimals)
 {
@@ -30,13 +27,40 @@ QString regNum(double v, int decimals)
 void roundHalfEvenAll(std::span<double> values, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
+    // Below 2^52 adding and taking away 2^52 rounds a magnitude to a whole number, half to even in the
+    // nearest mode, exactly as rint does, without a call per value; from 2^52 on it is whole already.
+    // The sign is put back, so -0.3 rounds to -0, as with rint. Non-finite values and values too large
+    // to scale stay unchanged (the test is false for NaN).
+    constexpr double Whole = 4503599627370496.0;  // 2^52
+    constexpr double Largest = 9.0e15;
     const int oldMode = std::fegetround();
     std::fesetround(FE_TONEAREST);
-    for (double& x : values) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two values at a time, the same operations on each (the compiler does not pair them by itself: the
+    // division must not run for a value that stays).
+    const __m128d scale2 = _mm_set1_pd(scale), whole2 = _mm_set1_pd(Whole), largest2 = _mm_set1_pd(Largest);
+    const __m128d sign2 = _mm_set1_pd(-0.0);
+    for (; i + 2 <= values.size(); i += 2) {
+        const __m128d x = _mm_loadu_pd(values.data() + i);
+        const __m128d scaled = _mm_mul_pd(x, scale2);
+        const __m128d magnitude = _mm_andnot_pd(sign2, scaled);
+        const __m128d below = _mm_cmplt_pd(magnitude, whole2);
+        const __m128d rounded = _mm_sub_pd(_mm_add_pd(magnitude, whole2), whole2);
+        const __m128d whole = _mm_or_pd(_mm_and_pd(below, rounded), _mm_andnot_pd(below, magnitude));
+        const __m128d result = _mm_div_pd(_mm_or_pd(whole, _mm_and_pd(sign2, scaled)), scale2);
+        const __m128d kept = _mm_cmplt_pd(magnitude, largest2);
+        _mm_storeu_pd(values.data() + i, _mm_or_pd(_mm_and_pd(kept, result), _mm_andnot_pd(kept, x)));
+    }
+#endif
+    for (; i < values.size(); ++i) {
+        double& x = values[i];
         const double scaled = x * scale;
-        // Non-finite values and values too large to scale stay unchanged.
-        if (std::isfinite(x) && std::isfinite(scaled) && std::fabs(scaled) < 9.0e15)
-            x = std::rint(scaled) / scale;
+        const double magnitude = std::fabs(scaled);
+        if (magnitude < Largest) {
+            const double whole = magnitude < Whole ? (magnitude + Whole) - Whole : magnitude;
+            x = std::copysign(whole, scaled) / scale;
+        }
     }
     std::fesetround(oldMode);
 }
@@ -69,16 +93,19 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
         return false;
     fit.slope = fit.sxy / fit.sxx;
     fit.intercept = fit.meanY - fit.slope * fit.meanX;
-    // Reserved and appended: long columns are written once, not zeroed first.
-    fit.fitted.reserve(n);
-    fit.residuals.reserve(n);
+    // Reserved and appended: long columns are written once, not zeroed first; their room is made present
+    // in one call rather than page by page.
+    basic::reserveTouched(fit.fitted, n);
+    basic::reserveTouched(fit.residuals, n);
     double sse = 0;
+    bool allFinite = true;
     for (std::size_t i = 0; i < n; ++i) {
         const double f = fit.intercept + fit.slope * x[i];
         const double e = y[i] - f;
         fit.fitted.push_back(f);
         fit.residuals.push_back(e);
         sse += e * e;
+        allFinite = allFinite && std::isfinite(f) && std::isfinite(e);
     }
     fit.sse = sse;
     fit.ssr = fit.sxy * fit.sxy / fit.sxx;
@@ -92,8 +119,7 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
     fit.f0 = fit.ssr / fit.mse;
     fit.pValue = 1 - statlib::GetDFF(fit.f0, 1, dfe);
     fit.adjustedRSquared = 1 - fit.mse / (fit.syy / (static_cast<double>(n) - 1));
-    return std::isfinite(fit.f0) && std::isfinite(fit.pValue) && regAllFinite(fit.residuals) &&
-           regAllFinite(fit.fitted);
+    return std::isfinite(fit.f0) && std::isfinite(fit.pValue) && allFinite;
 }
 
 bool residualNormality(const LineFit& fit, ResidualNormality& out)
@@ -102,7 +128,9 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out)
     const std::size_t n = fit.residuals.size();
     if (n < 2)
         return false;
-    out.sorted = sortedAscending(fit.residuals);
+    // The sort's working run becomes the scores' run: one long run touched instead of two.
+    std::vector<double> scratch;
+    out.sorted = sortedAscending(fit.residuals, scratch);
     double sum = 0;
     for (double e : out.sorted)
         sum += e;
@@ -111,7 +139,8 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out)
     for (double e : out.sorted)
         q += (e - out.mean) * (e - out.mean);
     out.sigma = std::sqrt(q / static_cast<double>(n - 1));
-    out.scores = normalScores(static_cast<int>(n));
+    normalScores(static_cast<int>(n), scratch);
+    out.scores = std::move(scratch);
     out.w = ShapiroWilkW(out.sorted, out.scores);
     return std::isfinite(out.w) && std::isfinite(out.sigma) && out.sigma > 0;
 }

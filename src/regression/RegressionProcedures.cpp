@@ -24,14 +24,16 @@ namespace regression {
 
 namespace {
 
-// The grid written away from its view, which would otherwise follow every cell.
+// The grid written and fitted away from its view, which would otherwise follow every cell. The view
+// takes the grid when its page is first shown: a window opening on its chart sets nothing up for a
+// million rows until the user turns to the data.
 void regWriteDetached(analysis::DataChart& w, const statistics::ReportGrid& report)
 {
     grid::SheetView& view = *w.dataViewWidget();
     view.setSheetModel(nullptr);
     statistics::writeReportGrid(*w.DataView(), report);
-    view.setSheetModel(w.DataView());
-    statistics::fitReportColumns(view, report);
+    statistics::fitReportColumns(*w.DataView(), report);
+    grid::setSheetModelWhenShown(view, w.DataView());
 }
 
 }  // namespace
@@ -59,8 +61,7 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
                                                              QStringLiteral("mnuSimpleReg"),
                                                              shell::WindowKind::KindChartAndGrid);
     regWriteDetached(*first, regressionGrid(x, y, fit, res));
-    // The normal scores now stand in the grid: their memory goes back before the plots take theirs.
-    std::vector<double>().swap(res.scores);
+    // The normal scores now stand in the grid: their memory takes the normal plot's heights.
     fillResidualChart(first->DataChartView()->model(), fit);
     if (!sheet->isBlockSelected()) {
         ui::prompter().message(QStringLiteral("Select valid data"), ui::Buttons::Ok, ui::Icon::Exclamation,
@@ -75,7 +76,8 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
     analysis::DataChart* second = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
                                                               QStringLiteral("mnuNormalTest"),
                                                               shell::WindowKind::KindChartAndGrid);
-    fillNormalPlot(second->DataChartView()->model(), std::move(res.sorted), res.mean, res.sigma, CT::ResidualPlotHeader);
+    fillNormalPlot(second->DataChartView()->model(), std::move(res.sorted), res.mean, res.sigma, CT::ResidualPlotHeader,
+                   std::move(res.scores));
     regWriteDetached(*second, normalityGrid(CT::ResidualReportTitle, res.w, 6, fit.n));
     second->showFilled(0);
 

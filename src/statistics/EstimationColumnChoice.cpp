@@ -2,6 +2,7 @@
 #include "statistics/EstimationColumnChoice.h"
 
 #include "analysis/SelectionDialogs.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
@@ -170,28 +171,18 @@ bool readPairs(const grid::SheetModel& sheet, int column1, int column2, const sh
     const bool any = estRowSpan(st, sheet.dataRowCnt(), from, to, count);
     const bool has1 = any && column1 >= 1 && column1 <= sheet.dataColCnt();
     const bool has2 = any && column2 >= 1 && column2 <= sheet.dataColCnt();
-    // Both columns must hold a value in exactly the same rows; rows empty in both are skipped.
-    std::vector<int> rows;
+    // Both columns must hold a value in exactly the same rows; rows empty in both are skipped. Each
+    // column's rows come as runs of consecutive rows, joined where they meet: the same rows give the same runs.
+    std::vector<std::pair<int, int>> rows1, rows2;
     if (has1) {
-        rows.reserve(count);
-        x.reserve(count);
-        sheet.visitNumbers(column1, from, to, [&](int row, double value) {
-            rows.push_back(row);
-            x.push_back(value);
-        });
+        basic::reserveTouched(x, count);
+        sheet.appendNumbers(column1, from, to, x, rows1);
     }
-    bool paired = true;
     if (has2) {
-        y.reserve(x.size());
-        sheet.visitNumbers(column2, from, to, [&](int row, double value) {
-            if (!paired || y.size() >= rows.size() || rows[y.size()] != row) {
-                paired = false;
-                return;
-            }
-            y.push_back(value);
-        });
+        basic::reserveTouched(y, x.size());
+        sheet.appendNumbers(column2, from, to, y, rows2);
     }
-    if (!paired || y.size() != x.size()) {
+    if (rows1 != rows2 || y.size() != x.size()) {
         x.clear();
         y.clear();
         return false;

@@ -75,11 +75,14 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     sheet.setMaxRows(r.maxRows);
     for (const ReportCell& c : r.cells)
         sheet.setText(c.col, c.row == 0 ? grid::HeaderRowAlias : c.row, c.text);
+    // All runs at once: the grid makes and stores different columns' parts on several threads.
+    std::vector<grid::SheetModel::NumberRun> runs;
+    runs.reserve(r.numberColumns.size());
     for (const ReportNumbers& n : r.numberColumns)
-        n.forEachPart(r.numberBuffer, [&sheet, &n](std::size_t k, std::span<const double> part) {
-            sheet.setNumbers(n.col, n.firstRow + static_cast<int>(k), part);
-            return true;
-        });
+        runs.push_back({ n.col, n.firstRow, n.size() });
+    sheet.setNumberRuns(runs, [&r](std::size_t i, std::size_t k, std::span<double> out) {
+        r.numberColumns[i].valuesAt(k, out);
+    });
     for (int col = 1; col <= r.maxCols; ++col) {
         const grid::Block whole { col, grid::AllCells, col, grid::AllCells };
         if (col - 1 < static_cast<int>(r.columnAlign.size()))

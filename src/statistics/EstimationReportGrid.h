@@ -51,6 +51,17 @@ struct ReportNumbers {
         }
         return owned.empty() ? borrowed : std::span<const double>(owned);
     }
+    // Values k, k + 1, ... into out: made, or copied from those held or borrowed. make may be called
+    // from several threads at once for different parts (what it reads is not changed meanwhile).
+    void valuesAt(std::size_t k, std::span<double> out) const
+    {
+        if (make) {
+            make(k, out);
+            return;
+        }
+        const std::span<const double> all = owned.empty() ? borrowed : std::span<const double>(owned);
+        std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(k), out.size(), out.begin());
+    }
     // Calls part(k, values k, k + 1, ...) over the values in order, made ones PartSize at a time into
     // buffer, held and borrowed ones at once; part returns false to stop.
     template <class F> void forEachPart(std::vector<double>& buffer, F&& part) const

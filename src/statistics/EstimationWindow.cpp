@@ -3,9 +3,11 @@
 
 #include "analysis/DataChart.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetViewAttach.h"
 #include "platform/ui/Prompter.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
@@ -52,6 +54,13 @@ public:
             m_negative = m_negative || v < 0;
         }
     }
+    // Takes in what another part of the same run gathered.
+    void merge(const EstLongestNumberBound& other)
+    {
+        m_counted = m_counted && other.m_counted;
+        m_largest = std::max(m_largest, other.m_largest);
+        m_negative = m_negative || other.m_negative;
+    }
     int bound() const
     {
         if (!m_counted)
@@ -70,11 +79,57 @@ private:
     bool m_negative = false;
 };
 
+// Calls part(j, values) for every part j of the run (PartSize values from j * PartSize), parts made on
+// several threads at once, each into a buffer of its own; part writes only what it keeps for part j.
+template <class F> void estEachPartAtOnce(const ReportNumbers& n, F&& part)
+{
+    const std::size_t parts = (n.size() + ReportNumbers::PartSize - 1) / ReportNumbers::PartSize;
+    basic::parallelParts(parts, 4, [&n, &part](std::size_t from, std::size_t to) {
+        constexpr std::size_t size = ReportNumbers::PartSize;
+        std::vector<double> buffer(size);
+        for (std::size_t j = from; j < to; ++j) {
+            const std::span<double> values(buffer.data(), std::min(size, n.size() - j * size));
+            n.valuesAt(j * size, values);
+            part(j, std::span<const double>(values));
+        }
+    });
+}
+
+// The bound of the whole run, gathered a part at a time on several threads.
+EstLongestNumberBound estRunBound(const ReportNumbers& n)
+{
+    const std::size_t parts = (n.size() + ReportNumbers::PartSize - 1) / ReportNumbers::PartSize;
+    std::vector<EstLongestNumberBound> bounds(parts, EstLongestNumberBound(n.decimals));
+    estEachPartAtOnce(n, [&bounds](std::size_t j, std::span<const double> values) { bounds[j].add(values); });
+    EstLongestNumberBound all(n.decimals);
+    for (const EstLongestNumberBound& b : bounds)
+        all.merge(b);
+    return all;
+}
+
+// The length of the longest text of the run, found a part at a time on several threads.
+int estRunLongest(const ReportNumbers& n)
+{
+    const std::size_t parts = (n.size() + ReportNumbers::PartSize - 1) / ReportNumbers::PartSize;
+    std::vector<int> longest(parts, 0);
+    estEachPartAtOnce(n, [&longest, &n](std::size_t j, std::span<const double> values) {
+        int l = 0;
+        for (double v : values)
+            l = std::max(l, numberTextLength(v, n.decimals));
+        longest[j] = l;
+    });
+    return longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end());
+}
+
 } // namespace
 
 void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
 {
-    grid::SheetModel& sheet = *view.sheetModel();
+    fitReportColumns(*view.sheetModel(), report);
+}
+
+void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report)
+{
     // A long report measures per column only its longest texts and its few styled rows: measuring every
     // cell of a million rows would take seconds, and texts of one style differ in width by their length.
     // Hidden columns are never widened, so nothing of theirs is measured.
@@ -92,20 +147,12 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
                 continue;
             int& l = longest[n.col];
             // Numbers all shorter than their column's texts can neither be its longest nor measured.
-            EstLongestNumberBound bound(n.decimals);
-            n.forEachPart(buffer, [&bound](std::size_t, std::span<const double> part) {
-                bound.add(part);
-                return bound.bound() >= 0;
-            });
-            if (bound.bound() >= 0 && bound.bound() + 1 < l) {
+            const int bound = estRunBound(n).bound();
+            if (bound >= 0 && bound + 1 < l) {
                 shorterRuns[i] = true;
                 continue;
             }
-            n.forEachPart(buffer, [&l, &n](std::size_t, std::span<const double> part) {
-                for (double v : part)
-                    l = std::max(l, numberTextLength(v, n.decimals));
-                return true;
-            });
+            l = std::max(l, estRunLongest(n));
         }
     }
     constexpr int MeasurePerColumn = 256;
@@ -147,8 +194,8 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
         if (!numbersDone[i])
             measureNumbers(i);
     for (const auto& [col, pixels] : widest) {
-        if (!sheet.colHidden(col) && pixels > view.widthToPixels(sheet.colWidth(col)))
-            sheet.setColWidth(col, std::ceil(view.pixelsToWidth(pixels)));
+        if (!sheet.colHidden(col) && pixels > grid::widthToPixels(sheet, sheet.colWidth(col)))
+            sheet.setColWidth(col, std::ceil(grid::pixelsToWidth(sheet, pixels)));
     }
 }
 

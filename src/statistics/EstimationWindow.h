@@ -25,6 +25,8 @@ namespace statistics {
 analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& band, const QString& tool);
 // Widens each shown column that is narrower than its longest text, so no label or number is cut off.
 void fitReportColumns(grid::SheetView& view, const ReportGrid& report);
+// The same for a sheet whose view is given it later: the widths are those any view of it shows.
+void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report);
 // The report written, the window shown, the completed line logged.
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
     const QString& completedLine);

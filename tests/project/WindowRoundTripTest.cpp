@@ -117,8 +117,17 @@ protected:
                 s.pages = rtPages(r->DataChartTab());
                 // A chart-only window keeps its grid on a page the user never sees, and only its chart
                 // is saved.
-                if (r->DataChartTab()->isTabVisible(1))
+                // A report page takes its grid when first shown: it is read as the user turning to it
+                // sees it (the page in front set back, unnoticed, afterwards).
+                if (r->DataChartTab()->isTabVisible(1)) {
+                    QTabWidget* tab = r->DataChartTab();
+                    const QSignalBlocker quiet(tab);
+                    const int front = tab->currentIndex();
+                    tab->setCurrentIndex(1);
+                    QApplication::processEvents();
                     s.cells = rtSeenGrid(r->dataViewWidget());
+                    tab->setCurrentIndex(front);
+                }
                 s.chartOne = rtPicture(r->DataChartView());
             }
             out.push_back(s);

@@ -1,7 +1,9 @@
 // Simple linear regression from its tool through the column choice to the report window, headless.
 #include "statistics/StatisticsViewFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 
 using namespace statistics::testing;
 
@@ -129,4 +131,55 @@ TEST_F(RegressionView, ImproperDataRefused)
         messages();
         EXPECT_EQ(openReports(), 0);
     }
+}
+
+// The report window opens on its chart; its data page's grid, once shown, is the grid a view given the
+// report at once shows: every row's and column's size and hidden state (the report is fitted before any
+// view has it). The second window's data page likewise.
+TEST_F(RegressionView, DataPageShowsTheReportAsAViewGivenItAtOnce)
+{
+    QStringList x, y;
+    for (int i = 0; i < 40; ++i) {
+        x << QString::number(74.0 + (i % 7) * 0.0031 + i * 0.00017, 'f', 5);
+        y << QString::number(-3.2 * (i % 7) * 0.0031 + (i % 5) * 0.0042 - 1234.5, 'f', 5);
+    }
+    column(1, x);
+    column(2, y);
+    select(1, 1, 2, 40);
+    selection("1", "2");
+    click("mnuSimpleReg");
+    std::vector<analysis::DataChart*> windows;
+    for (shell::DocumentWindow* w : main->documentWindows())
+        if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
+            windows.push_back(d);
+    ASSERT_EQ(windows.size(), 3u);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        analysis::DataChart& w = *windows[std::size_t(k)];
+        ASSERT_EQ(w.DataChartTab()->currentIndex(), 0);
+        w.DataChartTab()->setCurrentIndex(1);
+        QApplication::processEvents();
+        grid::SheetView& shown = *w.dataViewWidget();
+        ASSERT_EQ(shown.sheetModel(), w.DataView());
+        grid::SheetView atOnce;
+        atOnce.resize(shown.size());
+        atOnce.setSheetModel(w.DataView());
+        const QAbstractItemModel& m = *atOnce.model();
+        ASSERT_EQ(shown.model()->rowCount(), m.rowCount());
+        ASSERT_EQ(shown.model()->columnCount(), m.columnCount());
+        for (int r = 0; r < m.rowCount(); ++r) {
+            ASSERT_EQ(shown.isRowHidden(r), atOnce.isRowHidden(r)) << r;
+            ASSERT_EQ(shown.rowHeight(r), atOnce.rowHeight(r)) << r;
+        }
+        for (int c = 0; c < m.columnCount(); ++c) {
+            ASSERT_EQ(shown.isColumnHidden(c), atOnce.isColumnHidden(c)) << c;
+            ASSERT_EQ(shown.columnWidth(c), atOnce.columnWidth(c)) << c;
+        }
+        EXPECT_EQ(shown.horizontalHeader()->isHidden(), atOnce.horizontalHeader()->isHidden());
+    }
+    // Columns 1 to 4 of the report, fitted to their texts; the working columns stay hidden.
+    const grid::SheetModel& g = *windows[0]->DataView();
+    EXPECT_GT(g.colWidth(1), 17);
+    EXPECT_TRUE(g.colHidden(6));
+    EXPECT_TRUE(g.colHidden(11));
 }

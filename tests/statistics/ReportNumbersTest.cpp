@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "shell/SharedState.h"
@@ -209,6 +210,153 @@ TEST(ReportNumbers, RunsMadeInPartsShowAndFitAsHeldRuns)
         if (c.at >= 0 && std::fabs(c.value) > 1e6 && std::fabs(c.value) < 1e15)
             EXPECT_GT(heldModel.colWidth(1), 10); // the telling value widened its column
     }
+}
+
+// A long report of made, held and borrowed runs (hidden ones among them, one starting below the first
+// row, one over texts, values shown as texts) written on one core and on eight: every cell's text and
+// kind, every column's width and hidden state and every row's height are those of the same report
+// written one text per cell, and so is the saved sheet.
+TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
+{
+    const int n = int(ReportNumbers::PartSize) * 2 + 777;
+    const double inf = std::numeric_limits<double>::infinity();
+    std::mt19937 gen(29);
+    std::normal_distribution<double> part(74.002, 0.01);
+    std::uniform_real_distribution<double> small(0, 0.1);
+    std::vector<double> x(n), y(n), w(n), z(n), u(n), v(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = part(gen);
+        y[i] = -3.2 * (x[i] - 74) + part(gen) - 74.002;
+        w[i] = (x[i] - 74) * 1e6;
+        z[i] = basic::roundHalfEven(part(gen) - 74, 6);
+        u[i] = basic::roundHalfEven(small(gen), 8);
+        v[i] = basic::roundHalfEven(small(gen) + 0.1, 6);
+    }
+    // Column 7's only negatives (its widest texts) in the last part; column 8's one long value there.
+    u[n - 3] = -0.01234567;
+    u[n - 40] = -0.07654321;
+    v[n - 2] = 12345.123456;
+    // The telling values: a wide one at a part's seam, the only negative last of all, values the grid
+    // keeps as texts in a borrowed run, -0.
+    x[ReportNumbers::PartSize] = -98765.4321;
+    y[n - 1] = -0.25;
+    w[5] = inf;
+    w[ReportNumbers::PartSize - 1] = std::nan("");
+    w[ReportNumbers::PartSize] = -inf;
+    z[17] = -0.0;
+    auto round8 = [](double v) { return basic::roundHalfEven(v, 8); };
+    auto frame = [n](ReportGrid& g) {
+        g.maxCols = 8;
+        g.maxRows = n + 12;
+        g.fontSize = 11;
+        g.headerRowHidden = false;
+        g.rowHeightFirst = 0;
+        g.rowHeightLast = n + 12;
+        g.columnAlign = { grid::HAlign::Center, grid::HAlign::Right, grid::HAlign::Right };
+        g.columnWidths = { 6, 6, 6, 6, 6, 6, 6, 6 };
+        g.hiddenColumns = { 4, 6 };
+        g.set(1, 0, QStringLiteral("X"));
+        g.set(2, 0, QStringLiteral("Y"));
+        g.set(3, 0, QStringLiteral("Scaled"));
+        g.set(5, 0, QStringLiteral("Z"));
+        g.set(5, 3, QStringLiteral("over me")); // a text the run below writes over
+        g.set(1, n + 3, QStringLiteral(" ANOVA Table"));
+        g.set(2, n + 4, QStringLiteral("Sum of squares(SS)"));
+        g.set(5, 1, QStringLiteral("Above the run"));
+        g.set(7, 0, QStringLiteral("U"));
+        g.set(7, n + 5, QStringLiteral("iiiiiiiiiiii")); // longer than the numbers, yet narrower
+        g.set(8, 0, QStringLiteral("V"));
+    };
+    ReportGrid cellByCell, runs;
+    frame(cellByCell);
+    frame(runs);
+    // The plain path: one text per cell, in the order the runs are written.
+    for (int i = 0; i < n; ++i) {
+        cellByCell.set(1, i + 1, basic::numberText(round8(x[i])));
+        cellByCell.set(2, i + 1, basic::numberText(round8(y[i])));
+        cellByCell.set(3, i + 1, basic::numberText(w[i]));
+        cellByCell.set(4, i + 1, basic::numberText(x[i] * y[i]));
+        cellByCell.set(6, i + 1, basic::numberText(x[i]));
+        cellByCell.set(7, i + 1, basic::numberText(u[i]));
+        cellByCell.set(8, i + 1, basic::numberText(v[i]));
+    }
+    for (int i = 0; i + 2 < n; ++i)
+        cellByCell.set(5, i + 2, basic::numberText(z[i] == 0 ? 0.0 : z[i]));
+    runs.makeNumbers(1, 1, std::size_t(n), [&](std::size_t first, std::span<double> out) {
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = round8(x[first + k]);
+    }, 8);
+    runs.makeNumbers(2, 1, std::size_t(n), [&](std::size_t first, std::span<double> out) {
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = round8(y[first + k]);
+    }, 8);
+    runs.borrowNumbers(3, 1, w);
+    runs.makeNumbers(4, 1, std::size_t(n), [&](std::size_t first, std::span<double> out) {
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = x[first + k] * y[first + k];
+    });
+    runs.setNumbers(5, 2, std::vector<double>(z.begin(), z.end() - 2), 6);
+    runs.borrowNumbers(6, 1, x);
+    runs.makeNumbers(7, 1, std::size_t(n), [&](std::size_t first, std::span<double> out) {
+        std::copy_n(u.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+    }, 8);
+    runs.borrowNumbers(8, 1, v, 6);
+
+    auto written = [](const ReportGrid& report, grid::SheetModel& model, grid::SheetView& view) {
+        view.setSheetModel(&model);
+        writeReportGrid(model, report);
+        fitReportColumns(view, report);
+    };
+    grid::SheetModel plainModel;
+    grid::SheetView plainView;
+    written(cellByCell, plainModel, plainView);
+    const QByteArray plainFile = plainModel.save();
+    // The values as each run written in turn, a part at a time, holds them (texts keep only 15 digits).
+    grid::SheetModel valuesModel;
+    {
+        ReportGrid textsOnly;
+        frame(textsOnly);
+        writeReportGrid(valuesModel, textsOnly);
+        for (const ReportNumbers& numbers : runs.numberColumns)
+            numbers.forEachPart(runs.numberBuffer, [&](std::size_t k, std::span<const double> part) {
+                valuesModel.setNumbers(numbers.col, numbers.firstRow + int(k), part);
+                return true;
+            });
+    }
+    for (unsigned workers : { 1u, 8u }) {
+        SCOPED_TRACE(workers);
+        basic::setWorkerLimit(workers);
+        grid::SheetModel model;
+        grid::SheetView view;
+        written(runs, model, view);
+        basic::setWorkerLimit(0);
+        for (int col = 1; col <= 8; ++col) {
+            EXPECT_EQ(model.colWidth(col), plainModel.colWidth(col)) << "column " << col;
+            EXPECT_EQ(model.colHidden(col), plainModel.colHidden(col)) << "column " << col;
+            for (int r = 0; r <= n + 12; ++r) {
+                const int row = r == 0 ? grid::HeaderRowAlias : r;
+                ASSERT_EQ(model.text(col, row), plainModel.text(col, row)) << col << "," << r;
+                ASSERT_EQ(model.isNumeric(col, row), plainModel.isNumeric(col, row)) << col << "," << r;
+                ASSERT_EQ(model.text(col, row), valuesModel.text(col, row)) << col << "," << r;
+                ASSERT_EQ(model.value(col, row), valuesModel.value(col, row)) << col << "," << r;
+                ASSERT_EQ(std::signbit(model.value(col, row)), std::signbit(valuesModel.value(col, row)))
+                    << col << "," << r;
+            }
+        }
+        for (int r = 0; r <= n + 12; r += 997)
+            EXPECT_EQ(model.rowHeight(r == 0 ? grid::HeaderRowAlias : r), 15) << r;
+        EXPECT_EQ(model.save(), plainFile);
+    }
+    // The report's telling cells, as the user reads them.
+    EXPECT_EQ(plainModel.text(3, 6), QStringLiteral("Infinity"));
+    EXPECT_FALSE(plainModel.isNumeric(3, 6));
+    EXPECT_EQ(plainModel.text(5, 19), QStringLiteral("0"));
+    EXPECT_EQ(plainModel.text(5, 3), basic::numberText(z[1]));
+    EXPECT_EQ(plainModel.text(1, int(ReportNumbers::PartSize) + 1), QStringLiteral("-98765.4321"));
+    EXPECT_GT(plainModel.colWidth(1), 6);
+    EXPECT_EQ(plainModel.colWidth(4), 6);
+    EXPECT_GT(plainModel.colWidth(7), 6); // the negatives
+    EXPECT_GT(plainModel.colWidth(8), plainModel.colWidth(7)); // the long value
 }
 
 // Pairs by row, with holes, texts and a block selected bottom-up: the one walk per column gives what a

@@ -213,6 +213,46 @@ public:
         return n - dropped;
     }
 
+    // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other
+    // threads: the rows' former cells are dropped and dense pages of DenseMax rows from first (the last
+    // one shorter) take their place, their memory allocated here but not yet written. Returns the pages'
+    // arrays in row order: each is then given its length (the run's rows it covers) and its values, with
+    // -0 as 0 and every value keepsAsNumber, before the column is read or changed again. Nothing else of
+    // the column is touched meanwhile, so different columns' arrays can be filled at the same time.
+    std::vector<std::vector<double>*> openNumbers(int first, std::size_t n)
+    {
+        const int last = first + int(n) - 1;
+        eraseRange(first, last);
+        std::size_t p = pageFor(first);
+        if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
+            // A general page holding rows on both sides of the run: its rows after the run become a page
+            // of their own (as putNumbers does).
+            Page& page = pages_[p];
+            const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
+            const std::ptrdiff_t k = it - page.rows.begin();
+            Page upper;
+            upper.rows.assign(it, page.rows.end());
+            upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
+            page.rows.erase(it, page.rows.end());
+            page.cells.erase(page.cells.begin() + k, page.cells.end());
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+            ++p;
+        }
+        std::vector<Page> fresh((n + DenseMax - 1) / DenseMax);
+        for (std::size_t j = 0; j < fresh.size(); ++j) {
+            fresh[j].dense = true;
+            fresh[j].first = first + int(j * DenseMax);
+            fresh[j].values.reserve(std::min(DenseMax, n - j * DenseMax));
+        }
+        pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::make_move_iterator(fresh.begin()),
+            std::make_move_iterator(fresh.end()));
+        count_ += n;
+        std::vector<std::vector<double>*> arrays(fresh.size());
+        for (std::size_t j = 0; j < arrays.size(); ++j)
+            arrays[j] = &pages_[p + j].values;
+        return arrays;
+    }
+
     bool erase(int row) { return eraseRange(row, row) > 0; }
 
     // Drops the cells of rows lo..hi; how many there were.
@@ -308,6 +348,60 @@ public:
             if (cell.numeric)
                 visit(row, cell.value);
         });
+    }
+
+    // Appends the numeric cells of rows lo..hi, in rising order, to values, and their rows to runs as
+    // (first row, count) pairs of consecutive rows, a run that goes on from the last one joining it. A
+    // dense page's numbers are copied as a block, its numbers with a text of their own put in after.
+    void appendNumbers(int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const
+    {
+        auto addRows = [&runs](int row, int count) {
+            if (!runs.empty() && runs.back().first + runs.back().second == row)
+                runs.back().second += count;
+            else
+                runs.emplace_back(row, count);
+        };
+        for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
+            const Page& page = pages_[p];
+            if (page.front() > hi)
+                return;
+            if (page.dense) {
+                const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+                std::size_t e = std::size_t(
+                    std::lower_bound(page.exRows.begin(), page.exRows.end(), a) - page.exRows.begin());
+                for (int r = a; r <= b;) {
+                    // The rows up to the next cell holding no number.
+                    std::size_t t = e;
+                    while (t < page.exRows.size() && page.exRows[t] <= b && page.exCells[t].numeric)
+                        ++t;
+                    const bool text = t < page.exRows.size() && page.exRows[t] <= b;
+                    const int stop = text ? page.exRows[t] : b + 1;
+                    if (stop > r) {
+                        const std::size_t at = values.size();
+                        const double* from = page.values.data() + (r - page.first);
+                        values.insert(values.end(), from, from + (stop - r));
+                        for (; e < t; ++e)
+                            values[at + std::size_t(page.exRows[e] - r)] = page.exCells[e].value;
+                        addRows(r, stop - r);
+                    }
+                    e = t + 1;
+                    r = stop + 1;
+                }
+                if (b == hi)
+                    return;
+                continue;
+            }
+            const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+            for (std::size_t i = std::size_t(start - page.rows.begin()); i < page.rows.size(); ++i) {
+                const int r = page.rows[i];
+                if (r > hi)
+                    return;
+                if (page.cells[i].numeric) {
+                    values.push_back(page.cells[i].value);
+                    addRows(r, 1);
+                }
+            }
+        }
     }
 
     // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows

@@ -1,11 +1,13 @@
 // SheetModel: cells, headers, layout, selection and the Qt model face.
 #include "platform/grid/SheetModel.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetData.h"
 
 #include <QColor>
 #include <QFont>
 #include <algorithm>
+#include <set>
 
 namespace grid {
 
@@ -249,6 +251,110 @@ void SheetModel::setNumbers(int col, int firstRow, std::span<const double> value
     d->batchTouch(col, int(r2));
 }
 
+void SheetModel::setNumberRuns(std::span<const NumberRun> runs, const NumberRunMaker& make)
+{
+    static_assert(NumberRunPart == CellColumn::DenseMax, "a part of a run is one dense page");
+    const Batch batch(*this);
+    std::vector<double> buffer;
+    auto plain = [&](std::size_t i) {
+        const NumberRun& run = runs[i];
+        for (std::size_t k = 0; k < run.count; k += NumberRunPart) {
+            buffer.resize(std::min(NumberRunPart, run.count - k));
+            make(i, k, std::span<double>(buffer));
+            setNumbers(run.col, run.firstRow + int(k), buffer);
+        }
+    };
+    // Runs sharing a column are written in turn, the later over the earlier; so is a run that reaches
+    // beyond the data cells.
+    std::set<int> cols;
+    bool shared = false;
+    for (const NumberRun& run : runs)
+        shared = !cols.insert(run.col).second || shared;
+    std::vector<std::size_t> inPlace;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const NumberRun& run = runs[i];
+        const bool fits = !shared && run.count > 0 && run.col >= 1 && run.col <= d->maxCols && run.firstRow >= 1
+            && qint64(run.firstRow) + qint64(run.count) - 1 <= qint64(d->maxRows);
+        if (fits)
+            inPlace.push_back(i);
+        else
+            plain(i);
+    }
+    if (inPlace.empty())
+        return;
+    // Every run's pages are made here; then each page is made and written by one worker, different
+    // pages of different columns at once, with nothing shared changed meanwhile.
+    struct RunPage {
+        std::size_t run;
+        std::size_t first; // the run's value at the page's first row
+        std::vector<double>* values;
+    };
+    std::vector<RunPage> pages;
+    for (std::size_t i : inPlace) {
+        const NumberRun& run = runs[i];
+        const std::vector<std::vector<double>*> arrays = d->cells[run.col].openNumbers(run.firstRow, run.count);
+        for (std::size_t j = 0; j < arrays.size(); ++j)
+            pages.push_back({ i, j * NumberRunPart, arrays[j] });
+    }
+    // Pages holding a value no number cell keeps (it is written as its text afterwards).
+    std::vector<unsigned char> odd(pages.size(), 0);
+    auto fill = [&](std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; ++p) {
+            const RunPage& page = pages[p];
+            std::vector<double>& values = *page.values;
+            values.resize(std::min(NumberRunPart, runs[page.run].count - page.first));
+            make(page.run, page.first, std::span<double>(values));
+            bool kept = true;
+            for (double& v : values) {
+                if (v == 0)
+                    v = 0.0; // -0 keeps the text "0"
+                else
+                    kept = keepsAsNumber(v) && kept;
+            }
+            odd[p] = kept ? 0 : 1;
+        }
+    };
+    try {
+        basic::parallelParts(pages.size(), 2, fill);
+    } catch (...) {
+        // The runs' rows are left empty.
+        for (const RunPage& page : pages)
+            if (page.values->empty())
+                page.values->assign(std::min(NumberRunPart, runs[page.run].count - page.first), 0.0);
+        for (std::size_t i : inPlace) {
+            const NumberRun& run = runs[i];
+            CellColumn& column = d->cells[run.col];
+            column.eraseRange(run.firstRow, run.firstRow + int(run.count) - 1);
+            if (column.empty())
+                d->cells.erase(run.col);
+        }
+        d->rowsDropped();
+        throw;
+    }
+    std::vector<std::pair<std::size_t, int>> texts; // (run, row) of the values kept as texts
+    std::vector<double> textValues;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (!odd[p])
+            continue;
+        std::vector<double>& values = *pages[p].values;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (!keepsAsNumber(values[k])) {
+                texts.push_back({ pages[p].run, runs[pages[p].run].firstRow + int(pages[p].first + k) });
+                textValues.push_back(values[k]);
+                values[k] = 0.0;
+            }
+    }
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        d->putText(runs[texts[t].first].col, texts[t].second, basic::numberText(textValues[t]));
+    for (std::size_t i : inPlace) {
+        const NumberRun& run = runs[i];
+        const int last = run.firstRow + int(run.count) - 1;
+        d->rowFilled(last);
+        d->batchTouch(run.col, run.firstRow);
+        d->batchTouch(run.col, last);
+    }
+}
+
 double SheetModel::value(int col, int row) const
 {
     const std::optional<CellRef> cell = d->findCell(col, row);
@@ -294,6 +400,15 @@ void SheetModel::visitNumbers(
     if (column == d->cells.end())
         return;
     column->second.visitNumbers(std::min(first, last), std::max(first, last), visit);
+}
+
+void SheetModel::appendNumbers(
+    int col, int first, int last, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const
+{
+    const auto column = d->cells.find(col);
+    if (column == d->cells.end())
+        return;
+    column->second.appendNumbers(std::min(first, last), std::max(first, last), values, runs);
 }
 
 void SheetModel::visitNumberCells(

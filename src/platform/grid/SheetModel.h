@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace grid {
 
@@ -47,6 +49,20 @@ public:
     // values[i] into (col, firstRow + i) as setNumber would, the views told once: result columns of
     // many thousand rows are written this way.
     void setNumbers(int col, int firstRow, std::span<const double> values);
+    // Runs of numbers down several columns, written as setNumbers would write each run in turn, the
+    // views told once. make(i, k, out) writes values k, k + 1, ... of runs[i] into out (at most
+    // NumberRunPart of them, k a multiple of NumberRunPart). Runs in different data columns are made
+    // and stored on several threads at once (a million-row report fills its columns' fresh memory in
+    // parallel): make may be called for different runs and parts at the same time and must write only
+    // out (and what it keeps apart per run and part).
+    struct NumberRun {
+        int col = 0;
+        int firstRow = 1;
+        std::size_t count = 0;
+    };
+    static constexpr std::size_t NumberRunPart = 8192;
+    using NumberRunMaker = std::function<void(std::size_t run, std::size_t first, std::span<double> out)>;
+    void setNumberRuns(std::span<const NumberRun> runs, const NumberRunMaker& make);
     double value(int col, int row) const; // the number rule value, 0 for a non-number
     bool isNumeric(int col, int row) const;
     // Every filled cell of column col in rows first..last (any order of the two), in increasing row
@@ -60,6 +76,11 @@ public:
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
     void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
+    // The same numbers appended to values, their rows appended to runs as (first row, count) pairs of
+    // consecutive rows (a run going on from the last one joins it): long runs of numbers are copied as
+    // blocks, not handed over one by one.
+    void appendNumbers(int col, int first, int last, std::vector<double>& values,
+                       std::vector<std::pair<int, int>>& runs) const;
     // The same, telling as well whether the cell keeps a text of its own (a number typed in another form
     // than the plain text of its value, e.g. "74.010"): such a cell's value is its text's value, while a
     // cell without one shows, and reads back as, the plain text of its value.

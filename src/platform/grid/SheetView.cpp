@@ -221,20 +221,41 @@ QFont defaultFontOf(const SheetModel* m)
     return f;
 }
 
-} // namespace
-
-int SheetView::widthToPixels(double width) const
+// Character widths of the model's default font (the font's own metrics, not the widget's).
+int viewWidthToPixels(const SheetModel* m, double width)
 {
     if (width <= 0)
         return 0;
-    const double charWidth = QFontMetricsF(defaultFontOf(p->model)).averageCharWidth();
+    const double charWidth = QFontMetricsF(defaultFontOf(m)).averageCharWidth();
     return qRound(width * charWidth) + 4;
+}
+
+double viewPixelsToWidth(const SheetModel* m, int pixels)
+{
+    const double charWidth = QFontMetricsF(defaultFontOf(m)).averageCharWidth();
+    return pixels <= 4 || charWidth <= 0 ? 0.0 : (pixels - 4) / charWidth;
+}
+
+} // namespace
+
+int widthToPixels(const SheetModel& model, double width)
+{
+    return viewWidthToPixels(&model, width);
+}
+
+double pixelsToWidth(const SheetModel& model, int pixels)
+{
+    return viewPixelsToWidth(&model, pixels);
+}
+
+int SheetView::widthToPixels(double width) const
+{
+    return viewWidthToPixels(p->model, width);
 }
 
 double SheetView::pixelsToWidth(int pixels) const
 {
-    const double charWidth = QFontMetricsF(defaultFontOf(p->model)).averageCharWidth();
-    return pixels <= 4 || charWidth <= 0 ? 0.0 : (pixels - 4) / charWidth;
+    return viewPixelsToWidth(p->model, pixels);
 }
 
 int SheetView::heightToPixels(double height) const

@@ -12,4 +12,9 @@ class SheetView;
 // no model.
 void setSheetModelWhenShown(SheetView& view, SheetModel* model);
 
+// The pixels of a width in characters and back, as every view of the model measures them
+// (SheetView::widthToPixels, pixelsToWidth): for fitting a sheet's columns before a view has it.
+int widthToPixels(const SheetModel& model, double width);
+double pixelsToWidth(const SheetModel& model, int pixels);
+
 } // namespace grid

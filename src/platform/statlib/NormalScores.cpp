@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <math.h>
 
 namespace statlib {
 
@@ -15,6 +16,14 @@ namespace {
 
 constexpr double Sqrt2 = 1.41421356237309504880;
 constexpr double LogSqrt2Pi = 0.91893853320467274178;
+
+// ln Gamma(x) as std::lgamma gives it, without writing the sign to the global signgam: scores are
+// computed on several cores at once.
+double scoreLogGamma(double x)
+{
+    int sign = 0;
+    return ::lgamma_r(x, &sign);
+}
 
 // log P(Z <= x), kept accurate in both tails.
 double logPhi(double x)
@@ -29,7 +38,7 @@ double lowerHalfScore(double n, double i)
 {
     const double below = i - 1;
     const double above = n - i;
-    const double logCoefficient = std::lgamma(n + 1) - std::lgamma(i) - std::lgamma(n - i + 1);
+    const double logCoefficient = scoreLogGamma(n + 1) - scoreLogGamma(i) - scoreLogGamma(n - i + 1);
     auto density = [&](double x) {
         double logDensity = logCoefficient - x * x / 2 - LogSqrt2Pi;
         if (below > 0)

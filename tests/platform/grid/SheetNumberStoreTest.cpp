@@ -3,13 +3,18 @@
 // move and a save/load round trip. A number written as a double reads back as that exact double; its
 // text is numberText of it, and a saved and reopened sheet reads the value of that text.
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetModel.h"
 
 #include "TestSupport.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 #include <map>
 #include <random>
@@ -555,5 +560,150 @@ TEST(SheetNumberStore, NumbersWrittenAmongTextsKeepTheTextsAround)
         m.setNumbers(1, c.first, v);
         refPutNumbers(ref, 1, c.first, v, 10000);
         expectSheet(m, ref, 1, 10000, "written");
+    }
+}
+
+namespace {
+
+// Sets the number of cores the grid may use while it lives.
+struct NumStoreWorkers {
+    explicit NumStoreWorkers(unsigned n) { basic::setWorkerLimit(n); }
+    ~NumStoreWorkers() { basic::setWorkerLimit(0); }
+};
+
+// Two sheets agree in every cell: text, numeric flag and the value bit for bit, header cells included.
+void expectSameSheets(const SheetModel& got, const SheetModel& want, int cols, int rows, const char* step)
+{
+    SCOPED_TRACE(step);
+    ASSERT_EQ(got.dataRowCnt(), want.dataRowCnt());
+    ASSERT_EQ(got.dataColCnt(), want.dataColCnt());
+    std::vector<int> rowList { HeaderRow1, HeaderRow2 };
+    for (int r = 1; r <= rows; ++r)
+        rowList.push_back(r);
+    for (int c = 0; c <= cols; ++c)
+        for (int r : rowList) {
+            ASSERT_EQ(got.text(c, r), want.text(c, r)) << "col " << c << " row " << r;
+            ASSERT_EQ(got.isNumeric(c, r), want.isNumeric(c, r)) << "col " << c << " row " << r;
+            ASSERT_EQ(std::signbit(got.value(c, r)), std::signbit(want.value(c, r))) << "col " << c << " row " << r;
+            ASSERT_EQ(got.value(c, r), want.value(c, r)) << "col " << c << " row " << r;
+        }
+    EXPECT_EQ(got.save(), want.save());
+}
+
+} // namespace
+
+// Runs of several columns written at once (made and stored on several threads) against the same runs
+// written one after the other with setNumbers, on one core and on eight: every cell, across the seams of
+// the grid's pages (8,192 rows), over cells already there, with values kept as texts, then edited.
+TEST(SheetNumberStore, RunsWrittenAtOnceMatchRunsWrittenInTurn)
+{
+    constexpr int Rows = 40000, Cols = 5;
+    constexpr int Page = int(SheetModel::NumberRunPart);
+    struct Case {
+        const char* name;
+        std::function<void(SheetModel&)> before; // what the sheet holds before the runs
+        std::vector<SheetModel::NumberRun> runs;
+    };
+    const auto texts = [](SheetModel& m, int col, int from, int to, int step, const char* form) {
+        for (int r = from; r <= to; r += step)
+            m.setText(col, r, QString::fromLatin1(form).arg(r));
+    };
+    std::vector<double> nanBlock = longColumn(20000, 9);
+    std::fill(nanBlock.begin() + Page, nanBlock.begin() + Page + 1500, std::nan(""));
+    std::vector<double> edgeRun(edgeValues());
+    const Case cases[] = {
+        { "fresh columns, seams of pages", {},
+            { { 1, 1, std::size_t(3 * Page + 5) }, { 2, 1, std::size_t(Page) }, { 3, Page + 1, std::size_t(Page - 1) },
+                { 4, 5, 1 }, { 5, 2, std::size_t(Page + 1) } } },
+        { "below the first row, across two seams", {}, { { 1, Page - 2, 20000 }, { 2, 3 * Page - 1, 2 } } },
+        { "over texts, numbers and own texts already there",
+            [&](SheetModel& m) {
+                texts(m, 1, 1, 100, 1, "item %1");
+                m.setNumbers(1, 200, longColumn(20000, 21));
+                m.setText(1, 5000, QStringLiteral("74.010"));
+                m.setText(1, 9000, QStringLiteral("abc"));
+                m.setText(1, 19000, QStringLiteral("tail"));
+                texts(m, 2, 1, 12000, 37, "t%1");
+                m.setNumber(2, 40, -0.0);
+                texts(m, 3, 10, 30, 1, "w%1"); // a page of texts on both sides of the run
+                m.setNumbers(4, 1, longColumn(9000, 22));
+            },
+            { { 1, 50, 15000 }, { 2, 1, 9000 }, { 3, 15, 11 }, { 4, 4000, 3000 } } },
+        { "values kept as texts, many in one page", {}, { { 1, 1, 30000 }, { 2, 1, 20000 }, { 3, 7, edgeRun.size() } } },
+        { "one column written twice: the later run wins", {}, { { 1, 1, 10000 }, { 1, 5000, 10000 }, { 2, 1, 100 } } },
+        { "runs beyond the data cells", {},
+            { { 0, 1, 50 }, { Cols + 1, 1, 50 }, { 3, -1, 40 }, { 4, Rows - 10, 50 }, { 2, 1, 12000 } } },
+        { "after a window's edits",
+            [&](SheetModel& m) {
+                m.setNumbers(1, 1, longColumn(30000, 31));
+                texts(m, 1, 2, 30000, 4001, "x%1");
+                m.insertRows(100, 5000);
+                m.deleteRows(20000, 3000);
+                m.sortRows(1, false, 50, 9000);
+                m.setNumbers(2, 1, longColumn(25000, 32));
+                m.moveBlock(Block { 2, 1, 2, 10000 }, 3, 300);
+            },
+            { { 1, 10000, 12000 }, { 3, 1, 20000 }, { 2, 9000, 500 } } },
+        { "no rows", {}, { { 1, 1, 0 }, { 2, 3, 5 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> values;
+        for (std::size_t i = 0; i < c.runs.size(); ++i)
+            values.push_back(longColumn(std::max<int>(int(c.runs[i].count), 50), unsigned(40 + i)));
+        if (std::string(c.name).starts_with("values kept as texts")) {
+            values[1] = nanBlock;
+            values[2] = edgeRun;
+        }
+        for (unsigned workers : { 1u, 8u }) {
+            SCOPED_TRACE(workers);
+            const NumStoreWorkers limit(workers);
+            SheetModel atOnce, inTurn;
+            for (SheetModel* m : { &atOnce, &inTurn }) {
+                m->setMaxRows(Rows);
+                m->setMaxCols(Cols);
+                if (c.before)
+                    c.before(*m);
+            }
+            std::atomic<bool> wrongPart { false };
+            QSignalSpy told(&atOnce, &QAbstractItemModel::dataChanged);
+            atOnce.setNumberRuns(c.runs, [&](std::size_t i, std::size_t k, std::span<double> out) {
+                if (k % SheetModel::NumberRunPart != 0 || out.size() > SheetModel::NumberRunPart
+                    || k + out.size() > c.runs[i].count)
+                    wrongPart = true;
+                std::copy_n(values[i].begin() + std::ptrdiff_t(k), out.size(), out.begin());
+            });
+            EXPECT_FALSE(wrongPart);
+            EXPECT_EQ(told.count(), 1); // the views hear once
+            for (std::size_t i = 0; i < c.runs.size(); ++i)
+                inTurn.setNumbers(c.runs[i].col, c.runs[i].firstRow,
+                    std::span<const double>(values[i].data(), c.runs[i].count));
+            expectSameSheets(atOnce, inTurn, Cols + 1, Rows, "written");
+            if (testing::Test::HasFatalFailure())
+                return;
+            // Against the plain map too, where the sheet held nothing before.
+            if (!c.before) {
+                RefSheet ref;
+                for (std::size_t i = 0; i < c.runs.size(); ++i)
+                    if (c.runs[i].col >= 1 && c.runs[i].col <= Cols)
+                        refPutNumbers(ref, c.runs[i].col, c.runs[i].firstRow,
+                            std::vector<double>(values[i].begin(), values[i].begin() + std::ptrdiff_t(c.runs[i].count)),
+                            Rows);
+                expectSheet(atOnce, ref, Cols, Rows, "against the map");
+            }
+            // The runs take edits as runs written in turn do.
+            for (SheetModel* m : { &atOnce, &inTurn }) {
+                texts(*m, 1, 3, 30000, 2999, "e%1");
+                m->setText(2, Page, QStringLiteral("74.010"));
+                m->setText(2, Page + 1, QString());
+                m->setNumber(3, Page + 2, 1.5);
+                m->insertRows(Page - 1, 3);
+                m->deleteRows(2 * Page - 5, 10);
+                m->sortRows(1, true, 1, 12000);
+            }
+            expectSameSheets(atOnce, inTurn, Cols + 1, Rows, "edited");
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
     }
 }

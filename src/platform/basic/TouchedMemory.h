@@ -1,0 +1,19 @@
+// Long number runs whose memory is made present in one call. On this kind of machine the first write to
+// each fresh page of a long run costs far more than the write itself; asking the kernel for all of the
+// run's pages at once costs about a third less than taking them one fault at a time.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace basic {
+
+// Gives v room for n values (v.reserve(n)). Where that room is a large block, its pages are made present
+// at once, so that writing the values later takes no page fault; pages already present cost nothing
+// more. The values of v are left as they are.
+void reserveTouched(std::vector<double>& v, std::size_t n);
+
+// n zeros in a vector whose room was reserved by reserveTouched.
+std::vector<double> touchedDoubles(std::size_t n);
+
+}  // namespace basic
