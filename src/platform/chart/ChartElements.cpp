@@ -2,12 +2,16 @@
 #include "platform/chart/ChartElements.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QtMath>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/chart/ChartDrawing.h"
 
 #include <QFontMetricsF>
@@ -413,8 +417,65 @@ double symbolReach(const QCPScatterStyle& style, const QPen& pen)
 
 } // namespace
 
-bool SymbolStamps::draw(
-    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& defaultPen)
+namespace {
+
+std::atomic<bool> stampsBlendDirectly{ true };
+
+// Where a point's stamp goes: the pixel of its centre and its quarter-pixel phase; false for a point
+// that is not drawn.
+inline bool stampPlace(double x, double y, int steps, int& wx, int& wy, int& fx, int& fy)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        return false;
+    const double qx = std::round(x * steps);
+    const double qy = std::round(y * steps);
+    const double fwx = std::floor(qx / steps);
+    const double fwy = std::floor(qy / steps);
+    fx = int(qx - fwx * steps);
+    fy = int(qy - fwy * steps);
+    wx = int(fwx);
+    wy = int(fwy);
+    return true;
+}
+
+// QPainter's source-over of a premultiplied pixel onto a 32-bit one, to the bit: each channel of the
+// picture times (255 - source alpha) / 255 with its rounding, plus the source; an opaque source is
+// copied, an all-zero one leaves the pixel.
+inline quint32 stampByteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+inline void stampBlendRow(quint32* dst, const quint32* src, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const quint32 s = src[i];
+        if (s >= 0xff000000u)
+            dst[i] = s;
+        else if (s != 0)
+            dst[i] = s + stampByteMul(dst[i], 255 - (s >> 24));
+    }
+}
+
+// A band of rows worth a thread of its own: this many rows at least, and this many points per band
+// (every band reads every point).
+constexpr int StampBandRows = 24;
+constexpr std::size_t StampBandPoints = 16384;
+
+} // namespace
+
+void SymbolStamps::setDirectBlending(bool on)
+{
+    stampsBlendDirectly.store(on, std::memory_order_relaxed);
+}
+
+bool SymbolStamps::prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t)
 {
     if (style.isNone() || painter->modes().testFlag(QCPPainter::pmVectorized))
         return false;
@@ -423,7 +484,7 @@ bool SymbolStamps::draw(
         || device->devicePixelRatioF() != 1.0)
         return false;
     // The chart painter shifts by half a pixel while antialiasing: stamps are placed in device pixels.
-    const QTransform t = painter->deviceTransform();
+    t = painter->deviceTransform();
     if (t.type() > QTransform::TxTranslate)
         return false;
     const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
@@ -435,42 +496,147 @@ bool SymbolStamps::draw(
         m_defaultPen = defaultPen;
         m_antialiased = antialiased;
         m_half = int(std::ceil(symbolReach(style, pen))) + 1;
-        m_images.assign(size_t(Steps * Steps), QImage());
+        m_images.assign(size_t(Steps * Steps), Stamp());
         m_ready = true;
     }
+    return true;
+}
+
+bool SymbolStamps::draw(
+    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& defaultPen)
+{
+    QTransform t;
+    if (!prepare(painter, style, defaultPen, t))
+        return false;
     painter->save();
     painter->resetTransform();
-    for (const QPointF& p : points) {
-        const double x = p.x() + t.dx();
-        const double y = p.y() + t.dy();
-        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
-            continue;
-        const double qx = std::round(x * Steps);
-        const double qy = std::round(y * Steps);
-        const double wx = std::floor(qx / Steps);
-        const double wy = std::floor(qy / Steps);
-        const int fx = int(qx - wx * Steps);
-        const int fy = int(qy - wy * Steps);
-        painter->drawImage(QPoint(int(wx) - m_half, int(wy) - m_half), stamp(fx, fy));
+    const PointAt pointAt = [&points](std::size_t i, QPointF& pixel) {
+        pixel = points[qsizetype(i)];
+        return true;
+    };
+    if (!blendDirectly(painter, size_t(points.size()), pointAt, t.dx(), t.dy())) {
+        for (const QPointF& p : points) {
+            int wx, wy, fx, fy;
+            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
+                painter->drawImage(QPoint(wx - m_half, wy - m_half), stamp(fx, fy).image);
+        }
     }
     painter->restore();
     style.applyTo(painter, defaultPen);
     return true;
 }
 
-const QImage& SymbolStamps::stamp(int fx, int fy)
+bool SymbolStamps::blend(QCPPainter* painter, std::size_t count, const PointAt& pointAt,
+    const QCPScatterStyle& style, const QPen& defaultPen)
 {
-    QImage& image = m_images[size_t(fy * Steps + fx)];
-    if (image.isNull()) {
-        const int side = 2 * m_half + 2;
-        image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QCPPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, m_antialiased);
-        m_style.applyTo(&p, m_defaultPen);
-        m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
+    QTransform t;
+    if (!prepare(painter, style, defaultPen, t))
+        return false;
+    painter->save();
+    painter->resetTransform();
+    const bool blended = blendDirectly(painter, count, pointAt, t.dx(), t.dy());
+    painter->restore();
+    if (blended)
+        style.applyTo(painter, defaultPen);
+    return blended;
+}
+
+bool SymbolStamps::blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy)
+{
+    if (!stampsBlendDirectly.load(std::memory_order_relaxed) || painter->device()->devType() != QInternal::Image
+        || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(painter->device());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return false;
+    // The painter's transform is reset: its clip is in pixels. A clip of one rectangle on whole pixels
+    // clips the stamps as QPainter does; any other shape, and edges between pixels (which QPainter
+    // rounds its own way), go through QPainter.
+    QRect clip = image->rect();
+    if (painter->hasClipping()) {
+        const QRectF bounds = painter->clipBoundingRect();
+        const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e8; };
+        if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right()) || !whole(bounds.bottom()))
+            return false;
+        const QRect rect(int(bounds.left()), int(bounds.top()), int(bounds.width()), int(bounds.height()));
+        const QRegion region = painter->clipRegion();
+        if (region.rectCount() != 1 || region.boundingRect() != rect)
+            return false;
+        clip &= rect;
     }
-    return image;
+    if (clip.isEmpty() || count == 0)
+        return true;
+    for (int fy = 0; fy < Steps; ++fy) // made here, never by the bands below
+        for (int fx = 0; fx < Steps; ++fx)
+            stamp(fx, fy);
+    const int side = 2 * m_half + 2;
+    // The pixels the painter itself writes to (the picture is not detached from them).
+    uchar* bits = const_cast<uchar*>(std::as_const(*image).constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const int left = clip.left();
+    const int right = clip.left() + clip.width(); // past the last column
+    const int rows = clip.height();
+    const std::size_t bands = std::max<std::size_t>(
+        1, std::min<std::size_t>(std::size_t(rows / StampBandRows), count / StampBandPoints));
+    // Each band of rows takes every stamp in point order: each pixel is blended in the same sequence
+    // however the rows are split.
+    basic::parallelParts(bands, 1, [&](std::size_t firstBand, std::size_t endBand) {
+        const int top = clip.top() + int(std::size_t(rows) * firstBand / bands);
+        const int bottom = clip.top() + int(std::size_t(rows) * endBand / bands);
+        for (std::size_t i = 0; i < count; ++i) {
+            QPointF at;
+            int wx, wy, fx, fy;
+            if (!pointAt(i, at) || !stampPlace(at.x() + dx, at.y() + dy, Steps, wx, wy, fx, fy))
+                continue;
+            const int y = wy - m_half;
+            if (y >= bottom || y + side <= top)
+                continue;
+            const int x = wx - m_half;
+            if (x >= right || x + side <= left)
+                continue;
+            const Stamp& s = m_images[size_t(fy * Steps + fx)];
+            const int y1 = std::min(y + side, bottom);
+            for (int row = std::max(y, top); row < y1; ++row) {
+                const std::pair<int, int> span = s.spans[size_t(row - y)];
+                const int x0 = std::max(x + span.first, left);
+                const int x1 = std::min(x + span.second, right);
+                if (x0 >= x1)
+                    continue;
+                auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
+                const auto* src = reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x);
+                stampBlendRow(dst, src, x1 - x0);
+            }
+        }
+    });
+    return true;
+}
+
+const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
+{
+    Stamp& s = m_images[size_t(fy * Steps + fx)];
+    if (s.image.isNull()) {
+        const int side = 2 * m_half + 2;
+        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(Qt::transparent);
+        {
+            QCPPainter p(&s.image);
+            p.setRenderHint(QPainter::Antialiasing, m_antialiased);
+            m_style.applyTo(&p, m_defaultPen);
+            m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
+        }
+        s.spans.assign(size_t(side), { 0, 0 });
+        for (int y = 0; y < side; ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(s.image.constScanLine(y));
+            int first = 0, last = side;
+            while (first < side && row[first] == 0)
+                ++first;
+            while (last > first && row[last - 1] == 0)
+                --last;
+            s.spans[size_t(y)] = { first, last };
+        }
+    }
+    return s;
 }
 
 namespace {

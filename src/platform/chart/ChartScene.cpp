@@ -131,7 +131,23 @@ protected:
             = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
         valueRange.upper
             = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
-        // Pixel positions go to the painter a block at a time, in point order.
+        const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
+        const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
+        // Straight into the picture's pixels where the painter allows it; the pixels are worked out
+        // where the stamps are blended.
+        applyScattersAntialiasingHint(painter);
+        const SymbolStamps::PointAt pointAt = [&](size_t k, QPointF& pixel) {
+            const size_t i = first + k;
+            const double x = r.x(i);
+            const double y = r.y(i);
+            if (isHole(x) || isHole(y) || !keyRange.contains(x) || !valueRange.contains(y))
+                return false;
+            pixel = coordsToPixels(x, y);
+            return true;
+        };
+        if (first < last && m_stamps.blend(painter, last - first, pointAt, m_scatter, mPen))
+            return;
+        // Otherwise pixel positions go to the painter a block at a time, in point order.
         constexpr qsizetype Block = 4096;
         QVector<QPointF> block;
         block.reserve(Block);
@@ -147,8 +163,6 @@ protected:
             }
             block.clear();
         };
-        const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
-        const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
         for (size_t i = first; i < last; ++i) {
             const double x = r.x(i);
             const double y = r.y(i);

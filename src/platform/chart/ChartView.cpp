@@ -13,6 +13,40 @@ namespace chart {
 
 namespace {
 
+// The chart's layers are drawn into a picture held as a QImage rather than the plot library's QPixmap
+// (the same pixels: a raster pixmap is such a picture inside), so that symbol stamps can be blended into
+// its pixels directly.
+class ImagePaintBuffer : public QCPAbstractPaintBuffer {
+public:
+    ImagePaintBuffer(const QSize& size, double devicePixelRatio)
+        : QCPAbstractPaintBuffer(size, devicePixelRatio)
+    {
+        ImagePaintBuffer::reallocateBuffer();
+    }
+    QCPPainter* startPainting() override { return new QCPPainter(&m_image); }
+    void draw(QCPPainter* painter) const override
+    {
+        if (painter && painter->isActive())
+            painter->drawImage(0, 0, m_image);
+    }
+    void clear(const QColor& color) override { m_image.fill(color); }
+
+protected:
+    void reallocateBuffer() override
+    {
+        setInvalidated();
+        if (!qFuzzyCompare(1.0, mDevicePixelRatio)) {
+            m_image = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+            m_image.setDevicePixelRatio(mDevicePixelRatio);
+        } else {
+            m_image = QImage(mSize, QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+
+private:
+    QImage m_image;
+};
+
 // A resize only records the new size: the view lays the chart out and draws it once, when it next
 // paints, instead of once per resize event while a window is being arranged.
 class ChartPlot : public QCustomPlot {
@@ -23,6 +57,10 @@ public:
         // when it paints; that queued drawing (and the window paint it forces) is not wanted.
         , m_dropQueuedReplot(mReplotQueued)
     {
+        // The plot library keeps the buffers it has and makes more only when its layers need more.
+        mPaintBuffers.clear();
+        mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+            new ImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio)));
     }
 
 protected:
