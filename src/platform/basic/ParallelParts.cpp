@@ -2,15 +2,105 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace basic {
 
 namespace {
+
 std::atomic<unsigned> workerLimit{0};
-}
+
+// Workers kept waiting between jobs: starting threads for every job costs milliseconds on a loaded
+// virtual machine, as much as a job saves. Worker k always takes part k + 1 of a job.
+class WorkerPool {
+public:
+    static WorkerPool& instance()
+    {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    // Runs part(k) for every k in [0, parts), k = 0 on the calling thread. False, with nothing run, when
+    // the pool is in use (a part starting a job of its own, or another thread's job) or has no threads.
+    bool run(std::size_t parts, const std::function<void(std::size_t)>& part)
+    {
+        if (onWorker)
+            return false;
+        std::unique_lock busy(busy_, std::try_to_lock);
+        if (!busy.owns_lock())
+            return false;
+        std::unique_lock lock(mutex_);
+        try {
+            while (threads_.size() + 1 < parts)
+                threads_.emplace_back(&WorkerPool::loop, this, threads_.size(), generation_);
+        } catch (...) {
+        }
+        if (threads_.size() + 1 < parts)
+            return false;
+        job_ = &part;
+        parts_ = parts;
+        pending_ = parts - 1;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        part(0);
+        lock.lock();
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+        return true;
+    }
+
+private:
+    void loop(std::size_t index, std::uint64_t seen)
+    {
+        onWorker = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_)
+                return;
+            seen = generation_;
+            if (index + 1 >= parts_)
+                continue;
+            const std::function<void(std::size_t)>* part = job_;
+            lock.unlock();
+            (*part)(index + 1);
+            lock.lock();
+            if (--pending_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    static thread_local bool onWorker;
+    std::mutex busy_;  // one job at a time
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t parts_ = 0, pending_ = 0;
+    std::uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+thread_local bool WorkerPool::onWorker = false;
+
+}  // namespace
 
 unsigned workerCount()
 {
@@ -41,26 +131,18 @@ void parallelParts(std::size_t n, std::size_t minPart, const std::function<void(
     }
     auto bound = [n, parts](std::size_t k) { return n / parts * k + std::min(k, n % parts); };
     std::vector<std::exception_ptr> failures(parts);
-    std::vector<std::thread> others;
-    others.reserve(parts - 1);
-    auto run = [&](std::size_t k) {
+    const std::function<void(std::size_t)> run = [&](std::size_t k) {
         try {
             part(bound(k), bound(k + 1));
         } catch (...) {
             failures[k] = std::current_exception();
         }
     };
-    try {
-        for (std::size_t k = 1; k < parts; ++k)
-            others.emplace_back(run, k);
-    } catch (...) {
-        // No thread to be had: the parts not started run here.
-        for (std::size_t k = others.size() + 1; k < parts; ++k)
+    // A job started inside a part, or while another thread's job runs, takes the same parts one after
+    // another here.
+    if (!WorkerPool::instance().run(parts, run))
+        for (std::size_t k = 0; k < parts; ++k)
             run(k);
-    }
-    run(0);
-    for (std::thread& t : others)
-        t.join();
     for (const std::exception_ptr& e : failures)
         if (e)
             std::rethrow_exception(e);

@@ -74,4 +74,43 @@ TEST(ParallelParts, FailureInAPartReachesTheCaller)
     EXPECT_GE(parts, 1u);
 }
 
+// A part may start a job of its own, and two threads may start jobs at once: every index is still
+// covered once, in the same parts, and nothing waits forever.
+TEST(ParallelParts, NestedAndConcurrentJobsCoverTheirIndices)
+{
+    LimitGuard limit(4);
+    const std::size_t n = 4000, inner = 3000;
+    std::vector<std::vector<int>> hits(n);
+    basic::parallelParts(n, 1000, [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+            if (i % 997 != 0)
+                continue;
+            hits[i].assign(inner, 0);
+            basic::parallelParts(inner, 500, [&](std::size_t ib, std::size_t ie) {
+                for (std::size_t k = ib; k < ie; ++k)
+                    ++hits[i][k];
+            });
+        }
+    });
+    for (std::size_t i = 0; i < n; i += 997)
+        EXPECT_EQ(std::count(hits[i].begin(), hits[i].end(), 1), static_cast<long>(inner)) << i;
+
+    std::vector<int> a(100000, 0), b(100000, 0);
+    for (int round = 0; round < 20; ++round) {
+        std::thread other([&] {
+            basic::parallelParts(b.size(), 1000, [&](std::size_t lo, std::size_t hi) {
+                for (std::size_t i = lo; i < hi; ++i)
+                    ++b[i];
+            });
+        });
+        basic::parallelParts(a.size(), 1000, [&](std::size_t lo, std::size_t hi) {
+            for (std::size_t i = lo; i < hi; ++i)
+                ++a[i];
+        });
+        other.join();
+    }
+    EXPECT_EQ(std::count(a.begin(), a.end(), 20), static_cast<long>(a.size()));
+    EXPECT_EQ(std::count(b.begin(), b.end(), 20), static_cast<long>(b.size()));
+}
+
 }  // namespace
