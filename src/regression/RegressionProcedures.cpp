@@ -31,8 +31,9 @@ void regWriteDetached(analysis::DataChart& w, const statistics::ReportGrid& repo
 {
     grid::SheetView& view = *w.dataViewWidget();
     view.setSheetModel(nullptr);
-    statistics::writeReportGrid(*w.DataView(), report);
-    statistics::fitReportColumns(*w.DataView(), report);
+    statistics::ReportRunExtents extents;
+    statistics::writeReportGrid(*w.DataView(), report, &extents);
+    statistics::fitReportColumns(*w.DataView(), report, &extents);
     grid::setSheetModelWhenShown(view, w.DataView());
 }
 

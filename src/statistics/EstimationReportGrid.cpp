@@ -69,7 +69,7 @@ int numberTextLength(double value, int decimals)
     return static_cast<int>(basic::numberText(value).size());
 }
 
-void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
+void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r, ReportRunExtents* gathered)
 {
     sheet.setMaxCols(r.maxCols);
     sheet.setMaxRows(r.maxRows);
@@ -80,9 +80,36 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r)
     runs.reserve(r.numberColumns.size());
     for (const ReportNumbers& n : r.numberColumns)
         runs.push_back({ n.col, n.firstRow, n.size() });
-    sheet.setNumberRuns(runs, [&r](std::size_t i, std::size_t k, std::span<double> out) {
+    static_assert(ReportNumbers::PartSize == grid::SheetModel::NumberRunPart, "parts of runs are parts of the grid's");
+    // Each part's extent apart (parts are made on several threads), joined afterwards.
+    std::vector<std::vector<ReportRunExtent>> partExtents(gathered ? runs.size() : 0);
+    for (std::size_t i = 0; i < partExtents.size(); ++i)
+        partExtents[i].resize((runs[i].count + ReportNumbers::PartSize - 1) / ReportNumbers::PartSize);
+    sheet.setNumberRuns(runs, [&r, &partExtents](std::size_t i, std::size_t k, std::span<double> out) {
         r.numberColumns[i].valuesAt(k, out);
+        if (partExtents.empty())
+            return;
+        ReportRunExtent e;
+        for (double v : out) {
+            if (std::isnan(v)) {
+                e.nan = true;
+                continue;
+            }
+            e.largest = std::max(e.largest, std::fabs(v));
+            e.negative = e.negative || v < 0;
+        }
+        partExtents[i][k / ReportNumbers::PartSize] = e;
     });
+    if (gathered) {
+        gathered->assign(runs.size(), {});
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            for (const ReportRunExtent& e : partExtents[i]) {
+                ReportRunExtent& all = (*gathered)[i];
+                all.largest = std::max(all.largest, e.largest);
+                all.negative = all.negative || e.negative;
+                all.nan = all.nan || e.nan;
+            }
+    }
     for (int col = 1; col <= r.maxCols; ++col) {
         const grid::Block whole { col, grid::AllCells, col, grid::AllCells };
         if (col - 1 < static_cast<int>(r.columnAlign.size()))

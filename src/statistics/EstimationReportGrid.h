@@ -148,7 +148,18 @@ inline ReportOutcome refuse(const QString& message, const QString& cancelLine)
 // decimals, and then, for up to 15 digits, the length is counted without writing the text.
 int numberTextLength(double value, int decimals = -1);
 
-// Sizes the grid, writes every cell and applies the formats: the report as the user sees it.
-void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& report);
+// What writing a report found of one run's values, for fitting its column afterwards without reading
+// them again: the largest magnitude of those that are numbers, whether any is below zero, whether any
+// is NaN.
+struct ReportRunExtent {
+    double largest = 0;
+    bool negative = false;
+    bool nan = false;
+};
+using ReportRunExtents = std::vector<ReportRunExtent>; // one per run, as in ReportGrid::numberColumns
+
+// Sizes the grid, writes every cell and applies the formats: the report as the user sees it. With
+// gathered, what the runs' values span is kept there as they are written.
+void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& report, ReportRunExtents* gathered = nullptr);
 
 } // namespace statistics

@@ -54,6 +54,13 @@ public:
             m_negative = m_negative || v < 0;
         }
     }
+    // What the run's values span, as writing them found it.
+    void take(const ReportRunExtent& e)
+    {
+        m_counted = m_counted && !e.nan && e.largest < m_limit;
+        m_largest = e.largest;
+        m_negative = e.negative;
+    }
     // Takes in what another part of the same run gathered.
     void merge(const EstLongestNumberBound& other)
     {
@@ -128,8 +135,10 @@ void fitReportColumns(grid::SheetView& view, const ReportGrid& report)
     fitReportColumns(*view.sheetModel(), report);
 }
 
-void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report)
+void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report, const ReportRunExtents* gathered)
 {
+    if (gathered && gathered->size() != report.numberColumns.size())
+        gathered = nullptr;
     // A long report measures per column only its longest texts and its few styled rows: measuring every
     // cell of a million rows would take seconds, and texts of one style differ in width by their length.
     // Hidden columns are never widened, so nothing of theirs is measured.
@@ -147,7 +156,12 @@ void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report)
                 continue;
             int& l = longest[n.col];
             // Numbers all shorter than their column's texts can neither be its longest nor measured.
-            const int bound = estRunBound(n).bound();
+            EstLongestNumberBound runBound(n.decimals);
+            if (gathered)
+                runBound.take((*gathered)[i]);
+            else
+                runBound = estRunBound(n);
+            const int bound = runBound.bound();
             if (bound >= 0 && bound + 1 < l) {
                 shorterRuns[i] = true;
                 continue;
@@ -202,8 +216,9 @@ void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report)
 void showReport(shell::OrvexMainMDI& main, analysis::DataChart& window, const ReportGrid& report,
     const QString& completedLine)
 {
-    writeReportGrid(*window.DataView(), report);
-    fitReportColumns(*window.dataViewWidget(), report);
+    ReportRunExtents extents;
+    writeReportGrid(*window.DataView(), report, &extents);
+    fitReportColumns(*window.DataView(), report, &extents);
     window.showFilled();
     main.AppendSessionLog(completedLine);
 }

@@ -324,28 +324,38 @@ TEST(ReportNumbers, RunsWrittenOnManyCoresAsCellByCell)
             });
     }
     for (unsigned workers : { 1u, 8u }) {
-        SCOPED_TRACE(workers);
-        basic::setWorkerLimit(workers);
-        grid::SheetModel model;
-        grid::SheetView view;
-        written(runs, model, view);
-        basic::setWorkerLimit(0);
-        for (int col = 1; col <= 8; ++col) {
-            EXPECT_EQ(model.colWidth(col), plainModel.colWidth(col)) << "column " << col;
-            EXPECT_EQ(model.colHidden(col), plainModel.colHidden(col)) << "column " << col;
-            for (int r = 0; r <= n + 12; ++r) {
-                const int row = r == 0 ? grid::HeaderRowAlias : r;
-                ASSERT_EQ(model.text(col, row), plainModel.text(col, row)) << col << "," << r;
-                ASSERT_EQ(model.isNumeric(col, row), plainModel.isNumeric(col, row)) << col << "," << r;
-                ASSERT_EQ(model.text(col, row), valuesModel.text(col, row)) << col << "," << r;
-                ASSERT_EQ(model.value(col, row), valuesModel.value(col, row)) << col << "," << r;
-                ASSERT_EQ(std::signbit(model.value(col, row)), std::signbit(valuesModel.value(col, row)))
-                    << col << "," << r;
+        for (bool gather : { false, true }) {
+            SCOPED_TRACE(workers);
+            SCOPED_TRACE(gather ? "fitted from the spans gathered while writing" : "fitted from the runs read again");
+            basic::setWorkerLimit(workers);
+            grid::SheetModel model;
+            grid::SheetView view;
+            if (gather) {
+                ReportRunExtents extents;
+                writeReportGrid(model, runs, &extents);
+                fitReportColumns(model, runs, &extents);
+                view.setSheetModel(&model);
+            } else {
+                written(runs, model, view);
             }
+            basic::setWorkerLimit(0);
+            for (int col = 1; col <= 8; ++col) {
+                EXPECT_EQ(model.colWidth(col), plainModel.colWidth(col)) << "column " << col;
+                EXPECT_EQ(model.colHidden(col), plainModel.colHidden(col)) << "column " << col;
+                for (int r = 0; r <= n + 12; ++r) {
+                    const int row = r == 0 ? grid::HeaderRowAlias : r;
+                    ASSERT_EQ(model.text(col, row), plainModel.text(col, row)) << col << "," << r;
+                    ASSERT_EQ(model.isNumeric(col, row), plainModel.isNumeric(col, row)) << col << "," << r;
+                    ASSERT_EQ(model.text(col, row), valuesModel.text(col, row)) << col << "," << r;
+                    ASSERT_EQ(model.value(col, row), valuesModel.value(col, row)) << col << "," << r;
+                    ASSERT_EQ(std::signbit(model.value(col, row)), std::signbit(valuesModel.value(col, row)))
+                        << col << "," << r;
+                }
+            }
+            for (int r = 0; r <= n + 12; r += 997)
+                EXPECT_EQ(model.rowHeight(r == 0 ? grid::HeaderRowAlias : r), 15) << r;
+            EXPECT_EQ(model.save(), plainFile);
         }
-        for (int r = 0; r <= n + 12; r += 997)
-            EXPECT_EQ(model.rowHeight(r == 0 ? grid::HeaderRowAlias : r), 15) << r;
-        EXPECT_EQ(model.save(), plainFile);
     }
     // The report's telling cells, as the user reads them.
     EXPECT_EQ(plainModel.text(3, 6), QStringLiteral("Infinity"));

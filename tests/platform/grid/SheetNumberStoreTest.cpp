@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <limits>
 #include <map>
@@ -705,5 +706,45 @@ TEST(SheetNumberStore, RunsWrittenAtOnceMatchRunsWrittenInTurn)
             if (testing::Test::HasFatalFailure())
                 return;
         }
+    }
+}
+
+// A run whose values cannot be made (the maker throws on one part): the call fails, the rows the runs
+// were to fill are left empty, every other cell stays, and the sheet takes edits as before.
+TEST(SheetNumberStore, RunsThatFailLeaveTheirRowsEmpty)
+{
+    constexpr int Rows = 30000;
+    constexpr std::size_t Page = SheetModel::NumberRunPart;
+    for (unsigned workers : { 1u, 8u }) {
+        SCOPED_TRACE(workers);
+        const NumStoreWorkers limit(workers);
+        SheetModel m;
+        m.setMaxRows(Rows);
+        m.setMaxCols(3);
+        m.setText(1, 1, QStringLiteral("head"));
+        m.setNumbers(1, 2, longColumn(25000, 51));
+        m.setText(3, 5, QStringLiteral("keep"));
+        const std::vector<SheetModel::NumberRun> runs { { 1, 100, 3 * Page }, { 2, 1, 2 * Page } };
+        EXPECT_THROW(m.setNumberRuns(runs,
+                         [&](std::size_t i, std::size_t k, std::span<double> out) {
+                             if (i == 1 && k == Page)
+                                 throw std::runtime_error("no values");
+                             std::fill(out.begin(), out.end(), 1.5);
+                         }),
+            std::runtime_error);
+        RefSheet ref;
+        ref[1][1] = refOfText(QStringLiteral("head"));
+        const std::vector<double> before = longColumn(25000, 51);
+        for (int r = 2; r < 100; ++r)
+            ref[1][r] = refOfNumber(before[std::size_t(r - 2)]);
+        for (int r = 100 + int(3 * Page); r <= 25001; ++r)
+            ref[1][r] = refOfNumber(before[std::size_t(r - 2)]);
+        ref[3][5] = refOfText(QStringLiteral("keep"));
+        expectSheet(m, ref, 3, Rows, "failed");
+        m.setNumbers(2, 10, longColumn(9000, 52));
+        refPutNumbers(ref, 2, 10, longColumn(9000, 52), Rows);
+        m.setText(1, 150, QStringLiteral("again"));
+        ref[1][150] = refOfText(QStringLiteral("again"));
+        expectSheet(m, ref, 3, Rows, "written again");
     }
 }
