@@ -169,21 +169,7 @@ public:
             return 0;
         }
         const std::size_t dropped = eraseRange(first, last);
-        std::size_t p = pageFor(first);
-        if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
-            // A general page holding rows on both sides of the range: its rows after the range become a
-            // page of their own, so that the new run goes between the two in row order.
-            Page& page = pages_[p];
-            const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
-            const std::ptrdiff_t k = it - page.rows.begin();
-            Page upper;
-            upper.rows.assign(it, page.rows.end());
-            upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
-            page.rows.erase(it, page.rows.end());
-            page.cells.erase(page.cells.begin() + k, page.cells.end());
-            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
-            ++p;
-        }
+        std::size_t p = pageForRunAt(first);
         std::size_t done = 0;
         if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == first) {
             std::vector<double>& prev = pages_[p - 1].values;
@@ -223,21 +209,7 @@ public:
     {
         const int last = first + int(n) - 1;
         eraseRange(first, last);
-        std::size_t p = pageFor(first);
-        if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
-            // A general page holding rows on both sides of the run: its rows after the run become a page
-            // of their own (as putNumbers does).
-            Page& page = pages_[p];
-            const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
-            const std::ptrdiff_t k = it - page.rows.begin();
-            Page upper;
-            upper.rows.assign(it, page.rows.end());
-            upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
-            page.rows.erase(it, page.rows.end());
-            page.cells.erase(page.cells.begin() + k, page.cells.end());
-            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
-            ++p;
-        }
+        std::size_t p = pageForRunAt(first);
         std::vector<Page> fresh((n + DenseMax - 1) / DenseMax);
         for (std::size_t j = 0; j < fresh.size(); ++j) {
             fresh[j].dense = true;
@@ -472,6 +444,27 @@ public:
     }
 
 private:
+    // The page a run of rows from first (its former cells already dropped) goes before. A general page
+    // holding rows on both sides of the run is split: its rows after the run become a page of their
+    // own, so that the run goes between the two in row order.
+    std::size_t pageForRunAt(int first)
+    {
+        std::size_t p = pageFor(first);
+        if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
+            Page& page = pages_[p];
+            const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
+            const std::ptrdiff_t k = it - page.rows.begin();
+            Page upper;
+            upper.rows.assign(it, page.rows.end());
+            upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
+            page.rows.erase(it, page.rows.end());
+            page.cells.erase(page.cells.begin() + k, page.cells.end());
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+            ++p;
+        }
+        return p;
+    }
+
     struct Page {
         bool dense = false;
         int first = 0; // dense: the row of values[0]
