@@ -69,6 +69,25 @@ int numberTextLength(double value, int decimals)
     return static_cast<int>(basic::numberText(value).size());
 }
 
+void ReportRunExtent::add(std::span<const double> values)
+{
+    for (double v : values) {
+        if (std::isnan(v)) {
+            nan = true;
+            continue;
+        }
+        largest = std::max(largest, std::fabs(v));
+        negative = negative || v < 0;
+    }
+}
+
+void ReportRunExtent::join(const ReportRunExtent& other)
+{
+    largest = std::max(largest, other.largest);
+    negative = negative || other.negative;
+    nan = nan || other.nan;
+}
+
 void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r, ReportRunExtents* gathered)
 {
     sheet.setMaxCols(r.maxCols);
@@ -89,26 +108,13 @@ void writeReportGrid(grid::SheetModel& sheet, const ReportGrid& r, ReportRunExte
         r.numberColumns[i].valuesAt(k, out);
         if (partExtents.empty())
             return;
-        ReportRunExtent e;
-        for (double v : out) {
-            if (std::isnan(v)) {
-                e.nan = true;
-                continue;
-            }
-            e.largest = std::max(e.largest, std::fabs(v));
-            e.negative = e.negative || v < 0;
-        }
-        partExtents[i][k / ReportNumbers::PartSize] = e;
+        partExtents[i][k / ReportNumbers::PartSize].add(out);
     });
     if (gathered) {
         gathered->assign(runs.size(), {});
         for (std::size_t i = 0; i < runs.size(); ++i)
-            for (const ReportRunExtent& e : partExtents[i]) {
-                ReportRunExtent& all = (*gathered)[i];
-                all.largest = std::max(all.largest, e.largest);
-                all.negative = all.negative || e.negative;
-                all.nan = all.nan || e.nan;
-            }
+            for (const ReportRunExtent& e : partExtents[i])
+                (*gathered)[i].join(e);
     }
     for (int col = 1; col <= r.maxCols; ++col) {
         const grid::Block whole { col, grid::AllCells, col, grid::AllCells };

@@ -155,6 +155,8 @@ struct ReportRunExtent {
     double largest = 0;
     bool negative = false;
     bool nan = false;
+    void add(std::span<const double> values);
+    void join(const ReportRunExtent& other);
 };
 using ReportRunExtents = std::vector<ReportRunExtent>; // one per run, as in ReportGrid::numberColumns
 

@@ -30,8 +30,8 @@ analysis::DataChart* openReportWindow(shell::OrvexMainMDI& main, const QString& 
 namespace {
 
 // No text of the run is longer than this: a sign, the whole digits of the largest magnitude (one more to
-// be safe), the point and every decimal; -1 when some value is not counted that way. Fed a part of the
-// run at a time.
+// be safe), the point and every decimal; -1 when some value is not counted that way. Taken from what
+// the run's values span.
 class EstLongestNumberBound {
 public:
     explicit EstLongestNumberBound(int decimals)
@@ -40,33 +40,12 @@ public:
         , m_limit(m_counted ? std::pow(10.0, 15 - decimals) : 0)
     {
     }
-    void add(std::span<const double> values)
-    {
-        for (double v : values) {
-            if (!m_counted)
-                return;
-            const double a = std::fabs(v);
-            if (!(a < m_limit)) {
-                m_counted = false;
-                return;
-            }
-            m_largest = std::max(m_largest, a);
-            m_negative = m_negative || v < 0;
-        }
-    }
     // What the run's values span, as writing them found it.
     void take(const ReportRunExtent& e)
     {
         m_counted = m_counted && !e.nan && e.largest < m_limit;
         m_largest = e.largest;
         m_negative = e.negative;
-    }
-    // Takes in what another part of the same run gathered.
-    void merge(const EstLongestNumberBound& other)
-    {
-        m_counted = m_counted && other.m_counted;
-        m_largest = std::max(m_largest, other.m_largest);
-        m_negative = m_negative || other.m_negative;
     }
     int bound() const
     {
@@ -102,15 +81,15 @@ template <class F> void estEachPartAtOnce(const ReportNumbers& n, F&& part)
     });
 }
 
-// The bound of the whole run, gathered a part at a time on several threads.
-EstLongestNumberBound estRunBound(const ReportNumbers& n)
+// What the whole run spans, gathered a part at a time on several threads.
+ReportRunExtent estRunExtent(const ReportNumbers& n)
 {
     const std::size_t parts = (n.size() + ReportNumbers::PartSize - 1) / ReportNumbers::PartSize;
-    std::vector<EstLongestNumberBound> bounds(parts, EstLongestNumberBound(n.decimals));
-    estEachPartAtOnce(n, [&bounds](std::size_t j, std::span<const double> values) { bounds[j].add(values); });
-    EstLongestNumberBound all(n.decimals);
-    for (const EstLongestNumberBound& b : bounds)
-        all.merge(b);
+    std::vector<ReportRunExtent> extents(parts);
+    estEachPartAtOnce(n, [&extents](std::size_t j, std::span<const double> values) { extents[j].add(values); });
+    ReportRunExtent all;
+    for (const ReportRunExtent& e : extents)
+        all.join(e);
     return all;
 }
 
@@ -157,10 +136,7 @@ void fitReportColumns(grid::SheetModel& sheet, const ReportGrid& report, const R
             int& l = longest[n.col];
             // Numbers all shorter than their column's texts can neither be its longest nor measured.
             EstLongestNumberBound runBound(n.decimals);
-            if (gathered)
-                runBound.take((*gathered)[i]);
-            else
-                runBound = estRunBound(n);
+            runBound.take(gathered ? (*gathered)[i] : estRunExtent(n));
             const int bound = runBound.bound();
             if (bound >= 0 && bound + 1 < l) {
                 shorterRuns[i] = true;
