@@ -187,6 +187,32 @@ RINGS = [74.010, 73.993, 74.006, 74.005, 73.995, 74.021, 74.011, 73.998, 73.992,
          74.017, 73.984, 73.987, 73.995]
 NEGATIVE = [-12.81, -12.80, -12.17, -13.20, -12.45, -13.19, -12.01, -12.33, -11.93, -12.58, -12.26, -12.50, -12.66,
             -12.35, -12.84, -12.52, -12.16, -12.38, -12.54, -11.63, -12.38, -12.61]
+def block_cell(r, c):
+    # The 30 x 5 block of thousandths around 74.000 (r, c from 1), as an exact fraction.
+    from fractions import Fraction
+    return Fraction(74000 + ((r * 7 + c * 3) % 11) - 5 + 2 * ((r % 4) - 1), 1000)
+
+
+def block_cp(cols, n, by_rows, usl=74.03, lsl=73.97):
+    # Cp and Cpk of the 30-row block of `cols` columns with subgroups of n: each row a subgroup, or runs of
+    # n down the columns (columns outer). Exact deviations (fractions); square roots in doubles.
+    from fractions import Fraction
+    rows = [[block_cell(r, c) for c in range(1, cols + 1)] for r in range(1, 31)]
+    if by_rows:
+        groups = rows
+    else:
+        flat = [rows[r][c] for c in range(cols) for r in range(30)]
+        groups = [flat[i:i + n] for i in range(0, len(flat), n)]
+
+    def s(g):
+        m = sum(g) / len(g)
+        return math.sqrt(sum((x - m) ** 2 for x in g) / (len(g) - 1))
+    sw = sum(s(g) / c4(len(g)) for g in groups if len(g) >= 2) / len([g for g in groups if len(g) >= 2])
+    m = float(sum(sum(r) for r in rows) / (30 * cols))
+    cpk = min(r8pos((usl - m) / (3 * sw)), r8pos((m - lsl) / (3 * sw)))
+    return text(r8pos((usl - lsl) / (6 * sw))), text(cpk)
+
+
 # Values measured in small units: the spread lies below 1e-12, where a rounded variance would be 0.
 SMALL_UNITS = [1.1e-7, 1.15e-7, 1.2e-7, 1.25e-7, 1.3e-7]
 
@@ -203,6 +229,9 @@ if __name__ == '__main__':
             print('  %s|%s' % r)
         print('  footer', footer)
         print('  chart', chart(vals, usl, lsl, m, sO))
+    for cols, n, by_rows in [(5, 5, True), (5, 5, False), (4, 5, False)]:
+        print('== block 30 x %d, n=%d, %s' % (cols, n, 'rows' if by_rows else 'columns outer'),
+              block_cp(cols, n, by_rows))
     print('== classes worked', classes([9.87] + [10.0] * 98 + [10.45])[:4])
     print('== classes worked 2', classes([5] + [5.07] * 98 + [5.14])[:4])
     for v in ([2, 4, 4, 4, 5, 5, 7, 9], [1, 2, 3, 4], [3, 1, 2], [5, 7], [-1, 1], [-3, -1, -2.5],
