@@ -190,7 +190,7 @@ void ParetoSelectView(shell::OrvexMainMDI& main, bool confirmed)
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
     const ParetoOutcome out = computePareto(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
-                                            graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows));
+                                            graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         return;
@@ -363,7 +363,7 @@ void PieChartRun(shell::OrvexMainMDI& main, bool confirmed)
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
     const PieOutcome out = computePie(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
-                                      graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows));
+                                      graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         return;
