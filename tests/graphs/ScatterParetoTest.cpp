@@ -148,6 +148,38 @@ TEST_F(ScatterView, SelectionShapesOfTheColumnChoice)
     }
 }
 
+// The sum row follows the pairs and the grid ends at 1,000,000 rows: at most 999,999 pairs leave it
+// room. That many are drawn with the sum row in place; a whole sheet of pairs is refused before any
+// window. Pairs x = 1..n, y = 2x + (-1)^x: the sum row holds the means (n + 1) / 2 and n + 1 - 1/n
+// (n = 999,999: 500000 and 999999.999998999..., shown to 6 decimals as 999999.999999).
+TEST_F(ScatterView, PairsUpToTheRoomTheSumRowNeeds)
+{
+    constexpr int largest = 999999;
+    std::vector<double> x(largest + 1), y(largest + 1);
+    for (int i = 1; i <= largest + 1; ++i) {
+        x[static_cast<size_t>(i - 1)] = i;
+        y[static_cast<size_t>(i - 1)] = 2.0 * i + (i % 2 == 0 ? 1 : -1);
+    }
+    sheet().setMaxRows(largest + 1);
+    sheet().setNumbers(1, 1, x);
+    sheet().setNumbers(2, 1, y);
+
+    runOnColumnsOneAndTwo("mnuDotplot", 1, largest + 1);
+    EXPECT_EQ(transcript(), (QStringList{ScStart, "! Fail scatterplot generation\r\n\r"
+                                                  "The report holds at most 999999 pairs.",
+                                         ScCancel}));
+    EXPECT_EQ(openResultWindows(), 0);
+
+    runOnColumnsOneAndTwo("mnuDotplot", 1, largest);
+    EXPECT_EQ(transcript(), (QStringList{ScStart, ScCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    const grid::SheetModel& g = resultGrid();
+    EXPECT_EQ(g.maxRows(), grid::MaxGridSize);
+    EXPECT_EQ(g.text(0, grid::MaxGridSize), QStringLiteral("Sum"));
+    EXPECT_EQ(g.text(1, grid::MaxGridSize), QStringLiteral("500000"));
+    EXPECT_EQ(g.text(2, grid::MaxGridSize), QStringLiteral("999999.999999"));
+}
+
 TEST_F(ParetoView, WorkedExampleWithOtherRows)
 {
     fill({{"A", "2"}, {"B", "2"}, {"Other", "1"}, {"C", "1"}, {" Other ", "1"}, {"D", "3"}});
