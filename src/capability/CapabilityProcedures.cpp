@@ -60,17 +60,44 @@ std::vector<int> cpkBlockLine(int first, int last, int step, int dataEnd)
     return line;
 }
 
+// The block's columns and rows as they are read, each in its direction and within the data.
+struct CpkBlockLines {
+    std::vector<int> cols, rows;
+};
+
+CpkBlockLines cpkBlockLines(const grid::SheetModel& sheet, const shell::SharedState& st)
+{
+    return { cpkBlockLine(st.BlockCol, st.BlockCol2, st.BlockColStep, sheet.dataColCnt()),
+        cpkBlockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt()) };
+}
+
 // The data values of the block in reading order: columns outside, rows inside, in the block's directions.
 std::vector<double> cpkReadBlock(const grid::SheetModel& sheet, const shell::SharedState& st)
 {
-    const std::vector<int> cols
-        = cpkBlockLine(st.BlockCol, st.BlockCol2, st.BlockColStep, sheet.dataColCnt());
-    const std::vector<int> rows
-        = cpkBlockLine(st.BlockRow, st.BlockRow2, st.BlockRowStep, sheet.dataRowCnt());
+    const CpkBlockLines block = cpkBlockLines(sheet, st);
     std::vector<double> values;
-    values.reserve(cols.size() * rows.size());
-    for (int c : cols) {
-        for (int r : rows) {
+    values.reserve(block.cols.size() * block.rows.size());
+    for (int c : block.cols) {
+        for (int r : block.rows) {
+            double v = 0;
+            if (shell::isDataCell(sheet.text(c, r), &v))
+                values.push_back(v);
+        }
+    }
+    return values;
+}
+
+// The data values row by row, and where each row's values start: a block whose rows are its subgroups.
+std::vector<double> cpkReadRows(
+    const grid::SheetModel& sheet, const CpkBlockLines& block, std::vector<std::size_t>& rowStarts)
+{
+    std::vector<double> values;
+    values.reserve(block.cols.size() * block.rows.size());
+    rowStarts.clear();
+    rowStarts.reserve(block.rows.size());
+    for (int r : block.rows) {
+        rowStarts.push_back(values.size());
+        for (int c : block.cols) {
             double v = 0;
             if (shell::isDataCell(sheet.text(c, r), &v))
                 values.push_back(v);
@@ -127,7 +154,6 @@ void CpkResultView(shell::OrvexMainMDI& main)
         return;
     const shell::SharedState& st = main.state();
     CapabilityInput in;
-    in.values = cpkReadBlock(*sheet, st);
     in.upperGiven = st.CpkUpperGiven;
     in.lowerGiven = st.CpkLowerGiven;
     in.usl = st.DialogValue1;
@@ -135,6 +161,13 @@ void CpkResultView(shell::OrvexMainMDI& main)
     in.subgrouped = st.CpkSubgrouped;
     if (in.subgrouped)
         in.subgroupSize = basic::leadingNumber(analysis::cpkFormSubgroupSizeText(main));
+    // A block of exactly n columns and several rows holds one subgroup per row, as every control chart
+    // reads it; any other block runs its subgroups down the columns.
+    const CpkBlockLines block = cpkBlockLines(*sheet, st);
+    if (in.subgrouped && block.rows.size() > 1 && double(block.cols.size()) == in.subgroupSize)
+        in.values = cpkReadRows(*sheet, block, in.subgroupStarts);
+    else
+        in.values = cpkReadBlock(*sheet, st);
 
     const CapabilityOutcome out = computeCapability(in);
     if (out.refused()) {

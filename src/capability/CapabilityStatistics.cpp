@@ -45,17 +45,26 @@ SpecLimitSides specLimitSides(bool upperGiven, bool lowerGiven)
 
 double subgroupWithinSigma(const std::vector<double>& values, long long n)
 {
+    std::vector<std::size_t> starts;
+    if (n > 0)
+        for (std::size_t first = 0; first < values.size(); first += static_cast<std::size_t>(n))
+            starts.push_back(first);
+    return subgroupWithinSigma(values, starts);
+}
+
+double subgroupWithinSigma(const std::vector<double>& values, const std::vector<std::size_t>& starts)
+{
     double sum = 0;
     long long count = 0;
-    const auto end = values.end();
-    for (auto first = values.begin(); first != end;) {
-        const auto left = static_cast<long long>(end - first);
-        const auto last = first + std::min(n, left);
-        if (last - first >= 2) {
-            sum += subgroupSigma(first, last);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t first = std::min(starts[k], values.size());
+        const std::size_t last
+            = k + 1 < starts.size() ? std::min(starts[k + 1], values.size()) : values.size();
+        if (last >= first + 2) {
+            sum += subgroupSigma(values.begin() + static_cast<std::ptrdiff_t>(first),
+                values.begin() + static_cast<std::ptrdiff_t>(last));
             ++count;
         }
-        first = last;
     }
     return count > 0 ? sum / double(count) : 0.0;
 }
@@ -172,7 +181,8 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
         const double size = in.subgroupSize;
         if (!(size >= 2) || size != std::floor(size) || size > double(n))
             return refuseCapability(ImproperSubgroupSize, true);
-        s.withinSigma = subgroupWithinSigma(x, static_cast<long long>(size));
+        s.withinSigma = in.subgroupStarts.empty() ? subgroupWithinSigma(x, static_cast<long long>(size))
+                                                  : subgroupWithinSigma(x, in.subgroupStarts);
     } else {
         s.withinSigma = movingRangeWithinSigma(x);
     }

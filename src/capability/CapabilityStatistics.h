@@ -21,6 +21,9 @@ struct CapabilityInput {
     double lsl = 0;
     bool subgrouped = false;
     double subgroupSize = 0; // the leading number of the typed size
+    // Where each subgroup starts in values when the block's rows are the subgroups; empty: consecutive
+    // runs of subgroupSize values.
+    std::vector<std::size_t> subgroupStarts;
 };
 
 // The fixed texts of the analysis.
@@ -73,6 +76,9 @@ SpecLimitSides specLimitSides(bool upperGiven, bool lowerGiven);
 // The mean of s / c4 over consecutive subgroups of n values; a last subgroup of m < n values (m >= 2)
 // counts with its own m, one value left over counts for nothing.
 double subgroupWithinSigma(const std::vector<double>& values, long long n);
+// The same over given subgroups: subgroup k runs from starts[k] to the next start (or the end); one of
+// fewer than two values counts for nothing.
+double subgroupWithinSigma(const std::vector<double>& values, const std::vector<std::size_t>& starts);
 // The average moving range over d2 = 1.128.
 double movingRangeWithinSigma(const std::vector<double>& values);
 CapabilityIndices capabilityIndices(

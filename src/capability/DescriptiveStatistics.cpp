@@ -49,11 +49,14 @@ DescriptiveOutcome computeDescriptiveStatistics(const std::vector<double>& value
     d.N = n;
     const SampleMoments m = sampleMoments(values.begin(), values.end());
     d.Sum = m.sum;
-    d.Mean = roundHalfEven(m.mean, 12);
-    d.Variance = roundHalfEven(m.variance(), 12);
-    d.SD = roundHalfEven(std::sqrt(d.Variance), 12);
-    if (d.Mean != 0)
-        d.CV = roundHalfEven(d.SD / d.Mean * 100, 10);
+    // Kept unrounded: rounding the variance before its root erases the spread of data measured in small
+    // units (values near 1e-7 would show a CV of 0). Only the shown texts are rounded.
+    d.Mean = m.mean;
+    d.Variance = m.variance();
+    d.SD = std::sqrt(d.Variance);
+    // A mean that shows as 0 has no CV.
+    if (roundHalfEven(d.Mean, 12) != 0)
+        d.CV = d.SD / d.Mean * 100;
 
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());

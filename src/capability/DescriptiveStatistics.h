@@ -21,8 +21,8 @@ inline const QString TwoValues = QStringLiteral("Warning descriptive statistics 
 
 struct DescriptiveStatistics {
     long long N = 0;
-    double Sum = 0, Mean = 0, Variance = 0, SD = 0; // Mean, Variance, SD to 12 decimals
-    std::optional<double> CV; // to 10 decimals; none when the mean is 0
+    double Sum = 0, Mean = 0, Variance = 0, SD = 0; // unrounded
+    std::optional<double> CV; // unrounded percent; none when the mean rounds to 0 at 12 decimals
     double Median = 0, Max = 0, Min = 0;
     std::optional<double> Q1, Q3; // none below three values
 };

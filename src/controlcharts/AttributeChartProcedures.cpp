@@ -149,10 +149,12 @@ void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
     in.labelAngle = st.XLabelAngle;
     if (pChart)
         present(main, computePChart(in),
-            { QStringLiteral("mnuP"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::PStart, true });
+            { QStringLiteral("mnuP"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::PStart, true,
+                AttributeTexts::PImproper, AttributeTexts::PCancel });
     else
         present(main, computeUChart(in),
-            { QStringLiteral("mnuU"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::UStart, false });
+            { QStringLiteral("mnuU"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::UStart, false,
+                AttributeTexts::UImproper });
 }
 
 // The one-column selection of the c and np charts; whole rows and the whole sheet read no column and
@@ -252,7 +254,8 @@ void CView(shell::OrvexMainMDI& main)
     } else {
         out.refusal = ChartRefusal { InvalidData, {}, false, true };
     }
-    present(main, out, { QStringLiteral("mnuC"), ControlWindowKind::ChartTwoAndGrid, CStart, true });
+    present(main, out,
+        { QStringLiteral("mnuC"), ControlWindowKind::ChartTwoAndGrid, CStart, true, CImproper, CCancel });
 }
 
 void PnView(shell::OrvexMainMDI& main)
@@ -269,6 +272,9 @@ void PnView(shell::OrvexMainMDI& main)
         warnData(InvalidData);
         return;
     }
+    // One sample per row, and the code legend below them.
+    if (refuseBeyondLegendRoom(main, column.texts.size(), NpImproper, NpCancel))
+        return;
     main.AppendSessionLog(NpStart);
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuPn"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));

@@ -2,6 +2,7 @@
 #include "controlcharts/ControlChartWindow.h"
 
 #include "analysis/ControlForm.h"
+#include "analysis/ReportRowRoom.h"
 #include "controlcharts/ControlChartSetup.h"
 #include "controlcharts/ControlGridView.h"
 #include "controlcharts/ControlWindowFill.h"
@@ -168,9 +169,28 @@ void fillWindowFrom(analysis::ControlForm& form, Result& w)
     }
 }
 
+// The message naming the most samples that fit, then the cancel line where the chart has one.
+void refuseSamplesBeyond(
+    shell::OrvexMainMDI& main, int largest, const QString& improperMessage, const QString& cancelLine)
+{
+    warnData(analysis::tooManyRowsMessage(improperMessage, largest, QStringLiteral("samples")));
+    if (!cancelLine.isEmpty())
+        main.AppendSessionLog(cancelLine);
+}
+
+// Refuses, before any window, a grid whose last rows (the code legend) the sheet cannot hold.
+bool refuseBeyondSheet(shell::OrvexMainMDI& main, const ControlWindowResult& w, const WindowPlan& plan)
+{
+    if (w.grid.maxRows <= grid::MaxGridSize)
+        return false;
+    refuseSamplesBeyond(main, analysis::largestDataRows(w.grid.maxRows - w.sampleCount), plan.improperMessage,
+        plan.cancelLine);
+    return true;
+}
+
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
-// line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
-// window and the completed line.
+// line, the window made and given up, the cancel line where the chart has one. A grid longer than the
+// sheet holds is refused before the window. Otherwise the filled window and the completed line.
 template <class Outcome>
 void presentOutcome(shell::OrvexMainMDI& main, Outcome& out, const WindowPlan& plan)
 {
@@ -178,6 +198,8 @@ void presentOutcome(shell::OrvexMainMDI& main, Outcome& out, const WindowPlan& p
         warnData(out.refusal->message);
         return;
     }
+    if (!out.refused() && refuseBeyondSheet(main, out.result, plan))
+        return;
     if (plan.startLineBeforeWindow)
         main.AppendSessionLog(plan.startLine);
     analysis::ControlForm* form
@@ -214,6 +236,20 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& w)
 void fillWindow(analysis::ControlForm& form, ControlWindowResult&& w)
 {
     fillWindowFrom(form, w);
+}
+
+int largestLegendSamples()
+{
+    return analysis::largestDataRows(ControlGridLayout::LegendRowCount);
+}
+
+bool refuseBeyondLegendRoom(
+    shell::OrvexMainMDI& main, std::size_t samples, const QString& improperMessage, const QString& cancelLine)
+{
+    if (samples <= static_cast<std::size_t>(largestLegendSamples()))
+        return false;
+    refuseSamplesBeyond(main, largestLegendSamples(), improperMessage, cancelLine);
+    return true;
 }
 
 void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& out, const WindowPlan& plan)

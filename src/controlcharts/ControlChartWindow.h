@@ -70,7 +70,18 @@ struct WindowPlan {
     ControlWindowKind kind;
     QString startLine;
     bool startLineBeforeWindow = false;
+    // For more samples than leave the code legend its rows in the grid: the chart's data message and its
+    // cancel line (none when empty).
+    QString improperMessage = {};
+    QString cancelLine = {};
 };
+
+// The most samples a control-chart grid holds with the code legend below them.
+int largestLegendSamples();
+// Refuses, before any window, samples the grid cannot hold with its legend: the message naming how many
+// fit, then the cancel line. False when they fit.
+bool refuseBeyondLegendRoom(shell::OrvexMainMDI& main, std::size_t samples, const QString& improperMessage,
+    const QString& cancelLine);
 
 // Fills a new window from the computed result: the grid, the set-ups of the charts it shows, then the
 // loaded charts.
@@ -79,8 +90,9 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& result);
 void fillWindow(analysis::ControlForm& form, ControlWindowResult&& result);
 
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
-// line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
-// window and the completed line.
+// line, the window made and given up, the cancel line where the chart has one. A grid longer than the
+// sheet holds is refused before the window as refuseBeyondLegendRoom does. Otherwise the filled window
+// and the completed line.
 void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& outcome, const WindowPlan& plan);
 void present(shell::OrvexMainMDI& main, ControlWindowOutcome&& outcome, const WindowPlan& plan);
 

@@ -30,12 +30,17 @@ void XRsView(shell::OrvexMainMDI& main)
         warnData(XmrTexts::InvalidData);
         return;
     }
+    // Every row is a sample; more than leave the code legend its rows are refused before the dialog too.
+    if (refuseBeyondLegendRoom(
+            main, static_cast<std::size_t>(in.block.rows), XmrTexts::ImproperData, XmrTexts::Cancel))
+        return;
     if (!analysis::runControlData(main, sheet))
         return;
     takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXmrChart(in),
-        { QStringLiteral("mnuX-Rs"), ControlWindowKind::TwoCharts, XmrTexts::Start, false });
+        { QStringLiteral("mnuX-Rs"), ControlWindowKind::TwoCharts, XmrTexts::Start, false,
+            XmrTexts::ImproperData, XmrTexts::Cancel });
 }
 
 void MRView(shell::OrvexMainMDI& main)

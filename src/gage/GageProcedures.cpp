@@ -97,12 +97,10 @@ QListWidget* gageNumberList(QWidget* parent, const QString& name, int first, int
 }
 
 // r, P and A of a sheet: from its Tag, or rebuilt from its size and the last replicate label.
-std::optional<GageSize> gageSheetSize(grid::SheetModel& sheet, bool& rebuilt)
+std::optional<GageSize> gageSheetSize(grid::SheetModel& sheet)
 {
-    rebuilt = false;
     if (sheet.tag().size() > 1)
         return parseGageTag(sheet.tag());
-    rebuilt = true;
     double r = 0;
     const QString label = sheet.text(grid::rowHeaderColumn(1), sheet.maxRows() - 1);
     if (!basic::tryNumericValue(label.mid(10).trimmed(), r) || r < 1)
@@ -307,15 +305,14 @@ void GageRRAnalysis(shell::OrvexMainMDI& main)
     if (!doc)
         return;
     grid::SheetModel& sheet = *doc->DOESheet();
-    bool rebuilt = false;
-    const std::optional<GageSize> size = gageSheetSize(sheet, rebuilt);
+    const std::optional<GageSize> size = gageSheetSize(sheet);
     GageParameters& params = gageParameters(main);
     if (size)
         params.GageReplicates = size->r;
+    // The sheet's own tolerance wins, also when its Tag had to be rebuilt; a sheet that keeps none
+    // studies with 1.
     const std::optional<double> kept = gageKeptTolerance(sheet);
-    const double tolerance = kept && !rebuilt ? *kept : 1.0;
-    if (rebuilt)
-        gageKeepTolerance(sheet, tolerance);
+    const double tolerance = kept ? *kept : 1.0;
     // A Tag that does not describe the grid, or counts the study cannot estimate from, are refused
     // before any cell is read.
     if (!size || size->P < 2 || size->A < 2 || size->r < 2 || size->A > 15 || size->r > 15

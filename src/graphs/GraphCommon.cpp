@@ -133,4 +133,13 @@ void setHeaderRow(grid::SheetModel& grid, const QStringList& texts)
         grid.setText(c, 0, texts[c]);
 }
 
+GraphRefusal negativeQuantityRefusal(const QString& message, const QString& cancelLine, int row, double quantity)
+{
+    return GraphRefusal{message + QStringLiteral("\r\n\r")
+                            + QStringLiteral("Row %1 holds a negative quantity (%2).")
+                                  .arg(row)
+                                  .arg(basic::numberText(quantity)),
+                        QStringLiteral("Confirmation Data"), cancelLine};
+}
+
 }  // namespace graphs

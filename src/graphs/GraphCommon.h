@@ -46,6 +46,10 @@ struct GraphRefusal {
     bool information = false;
 };
 
+// A share of a whole has no negative part: the chart's data message, then the worksheet row holding the
+// negative quantity, on a line of its own.
+GraphRefusal negativeQuantityRefusal(const QString& message, const QString& cancelLine, int row, double quantity);
+
 // The texts of a result-grid header row, columns from 0.
 void setHeaderRow(grid::SheetModel& grid, const QStringList& texts);
 

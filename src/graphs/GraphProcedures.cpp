@@ -3,6 +3,7 @@
 
 #include "analysis/ColumnChoice.h"
 #include "analysis/DataChart.h"
+#include "analysis/ReportRowRoom.h"
 #include "graphs/BoxPlot.h"
 #include "graphs/Histogram.h"
 #include "graphs/Pareto.h"
@@ -153,11 +154,18 @@ void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed)
         return;
     }
     const shell::SharedState& st = main.state();
-    auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuDotplot"),
-                                          shell::WindowKind::KindChartOnly);
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
     const int xc = st.SelectedColumn1, yc = static_cast<int>(st.SelectedColumn2);
     const ScatterOutcome out = computeScatter(graphColumnTexts(*sheet, xc, rows), graphColumnTexts(*sheet, yc, rows));
+    // The sum row follows the pairs in the grid: pairs that leave it no room are refused before any window.
+    constexpr int largest = analysis::largestDataRows(ScatterRowsAfterPairs);
+    if (!out.refusal && out.result.x.size() > static_cast<std::size_t>(largest)) {
+        refuseGraph(main, GraphRefusal{analysis::tooManyRowsMessage(ScatterTexts::Fail, largest, QStringLiteral("pairs")),
+                                       QStringLiteral("Confirmation Data"), ScatterTexts::Cancel});
+        return;
+    }
+    auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuDotplot"),
+                                          shell::WindowKind::KindChartOnly);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         w->giveUp();
@@ -190,7 +198,7 @@ void ParetoSelectView(shell::OrvexMainMDI& main, bool confirmed)
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
     const ParetoOutcome out = computePareto(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
-                                            graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows));
+                                            graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         return;
@@ -363,7 +371,7 @@ void PieChartRun(shell::OrvexMainMDI& main, bool confirmed)
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
     const PieOutcome out = computePie(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
-                                      graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows));
+                                      graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         return;

@@ -241,7 +241,8 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
     rows = std::move(sorted);
 }
 
-ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities)
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                            std::span<const int> rows)
 {
     ParetoOutcome out;
     const size_t n = std::min(items.size(), quantities.size());
@@ -259,6 +260,11 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
         }
         if (item.isEmpty())
             continue;
+        if (q < 0) {
+            const int row = i < rows.size() ? rows[i] : static_cast<int>(i) + 1;
+            out.refusal = negativeQuantityRefusal(ParetoTexts::Mismatch, ParetoTexts::Cancel, row, q);
+            return out;
+        }
         if (item.trimmed() == QLatin1String("Other"))
             other += q;
         else

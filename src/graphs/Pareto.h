@@ -4,6 +4,7 @@
 #include "graphs/GraphCommon.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace chart {
@@ -37,8 +38,10 @@ struct ParetoOutcome {
     ParetoResult result;
 };
 
-// The item and quantity texts of the block's rows, in block order.
-ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities);
+// The item and quantity texts of the block's rows, in block order, and those rows' worksheet numbers
+// (none: 1, 2, ...) for the message that names a row.
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                            std::span<const int> rows = {});
 
 // The order of the exchange sort the table uses (larger quantities first, equal ones never exchanged
 // directly), found in O(n log n).

@@ -10,7 +10,8 @@
 
 namespace graphs {
 
-PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities)
+PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                      std::span<const int> rows)
 {
     PieOutcome out;
     const size_t n = std::min(items.size(), quantities.size());
@@ -32,6 +33,11 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<QStri
         if (items[i].isEmpty())
             continue;
         const double q = basic::leadingNumber(quantities[i].trimmed().remove(u' '));
+        if (q < 0) {
+            const int row = i < rows.size() ? rows[i] : static_cast<int>(i) + 1;
+            out.refusal = negativeQuantityRefusal(PieTexts::Improper, PieTexts::Cancel, row, q);
+            return out;
+        }
         if (items[i].trimmed() == QLatin1String("Other")) {
             other += q;
         } else {

@@ -4,6 +4,7 @@
 #include "graphs/GraphCommon.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace chart {
@@ -37,7 +38,10 @@ struct PieOutcome {
     PieResult result;
 };
 
-PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities);
+// The item and quantity texts of the block's rows, in block order, and those rows' worksheet numbers
+// (none: 1, 2, ...) for the message that names a row.
+PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                      std::span<const int> rows = {});
 
 // Label offsets of the slices from their percent texts: 5, and for the second and later small slices
 // (at most 5 %) 20, 35, 50, ..., at most 32,767.

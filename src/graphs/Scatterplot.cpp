@@ -95,7 +95,7 @@ void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
 {
     const int n = static_cast<int>(r.x.size());
     g.setMaxCols(6);
-    g.setMaxRows(n + 1);
+    g.setMaxRows(n + ScatterRowsAfterPairs);
     setHeaderRow(g, {QString(), QStringLiteral("X(i)"), QStringLiteral("Y(i)"), QStringLiteral("X(i) - X mean"),
                      QStringLiteral("Y(i) - Y mean"), QStringLiteral("(X(i) - X mean) * (Y(i) - Y mean)"),
                      QStringLiteral("(X(i) - X mean)'s square")});

@@ -26,6 +26,9 @@ inline const QString NoAnalysis = QStringLiteral("선택한 자료로는 분석�
 inline const QString NoAnalysisTitle = QStringLiteral("자료 확인");
 }  // namespace ScatterTexts
 
+// The grid's row below the pairs: their sums.
+inline constexpr int ScatterRowsAfterPairs = 1;
+
 struct ScatterResult {
     std::vector<double> x, y;
     double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;

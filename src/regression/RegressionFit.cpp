@@ -152,11 +152,11 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
     statistics::ReportGrid g;
     const int n = fit.n;
     g.maxCols = 11;
-    g.maxRows = n + 9;
+    g.maxRows = n + RegressionRowsAfterPairs;
     g.fontSize = 11;
     g.headerRowHidden = false;
     g.rowHeightFirst = 0;
-    g.rowHeightLast = n + 9;
+    g.rowHeightLast = n + RegressionRowsAfterPairs;
     g.columnAlign = {grid::HAlign::Center, grid::HAlign::Center, grid::HAlign::Right, grid::HAlign::Right,
                      grid::HAlign::Right,  grid::HAlign::Right,  grid::HAlign::Right, grid::HAlign::Right};
     g.columnWidths = {17, 18, 18, 18, 18, 18, 18, 20};

@@ -16,6 +16,9 @@ inline const QString FailToReject = QStringLiteral(" Fail to reject H0");
 inline const QString Reject = QStringLiteral(" Reject H0");
 }  // namespace RegressionTexts
 
+// The report's rows below the pairs: an empty row, the ANOVA table and its two decisions, an empty row.
+inline constexpr int RegressionRowsAfterPairs = 9;
+
 struct LineFit {
     int n = 0;
     double meanX = 0, meanY = 0;

@@ -2,6 +2,7 @@
 
 #include "analysis/ColumnChoice.h"
 #include "analysis/DataChart.h"
+#include "analysis/ReportRowRoom.h"
 #include "analysis/TestDialogs.h"
 #include "regression/Correlation.h"
 #include "regression/Normality.h"
@@ -52,8 +53,19 @@ void RegressionView(shell::OrvexMainMDI& main, bool confirmed)
     ResidualNormality res;
     // Pairs by row; a row with only one of its two values is improper data.
     if (!statistics::readPairs(*sheet, static_cast<int>(st.SelectedColumn1), static_cast<int>(st.SelectedColumn2), st,
-                               x, y) ||
-        !fitLine(x, y, fit) || !residualNormality(fit, res)) {
+                               x, y)) {
+        statistics::refuseReport(main, {RT::Improper, RT::Cancel});
+        return;
+    }
+    // The report's tables follow the pairs in the grid: pairs that leave them no room are refused before
+    // any window, rather than shown without them.
+    constexpr int largest = analysis::largestDataRows(RegressionRowsAfterPairs);
+    if (x.size() > static_cast<std::size_t>(largest)) {
+        statistics::refuseReport(
+            main, {analysis::tooManyRowsMessage(RT::Improper, largest, QStringLiteral("pairs")), RT::Cancel});
+        return;
+    }
+    if (!fitLine(x, y, fit) || !residualNormality(fit, res)) {
         statistics::refuseReport(main, {RT::Improper, RT::Cancel});
         return;
     }

@@ -394,6 +394,35 @@ TEST_F(CapabilityView, FiveHundredValuesInColumnsOfFifty)
     savePicture(w, QStringLiteral("capability-500"));
 }
 
+// A block of exactly n columns holds one subgroup per row, as the control charts read it; a block of
+// another width runs its subgroups of n down the columns. Thirty rows of thousandths around 74.000 (the
+// block_cell rule of tests/capability/capability_expected.py); Cp and Cpk from its block_cp, exact
+// deviations: rows as subgroups 2.76802694 / 2.67514426, columns outer 2.35812907 / 2.27900074 for the
+// five columns, 2.40711417 / 2.32754567 for the first four.
+TEST_F(CapabilityView, SubgroupsOfABlockOfNColumnsAreItsRows)
+{
+    struct Case {
+        int cols;
+        const char* cp;
+        const char* cpk;
+    };
+    const Case cases[] = { { 5, "2.76802694", "2.67514426" }, { 4, "2.40711417", "2.32754567" } };
+    for (int r = 1; r <= 30; ++r)
+        for (int c = 1; c <= 5; ++c)
+            sheet().setText(c, r,
+                QString::number((74000 + (r * 7 + c * 3) % 11 - 5 + 2 * (r % 4 - 1)) / 1000.0, 'g', 15));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cols);
+        activateWorksheet();
+        select(1, 1, k.cols, 30);
+        specify({ "two", "74.03", "73.97", "5" });
+        click("mnuPCR");
+        ASSERT_NE(current(), nullptr);
+        const QStringList rows = gridRows(*current()->DataView(), 5, 6);
+        EXPECT_EQ(rows, (QStringList { QStringLiteral("Cp|") + k.cp, QStringLiteral("Cpk|") + k.cpk }));
+    }
+}
+
 TEST_F(CapabilityView, HoverOverABarGivesItsFrequency)
 {
     runRings({ "two", "74.03", "73.97", "" });

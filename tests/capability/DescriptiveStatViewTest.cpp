@@ -52,6 +52,12 @@ const DescriptiveCase DescriptiveCases[] = {
         { "3", "0.207819", "0.007838", "0.088531", "0.2", "0.3", "0.1234567891", "0.176543", "0.123457",
             "0.3", "0.176543", "42.600039%", "0.623457" },
         false },
+    // A spread below 1e-12: SD 7.90569415e-9 and CV 6.58807846 % (mpmath, 40 digits, from the decimal
+    // values); a variance rounded to 12 decimals would make both 0. Mean, SD and the other moments show
+    // as 0 at 6 decimals.
+    { "small units", { 1.1e-7, 1.15e-7, 1.2e-7, 1.25e-7, 1.3e-7 }, 5,
+        { "5", "0", "0", "0", "0", "0.00000013", "0.00000011", "0", "0", "0", "0", "6.588078%", "0.000001" },
+        false },
 };
 
 } // namespace

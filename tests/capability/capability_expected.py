@@ -17,11 +17,22 @@ def rnd(x, d):
 
 
 def text(x):
-    s = '%.15g' % x
-    if 'e' in s:
-        mant, exp = s.split('e')
-        return '%sE%s%02d' % (mant, '-' if int(exp) < 0 else '+', abs(int(exp)))
-    return s
+    # 15 significant digits; the exponent form only from 1E+15 up and below 1E-10.
+    if x == 0:
+        return '0'
+    s = '%.14e' % x
+    mant, exp = s.split('e')
+    e = int(exp)
+    digits = mant.replace('-', '').replace('.', '').rstrip('0') or '0'
+    sign = '-' if x < 0 else ''
+    if e >= 15 or e < -10:
+        m = digits[0] + ('.' + digits[1:] if len(digits) > 1 else '')
+        return '%s%sE%s%02d' % (sign, m, '-' if e < 0 else '+', abs(e))
+    if e < 0:
+        return sign + '0.' + '0' * (-e - 1) + digits
+    if len(digits) <= e + 1:
+        return sign + digits + '0' * (e + 1 - len(digits))
+    return sign + digits[:e + 1] + '.' + digits[e + 1:]
 
 
 def c4(n):
@@ -150,9 +161,10 @@ def chart(values, usl, lsl, m, sO):
 def describe(values):
     N = len(values)
     s = sorted(values)
-    mean = rnd(statistics.fmean(values), 12)
-    var = rnd(statistics.variance(values), 12)
-    sdv = rnd(math.sqrt(var), 12)
+    # Unrounded moments (statistics.variance sums exactly); only the shown texts are rounded.
+    mean = statistics.fmean(values)
+    var = statistics.variance(values)
+    sdv = math.sqrt(var)
     med = s[N // 2] if N % 2 else (s[N // 2 - 1] + s[N // 2]) / 2
 
     def q(p):
@@ -165,7 +177,7 @@ def describe(values):
         out += [text(rnd(q1, 6)), text(rnd(q3, 6)), text(rnd(q3 - q1, 6))]
     else:
         out += ['*', '*', '*']
-    out.append(text(rnd(rnd(sdv / mean * 100, 10), 6)) + '%' if mean != 0 else '*')
+    out.append(text(rnd(sdv / mean * 100, 6)) + '%' if rnd(mean, 12) != 0 else '*')
     out.append(text(rnd(sum(values), 6)))
     return out
 
@@ -175,6 +187,34 @@ RINGS = [74.010, 73.993, 74.006, 74.005, 73.995, 74.021, 74.011, 73.998, 73.992,
          74.017, 73.984, 73.987, 73.995]
 NEGATIVE = [-12.81, -12.80, -12.17, -13.20, -12.45, -13.19, -12.01, -12.33, -11.93, -12.58, -12.26, -12.50, -12.66,
             -12.35, -12.84, -12.52, -12.16, -12.38, -12.54, -11.63, -12.38, -12.61]
+def block_cell(r, c):
+    # The 30 x 5 block of thousandths around 74.000 (r, c from 1), as an exact fraction.
+    from fractions import Fraction
+    return Fraction(74000 + ((r * 7 + c * 3) % 11) - 5 + 2 * ((r % 4) - 1), 1000)
+
+
+def block_cp(cols, n, by_rows, usl=74.03, lsl=73.97):
+    # Cp and Cpk of the 30-row block of `cols` columns with subgroups of n: each row a subgroup, or runs of
+    # n down the columns (columns outer). Exact deviations (fractions); square roots in doubles.
+    from fractions import Fraction
+    rows = [[block_cell(r, c) for c in range(1, cols + 1)] for r in range(1, 31)]
+    if by_rows:
+        groups = rows
+    else:
+        flat = [rows[r][c] for c in range(cols) for r in range(30)]
+        groups = [flat[i:i + n] for i in range(0, len(flat), n)]
+
+    def s(g):
+        m = sum(g) / len(g)
+        return math.sqrt(sum((x - m) ** 2 for x in g) / (len(g) - 1))
+    sw = sum(s(g) / c4(len(g)) for g in groups if len(g) >= 2) / len([g for g in groups if len(g) >= 2])
+    m = float(sum(sum(r) for r in rows) / (30 * cols))
+    cpk = min(r8pos((usl - m) / (3 * sw)), r8pos((m - lsl) / (3 * sw)))
+    return text(r8pos((usl - lsl) / (6 * sw))), text(cpk)
+
+
+# Values measured in small units: the spread lies below 1e-12, where a rounded variance would be 0.
+SMALL_UNITS = [1.1e-7, 1.15e-7, 1.2e-7, 1.25e-7, 1.3e-7]
 
 if __name__ == '__main__':
     for name, vals, usl, lsl, n in [('rings two-sided individuals', RINGS, 74.03, 73.97, None),
@@ -189,8 +229,12 @@ if __name__ == '__main__':
             print('  %s|%s' % r)
         print('  footer', footer)
         print('  chart', chart(vals, usl, lsl, m, sO))
+    for cols, n, by_rows in [(5, 5, True), (5, 5, False), (4, 5, False)]:
+        print('== block 30 x %d, n=%d, %s' % (cols, n, 'rows' if by_rows else 'columns outer'),
+              block_cp(cols, n, by_rows))
     print('== classes worked', classes([9.87] + [10.0] * 98 + [10.45])[:4])
     print('== classes worked 2', classes([5] + [5.07] * 98 + [5.14])[:4])
     for v in ([2, 4, 4, 4, 5, 5, 7, 9], [1, 2, 3, 4], [3, 1, 2], [5, 7], [-1, 1], [-3, -1, -2.5],
-              [100000000.1, 100000000.2, 100000000.4], [99.9, 99.9, 99.9], [0.1234567891, 0.2, 0.3], RINGS):
+              [100000000.1, 100000000.2, 100000000.4], [99.9, 99.9, 99.9], [0.1234567891, 0.2, 0.3], RINGS,
+              SMALL_UNITS):
         print('== describe', v[:8], describe(v))

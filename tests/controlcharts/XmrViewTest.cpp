@@ -1,6 +1,9 @@
 // The x-MR chart from its menu tool through the real limit and x-axis dialogs, headless.
 #include "ControlChartViewFixture.h"
 
+#include "controlcharts/ControlWindowFill.h"
+#include "controlcharts/XmrChart.h"
+
 using namespace controlcharts::testing;
 
 namespace {
@@ -203,4 +206,44 @@ TEST_F(XmrView, HundredValuesAround74AreDrawnWithinTheirAxes)
     EXPECT_GT(one.bound(2, B::Min), 73.9); // not flattened towards 0
     EXPECT_EQ(range(two, 1), QStringLiteral("1.95..100.05"));
     EXPECT_GT(two.bound(2, B::Max), two.group(1).y(1, 2)); // the MR UCL is inside the range
+}
+
+// The code legend takes the 13 rows after the samples and the grid ends at 1,000,000 rows: at most
+// 999,987 samples leave it room. One more is refused before the label dialog and any window, with the
+// cancel line. That many fill the grid with the legend in full (computed and written into a grid as
+// the window writes it: drawing the window's two million-point charts takes longer than a test should).
+TEST_F(XmrView, SamplesUpToTheRoomTheLegendNeeds)
+{
+    constexpr int largest = 999987;
+    std::vector<double> v(largest + 1);
+    for (int i = 0; i <= largest; ++i)
+        v[static_cast<std::size_t>(i)] = 74.0 + 0.001 * ((i * 37) % 41 - 20);
+    sheet().setMaxRows(largest + 1);
+    sheet().setNumbers(1, 1, v);
+
+    select(1, 1, 1, largest + 1);
+    restartTranscript();
+    estimatedLimits();
+    click("mnuX-Rs");
+    EXPECT_EQ(runner.shown, QStringList { "ControlTwoLimit" });
+    EXPECT_EQ(transcript(),
+        (QStringList { "! Improper data for x-MR control chart\r\n\rThe report holds at most 999987 samples.",
+            XmrCancel }));
+    EXPECT_EQ(openControlWindows(), 0);
+
+    controlcharts::XmrInput in;
+    in.block.rows = largest;
+    in.block.cols = 1;
+    for (int i = 0; i < largest; ++i)
+        in.block.cells.push_back(sheet().text(1, i + 1));
+    const controlcharts::ControlWindowOutcome out = controlcharts::computeXmrChart(in);
+    ASSERT_FALSE(out.refused());
+    grid::SheetModel g;
+    controlcharts::fillControlGrid(g, out.result.grid);
+    EXPECT_EQ(g.maxRows(), grid::MaxGridSize);
+    // Sample 999,987: 74 + 0.001 * ((999986 * 37) mod 41 - 20) = 74 - 0.004.
+    EXPECT_EQ(g.text(1, largest), QStringLiteral("73.996"));
+    EXPECT_EQ(g.text(1, largest + 2), QStringLiteral(" [x & MR Code] "));
+    EXPECT_EQ(g.text(1, grid::MaxGridSize),
+        QStringLiteral(" I : at least four out of 10 successive points fall in between 2sigma and 3sigma "));
 }

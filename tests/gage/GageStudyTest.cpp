@@ -365,17 +365,25 @@ TEST_F(GageFixture, RefusedStudies)
     }
 }
 
-// A sheet without its Tag (as a reopened one) is read from its size and last replicate label, with
-// tolerance 1.
+// A sheet without its Tag is read from its size and last replicate label; the tolerance it was designed
+// with still holds, the first time and after its Tag was rebuilt. Tolerance 50: %Tolerance of GRR is
+// 100 * round(6.0472584347 / 50, 10) = 12.09451687 (exact fraction 60472584347 / 5e11 = 0.120945168694),
+// not the 604.72584347 a tolerance of 1 gives.
 TEST_F(GageFixture, SheetWithoutTagIsRebuilt)
 {
-    shell::DOEDoc* doc = workedExample(QStringLiteral("0.25"));
+    shell::DOEDoc* doc = workedExample(QStringLiteral("50"));
     doc->DOESheet()->setTag(QString());
-    press(doc);
-    EXPECT_EQ(doc->DOESheet()->tag(), QStringLiteral(" 2; 2; 2"));
-    ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(result()->DataView()->text(3, 11), QStringLiteral("6.04725843"));
-    EXPECT_EQ(result()->DataView()->text(2, 8), QStringLiteral("1"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        press(doc);
+        EXPECT_EQ(doc->DOESheet()->tag(), QStringLiteral(" 2; 2; 2"));
+        ASSERT_NE(result(), nullptr);
+        const grid::SheetModel& g = *result()->DataView();
+        EXPECT_EQ(g.text(3, 11), QStringLiteral("6.04725843"));
+        EXPECT_EQ(g.text(2, 8), QStringLiteral("50"));
+        EXPECT_NEAR(num(g, 5, 11), 12.09451687, 1e-9);
+        EXPECT_NEAR(result()->DataChartView()->model().group(1).y(3, 1), 12.09451687, 1e-9);
+    }
 }
 
 TEST(GageStudy, GradeBoundariesAndConstants)

@@ -46,6 +46,17 @@ protected:
         return out;
     }
 
+    // Runs a two-column tool afresh on columns 1 and 2 of rows firstRow..lastRow: the block selected, the
+    // transcript restarted, the columns chosen in order.
+    void runOnColumnsOneAndTwo(const char* tool, int firstRow, int lastRow)
+    {
+        select(1, firstRow, 2, lastRow);
+        activateWorksheet();
+        restartTranscript();
+        chooseColumns(QStringLiteral("1"), QStringLiteral("2"));
+        click(tool);
+    }
+
     // The two-list dialog: the chosen lines by their texts, OK; the offered lines and captions are kept.
     void chooseColumns(const QString& first, const QString& second)
     {

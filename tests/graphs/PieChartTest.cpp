@@ -72,12 +72,15 @@ TEST_F(PieChartView, Refusals)
 {
     struct Case {
         std::initializer_list<QStringList> rows;
+        QString message;
     };
+    const QString improper = QStringLiteral("Improper data for pie chart");
     const Case cases[] = {
-        {{{"A", "4"}, {"B", ""}}},
-        {{{"A", "0"}, {"B", "0"}}},
-        {{{"A", "5"}, {"B", "-5"}}},
-        {{{"A", "1.7E308"}, {"B", "1.6E308"}}},  // a total past the largest double
+        {{{"A", "4"}, {"B", ""}}, improper},
+        {{{"A", "0"}, {"B", "0"}}, improper},
+        // A slice has no negative size: the row is named, also where the total would be 0.
+        {{{"A", "5"}, {"B", "-5"}}, improper + "\r\n\rRow 2 holds a negative quantity (-5)."},
+        {{{"A", "1.7E308"}, {"B", "1.6E308"}}, improper},  // a total past the largest double
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 3, 10);
@@ -87,7 +90,7 @@ TEST_F(PieChartView, Refusals)
         restartTranscript();
         chooseColumns("1", "2");
         click("mnuPie");
-        EXPECT_EQ(transcript(), (QStringList{PieStart, "! Improper data for pie chart", "Cancel pie chart generation"}));
+        EXPECT_EQ(transcript(), (QStringList{PieStart, "! " + c.message, "Cancel pie chart generation"}));
         EXPECT_EQ(openResultWindows(), 0);
     }
     for (auto sel : {std::array<int, 4>{1, 1, 3, 2}, std::array<int, 4>{0, 0, 0, 0}}) {
@@ -98,6 +101,36 @@ TEST_F(PieChartView, Refusals)
         click("mnuPie");
         EXPECT_EQ(transcript(), (QStringList{PieStart, "! Please, select two columns"}));
     }
+}
+
+// Scratch 40, Burr -10, Dent 0, Crack 25, Chip 5: refused at the worksheet row of Burr, wherever the block
+// starts. Without Burr the slices are shares of 70: 57.1429, 35.7143, 7.1429 and 0 % (exact fractions,
+// rounded half to even to 4 decimals), and a zero quantity stays a (zero) slice.
+TEST_F(PieChartView, NegativeQuantitiesAreRefusedWithTheirRow)
+{
+    for (int first : {1, 7}) {
+        SCOPED_TRACE(first);
+        sheet().clearRange(1, 1, 3, 20);
+        fill({{"Scratch", "40"}, {"Burr", "-10"}, {"Dent", "0"}, {"Crack", "25"}, {"Chip", "5"}}, 1, first);
+        runOnColumnsOneAndTwo("mnuPie", first, first + 4);
+        EXPECT_EQ(transcript(),
+                  (QStringList{PieStart, QStringLiteral("! Improper data for pie chart\r\n\rRow %1 holds a negative "
+                                                        "quantity (-10).")
+                                             .arg(first + 1),
+                               "Cancel pie chart generation"}));
+        EXPECT_EQ(openResultWindows(), 0);
+    }
+    sheet().clearRange(1, 1, 3, 20);
+    fill({{"Scratch", "40"}, {"Dent", "0"}, {"Crack", "25"}, {"Chip", "5"}});
+    runOnColumnsOneAndTwo("mnuPie", 1, 4);
+    EXPECT_EQ(transcript(), (QStringList{PieStart, PieStart, PieCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    EXPECT_EQ(cells(resultGrid(), 1, 3, 1, 4),
+              (QStringList{"Scratch|40|57.1429", "Crack|25|35.7143", "Chip|5|7.1429", "Dent|0|0"}));
+    const chart::ChartModel& m = model();
+    ASSERT_EQ(m.group(1).numSeries(), 4);
+    EXPECT_EQ(m.group(1).y(4, 1), 0);
+    EXPECT_EQ(m.label(4).text, QStringLiteral("Dent (0%)"));
 }
 
 // More rows than the chart can hold: the table keeps every row, the chart the largest rows (and the

@@ -148,6 +148,38 @@ TEST_F(ScatterView, SelectionShapesOfTheColumnChoice)
     }
 }
 
+// The sum row follows the pairs and the grid ends at 1,000,000 rows: at most 999,999 pairs leave it
+// room. That many are drawn with the sum row in place; a whole sheet of pairs is refused before any
+// window. Pairs x = 1..n, y = 2x + (-1)^x: the sum row holds the means (n + 1) / 2 and n + 1 - 1/n
+// (n = 999,999: 500000 and 999999.999998999..., shown to 6 decimals as 999999.999999).
+TEST_F(ScatterView, PairsUpToTheRoomTheSumRowNeeds)
+{
+    constexpr int largest = 999999;
+    std::vector<double> x(largest + 1), y(largest + 1);
+    for (int i = 1; i <= largest + 1; ++i) {
+        x[static_cast<size_t>(i - 1)] = i;
+        y[static_cast<size_t>(i - 1)] = 2.0 * i + (i % 2 == 0 ? 1 : -1);
+    }
+    sheet().setMaxRows(largest + 1);
+    sheet().setNumbers(1, 1, x);
+    sheet().setNumbers(2, 1, y);
+
+    runOnColumnsOneAndTwo("mnuDotplot", 1, largest + 1);
+    EXPECT_EQ(transcript(), (QStringList{ScStart, "! Fail scatterplot generation\r\n\r"
+                                                  "The report holds at most 999999 pairs.",
+                                         ScCancel}));
+    EXPECT_EQ(openResultWindows(), 0);
+
+    runOnColumnsOneAndTwo("mnuDotplot", 1, largest);
+    EXPECT_EQ(transcript(), (QStringList{ScStart, ScCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    const grid::SheetModel& g = resultGrid();
+    EXPECT_EQ(g.maxRows(), grid::MaxGridSize);
+    EXPECT_EQ(g.text(0, grid::MaxGridSize), QStringLiteral("Sum"));
+    EXPECT_EQ(g.text(1, grid::MaxGridSize), QStringLiteral("500000"));
+    EXPECT_EQ(g.text(2, grid::MaxGridSize), QStringLiteral("999999.999999"));
+}
+
 TEST_F(ParetoView, WorkedExampleWithOtherRows)
 {
     fill({{"A", "2"}, {"B", "2"}, {"Other", "1"}, {"C", "1"}, {" Other ", "1"}, {"D", "3"}});
@@ -206,14 +238,18 @@ TEST_F(ParetoView, RowsThatCannotBePairedAndZeroTotalsAreRefused)
 {
     struct Case {
         std::initializer_list<QStringList> rows;
+        QString message;
     };
+    const QString mismatch = QStringLiteral("Confirm selected columns data");
     const Case cases[] = {
-        {{{"A", "4"}, {"B", ""}, {"", "5"}}},  // equal counts, but B has no quantity and 5 no item
-        {{{"A", "0"}, {"B", "0"}}},
-        {{{"A", "4"}, {"B", "x"}}},
-        // A total past the largest double gives no percentages; so does a running sum past it.
-        {{{"A", "1.7E308"}, {"B", "1.5E308"}}},
-        {{{"A", "1.7E308"}, {"B", "-1.7E308"}, {"C", "1.6E308"}}},
+        {{{"A", "4"}, {"B", ""}, {"", "5"}}, mismatch},  // equal counts, but B has no quantity and 5 no item
+        {{{"A", "0"}, {"B", "0"}}, mismatch},
+        {{{"A", "4"}, {"B", "x"}}, mismatch},
+        // A total past the largest double gives no percentages.
+        {{{"A", "1.7E308"}, {"B", "1.5E308"}}, mismatch},
+        // A share of a whole has no negative part, not even one that would bring a sum back in range.
+        {{{"A", "1.7E308"}, {"B", "-1.7E308"}, {"C", "1.6E308"}},
+         mismatch + "\r\n\rRow 2 holds a negative quantity (-1.7E+308)."},
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 3, 10);
@@ -223,19 +259,56 @@ TEST_F(ParetoView, RowsThatCannotBePairedAndZeroTotalsAreRefused)
         restartTranscript();
         chooseColumns("1", "2");
         click("mnuPareto");
-        EXPECT_EQ(transcript(), (QStringList{PaStart, "! Confirm selected columns data", PaCancel}));
+        EXPECT_EQ(transcript(), (QStringList{PaStart, "! " + c.message, PaCancel}));
         EXPECT_EQ(openResultWindows(), 0);
     }
 }
 
-TEST_F(ParetoView, OtherSumsOfZeroOrBelowTakeNoShare)
+TEST_F(ParetoView, OtherSumsOfZeroTakeNoShare)
 {
-    fill({{"A", "3"}, {"Other", "-1"}, {"B", "1"}});
+    fill({{"A", "3"}, {"Other", "0"}, {"B", "1"}});
     select(1, 1, 2, 3);
     chooseColumns("1", "2");
     click("mnuPareto");
     ASSERT_NE(chartWindow(), nullptr);
     EXPECT_EQ(cells(resultGrid(), 1, 5, 1, 2), (QStringList{"A|3|75|3|75", "B|1|25|4|100"}));
+}
+
+// A negative quantity is refused with the worksheet row that holds it; a zero is a share like any other.
+// Scratch 40, Dent 0, Crack 25, Chip 5 of 70: percents 57.1429, 35.7143, 7.1429, 0 and cumulative
+// 57.1429, 92.8571, 100, 100 (exact fractions of 70, rounded half to even to 4 decimals).
+TEST_F(ParetoView, NegativeQuantitiesAreRefusedWithTheirRow)
+{
+    const QString refused = QStringLiteral("Confirm selected columns data\r\n\r");
+    struct Case {
+        int firstRow;
+        std::initializer_list<QStringList> rows;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, {{"Scratch", "40"}, {"Burr", "-10"}, {"Dent", "0"}, {"Crack", "25"}, {"Chip", "5"}},
+         refused + "Row 2 holds a negative quantity (-10)."},
+        {4, {{"Scratch", "40"}, {"Dent", "0"}, {"Other", "-0.5"}, {"Chip", "5"}},
+         refused + "Row 6 holds a negative quantity (-0.5)."},
+    };
+    for (const Case& c : cases) {
+        sheet().clearRange(1, 1, 3, 12);
+        fill(c.rows, 1, c.firstRow);
+        runOnColumnsOneAndTwo("mnuPareto", c.firstRow, c.firstRow + static_cast<int>(c.rows.size()) - 1);
+        EXPECT_EQ(transcript(), (QStringList{PaStart, "! " + c.message, PaCancel}));
+        EXPECT_EQ(openResultWindows(), 0);
+    }
+
+    sheet().clearRange(1, 1, 3, 12);
+    fill({{"Scratch", "40"}, {"Dent", "0"}, {"Crack", "25"}, {"Chip", "5"}});
+    runOnColumnsOneAndTwo("mnuPareto", 1, 4);
+    EXPECT_EQ(transcript(), (QStringList{PaStart, PaCompleted}));
+    ASSERT_NE(chartWindow(), nullptr);
+    EXPECT_EQ(cells(resultGrid(), 1, 5, 1, 4),
+              (QStringList{"Scratch|40|57.1429|40|57.1429", "Crack|25|35.7143|65|92.8571", "Chip|5|7.1429|70|100",
+                           "Dent|0|0|70|100"}));
+    EXPECT_EQ(seriesPoints(model(), 2, 1),
+              (QStringList{"0.5:0", "1.5:57.1429", "2.5:92.8571", "3.5:100", "4.5:100"}));
 }
 
 TEST_F(ParetoView, SelectionRefusalsKeepTheStartLine)

@@ -305,3 +305,48 @@ TEST_F(RegressionLargeRun, ScatterLineThroughItsEndsTakesTheCourseOfTheLineThrou
         EXPECT_EQ(otherDiffer, 0);
     }
 }
+
+// The report's tables stand in the nine rows after the pairs, and the grid ends at 1,000,000 rows: at
+// most 999,991 pairs leave them room. That many are reported with the tables in full; one more is
+// refused before any window. Pairs x = 1..n, y = 2x + 1 + (-1)^x; the degrees of freedom n - 2 and
+// n - 1 are counted, not computed.
+TEST_F(RegressionLargeRun, PairsUpToTheRoomTheReportNeeds)
+{
+    constexpr int largest = 999991;
+    std::vector<double> x(largest + 1), y(largest + 1);
+    for (int i = 1; i <= largest + 1; ++i) {
+        x[static_cast<std::size_t>(i - 1)] = i;
+        y[static_cast<std::size_t>(i - 1)] = 2.0 * i + 1 + (i % 2 == 0 ? 1 : -1);
+    }
+    sheet().setMaxRows(largest + 1);
+    sheet().setNumbers(1, 1, x);
+    sheet().setNumbers(2, 1, y);
+
+    select(1, 1, 2, largest + 1);
+    restartTranscript();
+    selection("1", "2");
+    click("mnuSimpleReg");
+    EXPECT_EQ(transcript(), (QStringList{"! Improper data for simple linear regression\r\n\r"
+                                         "The report holds at most 999991 pairs.",
+                                         "Cancel simple linear regression"}));
+    EXPECT_TRUE(charts().empty());
+
+    select(1, 1, 2, largest);
+    restartTranscript();
+    selection("1", "2");
+    click("mnuSimpleReg");
+    const std::vector<analysis::DataChart*> w = charts();
+    ASSERT_EQ(w.size(), 3u) << transcript().join(u'|').toStdString();
+    const grid::SheetModel& g = *w[0]->DataView();
+    EXPECT_EQ(g.maxRows(), grid::MaxGridSize);
+    EXPECT_EQ(g.text(1, largest), QStringLiteral("999991"));
+    const int t = largest + 2;
+    EXPECT_EQ(g.text(1, t), QStringLiteral(" ANOVA Table"));
+    EXPECT_EQ(g.text(1, t + 2), QStringLiteral("Regression"));
+    EXPECT_EQ(g.text(3, t + 3), QStringLiteral("999989"));
+    EXPECT_EQ(g.text(3, t + 4), QStringLiteral("999990"));
+    EXPECT_EQ(g.text(1, t + 6), QStringLiteral("(significance level 1%)"));
+    EXPECT_EQ(g.text(2, t + 6), QStringLiteral(" Reject H0"));
+    // The scatter window's sum row follows the pairs too.
+    EXPECT_EQ(w[2]->DataView()->text(grid::RowNumberCol, largest + 1), QStringLiteral("Sum"));
+}
