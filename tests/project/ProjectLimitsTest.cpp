@@ -48,12 +48,7 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
     for (int r = 1; r <= 300; ++r)
         sheet().setNumber(1, r, 74.0 + (r * 37 % 21 - 10) * 0.001);
     sheet().setText(2, 1, QStringLiteral("-3.25"));
-    analysis::DataChart* result = analysis::DataChart::createWithCaption(
-        *main, QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid);
-    result->DataView()->setText(1, 1, QStringLiteral("N"));
-    result->DataView()->setNumber(2, 1, 300);
-    result->showFilled();
-    QApplication::processEvents();
+    resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"))->DataView()->setNumber(2, 1, 300);
     const auto before = shownWindows();
     ASSERT_EQ(before.size(), 2u);
 

@@ -41,6 +41,16 @@ protected:
         click("mnuOpen");
         QApplication::processEvents();
     }
+    // A chart-and-grid result window whose grid holds the text in A1, shown.
+    analysis::DataChart* resultWindow(const QString& caption, const QString& a1)
+    {
+        analysis::DataChart* result
+            = analysis::DataChart::createWithCaption(*main, caption, shell::WindowKind::KindChartAndGrid);
+        result->DataView()->setText(1, 1, a1);
+        result->showFilled();
+        QApplication::processEvents();
+        return result;
+    }
     static QByteArray bytesOf(const QString& p)
     {
         QFile f(p);

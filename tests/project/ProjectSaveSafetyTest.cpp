@@ -72,13 +72,8 @@ TEST_F(ProjectSaveSafety, TwoWindowsOfOneCaptionSaveAndReopenWhole)
     ASSERT_NE(second, doc);
     second->OrvexSheet()->setText(1, 1, QStringLiteral("second sheet"));
     second->setCaption(QStringLiteral("WorkSheet 1"));
-    for (const char* text : { "first result", "second result" }) {
-        analysis::DataChart* result = analysis::DataChart::createWithCaption(
-            *main, QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid);
-        result->DataView()->setText(1, 1, QString::fromLatin1(text));
-        result->showFilled();
-    }
-    QApplication::processEvents();
+    for (const char* text : { "first result", "second result" })
+        resultWindow(QStringLiteral("Histogram"), QString::fromLatin1(text));
     const auto before = shownWindows();
     ASSERT_EQ(before.size(), 4u);
 

@@ -89,6 +89,22 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(zip_t* z, const Archive
     return out;
 }
 
+// Zip bytes opened with their directory read and checked; the bytes must outlive it.
+struct OpenedZip {
+    ZipHandle zip;
+    std::vector<DirectoryEntry> directory;
+};
+std::optional<OpenedZip> openWithDirectory(const QByteArray& bytes, const ArchiveLimits& limits, QString* error)
+{
+    ZipHandle z = openZipBytes(bytes, error);
+    if (!z)
+        return std::nullopt;
+    std::optional<std::vector<DirectoryEntry>> directory = readDirectory(z.get(), limits, error);
+    if (!directory)
+        return std::nullopt;
+    return OpenedZip { std::move(z), std::move(*directory) };
+}
+
 qint64 directoryBytes(const std::vector<DirectoryEntry>& directory)
 {
     qint64 total = 0;
@@ -225,23 +241,22 @@ QByteArray Archive::toBytes(QString* error) const
     // A name or size the zip format cannot hold would be cut without a word: the directory of the bytes
     // made must list every entry as it was given before anyone relies on them.
     QString why;
-    ZipHandle written = openZipBytes(out, &why);
     ArchiveLimits unlimited;
     unlimited.maxEntries = std::numeric_limits<int>::max();
     unlimited.maxEntryBytes = std::numeric_limits<qint64>::max();
-    const std::optional<std::vector<DirectoryEntry>> directory
-        = written ? readDirectory(written.get(), unlimited, &why) : std::nullopt;
-    if (!directory) {
+    const std::optional<OpenedZip> written = openWithDirectory(out, unlimited, &why);
+    if (!written) {
         setArchiveError(error, QStringLiteral("the archive made does not read back (%1)").arg(why));
         return {};
     }
-    if (directory->size() != entries_.size()) {
+    const std::vector<DirectoryEntry>& directory = written->directory;
+    if (directory.size() != entries_.size()) {
         setArchiveError(error,
-            QStringLiteral("the archive made lists %1 entries instead of %2").arg(directory->size()).arg(entries_.size()));
+            QStringLiteral("the archive made lists %1 entries instead of %2").arg(directory.size()).arg(entries_.size()));
         return {};
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if ((*directory)[i].name != entries_[i].name || (*directory)[i].size != entries_[i].data.size()) {
+        if (directory[i].name != entries_[i].name || directory[i].size != entries_[i].data.size()) {
             setArchiveError(error,
                 QStringLiteral("the entry \"%1\" does not read back as it was written").arg(nameForMessage(entries_[i].name)));
             return {};
@@ -252,27 +267,23 @@ QByteArray Archive::toBytes(QString* error) const
 
 std::optional<qint64> Archive::unpackedSize(const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
 {
-    const ZipHandle z = openZipBytes(bytes, error);
-    if (!z)
+    const std::optional<OpenedZip> opened = openWithDirectory(bytes, limits, error);
+    if (!opened)
         return std::nullopt;
-    const std::optional<std::vector<DirectoryEntry>> directory = readDirectory(z.get(), limits, error);
-    if (!directory)
-        return std::nullopt;
-    return directoryBytes(*directory);
+    return directoryBytes(opened->directory);
 }
 
 std::optional<Archive> Archive::fromBytes(
     const QByteArray& bytes, QString* error, const ArchiveLimits& limits, UnpackBudget* budget)
 {
-    const ZipHandle z = openZipBytes(bytes, error);
-    if (!z)
+    const std::optional<OpenedZip> opened = openWithDirectory(bytes, limits, error);
+    if (!opened)
         return std::nullopt;
-    const std::optional<std::vector<DirectoryEntry>> directory = readDirectory(z.get(), limits, error);
-    if (!directory)
-        return std::nullopt;
+    zip_t* z = opened->zip.get();
+    const std::vector<DirectoryEntry>& directory = opened->directory;
     UnpackBudget own(limits.maxTotalBytes);
     UnpackBudget& spend = budget ? *budget : own;
-    const qint64 total = directoryBytes(*directory);
+    const qint64 total = directoryBytes(directory);
     if (!spend.take(total)) {
         const QString limit = byteCountText(limits.maxTotalBytes);
         setArchiveError(error,
@@ -285,10 +296,10 @@ std::optional<Archive> Archive::fromBytes(
         return std::nullopt;
     }
     Archive out;
-    for (size_t i = 0; i < directory->size(); ++i) {
-        const DirectoryEntry& entry = (*directory)[i];
+    for (size_t i = 0; i < directory.size(); ++i) {
+        const DirectoryEntry& entry = directory[i];
         QByteArray data(qsizetype(entry.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
         if (!f) {
             setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(i));
             return std::nullopt;
