@@ -153,7 +153,9 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     qint64 total = 0;
     for (const archive::ArchiveEntry& e : top->entries()) {
         total += e.data.size();
-        for (const archive::ArchiveEntry& part : archive::Archive::fromBytes(e.data)->entries())
+        const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
+        ASSERT_TRUE(parts);
+        for (const archive::ArchiveEntry& part : parts->entries())
             total += part.data.size();
     }
     ASSERT_GT(total, 12 * 20000);

@@ -34,9 +34,13 @@ Weights weigh(const QByteArray& file)
     };
     for (const archive::ArchiveEntry& e : top->entries()) {
         count(e);
-        if (e.name.startsWith(u'2'))
-            for (const archive::ArchiveEntry& part : archive::Archive::fromBytes(e.data)->entries())
-                count(part);
+        if (!e.name.startsWith(u'2'))
+            continue;
+        const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
+        if (!parts)
+            continue;
+        for (const archive::ArchiveEntry& part : parts->entries())
+            count(part);
     }
     return w;
 }
