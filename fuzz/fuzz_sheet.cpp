@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sheet.insertCols(1, 2);
     sheet.deleteRows(1, 1);
     sheet.deleteCols(1, 1);
-    (void)sheet.blockText(-1, -1, -1, -1);
+    (void)sheet.blockText(-1, -1, -1, -1, grid::SheetModel::MaxClipboardChars);
     return 0;
 }

@@ -110,12 +110,10 @@ void ControlForm::giveUp()
     mainWindow()->state().CurrentControlForm = nullptr;
 }
 
-void ControlForm::copyToClipboard()
+bool ControlForm::copyToClipboard()
 {
-    if (tab_->currentIndex() != 0) {
-        grid_->clipboardCopy();
-        return;
-    }
+    if (tab_->currentIndex() != 0)
+        return grid_->clipboardCopy();
     QGuiApplication::clipboard()->clear();
     // Only a chart named by exactly one flag is copied; otherwise the clipboard stays empty.
     const shell::SharedState& st = mainWindow()->state();
@@ -123,6 +121,7 @@ void ControlForm::copyToClipboard()
         chartOne_->copyToClipboard();
     else if (!st.EditChartOne && st.EditChartTwo)
         chartTwo_->copyToClipboard();
+    return true;
 }
 
 void ControlForm::activated()

@@ -38,7 +38,7 @@ public:
 
     grid::SheetModel* resultGrid() const override { return grid_; }
     // The data page copies its grid; the chart page the one chart the edit flags name, else nothing.
-    void copyToClipboard() override;
+    bool copyToClipboard() override;
 
 protected:
     void activated() override;

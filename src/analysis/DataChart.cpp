@@ -148,14 +148,13 @@ void DataChart::giveUp()
     mainWindow()->state().CurrentDataChart = nullptr;
 }
 
-void DataChart::copyToClipboard()
+bool DataChart::copyToClipboard()
 {
-    if (tab_->currentIndex() != 0) {
-        grid_->clipboardCopy();
-        return;
-    }
+    if (tab_->currentIndex() != 0)
+        return grid_->clipboardCopy();
     QGuiApplication::clipboard()->clear();
     chart_->copyToClipboard();
+    return true;
 }
 
 void DataChart::activated()

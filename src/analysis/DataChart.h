@@ -41,7 +41,7 @@ public:
 
     grid::SheetModel* resultGrid() const override { return grid_; }
     // The data page copies its grid, the chart page its chart.
-    void copyToClipboard() override;
+    bool copyToClipboard() override;
 
 protected:
     void activated() override;

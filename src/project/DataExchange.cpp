@@ -1,15 +1,17 @@
 // Worksheet import and export of delimited text and .xls workbooks.
 #include "project/DataExchange.h"
 
+#include "platform/archive/Archive.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsReader.h"
 #include "platform/xls/XlsWriter.h"
+#include "project/ReplacingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 
 namespace project {
 
@@ -91,26 +93,34 @@ std::vector<QStringList> parseDelimited(const QString& text, QChar delimiter)
     return rows;
 }
 
+namespace {
+
+// A field holding the delimiter, a quote or a line break is quoted, its quotes doubled.
+std::function<QString(const QString&)> delimitedField(QChar delimiter)
+{
+    return [delimiter](const QString& t) {
+        if (!t.contains(delimiter) && !t.contains(u'"') && !t.contains(u'\r') && !t.contains(u'\n'))
+            return t;
+        QString q = t;
+        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return u'"' + q + u'"';
+    };
+}
+
+grid::Block dataExtent(const grid::SheetModel& sheet)
+{
+    return { 1, 1, sheet.dataColCnt(), sheet.dataRowCnt() };
+}
+
+} // namespace
+
 QString delimitedText(const grid::SheetModel& sheet, QChar delimiter)
 {
-    const int cols = sheet.dataColCnt();
-    const int rows = sheet.dataRowCnt();
     QString out;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            if (c > 1)
-                out += delimiter;
-            const QString t = sheet.text(c, r);
-            if (t.contains(delimiter) || t.contains(u'"') || t.contains(u'\r') || t.contains(u'\n')) {
-                QString q = t;
-                q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-                out += u'"' + q + u'"';
-            } else {
-                out += t;
-            }
-        }
-        out += QStringLiteral("\r\n");
-    }
+    sheet.writeDelimitedText(dataExtent(sheet), delimiter, true, delimitedField(delimiter), [&out](QStringView part) {
+        out += part;
+        return true;
+    });
     return out;
 }
 
@@ -147,17 +157,38 @@ bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delim
     return true;
 }
 
-bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error)
+bool saveDelimitedFile(
+    const grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error, qint64 maxBytes)
 {
-    const QByteArray bytes = delimitedText(sheet, delimiter).toUtf8();
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        setExchangeError(error, out.errorString());
-        out.cancelWriting();
+    const grid::Block extent = dataExtent(sheet);
+    auto refuse = [&] {
+        setExchangeError(error,
+            QStringLiteral("the worksheet's text would take more than the %1 an export file may take")
+                .arg(archive::byteCountText(maxBytes)));
         return false;
+    };
+    // Every row holds its delimiters and a line break, filled or not: a far cell can make that alone too much.
+    const qint64 rows = extent.row2;
+    if (rows > 0 && rows * (qint64(extent.col2) + 1) > maxBytes)
+        return refuse();
+    ReplacingFile out(path);
+    if (!out.open(error))
+        return false;
+    qint64 written = 0;
+    bool tooLarge = false;
+    sheet.writeDelimitedText(extent, delimiter, true, delimitedField(delimiter), [&](QStringView part) {
+        const QByteArray bytes = part.toUtf8();
+        tooLarge = bytes.size() > maxBytes - written;
+        if (tooLarge)
+            return false;
+        written += bytes.size();
+        return out.write(bytes);
+    });
+    if (tooLarge) {
+        out.cancel();
+        return refuse();
     }
-    return true;
+    return out.commit(error);
 }
 
 bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error)
@@ -188,26 +219,13 @@ bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* 
         return false;
     }
     std::vector<xls::XlsCell> cells;
-    for (int r = 1; r <= sheet.dataRowCnt(); ++r) {
-        for (int c = 1; c <= sheet.dataColCnt(); ++c) {
-            const QString t = sheet.text(c, r);
-            if (t.isEmpty())
-                continue;
-            xls::XlsCell cell { c, r, t, sheet.value(c, r), sheet.isNumeric(c, r) };
-            cells.push_back(cell);
-        }
-    }
+    sheet.forEachFilledCellByRow(dataExtent(sheet), [&](int c, int r, const QString& t, bool numeric, double value) {
+        cells.push_back({ c, r, t, value, numeric });
+    });
     const QByteArray bytes = xls::writeWorkbook(QStringLiteral("Orvex 2.0"), cells, error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        setExchangeError(error, out.errorString());
-        out.cancelWriting();
-        return false;
-    }
-    return true;
+    return replaceFileWith(path, bytes, error);
 }
 
 } // namespace project

@@ -24,7 +24,12 @@ QString delimitedText(const grid::SheetModel& sheet, QChar delimiter);
 // order mark skipped) and as Windows-1252 when it is no valid UTF-8. False with error leaves the sheet
 // as it was.
 bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error = nullptr);
-bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error = nullptr);
+// An export file is refused (the old file kept) when its text would pass this size: beyond it a
+// worksheet's text is mostly the empty fields around far cells.
+constexpr qint64 MaxDelimitedFileBytes = qint64(1024) * 1024 * 1024;
+// The sheet's text as delimitedText makes it, written to the file as it is made.
+bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error = nullptr,
+    qint64 maxBytes = MaxDelimitedFileBytes);
 // The first sheet of an .xls workbook into the sheet, replacing its cells.
 bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error = nullptr);
 // The sheet's data extent as a one-sheet workbook named "Orvex 2.0"; numbers as numbers, texts as texts.

@@ -60,7 +60,28 @@ std::vector<PartSpec> partsOf(const QString& kind)
     return {};
 }
 
+ProjectLimits& limitsInForce()
+{
+    static ProjectLimits limits;
+    return limits;
+}
+
 } // namespace
+
+const ProjectLimits& projectLimits()
+{
+    return limitsInForce();
+}
+
+ScopedProjectLimits::ScopedProjectLimits(const ProjectLimits& limits) : saved_(limitsInForce())
+{
+    limitsInForce() = limits;
+}
+
+ScopedProjectLimits::~ScopedProjectLimits()
+{
+    limitsInForce() = saved_;
+}
 
 bool isSavedKind(const QString& kind)
 {
@@ -88,39 +109,103 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
 {
     if (!isSavedKind(w.kind))
         return true;
+    const ProjectLimits& limits = projectLimits();
+    const QString shownCaption = archive::nameForMessage(w.caption);
+    if (project_.count() >= limits.archive.maxEntries) {
+        setProjectError(error,
+            QStringLiteral("the project holds more than %1 windows, the most a project file keeps")
+                .arg(limits.archive.maxEntries));
+        return false;
+    }
     // Unique within one save and eight characters long; the position in the walk makes it so.
     const QString stem = QStringLiteral("W%1").arg(position_++, 7, 10, QLatin1Char('0'));
     const QString name = entryName(w, stem);
+    // The caption lives only in the entry name, whose length the archive keeps in 16 bits; the part names
+    // are never longer than it.
+    if (const qsizetype bytes = name.toUtf8().size(); bytes > archive::MaxEntryNameBytes) {
+        const qsizetype frame = 1 + NameTailLength;
+        setProjectError(error,
+            QStringLiteral("the name of the window \"%1\" is too long to be saved: it takes %2 bytes, and a "
+                           "project file keeps at most %3 bytes of a window's name")
+                .arg(shownCaption, QString::number(bytes - frame), QString::number(archive::MaxEntryNameBytes - frame)));
+        return false;
+    }
+    auto fits = [&](qint64 bytes) {
+        if (bytes <= limits.archive.maxEntryBytes)
+            return true;
+        setProjectError(error,
+            QStringLiteral("the window \"%1\" holds %2 bytes in one part, more than the %3 a project file keeps "
+                           "in one part")
+                .arg(shownCaption, QString::number(bytes), archive::byteCountText(limits.archive.maxEntryBytes)));
+        return false;
+    };
     QByteArray entry;
+    qint64 unpacked = 0;
     const std::vector<PartSpec> parts = partsOf(w.kind);
     if (parts.empty()) {
         entry = w.kind == u"1" ? w.chartOne : w.grid;
     } else {
+        if (int(parts.size()) > limits.archive.maxEntries) {
+            setProjectError(error,
+                QStringLiteral("the window \"%1\" has %2 parts, more than the %3 a project file keeps for a window")
+                    .arg(shownCaption, QString::number(parts.size()), QString::number(limits.archive.maxEntries)));
+            return false;
+        }
         archive::Archive partArchive;
         for (const PartSpec& p : parts) {
             const QString partName = p.isChart
                 ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
                 : stem + GridExtension;
-            partArchive.add(partName, w.*p.field);
+            const QByteArray& part = w.*p.field;
+            if (!fits(part.size()))
+                return false;
+            QString why;
+            if (!partArchive.add(partName, part, &why)) {
+                setProjectError(error, QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
+                return false;
+            }
+            unpacked += part.size();
         }
         entry = partArchive.toBytes(error);
         if (entry.isEmpty())
             return false;
     }
     if (entry.isEmpty()) {
-        setProjectError(error, QStringLiteral("the window \"%1\" could not be written").arg(w.caption));
+        setProjectError(error, QStringLiteral("the window \"%1\" could not be written").arg(shownCaption));
         return false;
     }
-    if (!project_.add(name, entry)) {
-        setProjectError(error, QStringLiteral("two windows share the entry name %1").arg(name));
+    if (!fits(entry.size()))
+        return false;
+    // Opening unpacks the entry, and a part archive's parts besides.
+    unpacked += entry.size();
+    if (unpacked_ + unpacked > limits.archive.maxTotalBytes) {
+        setProjectError(error,
+            QStringLiteral("with the window \"%1\" the windows take %2 bytes, more than the %3 a project file "
+                           "may hold in all")
+                .arg(shownCaption, QString::number(unpacked_ + unpacked),
+                    archive::byteCountText(limits.archive.maxTotalBytes)));
         return false;
     }
+    QString why;
+    if (!project_.add(name, entry, &why)) {
+        setProjectError(error, QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
+        return false;
+    }
+    unpacked_ += unpacked;
     return true;
 }
 
 QByteArray ProjectWriter::finish(QString* error) const
 {
-    return project_.toBytes(error);
+    QByteArray bytes = project_.toBytes(error);
+    const qint64 most = projectLimits().maxFileBytes;
+    if (bytes.size() > most) {
+        setProjectError(error,
+            QStringLiteral("the project file would take %1 bytes, more than the %2 a project file may take")
+                .arg(QString::number(bytes.size()), archive::byteCountText(most)));
+        return {};
+    }
+    return bytes;
 }
 
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error)
@@ -133,12 +218,50 @@ std::optional<std::vector<SavedWindow>> readProject(
 {
     if (loaded)
         loaded->clear();
+    const ProjectLimits& limits = projectLimits();
+    if (bytes.size() > limits.maxFileBytes) {
+        setProjectError(error,
+            QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
+                .arg(QString::number(bytes.size()), archive::byteCountText(limits.maxFileBytes)));
+        return std::nullopt;
+    }
+    // One budget for the whole open: the project's entries and every part archive's parts. The
+    // directories say what each unpacks to, so all of it is weighed before anything is unpacked.
+    const qint64 budgetBytes = limits.archive.maxTotalBytes;
+    auto beyondBudget = [&](qint64 bytes) {
+        setProjectError(error,
+            QStringLiteral("the project unpacks to %1 bytes, more than the %2 one project may unpack in all")
+                .arg(QString::number(bytes), archive::byteCountText(budgetBytes)));
+        return std::nullopt;
+    };
     QString why;
-    const std::optional<archive::Archive> project = archive::Archive::fromBytes(bytes, &why);
+    const std::optional<qint64> entryBytes = archive::Archive::unpackedSize(bytes, &why, limits.archive);
+    if (!entryBytes) {
+        setProjectError(error, why);
+        return std::nullopt;
+    }
+    if (*entryBytes > budgetBytes)
+        return beyondBudget(*entryBytes);
+    archive::UnpackBudget budget(budgetBytes);
+    const std::optional<archive::Archive> project = archive::Archive::fromBytes(bytes, &why, limits.archive, &budget);
     if (!project) {
         setProjectError(error, why);
         return std::nullopt;
     }
+    qint64 partBytes = 0;
+    for (const archive::ArchiveEntry& e : project->entries()) {
+        const QChar first = e.name.at(0);
+        if (!first.isDigit() || first.unicode() >= 128 || partsOf(QString(first)).empty())
+            continue;
+        const std::optional<qint64> size = archive::Archive::unpackedSize(e.data, &why, limits.archive);
+        if (!size) {
+            setProjectError(error, QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(e.name), why));
+            return std::nullopt;
+        }
+        partBytes += *size;
+    }
+    if (partBytes > budget.left())
+        return beyondBudget(*entryBytes + partBytes);
     std::vector<SavedWindow> out;
     // Position 0 is the entry added last; windows are rebuilt in that order.
     for (int position = 0; position < project->count(); ++position) {
@@ -169,7 +292,8 @@ std::optional<std::vector<SavedWindow>> readProject(
                 return std::nullopt;
             }
         } else {
-            const std::optional<archive::Archive> partArchive = archive::Archive::fromBytes(data, &why);
+            const std::optional<archive::Archive> partArchive
+                = archive::Archive::fromBytes(data, &why, limits.archive, &budget);
             if (!partArchive || partArchive->count() < int(parts.size())) {
                 setProjectError(error,
                     QStringLiteral("window \"%1\": its parts are missing or damaged %2").arg(w.caption, why));

@@ -34,6 +34,27 @@ struct SavedWindow {
 // Whether windows of this kind are saved.
 bool isSavedKind(const QString& kind);
 
+// What a project file may hold. Open reads with these limits and Save checks the same ones before it
+// writes, so that whatever Save writes, Open reads back. The archive limits hold for the project and its
+// part archives alike; their total is what one open unpacks in all, part archives included.
+struct ProjectLimits {
+    archive::ArchiveLimits archive;
+    qint64 maxFileBytes = qint64(1024) * 1024 * 1024;
+};
+// The limits in force.
+const ProjectLimits& projectLimits();
+// Puts other limits in force while it lives, so that a test can build a project at the limit cheaply.
+class ScopedProjectLimits {
+public:
+    explicit ScopedProjectLimits(const ProjectLimits& limits);
+    ~ScopedProjectLimits();
+    ScopedProjectLimits(const ScopedProjectLimits&) = delete;
+    ScopedProjectLimits& operator=(const ScopedProjectLimits&) = delete;
+
+private:
+    ProjectLimits saved_;
+};
+
 // The project archive of the windows, in the order given (the walk order). Empty with error set when
 // a part could not be written.
 QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error = nullptr);
@@ -41,21 +62,25 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error 
 // writeProject one window at a time: a window's parts are packed when it is added, so that a save need
 // not hold the texts of every window at once. The same windows added in the same order give the same
 // bytes as writeProject.
+// Every window is checked against projectLimits() as it is added, and the archive when it is finished.
 class ProjectWriter {
 public:
-    // False, with error set, when the window's entry cannot be made; windows of a kind that is not
-    // saved are passed over.
+    // False, with error set, when the window's entry cannot be made or goes beyond a limit (the message
+    // names the window and the limit); windows of a kind that is not saved are passed over.
     bool add(const SavedWindow& window, QString* error = nullptr);
-    // The archive of the windows added; empty with error set when it cannot be made.
+    // The archive of the windows added; empty with error set when it cannot be made or is larger than
+    // a project file may be.
     QByteArray finish(QString* error = nullptr) const;
 
 private:
     archive::Archive project_;
     int position_ = 0;
+    qint64 unpacked_ = 0; // what opening the windows added so far unpacks, part archives included
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
-// loads into a model. The windows come in the order they are to be rebuilt (the entry added last
+// loads into a model. What the project and all its part archives unpack is checked against
+// projectLimits() from their directories before any part is unpacked. The windows come in the order they are to be rebuilt (the entry added last
 // first). Entries of a kind that is not rebuilt (3, 9) are passed over. Nothing for a file that is
 // no project or is damaged anywhere, with error saying why.
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error = nullptr);

@@ -12,6 +12,7 @@
 #include "project/DatabaseImport.h"
 #include "project/Printing.h"
 #include "project/ProjectFile.h"
+#include "project/ReplacingFile.h"
 #include "shell/CommandTable.h"
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
@@ -22,9 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTextBrowser>
+
+#include <sys/stat.h>
 
 namespace project {
 
@@ -33,8 +35,6 @@ namespace {
 const QString UntitledCaption = QStringLiteral("Orvex 2.0");
 const QString SaveFilter = QStringLiteral("Orvex 2.0 file(*.orx)|*.orx");
 const QString SaveAsFilter = QStringLiteral("Orvex2 File(*.orx)|*.orx");
-// A project file larger than this is no project this program wrote.
-constexpr qint64 MaxProjectBytes = qint64(1024) * 1024 * 1024;
 
 QString programFolder()
 {
@@ -170,15 +170,31 @@ struct ReadProject {
 
 std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
 {
+    // A device or a pipe has no end to read to (and a pipe blocks the open): only a file is read.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = info.isDir() ? QStringLiteral("it is a folder, not a file")
+                                  : QStringLiteral("it is no regular file (a device, a pipe or a socket)");
+        return std::nullopt;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = f.errorString();
         return std::nullopt;
     }
-    if (f.size() > MaxProjectBytes) {
+    struct stat opened;
+    if (::fstat(f.handle(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
         if (error)
-            *error = QStringLiteral("the file is too large to be a project");
+            *error = QStringLiteral("it is no regular file (a device, a pipe or a socket)");
+        return std::nullopt;
+    }
+    const qint64 most = projectLimits().maxFileBytes;
+    if (f.size() > most) {
+        if (error)
+            *error = QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
+                         .arg(QString::number(f.size()), archive::byteCountText(most));
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
@@ -278,15 +294,7 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
     if (bytes.isEmpty())
         return false;
     // The old file is replaced only by a complete new one written beside it.
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (error)
-            *error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    return true;
+    return replaceFileWith(path, bytes, error);
 }
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
@@ -466,8 +474,9 @@ void DataExport(shell::OrvexMainMDI& main)
         ok = saveDelimitedFile(*sheet, path, u',', &error);
         break;
     }
+    // The reason follows, so that a refused or failed export says why (a full disk, a text too large).
     if (!ok)
-        exchangeNotice(QStringLiteral("Export did not succeed"));
+        exchangeNotice(QStringLiteral("Export did not succeed") + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
 }
 
 void GraphCopy(shell::OrvexMainMDI& main)

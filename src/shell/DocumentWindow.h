@@ -41,9 +41,10 @@ public:
     virtual void commitOpenEditor() {}
 
     // What the Edit commands reach in windows that are not sheets: the result grid, and the window's own
-    // copy to the clipboard (its chart or its grid, by the page in front).
+    // copy to the clipboard (its chart or its grid, by the page in front), false when a grid's selection
+    // was too large to copy.
     virtual grid::SheetModel* resultGrid() const { return nullptr; }
-    virtual void copyToClipboard() {}
+    virtual bool copyToClipboard() { return true; }
 
 protected:
     virtual void activated() {}

@@ -3,11 +3,11 @@
 
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
+#include "platform/ui/Prompter.h"
 #include "shell/CellTypeDialog.h"
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
-
 
 namespace shell {
 
@@ -20,21 +20,35 @@ grid::SheetModel* editableSheet(DocumentWindow* window)
     return nullptr;
 }
 
+namespace {
+
+// The clipboard takes a text in one piece, so a selection whose text would be too long is refused
+// rather than left to exhaust the memory.
+void copyRefused()
+{
+    ui::prompter().message(QStringLiteral("The selection is too large to copy."), ui::Buttons::Ok,
+        ui::Icon::Exclamation, QStringLiteral("Copy"));
+}
+
+} // namespace
+
 void EditCut(OrvexMainMDI& main)
 {
-    if (grid::SheetModel* sheet = editableSheet(main.activeChildByHandle()))
-        sheet->clipboardCut();
+    grid::SheetModel* sheet = editableSheet(main.activeChildByHandle());
+    if (sheet && !sheet->clipboardCut())
+        copyRefused();
 }
 
 void EditCopy(OrvexMainMDI& main)
 {
     DocumentWindow* window = main.activeChildByHandle();
     if (grid::SheetModel* sheet = editableSheet(window)) {
-        sheet->clipboardCopy();
+        if (!sheet->clipboardCopy())
+            copyRefused();
         return;
     }
-    if (window)
-        window->copyToClipboard();
+    if (window && !window->copyToClipboard())
+        copyRefused();
 }
 
 void EditPaste(OrvexMainMDI& main)
@@ -52,7 +66,8 @@ void ResultCopy(OrvexMainMDI& main)
         return;
     if (grid->selectionCount() == 0)
         grid->setSelection(0, 0, grid->maxCols(), grid->maxRows());
-    grid->clipboardCopy();
+    if (!grid->clipboardCopy())
+        copyRefused();
 }
 
 void WorkSheetDel(OrvexMainMDI& main)

@@ -77,3 +77,68 @@ TEST(ArchiveContainer, BytesThatAreNoSoundArchiveAreRefused)
     small.maxEntryBytes = 1000;
     EXPECT_FALSE(Archive::fromBytes(good, &error, small));
 }
+
+TEST(ArchiveContainer, NamesTheZipFormatCannotKeepAreRefusedNotCut)
+{
+    // A zip entry's name length is a 16-bit field: at most 65,535 bytes of UTF-8 ("é" takes two).
+    const QString eAcute(QChar(0x00E9));
+    struct Case {
+        const char* what;
+        QString name;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "65,535 ASCII bytes", QString(65535, u'n'), true },
+        { "32,767 e-acute and an n: 65,535 bytes", eAcute.repeated(32767) + u'n', true },
+        { "65,536 ASCII bytes", QString(65536, u'n'), false },
+        { "32,768 e-acute: 65,536 bytes", eAcute.repeated(32768), false },
+        { "40,000 e-acute: 80,000 bytes", eAcute.repeated(40000), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Archive a;
+        QString error;
+        EXPECT_EQ(a.add(c.name, QByteArray("x"), &error), c.kept);
+        if (!c.kept) {
+            EXPECT_TRUE(error.contains(QStringLiteral("65535"))) << error.toStdString();
+            EXPECT_EQ(a.count(), 0);
+            continue;
+        }
+        const std::optional<Archive> back = Archive::fromBytes(a.toBytes(&error));
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_EQ(back->entryName(0), c.name);
+    }
+}
+
+TEST(ArchiveContainer, NestedArchivesDrawOnOneUnpackBudget)
+{
+    // An archive of one 40,000-byte entry. Read three times against one budget of 100,000 bytes, it
+    // passes twice (60,000 and then 20,000 bytes left) and is refused the third time, taking nothing.
+    Archive inner;
+    ASSERT_TRUE(inner.add(QStringLiteral("part"), QByteArray(40000, 'z')));
+    const QByteArray bytes = inner.toBytes();
+    EXPECT_EQ(Archive::unpackedSize(bytes), std::optional<qint64>(40000));
+    archive::UnpackBudget budget(100000);
+    const archive::ArchiveLimits limits;
+    QString error;
+    EXPECT_TRUE(Archive::fromBytes(bytes, &error, limits, &budget));
+    EXPECT_TRUE(Archive::fromBytes(bytes, &error, limits, &budget));
+    EXPECT_EQ(budget.left(), 20000);
+    EXPECT_FALSE(Archive::fromBytes(bytes, &error, limits, &budget));
+    EXPECT_TRUE(error.contains(QStringLiteral("40000 bytes"))) << error.toStdString();
+    EXPECT_EQ(budget.left(), 20000);
+
+    // Without a shared budget each read has the whole of limits.maxTotalBytes to itself.
+    archive::ArchiveLimits own;
+    own.maxTotalBytes = 40000;
+    EXPECT_TRUE(Archive::fromBytes(bytes, &error, own));
+    EXPECT_TRUE(Archive::fromBytes(bytes, &error, own));
+    own.maxTotalBytes = 39999;
+    EXPECT_FALSE(Archive::fromBytes(bytes, &error, own));
+
+    // The directory alone tells an entry too large, before anything is unpacked.
+    archive::ArchiveLimits small;
+    small.maxEntryBytes = 39999;
+    EXPECT_FALSE(Archive::unpackedSize(bytes, &error, small));
+    EXPECT_TRUE(error.contains(QStringLiteral("39999 bytes"))) << error.toStdString();
+}

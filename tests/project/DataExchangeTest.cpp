@@ -85,6 +85,58 @@ TEST(DataExchange, DelimitedTextWithQuotesCommasLineBreaksAndNonAscii)
     EXPECT_EQ(project::delimitedText(big, u','), QStringLiteral(",\r\n,\r\n,x\r\n"));
 }
 
+TEST(DataExchange, ExportTextIsMadeFromTheFilledCellsAndIsBounded)
+{
+    // A sparse sheet: the reference text is made cell by cell over the whole data extent, every row
+    // with its delimiters, a field quoted when it holds the delimiter, a quote or a line break.
+    grid::SheetModel sheet;
+    sheet.setMaxCols(grid::MaxGridSize);
+    sheet.setMaxRows(grid::MaxGridSize);
+    sheet.setText(1, 1, QStringLiteral("X1"));
+    sheet.setText(3, 1, QStringLiteral("a,b"));
+    sheet.setText(2, 5, QStringLiteral("say \"hi\""));
+    sheet.setNumber(1, 7, 74.002);
+    sheet.setText(4, 20000, QStringLiteral("\u00e9t\u00e9"));
+    auto reference = [&](QChar d) {
+        QString out;
+        for (int r = 1; r <= sheet.dataRowCnt(); ++r) {
+            for (int c = 1; c <= sheet.dataColCnt(); ++c) {
+                if (c > 1)
+                    out += d;
+                QString t = sheet.text(c, r);
+                if (t.contains(d) || t.contains(u'"') || t.contains(u'\r') || t.contains(u'\n'))
+                    t = u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+                out += t;
+            }
+            out += QStringLiteral("\r\n");
+        }
+        return out;
+    };
+    for (const QChar d : { QChar(u','), QChar(u'\t') })
+        EXPECT_EQ(project::delimitedText(sheet, d), reference(d));
+
+    // Written to the file at its exact size; one byte less is refused and the old file stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    const QByteArray expected = reference(u',').toUtf8();
+    QString error;
+    ASSERT_TRUE(project::saveDelimitedFile(sheet, path, u',', &error, expected.size())) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == expected);
+    f.close();
+    sheet.setText(1, 2, QStringLiteral("changed"));
+    EXPECT_FALSE(project::saveDelimitedFile(sheet, path, u',', &error, expected.size()));
+    EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(expected.size()))) << error.toStdString();
+    // A cell in the far corner: a million rows of a million delimiters, refused before the file is touched.
+    sheet.setText(grid::MaxGridSize, grid::MaxGridSize, QStringLiteral("far"));
+    EXPECT_FALSE(project::saveDelimitedFile(sheet, path, u',', &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("1024 MB"))) << error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "out.csv" });
+}
+
 // measurements.xls was written by an independent writer (see the fixtures' README).
 TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
 {

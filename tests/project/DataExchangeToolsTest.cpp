@@ -114,3 +114,40 @@ TEST_F(DataExchangeTools, HelpContentsShowsOurHelpPage)
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("File > Save")));
 }
+
+TEST_F(DataExchangeTools, ExportOfASheetWithAFarCellWritesItsRowsOrRefusesClearly)
+{
+    grid::SheetModel& s = sheet();
+    s.setMaxCols(grid::MaxGridSize);
+    s.setMaxRows(grid::MaxGridSize);
+    s.setText(1, 1, QStringLiteral("74.002"));
+    s.setText(3, 1, QStringLiteral("-1.5"));
+    s.setText(2, 1000000, QStringLiteral("x"));
+    const QString path = dir.filePath(QStringLiteral("far.txt"));
+    prompter.queueFile(path);
+    click("mnuDataExport");
+    EXPECT_TRUE(prompter.calls.empty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    // Every row of the data extent (three columns, a million rows) with its two delimiters, whichever
+    // delimiter the file kind takes.
+    const char d = written.contains('\t') ? '\t' : ',';
+    QByteArray expected = QByteArray("74.002") + d + d + "-1.5\r\n";
+    expected += (QByteArray(2, d) + "\r\n").repeated(999998);
+    expected += d + QByteArray("x") + d + "\r\n";
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+
+    // With a cell in the far corner the text would hold a million million delimiters: refused at once,
+    // saying why, and the file already there is kept.
+    s.setText(grid::MaxGridSize, grid::MaxGridSize, QStringLiteral("far"));
+    prompter.queueFile(path);
+    click("mnuDataExport");
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_TRUE(prompter.calls[0].text.startsWith(QStringLiteral("Export did not succeed")));
+    EXPECT_TRUE(prompter.calls[0].text.contains(QStringLiteral("1024 MB"))) << prompter.calls[0].text.toStdString();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == written);
+}

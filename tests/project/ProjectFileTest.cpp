@@ -136,3 +136,47 @@ TEST(ProjectFile, ADamagedProjectIsRefusedWhole)
         EXPECT_FALSE(error.isEmpty());
     }
 }
+
+TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
+{
+    // Twelve chart-and-grid windows, each grid holding a cell of 20,000 letters (it packs to little).
+    std::vector<SavedWindow> windows;
+    for (int i = 0; i < 12; ++i)
+        windows.push_back({ "2", QStringLiteral("Result %1").arg(i), sheetWith(QString(20000, u'x')), chartWith("h"), {} });
+    QString error;
+    const QByteArray bytes = project::writeProject(windows, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+    // What an open unpacks, summed from the directories: every entry of the project (each a part
+    // archive) and every part inside them.
+    const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
+    ASSERT_TRUE(top);
+    qint64 total = 0;
+    for (const archive::ArchiveEntry& e : top->entries()) {
+        total += e.data.size();
+        const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
+        ASSERT_TRUE(parts);
+        for (const archive::ArchiveEntry& part : parts->entries())
+            total += part.data.size();
+    }
+    ASSERT_GT(total, 12 * 20000);
+
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = total;
+    {
+        const project::ScopedProjectLimits atLimit(limits);
+        EXPECT_TRUE(project::readProject(bytes, &error)) << error.toStdString();
+    }
+    limits.archive.maxTotalBytes = total - 1;
+    {
+        const project::ScopedProjectLimits overLimit(limits);
+        EXPECT_FALSE(project::readProject(bytes, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(total - 1))) << error.toStdString();
+        // The writer weighs the same and will not write it.
+        EXPECT_TRUE(project::writeProject(windows, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(total - 1))) << error.toStdString();
+    }
+    // Yet each archive alone is far within that limit, as a read of its own would find.
+    EXPECT_TRUE(archive::Archive::fromBytes(bytes, &error, limits.archive));
+    for (const archive::ArchiveEntry& e : top->entries())
+        EXPECT_TRUE(archive::Archive::fromBytes(e.data, &error, limits.archive));
+}

@@ -240,3 +240,52 @@ TEST_F(EditCommands, CopyInAControlChartWindowFollowsTheChartFlags)
     run("mnuCopy");
     EXPECT_EQ(clipboard()->text(), QStringLiteral("74.01\t0.03"));
 }
+
+TEST_F(EditCommands, CopyGoesByTheFilledCellsAndRefusesATextTooLargeForTheClipboard)
+{
+    grid::SheetModel* s = sheet();
+    s->setMaxCols(grid::MaxGridSize);
+    s->setMaxRows(grid::MaxGridSize);
+    s->setText(1, 1, QStringLiteral("74.002"));
+    s->setText(1, 300000, QStringLiteral("73.998"));
+    // A column with one far cell: its text, then a line break for each row down to the far one.
+    s->setSelection(1, 1, 1, 300000);
+    run("mnuCopy");
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_TRUE(clipboard()->text() == QStringLiteral("74.002") + QStringLiteral("\r\n").repeated(299999) + QStringLiteral("73.998"));
+
+    // The whole sheet with a cell in its far corner would be a million million TABs: neither copy nor
+    // cut goes on, the clipboard keeps what it held and the cells stay.
+    s->setText(grid::MaxGridSize, grid::MaxGridSize, QStringLiteral("far"));
+    clipboard()->setText(QStringLiteral("held before"));
+    s->setSelection(0, 0, grid::MaxGridSize, grid::MaxGridSize);
+    for (const char* command : { "mnuCopy", "mnuCut" }) {
+        SCOPED_TRACE(command);
+        prompter.clear();
+        run(command);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].text, QStringLiteral("The selection is too large to copy."));
+        EXPECT_EQ(clipboard()->text(), QStringLiteral("held before"));
+        EXPECT_EQ(s->text(1, 1), QStringLiteral("74.002"));
+        EXPECT_EQ(s->text(grid::MaxGridSize, grid::MaxGridSize), QStringLiteral("far"));
+    }
+
+    // A result grid the same, through Result copy and through Copy on its data page.
+    analysis::DataChart* result
+        = analysis::DataChart::createWithCaption(*main, QStringLiteral("Report"), shell::WindowKind::KindGridOnly);
+    result->DataView()->setMaxRows(grid::MaxGridSize);
+    result->DataView()->setText(1, 1, QStringLiteral("N"));
+    result->DataView()->setText(result->DataView()->maxCols(), grid::MaxGridSize, QStringLiteral("far"));
+    result->showFilled();
+    activate(result);
+    main->state().ActiveChildHwnd = result->handle();
+    for (const char* command : { "mnuChartDataCopy", "mnuCopy" }) {
+        SCOPED_TRACE(command);
+        prompter.clear();
+        result->DataView()->setSelection(0, 0, result->DataView()->maxCols(), result->DataView()->maxRows());
+        run(command);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].text, QStringLiteral("The selection is too large to copy."));
+        EXPECT_EQ(clipboard()->text(), QStringLiteral("held before"));
+    }
+}

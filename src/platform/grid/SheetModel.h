@@ -7,6 +7,7 @@
 #include <QMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -172,8 +173,25 @@ public:
     void insertCols(int col, int count);
     void deleteRows(int row, int count);
     void deleteCols(int col, int count);
-    // Rows joined by CR LF, cells by TAB; -1 pairs and the block's far end stop at the data.
+    // Rows joined by CR LF, cells by TAB; -1 pairs and the block's far end stop at the data. The text is
+    // made from the filled cells: an empty stretch costs its TABs and line breaks only.
     QString blockText(int col, int row, int col2, int row2) const;
+    // The same, or nothing when the text would be longer than maxChars characters: refused before it is
+    // made when the block's shape alone tells, else as soon as it grows past.
+    std::optional<QString> blockText(int col, int row, int col2, int row2, qsizetype maxChars) const;
+    // The clipboard takes the text in one piece: a selection whose text is longer is not copied.
+    static constexpr qsizetype MaxClipboardChars = qsizetype(128) * 1024 * 1024;
+    // Every filled data cell of rows block.row..row2 and columns block.col..col2 (a block from 1, first
+    // before last) in reading order: row by row, left to right. The cost follows the filled cells, not
+    // the block's area. visit must not change the sheet.
+    using FilledCellVisit = std::function<void(int col, int row, const QString& text, bool numeric, double value)>;
+    void forEachFilledCellByRow(const Block& block, const FilledCellVisit& visit) const;
+    // The cells of such a block as delimited text: fields joined by delimiter, each filled cell's text
+    // through field, empty cells as empty fields, rows ended by CR LF (the last one only when
+    // endLastRow). The text goes to out a part at a time, in order, as it is made; when out returns false
+    // the writing stops and gives false.
+    bool writeDelimitedText(const Block& block, QChar delimiter, bool endLastRow,
+        const std::function<QString(const QString& text)>& field, const std::function<bool(QStringView part)>& out) const;
     // TAB/CR LF (or CR, or LF) text written from (col, row) on; a trailing line break is ignored.
     void pasteText(int col, int row, const QString& text);
     // The text's fields fill the block from left to right, top to bottom, and stop at its end.
@@ -188,9 +206,10 @@ public:
     // Moves a block's cells (text and cell formats) so that its top-left corner lands on (col, row).
     void moveBlock(const Block& block, int col, int row);
 
-    // The system clipboard as tab-separated text, on the current selection.
-    void clipboardCopy() const;
-    void clipboardCut();
+    // The system clipboard as tab-separated text, on the current selection. Copy and cut refuse (false)
+    // a selection whose text passes MaxClipboardChars: the clipboard and the cells stay as they were.
+    bool clipboardCopy() const;
+    bool clipboardCut();
     void clipboardPaste(); // at the selection's top-left cell (the active cell without a block)
 
     // --- format (cell, block, or -1 for whole rows/columns/sheet; later settings win) --------------

@@ -4,8 +4,6 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetTabText.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <algorithm>
 #include <numeric>
 
@@ -148,33 +146,6 @@ void SheetModel::deleteCols(int col, int count)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
     emit layoutSettingsChanged();
-}
-
-// --- block text ------------------------------------------------------------------------------------------
-
-QString SheetModel::blockText(int col, int row, int col2, int row2) const
-{
-    const Span cols = spanOf(col, col2);
-    const Span rows = spanOf(row, row2);
-    // Past the last data row and column every cell is empty, so the text stops there.
-    const int c1 = cols.all ? 1 : std::max(cols.first, 1);
-    const int c2 = std::min(cols.all ? d->maxCols : cols.last, dataColCnt());
-    const int r1 = rows.all ? 1 : std::max(rows.first, 1);
-    const int r2 = std::min(rows.all ? d->maxRows : rows.last, dataRowCnt());
-    if (c1 > c2 || r1 > r2)
-        return QString();
-    QStringList lines;
-    lines.reserve(r2 - r1 + 1);
-    QStringList fields;
-    for (int r = r1; r <= r2; ++r) {
-        fields.clear();
-        for (int c = c1; c <= c2; ++c) {
-            const std::optional<CellRef> cell = d->findCell(c, r);
-            fields.append(cell ? (cell->ownText ? tabFieldText(*cell->ownText) : cell->text()) : QString());
-        }
-        lines.append(fields.join(QLatin1Char('\t')));
-    }
-    return lines.join(QStringLiteral("\r\n"));
 }
 
 void SheetModel::pasteText(int col, int row, const QString& text)
@@ -420,29 +391,6 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     setSelection(moved.col, moved.row, std::min(moved.col2, d->maxCols), std::min(moved.row2, d->maxRows));
     emit dataChanged(index(std::max(dr1, 1) - 1, std::max(dc1, 1) - 1),
         index(std::min(dr2, d->maxRows) - 1, std::min(dc2, d->maxCols) - 1));
-}
-
-// --- clipboard -------------------------------------------------------------------------------------------
-
-void SheetModel::clipboardCopy() const
-{
-    const Block b = selection();
-    QGuiApplication::clipboard()->setText(blockText(b.col, b.row, b.col2, b.row2));
-}
-
-void SheetModel::clipboardCut()
-{
-    clipboardCopy();
-    const Block b = selection();
-    clearRange(b.col, b.row, b.col2, b.row2, true);
-}
-
-void SheetModel::clipboardPaste()
-{
-    const Block b = selection();
-    const int col = b.allCols() ? 1 : std::min(b.col, b.col2);
-    const int row = b.allRows() ? 1 : std::min(b.row, b.row2);
-    pasteText(col, row, QGuiApplication::clipboard()->text());
 }
 
 } // namespace grid

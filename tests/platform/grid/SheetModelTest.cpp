@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace grid;
 
 namespace {
@@ -404,6 +406,73 @@ TEST(SheetModel, BlockTextIsTabAndCrLfSeparated)
     m.setText(1, 1, QStringLiteral("a\tb"));
     m.setText(2, 1, QStringLiteral("say \"hi\"\nbye"));
     EXPECT_EQ(m.blockText(1, 1, 2, 1), QStringLiteral("\"a\tb\"\t\"say \"\"hi\"\"\nbye\""));
+}
+
+TEST(SheetModel, BlockTextFromTheFilledCellsIsTheCellByCellText)
+{
+    // Scattered cells over 3,000 columns (so the cells are gathered a few rows at a time): numbers, a
+    // number typed in its own form, texts that need quoting. The reference reads the block cell by cell.
+    SheetModel m;
+    m.setMaxCols(3000);
+    m.setMaxRows(400);
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const QString texts[] = { QStringLiteral("74.010"), QStringLiteral("a\tb"), QStringLiteral("\"quoted\" start"),
+        QStringLiteral("two\r\nlines"), QStringLiteral("-1.5E-07"), QStringLiteral("plain") };
+    std::vector<std::pair<int, int>> filled; // (row, col)
+    for (int i = 0; i < 2000; ++i) {
+        const int col = int(next(3000)) + 1, row = int(next(400)) + 1;
+        if (i % 3 == 0)
+            m.setNumber(col, row, int(next(100000)) / 1000.0 - 50);
+        else
+            m.setText(col, row, texts[next(6)]);
+        filled.emplace_back(row, col);
+    }
+    auto field = [](const QString& t) {
+        if (!t.contains(u'\t') && !t.contains(u'\r') && !t.contains(u'\n') && !t.startsWith(u'"'))
+            return t;
+        QString q = t;
+        return u'"' + q.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    };
+    auto reference = [&](int c1, int r1, int c2, int r2) {
+        QStringList lines;
+        for (int r = r1; r <= r2; ++r) {
+            QStringList fields;
+            for (int c = c1; c <= c2; ++c)
+                fields << field(m.text(c, r));
+            lines << fields.join(u'\t');
+        }
+        return lines.join(QStringLiteral("\r\n"));
+    };
+    const int lastCol = m.dataColCnt(), lastRow = m.dataRowCnt();
+    EXPECT_EQ(m.blockText(-1, -1, -1, -1), reference(1, 1, lastCol, lastRow));
+    EXPECT_EQ(m.blockText(2900, 350, 17, 3), reference(17, 3, 2900, 350));
+    EXPECT_EQ(m.blockText(500, -1, 520, -1), reference(500, 1, 520, lastRow));
+
+    // The cells in reading order, each once.
+    std::sort(filled.begin(), filled.end());
+    filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
+    std::vector<std::pair<int, int>> visited;
+    m.forEachFilledCellByRow(Block { 1, 1, 3000, 400 }, [&](int col, int row, const QString& text, bool, double) {
+        visited.emplace_back(row, col);
+        EXPECT_EQ(text, m.text(col, row));
+    });
+    EXPECT_EQ(visited, filled);
+
+    // At its length the text is made; one character less and it is refused.
+    const QString whole = m.blockText(10, 10, 1500, 200);
+    EXPECT_EQ(m.blockText(10, 10, 1500, 200, whole.size()), std::optional<QString>(whole));
+    EXPECT_EQ(m.blockText(10, 10, 1500, 200, whole.size() - 1), std::nullopt);
+    // A block whose TABs alone pass the limit is refused before anything is made.
+    SheetModel far;
+    far.setMaxCols(MaxGridSize);
+    far.setMaxRows(MaxGridSize);
+    far.setText(1, 1, QStringLiteral("near"));
+    far.setText(MaxGridSize, MaxGridSize, QStringLiteral("far"));
+    EXPECT_EQ(far.blockText(-1, -1, -1, -1, SheetModel::MaxClipboardChars), std::nullopt);
 }
 
 TEST(SheetModel, PasteSpreadsheetText)

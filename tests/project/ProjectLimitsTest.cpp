@@ -1,0 +1,115 @@
+// Save and Open agree on what a project file may hold: a project exactly at a limit saves and opens
+// again, and one byte (or one window) over is refused by Save, naming the limit, with the old file kept.
+#include "ProjectSafetyFixture.h"
+
+#include "platform/archive/Archive.h"
+#include "project/ProjectFile.h"
+
+#include <functional>
+
+namespace {
+
+using ProjectLimitsAtSave = ProjectSafetyFixture;
+
+// What the limits weigh in a saved file, read from its directories by libzip: the largest entry of the
+// project and of its part archives, all their entries' sizes together, the file's size, its entries.
+struct Weights {
+    qint64 largestEntry = 0;
+    qint64 unpacked = 0;
+    qint64 fileBytes = 0;
+    int entries = 0;
+};
+
+Weights weigh(const QByteArray& file)
+{
+    Weights w;
+    w.fileBytes = file.size();
+    const std::optional<archive::Archive> top = archive::Archive::fromBytes(file);
+    if (!top)
+        return w;
+    w.entries = top->count();
+    auto count = [&w](const archive::ArchiveEntry& e) {
+        w.largestEntry = std::max<qint64>(w.largestEntry, e.data.size());
+        w.unpacked += e.data.size();
+    };
+    for (const archive::ArchiveEntry& e : top->entries()) {
+        count(e);
+        if (!e.name.startsWith(u'2'))
+            continue;
+        const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
+        if (!parts)
+            continue;
+        for (const archive::ArchiveEntry& part : parts->entries())
+            count(part);
+    }
+    return w;
+}
+
+} // namespace
+
+TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
+{
+    for (int r = 1; r <= 300; ++r)
+        sheet().setNumber(1, r, 74.0 + (r * 37 % 21 - 10) * 0.001);
+    sheet().setText(2, 1, QStringLiteral("-3.25"));
+    resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"))->DataView()->setNumber(2, 1, 300);
+    const auto before = shownWindows();
+    ASSERT_EQ(before.size(), 2u);
+
+    const QString p = path("limits.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const Weights w = weigh(bytesOf(p));
+    ASSERT_EQ(w.entries, 2);
+
+    struct Case {
+        const char* what;
+        qint64 exact;
+        std::function<void(project::ProjectLimits&, qint64)> set;
+        QString named; // how the refusal names the limit one below exact
+    };
+    const Case cases[] = {
+        { "bytes of one entry", w.largestEntry,
+            [](project::ProjectLimits& l, qint64 v) { l.archive.maxEntryBytes = v; },
+            QStringLiteral("%1 bytes").arg(w.largestEntry - 1) },
+        { "bytes unpacked in all", w.unpacked, [](project::ProjectLimits& l, qint64 v) { l.archive.maxTotalBytes = v; },
+            QStringLiteral("%1 bytes").arg(w.unpacked - 1) },
+        { "bytes of the file", w.fileBytes, [](project::ProjectLimits& l, qint64 v) { l.maxFileBytes = v; },
+            QStringLiteral("%1 bytes").arg(w.fileBytes - 1) },
+        { "windows", w.entries, [](project::ProjectLimits& l, qint64 v) { l.archive.maxEntries = int(v); },
+            QStringLiteral("more than %1 windows").arg(w.entries - 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project::ProjectLimits limits;
+        c.set(limits, c.exact);
+        {
+            const project::ScopedProjectLimits atLimit(limits);
+            saveKnown(p);
+            EXPECT_TRUE(ordered.calls.empty());
+        }
+        const QByteArray saved = bytesOf(p);
+        c.set(limits, c.exact - 1);
+        {
+            const project::ScopedProjectLimits overLimit(limits);
+            saveKnown(p);
+            ASSERT_EQ(ordered.calls.size(), 1u);
+            const QString text = ordered.calls[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("The project file could not be saved:"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+            EXPECT_EQ(bytesOf(p), saved);
+            // Open reads with the same limits, so it refuses that file too.
+            reopen(p);
+            ASSERT_EQ(ordered.calls.size(), 1u);
+            EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        }
+    }
+
+    // The file saved at the last limit opens under it, every window whole.
+    project::ProjectLimits limits;
+    limits.archive.maxEntries = w.entries;
+    const project::ScopedProjectLimits atLimit(limits);
+    reopen(p);
+    EXPECT_EQ(ordered.calls.size(), 1u); // only the question before the windows close
+    EXPECT_EQ(shownWindows(), before);
+}

@@ -1,0 +1,86 @@
+// A main window with a worksheet, saving and opening projects through File > Save and File > Open.
+#pragma once
+
+#include "../controlcharts/ControlChartViewFixture.h"
+
+#include "analysis/DataChart.h"
+#include "platform/grid/SheetModel.h"
+#include "shell/SharedState.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+class ProjectSafetyFixture : public controlcharts::testing::ControlChartViewFixture {
+protected:
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    // File > Save with a known project name, as after a first save: no dialog, no question.
+    void saveKnown(const QString& p)
+    {
+        main->state().ProjectPath = p;
+        main->setCaption(p);
+        ordered.clear();
+        click("mnuSave");
+    }
+    // File > Open of a copy of the file (the open project itself is refused as open already), answering
+    // the question whether to close the open windows.
+    void reopen(const QString& p)
+    {
+        const QString copy = p + QStringLiteral(".copy.orx");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(p, copy));
+        ordered.clear();
+        ordered.answers.clear();
+        ordered.files.clear();
+        ordered.queueFile(copy);
+        ordered.queueAnswer(ui::Answer::Ok);
+        click("mnuOpen");
+        QApplication::processEvents();
+    }
+    // A chart-and-grid result window whose grid holds the text in A1, shown.
+    analysis::DataChart* resultWindow(const QString& caption, const QString& a1)
+    {
+        analysis::DataChart* result
+            = analysis::DataChart::createWithCaption(*main, caption, shell::WindowKind::KindChartAndGrid);
+        result->DataView()->setText(1, 1, a1);
+        result->showFilled();
+        QApplication::processEvents();
+        return result;
+    }
+    static QByteArray bytesOf(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    static void writeFile(const QString& p, const QByteArray& bytes)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // Every open document window as caption and what its grid saves, in the order of these (windows may
+    // share a caption).
+    std::vector<std::pair<QString, QByteArray>> shownWindows() const
+    {
+        std::vector<std::pair<QString, QByteArray>> out;
+        for (shell::DocumentWindow* w : main->documentWindows()) {
+            if (w->isUnloaded())
+                continue;
+            QByteArray grid;
+            if (auto* d = qobject_cast<shell::OrvexDoc*>(w))
+                grid = d->OrvexSheet()->save();
+            else if (auto* r = qobject_cast<analysis::DataChart*>(w))
+                grid = r->DataView()->save();
+            out.emplace_back(w->caption(), grid);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    QTemporaryDir folder;
+};
+

@@ -1,0 +1,208 @@
+// Save never reports success for a file that will not open again, and Open refuses what it cannot read
+// whole: long window names, twin captions, a failing disk, the old file's permissions and group, paths
+// that are no file, and projects that unpack beyond what one open may.
+#include "ProjectSafetyFixture.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/chart/ChartModel.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ProjectSaveSafety = ProjectSafetyFixture;
+
+TEST_F(ProjectSaveSafety, AWindowNameTheFileCannotKeepIsRefusedAndTheOldFileStays)
+{
+    sheet().setText(1, 1, QStringLiteral("74.002"));
+    const QString p = path("names.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QByteArray good = bytesOf(p);
+
+    // An entry name is stored with a 16-bit length. A window's entry is its kind digit, its name and
+    // twelve closing characters, so the name may take 65535 - 13 = 65522 bytes in UTF-8: 32,761
+    // e-acute (2 bytes each) fit, 32,762 do not; a Hangul syllable takes 3 bytes.
+    const QString eAcute(QChar(0x00E9));
+    const QString hangul(QChar(0xC2DC));
+    const std::pair<const char*, QString> refused[] = {
+        { "32,762 e-acute, 65,524 bytes", eAcute.repeated(32762) },
+        { "40,000 e-acute, 80,000 bytes", eAcute.repeated(40000) },
+        { "21,841 Hangul syllables, 65,523 bytes", hangul.repeated(21841) },
+    };
+    for (const auto& [what, caption] : refused) {
+        SCOPED_TRACE(what);
+        doc->setCaption(caption);
+        saveKnown(p);
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        const QString text = ordered.calls[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The project file could not be saved:"))) << text.left(200).toStdString();
+        EXPECT_TRUE(text.contains(caption.left(40))) << "the message names the window";
+        EXPECT_TRUE(text.contains(QStringLiteral("too long"))) << text.right(300).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("65522"))) << text.right(300).toStdString();
+        EXPECT_EQ(bytesOf(p), good);
+    }
+
+    // At the limit the name is written and read back whole.
+    const QString longest = eAcute.repeated(32761);
+    doc->setCaption(longest);
+    saveKnown(p);
+    EXPECT_TRUE(ordered.calls.empty());
+    reopen(p);
+    ASSERT_EQ(shownWindows().size(), 1u);
+    EXPECT_EQ(shownWindows().begin()->first, longest);
+    auto* rebuilt = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->OrvexSheet()->text(1, 1), QStringLiteral("74.002"));
+}
+
+TEST_F(ProjectSaveSafety, TwoWindowsOfOneCaptionSaveAndReopenWhole)
+{
+    // Windows made before captions were kept apart, or read from a file, may share a caption.
+    sheet().setText(1, 1, QStringLiteral("first sheet"));
+    doc->setCaption(QStringLiteral("WorkSheet 1"));
+    click("mnuNew");
+    auto* second = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, doc);
+    second->OrvexSheet()->setText(1, 1, QStringLiteral("second sheet"));
+    second->setCaption(QStringLiteral("WorkSheet 1"));
+    for (const char* text : { "first result", "second result" })
+        resultWindow(QStringLiteral("Histogram"), QString::fromLatin1(text));
+    const auto before = shownWindows();
+    ASSERT_EQ(before.size(), 4u);
+
+    const QString p = path("twins.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u); // the question before the windows close, nothing else
+    EXPECT_EQ(shownWindows(), before);
+}
+
+TEST_F(ProjectSaveSafety, AWriteTheSystemRefusesShowsTheSystemsReasonAndKeepsTheOldFile)
+{
+    // A file-size limit makes the system refuse the write as a full disk does, each with its own
+    // reason; the message must carry it (here "File too large"), never "Unknown error".
+    for (int r = 1; r <= 2000; ++r)
+        sheet().setNumber(1, r, 74.0 + (r * 7919 % 1000) * 0.001 - 0.5);
+    const QString p = path("full.orx");
+    const QByteArray old("the old project file");
+    writeFile(p, old);
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    saveKnown(p);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    const QString text = ordered.calls[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The project file could not be saved:")));
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Unknown error"))) << text.toStdString();
+    EXPECT_EQ(bytesOf(p), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "full.orx" });
+}
+
+TEST_F(ProjectSaveSafety, SaveKeepsTheFilesPermissionsAndGroup)
+{
+    sheet().setText(1, 1, QStringLiteral("74.002"));
+    const QString p = path("shared.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QByteArray name = QFile::encodeName(p);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    // A group the saving user is not in by default: any id will do for root; another user needs a
+    // second group of their own.
+    gid_t group = getegid();
+    if (geteuid() == 0) {
+        group = 4242;
+    } else {
+        gid_t groups[64];
+        const int n = getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != getegid())
+                group = groups[i];
+    }
+    ASSERT_EQ(::chown(name.constData(), uid_t(-1), group), 0);
+
+    sheet().setText(1, 2, QStringLiteral("73.998"));
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_gid, group);
+    // And the file is the new one.
+    reopen(p);
+    auto* rebuilt = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->OrvexSheet()->text(1, 2), QStringLiteral("73.998"));
+}
+
+TEST_F(ProjectSaveSafety, APathThatIsNoFileIsRefusedAtOnce)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QString pipe = path("pipe.orx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::pair<const char*, QString> cases[] = {
+        { "a pipe, whose open would wait for a writer", pipe },
+        { "a folder", folder.path() },
+        { "a device without end", QStringLiteral("/dev/zero") },
+    };
+    for (const auto& [what, p] : cases) {
+        SCOPED_TRACE(what);
+        ordered.clear();
+        ordered.queueFile(p);
+        click("mnuOpen");
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        EXPECT_EQ(shownWindows(), before);
+        EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+    }
+}
+
+TEST_F(ProjectSaveSafety, AProjectThatUnpacksBeyondOneOpensBudgetIsRefusedBeforeAnyWindowCloses)
+{
+    // Sixty-four result windows whose part archives each unpack to a little over 17 MB: every archive
+    // is within the limits of one archive (512 MB an entry, 1 GB in all), but together they come to
+    // 1088 MB, more than the 1024 MB one open may unpack. The parts are sound (a grid followed by
+    // blanks), so only the budget can refuse them.
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    QByteArray grid = grid::SheetModel().save();
+    grid.append(QByteArray(17 * 1024 * 1024, ' '));
+    archive::Archive parts;
+    ASSERT_TRUE(parts.add(QStringLiteral("W0000000.tmp"), grid));
+    ASSERT_TRUE(parts.add(QStringLiteral("HistogramW0000000.oc2"), chart::ChartModel().save()));
+    const QByteArray nested = parts.toBytes();
+    ASSERT_LT(nested.size(), 1024 * 1024);
+    archive::Archive hostile;
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(hostile.add(QStringLiteral("2Histogram %1W%2.tmp").arg(i).arg(i, 7, 10, QLatin1Char('0')), nested));
+    const QString p = path("inflating.orx");
+    writeFile(p, hostile.toBytes());
+    ASSERT_LT(QFileInfo(p).size(), 16 * 1024 * 1024);
+
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    ASSERT_GE(ordered.calls.size(), 1u);
+    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")))
+        << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("1024 MB"))) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(ordered.calls.size(), 1u);
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+}
