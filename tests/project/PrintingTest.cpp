@@ -3,8 +3,8 @@
 
 #include "project/Printing.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -49,11 +49,23 @@ protected:
     {
         const QString path = folder.filePath(QStringLiteral("p%1.pdf").arg(++printed));
         project::setPrintDialogHook([=] {
-            return std::optional<project::PrintRequest>(project::PrintRequest { pdfPrinter(path), from, to, copies });
+            return std::optional<project::PrintRequest>(
+                project::PrintRequest { pdfPrinter(path), from, to, copies });
         });
         main->state().ActiveChildHwnd = doc->handle();
         click("mnuPrint");
         return pdfPages(path);
+    }
+    // An X-R chart of three subgroups of three, in front.
+    analysis::ControlForm* xrChart()
+    {
+        fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" },
+            { "74.001", "73.990", "74.003" } });
+        select(1, 1, 3, 3);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarX-R");
+        return current();
     }
     QTemporaryDir folder;
     int printed = 0;
@@ -84,12 +96,7 @@ TEST_F(Printing, PageRangeAndCopiesOfAWorksheet)
 
 TEST_F(Printing, ChartPrintPrintsTheMarkedChart)
 {
-    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
-    select(1, 1, 3, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
-    ASSERT_NE(current(), nullptr);
+    ASSERT_NE(xrChart(), nullptr);
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
     project::setChartPrinterHook([path] { return pdfPrinter(path); });
     main->state().ActiveChildHwnd = current()->handle();
@@ -143,12 +150,7 @@ TEST_F(Printing, PreviewShowsThePagesPrintWouldPrint)
     EXPECT_EQ(title, QStringLiteral("Print Preview"));
     EXPECT_EQ(shownPages, pages);
 
-    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
-    select(1, 1, 3, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
-    ASSERT_NE(current(), nullptr);
+    ASSERT_NE(xrChart(), nullptr);
     main->state().ActiveChildHwnd = current()->handle();
     shownPages = -1;
     runner.expect(QStringLiteral("PrintPreview"), readPreview);
@@ -159,7 +161,8 @@ TEST_F(Printing, PreviewShowsThePagesPrintWouldPrint)
 
 namespace {
 
-const QString NoPrinter = QStringLiteral("No printer is available.\r\n\rDo you want to write the pages to a PDF file?");
+const QString NoPrinter
+    = QStringLiteral("No printer is available.\r\n\rDo you want to write the pages to a PDF file?");
 
 bool isPdf(const QString& path)
 {
@@ -175,12 +178,7 @@ TEST_F(Printing, WithNoPrinterThePagesGoToAPdfFile)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "this machine has a printer, which the test would print on";
-    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
-    select(1, 1, 3, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
-    analysis::ControlForm* xr = current();
+    analysis::ControlForm* xr = xrChart();
     ASSERT_NE(xr, nullptr);
     // Twenty rows an inch high: nine fit between the one-inch margins of an A4 page (9.69 in) or of a
     // Letter page (9 in), so the worksheet takes three pages (9 + 9 + 2).
@@ -213,8 +211,8 @@ TEST_F(Printing, WithNoPrinterThePagesGoToAPdfFile)
         int pages;
     };
     const std::vector<Case> cases {
-        { "worksheet", [&] { main->state().ActiveChildHwnd = doc->handle(); }, "mnuPrint", QStringLiteral("sheet"),
-            QStringLiteral("sheet.pdf"), 3 },
+        { "worksheet", [&] { main->state().ActiveChildHwnd = doc->handle(); }, "mnuPrint",
+            QStringLiteral("sheet"), QStringLiteral("sheet.pdf"), 3 },
         { "result grid",
             [&] {
                 main->state().ActiveChildHwnd = xr->handle();
@@ -262,12 +260,7 @@ TEST_F(Printing, WithNoPrinterThePagesGoToAPdfFile)
 // to send them, as Qt gives when the system has no printer, offers the PDF file.
 TEST_F(Printing, APrintThatCannotBeDoneSaysSo)
 {
-    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
-    select(1, 1, 3, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
-    analysis::ControlForm* xr = current();
+    analysis::ControlForm* xr = xrChart();
     ASSERT_NE(xr, nullptr);
     const QString unwritable = folder.filePath(QStringLiteral("no such folder/out.pdf"));
     auto nowhere = [] {

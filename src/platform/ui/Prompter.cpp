@@ -101,17 +101,6 @@ void Prompter::rememberChosenFile(const QString& path)
         m_lastFolder = QFileInfo(path).absolutePath();
 }
 
-QString QtPrompter::openFileName(const QString& title, const QString& filter, const QString& folder, int* filterIndex)
-{
-    return fileName(false, title, filter, folder, filterIndex, Overwrite::DialogAsks);
-}
-
-QString QtPrompter::saveFileName(
-    const QString& title, const QString& filter, const QString& folder, int* filterIndex, Overwrite overwrite)
-{
-    return fileName(true, title, filter, folder, filterIndex, overwrite);
-}
-
 QString QtPrompter::fileName(bool save, const QString& title, const QString& filter, const QString& folder,
     int* filterIndex, Overwrite overwrite)
 {
@@ -172,18 +161,6 @@ Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon
     }
     calls.push_back({text, title, icon, buttons, a});
     return a;
-}
-
-QString ScriptedPrompter::openFileName(
-    const QString& title, const QString& filter, const QString& folder, int* filterIndex)
-{
-    return fileName(false, title, filter, folder, filterIndex, Overwrite::DialogAsks);
-}
-
-QString ScriptedPrompter::saveFileName(
-    const QString& title, const QString& filter, const QString& folder, int* filterIndex, Overwrite overwrite)
-{
-    return fileName(true, title, filter, folder, filterIndex, overwrite);
 }
 
 QString ScriptedPrompter::fileName(bool save, const QString& title, const QString& filter, const QString& folder,

@@ -62,12 +62,15 @@ public:
     // "description|pattern|description|pattern…"; filterIndex, when given, receives the position (from 1)
     // of the entry the user left selected, 0 when it is not known. An empty folder starts the dialog in
     // the folder of the file chosen last in any file dialog, else in the user's home folder.
-    virtual QString openFileName(
-        const QString& title, const QString& filter, const QString& folder, int* filterIndex = nullptr)
-        = 0;
-    virtual QString saveFileName(const QString& title, const QString& filter, const QString& folder,
+    QString openFileName(const QString& title, const QString& filter, const QString& folder, int* filterIndex = nullptr)
+    {
+        return fileName(false, title, filter, folder, filterIndex, Overwrite::DialogAsks);
+    }
+    QString saveFileName(const QString& title, const QString& filter, const QString& folder,
         int* filterIndex = nullptr, Overwrite overwrite = Overwrite::DialogAsks)
-        = 0;
+    {
+        return fileName(true, title, filter, folder, filterIndex, overwrite);
+    }
     // Colour dialog: the 32-bit colour (red in the lowest byte), or nothing when cancelled.
     virtual std::optional<int> chooseColour(int initial) = 0;
     // Font dialog (name, style and size only), starting from initial; nothing when cancelled.
@@ -76,6 +79,10 @@ public:
     virtual bool confirmPrint(const QString& title) = 0;
 
 protected:
+    // The open (save false) or save dialog behind openFileName and saveFileName.
+    virtual QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+        int* filterIndex, Overwrite overwrite)
+        = 0;
     // The folder a file dialog starts in: folder, or when that is empty the one of startFolder's rule.
     QString startFolder(const QString& folder) const;
     // A file chosen in a file dialog; the next dialog starts in its folder.
@@ -89,17 +96,13 @@ private:
 class QtPrompter : public Prompter {
 public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString openFileName(
-        const QString& title, const QString& filter, const QString& folder, int* filterIndex = nullptr) override;
-    QString saveFileName(const QString& title, const QString& filter, const QString& folder,
-        int* filterIndex = nullptr, Overwrite overwrite = Overwrite::DialogAsks) override;
     std::optional<int> chooseColour(int initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
 
 private:
     QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
-        int* filterIndex, Overwrite overwrite);
+        int* filterIndex, Overwrite overwrite) override;
     // The entry left selected in each filter text, selected again when a dialog with that text opens.
     QHash<QString, QString> m_chosenFilters;
 };
@@ -108,10 +111,6 @@ private:
 class ScriptedPrompter : public Prompter {
 public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString openFileName(
-        const QString& title, const QString& filter, const QString& folder, int* filterIndex = nullptr) override;
-    QString saveFileName(const QString& title, const QString& filter, const QString& folder,
-        int* filterIndex = nullptr, Overwrite overwrite = Overwrite::DialogAsks) override;
     std::optional<int> chooseColour(int initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
@@ -134,7 +133,7 @@ public:
 
 private:
     QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
-        int* filterIndex, Overwrite overwrite);
+        int* filterIndex, Overwrite overwrite) override;
 };
 
 // The program's current prompter; a QtPrompter unless a test installs another.

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,6 +48,15 @@ QStringList listedFiles(QFileDialog* d)
         out << m->index(r, 0, root).data().toString();
     out.sort();
     return out;
+}
+
+// Types a file name into the dialog's name box, as a user does.
+void typeName(QFileDialog* d, const QString& name)
+{
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setText(name);
 }
 
 // Calls call, which opens a modal file dialog, and runs act on that dialog once it shows; a dialog act
@@ -172,7 +182,7 @@ TEST_F(FileDialog, ChoiceComesBackAndTheNextDialogStartsThere)
                 startedIn = d->directory().absolutePath();
                 d->setDirectory(folder.path());
                 d->selectNameFilter(QStringLiteral("Text File (*.txt)"));
-                d->selectFile(txt);
+                typeName(d, QStringLiteral("c.txt"));
                 static_cast<QDialog*>(d)->accept(); // the dialog's own Open/Save handling
             });
     EXPECT_EQ(QDir(startedIn).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
@@ -190,13 +200,13 @@ TEST_F(FileDialog, ChoiceComesBackAndTheNextDialogStartsThere)
                 selectedFirst = d->selectedNameFilter();
                 asksBeforeReplacing = !d->testOption(QFileDialog::DontConfirmOverwrite);
                 d->selectNameFilter(QStringLiteral("Text(Tab) File (*.txt)"));
-                d->selectFile(named);
+                typeName(d, QStringLiteral("out.xls"));
                 static_cast<QDialog*>(d)->accept(); // the dialog's own Open/Save handling
             });
     EXPECT_EQ(QDir(startedIn).canonicalPath(), QDir(folder.path()).canonicalPath());
     EXPECT_EQ(selectedFirst, QStringLiteral("Text File (*.txt)"));
     EXPECT_TRUE(asksBeforeReplacing);
-    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("out.xls"));
+    EXPECT_EQ(QFileInfo(saved).absoluteFilePath(), QFileInfo(named).absoluteFilePath());
     EXPECT_EQ(chosenEntry, 2);
 
     // A command that asks its own question before replacing a file gets a dialog that asks none; cancel
