@@ -7,7 +7,6 @@
 #include "platform/ui/Prompter.h"
 #include "shell/OrvexDoc.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -80,7 +79,7 @@ void DBConnect(shell::OrvexMainMDI& main)
     if (!doc)
         return;
     const QString path = ui::prompter().openFileName(QStringLiteral("Open MS Access Database"),
-        QStringLiteral("MS Access Database File(*.mdb)|*.mdb"), QCoreApplication::applicationDirPath());
+        QStringLiteral("MS Access Database File(*.mdb)|*.mdb"), QString());
     if (path.isEmpty())
         return;
     shell::SharedState& st = main.state();

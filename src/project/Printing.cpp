@@ -1,4 +1,4 @@
-// Grid and chart printing.
+// Grid and chart printing, and a PDF file in place of a printer when there is none.
 #include "project/Printing.h"
 
 #include "analysis/ControlForm.h"
@@ -11,6 +11,7 @@
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <qcustomplot.h>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -156,23 +158,83 @@ void paintPrintPage(QPainter& p, const grid::SheetModel& sheet, const PrintGridL
     }()), y - area.top()));
 }
 
+// Draws a print's pages on the printer given; false when they could not all be drawn and finished.
+using PagePainter = std::function<bool(QPrinter&)>;
+
+bool printerAvailable()
+{
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+// A printer the pages cannot reach: a system printer when the system has none, or a file printer
+// without a file (which is what Qt gives when it finds no printer at all).
+bool goesNowhere(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName().isEmpty();
+    return !printerAvailable() || !printer.isValid();
+}
+
+void printFailed()
+{
+    ui::prompter().message(
+        QStringLiteral("The print did not succeed."), ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Print"));
+}
+
+// Without a printer the same pages, on the same paper, can go to a PDF file instead.
+void offerPdf(const PagePainter& paint, const QPrinter& like)
+{
+    const ui::Answer a = ui::prompter().message(
+        QStringLiteral("No printer is available.\r\n\rDo you want to write the pages to a PDF file?"),
+        ui::Buttons::YesNo, ui::Icon::Information, QStringLiteral("Print"));
+    if (a != ui::Answer::Yes)
+        return;
+    QString path
+        = ui::prompter().saveFileName(QStringLiteral("Save PDF"), QStringLiteral("PDF File(*.pdf)|*.pdf"), QString());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setResolution(like.resolution());
+    pdf.setPageLayout(like.pageLayout());
+    pdf.setOutputFileName(path);
+    if (!paint(pdf))
+        printFailed();
+}
+
+// Prints on printer, or offers a PDF file when there is no printer; a print that fails says so.
+void deliverPages(QPrinter& printer, const PagePainter& paint)
+{
+    if (goesNowhere(printer))
+        offerPdf(paint, printer);
+    else if (!paint(printer))
+        printFailed();
+}
+
 void printChartOn(chart::ChartView* view)
 {
     if (!view)
         return;
     std::shared_ptr<QPrinter> printer = chartPrinterOf();
     if (printer)
-        view->print(printer.get());
+        deliverPages(*printer, [view](QPrinter& p) { return view->print(&p); });
 }
 
 void printGridThroughDialog(const grid::SheetModel& sheet)
 {
+    // With no printer the print dialog has nothing to offer; all pages can go to a PDF file.
+    if (!printDialogHook() && !printerAvailable()) {
+        const QPrinter like(QPrinter::HighResolution);
+        offerPdf([&sheet](QPrinter& p) { return printGridPages(sheet, p, 0, 0, 1); }, like);
+        return;
+    }
     const std::optional<PrintRequest> r = askPrintRequest();
     if (!r || !r->printer)
         return;
-    if (!printGridPages(sheet, *r->printer, r->fromPage, r->toPage, r->copies))
-        ui::prompter().message(QStringLiteral("The print did not succeed"), ui::Buttons::Ok, ui::Icon::Exclamation,
-            QStringLiteral("Print"));
+    deliverPages(*r->printer,
+        [&sheet, &r](QPrinter& p) { return printGridPages(sheet, p, r->fromPage, r->toPage, r->copies); });
 }
 
 shell::DocumentWindow* printTargetWindow(shell::OrvexMainMDI& main)

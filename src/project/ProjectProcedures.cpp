@@ -36,11 +36,6 @@ const QString UntitledCaption = QStringLiteral("Orvex 2.0");
 const QString SaveFilter = QStringLiteral("Orvex 2.0 file(*.orx)|*.orx");
 const QString SaveAsFilter = QStringLiteral("Orvex2 File(*.orx)|*.orx");
 
-QString programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
 void projectWarning(const QString& text, const QString& title)
 {
     ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Exclamation, title);
@@ -245,8 +240,9 @@ bool samePath(const QString& a, const QString& b)
 // Steps of Save and Save As with a dialog; the Save As variant differs in filter and question icon.
 void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
 {
-    const QString path
-        = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter, programFolder());
+    // The command asks its own question before it replaces a file, so the dialog asks none.
+    const QString path = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter,
+        QString(), nullptr, ui::Overwrite::CallerAsks);
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path)) {
@@ -336,7 +332,7 @@ void FileSaveAs(shell::OrvexMainMDI& main)
 void FileOpen(shell::OrvexMainMDI& main)
 {
     shell::SharedState& st = main.state();
-    const QString path = ui::prompter().openFileName(QString(), SaveFilter, programFolder());
+    const QString path = ui::prompter().openFileName(QString(), SaveFilter, QString());
     if (path.isEmpty())
         return;
     if (!main.caption().startsWith(UntitledCaption) && samePath(path, st.ProjectPath)) {
@@ -375,10 +371,18 @@ const QString ExchangeFilter
 
 enum class ExchangeKind { Excel, Tab, Comma };
 
-// The file kind by the chosen name: ".xls" a workbook, ".csv" comma-delimited text, any other name
+// The file kind follows the filter entry the user left selected, whatever the file is named: the first a
+// workbook, the second tab-separated text, any other comma-delimited text. When the dialog did not tell
+// (filterIndex 0) the name decides: ".xls" a workbook, ".csv" comma-delimited text, any other name
 // tab-separated text on export; on import a text file with a tab in its first line is tab-separated.
-ExchangeKind exchangeKindOf(const QString& path, bool import)
+ExchangeKind exchangeKindOf(const QString& path, bool import, int filterIndex)
 {
+    if (filterIndex == 1)
+        return ExchangeKind::Excel;
+    if (filterIndex == 2)
+        return ExchangeKind::Tab;
+    if (filterIndex > 2)
+        return ExchangeKind::Comma;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"xls")
         return ExchangeKind::Excel;
@@ -430,12 +434,13 @@ void DataImport(shell::OrvexMainMDI& main)
     grid::SheetModel* sheet = activeWorksheet(main);
     if (!sheet)
         return;
-    const QString path = ui::prompter().openFileName(QString(), ExchangeFilter, QString());
+    int filterIndex = 0;
+    const QString path = ui::prompter().openFileName(QString(), ExchangeFilter, QString(), &filterIndex);
     if (path.isEmpty())
         return;
     QString error;
     bool ok = false;
-    switch (exchangeKindOf(path, true)) {
+    switch (exchangeKindOf(path, true, filterIndex)) {
     case ExchangeKind::Excel:
         ok = loadExcelFile(*sheet, path, &error);
         restoreWorksheetLayout(main, *sheet);
@@ -458,12 +463,13 @@ void DataExport(shell::OrvexMainMDI& main)
     grid::SheetModel* sheet = activeWorksheet(main);
     if (!sheet)
         return;
-    const QString path = ui::prompter().saveFileName(QString(), ExchangeFilter, QString());
+    int filterIndex = 0;
+    const QString path = ui::prompter().saveFileName(QString(), ExchangeFilter, QString(), &filterIndex);
     if (path.isEmpty())
         return;
     QString error;
     bool ok = false;
-    switch (exchangeKindOf(path, false)) {
+    switch (exchangeKindOf(path, false, filterIndex)) {
     case ExchangeKind::Excel:
         ok = saveExcelFile(*sheet, path, &error);
         break;
@@ -485,7 +491,7 @@ void GraphCopy(shell::OrvexMainMDI& main)
     if (target)
         main.mdiArea()->setActiveSubWindow(target);
     const QString chosen
-        = ui::prompter().saveFileName(QStringLiteral("Save JPEG"), QStringLiteral("JPEG File(*.jpeg)|*.jpeg"), programFolder());
+        = ui::prompter().saveFileName(QStringLiteral("Save JPEG"), QStringLiteral("JPEG File(*.jpeg)|*.jpeg"), QString());
     if (chosen.isEmpty() || !target)
         return;
     const shell::SharedState& st = main.state();

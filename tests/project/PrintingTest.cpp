@@ -3,11 +3,15 @@
 
 #include "project/Printing.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 using namespace controlcharts::testing;
 
@@ -45,11 +49,23 @@ protected:
     {
         const QString path = folder.filePath(QStringLiteral("p%1.pdf").arg(++printed));
         project::setPrintDialogHook([=] {
-            return std::optional<project::PrintRequest>(project::PrintRequest { pdfPrinter(path), from, to, copies });
+            return std::optional<project::PrintRequest>(
+                project::PrintRequest { pdfPrinter(path), from, to, copies });
         });
         main->state().ActiveChildHwnd = doc->handle();
         click("mnuPrint");
         return pdfPages(path);
+    }
+    // An X-R chart of three subgroups of three, in front.
+    analysis::ControlForm* xrChart()
+    {
+        fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" },
+            { "74.001", "73.990", "74.003" } });
+        select(1, 1, 3, 3);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarX-R");
+        return current();
     }
     QTemporaryDir folder;
     int printed = 0;
@@ -80,12 +96,7 @@ TEST_F(Printing, PageRangeAndCopiesOfAWorksheet)
 
 TEST_F(Printing, ChartPrintPrintsTheMarkedChart)
 {
-    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
-    select(1, 1, 3, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
-    ASSERT_NE(current(), nullptr);
+    ASSERT_NE(xrChart(), nullptr);
     const QString path = folder.filePath(QStringLiteral("chart.pdf"));
     project::setChartPrinterHook([path] { return pdfPrinter(path); });
     main->state().ActiveChildHwnd = current()->handle();
@@ -139,16 +150,154 @@ TEST_F(Printing, PreviewShowsThePagesPrintWouldPrint)
     EXPECT_EQ(title, QStringLiteral("Print Preview"));
     EXPECT_EQ(shownPages, pages);
 
-    fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" }, { "74.001", "73.990", "74.003" } });
-    select(1, 1, 3, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuBarX-R");
-    ASSERT_NE(current(), nullptr);
+    ASSERT_NE(xrChart(), nullptr);
     main->state().ActiveChildHwnd = current()->handle();
     shownPages = -1;
     runner.expect(QStringLiteral("PrintPreview"), readPreview);
     ASSERT_TRUE(main->callProcedure(QStringLiteral("PrintPreview")));
     EXPECT_EQ(shownPages, 2);
     EXPECT_TRUE(ordered.calls.empty()); // the preview asks nothing
+}
+
+namespace {
+
+const QString NoPrinter
+    = QStringLiteral("No printer is available.\r\n\rDo you want to write the pages to a PDF file?");
+
+bool isPdf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
+} // namespace
+
+// With no printer each print command says so and, when the user agrees, writes the same pages to the PDF
+// file chosen: a worksheet, a result grid and a control chart, each through its own command.
+TEST_F(Printing, WithNoPrinterThePagesGoToAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer, which the test would print on";
+    analysis::ControlForm* xr = xrChart();
+    ASSERT_NE(xr, nullptr);
+    // Twenty rows an inch high: nine fit between the one-inch margins of an A4 page (9.69 in) or of a
+    // Letter page (9 in), so the worksheet takes three pages (9 + 9 + 2).
+    for (int row = 1; row <= 20; ++row) {
+        sheet().setNumber(1, row, 74.0 + row * 0.001);
+        sheet().setRowHeight(row, 72);
+    }
+    // The result table is as wide as the page, so how many pages it takes depends on the font; the PDF
+    // holds the pages a print of it on the same paper gives.
+    main->state().ActiveChildHwnd = xr->handle();
+    xr->ControlTab()->setCurrentIndex(1);
+    const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+    project::setPrintDialogHook([&printed] {
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return std::optional<project::PrintRequest>(project::PrintRequest { printer });
+    });
+    click("mnuPrint");
+    project::setPrintDialogHook({});
+    const int gridPages = pdfPages(printed);
+    ASSERT_GE(gridPages, 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> target;
+        const char* tool;
+        QString chosen; // the name typed in the PDF dialog
+        QString written;
+        int pages;
+    };
+    const std::vector<Case> cases {
+        { "worksheet", [&] { main->state().ActiveChildHwnd = doc->handle(); }, "mnuPrint",
+            QStringLiteral("sheet"), QStringLiteral("sheet.pdf"), 3 },
+        { "result grid",
+            [&] {
+                main->state().ActiveChildHwnd = xr->handle();
+                xr->ControlTab()->setCurrentIndex(1);
+            },
+            "mnuPrint", QStringLiteral("grid.pdf"), QStringLiteral("grid.pdf"), gridPages },
+        { "control chart",
+            [&] {
+                main->state().ActiveChildHwnd = xr->handle();
+                xr->ControlTab()->setCurrentIndex(0);
+                main->state().EditChartOne = true;
+                main->state().EditChartTwo = false;
+            },
+            "mnuChartPrint", QStringLiteral("chart.pdf"), QStringLiteral("chart.pdf"), 1 },
+    };
+    for (const Case& c : cases) {
+        c.target();
+        ordered.clear();
+        ordered.queueAnswer(ui::Answer::Yes);
+        ordered.queueFile(folder.filePath(c.chosen));
+        click(c.tool);
+        ASSERT_EQ(ordered.calls.size(), 1u) << c.what << ": " << ordered.texts().join(" | ").toStdString();
+        EXPECT_EQ(ordered.calls[0].text, NoPrinter) << c.what;
+        EXPECT_EQ(ordered.calls[0].buttons, ui::Buttons::YesNo) << c.what;
+        ASSERT_EQ(ordered.fileCalls.size(), 1u) << c.what;
+        EXPECT_TRUE(ordered.fileCalls[0].save) << c.what;
+        EXPECT_EQ(ordered.fileCalls[0].filter, QStringLiteral("PDF File(*.pdf)|*.pdf")) << c.what;
+        const QString pdf = folder.filePath(c.written);
+        EXPECT_TRUE(isPdf(pdf)) << c.what;
+        EXPECT_EQ(pdfPages(pdf), c.pages) << c.what;
+    }
+
+    // No: nothing is asked for and nothing written.
+    main->state().ActiveChildHwnd = doc->handle();
+    ordered.clear();
+    ordered.queueAnswer(ui::Answer::No);
+    ordered.queueFile(folder.filePath(QStringLiteral("never.pdf")));
+    click("mnuPrint");
+    EXPECT_EQ(ordered.texts(), QStringList { NoPrinter });
+    EXPECT_TRUE(ordered.fileCalls.empty());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("never.pdf"))));
+}
+
+// A printer that cannot take the pages says so instead of printing nothing in silence; one with nowhere
+// to send them, as Qt gives when the system has no printer, offers the PDF file.
+TEST_F(Printing, APrintThatCannotBeDoneSaysSo)
+{
+    analysis::ControlForm* xr = xrChart();
+    ASSERT_NE(xr, nullptr);
+    const QString unwritable = folder.filePath(QStringLiteral("no such folder/out.pdf"));
+    auto nowhere = [] {
+        auto printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<QPrinter> printer;
+        QString message;
+    };
+    const std::vector<Case> cases {
+        { "unwritable file", pdfPrinter(unwritable), QStringLiteral("The print did not succeed.") },
+        { "nowhere", nowhere(), NoPrinter },
+    };
+    for (const Case& c : cases) {
+        project::setPrintDialogHook(
+            [&c] { return std::optional<project::PrintRequest>(project::PrintRequest { c.printer }); });
+        project::setChartPrinterHook([&c] { return c.printer; });
+        for (const char* tool : { "mnuPrint", "mnuChartPrint" }) {
+            if (std::strcmp(tool, "mnuPrint") == 0) {
+                main->state().ActiveChildHwnd = doc->handle();
+            } else {
+                main->state().ActiveChildHwnd = xr->handle();
+                main->state().EditChartOne = true;
+                main->state().EditChartTwo = false;
+            }
+            ordered.clear();
+            ordered.queueAnswer(ui::Answer::No);
+            click(tool);
+            EXPECT_EQ(ordered.texts(), QStringList { c.message }) << c.what << " " << tool;
+            if (!ordered.calls.empty() && c.message != NoPrinter) {
+                EXPECT_EQ(ordered.calls[0].icon, ui::Icon::Exclamation);
+                EXPECT_EQ(ordered.calls[0].title, QStringLiteral("Print"));
+            }
+        }
+    }
+    EXPECT_FALSE(QFile::exists(unwritable));
 }

@@ -291,9 +291,10 @@ bool ChartView::print(QPrinter* printer)
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);
     m_plot->toPainter(&painter, s.width(), s.height());
-    painter.end();
+    // A printer reports a failed job only when the painter ends.
+    const bool finished = painter.end();
     layOut();
-    return true;
+    return finished;
 }
 
 void ChartView::printOn(QCPPainter& painter, const QRectF& page)

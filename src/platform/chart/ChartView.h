@@ -59,7 +59,8 @@ public:
     // The chart as a picture: at the widget's size, or at size when given.
     QImage toImage(const QSize& size = QSize());
     bool saveJpeg(const QString& path, int quality = 90);
-    // Prints on one page, as large as the page allows with the widget's proportions.
+    // Prints on one page, as large as the page allows with the widget's proportions; false when the printer
+    // could not be begun or the job could not be finished.
     bool print(QPrinter* printer);
     // The chart scaled into page on a chart painter already begun on a printer (several charts, one a
     // page), drawn as print draws it.

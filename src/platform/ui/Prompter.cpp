@@ -1,8 +1,12 @@
 // Message boxes and common dialogs, real and scripted.
 #include "platform/ui/Prompter.h"
 
+#include "platform/ui/FileFilter.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -84,14 +88,41 @@ Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, cons
     }
 }
 
-QString QtPrompter::openFileName(const QString& title, const QString& filter, const QString& folder)
+QString Prompter::startFolder(const QString& folder) const
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    if (!folder.isEmpty())
+        return folder;
+    return m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
 }
 
-QString QtPrompter::saveFileName(const QString& title, const QString& filter, const QString& folder)
+void Prompter::rememberChosenFile(const QString& path)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+    if (!path.isEmpty())
+        m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+QString QtPrompter::fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+    int* filterIndex, Overwrite overwrite)
+{
+    if (filterIndex)
+        *filterIndex = 0;
+    const QStringList nameFilters = qtNameFilters(filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, startFolder(folder));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == Overwrite::CallerAsks);
+    dialog.setNameFilters(nameFilters);
+    if (const auto chosen = m_chosenFilters.constFind(filter); chosen != m_chosenFilters.cend())
+        dialog.selectNameFilter(*chosen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString selected = dialog.selectedNameFilter();
+    m_chosenFilters.insert(filter, selected);
+    if (filterIndex)
+        *filterIndex = int(nameFilters.indexOf(selected)) + 1;
+    rememberChosenFile(path);
+    return path;
 }
 
 std::optional<int> QtPrompter::chooseColour(int initial)
@@ -132,26 +163,21 @@ Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon
     return a;
 }
 
-QString ScriptedPrompter::openFileName(const QString& title, const QString& filter, const QString&)
+QString ScriptedPrompter::fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+    int* filterIndex, Overwrite overwrite)
 {
-    QString f;
+    FileAnswer f;
     if (!files.empty()) {
         f = files.front();
         files.pop_front();
     }
-    fileCalls.push_back({false, title, filter, f});
-    return f;
-}
-
-QString ScriptedPrompter::saveFileName(const QString& title, const QString& filter, const QString&)
-{
-    QString f;
-    if (!files.empty()) {
-        f = files.front();
-        files.pop_front();
-    }
-    fileCalls.push_back({true, title, filter, f});
-    return f;
+    if (f.path.isEmpty())
+        f.filterIndex = 0;
+    fileCalls.push_back({ save, title, filter, startFolder(folder), f.path, f.filterIndex, overwrite });
+    if (filterIndex)
+        *filterIndex = f.filterIndex;
+    rememberChosenFile(f.path);
+    return f.path;
 }
 
 std::optional<int> ScriptedPrompter::chooseColour(int)

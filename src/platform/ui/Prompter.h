@@ -1,6 +1,7 @@
 // Every message box and common dialog goes through one Prompter: the real one, or a scripted one in tests.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -33,11 +34,23 @@ struct FontChoice {
     bool underline = false;
 };
 
+// Whether a save dialog itself asks before the chosen file, when it exists, is replaced.
+enum class Overwrite { DialogAsks, CallerAsks };
+
 struct FileDialogCall {
     bool save;
     QString title;
     QString filter;
+    QString folder;  // the folder the dialog started in
     QString answer;  // empty when cancelled
+    int filterIndex = 0;  // the filter entry chosen, from 1; 0 when not known
+    Overwrite overwrite = Overwrite::DialogAsks;
+};
+
+// A file a scripted dialog answers with, and the filter entry (from 1; 0: not told) left selected.
+struct FileAnswer {
+    QString path;
+    int filterIndex = 0;
 };
 
 class Prompter {
@@ -45,43 +58,69 @@ public:
     virtual ~Prompter() = default;
     // A message box; the text keeps the program's own line breaks (CR LF CR makes two lines and a gap).
     virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
-    // File dialogs: the chosen path, empty when cancelled.
-    virtual QString openFileName(const QString& title, const QString& filter, const QString& folder) = 0;
-    virtual QString saveFileName(const QString& title, const QString& filter, const QString& folder) = 0;
+    // File dialogs: the chosen path, empty when cancelled. filter is the program's own text,
+    // "description|pattern|description|pattern…"; filterIndex, when given, receives the position (from 1)
+    // of the entry the user left selected, 0 when it is not known. An empty folder starts the dialog in
+    // the folder of the file chosen last in any file dialog, else in the user's home folder.
+    QString openFileName(const QString& title, const QString& filter, const QString& folder, int* filterIndex = nullptr)
+    {
+        return fileName(false, title, filter, folder, filterIndex, Overwrite::DialogAsks);
+    }
+    QString saveFileName(const QString& title, const QString& filter, const QString& folder,
+        int* filterIndex = nullptr, Overwrite overwrite = Overwrite::DialogAsks)
+    {
+        return fileName(true, title, filter, folder, filterIndex, overwrite);
+    }
     // Colour dialog: the 32-bit colour (red in the lowest byte), or nothing when cancelled.
     virtual std::optional<int> chooseColour(int initial) = 0;
     // Font dialog (name, style and size only), starting from initial; nothing when cancelled.
     virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
     // Print dialog: true when the user agreed to print.
     virtual bool confirmPrint(const QString& title) = 0;
+
+protected:
+    // The open (save false) or save dialog behind openFileName and saveFileName.
+    virtual QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+        int* filterIndex, Overwrite overwrite)
+        = 0;
+    // The folder a file dialog starts in: folder, or when that is empty the one of startFolder's rule.
+    QString startFolder(const QString& folder) const;
+    // A file chosen in a file dialog; the next dialog starts in its folder.
+    void rememberChosenFile(const QString& path);
+
+private:
+    QString m_lastFolder;
 };
 
 // Shows real Qt dialogs.
 class QtPrompter : public Prompter {
 public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
-    QString saveFileName(const QString& title, const QString& filter, const QString& folder) override;
     std::optional<int> chooseColour(int initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
+
+private:
+    QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+        int* filterIndex, Overwrite overwrite) override;
+    // The entry left selected in each filter text, selected again when a dialog with that text opens.
+    QHash<QString, QString> m_chosenFilters;
 };
 
 // Answers from queues and records every call; an empty queue gives the first button (OK, Yes, ...).
 class ScriptedPrompter : public Prompter {
 public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
-    QString saveFileName(const QString& title, const QString& filter, const QString& folder) override;
     std::optional<int> chooseColour(int initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
 
     void queueAnswer(Answer a) { answers.push_back(a); }
-    void queueFile(const QString& path) { files.push_back(path); }
+    // The next file dialog gives path, with the filter entry filterIndex (from 1; 0: not told) selected.
+    void queueFile(const QString& path, int filterIndex = 0) { files.push_back({ path, filterIndex }); }
 
     std::deque<Answer> answers;
-    std::deque<QString> files;
+    std::deque<FileAnswer> files;
     std::deque<std::optional<int>> colours;
     std::deque<std::optional<FontChoice>> fonts;  // empty: the font dialog is cancelled
     std::vector<FontChoice> fontCalls;  // what each font dialog started from
@@ -91,6 +130,10 @@ public:
 
     QStringList texts() const;
     void clear() { calls.clear(); fileCalls.clear(); }
+
+private:
+    QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+        int* filterIndex, Overwrite overwrite) override;
 };
 
 // The program's current prompter; a QtPrompter unless a test installs another.
