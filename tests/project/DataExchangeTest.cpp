@@ -137,8 +137,13 @@ TEST(DataExchange, ExportedWorkbookReadsBackThroughFreexl)
     ASSERT_TRUE(project::saveExcelFile(sheet, path, &error)) << error.toStdString();
 
     std::map<std::pair<int, int>, QString> cells;
-    ASSERT_TRUE(xls::readSheet(path, 0, 1000, 1000,
-        [&](int c, int r, const QString& t) { cells[{ c, r }] = t; }, &error))
+    ASSERT_TRUE(xls::readSheet(
+        path, 0, 1000, 1000,
+        [&](int c, int r, const QString& t) {
+            cells[{ c, r }] = t;
+            return true;
+        },
+        &error))
         << error.toStdString();
     const std::map<std::pair<int, int>, QString> expected {
         { { 1, 1 }, "X1" }, { { 2, 1 }, "Lot \u00e9 \uC2DC" }, { { 1, 2 }, "74.002" }, { { 2, 2 }, "-12345.678" },
