@@ -47,7 +47,6 @@ public:
     int cols() const { return cols_; }
     int rows() const { return rows_; }
     void extendTo(int cols, int rows);
-    std::size_t count() const { return cells_.size(); }
     // Every data cell of the sheet is emptied, then these are written; the sheet grows to hold them.
     void replaceCellsOf(grid::SheetModel& sheet) const;
 

@@ -426,6 +426,11 @@ void DataImport(shell::OrvexMainMDI& main)
     const QString path = ui::prompter().openFileName(QString(), ExchangeFilter, QString());
     if (path.isEmpty())
         return;
+    // A device or a pipe is refused before anything opens it: it would be read without end.
+    if (const QString problem = importFileProblem(path); !problem.isEmpty()) {
+        exchangeNotice(withReason(QStringLiteral("Import did not succeed"), problem));
+        return;
+    }
     if (!replaceConfirmed(*qobject_cast<shell::OrvexDoc*>(main.activeChild())))
         return;
     // The whole file is read before the sheet is touched: a failed or cancelled import leaves its cells,

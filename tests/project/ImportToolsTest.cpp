@@ -67,6 +67,14 @@ protected:
                   .arg(s.maxCols())
                   .arg(s.maxRows());
     }
+    // Import Data of path, answering the question (if one comes) with answer.
+    void importAnswering(const QString& path, ui::Answer answer)
+    {
+        prompter.clear();
+        prompter.queueFile(path);
+        prompter.queueAnswer(answer);
+        click("mnuDataImport");
+    }
     QTemporaryDir dir;
 };
 
@@ -95,20 +103,14 @@ TEST_F(ImportTools, AWorksheetWithDataIsReplacedOnlyAfterYes)
         SCOPED_TRACE(path.toStdString());
         fillWorksheet();
         const QString before = look();
-        prompter.clear();
-        prompter.queueFile(path);
-        prompter.queueAnswer(ui::Answer::No);
-        click("mnuDataImport");
+        importAnswering(path, ui::Answer::No);
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
         EXPECT_EQ(prompter.calls[0].buttons, ui::Buttons::YesNo);
         EXPECT_EQ(prompter.calls[0].title, QStringLiteral("Confirmation"));
         EXPECT_EQ(look(), before);
 
-        prompter.clear();
-        prompter.queueFile(path);
-        prompter.queueAnswer(ui::Answer::Yes);
-        click("mnuDataImport");
+        importAnswering(path, ui::Answer::Yes);
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
         EXPECT_EQ(sheet().text(1, 1), QStringLiteral("X1"));
@@ -132,31 +134,29 @@ TEST_F(ImportTools, AFailedImportSaysWhyAndChangesNothing)
     struct Case {
         QString path;
         const char* reason;
+        bool asked; // whether the question comes before the refusal
     };
     const Case cases[] = {
         { file(
               QStringLiteral("quote.csv"), "X1,X2\r\n\"74.002,1\r\n" + repeatedBytes("73.998,2\r\n", 100000)),
-            "Row 2 has a quote that is never closed." },
-        { file(QStringLiteral("noise.csv"), noise), "The file is not text." },
+            "Row 2 has a quote that is never closed.", true },
+        { file(QStringLiteral("noise.csv"), noise), "The file is not text.", true },
         { file(QStringLiteral("rows.csv"), repeatedBytes("1\n", 1000001)),
-            "The file has more than 1,000,000 rows." },
-        { file(QStringLiteral("fake.xls"), "no workbook"), "The file is not an Excel 97-2003 workbook." },
-        { fifo, "The file is not a regular file." },
+            "The file has more than 1,000,000 rows.", true },
+        { file(QStringLiteral("fake.xls"), "no workbook"), "The file is not an Excel 97-2003 workbook.", true },
+        { fifo, "The file is not a regular file.", false }, // refused at once, before anything opens it
     };
     fillWorksheet();
     const QString before = look();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        prompter.clear();
-        prompter.queueFile(c.path);
-        prompter.queueAnswer(ui::Answer::Yes);
-        click("mnuDataImport");
-        ASSERT_EQ(prompter.calls.size(), 2u);
-        EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
-        EXPECT_EQ(prompter.calls[1].text,
-            QStringLiteral("Import did not succeed\r\n\r") + QString::fromLatin1(c.reason));
-        EXPECT_EQ(prompter.calls[1].icon, ui::Icon::Information);
-        EXPECT_EQ(prompter.calls[1].title, QStringLiteral("Confirmation"));
+        importAnswering(c.path, ui::Answer::Yes);
+        ASSERT_EQ(prompter.calls.size(), c.asked ? 2u : 1u);
+        EXPECT_EQ(prompter.calls.front().text == ImportQuestion, c.asked);
+        const ui::MessageCall& refusal = prompter.calls.back();
+        EXPECT_EQ(refusal.text, QStringLiteral("Import did not succeed\r\n\r") + QString::fromLatin1(c.reason));
+        EXPECT_EQ(refusal.icon, ui::Icon::Information);
+        EXPECT_EQ(refusal.title, QStringLiteral("Confirmation"));
         EXPECT_EQ(look(), before);
     }
 }

@@ -210,4 +210,65 @@ ChildEnd runInChild(
     return ChildEnd::Done;
 }
 
+bool runReaderChild(const ReaderChild& reader, QString* error)
+{
+    ChildReport in;
+    bool failed = false, damaged = false;
+    QString reason;
+    ChildWatch watch;
+    watch.timeoutMs = reader.timeoutMs;
+    watch.keepWaiting = reader.keepWaiting;
+    watch.receive = [&](const char* data, std::size_t size) {
+        in.add(data, size);
+        for (;;) {
+            char kind = 0;
+            if (!in.getChar(kind))
+                return true;
+            RecordStep step = RecordStep::Damaged;
+            if (kind == 'E') {
+                failed = in.getText(reason);
+                step = failed ? RecordStep::Stop : RecordStep::Incomplete;
+            } else {
+                step = reader.record(kind, in);
+            }
+            if (step == RecordStep::Incomplete && in.damaged())
+                step = RecordStep::Damaged;
+            switch (step) {
+            case RecordStep::Read:
+                in.commit();
+                break;
+            case RecordStep::Incomplete:
+                in.rewind();
+                return true;
+            case RecordStep::Stop:
+                return false;
+            case RecordStep::Damaged:
+                damaged = true;
+                return false;
+            }
+        }
+    };
+    const ChildEnd end = runInChild(
+        [&reader](ChildOutput& out) {
+            QString why;
+            if (!reader.work(out, why)) {
+                out.append('E');
+                out.appendText(why);
+            }
+            return true;
+        },
+        watch, error);
+    if (failed) {
+        setChildError(error, reason);
+        return false;
+    }
+    if (damaged || (end == ChildEnd::Done && !in.empty())) {
+        setChildError(error, reader.damaged);
+        return false;
+    }
+    if (end == ChildEnd::Cancelled)
+        setChildError(error, QStringLiteral("The reading was cancelled."));
+    return end == ChildEnd::Done;
+}
+
 } // namespace basic

@@ -81,4 +81,28 @@ enum class ChildEnd {
 ChildEnd runInChild(
     const std::function<bool(ChildOutput& out)>& work, const ChildWatch& watch, QString* error = nullptr);
 
+// A file reader run in a child: the child writes records of the reader's own kinds (one character, then
+// what the kind holds) and, when its reading fails, 'E' and the reason. The parent hands each record to
+// record() as it arrives, with the report right after the kind character.
+enum class RecordStep {
+    Read, // the record was read whole
+    Incomplete, // it runs past what has come: read it again when more has come
+    Stop, // the receiver wants no more
+    Damaged, // no record a child of ours writes
+};
+struct ReaderChild {
+    int timeoutMs = 60000;
+    std::function<bool()> keepWaiting;
+    // In the child: false with the reason when the reading failed.
+    std::function<bool(ChildOutput& out, QString& why)> work;
+    std::function<RecordStep(char kind, ChildReport& in)> record;
+    // The reason when the report itself is damaged, naming the reader ("The workbook's reader ...").
+    QString damaged;
+};
+
+// True when the child read the file and every record arrived. False with the child's own reason, a
+// damaged report, a crash, a time-out or "The reading was cancelled." in error; false with error
+// untouched when record() said Stop.
+bool runReaderChild(const ReaderChild& reader, QString* error = nullptr);
+
 } // namespace basic

@@ -62,8 +62,7 @@ QStringList userTables(MdbHandle* h)
     return names;
 }
 
-// The child's report: 'L' and a list of texts (the table names; the field names, then each row), or 'E'
-// and a reason, at any point.
+// The child's report: 'L' and a list of texts (the table names; the field names, then each row).
 void mdbPutList(basic::ChildOutput& out, const QStringList& texts)
 {
     out.append('L');
@@ -72,101 +71,36 @@ void mdbPutList(basic::ChildOutput& out, const QStringList& texts)
         out.appendText(t);
 }
 
-// The parent's side: each list handed on as it arrives.
-class MdbReport {
-public:
-    explicit MdbReport(const std::function<bool(QStringList&&)>& list)
-        : list_(list)
-    {
-    }
-    // False once the report ended in a failure, is damaged, or the list sink says stop.
-    bool take(const char* data, std::size_t size)
-    {
-        in_.add(data, size);
-        for (;;) {
-            char what = 0;
-            if (!in_.getChar(what))
-                return true;
-            if (what == 'E') {
-                if (!in_.getText(reason_))
-                    return incomplete();
-                failed_ = true;
-                return false;
-            }
-            quint32 count = 0;
-            if (what != 'L') {
-                damaged_ = true;
-                return false;
-            }
-            if (!in_.getNumber(count))
-                return incomplete();
-            QStringList texts;
-            for (quint32 i = 0; i < count; ++i) {
-                QString t;
-                if (!in_.getText(t))
-                    return incomplete();
-                texts << t;
-            }
-            in_.commit();
-            if (!list_(std::move(texts)))
-                return false;
-        }
-    }
-    bool complete() const { return in_.empty() && !damaged_ && !failed_; }
-    bool damaged() const { return damaged_; }
-    bool failed() const { return failed_; }
-    const QString& reason() const { return reason_; }
-
-private:
-    bool incomplete()
-    {
-        damaged_ = in_.damaged();
-        in_.rewind();
-        return !damaged_;
-    }
-
-    const std::function<bool(QStringList&&)>& list_;
-    basic::ChildReport in_;
-    bool damaged_ = false;
-    bool failed_ = false;
-    QString reason_;
-};
-
 // libmdb trusts the file's page and record offsets, so a damaged file can crash it: the file is read in a
 // child process that may fail alone.
 constexpr int MdbReadTimeoutMs = 120000;
 
-// Runs work in the child (it reports through mdbPutList; a false with its reason becomes 'E') and hands
-// each list of the report to list. False with error when the child or the report failed.
+// Runs work in the child (it reports through mdbPutList) and hands each list of the report to list. False
+// with error when the child or the report failed.
 bool mdbInChild(const std::function<bool(basic::ChildOutput&, QString&)>& work,
     const std::function<bool(QStringList&&)>& list, QString* error, const std::function<bool()>& keepWaiting)
 {
-    MdbReport report(list);
-    basic::ChildWatch watch;
-    watch.timeoutMs = MdbReadTimeoutMs;
-    watch.keepWaiting = keepWaiting;
-    watch.receive = [&report](const char* data, std::size_t size) { return report.take(data, size); };
-    const basic::ChildEnd end = basic::runInChild(
-        [&](basic::ChildOutput& out) {
-            QString why;
-            if (!work(out, why)) {
-                out.append('E');
-                out.appendText(why);
-            }
-            return true;
-        },
-        watch, error);
-    if (report.failed()) {
-        setMdbError(error, report.reason());
-        return false;
-    }
-    if (report.damaged() || (end == basic::ChildEnd::Done && !report.complete())) {
-        setMdbError(error, QStringLiteral("The database's reader gave a damaged answer."));
-        return false;
-    }
-    if (end == basic::ChildEnd::Cancelled)
-        setMdbError(error, QStringLiteral("The reading was cancelled."));
-    return end == basic::ChildEnd::Done;
+    basic::ReaderChild reader;
+    reader.timeoutMs = MdbReadTimeoutMs;
+    reader.keepWaiting = keepWaiting;
+    reader.damaged = QStringLiteral("The database's reader gave a damaged answer.");
+    reader.work = work;
+    reader.record = [&list](char kind, basic::ChildReport& in) {
+        quint32 count = 0;
+        if (kind != 'L')
+            return basic::RecordStep::Damaged;
+        if (!in.getNumber(count))
+            return basic::RecordStep::Incomplete;
+        QStringList texts;
+        for (quint32 i = 0; i < count; ++i) {
+            QString t;
+            if (!in.getText(t))
+                return basic::RecordStep::Incomplete;
+            texts << t;
+        }
+        return list(std::move(texts)) ? basic::RecordStep::Read : basic::RecordStep::Stop;
+    };
+    return basic::runReaderChild(reader, error);
 }
 
 } // namespace

@@ -59,69 +59,6 @@ QString cellText(const FreeXL_CellValue& v)
     }
 }
 
-// The child's report, written as the cells are read: per cell 'C', column, row and text; a failure 'E' and
-// its reason. The parent hands each cell on as it arrives.
-class XlsReport {
-public:
-    XlsReport(int maxCols, int maxRows, const CellSink& cell)
-        : maxCols_(maxCols)
-        , maxRows_(maxRows)
-        , cell_(cell)
-    {
-    }
-    // False once the report ended in a failure, is damaged, or the cell sink says stop.
-    bool take(const char* data, std::size_t size)
-    {
-        in_.add(data, size);
-        for (;;) {
-            char what = 0;
-            quint32 c = 0, r = 0;
-            QString text;
-            if (!in_.getChar(what))
-                return true;
-            if (what == 'E') {
-                if (!in_.getText(reason_))
-                    return incomplete();
-                failed_ = true;
-                return false;
-            }
-            if (what != 'C') {
-                damaged_ = true;
-                return false;
-            }
-            if (!in_.getNumber(c) || !in_.getNumber(r) || !in_.getText(text))
-                return incomplete();
-            in_.commit();
-            if (c < 1 || r < 1 || c > quint32(maxCols_) || r > quint32(maxRows_)) {
-                damaged_ = true;
-                return false;
-            }
-            if (!cell_(int(c), int(r), text))
-                return false;
-        }
-    }
-    bool complete() const { return in_.empty() && !damaged_ && !failed_; }
-    bool damaged() const { return damaged_; }
-    bool failed() const { return failed_; }
-    const QString& reason() const { return reason_; }
-
-private:
-    bool incomplete()
-    {
-        damaged_ = in_.damaged();
-        in_.rewind();
-        return !damaged_;
-    }
-
-    int maxCols_;
-    int maxRows_;
-    const CellSink& cell_;
-    basic::ChildReport in_;
-    bool damaged_ = false;
-    bool failed_ = false;
-    QString reason_;
-};
-
 // freexl does not survive every damaged workbook (a crafted string length makes it read past its own
 // buffers), so a workbook is read in a child process that may fail alone.
 constexpr int XlsReadTimeoutMs = 60000;
@@ -184,42 +121,35 @@ bool readSheetInProcess(
 bool readSheet(const QString& path, int sheetIndex, int maxCols, int maxRows, const CellSink& cell,
     QString* error, const std::function<bool()>& keepWaiting)
 {
-    XlsReport report(maxCols, maxRows, cell);
-    basic::ChildWatch watch;
-    watch.timeoutMs = XlsReadTimeoutMs;
-    watch.keepWaiting = keepWaiting;
-    watch.receive = [&report](const char* data, std::size_t size) { return report.take(data, size); };
-    const basic::ChildEnd end = basic::runInChild(
-        [&](basic::ChildOutput& out) {
-            QString why;
-            const bool ok = readSheetInProcess(
-                path, sheetIndex, maxCols, maxRows,
-                [&out](int c, int r, const QString& text) {
-                    out.append('C');
-                    out.appendNumber(quint32(c));
-                    out.appendNumber(quint32(r));
-                    out.appendText(text);
-                    return true;
-                },
-                &why);
-            if (!ok) {
-                out.append('E');
-                out.appendText(why);
-            }
-            return true;
-        },
-        watch, error);
-    if (report.failed()) {
-        setXlsError(error, report.reason());
-        return false;
-    }
-    if (report.damaged() || (end == basic::ChildEnd::Done && !report.complete())) {
-        setXlsError(error, QStringLiteral("The workbook's reader gave a damaged answer."));
-        return false;
-    }
-    if (end == basic::ChildEnd::Cancelled)
-        setXlsError(error, QStringLiteral("The reading was cancelled."));
-    return end == basic::ChildEnd::Done;
+    // The child's report, written as the cells are read: per cell 'C', column, row and text.
+    basic::ReaderChild reader;
+    reader.timeoutMs = XlsReadTimeoutMs;
+    reader.keepWaiting = keepWaiting;
+    reader.damaged = QStringLiteral("The workbook's reader gave a damaged answer.");
+    reader.work = [&](basic::ChildOutput& out, QString& why) {
+        return readSheetInProcess(
+            path, sheetIndex, maxCols, maxRows,
+            [&out](int c, int r, const QString& text) {
+                out.append('C');
+                out.appendNumber(quint32(c));
+                out.appendNumber(quint32(r));
+                out.appendText(text);
+                return true;
+            },
+            &why);
+    };
+    reader.record = [&](char kind, basic::ChildReport& in) {
+        quint32 c = 0, r = 0;
+        QString text;
+        if (kind != 'C')
+            return basic::RecordStep::Damaged;
+        if (!in.getNumber(c) || !in.getNumber(r) || !in.getText(text))
+            return basic::RecordStep::Incomplete;
+        if (c < 1 || r < 1 || c > quint32(maxCols) || r > quint32(maxRows))
+            return basic::RecordStep::Damaged;
+        return cell(int(c), int(r), text) ? basic::RecordStep::Read : basic::RecordStep::Stop;
+    };
+    return basic::runReaderChild(reader, error);
 }
 
 } // namespace xls
