@@ -1,6 +1,8 @@
 // Excel 97-2003 reading through freexl, in this process: the parsing the import's child runs, so the
-// fuzzer sees its coverage. Any file is read or refused with a reason. (freexl's known over-read of its
-// own stack is suppressed for this target in fuzz/freexl-iconv.supp.)
+// fuzzer sees its coverage. Any file is read or refused with a reason. Two known freexl defects are left
+// out: its over-read of its own stack is suppressed for this target (fuzz/freexl-iconv.supp), and a
+// workbook that makes it free cells past their array is passed over (FreexlKnownDefects.h).
+#include "FreexlKnownDefects.h"
 #include "FuzzSupport.h"
 #include "platform/grid/SheetTypes.h"
 #include "platform/xls/XlsReader.h"
@@ -9,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (fuzzsupport::hitsKnownFreexlDefect(data, size))
+        return -1; // not added to the corpus
     const QString path = fuzzsupport::inputFile(data, size, ".xls");
     QString error;
     std::size_t cells = 0;

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -116,14 +117,26 @@ TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
     EXPECT_FALSE(project::loadExcelFile(untouched, notXls, &error));
     EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
 
-    // A workbook found by fuzzing whose string length makes freexl read far past its own buffer: the
-    // program goes on either way, and a refusal (as under AddressSanitizer) says why and keeps the sheet.
-    error.clear();
-    const QString hostile = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/xls/freexl-string-overread.xls");
-    ASSERT_TRUE(QFile::exists(hostile));
-    if (!project::loadExcelFile(untouched, hostile, &error)) {
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
+    // Workbooks found by fuzzing that make freexl read past its own buffers (a string length; a second size
+    // record it refuses, after which it frees cells past their array): the program goes on either way,
+    // and a refusal says why and keeps the sheet.
+    struct Hostile {
+        const char* name;
+        bool alwaysRefused; // the first is read without the sanitizer: its over-read finds readable memory
+    };
+    for (const Hostile& h : { Hostile { "freexl-string-overread.xls", false },
+             Hostile { "freexl-second-dimension.xls", true } }) {
+        SCOPED_TRACE(h.name);
+        error.clear();
+        const QString hostile
+            = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/xls/") + QString::fromLatin1(h.name);
+        ASSERT_TRUE(QFile::exists(hostile));
+        const bool refused = !project::loadExcelFile(untouched, hostile, &error);
+        EXPECT_TRUE(refused || !h.alwaysRefused);
+        if (refused) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
+        }
     }
 }
 
@@ -477,4 +490,18 @@ TEST(ImportReading, DatabaseRowsArriveAsTheyAreRead)
     EXPECT_EQ(error, QStringLiteral("The table has more than 2 rows."));
     EXPECT_FALSE(mdb::listTables(fixture(QStringLiteral("xls/measurements.xls")), &error));
     EXPECT_EQ(error, QStringLiteral("The file is not an Access database."));
+}
+
+// A database found by fuzzing on which libmdb spins while it reads the table list (over a minute): the
+// child that reads it is ended as soon as the watcher says stop, as the progress dialog's Cancel does.
+TEST(ImportReading, CancelEndsAReaderThatSpins)
+{
+    const QString spin = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/mdb/libmdb-catalog-spin.mdb");
+    ASSERT_TRUE(QFile::exists(spin));
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    EXPECT_FALSE(mdb::listTables(spin, &error, [&clock] { return clock.elapsed() < 300; }));
+    EXPECT_EQ(error, QStringLiteral("The reading was cancelled."));
+    EXPECT_LT(clock.elapsed(), 10000);
 }
