@@ -1,14 +1,37 @@
-// Database files through libmdb: the table list and every listed table read or refused.
+// Database files through libmdb, in this process: the parsing the import's child runs, so the fuzzer
+// sees its coverage. The table list and every listed table are read or refused with a reason.
 #include "FuzzSupport.h"
 #include "platform/mdb/MdbReader.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = fuzzsupport::inputFile(data, size, ".mdb");
-    const auto tables = mdb::listTables(path);
-    if (!tables)
+    QString error;
+    const auto tables = mdb::listTablesInProcess(path, &error);
+    if (!tables) {
+        if (error.isEmpty())
+            abort();
         return 0;
-    for (const QString& name : *tables)
-        (void)mdb::readTable(path, name, 100000, 255);
+    }
+    for (const QString& name : *tables) {
+        qsizetype fields = -1;
+        error.clear();
+        const bool ok = mdb::readTableInProcess(
+            path, name, 100000, 255,
+            [&fields](const QStringList& names) {
+                fields = names.size();
+                return true;
+            },
+            [&fields](const QStringList& values) {
+                if (values.size() != fields)
+                    abort(); // every row has one text per field
+                return true;
+            },
+            &error);
+        if (!ok && error.isEmpty())
+            abort();
+    }
     return 0;
 }

@@ -4,7 +4,12 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace grid {
@@ -20,18 +25,70 @@ std::vector<QStringList> parseDelimited(const QString& text, QChar delimiter);
 // CR LF line ends; a field holding the delimiter, a quote or a line break is quoted.
 QString delimitedText(const grid::SheetModel& sheet, QChar delimiter);
 
-// Loads a file into the sheet from cell A1 on, replacing its cells. The text is read as UTF-8 (a byte
-// order mark skipped) and as Windows-1252 when it is no valid UTF-8. False with error leaves the sheet
-// as it was.
-bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error = nullptr);
+// What an import may hold in memory before the cells go into the sheet.
+inline constexpr std::size_t ImportMemoryBudget = std::size_t(512) << 20;
+
+// How an import reads: its memory budget (a file that needs more is refused with the reason), and what
+// is asked while a child process reads the file (false cancels the reading).
+struct ImportOptions {
+    std::size_t memoryBudget = ImportMemoryBudget;
+    std::function<bool()> keepWaiting;
+};
+
+// The cells an import read, held compactly (their texts in a few large blocks) until the whole file was read,
+// so a failed read leaves the sheet as it was and the memory the import takes is counted as it grows.
+class ImportedCells {
+public:
+    explicit ImportedCells(std::size_t memoryBudget = ImportMemoryBudget);
+    // False, holding nothing more, once the cells would need more than the budget.
+    bool add(int col, int row, QStringView text);
+    // The reason of a refused add.
+    QString budgetReason() const;
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+    void extendTo(int cols, int rows);
+    // Every data cell of the sheet is emptied, then these are written; the sheet grows to hold them.
+    void replaceCellsOf(grid::SheetModel& sheet) const;
+
+private:
+    struct Entry {
+        int col;
+        int row;
+        quint32 block;
+        quint32 offset;
+        quint32 length;
+    };
+    // Texts go into blocks of fixed room, never moved once written: a growing single pool would hold
+    // twice its size while it is copied.
+    static constexpr std::size_t BlockChars = std::size_t(1) << 20;
+    std::size_t budget_;
+    std::size_t used_ = 0;
+    std::deque<Entry> cells_; // grows without moving what it holds
+    std::vector<std::u16string> blocks_;
+    int cols_ = 0;
+    int rows_ = 0;
+};
+
+// The plain reason a path cannot be imported before anything is read (a missing file, or something
+// that is no regular file: a device or a pipe would be read without end); empty when it can be opened.
+QString importFileProblem(const QString& path);
+
+// Loads a file into the sheet from cell A1 on, replacing its cells; false with a plain sentence in error
+// leaves the sheet exactly as it was. Text is decoded by its byte order mark (UTF-8, UTF-16 LE or BE);
+// without one it is UTF-8, or Windows-1252 when it is no valid UTF-8. A file that is not text, a quote
+// never closed, more rows or columns than a worksheet holds or more memory than the budget is refused.
+bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter,
+    QString* error = nullptr, const ImportOptions& options = {});
 // An export file is refused (the old file kept) when its text would pass this size: beyond it a
 // worksheet's text is mostly the empty fields around far cells.
 constexpr qint64 MaxDelimitedFileBytes = qint64(1024) * 1024 * 1024;
 // The sheet's text as delimitedText makes it, written to the file as it is made.
 bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error = nullptr,
     qint64 maxBytes = MaxDelimitedFileBytes);
-// The first sheet of an .xls workbook into the sheet, replacing its cells.
-bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error = nullptr);
+// The first sheet of an .xls workbook into the sheet, replacing its cells; the workbook is read in a child
+// process (options.keepWaiting is asked while it works).
+bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error = nullptr,
+    const ImportOptions& options = {});
 // The sheet's data extent as a one-sheet workbook named "Orvex 2.0"; numbers as numbers, texts as texts.
 bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* error = nullptr);
 

@@ -5,6 +5,8 @@
 #include "platform/mdb/MdbReader.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
+#include "project/DataExchange.h"
+#include "project/ImportSteps.h"
 #include "shell/OrvexDoc.h"
 
 #include <QLabel>
@@ -61,10 +63,15 @@ void databaseNotice(const QString& text)
     ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::None, QString());
 }
 
-// The field names become the column titles; the first header row shows the automatic labels again.
+// The field names become the column titles; whatever both header rows held before is gone, and the
+// first one shows the automatic labels again.
 void importHeader(grid::SheetModel& sheet, const QStringList& fields)
 {
     sheet.setColHeaderRows(2);
+    for (const int headerRow : { grid::HeaderRow1, grid::HeaderRow2 })
+        for (int c = 0; c <= sheet.maxCols(); ++c)
+            if (!sheet.text(c, headerRow).isEmpty())
+                sheet.setText(c, headerRow, QString());
     for (int c = 0; c < fields.size(); ++c)
         sheet.setText(c + 1, grid::HeaderRow2, fields[c]);
     sheet.setColHeadersAutoText(1);
@@ -82,11 +89,22 @@ void DBConnect(shell::OrvexMainMDI& main)
         QStringLiteral("MS Access Database File(*.mdb)|*.mdb"), QString());
     if (path.isEmpty())
         return;
+    const QString failed = QStringLiteral("Fail Database Open");
     shell::SharedState& st = main.state();
-    QString error;
-    const std::optional<QStringList> tables = mdb::listTables(path, &error);
+    QString error = importFileProblem(path);
+    if (!error.isEmpty()) {
+        databaseNotice(withReason(failed, error));
+        return;
+    }
+    std::optional<QStringList> tables;
+    {
+        ReadProgress progress(&main, QStringLiteral("MS Access DataBase"), path);
+        tables = mdb::listTables(path, &error, progress.watcher());
+        if (progress.cancelled())
+            return;
+    }
     if (!tables) {
-        databaseNotice(QStringLiteral("Fail Database Open"));
+        databaseNotice(withReason(failed, error));
         return;
     }
     auto* dialog = new DBTableListField(&main);
@@ -99,21 +117,37 @@ void DBConnect(shell::OrvexMainMDI& main)
         databaseNotice(QStringLiteral("Cancel Database Connection"));
         return;
     }
-    grid::SheetModel* sheet = doc->OrvexSheet();
-    const std::optional<mdb::MdbTable> table
-        = mdb::readTable(path, st.DBTableName, grid::MaxGridSize, grid::MaxGridSize, &error);
-    if (!table) {
-        databaseNotice(QStringLiteral("Fail Database Open"));
+    if (!replaceConfirmed(*doc))
+        return;
+    // The whole table is read before the sheet is touched, as the worksheet import does.
+    ImportedCells cells;
+    QStringList fieldNames;
+    bool overBudget = false;
+    ReadProgress progress(&main, QStringLiteral("MS Access DataBase"), path);
+    const bool ok = mdb::readTable(
+        path, st.DBTableName, grid::MaxGridSize, grid::MaxGridSize,
+        [&fieldNames](const QStringList& names) {
+            fieldNames = names;
+            return true;
+        },
+        [&](const QStringList& values) {
+            const int row = cells.rows() + 1;
+            for (int c = 0; c < values.size() && !overBudget; ++c)
+                overBudget = !values[c].isEmpty() && !cells.add(c + 1, row, values[c]);
+            cells.extendTo(int(values.size()), row);
+            return !overBudget;
+        },
+        &error, progress.watcher());
+    if (progress.cancelled())
+        return;
+    if (!ok) {
+        databaseNotice(withReason(failed, overBudget ? cells.budgetReason() : error));
         return;
     }
-    if (sheet->maxCols() < table->fieldNames.size())
-        sheet->setMaxCols(int(table->fieldNames.size()));
-    if (sheet->maxRows() < int(table->rows.size()))
-        sheet->setMaxRows(int(table->rows.size()));
-    for (size_t r = 0; r < table->rows.size(); ++r)
-        for (int c = 0; c < table->rows[r].size(); ++c)
-            sheet->setText(c + 1, int(r) + 1, table->rows[r][c]);
-    importHeader(*sheet, table->fieldNames);
+    grid::SheetModel* sheet = doc->OrvexSheet();
+    cells.extendTo(int(fieldNames.size()), 0);
+    cells.replaceCellsOf(*sheet);
+    importHeader(*sheet, fieldNames);
     databaseNotice(QStringLiteral("Success Database Open"));
 }
 

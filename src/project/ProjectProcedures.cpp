@@ -10,6 +10,7 @@
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
+#include "project/ImportSteps.h"
 #include "project/Printing.h"
 #include "project/ProjectFile.h"
 #include "project/ReplacingFile.h"
@@ -438,22 +439,39 @@ void DataImport(shell::OrvexMainMDI& main)
     const QString path = ui::prompter().openFileName(QString(), ExchangeFilter, QString(), &filterIndex);
     if (path.isEmpty())
         return;
+    // A device or a pipe is refused before anything opens it: it would be read without end.
+    if (const QString problem = importFileProblem(path); !problem.isEmpty()) {
+        exchangeNotice(withReason(QStringLiteral("Import did not succeed"), problem));
+        return;
+    }
+    if (!replaceConfirmed(*qobject_cast<shell::OrvexDoc*>(main.activeChild())))
+        return;
+    // The whole file is read before the sheet is touched: a failed or cancelled import leaves its cells,
+    // layout and size as they were.
     QString error;
     bool ok = false;
+    ReadProgress progress(&main, QStringLiteral("Import Data"), path);
+    ImportOptions options;
+    options.keepWaiting = progress.watcher();
     switch (exchangeKindOf(path, true, filterIndex)) {
     case ExchangeKind::Excel:
-        ok = loadExcelFile(*sheet, path, &error);
-        restoreWorksheetLayout(main, *sheet);
+        ok = loadExcelFile(*sheet, path, &error, options);
+        if (ok)
+            restoreWorksheetLayout(main, *sheet);
         break;
     case ExchangeKind::Tab:
-        ok = loadDelimitedFile(*sheet, path, u'\t', &error);
+        ok = loadDelimitedFile(*sheet, path, u'\t', &error, options);
         break;
     case ExchangeKind::Comma:
-        ok = loadDelimitedFile(*sheet, path, u',', &error);
+        ok = loadDelimitedFile(*sheet, path, u',', &error, options);
         break;
     }
-    if (!ok)
-        exchangeNotice(QStringLiteral("Import did not succeed"));
+    if (progress.cancelled())
+        return;
+    if (!ok) {
+        exchangeNotice(withReason(QStringLiteral("Import did not succeed"), error));
+        return;
+    }
     sheet->setMaxCols(grid::MaxGridSize);
     sheet->setMaxRows(grid::MaxGridSize);
 }

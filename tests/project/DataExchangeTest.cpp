@@ -1,4 +1,5 @@
-// Worksheet import and export: delimited text with quoting, and .xls workbooks read by freexl.
+// Worksheet import and export: delimited text with quoting and in each encoding a spreadsheet writes,
+// .xls workbooks read by freexl, database tables; every refused read says why and leaves the sheet as it was.
 #include "project/DataExchange.h"
 
 #include "platform/basic/NumberRules.h"
@@ -10,12 +11,17 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <random>
+#include <span>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,7 +34,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -163,14 +169,26 @@ TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
     EXPECT_FALSE(project::loadExcelFile(untouched, notXls, &error));
     EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
 
-    // A workbook found by fuzzing whose string length makes freexl read far past its own buffer: the
-    // program goes on either way, and a refusal (as under AddressSanitizer) says why and keeps the sheet.
-    error.clear();
-    const QString hostile = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/xls/freexl-string-overread.xls");
-    ASSERT_TRUE(QFile::exists(hostile));
-    if (!project::loadExcelFile(untouched, hostile, &error)) {
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
+    // Workbooks found by fuzzing that make freexl read past its own buffers (a string length; a second size
+    // record it refuses, after which it frees cells past their array): the program goes on either way,
+    // and a refusal says why and keeps the sheet.
+    struct Hostile {
+        const char* name;
+        bool alwaysRefused; // the first is read without the sanitizer: its over-read finds readable memory
+    };
+    for (const Hostile& h : { Hostile { "freexl-string-overread.xls", false },
+             Hostile { "freexl-second-dimension.xls", true } }) {
+        SCOPED_TRACE(h.name);
+        error.clear();
+        const QString hostile
+            = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/xls/") + QString::fromLatin1(h.name);
+        ASSERT_TRUE(QFile::exists(hostile));
+        const bool refused = !project::loadExcelFile(untouched, hostile, &error);
+        EXPECT_TRUE(refused || !h.alwaysRefused);
+        if (refused) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(untouched.text(1, 1), QStringLiteral("kept"));
+        }
     }
 }
 
@@ -189,8 +207,13 @@ TEST(DataExchange, ExportedWorkbookReadsBackThroughFreexl)
     ASSERT_TRUE(project::saveExcelFile(sheet, path, &error)) << error.toStdString();
 
     std::map<std::pair<int, int>, QString> cells;
-    ASSERT_TRUE(xls::readSheet(path, 0, 1000, 1000,
-        [&](int c, int r, const QString& t) { cells[{ c, r }] = t; }, &error))
+    ASSERT_TRUE(xls::readSheet(
+        path, 0, 1000, 1000,
+        [&](int c, int r, const QString& t) {
+            cells[{ c, r }] = t;
+            return true;
+        },
+        &error))
         << error.toStdString();
     const std::map<std::pair<int, int>, QString> expected {
         { { 1, 1 }, "X1" }, { { 2, 1 }, "Lot \u00e9 \uC2DC" }, { { 1, 2 }, "74.002" }, { { 2, 2 }, "-12345.678" },
@@ -233,4 +256,304 @@ TEST(DataExchange, DatabaseTablesAreListedAndReadByName)
         grid::MaxGridSize, grid::MaxGridSize, &error);
     ASSERT_TRUE(dates) << error.toStdString();
     EXPECT_FALSE(dates->rows.empty());
+}
+
+namespace {
+
+// UTF-16 code units to bytes, written out by hand so the test does not lean on Qt's codecs.
+QByteArray utf16Bytes(const std::vector<char16_t>& units, bool bigEndian)
+{
+    QByteArray out;
+    for (const char16_t u : units) {
+        const char hi = char(u >> 8), lo = char(u & 0xFF);
+        out.append(bigEndian ? hi : lo);
+        out.append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+std::vector<char16_t> asciiUnits(const char* text)
+{
+    std::vector<char16_t> units;
+    for (const char* p = text; *p; ++p)
+        units.push_back(char16_t(*p));
+    return units;
+}
+
+// "é,시트" CR LF "74.002,-12.5" CR LF as code units: é U+00E9, 시 U+C2DC, 트 U+D2B8.
+std::vector<char16_t> measurementUnits()
+{
+    std::vector<char16_t> units { 0x00E9, u',', 0xC2DC, 0xD2B8, u'\r', u'\n' };
+    for (const char16_t u : asciiUnits("74.002,-12.5\r\n"))
+        units.push_back(u);
+    return units;
+}
+
+QByteArray repeated(const QByteArray& piece, int times)
+{
+    QByteArray out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+QByteArray randomBytes(int size)
+{
+    std::mt19937 engine(20240607);
+    QByteArray out(size, '\0');
+    for (char& b : out)
+        b = char(engine() & 0xFF);
+    return out;
+}
+
+// A sheet with cells the refused reads must leave alone.
+void fillKept(grid::SheetModel& sheet)
+{
+    sheet.setText(1, 1, QStringLiteral("kept"));
+    sheet.setText(7, 9, QStringLiteral("74.002"));
+}
+
+void expectKept(const grid::SheetModel& sheet)
+{
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("kept"));
+    EXPECT_EQ(sheet.text(7, 9), QStringLiteral("74.002"));
+    EXPECT_EQ(sheet.dataRowCnt(), 9);
+    EXPECT_EQ(sheet.dataColCnt(), 7);
+}
+
+// A file an import must refuse: its bytes (written to a file of the given name) or a path of its own, the
+// memory budget, and the reason the user is to see.
+struct RefusedFile {
+    const char* what;
+    QByteArray bytes;
+    QString path;
+    std::size_t budget;
+    const char* reason;
+};
+
+using SheetLoader
+    = std::function<bool(grid::SheetModel&, const QString&, QString*, const project::ImportOptions&)>;
+
+void expectRefusals(const QTemporaryDir& dir, const QString& name, std::span<const RefusedFile> cases,
+    const SheetLoader& load)
+{
+    for (const RefusedFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString path = c.path;
+        if (path.isEmpty()) {
+            path = dir.filePath(name);
+            writeBytes(path, c.bytes);
+        }
+        grid::SheetModel sheet;
+        fillKept(sheet);
+        QString error;
+        project::ImportOptions options;
+        options.memoryBudget = c.budget;
+        EXPECT_FALSE(load(sheet, path, &error, options));
+        EXPECT_EQ(error, QString::fromLatin1(c.reason));
+        expectKept(sheet);
+    }
+}
+
+// The bytes of a one-sheet workbook from our writer; the workbook's code page record is the first after
+// its BOF record, which the password test turns into a FILEPASS record.
+QByteArray smallWorkbook()
+{
+    std::vector<xls::XlsCell> cells { { 1, 1, QStringLiteral("X1"), 0, false },
+        { 1, 2, QString(), 74.002, true } };
+    return xls::writeWorkbook(QStringLiteral("Lot"), cells);
+}
+
+} // namespace
+
+TEST(ImportReading, TextInEveryEncodingASpreadsheetWrites)
+{
+    const QByteArray utf8("\xC3\xA9,\xEC\x8B\x9C\xED\x8A\xB8\r\n74.002,-12.5\r\n");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { "UTF-8", utf8 },
+        { "UTF-8 with byte order mark", QByteArray("\xEF\xBB\xBF") + utf8 },
+        { "UTF-16 LE with byte order mark", QByteArray("\xFF\xFE") + utf16Bytes(measurementUnits(), false) },
+        { "UTF-16 BE with byte order mark", QByteArray("\xFE\xFF") + utf16Bytes(measurementUnits(), true) },
+    };
+    const QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("lot.txt"));
+        writeBytes(path, c.bytes);
+        grid::SheetModel sheet;
+        QString error;
+        ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+        EXPECT_EQ(sheet.text(1, 1), QString(QChar(0x00E9)));
+        EXPECT_EQ(sheet.text(2, 1), QString(QChar(0xC2DC)) + QChar(0xD2B8));
+        EXPECT_EQ(sheet.text(1, 2), QStringLiteral("74.002"));
+        EXPECT_DOUBLE_EQ(sheet.value(1, 2), 74.002);
+        EXPECT_DOUBLE_EQ(sheet.value(2, 2), -12.5);
+        EXPECT_EQ(sheet.dataRowCnt(), 2);
+        EXPECT_EQ(sheet.dataColCnt(), 2);
+    }
+
+    // No valid UTF-8 and no mark: the Windows code page, where 0x80 is the euro sign U+20AC.
+    const QString ansi = dir.filePath(QStringLiteral("ansi.txt"));
+    writeBytes(ansi, QByteArray("\x80 5,caf\xE9\r\n"));
+    grid::SheetModel sheet;
+    ASSERT_TRUE(project::loadDelimitedFile(sheet, ansi, u','));
+    EXPECT_EQ(sheet.text(1, 1), QString(QChar(0x20AC)) + QStringLiteral(" 5"));
+    EXPECT_EQ(sheet.text(2, 1), QStringLiteral("caf") + QChar(0x00E9));
+}
+
+TEST(ImportReading, RefusedTextSaysWhyAndKeepsTheSheet)
+{
+    const QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.csv"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const std::size_t whole = project::ImportMemoryBudget;
+    const RefusedFile cases[] = {
+        { "a NUL byte", QByteArray("X1,X2\r\n74.002,", 14) + QByteArray(1, '\0') + "1\r\n", {}, whole,
+            "The file is not text." },
+        { "UTF-16 without its mark", utf16Bytes(asciiUnits("X1,X2\r\n74.002,1\r\n"), false), {}, whole,
+            "The file is not text." },
+        { "random bytes", randomBytes(1 << 20), {}, whole, "The file is not text." },
+        { "control characters", repeated("a\x01\x02,b\x03\r\n", 100), {}, whole, "The file is not text." },
+        { "a quote open at the end", "X1\r\n1\r\n\"2\r\n3\r\n", {}, whole,
+            "Row 3 has a quote that is never closed." },
+        { "a quote closed 1,001 lines on", "X1\r\n\"" + repeated("1\r\n", 1001) + "\"\r\n", {}, whole,
+            "Row 2 has a quote that is never closed." },
+        { "a quote in row 2 before 100,000 lines",
+            "X1,X2\r\n\"74.002,1\r\n" + repeated("73.998,2\r\n", 100000), {}, whole,
+            "Row 2 has a quote that is never closed." },
+        { "1,000,001 rows", repeated("1\n", 1000001), {}, whole, "The file has more than 1,000,000 rows." },
+        { "1,000,001 columns", "1" + repeated(",", 1000000) + "\r\n", {}, whole,
+            "The file has more than 1,000,000 columns." },
+        // 70,000 cells of 10 characters need 70,000 x (16 + 20) bytes, about 2.4 MB.
+        { "more than the budget", repeated("abcdefghij\r\n", 70000), {}, std::size_t(1) << 20,
+            "The file needs more than 1 MB of memory." },
+        { "a pipe", {}, fifo, whole, "The file is not a regular file." },
+        { "a device", {}, zero, whole, "The file is not a regular file." },
+        { "no file", {}, dir.filePath(QStringLiteral("missing.csv")), whole, "The file cannot be opened." },
+    };
+    expectRefusals(dir, QStringLiteral("refused.csv"), cases,
+        [](grid::SheetModel& sheet, const QString& path, QString* error,
+            const project::ImportOptions& options) {
+            return project::loadDelimitedFile(sheet, path, u',', error, options);
+        });
+}
+
+TEST(ImportReading, QuotedLinesAndLongFilesWithinTheBoundsAreRead)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ok.csv"));
+    writeBytes(path, "X1,X2\r\n\"a\r\nb\r\nc\",-1.5\r\n\"say \"\"hi\"\"\",2\r\n");
+    grid::SheetModel sheet;
+    fillKept(sheet);
+    QString error;
+    ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_DOUBLE_EQ(sheet.value(2, 2), -1.5);
+    EXPECT_EQ(sheet.text(1, 3), QStringLiteral("say \"hi\""));
+    EXPECT_EQ(sheet.text(7, 9), QString()); // the old cells are replaced
+    EXPECT_EQ(sheet.dataRowCnt(), 3);
+
+    // Exactly as many rows as a worksheet holds.
+    writeBytes(path, repeated("1\n", 1000000));
+    grid::SheetModel full;
+    ASSERT_TRUE(project::loadDelimitedFile(full, path, u',', &error)) << error.toStdString();
+    EXPECT_EQ(full.dataRowCnt(), 1000000);
+}
+
+TEST(ImportReading, WorkbookRefusalsSayWhyAndKeepTheSheet)
+{
+    const QTemporaryDir dir;
+    // 300 cells of 4,000 characters need more than 2.4 MB as text.
+    std::vector<xls::XlsCell> long_;
+    for (int r = 1; r <= 300; ++r)
+        long_.push_back({ 1, r, QString(4000, QChar(u'x')), 0, false });
+    const QByteArray longBook = xls::writeWorkbook(QStringLiteral("Long"), long_);
+    ASSERT_FALSE(longBook.isEmpty());
+
+    QByteArray protectedBook = smallWorkbook();
+    const QByteArray codePage("\x42\x00\x02\x00\xB0\x04", 6); // CODEPAGE 1200
+    const qsizetype at = protectedBook.indexOf(codePage);
+    ASSERT_GT(at, 0);
+    protectedBook.replace(at, 6, QByteArray("\x2F\x00\x02\x00\x00\x00", 6)); // FILEPASS
+
+    const QString fifo = dir.filePath(QStringLiteral("pipe.xls"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::size_t whole = project::ImportMemoryBudget;
+    const RefusedFile cases[] = {
+        { "more than the budget", longBook, {}, std::size_t(1) << 20,
+            "The file needs more than 1 MB of memory." },
+        { "a password", protectedBook, {}, whole, "The workbook is protected by a password." },
+        { "no workbook", "X1,X2\r\n1,2\r\n", {}, whole, "The file is not an Excel 97-2003 workbook." },
+        { "a pipe", {}, fifo, whole, "The file is not a regular file." },
+    };
+    expectRefusals(dir, QStringLiteral("refused.xls"), cases, &project::loadExcelFile);
+
+    // The same long workbook within the whole budget.
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    writeBytes(path, longBook);
+    grid::SheetModel sheet;
+    QString error;
+    ASSERT_TRUE(project::loadExcelFile(sheet, path, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 300), QString(4000, QChar(u'x')));
+}
+
+// Shippers of nwind.mdb as mdbtools' own mdb-export prints it (see the fixtures' README).
+TEST(ImportReading, DatabaseRowsArriveAsTheyAreRead)
+{
+    const QString nwind = fixture(QStringLiteral("mdb/nwind.mdb"));
+    QStringList fields;
+    std::vector<QStringList> rows;
+    QString error;
+    ASSERT_TRUE(mdb::readTable(
+        nwind, QStringLiteral("Shippers"), 100, 100,
+        [&fields](const QStringList& names) {
+            fields = names;
+            return true;
+        },
+        [&rows](const QStringList& values) {
+            rows.push_back(values);
+            return true;
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(fields, (QStringList { "ShipperID", "CompanyName", "Phone" }));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList { "1", "Speedy Express", "(503) 555-9831" }));
+    EXPECT_EQ(rows[2], (QStringList { "3", "Federal Shipping", "(503) 555-9931" }));
+
+    // A sink that says stop ends the reading; the reason is the caller's.
+    int seen = 0;
+    error.clear();
+    EXPECT_FALSE(mdb::readTable(
+        nwind, QStringLiteral("Shippers"), 100, 100, [](const QStringList&) { return true; },
+        [&seen](const QStringList&) { return ++seen < 2; }, &error));
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(error.isEmpty());
+
+    // More rows than allowed, and a file that is no database.
+    EXPECT_FALSE(mdb::readTable(nwind, QStringLiteral("Shippers"), 2, 100, &error));
+    EXPECT_EQ(error, QStringLiteral("The table has more than 2 rows."));
+    EXPECT_FALSE(mdb::listTables(fixture(QStringLiteral("xls/measurements.xls")), &error));
+    EXPECT_EQ(error, QStringLiteral("The file is not an Access database."));
+}
+
+// A database found by fuzzing on which libmdb spins while it reads the table list (over a minute): the
+// child that reads it is ended as soon as the watcher says stop, as the progress dialog's Cancel does.
+TEST(ImportReading, CancelEndsAReaderThatSpins)
+{
+    const QString spin = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/mdb/libmdb-catalog-spin.mdb");
+    ASSERT_TRUE(QFile::exists(spin));
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    EXPECT_FALSE(mdb::listTables(spin, &error, [&clock] { return clock.elapsed() < 300; }));
+    EXPECT_EQ(error, QStringLiteral("The reading was cancelled."));
+    EXPECT_LT(clock.elapsed(), 10000);
 }

@@ -49,12 +49,18 @@ TEST_F(DataExchangeTools, ImportAndExportThroughTheFileMenu)
     EXPECT_TRUE(prompter.calls.empty());
     std::map<std::pair<int, int>, QString> cells;
     QString error;
-    ASSERT_TRUE(xls::readSheet(xlsPath, 0, 100, 100, [&](int c, int r, const QString& t) { cells[{ c, r }] = t; }, &error))
+    ASSERT_TRUE(xls::readSheet(
+        xlsPath, 0, 100, 100,
+        [&](int c, int r, const QString& t) {
+            cells[{ c, r }] = t;
+            return true;
+        },
+        &error))
         << error.toStdString();
     EXPECT_EQ(cells.size(), 4u);
     EXPECT_EQ((cells[{ 2, 2 }]), QStringLiteral("73,998"));
 
-    // A file the import cannot read says so and leaves the cells.
+    // A file the import cannot read says why and leaves the cells (after the question for a sheet with data).
     const QString fake = dir.filePath(QStringLiteral("fake.xls"));
     QFile g(fake);
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
@@ -62,10 +68,11 @@ TEST_F(DataExchangeTools, ImportAndExportThroughTheFileMenu)
     g.close();
     prompter.queueFile(fake);
     click("mnuDataImport");
-    ASSERT_EQ(prompter.calls.size(), 1u);
-    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("Import did not succeed"));
-    EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Information);
-    EXPECT_EQ(prompter.calls[0].title, QStringLiteral("Confirmation"));
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.calls[1].text,
+        QStringLiteral("Import did not succeed\r\n\rThe file is not an Excel 97-2003 workbook."));
+    EXPECT_EQ(prompter.calls[1].icon, ui::Icon::Information);
+    EXPECT_EQ(prompter.calls[1].title, QStringLiteral("Confirmation"));
     EXPECT_EQ(sheet().text(1, 2), QStringLiteral("74.002"));
     EXPECT_EQ(sheet().colHeaderRows(), 2);
 }

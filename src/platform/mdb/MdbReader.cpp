@@ -4,13 +4,12 @@
 #include "platform/basic/ChildProcess.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <mdbtools.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
-#include <string>
 
 namespace mdb {
 
@@ -20,6 +19,13 @@ void setMdbError(QString* error, const QString& why)
 {
     if (error)
         *error = why;
+}
+
+QString mdbCount(int n)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return c.toString(n);
 }
 
 struct MdbFileCloser {
@@ -35,11 +41,11 @@ MdbFile openMdb(const QString& path, QString* error)
     const QByteArray native = QFile::encodeName(path);
     MdbFile h(mdb_open(native.constData(), MDB_NOFLAGS));
     if (!h) {
-        setMdbError(error, QStringLiteral("not a database file"));
+        setMdbError(error, QStringLiteral("The file is not an Access database."));
         return h;
     }
     if (!mdb_read_catalog(h.get(), MDB_TABLE)) {
-        setMdbError(error, QStringLiteral("the database's table list cannot be read"));
+        setMdbError(error, QStringLiteral("The database's table list cannot be read."));
         return nullptr;
     }
     return h;
@@ -56,7 +62,50 @@ QStringList userTables(MdbHandle* h)
     return names;
 }
 
-std::optional<QStringList> listTablesHere(const QString& path, QString* error)
+// The child's report: 'L' and a list of texts (the table names; the field names, then each row).
+void mdbPutList(basic::ChildOutput& out, const QStringList& texts)
+{
+    out.append('L');
+    out.appendNumber(quint32(texts.size()));
+    for (const QString& t : texts)
+        out.appendText(t);
+}
+
+// libmdb trusts the file's page and record offsets, so a damaged file can crash it: the file is read in a
+// child process that may fail alone.
+constexpr int MdbReadTimeoutMs = 120000;
+
+// Runs work in the child (it reports through mdbPutList) and hands each list of the report to list. False
+// with error when the child or the report failed.
+bool mdbInChild(const std::function<bool(basic::ChildOutput&, QString&)>& work,
+    const std::function<bool(QStringList&&)>& list, QString* error, const std::function<bool()>& keepWaiting)
+{
+    basic::ReaderChild reader;
+    reader.timeoutMs = MdbReadTimeoutMs;
+    reader.keepWaiting = keepWaiting;
+    reader.damaged = QStringLiteral("The database's reader gave a damaged answer.");
+    reader.work = work;
+    reader.record = [&list](char kind, basic::ChildReport& in) {
+        quint32 count = 0;
+        if (kind != 'L')
+            return basic::RecordStep::Damaged;
+        if (!in.getNumber(count))
+            return basic::RecordStep::Incomplete;
+        QStringList texts;
+        for (quint32 i = 0; i < count; ++i) {
+            QString t;
+            if (!in.getText(t))
+                return basic::RecordStep::Incomplete;
+            texts << t;
+        }
+        return list(std::move(texts)) ? basic::RecordStep::Read : basic::RecordStep::Stop;
+    };
+    return basic::runReaderChild(reader, error);
+}
+
+} // namespace
+
+std::optional<QStringList> listTablesInProcess(const QString& path, QString* error)
 {
     MdbFile h = openMdb(path, error);
     if (!h)
@@ -64,188 +113,136 @@ std::optional<QStringList> listTablesHere(const QString& path, QString* error)
     return userTables(h.get());
 }
 
-std::optional<MdbTable> readTableHere(
-    const QString& path, const QString& tableName, int maxRows, int maxFields, QString* error)
+bool readTableInProcess(const QString& path, const QString& tableName, int maxRows, int maxFields,
+    const FieldsSink& fields, const RowSink& row, QString* error)
 {
     MdbFile h = openMdb(path, error);
     if (!h)
-        return std::nullopt;
+        return false;
     // The name must be one of the file's own user tables; it is passed to libmdb only as a lookup key.
     if (!userTables(h.get()).contains(tableName)) {
-        setMdbError(error, QStringLiteral("the database has no table \"%1\"").arg(tableName));
-        return std::nullopt;
+        setMdbError(error, QStringLiteral("The database has no table \"%1\".").arg(tableName));
+        return false;
     }
     QByteArray name = tableName.toUtf8();
-    std::unique_ptr<MdbTableDef, MdbTableFreer> table(mdb_read_table_by_name(h.get(), name.data(), MDB_TABLE));
+    std::unique_ptr<MdbTableDef, MdbTableFreer> table(
+        mdb_read_table_by_name(h.get(), name.data(), MDB_TABLE));
     if (!table || !mdb_read_columns(table.get())) {
-        setMdbError(error, QStringLiteral("the table \"%1\" cannot be read").arg(tableName));
-        return std::nullopt;
+        setMdbError(error, QStringLiteral("The table \"%1\" cannot be read.").arg(tableName));
+        return false;
     }
-    const int fields = int(table->num_cols);
-    if (fields > maxFields) {
-        setMdbError(error, QStringLiteral("the table has more fields than a worksheet has columns"));
-        return std::nullopt;
+    const int count = int(table->num_cols);
+    if (count > maxFields) {
+        setMdbError(error, QStringLiteral("The table has more than %1 fields.").arg(mdbCount(maxFields)));
+        return false;
     }
     mdb_rewind_table(table.get());
-    MdbTable out;
-    std::vector<QByteArray> bound(size_t(fields), QByteArray(MDB_BIND_SIZE, '\0'));
-    std::vector<int> lengths(size_t(fields), 0);
-    for (int i = 0; i < fields; ++i) {
+    QStringList names;
+    std::vector<QByteArray> bound(size_t(count), QByteArray(MDB_BIND_SIZE, '\0'));
+    std::vector<int> lengths(size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        out.fieldNames << QString::fromUtf8(col->name);
+        names << QString::fromUtf8(col->name);
         mdb_bind_column(table.get(), i + 1, bound[size_t(i)].data(), &lengths[size_t(i)]);
     }
+    if (!fields(names))
+        return false;
+    int rows = 0;
     while (mdb_fetch_row(table.get())) {
-        if (int(out.rows.size()) >= maxRows) {
-            setMdbError(error, QStringLiteral("the table has more rows than a worksheet"));
-            return std::nullopt;
-        }
-        QStringList row;
-        for (int i = 0; i < fields; ++i) {
-            const int len = std::clamp(lengths[size_t(i)], 0, int(MDB_BIND_SIZE) - 1);
-            row << QString::fromUtf8(bound[size_t(i)].constData(), qstrnlen(bound[size_t(i)].constData(), size_t(len)));
-        }
-        out.rows.push_back(row);
-    }
-    return out;
-}
-
-// The child's report: texts as length and UTF-8 bytes; 'E' and a reason, or 'L' and the texts of a list
-// (the table names; the field names, then each row's fields).
-void mdbPutInt(std::string& out, quint32 v)
-{
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-void mdbPutText(std::string& out, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    mdbPutInt(out, quint32(utf8.size()));
-    out.append(utf8.constData(), size_t(utf8.size()));
-}
-void mdbPutList(std::string& out, const QStringList& texts)
-{
-    out += 'L';
-    mdbPutInt(out, quint32(texts.size()));
-    for (const QString& t : texts)
-        mdbPutText(out, t);
-}
-bool mdbGetInt(const QByteArray& in, qsizetype& at, quint32& v)
-{
-    if (in.size() - at < qsizetype(sizeof v))
-        return false;
-    std::memcpy(&v, in.constData() + at, sizeof v);
-    at += qsizetype(sizeof v);
-    return true;
-}
-bool mdbGetText(const QByteArray& in, qsizetype& at, QString& text)
-{
-    quint32 size = 0;
-    if (!mdbGetInt(in, at, size) || in.size() - at < qsizetype(size))
-        return false;
-    text = QString::fromUtf8(in.constData() + at, qsizetype(size));
-    at += qsizetype(size);
-    return true;
-}
-bool mdbGetList(const QByteArray& in, qsizetype& at, QStringList& texts)
-{
-    quint32 count = 0;
-    if (at >= in.size() || in.at(at++) != 'L' || !mdbGetInt(in, at, count))
-        return false;
-    for (quint32 i = 0; i < count; ++i) {
-        QString t;
-        if (!mdbGetText(in, at, t))
+        if (rows++ >= maxRows) {
+            setMdbError(error, QStringLiteral("The table has more than %1 rows.").arg(mdbCount(maxRows)));
             return false;
-        texts << t;
+        }
+        QStringList values;
+        for (int i = 0; i < count; ++i) {
+            const int len = std::clamp(lengths[size_t(i)], 0, int(MDB_BIND_SIZE) - 1);
+            const char* text = bound[size_t(i)].constData();
+            values << QString::fromUtf8(text, qsizetype(qstrnlen(text, size_t(len))));
+        }
+        if (!row(values))
+            return false;
     }
     return true;
 }
-// The reason of a child that reported a failure ('E'); false when it reported none.
-bool mdbReportedFailure(const QByteArray& in, QString* error)
-{
-    if (in.isEmpty() || in.at(0) != 'E')
-        return false;
-    qsizetype at = 1;
-    QString why;
-    mdbGetText(in, at, why);
-    setMdbError(error, why);
-    return true;
-}
 
-// libmdb trusts the file's page and record offsets, so a damaged file can crash it: the file is read in a
-// child process that may fail alone.
-constexpr int MdbReadTimeoutMs = 120000;
-
-std::optional<QByteArray> mdbInChild(
-    const std::function<bool(std::string&, QString&)>& work, QString* error)
+std::optional<QStringList> listTables(
+    const QString& path, QString* error, const std::function<bool()>& keepWaiting)
 {
-    auto report = basic::runInChild(
-        [&](std::string& out) {
-            QString why;
-            if (!work(out, why)) {
-                out = "E";
-                mdbPutText(out, why);
-            }
+    std::optional<QStringList> names;
+    const bool ok = mdbInChild(
+        [&](basic::ChildOutput& out, QString& why) {
+            const auto found = listTablesInProcess(path, &why);
+            if (found)
+                mdbPutList(out, *found);
+            return found.has_value();
+        },
+        [&names](QStringList&& list) {
+            if (names)
+                return false;
+            names = std::move(list);
             return true;
         },
-        MdbReadTimeoutMs, error);
-    if (!report || mdbReportedFailure(*report, error))
-        return std::nullopt;
-    return report;
-}
-
-} // namespace
-
-std::optional<QStringList> listTables(const QString& path, QString* error)
-{
-    const auto report = mdbInChild(
-        [&](std::string& out, QString& why) {
-            const auto names = listTablesHere(path, &why);
-            if (names)
-                mdbPutList(out, *names);
-            return names.has_value();
-        },
-        error);
-    if (!report)
-        return std::nullopt;
-    qsizetype at = 0;
-    QStringList names;
-    if (!mdbGetList(*report, at, names)) {
-        setMdbError(error, QStringLiteral("the database's reader gave a damaged answer"));
+        error, keepWaiting);
+    if (ok && !names) {
+        setMdbError(error, QStringLiteral("The database's reader gave a damaged answer."));
         return std::nullopt;
     }
-    return names;
+    return ok ? names : std::nullopt;
+}
+
+bool readTable(const QString& path, const QString& tableName, int maxRows, int maxFields,
+    const FieldsSink& fields, const RowSink& row, QString* error, const std::function<bool()>& keepWaiting)
+{
+    qsizetype fieldCount = -1;
+    int rows = 0;
+    bool damaged = false;
+    const bool ok = mdbInChild(
+        [&](basic::ChildOutput& out, QString& why) {
+            return readTableInProcess(
+                path, tableName, maxRows, maxFields,
+                [&out](const QStringList& names) {
+                    mdbPutList(out, names);
+                    return true;
+                },
+                [&out](const QStringList& values) {
+                    mdbPutList(out, values);
+                    return true;
+                },
+                &why);
+        },
+        [&](QStringList&& list) {
+            if (fieldCount < 0) {
+                fieldCount = list.size();
+                damaged = fieldCount > maxFields;
+                return !damaged && fields(list);
+            }
+            damaged = list.size() != fieldCount || rows++ >= maxRows;
+            return !damaged && row(list);
+        },
+        error, keepWaiting);
+    if (damaged || (ok && fieldCount < 0)) {
+        setMdbError(error, QStringLiteral("The database's reader gave a damaged answer."));
+        return false;
+    }
+    return ok;
 }
 
 std::optional<MdbTable> readTable(
     const QString& path, const QString& tableName, int maxRows, int maxFields, QString* error)
 {
-    const auto report = mdbInChild(
-        [&](std::string& out, QString& why) {
-            const auto table = readTableHere(path, tableName, maxRows, maxFields, &why);
-            if (table) {
-                mdbPutList(out, table->fieldNames);
-                for (const QStringList& row : table->rows)
-                    mdbPutList(out, row);
-            }
-            return table.has_value();
+    MdbTable table;
+    const bool ok = readTable(
+        path, tableName, maxRows, maxFields,
+        [&table](const QStringList& names) {
+            table.fieldNames = names;
+            return true;
+        },
+        [&table](const QStringList& values) {
+            table.rows.push_back(values);
+            return true;
         },
         error);
-    if (!report)
-        return std::nullopt;
-    qsizetype at = 0;
-    MdbTable table;
-    bool ok = mdbGetList(*report, at, table.fieldNames) && table.fieldNames.size() <= maxFields;
-    while (ok && at < report->size()) {
-        QStringList row;
-        ok = mdbGetList(*report, at, row) && row.size() == table.fieldNames.size() && int(table.rows.size()) < maxRows;
-        if (ok)
-            table.rows.push_back(std::move(row));
-    }
-    if (!ok) {
-        setMdbError(error, QStringLiteral("the database's reader gave a damaged answer"));
-        return std::nullopt;
-    }
-    return table;
+    return ok ? std::optional<MdbTable>(std::move(table)) : std::nullopt;
 }
 
 } // namespace mdb

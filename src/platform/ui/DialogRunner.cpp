@@ -28,6 +28,11 @@ int showModal(QDialog* dialog)
     return dialogRunner().run(dialog);
 }
 
+void DialogRunner::showWorking(QDialog* dialog)
+{
+    dialog->show();
+}
+
 int QtDialogRunner::run(QDialog* dialog)
 {
     return dialog->exec();
@@ -59,6 +64,18 @@ int ScriptedDialogRunner::run(QDialog* dialog)
             guard->close();
     });
     return dialog->exec();
+}
+
+void ScriptedDialogRunner::showWorking(QDialog* dialog)
+{
+    working << dialog->objectName();
+    dialog->show();
+    if (!scripts_.empty() && scripts_.front().first == dialog->objectName()) {
+        const DialogScript script = std::move(scripts_.front().second);
+        scripts_.pop_front();
+        if (script)
+            script(dialog);
+    }
 }
 
 }  // namespace ui

@@ -14,6 +14,10 @@ public:
     virtual ~DialogRunner() = default;
     // Runs the dialog's modal loop; returns its result code.
     virtual int run(QDialog* dialog) = 0;
+    // Shows a dialog that has no modal loop of its own because the program works while it is up (a
+    // progress dialog with Cancel), once the work has taken workingDelayMs().
+    virtual void showWorking(QDialog* dialog);
+    virtual int workingDelayMs() const { return 500; }
 };
 
 class QtDialogRunner : public DialogRunner {
@@ -29,10 +33,16 @@ public:
     // Scripts run in order, one per modal showing, checked against the dialog's objectName.
     void expect(const QString& objectName, DialogScript script);
     int run(QDialog* dialog) override;
+    // A working dialog shows at once; when the next script is for it, the script runs right away (it may
+    // press Cancel). One without a script stays up until the work ends.
+    void showWorking(QDialog* dialog) override;
+    int workingDelayMs() const override { return 0; }
 
     // Names of the dialogs shown, in order, and those that found no script (closed with their close box).
     QStringList shown;
     QStringList unexpected;
+    // Names of the working dialogs shown, in order.
+    QStringList working;
 
 private:
     std::deque<std::pair<QString, DialogScript>> scripts_;

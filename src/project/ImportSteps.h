@@ -1,0 +1,56 @@
+// Steps the worksheet import and the database import share: the question before cells are replaced, the
+// progress dialog while a child process reads, and the failure message with its reason.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+namespace shell {
+class OrvexDoc;
+}
+
+namespace project {
+
+// True when the import may replace the worksheet's cells: at once for an empty sheet, else after Yes to
+// "<caption> holds data. Replace its cells with the imported file?".
+bool replaceConfirmed(const shell::OrvexDoc& doc);
+
+// The command's message, and the reason on a second line when there is one.
+QString withReason(const QString& message, const QString& reason);
+
+// A busy progress dialog with Cancel while a child process reads a file. It shows (application-modal) once
+// the reading has taken the dialog runner's delay, and keeps the windows painted while the program waits;
+// before it shows, the user's input waits too, so no other command starts in between.
+class ReadProgress {
+public:
+    ReadProgress(QWidget* parent, const QString& title, const QString& fileName);
+    ~ReadProgress();
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+
+    static inline const QString FormName = QStringLiteral("ReadProgress");
+
+    // What the reader asks while it waits: false once the user pressed Cancel.
+    bool keepWaiting();
+    std::function<bool()> watcher()
+    {
+        return [this] { return keepWaiting(); };
+    }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    QWidget* parent_;
+    QString title_;
+    QString text_;
+    QPointer<QProgressDialog> dialog_;
+    QElapsedTimer clock_;
+    bool cancelled_ = false;
+};
+
+} // namespace project
