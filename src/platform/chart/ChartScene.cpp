@@ -787,16 +787,7 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     p->setPen(linePen(spokeAxis.line));
     p->drawPolyline(ring(radar.hi));
 
-    // Numbers along the first spoke, spoke names round the rim.
-    const QFont valueFont = toQFont(valueAx.font);
-    const QFontMetricsF vfm(valueFont);
-    for (int i = 0; i < ticks.size(); ++i) {
-        if (ticks[i] < radar.lo || ticks[i] > radar.hi)
-            continue;
-        const QPointF at = radarVertex(radar, 1, ticks[i]);
-        drawTurnedText(p, at + QPointF(vfm.horizontalAdvance(tickLabels[i]) / 2 + 4, 0), tickLabels[i],
-            valueFont, Qt::black, 0);
-    }
+    // Spoke names round the rim; the numbers along the first spoke come last.
     const QFont spokeFont = toQFont(spokeAxis.font);
     const QStringList& names = grp.pointLabels();
     for (int k = 1; k <= radar.spokes; ++k) {
@@ -824,6 +815,29 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
         p->drawPolyline(poly);
         for (const QPointF& v : poly)
             drawSymbol(p, v, style.symbol);
+    }
+
+    // The numbers stand beside the first spoke, clear of the symbols on it, on a patch of the plot's
+    // background over the series lines: the point at the largest value sits where its number is.
+    int widestSymbol = 0;
+    for (int s = 1; s <= grp.numSeries(); ++s) {
+        const SymbolStyle symbol = grp.style(s).symbol;
+        if (symbol.shape != Shape::None)
+            widestSymbol = std::max(widestSymbol, symbol.size);
+    }
+    const double gap = (widestSymbol + 1) / 2 + 3;
+    const QFont valueFont = toQFont(valueAx.font);
+    const QColor patch = toQColor(m_model->chartArea().plotBackground);
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (ticks[i] < radar.lo || ticks[i] > radar.hi)
+            continue;
+        const QSizeF size = turnedTextSize(tickLabels[i], valueFont, 0);
+        const QPointF at = radarVertex(radar, 1, ticks[i]);
+        const QRectF box(at.x() + gap, at.y() - size.height() / 2, size.width(), size.height());
+        p->setPen(Qt::NoPen);
+        p->setBrush(patch);
+        p->drawRect(box.adjusted(-1, 0, 1, 0));
+        drawTurnedText(p, box.center(), tickLabels[i], valueFont, Qt::black, 0);
     }
 }
 
