@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 
 namespace chart {
 
@@ -24,11 +25,18 @@ QFont toQFont(const FontSpec& f)
     return font;
 }
 
+double drawnLineWidth(double width)
+{
+    if (!(width >= 1)) // NaN too
+        return 1;
+    return std::min(width, MaxDrawnLineWidth);
+}
+
 QPen linePen(const LineStyle& line)
 {
     if (line.pattern == LinePattern::None)
         return Qt::NoPen;
-    QPen pen(toQColor(line.color), std::max(1.0, line.width));
+    QPen pen(toQColor(line.color), drawnLineWidth(line.width));
     pen.setJoinStyle(Qt::RoundJoin);
     // Dash lengths are in line widths, as Qt counts them.
     switch (line.pattern) {

@@ -17,7 +17,12 @@ namespace chart {
 QColor toQColor(quint32 colour);
 QFont toQFont(const FontSpec& font);
 
-// Qt::NoPen for the pattern "none"; an unknown pattern draws solid.
+// The widest line drawn, in pixels: the widest the property dialog's width lists offer. A wider line
+// (a typed 999, a file's 100) would paint over the plot it belongs to and hide the data.
+inline constexpr double MaxDrawnLineWidth = 20;
+// A width as drawn: at least one pixel, at most MaxDrawnLineWidth.
+double drawnLineWidth(double width);
+// Qt::NoPen for the pattern "none"; an unknown pattern draws solid; the width as drawnLineWidth gives it.
 QPen linePen(const LineStyle& line);
 // Qt::NoBrush for "none"; 25/50/75 % are dot screens of the colour; an unknown pattern fills solid.
 QBrush fillBrush(const FillStyle& fill);
