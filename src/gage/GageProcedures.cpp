@@ -218,7 +218,7 @@ void gageFitColumns(grid::SheetView& view, grid::SheetModel& g)
     }
 }
 
-// The top of the percent scale: 100, or above the largest percent where one passes 100 (a tolerance
+// The top of the percent scale: 100, or above the largest percent where one reaches 100 (a tolerance
 // narrower than the study's spread gives %Tolerance of several hundred): the next ten above it with a
 // twentieth of room, so that every bar is drawn whole and the tallest stays clear of the frame.
 double gagePercentTop(const double percents[3][4])
@@ -228,7 +228,7 @@ double gagePercentTop(const double percents[3][4])
         for (int p = 0; p < 4; ++p)
             if (std::isfinite(percents[s][p]))
                 largest = std::max(largest, percents[s][p]);
-    if (largest <= 100)
+    if (largest < 100)
         return 100;
     const double top = std::ceil(largest * 1.05 / 10) * 10;
     return std::isfinite(top) ? top : largest;

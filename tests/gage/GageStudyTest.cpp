@@ -280,18 +280,26 @@ TEST_F(GageFixture, PercentScaleCoversEveryBar)
 {
     struct Case {
         const char* what;
-        bool worked;
+        int kind; // 0 the worked example, 1 twenty parts, 2 every reading repeated
         double largest;
     };
     const Case cases[] = {
-        {"worked example, tolerance 1", true, 4243.281471},
-        {"20 x 3 x 3 around 74, tolerance 1", false, 97.474391003431},
+        {"worked example, tolerance 1", 0, 4243.281471},
+        {"20 x 3 x 3 around 74, tolerance 1", 1, 97.474391003431},
+        // No gage variation: Part-To-Part is 100 % of the contribution and of the study variation.
+        {"every reading repeated, tolerance 1000", 2, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shell::DOEDoc* doc = nullptr;
-        if (c.worked) {
+        if (c.kind == 0) {
             doc = workedExample();
+        } else if (c.kind == 2) {
+            doc = study(2, 2, 2, QStringLiteral("1000"));
+            for (int k = 1; k <= 4; ++k) {
+                doc->DOESheet()->setText(1, k, QStringLiteral("74.01"));
+                doc->DOESheet()->setText(2, k, QStringLiteral("73.99"));
+            }
         } else {
             doc = study(20, 3, 3);
             for (int j = 1; j <= 20; ++j)
@@ -319,7 +327,7 @@ TEST_F(GageFixture, PercentScaleCoversEveryBar)
                 }
         EXPECT_NEAR(largest, c.largest, 1e-6);
         EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::Min), 0);
-        if (c.largest <= 100)
+        if (c.largest < 100)
             EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::Max), 100);
         else
             EXPECT_GT(m.bound(2, chart::ChartModel::Bound::Max), largest);
@@ -331,9 +339,9 @@ TEST_F(GageFixture, PercentScaleCoversEveryBar)
         const QRectF plot = view->plotAreaRect();
         const QPointF top = *view->pixelOf(1, tallestSeries, tallestPoint);
         EXPECT_TRUE(plot.contains(top));
-        if (c.largest > 100)
+        if (c.largest >= 100)
             EXPECT_GE(top.y() - plot.top(), 8);
-        shot(w, QStringLiteral("gage-scale-%1").arg(c.worked ? "worked" : "20x3x3"));
+        shot(w, QStringLiteral("gage-scale-%1").arg(c.kind));
         w->close();
     }
 }
