@@ -186,10 +186,11 @@ TEST_F(SeriesGraphsView, RadarNumbersStayReadableUnderThePoints)
         const char* what;
         QStringList values;
         int symbolSize;
+        bool atRim; // the first point is on the rim, under the spoke's name
     };
     const Case cases[] = {
-        {"largest on top, symbols 14 across", {"40", "38", "25", "30", "20"}, 14},
-        {"a line rising through the 20", {"20", "40", "25", "30", "20", "15", "10", "35"}, 8},
+        {"largest on top, symbols 14 across", {"40", "38", "25", "30", "20"}, 14, true},
+        {"a line rising through the 20", {"20", "40", "25", "30", "20", "15", "10", "35"}, 8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,18 +217,28 @@ TEST_F(SeriesGraphsView, RadarNumbersStayReadableUnderThePoints)
             m.group(1).setY(1, k, chart::HoleValue);
         const QImage withoutPoints = chartpixels::picture(*view);
 
+        // The black pixels of texts in a box, and how many of them the points left as they were.
+        const auto textKept = [&](const QRect& box) {
+            int text = 0, kept = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (!chartpixels::near(withoutPoints.pixelColor(x, y), Qt::black, 70))
+                        continue;
+                    ++text;
+                    kept += withPoints.pixelColor(x, y) == withoutPoints.pixelColor(x, y) ? 1 : 0;
+                }
+            return std::pair{text, kept};
+        };
         // Beside the first spoke at the point's height, where its number stands.
-        const QRect beside(qRound(vertex.x()) + 1, qRound(vertex.y()) - 3, 45, 11);
-        int text = 0, kept = 0;
-        for (int y = beside.top(); y <= beside.bottom(); ++y)
-            for (int x = beside.left(); x <= beside.right(); ++x) {
-                if (!chartpixels::near(withoutPoints.pixelColor(x, y), Qt::black, 70))
-                    continue;
-                ++text;
-                kept += withPoints.pixelColor(x, y) == withoutPoints.pixelColor(x, y) ? 1 : 0;
-            }
+        const auto [text, kept] = textKept(QRect(qRound(vertex.x()) + 1, qRound(vertex.y()) - 3, 45, 11));
         EXPECT_GE(text, 10);
         EXPECT_EQ(kept, text);
+        if (c.atRim) {
+            // Above the rim, where the spoke's name stands.
+            const auto [name, nameKept] = textKept(QRect(qRound(vertex.x()) - 30, qRound(vertex.y()) - 25, 61, 24));
+            EXPECT_GE(name, 10);
+            EXPECT_EQ(nameKept, name);
+        }
         w->close();
         activateWorksheet();
     }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 namespace chart {
 
@@ -23,6 +24,16 @@ QFont toQFont(const FontSpec& f)
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikethrough);
     return font;
+}
+
+double clockwiseDegrees(double counterClockwiseDegrees)
+{
+    double q = std::fmod(-counterClockwiseDegrees, 360.0);
+    if (q <= -180)
+        q += 360;
+    if (q > 180)
+        q -= 360;
+    return q;
 }
 
 double drawnLineWidth(double width)

@@ -38,6 +38,8 @@ void drawBorder(QPainter* painter, const QRectF& rect, int borderType, double wi
 // How far a border of this type reaches into its rect.
 double borderInset(int borderType, double width);
 
+// Qt turns clockwise, the chart counts counter-clockwise: the Qt angle of a chart angle, in (-180, 180].
+double clockwiseDegrees(double counterClockwiseDegrees);
 // Degrees (counter-clockwise) for a title or text-label rotation code.
 double rotationDegrees(int rotationCode);
 
