@@ -92,9 +92,10 @@ TwoEstimation::TwoEstimation(shell::OrvexMainMDI* main)
 {
     Frame1 = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Sigma"));
     Inputsigma = makeOption(Frame1, QStringLiteral("Inputsigma"), QStringLiteral("Input"));
-    Label1 = makeLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Mean1 :"));
+    // The boxes hold the two samples' standard deviations, and their labels say so.
+    Label1 = makeLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Sigma1 :"));
     Sigmatxt1 = makeBox(Frame1, QStringLiteral("Sigmatxt1"), QStringLiteral("1.0"), false);
-    Label2 = makeLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Mean2 :"));
+    Label2 = makeLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Sigma2 :"));
     Sigmatxt2 = makeBox(Frame1, QStringLiteral("Sigmatxt2"), QStringLiteral("1.0"), false);
     EstSigma = makeOption(Frame1, QStringLiteral("EstSigma"), QStringLiteral("Estimate "), true);
     SelectOk = makeButton(QStringLiteral("SelectOk"), QStringLiteral("OK"));

@@ -317,8 +317,13 @@ void applyPie(ApplyWriter& w)
             }
             applySeriesLabel(w, k);
         }
-        if (w.legendMoved() || w.was.seriesColor != w.now.seriesColor)
-            w.style(1, k).line.color = w.now.seriesColor;
+        // The "Background" swatch is the slice's colour: a slice is filled, so its fill takes the
+        // colour as well as its outline (the outline alone would leave the slice as it was).
+        if (w.legendMoved() || w.was.seriesColor != w.now.seriesColor) {
+            chart::SeriesStyle& style = w.style(1, k);
+            style.line.color = w.now.seriesColor;
+            style.fill.color = w.now.seriesColor;
+        }
     }
 
     const int slice = applySeriesOf(w.now.labelListPosition);

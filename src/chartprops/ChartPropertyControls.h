@@ -85,8 +85,6 @@ private:
     ChartPropertyForm& form_;
     shell::OrvexMainMDI& main_;
     EditedChartLookup lookup_;
-    // The font dialog keeps its last size and styles from one use to the next.
-    ui::FontChoice lastFont_;
 };
 
 } // namespace chartprops

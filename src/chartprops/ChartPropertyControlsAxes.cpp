@@ -88,14 +88,23 @@ void ChartPropertyControls::AxisFontShow_Click(int index)
 {
     if (index < 0 || index > 4)
         return;
-    // The dialog starts from the sample chart's axis font name and the size and styles of its last use.
-    chart::ChartView* sample = form_.AxisLine[index < 4 ? index : 0];
-    ui::FontChoice start = lastFont_;
-    start.name = std::as_const(*sample).model().axis(1).font.name;
+    // The dialog opens at the font its row shows ("Arial,10" opens at Arial, 10 points), so pressing
+    // OK at once keeps that font; a row without a font name yet takes the sample chart's.
+    using F = ChartPropertyForm;
+    const auto i = size_t(index);
+    ui::FontChoice start;
+    start.name = F::AxisFontName[i];
+    if (start.name.isEmpty())
+        start.name = std::as_const(*form_.AxisLine[index < 4 ? index : 0]).model().axis(1).font.name;
+    if (F::AxisFontSize[i] > 0)
+        start.size = F::AxisFontSize[i];
+    start.bold = F::AxisFontBold[i].value_or(false);
+    start.italic = F::AxisFontItalic[i].value_or(false);
+    start.strikethrough = F::AxisFontStrikethrough[i].value_or(false);
+    start.underline = F::AxisFontUnderline[i];
     const std::optional<ui::FontChoice> chosen = ui::prompter().chooseFont(start);
     if (!chosen)
         return; // Cancel changes no label and no font entry
-    lastFont_ = *chosen;
 
     const QString text = FontText(
         chosen->name, chosen->size, chosen->bold, chosen->italic, chosen->strikethrough, chosen->underline);

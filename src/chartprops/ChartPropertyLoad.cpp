@@ -10,9 +10,11 @@
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/FormRegistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace chartprops {
@@ -168,6 +170,17 @@ void ChartPropertyForm::loadAxes(const chart::ChartModel& chart)
     AxisInterval[2]->setText(cplNumber(chart.bound(2, B::Min)));
     AxisInterval[3]->setText(cplNumber(chart.bound(1, B::Max)));
     AxisInterval[1]->setText(cplNumber(chart.bound(1, B::Min)));
+    // "Auto" shows whether the chart chooses the bounds itself: an axis scaled by hand (or fixed by its
+    // analysis) opens with the box cleared and its bounds ready to edit.
+    const auto autoSteps = [&](QCheckBox* check, int axis, int maxBox, int minBox) {
+        const bool automatic = chart.isDefault(axis, B::Max) && chart.isDefault(axis, B::Min);
+        const QSignalBlocker quiet(check);
+        check->setChecked(automatic);
+        AxisInterval[maxBox]->setEnabled(!automatic);
+        AxisInterval[minBox]->setEnabled(!automatic);
+    };
+    autoSteps(Autocheck, 2, 0, 2);
+    autoSteps(Autocheckx, 1, 3, 1);
     lineSteps(3, y.gridStyle);
 }
 

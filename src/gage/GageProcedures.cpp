@@ -216,6 +216,22 @@ void gageFitColumns(grid::SheetView& view, grid::SheetModel& g)
     }
 }
 
+// The top of the percent scale: 100, or above the largest percent where one reaches 100 (a tolerance
+// narrower than the study's spread gives %Tolerance of several hundred): the next ten above it with a
+// twentieth of room, so that every bar is drawn whole and the tallest stays clear of the frame.
+double gagePercentTop(const double percents[3][4])
+{
+    double largest = 0;
+    for (int s = 0; s < 3; ++s)
+        for (int p = 0; p < 4; ++p)
+            if (std::isfinite(percents[s][p]))
+                largest = std::max(largest, percents[s][p]);
+    if (largest < 100)
+        return 100;
+    const double top = std::ceil(largest * 1.05 / 10) * 10;
+    return std::isfinite(top) ? top : largest;
+}
+
 void gageChart(chart::ChartModel& m, const QString& caption, const double percents[3][4])
 {
     chart::ChartGroup& bars = m.group(1);
@@ -260,7 +276,7 @@ void gageChart(chart::ChartModel& m, const QString& caption, const double percen
     legend.borderWidth = 7;
     for (int axis : { 1, 2 })
         m.axis(axis).gridSpacing = { 0, false };
-    m.setBound(2, chart::ChartModel::Bound::Max, 100);
+    m.setBound(2, chart::ChartModel::Bound::Max, gagePercentTop(percents));
     m.setBound(2, chart::ChartModel::Bound::Min, 0);
     m.axis(2).title = QStringLiteral("Percent(%)");
 }

@@ -115,6 +115,20 @@ void setUpAxis(chart::ChartModel& model)
         y.addValueLabel(l.at, QString::fromLatin1(l.text));
 }
 
+void widenAxis(chart::ChartModel& model, double lowest, double highest)
+{
+    // From 70 values on the outer plotting positions lie beyond 1 % and 99 %: the scale reaches out to
+    // them, so that the tails a normality check looks at are drawn, and keeps its labels.
+    const double lo = std::min(Bottom, lowest);
+    const double hi = std::max(Top, highest);
+    if (lo == Bottom && hi == Top)
+        return;
+    for (int axis : {2, 3}) {
+        model.setBound(axis, chart::ChartModel::Bound::Min, lo);
+        model.setBound(axis, chart::ChartModel::Bound::Max, hi);
+    }
+}
+
 }  // namespace NormalPlotScale
 
 void fillNormalPlot(chart::ChartModel& m, std::vector<double>&& ascending, double mean, double s,
@@ -153,7 +167,10 @@ void fillNormalPlot(chart::ChartModel& m, std::vector<double>&& ascending, doubl
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
     NormalPlotScale::setUpAxis(m);
-    g.assignY(1, NormalPlotScale::heights(n, std::move(room)));
+    std::vector<double> heights = NormalPlotScale::heights(n, std::move(room));
+    if (!heights.empty())
+        NormalPlotScale::widenAxis(m, heights.front(), heights.back());
+    g.assignY(1, std::move(heights));
     g.assignX(1, std::move(ascending));
     ascending.clear();
     g.assignY(2, {NormalPlotScale::Bottom, NormalPlotScale::Centre, NormalPlotScale::Top});

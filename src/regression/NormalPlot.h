@@ -31,6 +31,8 @@ std::vector<double> heights(int n);
 std::vector<double> heights(int n, std::vector<double>&& room);
 // The y axis range and its 13 percent labels.
 void setUpAxis(chart::ChartModel& model);
+// The y axes' range widened, where need be, to take in the lowest and highest plotted heights.
+void widenAxis(chart::ChartModel& model, double lowest, double highest);
 }  // namespace NormalPlotScale
 
 // Series 1 the points (ascending values, taken over), series 2 the fitted line through the 1 %, 50 % and

@@ -95,7 +95,10 @@ TEST_F(EstimationDialogs, TwoEstimationWritesBothSigmasOrOnlyTheEstimateFlag)
     st().DialogValue1 = 7;
     runner.expect(TwoEstimation::FormName, [](QDialog* d) {
         auto* e = as<TwoEstimation>(d);
-        EXPECT_EQ(e->Label1->text(), QStringLiteral("Mean1 :"));
+        // The boxes under "Sigma" are the two standard deviations, labelled as such.
+        EXPECT_EQ(e->Frame1->title(), QStringLiteral("Sigma"));
+        EXPECT_EQ(e->Label1->text(), QStringLiteral("Sigma1 :"));
+        EXPECT_EQ(e->Label2->text(), QStringLiteral("Sigma2 :"));
         as<TwoEstimation>(d)->SelectOk->click();
     });
     EXPECT_TRUE(analysis::runTwoEstimation(*main));

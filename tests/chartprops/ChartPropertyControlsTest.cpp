@@ -7,6 +7,7 @@
 #include "analysis/DataChart.h"
 #include "chartprops/ChartPropertyControls.h"
 #include "chartprops/ChartPropertyForm.h"
+#include "chartprops/ChartPropertyFormTables.h"
 #include "chartprops/ColourPopup.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartView.h"
@@ -457,9 +458,11 @@ TEST_F(ChartPropertyControlsTest, FontRowsAndAxisLineRows)
         EXPECT_EQ(f.AxisFont[0]->text(), xText);
         c.AxisFontShow_Click(2); // nothing queued: cancelled
         EXPECT_NE(f.AxisFont[2]->text(), "Courier New,12");
-        // The dialog starts from the sample chart's axis font name and the last size chosen.
+        // The dialog starts from the font its row shows, not from the last one chosen.
         ASSERT_EQ(prompter.fontCalls.size(), 3u);
-        EXPECT_EQ(prompter.fontCalls[2].size, 12);
+        const ui::FontChoice& footer = prompter.fontCalls[2];
+        EXPECT_EQ(f.AxisFont[2]->text(), FontText(footer.name, footer.size, footer.bold, footer.italic,
+                                             footer.strikethrough, footer.underline));
 
         selectPosition(f.AxisShape[1], 1); // "none"
         EXPECT_EQ(preview(f.AxisLine[1]).line.pattern, chart::LinePattern::None);

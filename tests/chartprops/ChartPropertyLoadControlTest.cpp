@@ -163,8 +163,9 @@ TEST_F(ChartPropertyLoadControl, XbarRUpperChartLoadsEveryPage)
         // Five samples on the x axis: its automatic bounds are the first and last sample.
         EXPECT_EQ(f.AxisInterval[3]->text(), QString::number(m.bound(1, chart::ChartModel::Bound::Max)));
         EXPECT_EQ(f.AxisInterval[1]->text(), QString::number(m.bound(1, chart::ChartModel::Bound::Min)));
-        EXPECT_TRUE(f.Autocheck->isChecked());
-        EXPECT_FALSE(f.AxisInterval[0]->isEnabled());
+        // The y bounds are set, not the chart's own: "Auto" is cleared and the boxes are open.
+        EXPECT_FALSE(f.Autocheck->isChecked());
+        EXPECT_TRUE(f.AxisInterval[0]->isEnabled());
 
         EXPECT_EQ(f.ChartColor1->color(), chart::rgb(11, 12, 13));
         EXPECT_EQ(f.ChartColor2->color(), chart::rgb(21, 22, 23));

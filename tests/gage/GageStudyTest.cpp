@@ -273,6 +273,79 @@ TEST_F(GageFixture, WorkedExampleReport)
     EXPECT_EQ(w->DataChartTab()->currentIndex(), 0);
 }
 
+// The percent scale runs to 100 while every percent is within it, and covers a %Tolerance above 100
+// (the worked example with tolerance 1: 100 * PV 42.43281471 = 4243.281471 % for Part-To-Part) with the
+// tallest bar clear of the frame.
+TEST_F(GageFixture, PercentScaleCoversEveryBar)
+{
+    struct Case {
+        const char* what;
+        int kind; // 0 the worked example, 1 twenty parts, 2 every reading repeated
+        double largest;
+    };
+    const Case cases[] = {
+        {"worked example, tolerance 1", 0, 4243.281471},
+        {"20 x 3 x 3 around 74, tolerance 1", 1, 97.474391003431},
+        // No gage variation: Part-To-Part is 100 % of the contribution and of the study variation.
+        {"every reading repeated, tolerance 1000", 2, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell::DOEDoc* doc = nullptr;
+        if (c.kind == 0) {
+            doc = workedExample();
+        } else if (c.kind == 2) {
+            doc = study(2, 2, 2, QStringLiteral("1000"));
+            for (int k = 1; k <= 4; ++k) {
+                doc->DOESheet()->setText(1, k, QStringLiteral("74.01"));
+                doc->DOESheet()->setText(2, k, QStringLiteral("73.99"));
+            }
+        } else {
+            doc = study(20, 3, 3);
+            for (int j = 1; j <= 20; ++j)
+                for (int a = 1; a <= 3; ++a)
+                    for (int t = 1; t <= 3; ++t) {
+                        const double part = ((j * 7) % 11) * 0.004 - 0.02;
+                        const double noise = (((j * 5 + a * 3 + t * 2) % 7) - 3) * 0.0007;
+                        const double v = std::round((74.0 + part + (a - 1) * 0.0015 + noise) * 1e4) / 1e4;
+                        doc->DOESheet()->setText(j, (a - 1) * 3 + t, QString::number(v, 'f', 4));
+                    }
+        }
+        press(doc);
+        analysis::DataChart* w = result();
+        ASSERT_NE(w, nullptr);
+        const chart::ChartModel& m = w->DataChartView()->model();
+        const chart::ChartGroup& bars = m.group(1);
+        double largest = 0;
+        int tallestSeries = 1, tallestPoint = 1;
+        for (int s = 1; s <= 3; ++s)
+            for (int p = 1; p <= 4; ++p)
+                if (bars.y(s, p) > largest) {
+                    largest = bars.y(s, p);
+                    tallestSeries = s;
+                    tallestPoint = p;
+                }
+        EXPECT_NEAR(largest, c.largest, 1e-6);
+        EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::Min), 0);
+        if (c.largest < 100)
+            EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::Max), 100);
+        else
+            EXPECT_GT(m.bound(2, chart::ChartModel::Bound::Max), largest);
+
+        w->resize(1000, 700);
+        w->DataChartTab()->setCurrentIndex(0);
+        QApplication::processEvents();
+        chart::ChartView* view = w->DataChartView();
+        const QRectF plot = view->plotAreaRect();
+        const QPointF top = *view->pixelOf(1, tallestSeries, tallestPoint);
+        EXPECT_TRUE(plot.contains(top));
+        if (c.largest >= 100)
+            EXPECT_GE(top.y() - plot.top(), 8);
+        shot(w, QStringLiteral("gage-scale-%1").arg(c.kind));
+        w->close();
+    }
+}
+
 // Each sheet reports with its own tolerance, also after a later study with another one.
 TEST_F(GageFixture, ToleranceStaysWithItsSheet)
 {

@@ -1,6 +1,8 @@
 // The connected line graph, the bar chart and the radar chart from their tools.
 #include "GraphViewFixture.h"
 
+#include "ChartPixels.h"
+
 using namespace graphs::testing;
 
 namespace {
@@ -142,4 +144,102 @@ TEST_F(SeriesGraphsView, RadarChartOfOneColumnStartsAtZero)
     EXPECT_EQ(m.group(1).pointLabels(), (QStringList{"1", "2", "3"}));
     EXPECT_FALSE(m.isDefault(2, chart::ChartModel::Bound::Min));
     EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::Min), 0);
+}
+
+// The automatic scale of a bar chart ends beyond the longest bars, up and down: the tallest bar and the
+// deepest negative one stay clear of the frame, while the data extremes stay those of the data.
+TEST_F(SeriesGraphsView, BarChartBarsStayClearOfTheFrame)
+{
+    fill({{"Scratch", "42", "-3.5"}, {"Dent", "17", "-1.2"}, {"Burr", "9", "-0.4"}});
+    select(1, 1, 3, 3);
+    chooseGraphColumns("1", {"2", "3"});
+    click("mnuBarGraph");
+    analysis::DataChart* w = chartWindow();
+    ASSERT_NE(w, nullptr);
+    const chart::ChartModel& m = model();
+    EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::DataMax), 42);
+    EXPECT_EQ(m.bound(2, chart::ChartModel::Bound::DataMin), -3.5);
+    EXPECT_GT(m.bound(2, chart::ChartModel::Bound::Max), 42);
+    EXPECT_LT(m.bound(2, chart::ChartModel::Bound::Min), -3.5);
+
+    w->resize(900, 620);
+    chart::ChartView* view = w->DataChartView();
+    const QImage image = chartpixels::picture(*view);
+    const QRectF plot = view->plotAreaRect();
+    // The bar's end is where pixelOf puts it; between it and the frame the plot's background shows.
+    const QPointF top = *view->pixelOf(1, 1, 1);
+    const QPointF bottom = *view->pixelOf(1, 2, 1);
+    EXPECT_GE(top.y() - plot.top(), 8);
+    EXPECT_GE(plot.bottom() - bottom.y(), 8);
+    const QColor background = chart::toQColor(m.chartArea().plotBackground);
+    const int x = qRound(top.x());
+    EXPECT_TRUE(chartpixels::near(image.pixelColor(x, qRound(plot.top()) + 3), background, 10));
+    EXPECT_TRUE(chartpixels::near(image.pixelColor(qRound(bottom.x()), qRound(plot.bottom()) - 3), background, 10));
+}
+
+// The numbers along the first spoke stay readable over the series: neither the point at the largest
+// value, where the "40" stands (its symbol enlarged, as the property dialog allows), nor a line rising
+// from a point through its number covers a pixel of the number's text.
+TEST_F(SeriesGraphsView, RadarNumbersStayReadableUnderThePoints)
+{
+    struct Case {
+        const char* what;
+        QStringList values;
+        int symbolSize;
+        bool atRim; // the first point is on the rim, under the spoke's name
+    };
+    const Case cases[] = {
+        {"largest on top, symbols 14 across", {"40", "38", "25", "30", "20"}, 14, true},
+        {"a line rising through the 20", {"20", "40", "25", "30", "20", "15", "10", "35"}, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet().clearRange(1, 1, 2, 10);
+        for (int r = 0; r < c.values.size(); ++r) {
+            sheet().setText(1, r + 1, QStringLiteral("Item %1").arg(r + 1));
+            sheet().setText(2, r + 1, c.values[r]);
+        }
+        select(1, 1, 2, static_cast<int>(c.values.size()));
+        chooseGraphColumns("1", {"2"});
+        click("mnuRader");
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        chart::ChartView* view = w->DataChartView();
+        chart::ChartModel& m = view->model();
+        // The rim in green, so that only the numbers are black; the scale fixed where the data put it.
+        m.axis(1).line.color = chart::rgb(0, 160, 0);
+        m.setBound(2, chart::ChartModel::Bound::Max, 40);
+        m.group(1).style(1).symbol.size = c.symbolSize;
+        w->resize(900, 620);
+        const QImage withPoints = chartpixels::picture(*view);
+        const QPointF vertex = *view->pixelOf(1, 1, 1);
+        for (int k = 1; k <= m.group(1).numPoints(1); ++k)
+            m.group(1).setY(1, k, chart::HoleValue);
+        const QImage withoutPoints = chartpixels::picture(*view);
+
+        // The black pixels of texts in a box, and how many of them the points left as they were.
+        const auto textKept = [&](const QRect& box) {
+            int text = 0, kept = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (!chartpixels::near(withoutPoints.pixelColor(x, y), Qt::black, 70))
+                        continue;
+                    ++text;
+                    kept += withPoints.pixelColor(x, y) == withoutPoints.pixelColor(x, y) ? 1 : 0;
+                }
+            return std::pair{text, kept};
+        };
+        // Beside the first spoke at the point's height, where its number stands.
+        const auto [text, kept] = textKept(QRect(qRound(vertex.x()) + 1, qRound(vertex.y()) - 3, 45, 11));
+        EXPECT_GE(text, 10);
+        EXPECT_EQ(kept, text);
+        if (c.atRim) {
+            // Above the rim, where the spoke's name stands.
+            const auto [name, nameKept] = textKept(QRect(qRound(vertex.x()) - 30, qRound(vertex.y()) - 25, 61, 24));
+            EXPECT_GE(name, 10);
+            EXPECT_EQ(nameKept, name);
+        }
+        w->close();
+        activateWorksheet();
+    }
 }

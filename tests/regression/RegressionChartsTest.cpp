@@ -1,6 +1,8 @@
 // The regression's three windows and the normality test's plot, from the tools to the charts, headless.
 #include "statistics/StatisticsViewFixture.h"
 
+#include "ChartPixels.h"
+
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "regression/Normality.h"
@@ -275,6 +277,90 @@ TEST_F(RegressionCharts, NormalityPlotOpensBehindItsReport)
         EXPECT_NEAR(g.x(2, 3), c.m + 2.3263 * c.s, 1e-12);
         EXPECT_EQ(drawnY(g, 2), (std::vector<double>{0.0737, 2.4, 4.7263}));
         w->close();
+    }
+}
+
+// From 70 values on, the outer plotting positions lie beyond 1 % and 99 %: the scale reaches out to
+// them and keeps its 13 labels, and the outermost symbols are drawn whole. Lowest heights by python3
+// with mpmath: 2.4 + z(0.7 / (n + 0.4)) to 6 decimals, 0.071515 for n = 70, -0.589127 for n = 500;
+// the heights are symmetric about 2.4.
+TEST_F(RegressionCharts, NormalPlotReachesOutToItsTails)
+{
+    struct Case {
+        const char* what;
+        int n;
+        bool residuals;
+        double lowest;
+    };
+    const Case cases[] = {
+        {"70 values", 70, false, 0.071515},
+        {"500 values", 500, false, -0.589127},
+        {"500 residuals", 500, true, -0.589127},
+    };
+    const chart::SymbolStyle red{chart::Shape::FilledCircle, 10, chart::rgb(255, 0, 0)};
+    const int whole = chartpixels::loneSymbolPixels(red);
+    ASSERT_GT(whole, 40);
+    std::mt19937 gen(11);
+    std::normal_distribution<double> part(74.002, 0.01), noise(0, 0.004);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet().clearRange(1, 1, 3, 600);
+        for (int r = 1; r <= c.n; ++r) {
+            const double x = part(gen);
+            sheet().setText(1, r, QString::number(x, 'f', 4));
+            sheet().setText(2, r, QString::number(-3.2 * (x - 74) - 0.5 + noise(gen), 'f', 4));
+        }
+        analysis::DataChart* w = nullptr;
+        if (c.residuals) {
+            select(1, 1, 2, c.n);
+            selection("1", "2");
+            click("mnuSimpleReg");
+            ASSERT_EQ(charts().size(), 3u);
+            w = charts()[1];
+        } else {
+            select(1, 1, 1, c.n);
+            normality();
+            click("mnuNormalTest");
+            w = report();
+        }
+        ASSERT_NE(w, nullptr);
+        const chart::ChartModel& m = model(w);
+        const chart::ChartGroup& g = m.group(1);
+        ASSERT_EQ(g.numPoints(1), c.n);
+        EXPECT_NEAR(g.y(1, 1), c.lowest, 1e-12);
+        EXPECT_NEAR(g.y(1, c.n), 4.8 - c.lowest, 1e-12);
+        for (int axis : {2, 3}) {
+            const double lo = m.bound(axis, chart::ChartModel::Bound::Min);
+            const double hi = m.bound(axis, chart::ChartModel::Bound::Max);
+            for (int i = 1; i <= c.n; ++i) {
+                EXPECT_GE(g.y(1, i), lo) << i;
+                EXPECT_LE(g.y(1, i), hi) << i;
+            }
+            EXPECT_LE(lo, 0.0737);
+            EXPECT_GE(hi, 4.7263);
+        }
+        QStringList labels;
+        for (const chart::ValueLabel& l : m.axis(2).valueLabels)
+            labels << l.text;
+        EXPECT_EQ(labels, PercentLabels);
+
+        // What the user sees: the lowest and highest points whole, inside the plot area.
+        w->DataChartTab()->setCurrentIndex(0);
+        w->resize(900, 620);
+        QApplication::processEvents();
+        chart::ChartView* view = w->DataChartView();
+        const QImage image = chartpixels::picture(*view);
+        const QRectF plot = view->plotAreaRect();
+        for (int i : {1, c.n}) {
+            const std::optional<QPointF> at = view->pixelOf(1, 1, i);
+            ASSERT_TRUE(at.has_value());
+            // The axis ends map to the plot area's edge pixels (a whole pixel either way).
+            EXPECT_TRUE(plot.adjusted(-1.5, -1.5, 1.5, 1.5).contains(*at)) << i;
+            EXPECT_GE(chartpixels::symbolPixels(image, *at, red.size, QColor(255, 0, 0)), whole * 9 / 10) << i;
+        }
+        shoot(w, QStringLiteral("normal-plot-%1%2").arg(c.n).arg(c.residuals ? "-residuals" : ""));
+        for (analysis::DataChart* d : charts())
+            d->close();
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
+#include <cmath>
 
 namespace chart {
 
@@ -24,11 +26,28 @@ QFont toQFont(const FontSpec& f)
     return font;
 }
 
+double clockwiseDegrees(double counterClockwiseDegrees)
+{
+    double q = std::fmod(-counterClockwiseDegrees, 360.0);
+    if (q <= -180)
+        q += 360;
+    if (q > 180)
+        q -= 360;
+    return q;
+}
+
+double drawnLineWidth(double width)
+{
+    if (!(width >= 1)) // NaN too
+        return 1;
+    return std::min(width, MaxDrawnLineWidth);
+}
+
 QPen linePen(const LineStyle& line)
 {
     if (line.pattern == LinePattern::None)
         return Qt::NoPen;
-    QPen pen(toQColor(line.color), std::max(1.0, line.width));
+    QPen pen(toQColor(line.color), drawnLineWidth(line.width));
     pen.setJoinStyle(Qt::RoundJoin);
     // Dash lengths are in line widths, as Qt counts them.
     switch (line.pattern) {

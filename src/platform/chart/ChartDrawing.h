@@ -17,7 +17,12 @@ namespace chart {
 QColor toQColor(quint32 colour);
 QFont toQFont(const FontSpec& font);
 
-// Qt::NoPen for the pattern "none"; an unknown pattern draws solid.
+// The widest line drawn, in pixels: the widest the property dialog's width lists offer. A wider line
+// (a typed 999, a file's 100) would paint over the plot it belongs to and hide the data.
+inline constexpr double MaxDrawnLineWidth = 20;
+// A width as drawn: at least one pixel, at most MaxDrawnLineWidth.
+double drawnLineWidth(double width);
+// Qt::NoPen for the pattern "none"; an unknown pattern draws solid; the width as drawnLineWidth gives it.
 QPen linePen(const LineStyle& line);
 // Qt::NoBrush for "none"; 25/50/75 % are dot screens of the colour; an unknown pattern fills solid.
 QBrush fillBrush(const FillStyle& fill);
@@ -33,6 +38,8 @@ void drawBorder(QPainter* painter, const QRectF& rect, int borderType, double wi
 // How far a border of this type reaches into its rect.
 double borderInset(int borderType, double width);
 
+// Qt turns clockwise, the chart counts counter-clockwise: the Qt angle of a chart angle, in (-180, 180].
+double clockwiseDegrees(double counterClockwiseDegrees);
 // Degrees (counter-clockwise) for a title or text-label rotation code.
 double rotationDegrees(int rotationCode);
 

@@ -140,7 +140,13 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
             result.drawn.add(groupData.lo - half);
             result.drawn.add(groupData.hi + half);
         } else if (type == ChartType::Bar) {
-            result.drawn.add(0.0);
+            // Bars stand on 0, and the automatic end beyond the longest bar leaves a twentieth of the
+            // span free, so that the bar stays clear of the frame and its top can be read.
+            const double lo = std::min(groupData.lo, 0.0);
+            const double hi = std::max(groupData.hi, 0.0);
+            const double room = (hi - lo) * BarHeadroom;
+            result.drawn.add(hi > 0 ? hi + room : 0.0);
+            result.drawn.add(lo < 0 ? lo - room : 0.0);
         }
     }
     cached = result;

@@ -17,8 +17,9 @@ namespace chart {
 // Ranges: DataMin/DataMax of an axis are the extremes of the data drawn on it (holes left out), 0 and
 // 0 when it has none; while a bound's isDefault is true it takes its value from the data, Min/Max from
 // DataMin/DataMax. Bars are drawn from 0, so the automatic Min/Max of a bar group's value axis take in
-// 0, and those of the x axis half a bar slot beyond the outer bars. Setting isDefault false keeps the
-// value in effect, and writing a value sets isDefault false.
+// 0 and reach BarHeadroom of the span beyond the longest bars, and those of the x axis half a bar slot
+// beyond the outer bars. Setting isDefault false keeps the value in effect, and writing a value sets
+// isDefault false.
 //
 // Changes are counted in revision(); views redraw when it moved. A group counts its own changes
 // (setters, non-const style() and label lists); every other non-const accessor (axes, texts, legend,
@@ -27,6 +28,7 @@ namespace chart {
 class ChartModel {
 public:
     static constexpr int GroupCount = 2;
+    static constexpr double BarHeadroom = 0.05;
     static constexpr int AxisCount = 3;
     enum class Bound { Max, Min, DataMax, DataMin };
 

@@ -187,7 +187,15 @@ TEST(ChartModelTest, BarsReachZeroAndHalfASlotAndPiesHaveNoAxes)
     }
     EXPECT_EQ(m.bound(2, B::DataMin), 5);
     EXPECT_EQ(m.bound(2, B::Min), 0);
-    EXPECT_EQ(m.bound(2, B::Max), 15);
+    // Room above the tallest bar: a twentieth of the span 0..15.
+    EXPECT_EQ(m.bound(2, B::DataMax), 15);
+    EXPECT_DOUBLE_EQ(m.bound(2, B::Max), 15.75);
+    // Bars below 0 get the same room below the deepest one (span -20..15: 1.75).
+    g.setY(1, 2, -20);
+    EXPECT_EQ(m.bound(2, B::DataMin), -20);
+    EXPECT_DOUBLE_EQ(m.bound(2, B::Min), -21.75);
+    EXPECT_DOUBLE_EQ(m.bound(2, B::Max), 16.75);
+    g.setY(1, 2, 10);
     EXPECT_EQ(m.bound(1, B::DataMin), 12);
     EXPECT_EQ(m.bound(1, B::Min), 11);
     EXPECT_EQ(m.bound(1, B::Max), 17);

@@ -1,0 +1,312 @@
+// The chart scene's own drawing: chart area, grid, high-low bodies, pies, radars, labels and markers.
+#include "platform/chart/ChartScene.h"
+
+#include "platform/chart/ChartDrawing.h"
+
+#include <algorithm>
+
+namespace chart {
+
+void ChartScene::paintChartArea(QCPPainter* p) const
+{
+    const ChartArea& c = m_model->chartArea();
+    const QRectF r = m_areaGrid->outerRect();
+    p->setPen(Qt::NoPen);
+    p->setBrush(toQColor(c.background));
+    p->drawRect(r);
+    if (m_symbolRoom > 0) { // the room around the plot area belongs to the plot area
+        const int room = m_symbolRoom;
+        p->setBrush(toQColor(c.plotBackground));
+        p->drawRect(plotAreaRect().adjusted(-room, -room, room, room));
+    }
+    drawBorder(p, r, c.borderType, c.borderWidth);
+}
+
+void ChartScene::paintGrid(QCPPainter* p) const
+{
+    if (isPolar())
+        return;
+    const QRectF plot = plotAreaRect();
+    for (int n = 1; n <= ChartModel::AxisCount; ++n) {
+        const Axis& a = m_model->axis(n);
+        if (a.gridStyle.pattern == LinePattern::None)
+            continue;
+        QCPAxis* qa = qcpAxis(n);
+        const QCPRange range = qa->range();
+        QVector<double> at;
+        if (a.gridSpacing.isDefault) {
+            at = qa->tickVector();
+        } else if (a.gridSpacing.value > 0) {
+            const double step = a.gridSpacing.value;
+            const double first = std::ceil(range.lower / step);
+            for (double k = first; k * step <= range.upper && at.size() < 1000; k += 1)
+                at << k * step;
+        }
+        p->setPen(linePen(a.gridStyle));
+        for (double v : at) {
+            if (!range.contains(v))
+                continue;
+            const double px = qa->coordToPixel(v);
+            if (n == 1)
+                p->drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            else
+                p->drawLine(QPointF(plot.left(), px), QPointF(plot.right(), px));
+        }
+    }
+}
+
+void ChartScene::paintHiLo(QCPPainter* p, int g) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    const SeriesStyle style = grp.style(1); // style 1 gives the whole group its look
+    const QPen pen = linePen(style.line);
+    const double size = std::max(1, style.symbol.size);
+    const int type = grp.chartType();
+    p->setPen(pen);
+    for (int pt = 1; pt <= grp.numPoints(1); ++pt) {
+        const double x = grp.x(1, pt);
+        if (isHole(x))
+            continue;
+        const double high = grp.y(1, pt), low = grp.y(2, pt), open = grp.y(3, pt), close = grp.y(4, pt);
+        const double px = m_plot->xAxis->coordToPixel(x);
+        auto py = [&](double v) { return valueAxis(g)->coordToPixel(v); };
+        const bool haveRange = !isHole(high) && !isHole(low);
+        if (type == ChartType::Candle && !isHole(open) && !isHole(close)) {
+            const double top = std::min(py(open), py(close));
+            const double bottom = std::max(py(open), py(close));
+            if (haveRange) {
+                p->drawLine(QPointF(px, std::min(py(high), py(low))), QPointF(px, top));
+                p->drawLine(QPointF(px, bottom), QPointF(px, std::max(py(high), py(low))));
+            }
+            p->setBrush(fillBrush(style.fill));
+            p->drawRect(QRectF(px - size / 2, top, size, bottom - top));
+            p->setBrush(Qt::NoBrush);
+            continue;
+        }
+        if (haveRange)
+            p->drawLine(QPointF(px, py(high)), QPointF(px, py(low)));
+        if (type == ChartType::HiLo)
+            continue;
+        if (!isHole(open))
+            p->drawLine(QPointF(px - size / 2, py(open)), QPointF(px, py(open)));
+        if (!isHole(close))
+            p->drawLine(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
+    }
+}
+
+void ChartScene::paintPie(QCPPainter* p, int g) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    const PieLayout& pie = pieLayout(g);
+    for (const PieSlice& slice : pie.slices) {
+        const SeriesStyle style = grp.style(slice.series);
+        p->setPen(linePen(style.line));
+        p->setBrush(fillBrush(style.fill));
+        p->drawPath(slicePath(pie, slice));
+    }
+}
+
+void ChartScene::paintRadar(QCPPainter* p, int g) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    const RadarLayout radar = radarLayout(g);
+    if (radar.spokes < 1)
+        return;
+    const Axis& spokeAxis = m_model->axis(1);
+    const Axis& valueAx = m_model->axis(g == 2 ? 3 : 2);
+
+    QVector<double> ticks;
+    QVector<QString> tickLabels;
+    NumberTicker ticker;
+    ticker.generate(
+        QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
+
+    auto ring = [&](double value) {
+        QPolygonF poly;
+        for (int k = 1; k <= radar.spokes; ++k)
+            poly << radarVertex(radar, k, value);
+        poly << poly.first();
+        return poly;
+    };
+    p->setBrush(Qt::NoBrush);
+    if (valueAx.gridStyle.pattern != LinePattern::None) {
+        p->setPen(linePen(valueAx.gridStyle));
+        for (double t : ticks) {
+            if (t > radar.lo && t < radar.hi)
+                p->drawPolyline(ring(t));
+        }
+    }
+    p->setPen(spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle)
+                                                               : linePen(spokeAxis.line));
+    for (int k = 1; k <= radar.spokes; ++k)
+        p->drawLine(radar.centre, radarVertex(radar, k, radar.hi));
+    p->setPen(linePen(spokeAxis.line));
+    p->drawPolyline(ring(radar.hi));
+
+    // Texts keep clear of the symbols of points at the rim and on the first spoke.
+    int widestSymbol = 0;
+    for (int s = 1; s <= grp.numSeries(); ++s) {
+        const SymbolStyle symbol = grp.style(s).symbol;
+        if (symbol.shape != Shape::None)
+            widestSymbol = std::max(widestSymbol, symbol.size);
+    }
+    const double gap = (widestSymbol + 1) / 2 + 3;
+
+    // Spoke names round the rim; the numbers along the first spoke come last.
+    const QFont spokeFont = toQFont(spokeAxis.font);
+    const QStringList& names = grp.pointLabels();
+    const double away = std::max(4.0, gap);
+    for (int k = 1; k <= radar.spokes; ++k) {
+        const QString name = k <= names.size() ? names[k - 1] : QString::number(k);
+        const QSizeF s = turnedTextSize(name, spokeFont, 0);
+        const QPointF rim = radarVertex(radar, k, radar.hi);
+        const QPointF dir = (rim - radar.centre) / std::max(1.0, radar.radius);
+        drawTurnedText(p, rim + QPointF(dir.x() * (s.width() / 2 + away), dir.y() * (s.height() / 2 + away)),
+            name, spokeFont, Qt::black, 0);
+    }
+
+    for (int s = 1; s <= grp.numSeries(); ++s) {
+        const SeriesStyle style = grp.style(s);
+        QPolygonF poly;
+        for (int k = 1; k <= std::min(radar.spokes, grp.numPoints(s)); ++k) {
+            const double v = grp.y(s, k);
+            if (!isHole(v))
+                poly << radarVertex(radar, k, v);
+        }
+        if (poly.isEmpty())
+            continue;
+        if (poly.size() > 2)
+            poly << poly.first();
+        p->setPen(linePen(style.line));
+        p->drawPolyline(poly);
+        for (const QPointF& v : poly)
+            drawSymbol(p, v, style.symbol);
+    }
+
+    // The numbers stand beside the first spoke, clear of the symbols on it, on a patch of the plot's
+    // background over the series lines: the point at the largest value sits where its number is.
+    const QFont valueFont = toQFont(valueAx.font);
+    const QColor patch = toQColor(m_model->chartArea().plotBackground);
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (ticks[i] < radar.lo || ticks[i] > radar.hi)
+            continue;
+        const QSizeF size = turnedTextSize(tickLabels[i], valueFont, 0);
+        const QPointF at = radarVertex(radar, 1, ticks[i]);
+        const QRectF box(at.x() + gap, at.y() - size.height() / 2, size.width(), size.height());
+        p->setPen(Qt::NoPen);
+        p->setBrush(patch);
+        p->drawRect(box.adjusted(-1, 0, 1, 0));
+        drawTurnedText(p, box.center(), tickLabels[i], valueFont, Qt::black, 0);
+    }
+}
+
+void ChartScene::paintOverlay(QCPPainter* p) const
+{
+    if (m_model->chartArea().plotAreaBoxed && !isPolar()) {
+        p->setPen(QPen(Qt::black, 1));
+        p->setBrush(Qt::NoBrush);
+        // The box runs along the axis lines, which stand off the plot area by the symbol room.
+        const int room = m_symbolRoom;
+        p->drawRect(plotAreaRect().adjusted(-room, -room, room, room));
+    }
+    if (m_turnedXLabels)
+        paintTurnedTickLabels(p);
+    // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
+    // most of its labels far out).
+    const QRectF visible(m_plot->viewport());
+    for (int k = 1; k <= m_model->labelCount(); ++k)
+        paintLabel(p, m_model->label(k), visible);
+    for (const Marker& m : m_model->markers())
+        paintMarker(p, m);
+}
+
+void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
+{
+    // The labels begin at their tick and run away from the axis, turned as the chart asks.
+    QCPAxis* x = m_plot->xAxis;
+    const QVector<double> ticks = x->tickVector();
+    const QVector<QString> labels = x->tickVectorLabels();
+    const QFont font = x->tickLabelFont();
+    const QFontMetricsF fm(font);
+    const double y = plotAreaRect().bottom() + x->offset() + x->tickLengthOut() + x->tickLabelPadding();
+    p->setFont(font);
+    p->setPen(Qt::black);
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (!x->range().contains(ticks[i]))
+            continue;
+        p->save();
+        p->translate(x->coordToPixel(ticks[i]), y);
+        p->rotate(clockwiseDegrees(m_xLabelDegrees));
+        p->drawText(QRectF(0, -fm.height() / 2, fm.horizontalAdvance(labels[i]) + 2, fm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+        p->restore();
+    }
+}
+
+void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const
+{
+    if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
+        return;
+    const QFont font = toQFont(label.font);
+    const double degrees = rotationDegrees(label.rotation);
+    const QSizeF text = m_textSizes.turned(label.text, font, degrees);
+    const double inset = borderInset(label.borderType, label.borderWidth) + 2;
+    const QSizeF box(text.width() + 2 * inset, text.height() + 2 * inset);
+
+    QPointF centre;
+    if (m_model->group(label.group).chartType() == ChartType::Pie) {
+        const PieLayout& pie = pieLayout(label.group);
+        const PieSlice* slice = pie.slice(label.series);
+        if (!slice)
+            return;
+        const double mid = qDegreesToRadians(slice->startDeg + slice->spanDeg / 2);
+        const QPointF dir(std::cos(mid), -std::sin(mid));
+        const QPointF rim = pie.centre + slice->shift + dir * (pie.radius + label.offset + 4);
+        centre = rim + QPointF(dir.x() * box.width() / 2, dir.y() * box.height() / 2);
+    } else {
+        const std::optional<QPointF> at = pixelOf(label.group, label.series, label.point);
+        if (!at)
+            return;
+        int dx = ((label.anchor & Anchor::East) ? 1 : 0) - ((label.anchor & Anchor::West) ? 1 : 0);
+        int dy = ((label.anchor & Anchor::South) ? 1 : 0) - ((label.anchor & Anchor::North) ? 1 : 0);
+        if (dx == 0 && dy == 0)
+            dy = -1;
+        const double gap = 3 + label.offset;
+        centre = *at + QPointF(dx * (gap + box.width() / 2), dy * (gap + box.height() / 2));
+    }
+    const QRectF r(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
+    if (!r.adjusted(-2, -2, 2, 2).intersects(visible))
+        return;
+    if (label.hasBackground) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(toQColor(label.backgroundColor));
+        p->drawRect(r);
+    }
+    drawBorder(p, r, label.borderType, label.borderWidth);
+    drawTurnedText(p, centre, label.text, font, Qt::black, degrees);
+}
+
+void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const
+{
+    if (!marker.isShowing || marker.group < 1 || marker.group > ChartModel::GroupCount)
+        return;
+    if (m_model->group(marker.group).chartType() == ChartType::Pie) {
+        const PieLayout& pie = pieLayout(marker.group);
+        if (const PieSlice* slice = pie.slice(marker.series)) {
+            p->setBrush(Qt::NoBrush);
+            p->setPen(QPen(Qt::black, 3));
+            p->drawPath(slicePath(pie, *slice));
+            p->setPen(QPen(Qt::white, 1, Qt::DashLine));
+            p->drawPath(slicePath(pie, *slice));
+        }
+        return;
+    }
+    const std::optional<QPointF> at = pixelOf(marker.group, marker.series, marker.point);
+    if (!at)
+        return;
+    p->setPen(QPen(Qt::black, 1));
+    p->drawLine(*at - QPointF(8, 0), *at + QPointF(8, 0));
+    p->drawLine(*at - QPointF(0, 8), *at + QPointF(0, 8));
+}
+
+} // namespace chart

@@ -1,0 +1,69 @@
+// Reading what a chart picture shows: the pixels of a colour in a box, and how many a symbol has.
+#pragma once
+
+#include "platform/chart/ChartView.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+
+#include <cstdlib>
+
+namespace chartpixels {
+
+// A pixel within tolerance of the colour in each of red, green and blue.
+inline bool near(const QColor& pixel, const QColor& colour, int tolerance = 40)
+{
+    return std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance
+        && std::abs(pixel.blue() - colour.blue()) <= tolerance;
+}
+
+// Pixels of the colour inside box (clipped to the image).
+inline int count(const QImage& image, const QRect& box, const QColor& colour, int tolerance = 40)
+{
+    const QRect r = box.intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
+    return n;
+}
+
+// Pixels of the colour in the square a symbol of this size covers round its centre, with a margin.
+inline int symbolPixels(const QImage& image, const QPointF& centre, int size, const QColor& colour)
+{
+    const int half = size / 2 + 3;
+    const QPoint c = centre.toPoint();
+    return count(image, QRect(c.x() - half, c.y() - half, 2 * half + 1, 2 * half + 1), colour);
+}
+
+// The chart as the widget shows it, in the widget's pixels (those of pixelOf and plotAreaRect).
+inline QImage picture(chart::ChartView& view)
+{
+    QApplication::processEvents();
+    return view.grab().toImage();
+}
+
+// The same count for the symbol drawn on its own in the middle of a plot: what a whole symbol has.
+inline int loneSymbolPixels(const chart::SymbolStyle& symbol)
+{
+    chart::ChartView view;
+    view.resize(300, 200);
+    view.show();
+    chart::ChartGroup& g = view.model().group(1);
+    g.setNumSeries(1);
+    g.setX(1, 1, 0);
+    g.setY(1, 1, 0);
+    g.style(1).symbol = symbol;
+    g.style(1).line.pattern = chart::LinePattern::None;
+    view.model().setBound(1, chart::ChartModel::Bound::Min, -1);
+    view.model().setBound(1, chart::ChartModel::Bound::Max, 1);
+    view.model().setBound(2, chart::ChartModel::Bound::Min, -1);
+    view.model().setBound(2, chart::ChartModel::Bound::Max, 1);
+    const QImage image = picture(view);
+    return symbolPixels(image, *view.pixelOf(1, 1, 1), symbol.size, chart::toQColor(symbol.color));
+}
+
+} // namespace chartpixels
