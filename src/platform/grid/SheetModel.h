@@ -7,6 +7,7 @@
 #include <QMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -187,6 +188,11 @@ public:
     void sortRows(int keyCol, bool ascending, int rowFrom = 1, int rowTo = -1);
     // Moves a block's cells (text and cell formats) so that its top-left corner lands on (col, row).
     void moveBlock(const Block& block, int col, int row);
+    // The same, leaving the block where it was too.
+    void copyBlock(const Block& block, int col, int row);
+    // Whether any cell of target (explicit bounds, either order) holds text; the cells of except, when
+    // given, are left out (a moved block's own cells).
+    bool holdsText(const Block& target, const std::optional<Block>& except = std::nullopt) const;
 
     // The system clipboard as tab-separated text, on the current selection.
     void clipboardCopy() const;
@@ -269,6 +275,7 @@ signals:
 private:
     // Formats can reach any cell and both headers: every view repaints what it shows.
     void announceFormats();
+    void transferBlock(const Block& block, int col, int row, bool move);
 
     std::unique_ptr<SheetData> d;
 };
