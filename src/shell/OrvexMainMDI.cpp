@@ -591,7 +591,7 @@ bool OrvexMainMDI::callProcedure(const QString& name, bool confirmed)
     }
     // A copy: the procedure may register others while it runs.
     Procedure p = it->second;
-    p(confirmed);
+    runCommand(*this, [&p, confirmed] { p(confirmed); });
     return true;
 }
 
