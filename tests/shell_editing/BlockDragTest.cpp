@@ -2,7 +2,6 @@
 // asks "There is already data here. Replace it?" first, and No leaves every cell as it was.
 #include "EditingFixture.h"
 
-#include <QTimer>
 
 namespace {
 
@@ -108,24 +107,13 @@ TEST_F(BlockDrag, LandingOnDataAsksFirstAndNoKeepsEveryCell)
 TEST_F(BlockDrag, TheRealQuestionBoxOffersYesAndNo)
 {
     // The program's own message box, not the scripted one: No keeps the cells.
-    ui::setPrompter(nullptr);
     sourceBlock();
     sheet()->setText(5, 4, QStringLiteral("keep"));
-    QStringList buttons;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        QMessageBox* box = shownMessageBox();
-        if (!box)
-            return;
-        text = box->text();
-        buttons = buttonTexts(box);
-        shoot(box, QStringLiteral("replace-question"));
-        box->button(QMessageBox::No)->click();
-    });
-    dragTo(4, 2);
-    ui::setPrompter(&prompter);
-    EXPECT_EQ(text, ReplaceQuestion);
-    EXPECT_EQ(buttons, QStringList({ "No", "Yes" }));
+    const SeenBox seen = withRealBox(
+        QStringLiteral("replace-question"), [](QMessageBox* box) { box->button(QMessageBox::No)->click(); },
+        [this] { dragTo(4, 2); });
+    EXPECT_EQ(seen.text, ReplaceQuestion);
+    EXPECT_EQ(seen.buttons, QStringList({ "No", "Yes" }));
     EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.002"));
     EXPECT_EQ(sheet()->text(5, 4), QStringLiteral("keep"));
     EXPECT_EQ(sheet()->text(4, 2), QString());

@@ -16,6 +16,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 class EditingFixture : public ShellFixture {
 protected:
@@ -96,14 +99,32 @@ protected:
         if (QScreen* screen = QGuiApplication::primaryScreen())
             screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral("-screen.png")));
     }
-    // The box's button texts without their mnemonic marks, sorted.
-    static QStringList buttonTexts(QMessageBox* box)
+    // What a message box showed: its text and its button texts (without mnemonic marks, sorted).
+    struct SeenBox {
+        QString text;
+        QStringList buttons;
+    };
+    // Runs act with the program's own message boxes instead of the scripted prompter: the first box
+    // shown is read, pictured (see shoot) under shotName and answered by answer.
+    SeenBox withRealBox(const QString& shotName, const std::function<void(QMessageBox*)>& answer,
+        const std::function<void()>& act)
     {
-        QStringList out;
-        for (QAbstractButton* b : box->buttons())
-            out << b->text().remove(u'&');
-        out.sort();
-        return out;
+        SeenBox seen;
+        ui::setPrompter(nullptr);
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = shownMessageBox();
+            if (!box)
+                return;
+            seen.text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                seen.buttons << b->text().remove(u'&');
+            seen.buttons.sort();
+            shoot(box, shotName);
+            answer(box);
+        });
+        act();
+        ui::setPrompter(&prompter);
+        return seen;
     }
 
     // A real left click on a cell of a grid view.

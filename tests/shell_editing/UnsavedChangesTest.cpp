@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -41,8 +41,15 @@ protected:
         sheet()->setActiveCell(1, 1);
         typeEntries(doc()->sheetView(), { text });
     }
-    // What the user sees in the title bar: Qt's modified mark is in the title and switched on.
-    bool titleMarked() const { return main->windowTitle().contains(QStringLiteral("[*]")) && main->isWindowModified(); }
+    // What the title bar shows: the caption followed by the modified mark "*" (a maximised worksheet's
+    // name may follow).
+    bool titleMarked() const
+    {
+        const QString shown = main->windowHandle() ? main->windowHandle()->title() : QString();
+        EXPECT_TRUE(shown.startsWith(main->caption())) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("[*]"))) << shown.toStdString();
+        return shown.mid(main->caption().size()).startsWith(u'*');
+    }
 
     // A cell of the worksheet of that caption as the project file at path holds it.
     static QString savedCell(const QString& path, const QString& caption, int col, int row)
@@ -310,7 +317,7 @@ TEST_F(UnsavedChanges, EveryKindOfChangeMarksTheProject)
         c.change();
         QApplication::processEvents();
         EXPECT_TRUE(main->isProjectModified());
-        EXPECT_TRUE(titleMarked()) << main->windowTitle().toStdString() << main->isWindowModified();
+        EXPECT_TRUE(titleMarked());
         EXPECT_EQ(main->caption(), path);
     }
 }
@@ -368,23 +375,13 @@ TEST_F(UnsavedChanges, TheRealQuestionOffersSaveDontSaveAndCancel)
 {
     // The program's own message box: its three buttons, Escape being Cancel.
     typeA1(QStringLiteral("74.002"));
-    ui::setPrompter(nullptr);
-    QStringList buttons;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        QMessageBox* box = shownMessageBox();
-        if (!box)
-            return;
-        text = box->text();
-        buttons = buttonTexts(box);
-        shoot(box, QStringLiteral("save-changes-question"));
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-    const bool closed = main->close();
-    ui::setPrompter(&prompter);
+    bool closed = true;
+    const SeenBox seen = withRealBox(
+        QStringLiteral("save-changes-question"), [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [&] { closed = main->close(); });
     EXPECT_FALSE(closed);
-    EXPECT_EQ(text, saveQuestion(QStringLiteral("Untitled")));
-    EXPECT_EQ(buttons, QStringList({ "Cancel", "Don't Save", "Save" }));
+    EXPECT_EQ(seen.text, saveQuestion(QStringLiteral("Untitled")));
+    EXPECT_EQ(seen.buttons, QStringList({ "Cancel", "Don't Save", "Save" }));
     EXPECT_EQ(programEnded, 0);
     EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.002"));
 }
