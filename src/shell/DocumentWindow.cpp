@@ -45,8 +45,9 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
 void DocumentWindow::going()
 {
     unloaded_ = true;
+    // With the last window gone there is nothing a save could keep (and Save is switched off).
     if (shown_)
-        main_->setProjectModified(true);
+        main_->setProjectModified(main_->hasOpenDocuments());
     unload();
     ui::FormRegistry::instance().unload(this);
 }

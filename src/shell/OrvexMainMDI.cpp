@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -439,10 +441,7 @@ bool OrvexMainMDI::askToSaveChanges()
     if (!projectModified_)
         return true;
     // With every window closed there is nothing a save could keep.
-    bool anyWindow = false;
-    for (DocumentWindow* w : documentWindows())
-        anyWindow = anyWindow || !w->isUnloaded();
-    if (!anyWindow)
+    if (!hasOpenDocuments())
         return true;
     const ui::Answer a = ui::prompter().message(QStringLiteral("Save changes to %1?").arg(projectName()),
         ui::Buttons::SaveDiscardCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
@@ -552,6 +551,12 @@ QList<DocumentWindow*> OrvexMainMDI::documentWindows() const
             out << d;
     }
     return out;
+}
+
+bool OrvexMainMDI::hasOpenDocuments() const
+{
+    const QList<DocumentWindow*> windows = documentWindows();
+    return std::any_of(windows.begin(), windows.end(), [](DocumentWindow* w) { return !w->isUnloaded(); });
 }
 
 QDialog* OrvexMainMDI::sharedForm(const QString& formName) const

@@ -103,6 +103,8 @@ public:
     // The document window whose handle is ActiveChildHwnd, or null.
     DocumentWindow* activeChildByHandle() const;
     QList<DocumentWindow*> documentWindows() const;
+    // Whether any document window is open (not closing).
+    bool hasOpenDocuments() const;
     void addDocumentWindow(DocumentWindow* window);
     // A document window is closing. When it is not the window the user is in (a window an analysis made
     // and gave up), the user's window stays the active one: the MDI area would hand the activation to

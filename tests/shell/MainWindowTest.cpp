@@ -141,13 +141,16 @@ TEST_F(MainWindow, LastWindowReturnsMainWindowToEmptyState)
     click("mnuNew");
     sheetNamed(*main, QStringLiteral("WorkSheet 1"))->close();
     QApplication::processEvents();
-    // One of two closed: nothing changes.
+    // One of two closed: nothing changes but the project, which lost a window.
     EXPECT_TRUE(band("barStandard")->visible());
     EXPECT_TRUE(band("mnuFile")->tool(QStringLiteral("mnuSave"))->enabled());
+    EXPECT_TRUE(main->isProjectModified());
 
     sheetNamed(*main, QStringLiteral("WorkSheet 2"))->close();
     QApplication::processEvents();
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+    // Nothing is left that a save could keep: no modified mark.
+    EXPECT_FALSE(main->isProjectModified());
     EXPECT_FALSE(band("barStandard")->visible());
     EXPECT_FALSE(band("barFormat")->visible());
     EXPECT_FALSE(tool("mnuStandardToolbar")->checked());
