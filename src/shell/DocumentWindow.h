@@ -33,7 +33,6 @@ public:
     // The window is part of the project once it was first shown: from then on a change to a model it
     // watches, a new caption or its closing mark the project modified. (An analysis fills its window
     // hidden; the showing itself is the change.)
-    bool wasShown() const { return shown_; }
     void watchForChanges(QAbstractItemModel* model);
     // Something the window shows was changed by the user (cells, formats, a chart's style).
     void contentChanged();
