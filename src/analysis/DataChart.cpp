@@ -47,6 +47,7 @@ grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, 
     auto* view = new grid::SheetView(tab);
     view->setObjectName(QStringLiteral("DataView"));
     view->setSheetModel(model);
+    window->watchForChanges(model);
     QObject::connect(view, &grid::SheetView::mouseDown, window,
                      [window](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
                          if (b == Qt::RightButton)

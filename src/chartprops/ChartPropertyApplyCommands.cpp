@@ -6,6 +6,7 @@
 #include "chartprops/ChartPropertyFormTables.h"
 
 #include "platform/chart/ChartView.h"
+#include "shell/OrvexMainMDI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,10 +152,14 @@ bool CmdApply_Click(shell::OrvexMainMDI& main, ChartPropertyForm& form)
     CommandsBaseline* baseline = commandsBaseline(form);
     if (!baseline)
         return false;
-    const ApplyOutcome out = applyToEditedChart(main, baseline->values, shownValues(form),
+    const ChartPropertyValues shown = shownValues(form);
+    const ApplyOutcome out = applyToEditedChart(main, baseline->values, shown,
         [&form](int page, bool visible) { form.ChartTab->setTabVisible(page, visible); });
     if (!out.accepted)
         return false;
+    // A restyled chart is part of the project's work; Apply without a changed setting changes nothing.
+    if (!(shown == baseline->values))
+        main.setProjectModified(true);
     // What the writing put back into the controls: swatches made to agree, radar bounds refused.
     form.LineBackColor[LineIndex::Series]->setColor(out.shown.lines[LineIndex::Series].color);
     form.SubBackColor->setColor(out.shown.seriesColor);

@@ -230,6 +230,7 @@ void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const ReadPr
         rebuildWindow(main, project.windows[i], project.parts[i]);
     main.setCaption(path);
     restoreDocumentMenus(main);
+    main.setProjectModified(false);
 }
 
 bool samePath(const QString& a, const QString& b)
@@ -261,6 +262,7 @@ void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
     }
     main.setCaption(path);
     main.state().ProjectPath = path;
+    main.setProjectModified(false);
 }
 
 } // namespace
@@ -323,6 +325,7 @@ void FileSave(shell::OrvexMainMDI& main)
         return;
     }
     main.setCaption(path);
+    main.setProjectModified(false);
 }
 
 void FileSaveAs(shell::OrvexMainMDI& main)
@@ -350,6 +353,8 @@ void FileOpen(shell::OrvexMainMDI& main)
             QStringLiteral("Open"));
         return;
     }
+    if (!main.askToSaveChanges())
+        return;
     if (ui::FormRegistry::instance().count() > 3) {
         const ui::Answer a = ui::prompter().message(
             QStringLiteral("By opening this windows\r\n\rcurrently opened windows will close"), ui::Buttons::OkCancel,

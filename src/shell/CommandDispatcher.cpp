@@ -8,12 +8,17 @@
 #include "platform/ui/DialogRunner.h"
 #include "shell/CellFormatting.h"
 #include "shell/DateDialogs.h"
+#include "shell/DocumentWindow.h"
 #include "shell/EditCommands.h"
 #include "shell/FindReplace.h"
 #include "shell/InformationDialog.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/RenameDialogs.h"
+
+#include <QScopedValueRollback>
+
+#include <new>
 
 namespace shell {
 
@@ -116,10 +121,31 @@ bool CommandDispatcher::dispatchName(const QString& name)
     const CommandRow row = *found;
     if (row.mode != CommandRow::NoMode)
         main_->state().AnalysisMode = row.mode;
-    row.action(*main_);
-    if (row.clearSelection)
+    OrvexMainMDI* main = main_;
+    const bool completed = runCommand(*main, [&row, main] { row.action(*main); });
+    if (completed && row.clearSelection)
         main_->state().SelectionConfirmed = false;
     return true;
+}
+
+bool runCommand(OrvexMainMDI& main, const std::function<void()>& command)
+{
+    const QList<DocumentWindow*> before = main.documentWindows();
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc&) {
+        // What the command had built is freed by now; the windows it made (an analysis's, still being
+        // filled) go again without a question, so the project holds the windows it held before.
+        const QScopedValueRollback<bool> silently(main.state().CloseWithoutPrompt, true);
+        for (DocumentWindow* w : main.documentWindows()) {
+            if (!before.contains(w) && !w->isUnloaded())
+                w->unloadWindow();
+        }
+    }
+    ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
+        ui::Icon::Exclamation, QStringLiteral("Confirmation"));
+    return false;
 }
 
 bool CommandDispatcher::hasRow(const QString& name) const

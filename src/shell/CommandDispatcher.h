@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace menubar {
 class Tool;
 }
@@ -12,6 +14,10 @@ class Tool;
 namespace shell {
 
 class OrvexMainMDI;
+
+// Runs one command or procedure. One that runs out of memory does not end the program: the windows it
+// had made go again, the user is told, and false is returned.
+bool runCommand(OrvexMainMDI& main, const std::function<void()>& command);
 
 class CommandDispatcher {
 public:

@@ -62,6 +62,7 @@ DOEDoc::DOEDoc(OrvexMainMDI* main)
         [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) { DOESheet_MouseDown(button); });
     connect(view_, &grid::SheetView::buttonClicked, this, [this] { DOESheet_ButtonClicked(); });
     connect(view_, &grid::SheetView::cellEdited, this, [this] { userEdited_ = true; });
+    watchForChanges(sheet_);
 }
 
 QString DOEDoc::analysisForCaption(const QString& caption)

@@ -2,6 +2,7 @@
 #include "shell/DocumentWindow.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "platform/grid/SheetModel.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QCloseEvent>
@@ -38,9 +39,56 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    going();
+}
+
+void DocumentWindow::going()
+{
     unloaded_ = true;
+    // With the last window gone there is nothing a save could keep (and Save is switched off).
+    if (shown_)
+        main_->setProjectModified(main_->hasOpenDocuments());
     unload();
     ui::FormRegistry::instance().unload(this);
+}
+
+void DocumentWindow::showEvent(QShowEvent* event)
+{
+    QMdiSubWindow::showEvent(event);
+    if (!shown_ && !unloaded_) {
+        shown_ = true;
+        main_->setProjectModified(true);
+    }
+}
+
+void DocumentWindow::setCaption(const QString& caption)
+{
+    if (caption == windowTitle())
+        return;
+    setWindowTitle(caption);
+    contentChanged();
+}
+
+void DocumentWindow::contentChanged()
+{
+    if (shown_ && !unloaded_)
+        main_->setProjectModified(true);
+}
+
+void DocumentWindow::watchForChanges(QAbstractItemModel* model)
+{
+    const auto changed = [this] { contentChanged(); };
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::columnsInserted, this, changed);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, changed);
+    // Sizes, hidden rows and columns, merges and header settings.
+    if (auto* sheet = qobject_cast<grid::SheetModel*>(model))
+        connect(sheet, &grid::SheetModel::layoutSettingsChanged, this, changed);
 }
 
 }  // namespace shell
@@ -57,9 +105,7 @@ void DocumentWindow::unloadWindow()
     // A hidden window gets no close event: run the same steps.
     bool cancel = false;
     queryUnload(cancel);
-    unloaded_ = true;
-    unload();
-    ui::FormRegistry::instance().unload(this);
+    going();
     deleteLater();
 }
 

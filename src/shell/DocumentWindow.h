@@ -4,6 +4,8 @@
 #include <QMdiSubWindow>
 #include <QString>
 
+class QAbstractItemModel;
+
 namespace grid {
 class SheetModel;
 }
@@ -25,7 +27,15 @@ public:
     QString tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
     QString caption() const { return windowTitle(); }
-    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    // Renaming a window the user has seen changes the project.
+    void setCaption(const QString& caption);
+
+    // The window is part of the project once it was first shown: from then on a change to a model it
+    // watches, a new caption or its closing mark the project modified. (An analysis fills its window
+    // hidden; the showing itself is the change.)
+    void watchForChanges(QAbstractItemModel* model);
+    // Something the window shows was changed by the user (cells, formats, a chart's style).
+    void contentChanged();
 
     bool isUnloaded() const { return unloaded_; }
     // Closes the window as a failed analysis does, also while it was never shown.
@@ -53,13 +63,17 @@ protected:
     // Runs once when the window goes, after a close that was not cancelled.
     virtual void unload() {}
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void going();
+
     OrvexMainMDI* main_;
     QString formName_;
     QString tag_;
     int handle_;
     bool unloaded_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace shell

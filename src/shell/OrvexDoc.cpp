@@ -36,6 +36,7 @@ OrvexDoc::OrvexDoc(OrvexMainMDI* main) : DocumentWindow(main, QStringLiteral("Or
     view_->setSheetModel(sheet_);
     setWidget(view_);
     connectWorksheetEvents(*this);
+    watchForChanges(sheet_);
     main->state().CloseWithoutPrompt = false;
 }
 

@@ -20,9 +20,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -123,6 +126,8 @@ void OrvexMainMDI::startUp(const QString& commandLine, const QString& skinPath)
     // 8. The start-up picture, hidden again by its timer.
     lodding_ = new LoddingForm();
     lodding_->showAndStartTimer();
+    // A fresh program has nothing to save.
+    setProjectModified(false);
     // 9. A project named on the command line.
     if (!commandLine.isEmpty()) {
         state_.ProjectPath = commandLine;
@@ -173,6 +178,8 @@ void OrvexMainMDI::FileNew()
 
 void OrvexMainMDI::FileExit()
 {
+    if (!askToSaveChanges())
+        return;
     if (ui::FormRegistry::instance().count() > 3) {
         const ui::Answer a = ui::prompter().message(
             QStringLiteral("WorkSheets or Windows are opened.\r\n\rAre you sure you want to close?"),
@@ -180,6 +187,7 @@ void OrvexMainMDI::FileExit()
         if (a != ui::Answer::Ok)
             return;
     }
+    const QScopedValueRollback<bool> asked(saveQuestionAnswered_, true);
     close();
 }
 
@@ -187,6 +195,10 @@ void OrvexMainMDI::closeEvent(QCloseEvent* event)
 {
     commitOpenEditors();
     // Ask before anything is discarded: a cancelled close keeps the log and the analysis mode.
+    if (!saveQuestionAnswered_ && !askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     int others = 0;
     for (const ui::LoadedForm& f : ui::FormRegistry::instance().forms()) {
         QObject* o = f.form.data();
@@ -338,15 +350,26 @@ void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
     mdi_->addSubWindow(window);
 }
 
-OrvexDoc* OrvexMainMDI::StartupWorkSheet()
+OrvexDoc* OrvexMainMDI::createWorkSheet()
 {
     auto* doc = new OrvexDoc(this);
     state_.CurrentWorkSheet = doc;
-    ++workSheetCount_;
+    // A number whose caption a window holds already (a project brought it back) is passed over, so that
+    // no two windows share a caption.
+    QString caption;
+    do
+        caption = QStringLiteral("WorkSheet ") + QString::number(++workSheetCount_);
+    while (windowWithCaption(caption, doc));
     doc->setTag(WindowKind::KindWorkSheet);
-    doc->setCaption(QStringLiteral("WorkSheet ") + QString::number(workSheetCount_));
+    doc->setCaption(caption);
     doc->OrvexSheet()->setDefaultFontSize(8.25);
     doc->OrvexSheet()->setUserColAction(0);
+    return doc;
+}
+
+OrvexDoc* OrvexMainMDI::StartupWorkSheet()
+{
+    OrvexDoc* doc = createWorkSheet();
     addDocumentWindow(doc);
     doc->showMaximized();
     AppendSessionLog(doc->caption() + QStringLiteral(" generation is completed"));
@@ -355,13 +378,7 @@ OrvexDoc* OrvexMainMDI::StartupWorkSheet()
 
 OrvexDoc* OrvexMainMDI::WorkSheetNew()
 {
-    auto* doc = new OrvexDoc(this);
-    state_.CurrentWorkSheet = doc;
-    ++workSheetCount_;
-    doc->setTag(WindowKind::KindWorkSheet);
-    doc->setCaption(QStringLiteral("WorkSheet ") + QString::number(workSheetCount_));
-    doc->OrvexSheet()->setDefaultFontSize(8.25);
-    doc->OrvexSheet()->setUserColAction(0);
+    OrvexDoc* doc = createWorkSheet();
     if (isMinimized())
         doc->resize(menuBar()->size());
     setDocumentToolsEnabled(true);
@@ -392,7 +409,59 @@ void OrvexMainMDI::lastWindowStep()
 void OrvexMainMDI::setCaption(const QString& caption)
 {
     caption_ = caption;
-    setWindowTitle(caption);
+    // Qt shows "[*]" as the modified mark; a path holding those three characters keeps them as text.
+    QString title = caption;
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+void OrvexMainMDI::setProjectModified(bool modified)
+{
+    projectModified_ = modified;
+    setWindowModified(modified);
+}
+
+void OrvexMainMDI::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A maximised document window hands its own modified state to the frame; the mark is the project's.
+    if (event->type() == QEvent::ModifiedChange && isWindowModified() != projectModified_)
+        setWindowModified(projectModified_);
+}
+
+QString OrvexMainMDI::projectName() const
+{
+    if (caption_.startsWith(Caption) || state_.ProjectPath.isEmpty())
+        return QStringLiteral("Untitled");
+    return QFileInfo(state_.ProjectPath).fileName();
+}
+
+bool OrvexMainMDI::askToSaveChanges()
+{
+    if (!projectModified_)
+        return true;
+    // With every window closed there is nothing a save could keep.
+    if (!hasOpenDocuments())
+        return true;
+    const ui::Answer a = ui::prompter().message(QStringLiteral("Save changes to %1?").arg(projectName()),
+        ui::Buttons::SaveDiscardCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+    if (a == ui::Answer::Discard)
+        return true;
+    if (a != ui::Answer::Save)
+        return false;
+    // File > Save itself: its dialog while the project has no name. Only a save that wrote the whole file
+    // clears the mark; a cancelled dialog or a failure (which it has explained) keeps the work here.
+    dispatcher_->dispatchName(QStringLiteral("mnuSave"));
+    return !projectModified_;
+}
+
+DocumentWindow* OrvexMainMDI::windowWithCaption(const QString& caption, const DocumentWindow* except) const
+{
+    for (DocumentWindow* w : documentWindows()) {
+        if (w != except && !w->isUnloaded() && w->caption() == caption)
+            return w;
+    }
+    return nullptr;
 }
 
 void OrvexMainMDI::enterEmptyState()
@@ -484,6 +553,12 @@ QList<DocumentWindow*> OrvexMainMDI::documentWindows() const
     return out;
 }
 
+bool OrvexMainMDI::hasOpenDocuments() const
+{
+    const QList<DocumentWindow*> windows = documentWindows();
+    return std::any_of(windows.begin(), windows.end(), [](DocumentWindow* w) { return !w->isUnloaded(); });
+}
+
 QDialog* OrvexMainMDI::sharedForm(const QString& formName) const
 {
     auto it = sharedForms_.find(formName);
@@ -521,7 +596,7 @@ bool OrvexMainMDI::callProcedure(const QString& name, bool confirmed)
     }
     // A copy: the procedure may register others while it runs.
     Procedure p = it->second;
-    p(confirmed);
+    runCommand(*this, [&p, confirmed] { p(confirmed); });
     return true;
 }
 

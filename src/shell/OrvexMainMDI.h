@@ -38,9 +38,22 @@ public:
     void startUp(const QString& commandLine, const QString& skinPath = QString());
 
     SharedState& state() { return state_; }
-    // The main caption ("Orvex 2.0", or the project path); the frame may add the maximised child's title.
+    // The main caption ("Orvex 2.0", or the project path); the frame may add the maximised child's title
+    // and shows the modified mark, neither of which is part of it.
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
+
+    // Whether the project changed since it was last saved or opened (or since start-up). Any change to a
+    // window's cells, formats or layout, a window made, closed, renamed or restyled sets it; a successful
+    // save or open clears it. The caption shows it with Qt's modified mark.
+    bool isProjectModified() const { return projectModified_; }
+    void setProjectModified(bool modified);
+    // The project file's name for the save question: "Untitled" while the project has none.
+    QString projectName() const;
+    // While the project is modified: "Save changes to <name>?" with Save, Don't Save and Cancel. True when
+    // the work may be let go (saved, not to be saved, or nothing to save); false after Cancel, a cancelled
+    // Save dialog or a failed save.
+    bool askToSaveChanges();
     menubar::MenuBar* OrvexMDI() const { return bar_; }
     QMdiArea* mdiArea() const { return mdi_; }
     SessionDoc* sessionDoc() const;
@@ -70,6 +83,8 @@ public:
     int WorkSheetCount() const { return workSheetCount_; }
     // Design and gage sheets advance the counter too, so captions are never reused.
     int advanceWorkSheetCount() { return ++workSheetCount_; }
+    // The open document window with that caption other than except, or null.
+    DocumentWindow* windowWithCaption(const QString& caption, const DocumentWindow* except = nullptr) const;
 
     // The project named on the command line.
     void FileOpenCommandLine();
@@ -88,6 +103,8 @@ public:
     // The document window whose handle is ActiveChildHwnd, or null.
     DocumentWindow* activeChildByHandle() const;
     QList<DocumentWindow*> documentWindows() const;
+    // Whether any document window is open (not closing).
+    bool hasOpenDocuments() const;
     void addDocumentWindow(DocumentWindow* window);
     // A document window is closing. When it is not the window the user is in (a window an analysis made
     // and gave up), the user's window stays the active one: the MDI area would hand the activation to
@@ -118,9 +135,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void toggleBand(const QString& band, const QString& checkTool);
+    // A new worksheet: the counter advanced past every number whose caption is in use.
+    OrvexDoc* createWorkSheet();
     void dockSessionLog();
     void setDocumentToolsEnabled(bool enabled);
     void childActivated(QMdiSubWindow* window);
@@ -133,6 +153,9 @@ private:
     std::unique_ptr<CommandDispatcher> dispatcher_;
     int workSheetCount_ = 0;
     QString caption_;
+    bool projectModified_ = false;
+    // Exit has asked the save question already: the close it starts does not ask it again.
+    bool saveQuestionAnswered_ = false;
     QPointer<DocumentWindow> lastActive_;
     QPointer<DocumentWindow> keepActive_;
     std::map<QString, QPointer<QDialog>> sharedForms_;

@@ -3,6 +3,8 @@
 
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/Prompter.h"
+#include "shell/OrvexMainMDI.h"
 #include "shell/OrvexDoc.h"
 
 #include <QGroupBox>
@@ -48,14 +50,29 @@ void RenameDialog::CmdOk_Click()
     if (unloading())
         return;
     DocumentWindow* window = main().activeChildByHandle();
-    if (auto* doc = qobject_cast<OrvexDoc*>(window))
+    if (auto* doc = qobject_cast<OrvexDoc*>(window)) {
+        if (!acceptable(*doc, Sheettxt->text())) {
+            Sheettxt->selectAll();
+            Sheettxt->setFocus();
+            return;
+        }
         write(*doc, Sheettxt->text());
+    }
     unloadForm();
 }
 
 WorkSheetName::WorkSheetName(OrvexMainMDI* main)
     : RenameDialog(main, FormName, QStringLiteral("WorkSheet - Replace name"), QStringLiteral("Replace name"))
 {
+}
+
+bool WorkSheetName::acceptable(OrvexDoc& doc, const QString& text)
+{
+    if (!main().windowWithCaption(text, &doc))
+        return true;
+    ui::prompter().message(QStringLiteral("A window named %1 is already open.").arg(text), ui::Buttons::Ok,
+        ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
+    return false;
 }
 
 void WorkSheetName::write(OrvexDoc& doc, const QString& text)

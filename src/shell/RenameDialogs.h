@@ -26,6 +26,8 @@ public:
 protected:
     RenameDialog(
         OrvexMainMDI* main, const QString& formName, const QString& caption, const QString& frameCaption);
+    // False (the user told why) when the text may not be written; the dialog then stays open.
+    virtual bool acceptable(OrvexDoc& doc, const QString& text) { Q_UNUSED(doc); Q_UNUSED(text); return true; }
     // Writes the edited text into the worksheet found by ActiveChildHwnd.
     virtual void write(OrvexDoc& doc, const QString& text) = 0;
 };
@@ -37,6 +39,8 @@ public:
     explicit WorkSheetName(OrvexMainMDI* main);
 
 protected:
+    // Window names stay unique: the project file keeps each window under its caption.
+    bool acceptable(OrvexDoc& doc, const QString& text) override;
     void write(OrvexDoc& doc, const QString& text) override;
 };
 

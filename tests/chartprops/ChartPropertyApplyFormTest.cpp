@@ -249,3 +249,22 @@ TEST_F(ChartPropertyApplyForm, PChartLimitsAndZonesReachTheVaryingLines)
     EXPECT_EQ(m.group(2).style(3).line.width, 2);
     EXPECT_EQ(m.group(2).style(4).line.width, 2);
 }
+
+TEST_F(ChartPropertyApplyForm, ARestyledChartIsAChangeToTheProject)
+{
+    chart::ChartView* view = buildData("mnuDotGraphPlot");
+    ASSERT_NE(view, nullptr);
+    main->setProjectModified(false); // as a save leaves it
+    withDialog(view, [&](ChartPropertyForm& f) {
+        f.CmdApply->click();
+        f.CmdOk->click();
+    });
+    EXPECT_FALSE(main->isProjectModified()) << "OK without an edit changed nothing";
+    withDialog(view, [&](ChartPropertyForm& f) {
+        f.ChartTab->setCurrentIndex(PageIndex::Series);
+        f.LineBackColor[0]->setColor(chart::rgb(255, 0, 0));
+        f.CmdOk->click();
+    });
+    EXPECT_EQ(view->model().group(1).style(1).line.color, chart::rgb(255, 0, 0));
+    EXPECT_TRUE(main->isProjectModified());
+}

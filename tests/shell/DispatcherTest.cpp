@@ -8,6 +8,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <new>
+
 using Dispatcher = ShellFixture;
 
 TEST_F(Dispatcher, ToolsWithoutARowDoNothing)
@@ -83,4 +86,70 @@ TEST_F(Dispatcher, AnalysesNotBuiltYetHaveNoRow)
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_TRUE(runner.shown.isEmpty());
     EXPECT_EQ(main->sessionText(), log);
+}
+
+namespace {
+
+// A command that runs out of memory half-way, as an analysis on a huge block may: it has made its window
+// (hidden, as analyses fill theirs) and written into it when an allocation fails.
+void fillAndRunOutOfMemory(shell::OrvexMainMDI& main)
+{
+    auto* w = new shell::OrvexDoc(&main);
+    main.addDocumentWindow(w);
+    w->OrvexSheet()->setText(1, 1, QStringLiteral("74.002"));
+    throw std::bad_alloc();
+}
+
+void registerOutOfMemoryCommands(shell::CommandTable& table)
+{
+    table.add({ QStringLiteral("testOutOfMemory"), shell::CommandRow::NoMode, &fillAndRunOutOfMemory });
+    shell::OrvexMainMDI* m = &table.main();
+    table.addProcedure(QStringLiteral("TestOutOfMemoryView"), [m](bool) { fillAndRunOutOfMemory(*m); });
+}
+
+class OutOfMemory : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        const std::vector<shell::FamilyRegistration> families = shell::familyRegistrations();
+        std::vector<shell::FamilyRegistration> withTestRows = families;
+        withTestRows.push_back(&registerOutOfMemoryCommands);
+        shell::setFamilyRegistrations(withTestRows);
+        ShellFixture::SetUp();
+        shell::setFamilyRegistrations(families);
+    }
+};
+
+} // namespace
+
+TEST_F(OutOfMemory, ACommandOutOfMemoryIsToldAndLeavesTheProjectAsItWas)
+{
+    const QList<shell::DocumentWindow*> before = main->documentWindows();
+    const QString log = main->sessionText();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "a tool's command", [this] { main->dispatcher().dispatchName(QStringLiteral("testOutOfMemory")); } },
+        { "a procedure a dialog starts", [this] { main->callProcedure(QStringLiteral("TestOutOfMemoryView")); } },
+    };
+    for (const auto& [way, run] : ways) {
+        SCOPED_TRACE(way);
+        prompter.clear();
+        run();
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].text, QStringLiteral("Not enough memory for this command."));
+        EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Exclamation);
+        EXPECT_EQ(prompter.calls[0].buttons, ui::Buttons::Ok);
+        QList<shell::DocumentWindow*> open;
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (!w->isUnloaded())
+                open << w;
+        EXPECT_EQ(open, before);
+        EXPECT_EQ(loaded(), 4);
+        EXPECT_FALSE(main->isProjectModified());
+        EXPECT_EQ(main->sessionText(), log);
+        EXPECT_EQ(programEnded, 0);
+    }
+    // The program goes on: the next command works.
+    click("mnuNew");
+    EXPECT_EQ(main->documentWindows().size(), before.size() + 1);
 }

@@ -22,6 +22,7 @@ namespace {
 const QString CloseQuestion =
     QStringLiteral("WorkSheets or Windows are still open.\r\n\rAre you sure you want to end your session?");
 const QString ExitQuestion = QStringLiteral("WorkSheets or Windows are opened.\r\n\rAre you sure you want to close?");
+const QString SaveQuestion = QStringLiteral("Save changes to Untitled?");
 
 OrvexDoc* sheetNamed(shell::OrvexMainMDI& main, const QString& caption)
 {
@@ -140,13 +141,16 @@ TEST_F(MainWindow, LastWindowReturnsMainWindowToEmptyState)
     click("mnuNew");
     sheetNamed(*main, QStringLiteral("WorkSheet 1"))->close();
     QApplication::processEvents();
-    // One of two closed: nothing changes.
+    // One of two closed: nothing changes but the project, which lost a window.
     EXPECT_TRUE(band("barStandard")->visible());
     EXPECT_TRUE(band("mnuFile")->tool(QStringLiteral("mnuSave"))->enabled());
+    EXPECT_TRUE(main->isProjectModified());
 
     sheetNamed(*main, QStringLiteral("WorkSheet 2"))->close();
     QApplication::processEvents();
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+    // Nothing is left that a save could keep: no modified mark.
+    EXPECT_FALSE(main->isProjectModified());
     EXPECT_FALSE(band("barStandard")->visible());
     EXPECT_FALSE(band("barFormat")->visible());
     EXPECT_FALSE(tool("mnuStandardToolbar")->checked());
@@ -180,18 +184,20 @@ TEST_F(MainWindow, ExitAsksBothQuestionsAndCancelKeepsEverything)
     main->state().AnalysisMode = shell::ModeXbarR;
     const QString log = main->sessionText();
 
+    // The typed value makes the save question come first; not saving leads on to the program's own two.
+    prompter.queueAnswer(ui::Answer::Discard);
     prompter.queueAnswer(ui::Answer::Ok);
     prompter.queueAnswer(ui::Answer::Cancel);
     click("mnuExit");
-    ASSERT_EQ(prompter.texts(), QStringList({ExitQuestion, CloseQuestion}));
-    EXPECT_EQ(prompter.calls[1].title, QStringLiteral("Confirmation"));
+    ASSERT_EQ(prompter.texts(), QStringList({SaveQuestion, ExitQuestion, CloseQuestion}));
+    EXPECT_EQ(prompter.calls[2].title, QStringLiteral("Confirmation"));
     EXPECT_EQ(programEnded, 0);
     // Nothing lost: the log and the mode stay, so the worksheet with data still asks before closing.
     EXPECT_EQ(main->sessionText(), log);
     EXPECT_EQ(main->state().AnalysisMode, shell::ModeXbarR);
     prompter.queueAnswer(ui::Answer::Cancel);
     doc->close();
-    EXPECT_EQ(prompter.calls.size(), 3u);
+    EXPECT_EQ(prompter.calls.size(), 4u);
 }
 
 TEST_F(MainWindow, ExitCancelledAtTheFirstQuestion)
@@ -205,8 +211,9 @@ TEST_F(MainWindow, ExitCancelledAtTheFirstQuestion)
 TEST_F(MainWindow, ExitConfirmedEndsTheProgramWithoutAskingWorksheets)
 {
     qobject_cast<OrvexDoc*>(main->documentWindows().first())->OrvexSheet()->setText(1, 1, QStringLiteral("1"));
-    click("mnuExit");  // both questions answered OK
-    EXPECT_EQ(prompter.texts(), QStringList({ExitQuestion, CloseQuestion}));
+    prompter.queueAnswer(ui::Answer::Discard);
+    click("mnuExit");  // the program's own questions answered OK
+    EXPECT_EQ(prompter.texts(), QStringList({SaveQuestion, ExitQuestion, CloseQuestion}));
     EXPECT_EQ(programEnded, 1);
     EXPECT_EQ(main->state().AnalysisMode, shell::ModeClosing);
 }

@@ -10,8 +10,15 @@
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 class EditingFixture : public ShellFixture {
 protected:
@@ -55,6 +62,70 @@ protected:
     bool checkedIn(const char* b, const char* t) { return band(b)->tool(QString::fromLatin1(t))->checked(); }
     menubar::Tool* toolIn(const char* b, const char* t) { return band(b)->tool(QString::fromLatin1(t)); }
     bool run(const char* command) { return main->dispatcher().dispatchName(QString::fromLatin1(command)); }
+
+    // Entries typed into a grid view with real key events, from its active cell on, as a user types
+    // them: the first key opens the cell's editor, the others go to the editor, and the end key (Enter,
+    // Tab, ...) finishes each entry.
+    static void typeEntries(grid::SheetView* view, const QStringList& entries, Qt::Key end = Qt::Key_Return,
+        Qt::KeyboardModifiers endModifiers = Qt::NoModifier)
+    {
+        for (const QString& entry : entries) {
+            QTest::keyClicks(view, entry.left(1));
+            QWidget* editor = view->indexWidget(view->currentIndex());
+            ASSERT_NE(editor, nullptr) << "no editor opened for " << entry.toStdString();
+            QTest::keyClicks(editor, entry.mid(1));
+            QTest::keyClick(editor, end, endModifiers);
+            QApplication::processEvents(); // the delegate commits an Enter through a queued call
+        }
+    }
+
+    // The program's own message box while it is shown (the real prompter), or null.
+    static QMessageBox* shownMessageBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+    // With ORVEX_SHOTS naming a folder, the box and the whole screen (under a real display) as PNG files.
+    static void shoot(QWidget* box, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEX_SHOTS");
+        if (folder.isEmpty())
+            return;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(200);
+        box->grab().save(QDir(folder).filePath(name + QStringLiteral("-box.png")));
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral("-screen.png")));
+    }
+    // What a message box showed: its text and its button texts (without mnemonic marks, sorted).
+    struct SeenBox {
+        QString text;
+        QStringList buttons;
+    };
+    // Runs act with the program's own message boxes instead of the scripted prompter: the first box
+    // shown is read, pictured (see shoot) under shotName and answered by answer.
+    SeenBox withRealBox(const QString& shotName, const std::function<void(QMessageBox*)>& answer,
+        const std::function<void()>& act)
+    {
+        SeenBox seen;
+        ui::setPrompter(nullptr);
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = shownMessageBox();
+            if (!box)
+                return;
+            seen.text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                seen.buttons << b->text().remove(u'&');
+            seen.buttons.sort();
+            shoot(box, shotName);
+            answer(box);
+        });
+        act();
+        ui::setPrompter(&prompter);
+        return seen;
+    }
 
     // A real left click on a cell of a grid view.
     static void clickCell(grid::SheetView* view, int col, int row, Qt::MouseButton button = Qt::LeftButton,

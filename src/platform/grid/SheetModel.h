@@ -205,6 +205,11 @@ public:
     void sortRows(int keyCol, bool ascending, int rowFrom = 1, int rowTo = -1);
     // Moves a block's cells (text and cell formats) so that its top-left corner lands on (col, row).
     void moveBlock(const Block& block, int col, int row);
+    // The same, leaving the block where it was too.
+    void copyBlock(const Block& block, int col, int row);
+    // Whether any cell of target (explicit bounds, either order) holds text; the cells of except, when
+    // given, are left out (a moved block's own cells).
+    bool holdsText(const Block& target, const std::optional<Block>& except = std::nullopt) const;
 
     // The system clipboard as tab-separated text, on the current selection. Copy and cut refuse (false)
     // a selection whose text passes MaxClipboardChars: the clipboard and the cells stay as they were.
@@ -288,6 +293,7 @@ signals:
 private:
     // Formats can reach any cell and both headers: every view repaints what it shows.
     void announceFormats();
+    void transferBlock(const Block& block, int col, int row, bool move);
 
     std::unique_ptr<SheetData> d;
 };

@@ -338,6 +338,40 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
 
 void SheetModel::moveBlock(const Block& block, int col, int row)
 {
+    transferBlock(block, col, row, true);
+}
+
+void SheetModel::copyBlock(const Block& block, int col, int row)
+{
+    transferBlock(block, col, row, false);
+}
+
+bool SheetModel::holdsText(const Block& target, const std::optional<Block>& except) const
+{
+    const auto inside = [](const Block& b, int col, int row) {
+        return col >= std::min(b.col, b.col2) && col <= std::max(b.col, b.col2) && row >= std::min(b.row, b.row2)
+            && row <= std::max(b.row, b.row2);
+    };
+    // Only the filled cells are looked at, so a tall block costs what its data costs.
+    const int lastCol = std::min(std::max(target.col, target.col2), dataColCnt());
+    const int firstRow = std::max(std::min(target.row, target.row2), 1);
+    const int lastRow = std::min(std::max(target.row, target.row2), dataRowCnt());
+    if (firstRow > lastRow)
+        return false;
+    for (int col = std::max(std::min(target.col, target.col2), 1); col <= lastCol; ++col) {
+        bool found = false;
+        forEachFilledCell(col, firstRow, lastRow, [&](int row, const QString& text, bool, double) {
+            if (!found && !text.isEmpty() && !(except && inside(*except, col, row)))
+                found = true;
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+void SheetModel::transferBlock(const Block& block, int col, int row, bool move)
+{
     const Span cols = spanOf(block.col, block.col2);
     const Span rows = spanOf(block.row, block.row2);
     if (cols.all || rows.all || cols.first < 1 || rows.first < 1 || col < 1 || row < 1)
@@ -364,8 +398,13 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
         for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
             formatted.emplace_back(c->first, it->first);
     std::vector<Moving> movingFormats;
-    for (const auto& [c, r] : formatted)
-        movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
+    for (const auto& [c, r] : formatted) {
+        if (move) {
+            movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
+        } else if (const SharedFormat& f = d->formats.cells().at(c).at(r)) {
+            movingFormats.push_back({ c, r, {}, *f });
+        }
+    }
 
     // A block dragged towards the sheet's end grows the sheet, as a paste does, rather than losing cells.
     const qint64 needCols = qint64(c2) + dc;
@@ -375,8 +414,9 @@ void SheetModel::moveBlock(const Block& block, int col, int row)
     if (needRows > d->maxRows)
         setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
 
-    // The source empties, then the destination takes the block as it was, empty cells included.
-    clearRange(cols.first, rows.first, c2, r2, true);
+    // A moved block's source empties; then the destination takes the block as it was, empty cells included.
+    if (move)
+        clearRange(cols.first, rows.first, c2, r2, true);
     const int dc1 = cols.first + dc, dc2 = c2 + dc, dr1 = rows.first + dr, dr2 = r2 + dr;
     clearRange(dc1, dr1, dc2, dr2, false);
     for (const Moving& m : moving) {

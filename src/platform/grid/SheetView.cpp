@@ -1,12 +1,14 @@
-// The spreadsheet grid widget: layout from the model, mouse and keyboard selection, editing, buttons.
+// The spreadsheet grid widget: layout from the model, mouse selection, block drags, buttons, headers.
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewAttach.h"
+#include "platform/grid/SheetViewPrivate.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/ui/Prompter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,48 +18,6 @@
 #include <set>
 
 namespace grid {
-
-namespace {
-
-constexpr int BorderGrip = 3; // pixels either side of a selected block's edge that start a move
-
-enum class Drag { None, Cells, Move, Button, Header };
-
-} // namespace
-
-struct SheetView::Private {
-    SheetModel* model = nullptr;
-    SheetHeaderView* columns = nullptr;
-    SheetHeaderView* rows = nullptr;
-    QWidget* corner = nullptr; // the table's corner button, over which the corner header cells are drawn
-    SheetCellDelegate* delegate = nullptr;
-    QList<QMetaObject::Connection> modelConnections;
-
-    Drag drag = Drag::None;
-    int anchorCol = 0; // where the current mouse gesture started
-    int anchorRow = 0;
-    bool blockDrawn = false;
-    int headerAnchor = 0;
-    int sortCol = 0;
-    bool sortAscending = true;
-
-    // What applyLayout last gave the headers, so that only changes are passed on.
-    int defaultColPx = -1;
-    int defaultRowPx = -1;
-    std::map<int, int> colPx;
-    std::map<int, int> rowPx;
-    std::set<int> hiddenCols;
-    std::set<int> hiddenRows;
-    // The model's layout marks and the pixel units when the column and row parts were last applied
-    // (0: never); an unchanged part is not read again.
-    quint64 colStamp = 0;
-    quint64 rowStamp = 0;
-    double charWidth = -1;
-    int dpiY = -1;
-
-    QPersistentModelIndex editIndex; // the cell whose editor was opened last
-    QList<Block> merges;
-};
 
 SheetView::SheetView(QWidget* parent)
     : QTableView(parent)
@@ -112,6 +72,12 @@ SheetView::~SheetView() = default;
 
 bool SheetView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && p->editIndex.isValid() && watched == indexWidget(p->editIndex)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            p->enterGoesUp = (key->modifiers() & Qt::ShiftModifier) != 0;
+        return false;
+    }
     if (watched == p->corner && event->type() == QEvent::Paint && p->model) {
         QPainter painter(p->corner);
         p->rows->paintCorner(&painter, p->corner->rect(), p->columns->shownRows(), p->columns->shownHeights());
@@ -537,7 +503,7 @@ void SheetView::mouseReleaseEvent(QMouseEvent* event)
             const int left = std::min(b.col, b.col2) + col - p->anchorCol;
             const int top = std::min(b.row, b.row2) + row - p->anchorRow;
             if (left >= 1 && top >= 1)
-                m->moveBlock(b, left, top);
+                dropBlock(b, left, top, (event->modifiers() & Qt::ControlModifier) != 0);
         }
         break;
     case Drag::Cells:
@@ -549,6 +515,25 @@ void SheetView::mouseReleaseEvent(QMouseEvent* event)
     default:
         break;
     }
+}
+
+void SheetView::dropBlock(const Block& block, int left, int top, bool copy)
+{
+    SheetModel* m = p->model;
+    const int width = std::abs(block.col2 - block.col);
+    const int height = std::abs(block.row2 - block.row);
+    const Block target { left, top, left + width, top + height };
+    // A moved block's own cells are no data in its way; a copy would overwrite them too.
+    const bool overwrites = copy ? m->holdsText(target) : m->holdsText(target, block);
+    if (overwrites
+        && ui::prompter().message(QStringLiteral("There is already data here. Replace it?"), ui::Buttons::YesNo,
+               ui::Icon::Question, QStringLiteral("Confirmation"))
+            != ui::Answer::Yes)
+        return;
+    if (copy)
+        m->copyBlock(block, left, top);
+    else
+        m->moveBlock(block, left, top);
 }
 
 void SheetView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -613,131 +598,6 @@ void SheetView::selectAll()
         return;
     p->model->setSelection(AllCells, AllCells, AllCells, AllCells);
     emit blockSelected();
-}
-
-// --- keyboard --------------------------------------------------------------------------------------------
-
-void SheetView::keyPressEvent(QKeyEvent* event)
-{
-    emit keyDown(event->key(), event->modifiers());
-    SheetModel* m = p->model;
-    if (!m || state() == QAbstractItemView::EditingState) {
-        QTableView::keyPressEvent(event);
-        return;
-    }
-    // Clearing is the owner's command (the worksheet's Delete), never the grid's own.
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        event->accept();
-        return;
-    }
-    const bool clipboardKey = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
-        || event->matches(QKeySequence::Paste);
-    if (clipboardKey) {
-        // With clipboard options 0 the owner's commands do the clipboard work.
-        if (m->clipboardOptions() != 0) {
-            if (event->matches(QKeySequence::Copy))
-                m->clipboardCopy();
-            else if (event->matches(QKeySequence::Cut))
-                m->clipboardCut();
-            else
-                m->clipboardPaste();
-        }
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        event->accept();
-        return;
-    }
-    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
-        || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp
-        || event->key() == Qt::Key_PageDown;
-    if (arrow && (event->modifiers() & Qt::ShiftModifier)) {
-        // Shift+arrows move the block's far end; the active cell stays its anchor.
-        const Block b = m->selection();
-        const bool explicitBlock = !b.allCols() && !b.allRows();
-        int col = explicitBlock ? b.col2 : m->activeCol();
-        int row = explicitBlock ? b.row2 : m->activeRow();
-        const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
-        switch (event->key()) {
-        case Qt::Key_Up:
-            row -= 1;
-            break;
-        case Qt::Key_Down:
-            row += 1;
-            break;
-        case Qt::Key_Left:
-            col -= 1;
-            break;
-        case Qt::Key_Right:
-            col += 1;
-            break;
-        case Qt::Key_PageUp:
-            row -= page;
-            break;
-        default:
-            row += page;
-            break;
-        }
-        col = std::clamp(col, 1, std::max(m->maxCols(), 1));
-        row = std::clamp(row, 1, std::max(m->maxRows(), 1));
-        m->setSelection(m->activeCol(), m->activeRow(), col, row);
-        scrollTo(m->cellIndex(col, row));
-        if (m->isBlockSelected())
-            emit blockSelected();
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-void SheetView::keyboardSearch(const QString&) { }
-
-bool SheetView::commitOpenEditor()
-{
-    if (state() != QAbstractItemView::EditingState)
-        return false;
-    const QModelIndex index = p->editIndex.isValid() ? QModelIndex(p->editIndex) : currentIndex();
-    QWidget* editor = index.isValid() ? indexWidget(index) : nullptr;
-    if (!editor)
-        return false;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return true;
-}
-
-bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
-    const bool opened = QTableView::edit(index, trigger, event);
-    if (opened)
-        p->editIndex = index;
-    return opened;
-}
-
-void SheetView::commitData(QWidget* editor)
-{
-    const QModelIndex index = p->editIndex.isValid() && indexWidget(p->editIndex) == editor
-        ? QModelIndex(p->editIndex)
-        : currentIndex();
-    const QString before = p->model && index.isValid() ? p->model->text(index.column() + 1, index.row() + 1) : QString();
-    QTableView::commitData(editor);
-    if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before)
-        emit cellEdited(index.column() + 1, index.row() + 1);
-}
-
-void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    QTableView::currentChanged(current, previous);
-    SheetModel* m = p->model;
-    if (!m || !current.isValid())
-        return;
-    const int col = current.column() + 1;
-    const int row = current.row() + 1;
-    if (col == m->activeCol() && row == m->activeRow())
-        return;
-    emit leaveCell(m->activeCol(), m->activeRow(), col, row);
-    m->setActiveCell(col, row);
 }
 
 } // namespace grid

@@ -8,6 +8,7 @@ namespace grid {
 
 class SheetModel;
 class SheetHeaderView;
+struct Block;
 
 // Shows a SheetModel: two column-header rows (letters, then titles), the row-number column, the
 // model's fonts, colours, alignment, sizes and hidden rows/columns, button and picture cells. The
@@ -62,7 +63,14 @@ protected:
     void commitData(QWidget* editor) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
+    // Enter, Shift+Enter, Tab and Shift+Tab: the active cell one step down, up, right or left.
+    void stepActiveCell(CursorAction action);
+    // A dragged block lands on cells holding data: the user is asked first. copy: Ctrl held.
+    void dropBlock(const Block& block, int left, int top, bool copy);
     void applyLayout();
     void followActiveCell(int col, int row);
     void headerPressed(Qt::Orientation orientation, int section, Qt::KeyboardModifiers modifiers);

@@ -3,6 +3,7 @@
 
 #include "platform/ui/FileFilter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -30,6 +31,8 @@ Answer firstButton(Buttons b)
         return Answer::Retry;
     case Buttons::AbortRetryIgnore:
         return Answer::Abort;
+    case Buttons::SaveDiscardCancel:
+        return Answer::Save;
     }
     return Answer::Ok;
 }
@@ -75,8 +78,15 @@ Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, cons
     case Buttons::YesNoCancel: sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     case Buttons::RetryCancel: sb = QMessageBox::Retry | QMessageBox::Cancel; break;
     case Buttons::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+    case Buttons::SaveDiscardCancel: sb = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel; break;
     }
     box.setStandardButtons(sb);
+    if (buttons == Buttons::SaveDiscardCancel) {
+        // The platform themes call this button "Discard" or "Close without Saving"; the question reads
+        // best with the words of every desktop's save question.
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+        box.setDefaultButton(QMessageBox::Save);
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -84,6 +94,8 @@ Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, cons
     case QMessageBox::Abort: return Answer::Abort;
     case QMessageBox::Retry: return Answer::Retry;
     case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Save: return Answer::Save;
+    case QMessageBox::Discard: return Answer::Discard;
     default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
 }

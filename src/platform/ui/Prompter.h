@@ -13,8 +13,9 @@ class QWidget;
 namespace ui {
 
 enum class Icon { None, Information, Exclamation, Question, Critical };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+// SaveDiscardCancel: Save / Don't Save / Cancel, the question before unsaved work would go.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, SaveDiscardCancel };
+enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore, Save, Discard };
 
 struct MessageCall {
     QString text;

@@ -1,0 +1,183 @@
+// The grid widget's keyboard and in-place editing: selection keys, Enter and Tab, committing entries.
+#include "platform/grid/SheetView.h"
+#include "platform/grid/SheetViewPrivate.h"
+
+#include "platform/grid/SheetModel.h"
+
+#include <QKeyEvent>
+#include <optional>
+
+namespace grid {
+
+// --- keyboard --------------------------------------------------------------------------------------------
+
+void SheetView::keyPressEvent(QKeyEvent* event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    SheetModel* m = p->model;
+    if (!m || state() == QAbstractItemView::EditingState) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // Clearing is the owner's command (the worksheet's Delete), never the grid's own.
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        event->accept();
+        return;
+    }
+    const bool clipboardKey = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)
+        || event->matches(QKeySequence::Paste);
+    if (clipboardKey) {
+        // With clipboard options 0 the owner's commands do the clipboard work.
+        if (m->clipboardOptions() != 0) {
+            if (event->matches(QKeySequence::Copy))
+                m->clipboardCopy();
+            else if (event->matches(QKeySequence::Cut))
+                m->clipboardCut();
+            else
+                m->clipboardPaste();
+        }
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        stepActiveCell(event->modifiers() & Qt::ShiftModifier ? MoveUp : MoveDown);
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        stepActiveCell(back ? MoveLeft : MoveRight);
+        event->accept();
+        return;
+    }
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+        || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp
+        || event->key() == Qt::Key_PageDown;
+    if (arrow && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+arrows move the block's far end; the active cell stays its anchor.
+        const Block b = m->selection();
+        const bool explicitBlock = !b.allCols() && !b.allRows();
+        int col = explicitBlock ? b.col2 : m->activeCol();
+        int row = explicitBlock ? b.row2 : m->activeRow();
+        const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+        switch (event->key()) {
+        case Qt::Key_Up:
+            row -= 1;
+            break;
+        case Qt::Key_Down:
+            row += 1;
+            break;
+        case Qt::Key_Left:
+            col -= 1;
+            break;
+        case Qt::Key_Right:
+            col += 1;
+            break;
+        case Qt::Key_PageUp:
+            row -= page;
+            break;
+        default:
+            row += page;
+            break;
+        }
+        col = std::clamp(col, 1, std::max(m->maxCols(), 1));
+        row = std::clamp(row, 1, std::max(m->maxRows(), 1));
+        m->setSelection(m->activeCol(), m->activeRow(), col, row);
+        scrollTo(m->cellIndex(col, row));
+        if (m->isBlockSelected())
+            emit blockSelected();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SheetView::keyboardSearch(const QString&) { }
+
+bool SheetView::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    const QModelIndex index = p->editIndex.isValid() ? QModelIndex(p->editIndex) : currentIndex();
+    QWidget* editor = index.isValid() ? indexWidget(index) : nullptr;
+    if (!editor)
+        return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened) {
+        p->editIndex = index;
+        // Seen before the delegate's own key handling, which commits on Enter but cannot tell Shift.
+        if (QWidget* editor = indexWidget(index))
+            editor->installEventFilter(this);
+    }
+    return opened;
+}
+
+void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // As in every spreadsheet, a committed entry moves on: Enter down (Shift+Enter up), Tab right
+    // (Shift+Tab left), and the next cell waits for typing rather than opening its editor.
+    std::optional<CursorAction> step;
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        step = p->enterGoesUp ? MoveUp : MoveDown;
+    else if (hint == QAbstractItemDelegate::EditNextItem)
+        step = MoveRight;
+    else if (hint == QAbstractItemDelegate::EditPreviousItem)
+        step = MoveLeft;
+    p->enterGoesUp = false;
+    QTableView::closeEditor(editor, step && hint != QAbstractItemDelegate::SubmitModelCache
+            ? QAbstractItemDelegate::NoHint : hint);
+    if (step)
+        stepActiveCell(*step);
+}
+
+void SheetView::stepActiveCell(CursorAction action)
+{
+    if (!p->model)
+        return;
+    // The view's own cursor moves pass over hidden rows and columns and across merged cells.
+    const QModelIndex next = moveCursor(action, Qt::NoModifier);
+    if (!next.isValid() || next == currentIndex())
+        return;
+    setCurrentIndex(next);
+    scrollTo(next);
+}
+
+void SheetView::commitData(QWidget* editor)
+{
+    const QModelIndex index = p->editIndex.isValid() && indexWidget(p->editIndex) == editor
+        ? QModelIndex(p->editIndex)
+        : currentIndex();
+    const QString before = p->model && index.isValid() ? p->model->text(index.column() + 1, index.row() + 1) : QString();
+    QTableView::commitData(editor);
+    if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before)
+        emit cellEdited(index.column() + 1, index.row() + 1);
+}
+
+void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    SheetModel* m = p->model;
+    if (!m || !current.isValid())
+        return;
+    const int col = current.column() + 1;
+    const int row = current.row() + 1;
+    if (col == m->activeCol() && row == m->activeRow())
+        return;
+    emit leaveCell(m->activeCol(), m->activeRow(), col, row);
+    m->setActiveCell(col, row);
+}
+
+} // namespace grid

@@ -1,0 +1,57 @@
+// The grid widget's inner state, shared by its source files (not for use outside the widget).
+#pragma once
+
+#include "platform/grid/SheetView.h"
+#include "platform/grid/SheetTypes.h"
+
+#include <QList>
+#include <QPersistentModelIndex>
+#include <map>
+#include <set>
+
+namespace grid {
+
+class SheetCellDelegate;
+class SheetHeaderView;
+
+inline constexpr int BorderGrip = 3; // pixels either side of a selected block's edge that start a move
+
+// The mouse gesture under way.
+enum class Drag { None, Cells, Move, Button, Header };
+
+struct SheetView::Private {
+    SheetModel* model = nullptr;
+    SheetHeaderView* columns = nullptr;
+    SheetHeaderView* rows = nullptr;
+    QWidget* corner = nullptr; // the table's corner button, over which the corner header cells are drawn
+    SheetCellDelegate* delegate = nullptr;
+    QList<QMetaObject::Connection> modelConnections;
+
+    Drag drag = Drag::None;
+    int anchorCol = 0; // where the current mouse gesture started
+    int anchorRow = 0;
+    bool blockDrawn = false;
+    int headerAnchor = 0;
+    int sortCol = 0;
+    bool sortAscending = true;
+
+    // What applyLayout last gave the headers, so that only changes are passed on.
+    int defaultColPx = -1;
+    int defaultRowPx = -1;
+    std::map<int, int> colPx;
+    std::map<int, int> rowPx;
+    std::set<int> hiddenCols;
+    std::set<int> hiddenRows;
+    // The model's layout marks and the pixel units when the column and row parts were last applied
+    // (0: never); an unchanged part is not read again.
+    quint64 colStamp = 0;
+    quint64 rowStamp = 0;
+    double charWidth = -1;
+    int dpiY = -1;
+
+    QPersistentModelIndex editIndex; // the cell whose editor was opened last
+    bool enterGoesUp = false; // the editor's entry was ended with Shift+Enter
+    QList<Block> merges;
+};
+
+} // namespace grid

@@ -1,0 +1,120 @@
+// Dragging a block by its border moves it (with Ctrl held, copies it); landing on cells that hold data
+// asks "There is already data here. Replace it?" first, and No leaves every cell as it was.
+#include "EditingFixture.h"
+
+
+namespace {
+
+const QString ReplaceQuestion = QStringLiteral("There is already data here. Replace it?");
+
+class BlockDrag : public EditingFixture {
+protected:
+    // The source block A1:B3, selected.
+    void sourceBlock()
+    {
+        sheet()->clearRange(-1, -1, -1, -1);
+        fill(QStringLiteral("74.002\t-1\r\n74.011\t-2\r\n73.995\t-3"));
+        sheet()->setSelection(1, 1, 2, 3);
+    }
+
+    // Presses on the left border of the selected block and releases so that its top-left cell lands on
+    // (toCol, toRow); modifiers are held at the release.
+    void dragTo(int toCol, int toRow, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        grid::SheetView* view = doc()->sheetView();
+        const grid::Block b = sheet()->selection();
+        const QRect first = view->visualRect(sheet()->cellIndex(std::min(b.col, b.col2), std::min(b.row, b.row2)));
+        const QPoint from(first.left() + 1, first.center().y());
+        const QPoint to = from + (view->visualRect(sheet()->cellIndex(toCol, toRow)).center() - first.center());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view->viewport(), (from + to) / 2);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, modifiers, to);
+        QApplication::processEvents();
+    }
+
+    // A1:F6 row by row, cells joined by "|".
+    QStringList grid6()
+    {
+        QStringList out;
+        for (int r = 1; r <= 6; ++r) {
+            QStringList row;
+            for (int c = 1; c <= 6; ++c)
+                row << sheet()->text(c, r);
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(BlockDrag, LandingOnDataAsksFirstAndNoKeepsEveryCell)
+{
+    struct Case {
+        const char* what;
+        int otherCol, otherRow; // a cell holding "keep" besides the block (0: none)
+        int toCol, toRow;
+        bool copy;
+        std::optional<ui::Answer> answer; // nothing: no question expected
+        QStringList after; // A1:F6
+    };
+    // Expected sheets worked out by hand from the block A1:B3 = 74.002 -1 / 74.011 -2 / 73.995 -3.
+    const QStringList moved = { "|||||", "|||74.002|-1|", "|||74.011|-2|", "|||73.995|-3|", "|||||", "|||||" };
+    const QStringList original = { "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "|||||", "|||||", "|||||" };
+    const QStringList originalAndKeep = { "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "||||keep|",
+        "|||||", "|||||" };
+    const QStringList copied = { "74.002|-1||||", "74.011|-2||||", "73.995|-3|74.002|-1||", "||74.011|-2||",
+        "||73.995|-3||", "|||||" };
+    const Case cases[] = {
+        { "move onto empty cells", 0, 0, 4, 2, false, std::nullopt, moved },
+        { "move onto data, No", 5, 4, 4, 2, false, ui::Answer::No, originalAndKeep },
+        { "move onto data, Yes", 5, 4, 4, 2, false, ui::Answer::Yes, moved },
+        { "data beside the target is not in the way", 6, 4, 4, 2, false, std::nullopt,
+            { "|||||", "|||74.002|-1|", "|||74.011|-2|", "|||73.995|-3|keep", "|||||", "|||||" } },
+        { "move one row down over its own cells", 0, 0, 1, 2, false, std::nullopt,
+            { "|||||", "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "|||||", "|||||" } },
+        { "copy onto empty cells", 0, 0, 3, 3, true, std::nullopt, copied },
+        { "copy onto data, No", 5, 4, 4, 2, true, ui::Answer::No, originalAndKeep },
+        { "copy onto data, Yes", 5, 4, 4, 2, true, ui::Answer::Yes,
+            { "74.002|-1||||", "74.011|-2||74.002|-1|", "73.995|-3||74.011|-2|", "|||73.995|-3|", "|||||",
+                "|||||" } },
+        { "copy over its own cells", 0, 0, 1, 2, true, ui::Answer::Yes,
+            { "74.002|-1||||", "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "|||||", "|||||" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sourceBlock();
+        if (c.otherCol > 0)
+            sheet()->setText(c.otherCol, c.otherRow, QStringLiteral("keep"));
+        prompter.clear();
+        if (c.answer)
+            prompter.queueAnswer(*c.answer);
+        dragTo(c.toCol, c.toRow, c.copy ? Qt::ControlModifier : Qt::NoModifier);
+        if (c.answer) {
+            ASSERT_EQ(prompter.calls.size(), 1u);
+            EXPECT_EQ(prompter.calls[0].text, ReplaceQuestion);
+            EXPECT_EQ(prompter.calls[0].buttons, ui::Buttons::YesNo);
+            EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Question);
+            EXPECT_EQ(prompter.calls[0].title, QStringLiteral("Confirmation"));
+        } else {
+            EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
+        }
+        EXPECT_EQ(grid6(), c.after);
+    }
+}
+
+TEST_F(BlockDrag, TheRealQuestionBoxOffersYesAndNo)
+{
+    // The program's own message box, not the scripted one: No keeps the cells.
+    sourceBlock();
+    sheet()->setText(5, 4, QStringLiteral("keep"));
+    const SeenBox seen = withRealBox(
+        QStringLiteral("replace-question"), [](QMessageBox* box) { box->button(QMessageBox::No)->click(); },
+        [this] { dragTo(4, 2); });
+    EXPECT_EQ(seen.text, ReplaceQuestion);
+    EXPECT_EQ(seen.buttons, QStringList({ "No", "Yes" }));
+    EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.002"));
+    EXPECT_EQ(sheet()->text(5, 4), QStringLiteral("keep"));
+    EXPECT_EQ(sheet()->text(4, 2), QString());
+}
