@@ -149,10 +149,12 @@ void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
     in.labelAngle = st.XLabelAngle;
     if (pChart)
         present(main, computePChart(in),
-            { QStringLiteral("mnuP"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::PStart, true });
+            { QStringLiteral("mnuP"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::PStart, true,
+                AttributeTexts::PCancel });
     else
         present(main, computeUChart(in),
-            { QStringLiteral("mnuU"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::UStart, false });
+            { QStringLiteral("mnuU"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::UStart, false,
+                AttributeTexts::UCancel });
 }
 
 // The one-column selection of the c and np charts; whole rows and the whole sheet read no column and
@@ -252,7 +254,7 @@ void CView(shell::OrvexMainMDI& main)
     } else {
         out.refusal = ChartRefusal { InvalidData, {}, false, true };
     }
-    present(main, out, { QStringLiteral("mnuC"), ControlWindowKind::ChartTwoAndGrid, CStart, true });
+    present(main, out, { QStringLiteral("mnuC"), ControlWindowKind::ChartTwoAndGrid, CStart, true, CCancel });
 }
 
 void PnView(shell::OrvexMainMDI& main)
@@ -274,7 +276,7 @@ void PnView(shell::OrvexMainMDI& main)
         main, QStringLiteral("mnuPn"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
     const auto counts = readCounts(column.texts);
     if (!counts) {
-        attrGiveUp(main, form, { InvalidData, {}, false, true });
+        attrGiveUp(main, form, { InvalidData, NpCancel, false, true });
         return;
     }
     AttributeCountInput in;

@@ -46,7 +46,8 @@ void XbarRView(shell::OrvexMainMDI& main)
     takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXbarRChart(in),
-        { QStringLiteral("mnuBarX-R"), ControlWindowKind::TwoCharts, XbarRTexts::Start, false });
+        { QStringLiteral("mnuBarX-R"), ControlWindowKind::TwoCharts, XbarRTexts::Start, false,
+            XbarRTexts::Cancel });
 }
 
 void XbarView(shell::OrvexMainMDI& main)
@@ -55,7 +56,8 @@ void XbarView(shell::OrvexMainMDI& main)
         return;
     const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeXbarChart(block),
-        { QStringLiteral("mnuBarX"), ControlWindowKind::ChartOneAndGrid, XbarTexts::Start, true });
+        { QStringLiteral("mnuBarX"), ControlWindowKind::ChartOneAndGrid, XbarTexts::Start, true,
+            XbarTexts::Cancel });
 }
 
 void RView(shell::OrvexMainMDI& main)
@@ -64,7 +66,7 @@ void RView(shell::OrvexMainMDI& main)
         return;
     const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeRChart(block),
-        { QStringLiteral("mnuR"), ControlWindowKind::ChartTwoAndGrid, RTexts::Start, true });
+        { QStringLiteral("mnuR"), ControlWindowKind::ChartTwoAndGrid, RTexts::Start, true, RTexts::Cancel });
 }
 
 void registerControlCharts(shell::CommandTable& table)

@@ -64,12 +64,14 @@ void takeLimitsAndLabels(Input& in, const grid::SheetModel& sheet, const shell::
 // The selection check of the subgroup charts: subgroups in rows, a single whole column refused.
 shell::SelectionOptions subgroupOptions(const QString& noBlock, const QString& oneWholeColumn);
 
-// How a procedure opens its window and where its starting line goes.
+// How a procedure opens its window, where its starting line goes, and the line that ends a run refused
+// after it when the refusal brings none of its own.
 struct WindowPlan {
     QString toolName; // the menu tool whose caption the window takes
     ControlWindowKind kind;
     QString startLine;
     bool startLineBeforeWindow = false;
+    QString cancelLine;
 };
 
 // Fills a new window from the computed result: the grid, the set-ups of the charts it shows, then the
@@ -79,8 +81,8 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& result);
 void fillWindow(analysis::ControlForm& form, ControlWindowResult&& result);
 
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
-// line, the window made and given up, the cancel line where the chart has one. Otherwise the filled
-// window and the completed line.
+// line, the window made and given up, and a cancel line. Otherwise the filled window and the completed
+// line.
 void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& outcome, const WindowPlan& plan);
 void present(shell::OrvexMainMDI& main, ControlWindowOutcome&& outcome, const WindowPlan& plan);
 

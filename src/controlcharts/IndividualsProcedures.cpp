@@ -35,7 +35,8 @@ void XRsView(shell::OrvexMainMDI& main)
     takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXmrChart(in),
-        { QStringLiteral("mnuX-Rs"), ControlWindowKind::TwoCharts, XmrTexts::Start, false });
+        { QStringLiteral("mnuX-Rs"), ControlWindowKind::TwoCharts, XmrTexts::Start, false,
+            XmrTexts::Cancel });
 }
 
 void MRView(shell::OrvexMainMDI& main)
@@ -52,7 +53,7 @@ void MRView(shell::OrvexMainMDI& main)
     }
     const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeMrChart(block),
-        { QStringLiteral("mnuMR"), ControlWindowKind::ChartTwoAndGrid, MrTexts::Start, true });
+        { QStringLiteral("mnuMR"), ControlWindowKind::ChartTwoAndGrid, MrTexts::Start, true, MrTexts::Cancel });
 }
 
 void registerIndividualCharts(shell::CommandTable& table)

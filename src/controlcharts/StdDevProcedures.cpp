@@ -46,7 +46,8 @@ void BarXSView(shell::OrvexMainMDI& main)
     takeLimitsAndLabels(in, sheet, st);
 
     present(main, computeXbarSChart(in),
-        { QStringLiteral("mnuBarXS"), ControlWindowKind::TwoCharts, XbarSTexts::Start, true });
+        { QStringLiteral("mnuBarXS"), ControlWindowKind::TwoCharts, XbarSTexts::Start, true,
+            XbarSTexts::Cancel });
 }
 
 void SView(shell::OrvexMainMDI& main)
@@ -55,7 +56,7 @@ void SView(shell::OrvexMainMDI& main)
         return;
     const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeSChart(block),
-        { QStringLiteral("mnuS"), ControlWindowKind::ChartTwoAndGrid, STexts::Start, true });
+        { QStringLiteral("mnuS"), ControlWindowKind::ChartTwoAndGrid, STexts::Start, true, STexts::Cancel });
 }
 
 void registerStdDevCharts(shell::CommandTable& table)

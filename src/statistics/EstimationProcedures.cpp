@@ -97,10 +97,14 @@ void RatioProEstView(shell::OrvexMainMDI& main)
 
 void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed)
 {
-    if (!confirmed)
-        return;
+    // The set-up wrote its starting line: every way out ends the run in the log (the sigma dialog's
+    // Cancel with its own line).
     const grid::SheetModel* sheet = analysisSheet(main);
-    if (!sheet || !analysis::runTwoEstimation(main))
+    if (!confirmed || !sheet) {
+        main.AppendSessionLog(ET::TwoMeanSetupCancel);
+        return;
+    }
+    if (!analysis::runTwoEstimation(main))
         return;
     const shell::SharedState& st = main.state();
     const double sigma2 = st.DialogValue2 == shell::ResultEstimate ? -1.0 : st.DialogValue2;
