@@ -124,11 +124,12 @@ void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed)
 
 void PairedDiffMean(shell::OrvexMainMDI& main, bool confirmed)
 {
-    if (!confirmed)
-        return;
+    // The set-up wrote its starting line, as for the two-sample interval.
     const grid::SheetModel* sheet = analysisSheet(main);
-    if (!sheet)
+    if (!confirmed || !sheet) {
+        main.AppendSessionLog(ET::TwoMeanSetupCancel);
         return;
+    }
     const shell::SharedState& st = main.state();
     std::vector<double> x, y;
     if (!readPairs(*sheet, st.SelectedColumn1, static_cast<int>(st.SelectedColumn2), st, x, y)) {

@@ -165,6 +165,22 @@ TEST_F(TwowayDesign, RefusedSheets)
     }
 }
 
+// A sheet whose stated size does not fit its grid cannot be read cell by cell, and says so.
+TEST_F(TwowayDesign, SizeThatDoesNotFitTheGridIsRefusedWithItsReason)
+{
+    shell::DOEDoc* doc = twoWay(2, 2, 2);
+    fillColumns(doc, { { "1", "3", "5", "7" }, { "2", "4", "10", "12" } });
+    doc->DOESheet()->setTag(QStringLiteral(" 3; 2; 2"));
+    logBefore = main->sessionText().split(u'\n').size();
+    prompter.clear();
+    press(doc);
+    EXPECT_EQ(result(), nullptr);
+    EXPECT_EQ(messages(),
+        QStringList { "Improper data for two-way ANOVA\r\n\rThe sheet's replicates and levels do not match its rows and "
+                      "columns" });
+    EXPECT_TRUE(newLog().isEmpty());
+}
+
 TEST_F(TwowayDesign, ReopenedSheetRebuildsItsTag)
 {
     shell::DOEDoc* doc = twoWay(2, 2, 2);
