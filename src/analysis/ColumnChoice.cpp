@@ -29,6 +29,13 @@ void choiceWarn(const QString& text)
     ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation Data"));
 }
 
+// A refusal after the run's starting line: the message, then the line that ends the run in the log.
+void choiceWarnAndCancel(shell::OrvexMainMDI& main, const QString& text, const QString& cancelLine)
+{
+    choiceWarn(text);
+    main.AppendSessionLog(cancelLine);
+}
+
 void choiceNotice(const QString& text)
 {
     ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Confirmation Data"));
@@ -178,17 +185,20 @@ void ParetoSelect(shell::OrvexMainMDI& main)
     if (s.in.blockSelected)
         writeSteps(st, s);
     main.AppendSessionLog(QStringLiteral("Pareto chart generation is starting"));
+    const QString cancel = QStringLiteral("Cancel pareto chart generation");
     if (s.wholeRows) {
-        choiceWarn(ChoiceTwoColumns);
+        choiceWarnAndCancel(main, ChoiceTwoColumns, cancel);
         return;
     }
     if (!s.wholeSheet && !((s.wholeCols || s.block) && s.colSpan >= 1)) {
-        choiceWarn(ChoiceValidData);
+        choiceWarnAndCancel(main, ChoiceValidData, cancel);
         return;
     }
     shell::SelectionResult r;
-    if (!choiceBlock(main, s, 2, ChoiceValidData, &r))
+    if (!choiceBlock(main, s, 2, ChoiceValidData, &r)) {
+        main.AppendSessionLog(cancel);
         return;
+    }
     Selection& dlg = sharedForm<Selection>(main);
     dlg.fillColumns(risingColumns(r.block.col, r.block.col2));
     dlg.Label1->setText(QStringLiteral("Item"));
@@ -210,13 +220,16 @@ void PieChartSelect(shell::OrvexMainMDI& main)
     if (s.in.blockSelected)
         writeSteps(st, s);
     main.AppendSessionLog(QStringLiteral("Pie chart generation is starting"));
+    const QString cancel = QStringLiteral("Cancel pie chart generation");
     if (!((s.wholeCols || s.block) && s.colSpan == 1)) {
-        choiceWarn(ChoiceTwoColumns);
+        choiceWarnAndCancel(main, ChoiceTwoColumns, cancel);
         return;
     }
     shell::SelectionResult r;
-    if (!choiceBlock(main, s, 2, ChoiceTwoColumns, &r))
+    if (!choiceBlock(main, s, 2, ChoiceTwoColumns, &r)) {
+        main.AppendSessionLog(cancel);
         return;
+    }
     Selection& dlg = sharedForm<Selection>(main);
     dlg.fillColumns(risingColumns(r.block.col, r.block.col2));
     dlg.Label1->setText(QStringLiteral("Item"));

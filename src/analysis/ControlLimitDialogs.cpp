@@ -59,7 +59,7 @@ void layOut(QDialog* dlg, QGroupBox* frame, QRadioButton* a, QRadioButton* c,
 
 }  // namespace
 
-bool typedLimitsAcceptable(const QStringList& texts)
+bool typedLimitsAcceptable(const QStringList& texts, bool firstChartOfLocation)
 {
     for (const QString& t : texts) {
         if (!basic::isNumericText(t))
@@ -69,7 +69,12 @@ bool typedLimitsAcceptable(const QStringList& texts)
         const double u = basic::leadingNumber(texts[i]);
         const double c = basic::leadingNumber(texts[i + 1]);
         const double l = basic::leadingNumber(texts[i + 2]);
-        if (c >= u || l >= c || l >= u || u <= 0 || c <= 0)
+        if (c >= u || l >= c || l >= u)
+            return false;
+        // A mean or an individual value may lie anywhere (deviations from nominal are often negative);
+        // a spread or a count cannot go below 0, so its centre and upper limit must lie above it.
+        const bool location = firstChartOfLocation && i == 0;
+        if (!location && (u <= 0 || c <= 0))
             return false;
     }
     return true;
@@ -195,7 +200,7 @@ void ControlTwoLimit::ok()
     if (!ControlOpt->isChecked()) {
         st.UserLimits = false;
     } else {
-        if (!typedLimitsAcceptable(textsOf({UCL1txt, CL1txt, LCL1txt, UCL2txt, CL2txt, LCL2txt}))) {
+        if (!typedLimitsAcceptable(textsOf({UCL1txt, CL1txt, LCL1txt, UCL2txt, CL2txt, LCL2txt}), true)) {
             refuse(ImproperLimits);
             return;
         }

@@ -64,8 +64,9 @@ private:
 };
 
 // True when typed limits may be used: every text numeric, and each chart's upper, centre, lower triple
-// (in that order in the list) satisfies U > C > L with U and C above 0.
-bool typedLimitsAcceptable(const QStringList& texts);
+// (in that order in the list) satisfies U > C > L. U and C must also lie above 0, except for the first
+// triple when it belongs to a chart of location (xbar or x).
+bool typedLimitsAcceptable(const QStringList& texts, bool firstChartOfLocation = false);
 
 // The chart builder each limit dialog calls for an analysis mode; empty for none.
 QString controlLimitProcedure(int analysisMode);

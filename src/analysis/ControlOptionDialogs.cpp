@@ -192,6 +192,9 @@ void EWMAForm::ok()
         if (span < 1 || span != std::floor(span))
             check.fail(Lamdatxt, QStringLiteral("Please, input positive integer"));
     } else {
+        // From 2 on, lambda / (2 - lambda) gives no limits.
+        if (basic::leadingNumber(Lamdatxt->text()) >= 2)
+            check.fail(Lamdatxt);
         check.test(Ltxt, positiveEntry(Ltxt->text()), st.DialogValue3);
     }
     if (check.passed())

@@ -123,7 +123,7 @@ void coupleCountSpin(QLineEdit* box, ui::SpinButton* spin)
             return;
         const double r = basic::roundHalfEven(v, 0);
         if (r <= spin->maximum())
-            spin->setValue(static_cast<int>(r));
+            spin->followBox(static_cast<int>(r));
     });
 }
 
@@ -135,7 +135,7 @@ void coupleSnappingLevelSpin(QLineEdit* box, ui::SpinButton* spin)
         if (!basic::tryNumericValue(text, v))
             return;
         if (v > 0 && v < 100) {
-            spin->setValue(static_cast<int>(basic::roundHalfEven(v, 0)));
+            spin->followBox(static_cast<int>(basic::roundHalfEven(v, 0)));
         } else if (v > 100) {
             spin->setValue(100);
             box->setText(QStringLiteral("100"));

@@ -43,12 +43,12 @@ bool numericEntry(const QString& text);
 bool nonNegativeEntry(const QString& text);
 bool positiveEntry(const QString& text);
 
-// Count boxes: a numeric text above 0 moves the spin to its value rounded half to even. A value beyond the
-// spin's upper bound leaves the spin where it is, so the typed text is never rewritten.
+// Count boxes: a numeric text above 0 moves the spin to its value rounded half to even, and the box keeps
+// the text as typed. A value beyond the spin's upper bound leaves the spin where it is.
 void coupleCountSpin(QLineEdit* box, ui::SpinButton* spin);
 
-// Significance-level boxes of the proportion tests: strictly inside 0..100 moves the spin; above 100 and
-// below 0 snap spin and text to the end; 0 and 100 themselves change nothing.
+// Significance-level boxes of the proportion tests: strictly inside 0..100 moves the spin and keeps the
+// typed text; above 100 and below 0 snap spin and text to the end; 0 and 100 themselves change nothing.
 void coupleSnappingLevelSpin(QLineEdit* box, ui::SpinButton* spin);
 
 // Runs action when the box loses the focus.

@@ -205,7 +205,7 @@ CpkForm::CpkForm(shell::OrvexMainMDI* main) : OrvexDialog(main, FormName, QStrin
     connect(Subsize, &QLineEdit::textChanged, this, [this](const QString& text) {
         const double v = basic::leadingNumber(text);
         if (v >= 3 && v < UpDown->maximum() + 0.5)
-            UpDown->setValue(static_cast<int>(basic::roundHalfEven(v, 0)));
+            UpDown->followBox(static_cast<int>(basic::roundHalfEven(v, 0)));
     });
     connect(UpDown, &ui::SpinButton::valueChanged, this, [this](int v) {
         const QString t = QString::number(v);

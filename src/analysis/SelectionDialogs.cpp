@@ -1,6 +1,7 @@
 // The column-choice dialogs: lists of column numbers, checks, and the hand-over by analysis mode.
 #include "analysis/SelectionDialogs.h"
 
+#include "analysis/DialogControls.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/ui/SpinButton.h"
 
@@ -143,7 +144,8 @@ Selection::Selection(shell::OrvexMainMDI* main) : OrvexDialog(main, FormName, QS
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Typed values outside ±1000 snap to the spin's ends; -1000 and 1000 themselves change nothing.
+    // Typed values outside ±1000 snap to the spin's ends; -1000 and 1000 themselves change nothing; a level
+    // inside keeps its typed text (7.6 stays 7.6).
     connect(alphaUD, &ui::SpinButton::valueChanged, this, [this](int v) {
         const QString t = QString::number(v);
         if (Alphatxt->text() != t)
@@ -154,7 +156,7 @@ Selection::Selection(shell::OrvexMainMDI* main) : OrvexDialog(main, FormName, QS
         if (!basic::tryNumericValue(text, v))
             return;
         if (v > -1000 && v < 1000) {
-            alphaUD->setValue(static_cast<int>(basic::roundHalfEven(v, 0)));
+            alphaUD->followBox(static_cast<int>(basic::roundHalfEven(v, 0)));
         } else if (v > 1000) {
             alphaUD->setValue(100);
             Alphatxt->setText(QStringLiteral("100"));
@@ -195,6 +197,15 @@ void Selection::ok()
     if (chosenRow(SelList1) == chosenRow(SelList2)) {
         refuse(SameColumns);
         return;
+    }
+    // A shown level is one a test can be decided at; refused here, the dialog stays open on its choices.
+    if (Alphatxt->isVisibleTo(this)) {
+        double level = 0;
+        if (!basic::tryNumericValue(Alphatxt->text(), level) || !(level > 0 && level < 100)) {
+            refuse(InvalidNumber);
+            emptyAndFocus(Alphatxt);
+            return;
+        }
     }
     st.SelectedColumn1 = static_cast<int>(lineValue(SelList1, chosenRow(SelList1)));
     st.SelectedColumn2 = static_cast<int>(lineValue(SelList2, chosenRow(SelList2)));

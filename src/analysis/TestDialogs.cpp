@@ -22,10 +22,16 @@ const QString CountAboveSize = QStringLiteral("Nonconformity should be between 0
 const QString VarianceLabel = QStringLiteral("Sigma^2 =");
 
 
-// A significance level in percent: numeric, not negative, not above 100.
+// A significance level in percent that a test can be decided at: numeric, above 0 and below 100.
 bool levelEntry(const QString& text)
 {
-    return nonNegativeEntry(text) && basic::leadingNumber(text) <= 100;
+    return positiveEntry(text) && basic::leadingNumber(text) < 100;
+}
+
+// A hypothesised proportion strictly between 0 and 1: the test's standard error vanishes at either end.
+bool proportionEntry(const QString& text)
+{
+    return positiveEntry(text) && basic::leadingNumber(text) < 1;
 }
 
 }  // namespace
@@ -95,7 +101,8 @@ void MeanHypoth::ok()
 {
     shell::SharedState& st = state();
     if (Inputsigma->isChecked()) {
-        if (!nonNegativeEntry(sigmatxt->text())) {
+        // A given sigma of 0 leaves the z statistic without a scale.
+        if (!positiveEntry(sigmatxt->text())) {
             refuse(InvalidNumber);
             emptyAndFocus(sigmatxt);
             return;
@@ -170,8 +177,10 @@ HypothProportion::HypothProportion(shell::OrvexMainMDI* main)
 
 void HypothProportion::ok()
 {
-    for (QLineEdit* box : {proportiontxt, sampletxt, defecttxt}) {
-        if (!nonNegativeEntry(box->text())) {
+    const std::pair<QLineEdit*, bool (*)(const QString&)> checks[]
+        = { { proportiontxt, proportionEntry }, { sampletxt, positiveEntry }, { defecttxt, nonNegativeEntry } };
+    for (const auto& [box, passes] : checks) {
+        if (!passes(box->text())) {
             refuse(InvalidNumber);
             emptyAndFocus(box);
             return;
@@ -273,7 +282,7 @@ void TwoHypothProportion::ok()
     // One population's boxes: size, count, count against size.
     auto populationPasses = [this](int k) {
         for (QLineEdit* box : {sampletxt[k], defecttxt[k]}) {
-            if (!nonNegativeEntry(box->text())) {
+            if (!(box == sampletxt[k] ? positiveEntry(box->text()) : nonNegativeEntry(box->text()))) {
                 refuse(InvalidNumber);
                 emptyAndFocus(box);
                 return false;
@@ -295,6 +304,14 @@ void TwoHypothProportion::ok()
     }
     if (!populationPasses(1))
         return;
+    // No nonconforming item at all, or nothing but: the pooled proportion leaves the test without a scale.
+    const double pooledCount = basic::leadingNumber(defecttxt[0]->text()) + basic::leadingNumber(defecttxt[1]->text());
+    const double pooledSize = basic::leadingNumber(sampletxt[0]->text()) + basic::leadingNumber(sampletxt[1]->text());
+    if (!(pooledCount > 0 && pooledCount < pooledSize)) {
+        refuse(QStringLiteral("Improper input value for analysis"));
+        defecttxt[0]->setFocus();
+        return;
+    }
     shell::SharedState& st = state();
     st.DialogValue1 = basic::leadingNumber(sampletxt[0]->text());
     st.DialogValue2 = basic::leadingNumber(sampletxt[1]->text());
@@ -353,7 +370,7 @@ void NormalityVariable::ok()
     shell::SharedState& st = state();
     if (inputopt->isChecked()) {
         const std::pair<QLineEdit*, bool (*)(const QString&)> checks[] = {
-            {Averagetxt, numericEntry}, {Stdtxt, numericEntry}, {Stdtxt, nonNegativeEntry}};
+            {Averagetxt, numericEntry}, {Stdtxt, numericEntry}, {Stdtxt, positiveEntry}};
         for (const auto& [box, passes] : checks) {
             if (!passes(box->text())) {
                 refuse(InvalidNumber);

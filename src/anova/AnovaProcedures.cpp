@@ -153,6 +153,9 @@ std::vector<TwowayRow> readTwowayRows(
     std::vector<TwowayRow> rows = readAnovaRows<TwowayRow>(sheet, st,
         { { st.SelectedColumn1, &TwowayRow::a }, { static_cast<int>(st.SelectedColumn2), &TwowayRow::b },
             { st.XLabelColumn, &TwowayRow::y } });
+    const int step = st.BlockRowStep >= 0 ? 1 : -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].row = st.BlockRow + step * static_cast<int>(i);
     // The layout's last row is the block's bottom row, whichever way the block was drawn.
     if (!rows.empty())
         last = st.BlockRowStep >= 0 ? rows.back() : rows.front();

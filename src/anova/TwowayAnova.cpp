@@ -25,6 +25,22 @@ QString twowayRowsText(std::int64_t n)
     return n == 1 ? QStringLiteral("1 valid row") : QStringLiteral("%1 valid rows").arg(n);
 }
 
+// The message with the reason of the refusal on a second line.
+QString twowayWithReason(const QString& message, const QString& reason)
+{
+    return message + QStringLiteral("\r\n\r") + reason;
+}
+
+// Why no degree of freedom is left for a factor, the interaction or the error.
+QString twowayZeroDfReason(int a, int b)
+{
+    if (a < 2)
+        return QStringLiteral("Factor A needs at least 2 levels");
+    if (b < 2)
+        return QStringLiteral("Factor B needs at least 2 levels");
+    return QStringLiteral("Every cell needs at least 2 replicates; each holds 1");
+}
+
 } // namespace
 
 TwowayOutcome computeTwoway(
@@ -43,13 +59,19 @@ TwowayOutcome computeTwoway(
     // The levels are counted by whole numbers from 1: anything else in the last row gives no layout.
     if (!twowayWholeLevelCount(av) || !twowayWholeLevelCount(bv)) {
         out.replicates = 0;
-        return refuse(texts.balance, false);
+        return refuse(twowayWithReason(texts.balance,
+                          QStringLiteral("Levels are whole numbers from 1 to %1; the last row holds A %2 and B %3")
+                              .arg(TwowayAnovaTexts::MaxLevels)
+                              .arg(basic::numberText(av), basic::numberText(bv))),
+            false);
     }
     const int a = static_cast<int>(av), b = static_cast<int>(bv);
     const std::int64_t cells = static_cast<std::int64_t>(a) * b;
     out.replicates = static_cast<double>(N) / static_cast<double>(cells);
     if (N % cells != 0 || N == 0)
-        return refuse(texts.balance, false);
+        return refuse(twowayWithReason(texts.balance,
+                          QStringLiteral("%1 rows cannot give the %2 x %3 cells equal replicates").arg(N).arg(a).arg(b)),
+            false);
     const std::int64_t r = N / cells;
 
     // One reading of every row: the response and its cell; the rows of a cell need not lie together.
@@ -59,6 +81,7 @@ TwowayOutcome computeTwoway(
     std::vector<char> constant(static_cast<std::size_t>(cells), 1);
     std::vector<double> ys;
     std::vector<std::int32_t> cellOf;
+    QString outsideLevel;
     ys.reserve(rows.size());
     cellOf.reserve(rows.size());
     for (const TwowayRow& row : rows) {
@@ -66,14 +89,27 @@ TwowayOutcome computeTwoway(
             = row.a.numeric && row.a.value > 0 && row.b.numeric && row.b.value > 0 && row.y.numeric;
         if (!valid) {
             if (row.y.numeric != row.a.numeric)
-                return refuse(texts.oneFilled, true);
+                return refuse(twowayWithReason(texts.oneFilled,
+                                  row.y.numeric ? QStringLiteral("Row %1 holds a response but no level of A").arg(row.row)
+                                                : QStringLiteral("Row %1 holds a level of A but no response").arg(row.row)),
+                    true);
             if (row.a.value < 0)
                 return refuse(texts.negativeFactor, true);
             continue; // its cell comes out short below
         }
         const double p = basic::roundHalfEven(row.a.value, 0), q = basic::roundHalfEven(row.b.value, 0);
-        if (p < 1 || p > a || q < 1 || q > b)
-            continue; // a level outside the layout: some cell comes out short below
+        // A level outside the layout leaves some cell short; the balance refusal below names the row.
+        if (p < 1 || p > a || q < 1 || q > b) {
+            if (outsideLevel.isEmpty()) {
+                const bool inA = p < 1 || p > a;
+                outsideLevel = QStringLiteral("Row %1 holds level %2 of %3; the levels of %3 are whole numbers from 1 to %4")
+                                   .arg(row.row)
+                                   .arg(basic::numberText(inA ? row.a.value : row.b.value),
+                                       inA ? QStringLiteral("A") : QStringLiteral("B"))
+                                   .arg(inA ? a : b);
+            }
+            continue;
+        }
         const auto k = static_cast<std::size_t>((static_cast<int>(p) - 1) * b + (static_cast<int>(q) - 1));
         if (count[k] == 0)
             first[k] = row.y.value;
@@ -94,25 +130,27 @@ TwowayOutcome computeTwoway(
     res.dfAB = res.dfA * res.dfB;
     res.dfE = cells * (r - 1);
     if (res.dfA == 0 || res.dfB == 0 || res.dfAB == 0 || res.dfE == 0)
-        return refuse(texts.zeroDf, false);
+        return refuse(twowayWithReason(texts.zeroDf, twowayZeroDfReason(a, b)), false);
+    if (!outsideLevel.isEmpty())
+        return refuse(twowayWithReason(texts.balance, outsideLevel), false);
     // A balanced layout: every cell holds exactly r valid rows, so every mean is over real observations.
     for (int i = 1; i <= a; ++i) {
         for (int j = 1; j <= b; ++j) {
             const std::int64_t n = count[static_cast<std::size_t>((i - 1) * b + (j - 1))];
             if (n != r)
-                return refuse(texts.balance + QStringLiteral("\r\n\r")
-                        + QStringLiteral("Cell A%1B%2 holds %3; every cell needs %4")
-                              .arg(i)
-                              .arg(j)
-                              .arg(twowayRowsText(n))
-                              .arg(r),
+                return refuse(twowayWithReason(texts.balance,
+                                  QStringLiteral("Cell A%1B%2 holds %3; every cell needs %4")
+                                      .arg(i)
+                                      .arg(j)
+                                      .arg(twowayRowsText(n))
+                                      .arg(r)),
                     false);
         }
     }
 
     const bool noErrorSpread = std::all_of(constant.begin(), constant.end(), [](char c) { return c != 0; });
     if (noErrorSpread)
-        return refuse(texts.zeroDf, false);
+        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The replicates of every cell are equal: no error variation is left")), false);
 
     // Two passes: cell means, then deviations from them (corrected by their own sum).
     const double rd = static_cast<double>(r);
@@ -178,9 +216,9 @@ TwowayOutcome computeTwoway(
     res.ssAB = rd * ssAB.value();
     if (!std::isfinite(res.ssT) || !std::isfinite(res.ssA) || !std::isfinite(res.ssB)
         || !std::isfinite(res.ssAB) || !std::isfinite(res.ssE))
-        return refuse(texts.zeroDf, false);
+        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The responses are too large for sums of squares")), false);
     if (!(res.ssE > 0))
-        return refuse(texts.zeroDf, false);
+        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The replicates of every cell are equal: no error variation is left")), false);
 
     const double mse = res.ssE / static_cast<double>(res.dfE);
     const double dfE = static_cast<double>(res.dfE);
@@ -200,7 +238,7 @@ TwowayOutcome computeTwoway(
         && std::isfinite(res.FAB) && std::isfinite(res.pA) && std::isfinite(res.pB) && std::isfinite(res.pAB)
         && std::isfinite(res.t) && std::isfinite(widest + res.t * std::sqrt(mse));
     if (!finite)
-        return refuse(texts.zeroDf, false);
+        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The responses are too large for sums of squares")), false);
     return out;
 }
 

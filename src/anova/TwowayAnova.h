@@ -13,15 +13,17 @@ class ChartModel;
 
 namespace anova {
 
-// One row of the block: factor A, factor B and the response.
+// One row of the block: factor A, factor B and the response, and the worksheet row a refusal names.
 struct TwowayRow {
     AnovaCell a;
     AnovaCell b;
     AnovaCell y;
+    int row = 0;
 };
 
 // The refusal texts of a two-way procedure: the balance message (no icon), the row with exactly one of
 // its factor-A and response cells filled, the negative factor, the zero degrees of freedom (no icon).
+// Every refusal but the negative factor's adds its reason on a second line.
 struct TwowayTexts {
     QString balance;
     QString oneFilled;

@@ -150,8 +150,10 @@ void CpkSelect(shell::OrvexMainMDI& main)
 void CpkResultView(shell::OrvexMainMDI& main)
 {
     const grid::SheetModel* sheet = cpkActiveSheet(main);
-    if (!sheet)
+    if (!sheet) {
+        main.AppendSessionLog(CapabilityTexts::Cancel);
         return;
+    }
     const shell::SharedState& st = main.state();
     CapabilityInput in;
     in.upperGiven = st.CpkUpperGiven;

@@ -147,9 +147,9 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
         return refuseCapability(NoData, true);
     const auto [smallest, largest] = std::minmax_element(x.begin(), x.end());
     if (*smallest == *largest)
-        return refuseCapability(AllSame, false);
+        return refuseCapability(AllSame, true);
     if (n < 3)
-        return refuseCapability(NotEnough, false);
+        return refuseCapability(NotEnough, true);
 
     CapabilityOutcome out;
     CapabilityStatistics& s = out.stats;

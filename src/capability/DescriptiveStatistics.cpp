@@ -43,6 +43,7 @@ DescriptiveOutcome computeDescriptiveStatistics(const std::vector<double>& value
     }
     if (n == 1) {
         out.refusal = OneValue;
+        out.cancelLine = true;
         return out;
     }
     DescriptiveStatistics& d = out.stats;

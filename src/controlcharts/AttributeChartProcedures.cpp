@@ -154,7 +154,7 @@ void attributePairView(shell::OrvexMainMDI& main, bool confirmed, bool pChart)
     else
         present(main, computeUChart(in),
             { QStringLiteral("mnuU"), ControlWindowKind::ChartTwoAndGrid, AttributeTexts::UStart, false,
-                AttributeTexts::UImproper });
+                AttributeTexts::UImproper, AttributeTexts::UCancel });
 }
 
 // The one-column selection of the c and np charts; whole rows and the whole sheet read no column and
@@ -280,7 +280,7 @@ void PnView(shell::OrvexMainMDI& main)
         main, QStringLiteral("mnuPn"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
     const auto counts = readCounts(column.texts);
     if (!counts) {
-        attrGiveUp(main, form, { InvalidData, {}, false, true });
+        attrGiveUp(main, form, { InvalidData, NpCancel, false, true });
         return;
     }
     AttributeCountInput in;

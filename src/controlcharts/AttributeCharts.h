@@ -20,6 +20,7 @@ inline const QString PImproper = QStringLiteral("Improper data for p control cha
 inline const QString PUnequal = QStringLiteral("p control chart must be equal valid data");
 inline const QString UStart = QStringLiteral("u control chart generation is starting");
 inline const QString UCompleted = QStringLiteral("u control chart generation is completed");
+inline const QString UCancel = QStringLiteral("Cancel u control chart generation");
 inline const QString UImproper = QStringLiteral("Improper data for u control chart");
 inline const QString CStart = QStringLiteral("c control chart generation is starting");
 inline const QString CCompleted = QStringLiteral("c control chart generation is completed");

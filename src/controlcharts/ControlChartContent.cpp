@@ -363,6 +363,13 @@ std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& l, LimitLabe
             labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(l.LCL) });
         return labels;
     }
+    case LimitLabelStyle::RoundedWithLowerWhenNotNegative: {
+        std::vector<AxisValueLabel> labels { { l.UCL, roundedLabel(QStringLiteral("UCL= "), l.UCL) } };
+        if (l.LCL >= 0)
+            labels.push_back({ l.LCL, roundedLabel(QStringLiteral("LCL= "), l.LCL) });
+        labels.push_back({ l.CL, roundedLabel(QStringLiteral("CL= "), l.CL) });
+        return labels;
+    }
     }
     return {};
 }

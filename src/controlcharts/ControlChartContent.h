@@ -209,7 +209,8 @@ enum class LclSeriesRule { EveryPoint, WhenNotNegative, WhenPositive };
 enum class LimitLabelStyle {
     None,
     RoundedAll, // "UCL= ", "LCL= ", "CL= ", each rounded to 8 decimals
-    RoundedUpperAndCentreWithPlainLower // "UCL= ", "CL= " rounded; "LCL= " unrounded, only when LCL >= 0
+    RoundedUpperAndCentreWithPlainLower, // "UCL= ", "CL= " rounded; "LCL= " unrounded, only when LCL >= 0
+    RoundedWithLowerWhenNotNegative // "UCL= ", "LCL= " (only when LCL >= 0), "CL= ", each rounded to 8
 };
 
 // Everything that differs between the charts of the builders.

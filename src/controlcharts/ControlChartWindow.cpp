@@ -189,8 +189,9 @@ bool refuseBeyondSheet(shell::OrvexMainMDI& main, const ControlWindowResult& w, 
 }
 
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
-// line, the window made and given up, the cancel line where the chart has one. A grid longer than the
-// sheet holds is refused before the window. Otherwise the filled window and the completed line.
+// line, the window made and given up, and a cancel line, so that the log never shows a run that did not
+// end. A grid longer than the sheet holds is refused before the window. Otherwise the filled window and
+// the completed line.
 template <class Outcome>
 void presentOutcome(shell::OrvexMainMDI& main, Outcome& out, const WindowPlan& plan)
 {
@@ -211,11 +212,12 @@ void presentOutcome(shell::OrvexMainMDI& main, Outcome& out, const WindowPlan& p
         const ChartRefusal& r = *out.refusal;
         for (const QString& line : r.progressLines)
             main.AppendSessionLog(line);
-        if (!r.cancelLine.isEmpty() && r.cancelLineBeforeMessage)
-            main.AppendSessionLog(r.cancelLine);
+        const QString& cancel = r.cancelLine.isEmpty() ? plan.cancelLine : r.cancelLine;
+        if (!cancel.isEmpty() && r.cancelLineBeforeMessage)
+            main.AppendSessionLog(cancel);
         warnData(r.message);
-        if (!r.cancelLine.isEmpty() && !r.cancelLineBeforeMessage)
-            main.AppendSessionLog(r.cancelLine);
+        if (!cancel.isEmpty() && !r.cancelLineBeforeMessage)
+            main.AppendSessionLog(cancel);
         form->giveUp();
         return;
     }

@@ -64,14 +64,15 @@ void takeLimitsAndLabels(Input& in, const grid::SheetModel& sheet, const shell::
 // The selection check of the subgroup charts: subgroups in rows, a single whole column refused.
 shell::SelectionOptions subgroupOptions(const QString& noBlock, const QString& oneWholeColumn);
 
-// How a procedure opens its window and where its starting line goes.
+// How a procedure opens its window, where its starting line goes, and how a refused run ends.
 struct WindowPlan {
     QString toolName; // the menu tool whose caption the window takes
     ControlWindowKind kind;
     QString startLine;
     bool startLineBeforeWindow = false;
-    // For more samples than leave the code legend its rows in the grid: the chart's data message and its
-    // cancel line (none when empty).
+    // For more samples than leave the code legend its rows in the grid: the chart's data message. The
+    // cancel line follows that message, and ends a run refused after its starting line when the refusal
+    // brings none of its own (none when empty).
     QString improperMessage = {};
     QString cancelLine = {};
 };
@@ -90,9 +91,8 @@ void fillWindow(analysis::ControlForm& form, const ControlWindowResult& result);
 void fillWindow(analysis::ControlForm& form, ControlWindowResult&& result);
 
 // Shows the outcome: a refusal before the window gets only its message; a later one gets the starting
-// line, the window made and given up, the cancel line where the chart has one. A grid longer than the
-// sheet holds is refused before the window as refuseBeyondLegendRoom does. Otherwise the filled window
-// and the completed line.
+// line, the window made and given up, and a cancel line. A grid longer than the sheet holds is refused
+// before the window as refuseBeyondLegendRoom does. Otherwise the filled window and the completed line.
 void present(shell::OrvexMainMDI& main, const ControlWindowOutcome& outcome, const WindowPlan& plan);
 void present(shell::OrvexMainMDI& main, ControlWindowOutcome&& outcome, const WindowPlan& plan);
 

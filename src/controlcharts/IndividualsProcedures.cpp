@@ -57,7 +57,7 @@ void MRView(shell::OrvexMainMDI& main)
     }
     const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeMrChart(block),
-        { QStringLiteral("mnuMR"), ControlWindowKind::ChartTwoAndGrid, MrTexts::Start, true });
+        { QStringLiteral("mnuMR"), ControlWindowKind::ChartTwoAndGrid, MrTexts::Start, true, {}, MrTexts::Cancel });
 }
 
 void registerIndividualCharts(shell::CommandTable& table)

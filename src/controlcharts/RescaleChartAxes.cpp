@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
 
 namespace controlcharts {
 
@@ -19,8 +17,11 @@ int fractionDigitCount(double v)
     if (f == 0.0f)
         return 0;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(f)); // d.dddddde-xx
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    // d.dddddde-xx, with a point whatever the desktop's locale
+    char* end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f), std::chars_format::scientific, 6).ptr;
+    const char* e = std::find(buf, end, 'e') + 1;
+    int exponent = 0;
+    std::from_chars(e + (*e == '+' ? 1 : 0), end, exponent);
     if (exponent >= 0) // the fraction rounded up to 1 at 7 digits: written as a whole number
         return 0;
     int mantissaDigits = 7;

@@ -9,6 +9,7 @@ namespace controlcharts {
 namespace STexts {
 inline const QString Start = QStringLiteral("s control chart is generate");
 inline const QString Completed = QStringLiteral("s control chart generation is completed");
+inline const QString Cancel = QStringLiteral("Cancel s control chart generation");
 inline const QString NoBlock = QStringLiteral("Please, select valid data");
 inline const QString OneColumn = QStringLiteral("If n=1, please select x-MR control chart");
 inline const QString NoSubgroups

@@ -57,7 +57,7 @@ void SView(shell::OrvexMainMDI& main)
     const SubgroupBlock block = readSubgroupNumbers(*activeSheet(main), main.state());
     present(main, computeSChart(block),
         { QStringLiteral("mnuS"), ControlWindowKind::ChartTwoAndGrid, STexts::Start, true,
-            STexts::InvalidData });
+            STexts::InvalidData, STexts::Cancel });
 }
 
 void registerStdDevCharts(shell::CommandTable& table)

@@ -480,6 +480,7 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
         QString::number(static_cast<int>(ControlWindowKind::ChartTwoAndGrid)));
     if (movingAverage && k <= 2) {
         warnData(twValidData);
+        main.AppendSessionLog(QStringLiteral("Cancel MA control chart generation"));
         form->giveUp();
         return;
     }

@@ -159,7 +159,7 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     two.limits = ms;
     two.lclSeries = LclSeriesRule::EveryPoint;
     two.zoneSeries = false;
-    two.limitLabels = LimitLabelStyle::RoundedUpperAndCentreWithPlainLower;
+    two.limitLabels = LimitLabelStyle::RoundedWithLowerWhenNotNegative;
     two.sampleLabels = std::move(mrLabels);
     two.labelAngle = in.labelAngle;
     two.yTitle = QStringLiteral("MR");

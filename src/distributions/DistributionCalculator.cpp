@@ -7,8 +7,8 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/StatLib.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -282,16 +282,25 @@ QString probabilityText(double value)
 {
     if (value == 0 || !(std::fabs(value) < 1e-4))
         return basic::numberText(value);
-    // Fewest significant digits (at most 15) that give the 15-digit value back.
+    // Fewest significant digits (at most 15) that give the 15-digit value back; written with a point
+    // whatever the desktop's locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    const double target = std::strtod(buf, nullptr);
+    auto written = [&buf](double x, int precision) {
+        return std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision).ptr;
+    };
+    auto readBack = [&buf](const char* end) {
+        double v = 0;
+        std::from_chars(buf, end, v);
+        return v;
+    };
+    const double target = readBack(written(value, 14));
+    char* end = buf;
     for (int digits = 1; digits <= 15; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
-        if (std::strtod(buf, nullptr) == target)
+        end = written(value, digits - 1);
+        if (readBack(end) == target)
             break;
     }
-    return QString::fromLatin1(buf).replace(u'e', u'E');
+    return QString::fromLatin1(buf, end - buf).replace(u'e', u'E');
 }
 
 } // namespace distributions

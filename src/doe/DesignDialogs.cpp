@@ -59,7 +59,7 @@ void DesignDialog::replicateChanged()
         box_->setFocus();
         return;
     }
-    UpDown->setValue(int(v));
+    UpDown->followBox(int(v));
 }
 
 void DesignDialog::accept(DesignKind kind, const DesignVariables& chosen)
@@ -122,8 +122,9 @@ DOEOneFactor::DOEOneFactor(shell::OrvexMainMDI* main)
 
 // ---------------------------------------------------------------- DOETwoFactor
 
+// Two replicates at least: with one, no error variation is left and the design can never be analysed.
 DOETwoFactor::DOETwoFactor(shell::OrvexMainMDI* main)
-    : DesignDialog(main, FormName, QStringLiteral("DOE Design"), 1, QStringLiteral("TotalRepeat"))
+    : DesignDialog(main, FormName, QStringLiteral("DOE Design"), 2, QStringLiteral("TotalRepeat"))
 {
     TotalRepeat = replicateBox();
     Frame1 = analysis::makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Factors"));

@@ -503,6 +503,24 @@ void DOEOnewayANOVA(shell::OrvexMainMDI& main)
     main.AppendSessionLog(QStringLiteral("One-way ANOVA is completed"));
 }
 
+namespace {
+
+// Why a two-way design refused as a whole cannot be analysed, for the message's second line.
+QString twowayDesignReason(const TwowayDesignResult& res)
+{
+    if (res.a < 2)
+        return QStringLiteral("Factor A needs at least 2 levels");
+    if (res.b < 2)
+        return QStringLiteral("Factor B needs at least 2 levels");
+    if (res.r < 2)
+        return QStringLiteral("Every cell needs at least 2 replicates; each holds 1");
+    if (res.ssError == 0)
+        return QStringLiteral("The replicates of every cell are equal: no error variation is left");
+    return QStringLiteral("The responses are too large for sums of squares");
+}
+
+} // namespace
+
 void DOETwowayANOVA(shell::OrvexMainMDI& main)
 {
     shell::DOEDoc* doc = activeDesignSheet(main);
@@ -518,7 +536,9 @@ void DOETwowayANOVA(shell::OrvexMainMDI& main)
     // A size that is not whole, or that does not match the grid, cannot be read cell by cell.
     if (!size || !isWholeCount(size->r) || !isWholeCount(size->a) || !isWholeCount(size->b)
         || size->a != sheet.maxCols() || size->r * size->b + 1 != sheet.maxRows()) {
-        designMessage(improper, ui::Icon::None);
+        designMessage(improper + QStringLiteral("\r\n\r")
+                + QStringLiteral("The sheet's replicates and levels do not match its rows and columns"),
+            ui::Icon::None);
         return;
     }
     const int r = int(size->r), a = int(size->a), b = int(size->b);
@@ -530,8 +550,9 @@ void DOETwowayANOVA(shell::OrvexMainMDI& main)
         res = computeTwowayDesign(responses.values, a, b, r);
     if (res.refusal != DesignRefusal::None) {
         const bool cellRefusal = res.refusal != DesignRefusal::ImproperDesign;
-        designMessage(
-            refusalText(res.refusal, improper), cellRefusal ? ui::Icon::Exclamation : ui::Icon::None);
+        designMessage(cellRefusal ? refusalText(res.refusal, improper)
+                                  : improper + QStringLiteral("\r\n\r") + twowayDesignReason(res),
+            cellRefusal ? ui::Icon::Exclamation : ui::Icon::None);
         if (cellRefusal)
             main.AppendSessionLog(QStringLiteral("Cancel two-way ANOVA"));
         return;

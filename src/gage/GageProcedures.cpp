@@ -435,7 +435,7 @@ GageRRFactor::GageRRFactor(shell::OrvexMainMDI* main)
     connect(TotalRepeat, &QLineEdit::textChanged, this, [this](const QString& text) {
         double v = 0;
         if (basic::tryNumericValue(text, v) && v >= 2 && v <= 15 && v == std::floor(v))
-            UpDown->setValue(int(v));
+            UpDown->followBox(int(v));
     });
     connect(Ok, &QPushButton::clicked, this, [this] { Ok_Click(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { userClose(); });

@@ -54,6 +54,12 @@ void refuseGraph(shell::OrvexMainMDI& main, const GraphRefusal& r)
         main.AppendSessionLog(r.cancelLine);
 }
 
+// A warning after the run's starting line, then the line that ends the run in the log.
+void graphWarnAndCancel(shell::OrvexMainMDI& main, const QString& text, const QString& cancelLine)
+{
+    refuseGraph(main, GraphRefusal{text, QStringLiteral("Confirmation Data"), cancelLine, false});
+}
+
 grid::SheetModel* graphSheet(shell::OrvexMainMDI& main)
 {
     auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
@@ -150,7 +156,7 @@ void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed)
     main.AppendSessionLog(ScatterTexts::Start);
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
-        graphWarn(QStringLiteral("Please, select data"));
+        graphWarnAndCancel(main, QStringLiteral("Please, select data"), ScatterTexts::Cancel);
         return;
     }
     const shell::SharedState& st = main.state();
@@ -167,12 +173,15 @@ void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed)
     auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuDotplot"),
                                           shell::WindowKind::KindChartOnly);
     if (out.refusal) {
-        refuseGraph(main, *out.refusal);
+        GraphRefusal r = *out.refusal;
+        if (r.cancelLine.isEmpty())
+            r.cancelLine = ScatterTexts::Cancel;
+        refuseGraph(main, r);
         w->giveUp();
         return;
     }
     if (!sheet->isBlockSelected()) {
-        graphWarn(QStringLiteral("Select valid data"));
+        graphWarnAndCancel(main, QStringLiteral("Select valid data"), ScatterTexts::Cancel);
         w->giveUp();
         return;
     }
@@ -193,7 +202,7 @@ void ParetoSelectView(shell::OrvexMainMDI& main, bool confirmed)
     st.BlockRowStep = st.BlockRow2 > st.BlockRow ? 1 : -1;
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
-        graphWarn(QStringLiteral("Please, select data"));
+        graphWarnAndCancel(main, QStringLiteral("Please, select data"), ParetoTexts::Cancel);
         return;
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
@@ -258,8 +267,10 @@ void RunResultView(shell::OrvexMainMDI& main)
 {
     const shell::SharedState& st = main.state();
     grid::SheetModel* sheet = graphSheet(main);
-    if (!sheet)
+    if (!sheet) {
+        main.AppendSessionLog(RunTexts::Cancel); // the set-up wrote the starting line
         return;
+    }
     RunInput in;
     in.subgroupSize = st.SelectedColumn2;
     in.labelByOrder = st.XLabelColumn < 1;
@@ -314,7 +325,7 @@ SeriesGraphInput graphSeriesInput(const shell::SharedState& st, const grid::Shee
 struct GraphSeriesPlan {
     SeriesGraphKind kind;
     QString tool;
-    QString start, completed, notice, noticeTitle, notConfirmed;
+    QString start, completed, notice, noticeTitle, notConfirmed, cancel;
 };
 
 void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSeriesPlan& plan)
@@ -323,7 +334,7 @@ void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSerie
     graphNotice(plan.notice, plan.noticeTitle);
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
-        graphWarn(plan.notConfirmed);
+        graphWarnAndCancel(main, plan.notConfirmed, plan.cancel);
         return;
     }
     auto* w = analysis::DataChart::create(main, ControlBand, plan.tool, shell::WindowKind::KindChartOnly);
@@ -339,7 +350,7 @@ void DotPlotView(shell::OrvexMainMDI& main, bool confirmed)
     drawSeriesGraph(main, confirmed,
                     {SeriesGraphKind::Line, QStringLiteral("mnuDotGraphPlot"), SeriesGraphTexts::LineStart,
                      SeriesGraphTexts::LineCompleted, SeriesGraphTexts::ZeroNotice, QStringLiteral("Information"),
-                     SeriesGraphTexts::SelectData});
+                     SeriesGraphTexts::SelectData, SeriesGraphTexts::LineCancel});
 }
 
 void BarPlotView(shell::OrvexMainMDI& main, bool confirmed)
@@ -347,7 +358,7 @@ void BarPlotView(shell::OrvexMainMDI& main, bool confirmed)
     drawSeriesGraph(main, confirmed,
                     {SeriesGraphKind::Bar, QStringLiteral("mnuBarGraph"), SeriesGraphTexts::BarStart,
                      SeriesGraphTexts::BarCompleted, SeriesGraphTexts::ZeroNotice, QStringLiteral("Information"),
-                     SeriesGraphTexts::SelectData});
+                     SeriesGraphTexts::SelectData, SeriesGraphTexts::BarCancel});
 }
 
 void RaderPlotView(shell::OrvexMainMDI& main, bool confirmed)
@@ -355,7 +366,7 @@ void RaderPlotView(shell::OrvexMainMDI& main, bool confirmed)
     drawSeriesGraph(main, confirmed,
                     {SeriesGraphKind::Radar, QStringLiteral("mnuRader"), SeriesGraphTexts::RadarStart,
                      SeriesGraphTexts::RadarCompleted, SeriesGraphTexts::RadarNotice, QStringLiteral("Information"),
-                     SeriesGraphTexts::RadarSelectData});
+                     SeriesGraphTexts::RadarSelectData, SeriesGraphTexts::RadarCancel});
 }
 
 // ---------------------------------------------------------------- pie chart
@@ -366,7 +377,7 @@ void PieChartRun(shell::OrvexMainMDI& main, bool confirmed)
     st.BlockRowStep = st.BlockRow2 > st.BlockRow ? 1 : -1;
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
-        graphWarn(QStringLiteral("Please, select data"));
+        graphWarnAndCancel(main, QStringLiteral("Please, select data"), PieTexts::Cancel);
         return;
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);

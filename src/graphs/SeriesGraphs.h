@@ -15,10 +15,13 @@ namespace graphs {
 namespace SeriesGraphTexts {
 inline const QString LineStart = QStringLiteral("Connected line graph generation is starting");
 inline const QString LineCompleted = QStringLiteral("Connected line graph generation is completed");
+inline const QString LineCancel = QStringLiteral("Cancel connected line graph generation");
 inline const QString BarStart = QStringLiteral("Bar chart generation is starting");
 inline const QString BarCompleted = QStringLiteral("Bar chart generation is completed");
+inline const QString BarCancel = QStringLiteral("Cancel bar chart generation");
 inline const QString RadarStart = QStringLiteral("Radar chart generation is starting");
 inline const QString RadarCompleted = QStringLiteral("Radar chart generation is completed");
+inline const QString RadarCancel = QStringLiteral("Cancel radar chart generation");
 inline const QString ZeroNotice = QStringLiteral("If improper data or null cells then change to zero");
 inline const QString RadarNotice = QStringLiteral("Non-numeric data or empty cell's data are elimination");
 inline const QString SelectData = QStringLiteral("Please, select data");

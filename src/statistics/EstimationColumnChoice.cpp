@@ -42,7 +42,7 @@ std::vector<int> estLineWithin(int first, int last, int step, int dataEnd)
 }
 
 // The selection check of the two-column set-ups. Whole rows are refused before the standard check,
-// which would read them as every column; logCancel is written after that refusal.
+// which would read them as every column; a refusal after the starting line writes the cancel line.
 bool estCheckTwoColumns(
     shell::OrvexMainMDI& main, const QString& startLine, const QString& cancelLine, QVector<int>& candidates)
 {
@@ -69,8 +69,11 @@ bool estCheckTwoColumns(
         return false;
     }
     shell::SelectionResult r;
-    if (!shell::ReadSheetSelection(main, o, &r))
+    if (!shell::ReadSheetSelection(main, o, &r)) {
+        if (!startLine.isEmpty() && !cancelLine.isEmpty())
+            main.AppendSessionLog(cancelLine);
         return false;
+    }
     candidates = r.columns;
     std::sort(candidates.begin(), candidates.end());
     return true;

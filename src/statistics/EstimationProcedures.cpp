@@ -97,10 +97,14 @@ void RatioProEstView(shell::OrvexMainMDI& main)
 
 void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed)
 {
-    if (!confirmed)
-        return;
+    // The set-up wrote its starting line: every way out ends the run in the log (the sigma dialog's
+    // Cancel with its own line).
     const grid::SheetModel* sheet = analysisSheet(main);
-    if (!sheet || !analysis::runTwoEstimation(main))
+    if (!confirmed || !sheet) {
+        main.AppendSessionLog(ET::TwoMeanSetupCancel);
+        return;
+    }
+    if (!analysis::runTwoEstimation(main))
         return;
     const shell::SharedState& st = main.state();
     const double sigma2 = st.DialogValue2 == shell::ResultEstimate ? -1.0 : st.DialogValue2;
@@ -120,11 +124,12 @@ void DiffMeanView(shell::OrvexMainMDI& main, bool confirmed)
 
 void PairedDiffMean(shell::OrvexMainMDI& main, bool confirmed)
 {
-    if (!confirmed)
-        return;
+    // The set-up wrote its starting line, as for the two-sample interval.
     const grid::SheetModel* sheet = analysisSheet(main);
-    if (!sheet)
+    if (!confirmed || !sheet) {
+        main.AppendSessionLog(ET::TwoMeanSetupCancel);
         return;
+    }
     const shell::SharedState& st = main.state();
     std::vector<double> x, y;
     if (!readPairs(*sheet, st.SelectedColumn1, static_cast<int>(st.SelectedColumn2), st, x, y)) {

@@ -132,8 +132,10 @@ void TwoHypothPairedMean(shell::OrvexMainMDI& main, bool confirmed)
 {
     main.AppendSessionLog(HT::PairedStart);
     const grid::SheetModel* sheet = analysisSheet(main);
-    if (!confirmed || !sheet)
+    if (!confirmed || !sheet) {
+        main.AppendSessionLog(HT::PairedCancel);
         return;
+    }
     const shell::SharedState& st = main.state();
     std::vector<double> x, y;
     if (!readPairs(*sheet, st.SelectedColumn1, static_cast<int>(st.SelectedColumn2), st, x, y)) {

@@ -144,9 +144,9 @@ ReportOutcome varianceTest(const std::vector<double>& values, double variance0, 
 {
     const SampleStats s = sampleStats(values);
     if (s.n == 0)
-        return refuse(HT::NoData, {});
+        return refuse(HT::NoData, HT::VarianceCancel);
     if (s.n == 1)
-        return refuse(HT::NotEnough, {});
+        return refuse(HT::NotEnough, HT::VarianceCancel);
     if (!usableLevel(levelPercent) || !(variance0 > 0) || !hypFinite(variance0) || !statsFinite(s))
         return refuse(HT::VarianceImproper, HT::VarianceCancel);
     const double x = (s.n - 1) * s.variance / variance0;

@@ -73,19 +73,67 @@ TEST_F(LimitDialogs, EachToolStoresItsModeAndTheEstimatedChoiceCallsItsBuilder)
 
 TEST_F(LimitDialogs, TypedLimitsMustFallStrictlyAndStayPositiveAtTheTop)
 {
-    struct Case { const char* u; const char* c; const char* l; bool accepted; };
+    // accepted: for a chart of a spread or a count (and chart two of xbar-R, x-MR, xbar-s); location: for
+    // the xbar or x chart, which needs only U > C > L.
+    struct Case { const char* u; const char* c; const char* l; bool accepted; bool location; };
     const Case cases[] = {
-        {"1", "0.5", "0", true},     {"10", "5", "-3", true},   // a lower limit of 0 or below is fine
-        {"1", "1", "0", false},      {"1", "0.5", "0.5", false}, {"0.5", "1", "0", false},
-        {"0", "-1", "-2", false},    {"1", "0", "-1", false},    {"-1", "-2", "-3", false},
-        {"abc", "0.5", "0", false},  {"", "0.5", "0", false},    {"1", "0.5", "1,0", false},
-        {" 2 ", "1", "0", true},     {"1e1", "5", "0", true},
+        {"1", "0.5", "0", true, true},     {"10", "5", "-3", true, true},   // a lower limit of 0 or below is fine
+        {"1", "1", "0", false, false},     {"1", "0.5", "0.5", false, false}, {"0.5", "1", "0", false, false},
+        {"0", "-1", "-2", false, true},    {"1", "0", "-1", false, true},    {"-1", "-2", "-3", false, true},
+        {"-0.002", "-0.01", "-0.018", false, true}, {"-3", "-2", "-1", false, false},
+        {"abc", "0.5", "0", false, false}, {"", "0.5", "0", false, false},  {"1", "0.5", "1,0", false, false},
+        {" 2 ", "1", "0", true, true},     {"1e1", "5", "0", true, true},
     };
     for (const Case& c : cases) {
         const QStringList texts{QString::fromLatin1(c.u), QString::fromLatin1(c.c), QString::fromLatin1(c.l)};
-        EXPECT_EQ(analysis::typedLimitsAcceptable(texts), c.accepted) << texts.join('|').toStdString();
-        // Chart two is tested the same way after a good chart one.
+        SCOPED_TRACE(texts.join('|').toStdString());
+        EXPECT_EQ(analysis::typedLimitsAcceptable(texts), c.accepted);
+        EXPECT_EQ(analysis::typedLimitsAcceptable(texts, true), c.location);
+        // Chart two is tested the same way after a good chart one, whatever chart one is.
         EXPECT_EQ(analysis::typedLimitsAcceptable(QStringList{"3", "2", "1"} + texts), c.accepted);
+        EXPECT_EQ(analysis::typedLimitsAcceptable(QStringList{"-1", "-2", "-3"} + texts, true), c.accepted);
+    }
+}
+
+// The two-chart dialog takes negative limits for its xbar or x chart; the single-chart dialog of np, c and
+// CV and the second chart (R, MR, s) keep refusing a centre line of 0 or below.
+TEST_F(LimitDialogs, NegativeLimitsOnlyForTheChartOfLocation)
+{
+    shownForm = ControlTwoLimit::FormName;
+    runner.expect(ControlTwoLimit::FormName, [this](QDialog* d) {
+        auto* c = as<ControlTwoLimit>(d);
+        c->ControlOpt->click();
+        const QList<QLineEdit*> boxes{c->UCL1txt, c->CL1txt, c->LCL1txt, c->UCL2txt, c->CL2txt, c->LCL2txt};
+        const QStringList chartTwoBelowZero{"-0.002", "-0.01", "-0.018", "0.5", "-0.1", "-0.2"};
+        for (int i = 0; i < 6; ++i)
+            boxes[i]->setText(chartTwoBelowZero[i]);
+        c->Okay->click();
+        EXPECT_EQ(prompter.texts(), QStringList{Improper});
+        c->CL2txt->setText(QStringLiteral("0.01"));
+        c->Okay->click();
+    });
+    openTool("mnuX-Rs");
+    EXPECT_EQ(called, QStringList{"XRsView"});
+    EXPECT_TRUE(st().UserLimits);
+    EXPECT_EQ((QStringList{st().UserUCL1, st().UserCL1, st().UserLCL1}), (QStringList{"-0.002", "-0.01", "-0.018"}));
+
+    for (const char* tool : {"mnuPn", "mnuC", "mnuCV"}) {
+        SCOPED_TRACE(tool);
+        prompter.clear();
+        called.clear();
+        runner.expect(ControlLimit::FormName, [](QDialog* d) {
+            auto* c = as<ControlLimit>(d);
+            c->ControlOpt->click();
+            c->UCLtxt->setText(QStringLiteral("-1"));
+            c->CLtxt->setText(QStringLiteral("-2"));
+            c->LCLtxt->setText(QStringLiteral("-3"));
+            c->Okay->click();
+            EXPECT_TRUE(c->isVisible());
+            c->Cancel->click();
+        });
+        openTool(tool);
+        EXPECT_EQ(prompter.texts(), QStringList{Improper});
+        EXPECT_TRUE(called.isEmpty());
     }
 }
 

@@ -130,8 +130,9 @@ TEST_F(EstimationDialogs, ProportionsHandOverNAndTheProportion)
     const Case cases[] = {
         {"100", "2", nullptr, -1, 100, 0.02},
         {"40", "40", nullptr, -1, 40, 1},  // x = n passes
-        {"2.5", "0.5", nullptr, -1, 2, 0},  // typed fractions move the spins, which write 2 and 0 back
-        {"0", "0", nullptr, -1, 0, 0},     // an empty sample: proportion 0, n = 0 left for the analysis to refuse
+        {"2.5", "0.5", nullptr, -1, 2.5, 0.2},  // typed fractions stay as typed
+        // An empty sample gives no proportion: refused here, where the entries can still be corrected.
+        {"0", "0", "Please, input valid numerical data", 0, 0, 0},
         {"40", "41", "Improper input value for analysis", 1, 0, 0},
         {"-1", "2", "Please, input valid numerical data", 0, 0, 0},
         {"", "2", "Please, input valid numerical data", 0, 0, 0},
@@ -172,7 +173,8 @@ TEST_F(EstimationDialogs, ProportionsSpinsFollowTypedCounts)
         EXPECT_EQ(p->SampleScroll[0]->maximum(), 100000000);
         EXPECT_EQ(p->SampleScroll[1]->maximum(), 10000000);
         struct Typed { const char* text; int spin; const char* shown; };
-        const Typed typed[] = {{"12.6", 13, "13"}, {"0", 13, "0"}, {"-3", 13, "-3"}, {"12.5", 12, "12"},
+        // The spin follows a typed count, rounded half to even; the box keeps what was typed.
+        const Typed typed[] = {{"12.6", 13, "12.6"}, {"0", 13, "0"}, {"-3", 13, "-3"}, {"12.5", 12, "12.5"},
                                {"500000000", 12, "500000000"}};
         for (const Typed& t : typed) {
             p->Sample[0]->setText(QString::fromLatin1(t.text));
@@ -181,6 +183,9 @@ TEST_F(EstimationDialogs, ProportionsSpinsFollowTypedCounts)
         }
         p->SampleScroll[1]->stepUp();
         EXPECT_EQ(p->Sample[1]->text(), QStringLiteral("3"));
+        p->Sample[0]->setText(QStringLiteral("12.5"));
+        p->SampleScroll[0]->stepUp(); // from the spin's 12, not from the typed 12.5
+        EXPECT_EQ(p->Sample[0]->text(), QStringLiteral("13"));
         p->CmdCancle->click();
     });
     analysis::runProportions(*main);
@@ -195,6 +200,9 @@ TEST_F(EstimationDialogs, TwoProportionsChecksInOrderAndReportsOnlyTheFirst)
         {{"10", "11", "", "x"}, "Please, input valid numerical data", 2},  // boxes before the count check
         {{"10", "11", "10", "20"}, "Nonconformity should be between 0 and N", 1},
         {{"10", "10", "10", "20"}, "Nonconformity should be between 0 and N", 3},
+        // Sample sizes of 0 give no proportion.
+        {{"0", "0", "10", "2"}, "Please, input valid numerical data", 0},
+        {{"10", "2", "0", "0"}, "Please, input valid numerical data", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.join('|').toStdString());

@@ -236,7 +236,8 @@ TEST_F(RunCpkNpDialogs, CpkFormBoxesOnLeavingAndTheSpinCoupling)
             EXPECT_EQ(f->Subsize->text(), QString::fromLatin1(l.after)) << l.typed;
         }
         struct Typed { const char* text; int spin; const char* shown; };
-        const Typed typed[] = {{"9", 9, "9"}, {"2", 9, "2"}, {"3.5", 4, "4"}, {"200000", 4, "200000"}, {"12abc", 12, "12"}};
+        // The spin follows; the box keeps what was typed.
+        const Typed typed[] = {{"9", 9, "9"}, {"2", 9, "2"}, {"3.5", 4, "3.5"}, {"200000", 4, "200000"}, {"12abc", 12, "12abc"}};
         for (const Typed& t : typed) {
             f->Subsize->setText(QString::fromLatin1(t.text));
             EXPECT_EQ(f->UpDown->value(), t.spin) << t.text;

@@ -22,7 +22,7 @@ protected:
     {
         ShellFixture::SetUp();
         for (const char* name : {"ScatterSelectView", "CorrelationAnalysis", "DiffMeanView", "TwowayANOVA",
-                                 "DotPlotView", "BarPlotView", "RaderPlotView"}) {
+                                 "DotPlotView", "BarPlotView", "RaderPlotView", "TwoHypothVariance"}) {
             const QString n = QString::fromLatin1(name);
             main->registerProcedure(n, [this, n](bool confirmed) {
                 called << n;
@@ -129,8 +129,8 @@ TEST_F(SelectionDialogs, SignificanceLevelAndDifferenceBoxes)
     runner.expect(Selection::FormName, [](QDialog* d) {
         auto* s = as<Selection>(d);
         struct Case { const char* typed; int spin; const char* text; };
-        // 7.6 moves the spin to 8, which writes "8" back; beyond ±1000 the ends; ±1000 change nothing.
-        const Case cases[] = {{"7.6", 8, "8"}, {"1500", 100, "100"}, {"-1500", 0, "0"},
+        // 7.6 moves the spin to 8 and stays as typed; beyond ±1000 the ends; ±1000 change nothing.
+        const Case cases[] = {{"7.6", 8, "7.6"}, {"1500", 100, "100"}, {"-1500", 0, "0"},
                               {"abc", 0, "abc"}, {"1000", 0, "1000"}, {"12", 12, "12"}};
         for (const Case& c : cases) {
             s->Alphatxt->setText(QString::fromLatin1(c.typed));
@@ -240,4 +240,37 @@ TEST_F(SelectionDialogs, NewInstanceStartsFromTheDesignState)
     EXPECT_FALSE(again.Alphatxt->isVisibleTo(&again));
     EXPECT_EQ(again.Label1->text(), QStringLiteral("Item"));
     EXPECT_EQ(again.windowTitle(), QStringLiteral("Select Variables"));
+}
+
+// A shown significance level the test cannot be decided at is refused in the dialog, which stays open on
+// its choices; the hidden level of the correlation is not checked.
+TEST_F(SelectionDialogs, ShownLevelMustLieBetweenZeroAndOneHundred)
+{
+    for (const char* level : {"0", "100", "-5", "abc", ""}) {
+        SCOPED_TRACE(level);
+        prompter.clear();
+        called.clear();
+        main->state().AnalysisMode = shell::ModeTwoVarianceTest;
+        Selection& dlg = sharedForm<Selection>(*main);
+        dlg.fillColumns({1, 2, 3});
+        dlg.showSignificanceLevel();
+        runner.expect(Selection::FormName, [this, level](QDialog* d) {
+            auto* s = as<Selection>(d);
+            s->SelList2->setCurrentRow(2);
+            const QSignalBlocker block(s->Alphatxt); // past the snapping of values beyond ±1000
+            s->Alphatxt->setText(QString::fromLatin1(level));
+            s->SelOk->click();
+            EXPECT_EQ(prompter.texts(), QStringList({"Please, input valid numerical data"}));
+            EXPECT_TRUE(s->isVisible());
+            EXPECT_TRUE(s->Alphatxt->text().isEmpty());
+            EXPECT_EQ(s->SelList2->currentRow(), 2);
+            EXPECT_TRUE(called.isEmpty());
+            s->Alphatxt->setText(QStringLiteral("2.5"));
+            s->SelOk->click();
+        });
+        ui::showModal(&dlg);
+        EXPECT_EQ(called.size(), 1);
+        EXPECT_EQ(main->state().DialogValue4, 2.5);
+        EXPECT_EQ(main->state().SelectedColumn2, 3);
+    }
 }

@@ -44,20 +44,28 @@ TEST_F(TestDialogs, MeanHypothDefaultsAndGivenSigma)
         EXPECT_EQ(prompter.texts(), QStringList{Invalid});
         EXPECT_TRUE(m->sigmatxt->text().isEmpty());
         EXPECT_TRUE(focused(m->sigmatxt));
-        m->sigmatxt->setText(QStringLiteral("0"));  // a given sigma of 0 passes
+        // A given sigma of 0 leaves the test without a scale: refused here, the dialog stays open.
+        prompter.clear();
+        m->sigmatxt->setText(QStringLiteral("0"));
+        m->CmdOk->click();
+        EXPECT_EQ(prompter.texts(), QStringList{Invalid});
+        EXPECT_TRUE(m->isVisible());
+        EXPECT_TRUE(m->sigmatxt->text().isEmpty());
+        m->sigmatxt->setText(QStringLiteral("0.25"));
         m->Meantxt->setText(QStringLiteral("abc"));  // taken without a test
         m->CmdOk->click();
     });
     EXPECT_TRUE(analysis::runMeanHypoth(*main));
-    EXPECT_EQ(st().DialogValue2, 0);
+    EXPECT_EQ(st().DialogValue2, 0.25);
     EXPECT_EQ(st().DialogValue3, 0);
 }
 
 TEST_F(TestDialogs, MeanHypothSignificanceLevel)
 {
     struct Case { const char* level; bool accepted; };
-    const Case cases[] = {{"0", true}, {"100", true}, {"12", true}, {"100.5", false},
-                          {"-1", false}, {"", false}, {"abc", false}};
+    // A level is one a test can be decided at: above 0 and below 100; 2.5 stays 2.5.
+    const Case cases[] = {{"2.5", true}, {"12", true}, {"99.9", true}, {"0", false}, {"100", false},
+                          {"100.5", false}, {"-1", false}, {"", false}, {"abc", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         prompter.clear();
@@ -91,7 +99,9 @@ TEST_F(TestDialogs, MeanHypothLevelSpinMovesOnlyInsideTheRange)
     runner.expect(MeanHypoth::FormName, [](QDialog* d) {
         auto* m = as<MeanHypoth>(d);
         struct Typed { const char* text; int spin; const char* shown; };
-        const Typed typed[] = {{"7.6", 8, "8"}, {"150", 8, "150"}, {"0", 8, "0"}, {"-2", 8, "-2"}, {"99.4", 99, "99"}};
+        // The spin follows a level inside the range; the box keeps what was typed.
+        const Typed typed[] = {{"7.6", 8, "7.6"}, {"2.5", 2, "2.5"}, {"150", 2, "150"}, {"0", 2, "0"},
+                               {"-2", 2, "-2"}, {"99.4", 99, "99.4"}};
         for (const Typed& t : typed) {
             m->Alphatxt->setText(QString::fromLatin1(t.text));
             EXPECT_EQ(m->AlphaScroll->value(), t.spin) << t.text;
@@ -143,8 +153,15 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
     struct Case { const char* p0; const char* n; const char* x; const char* level; const char* message; const char* box; };
     const Case cases[] = {
         {"0.02", "100", "2", "5", nullptr, nullptr},
-        {"1.5", "10", "10", "0", nullptr, nullptr},  // p0 without an upper bound, x = n, level 0
-        {"0", "0", "0", "100", nullptr, nullptr},    // n = 0 passes the dialog
+        {"0.999", "10", "10", "2.5", nullptr, nullptr},  // x = n, a level with decimals
+        // What the test cannot be decided on stays in the dialog: p0 at or past 0 and 1, n = 0, levels
+        // 0 and 100.
+        {"1.5", "x", "x", "x", "Please, input valid numerical data", "proportiontxt"},
+        {"1", "x", "x", "x", "Please, input valid numerical data", "proportiontxt"},
+        {"0", "x", "x", "x", "Please, input valid numerical data", "proportiontxt"},
+        {"0.1", "0", "0", "x", "Please, input valid numerical data", "sampletxt"},
+        {"0.1", "10", "1", "0", "Please, input valid numerical data", "Alphatxt"},
+        {"0.1", "10", "1", "100", "Please, input valid numerical data", "Alphatxt"},
         {"-0.1", "x", "x", "x", "Please, input valid numerical data", "proportiontxt"},
         {"0.1", "", "x", "x", "Please, input valid numerical data", "sampletxt"},
         {"0.1", "10", "-1", "x", "Please, input valid numerical data", "defecttxt"},
@@ -181,7 +198,7 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
         }
     }
     expectMessageStyle();
-    EXPECT_EQ(newLogLines().size(), 6);
+    EXPECT_EQ(newLogLines().size(), 12);
 }
 
 TEST_F(TestDialogs, HypothProportionSpins)
@@ -190,16 +207,23 @@ TEST_F(TestDialogs, HypothProportionSpins)
         auto* h = as<HypothProportion>(d);
         EXPECT_EQ(h->Label3->text(), QStringLiteral("Nonconformity  :"));
         struct Typed { const char* text; int spin; const char* shown; };
-        const Typed level[] = {{"7.6", 8, "8"}, {"150", 100, "100"}, {"-3", 0, "0"}, {"100", 0, "100"}, {"0", 0, "0"}};
+        const Typed level[] = {{"7.6", 8, "7.6"}, {"150", 100, "100"}, {"-3", 0, "0"}, {"100", 0, "100"},
+                               {"0", 0, "0"}, {"2.5", 2, "2.5"}};
         for (const Typed& t : level) {
             h->Alphatxt->setText(QString::fromLatin1(t.text));
             EXPECT_EQ(h->alphaUpDown->value(), t.spin) << t.text;
             EXPECT_EQ(h->Alphatxt->text(), QString::fromLatin1(t.shown)) << t.text;
         }
-        // 2.5 rounds to 2, the spin's value already: the typed text stays and is what OK stores.
+        // A count with decimals moves the spin to its rounding; the typed text stays and is what OK stores.
+        h->defecttxt->setText(QStringLiteral("3.5"));
+        EXPECT_EQ(h->defectUpDown->value(), 4);
+        EXPECT_EQ(h->defecttxt->text(), QStringLiteral("3.5"));
         h->defecttxt->setText(QStringLiteral("2.5"));
         EXPECT_EQ(h->defectUpDown->value(), 2);
         EXPECT_EQ(h->defecttxt->text(), QStringLiteral("2.5"));
+        h->defectUpDown->stepUp(); // the arrows continue from the spin's own value
+        EXPECT_EQ(h->defecttxt->text(), QStringLiteral("3"));
+        h->defecttxt->setText(QStringLiteral("2.5"));
         // Beyond the spin's bound the spin stays and the text is kept.
         h->sampletxt->setText(QStringLiteral("20000000"));
         EXPECT_EQ(h->SampleUpDown->value(), 100);
@@ -223,6 +247,10 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
         {{"10", "1", "5", "abc", "x"}, "Please, input valid numerical data", "sampletxt(1)"},
         {{"10", "1", "5", "20", ""}, "Please, input valid numerical data", "defecttxt(1)"},
         {{"10", "1", "5", "20", "21"}, "Nonconformity should be between 0 and N", "defecttxt(1)"},
+        {{"0", "0", "x", "x", "x"}, "Please, input valid numerical data", "sampletxt(0)"},
+        {{"10", "1", "0", "x", "x"}, "Please, input valid numerical data", "Alphatxt"},
+        {{"10", "1", "100", "x", "x"}, "Please, input valid numerical data", "Alphatxt"},
+        {{"10", "1", "5", "0", "0"}, "Please, input valid numerical data", "sampletxt(1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -231,6 +259,8 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
             auto* t = as<TwoHypothProportion>(d);
             t->sampletxt[0]->setText(c.boxes[0]);
             t->defecttxt[0]->setText(c.boxes[1]);
+            // Alphatxt snaps values outside 0..100 as they are typed; write past that handler.
+            const QSignalBlocker block(t->Alphatxt);
             t->Alphatxt->setText(c.boxes[2]);
             t->sampletxt[1]->setText(c.boxes[3]);
             t->defecttxt[1]->setText(c.boxes[4]);
@@ -275,12 +305,45 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
     EXPECT_EQ(st().HypothDifference, 0);
 }
 
+// No nonconforming item in either sample, or nothing else: the pooled proportion is 0 or 1 and the test has
+// no scale. The dialog says so and stays open on every entry, so the counts can be corrected.
+TEST_F(TestDialogs, TwoHypothProportionPooledProportionMustLieInside)
+{
+    struct Case { const char* nA; const char* xA; const char* nB; const char* xB; };
+    const Case cases[] = {{"10", "0", "20", "0"}, {"10", "10", "20", "20"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xA) + "/" + c.xB);
+        prompter.clear();
+        runner.expect(TwoHypothProportion::FormName, [this, &c](QDialog* d) {
+            auto* t = as<TwoHypothProportion>(d);
+            const QStringList typed{c.nA, c.xA, "2.5", c.nB, c.xB};
+            const QList<QLineEdit*> boxes{t->sampletxt[0], t->defecttxt[0], t->Alphatxt, t->sampletxt[1],
+                                          t->defecttxt[1]};
+            for (int i = 0; i < boxes.size(); ++i)
+                boxes[i]->setText(typed[i]);
+            t->CmdOk->click();
+            EXPECT_EQ(prompter.texts(), QStringList{"Improper input value for analysis"});
+            EXPECT_TRUE(t->isVisible());
+            for (int i = 0; i < boxes.size(); ++i)
+                EXPECT_EQ(boxes[i]->text(), typed[i]);
+            EXPECT_TRUE(focused(t->defecttxt[0]));
+            t->defecttxt[0]->setText(QStringLiteral("1"));
+            t->CmdOk->click();
+        });
+        EXPECT_TRUE(analysis::runTwoHypothProportion(*main));
+        EXPECT_EQ(st().DialogValue3, 1);
+        EXPECT_EQ(st().DialogValue4, 2.5);
+    }
+    expectMessageStyle();
+}
+
 TEST_F(TestDialogs, NormalityVariableGivenOrEstimated)
 {
     struct Case { bool input; const char* mean; const char* sd; const char* emptied; double v1, v2; };
     const Case cases[] = {
         {false, "x", "x", nullptr, 0, -3},  // the texts are not read
-        {true, "1.5", "0", nullptr, 1.5, 0},
+        {true, "1.5", "0.5", nullptr, 1.5, 0.5},
+        {true, "1.5", "0", "Stdtxt", 0, 0},  // no reference normal without a spread
         {true, "-2", "3", nullptr, -2, 3},
         {true, "", "3", "Averagetxt", 0, 0},
         {true, "1", "abc", "Stdtxt", 0, 0},
@@ -316,5 +379,5 @@ TEST_F(TestDialogs, NormalityVariableGivenOrEstimated)
             EXPECT_EQ(st().DialogValue1, c.input ? c.v1 : 77);
         }
     }
-    EXPECT_EQ(newLogLines(), QStringList(3, QStringLiteral("Cancel selection of Varialbes")));
+    EXPECT_EQ(newLogLines(), QStringList(4, QStringLiteral("Cancel selection of Varialbes")));
 }

@@ -183,27 +183,36 @@ TEST_F(TwowayAnova, Refusals)
         single.push_back(T1[static_cast<std::size_t>(k)]);
     std::vector<QStringList> flat { { "1", "1", "1" }, { "1", "1", "1" }, { "1", "2", "2" },
         { "1", "2", "2" }, { "2", "1", "3" }, { "2", "1", "3" }, { "2", "2", "4" }, { "2", "2", "4" } };
-    const QString balance = "- " + TwowayImproper;
+    // Every refusal but the negative factor's gives its reason on a second line (block rows 1 to 12 are
+    // worksheet rows 1 to 12).
+    const QString balance = "- " + TwowayImproper + "\r\n\r";
+    const QString oneFilled = "! " + TwowayImproper + "\r\n\r";
     auto shortCell = [&](const char* cell, const char* holds) {
-        return QStringList { balance
-            + QStringLiteral("\r\n\rCell %1 holds %2; every cell needs 2").arg(cell, holds) };
+        return QStringList { balance + QStringLiteral("Cell %1 holds %2; every cell needs 2").arg(cell, holds) };
     };
     const std::vector<Case> cases {
-        { "13 rows for 6 cells", thirteen, { balance } },
-        { "one row per cell", single, { balance } },
-        { "a single level of A", withRow(11, { "1", "3", "10.1" }), { balance } },
-        { "no spread inside the cells", flat, { balance } },
-        { "letters as a response", withRow(3, { "1", "2", "abc" }), { "! " + TwowayImproper } },
-        { "empty factor A beside a response", withRow(3, { "", "2", "12.5" }), { "! " + TwowayImproper } },
+        { "13 rows for 6 cells", thirteen, { balance + "13 rows cannot give the 2 x 3 cells equal replicates" } },
+        { "one row per cell", single, { balance + "Every cell needs at least 2 replicates; each holds 1" } },
+        { "a single level of A", withRow(11, { "1", "3", "10.1" }), { balance + "Factor A needs at least 2 levels" } },
+        { "no spread inside the cells", flat,
+            { balance + "The replicates of every cell are equal: no error variation is left" } },
+        { "letters as a response", withRow(3, { "1", "2", "abc" }),
+            { oneFilled + "Row 4 holds a level of A but no response" } },
+        { "empty factor A beside a response", withRow(3, { "", "2", "12.5" }),
+            { oneFilled + "Row 4 holds a response but no level of A" } },
         { "negative factor A", withRow(3, { "-1", "2", "12.5" }), { "! Include improper input factor" } },
         { "an empty row counts but leaves its cell short", withRow(3, { "", "", "" }),
             shortCell("A1B2", "1 valid row") },
         { "factor B with a unit", withRow(3, { "1", "2kg", "12.5" }), shortCell("A1B2", "1 valid row") },
         { "a level beyond the last row's", withRow(0, { "3", "1", "10.2" }),
-            shortCell("A1B1", "1 valid row") },
+            { balance + "Row 1 holds level 3 of A; the levels of A are whole numbers from 1 to 2" } },
+        { "a level of B past the last row's", withRow(5, { "1", "4", "13.6" }),
+            { balance + "Row 6 holds level 4 of B; the levels of B are whole numbers from 1 to 3" } },
         { "a row twice in one cell", withRow(2, { "1", "1", "12.1" }), shortCell("A1B1", "3 valid rows") },
-        { "last row without factor A", withRow(11, { "", "3", "" }), { balance } },
-        { "last row with a fractional level", withRow(11, { "2.5", "3", "10.1" }), { balance } },
+        { "last row without factor A", withRow(11, { "", "3", "" }),
+            { balance + "Levels are whole numbers from 1 to 1000; the last row holds A 0 and B 3" } },
+        { "last row with a fractional level", withRow(11, { "2.5", "3", "10.1" }),
+            { balance + "Levels are whole numbers from 1 to 1000; the last row holds A 2.5 and B 3" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +234,17 @@ TEST_F(TwowayAnova, BlockDrawnUpwardsGivesTheSameReport)
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(gridRows(*current()->DataView(), 3, 3),
         QStringList { "A|2.083333|1|2.083333|26.041667|" + current()->DataView()->text(6, 3) });
+}
+
+// The row a reason names is the worksheet row, also in a block drawn from its bottom up.
+TEST_F(TwowayAnova, ReasonNamesTheWorksheetRowOfAnUpwardBlock)
+{
+    std::vector<QStringList> rows = T1;
+    rows[8] = { "", "2", "11.9" };
+    fillRows(rows);
+    runTwoway(1, 12, 3, 1);
+    EXPECT_EQ(transcript(), QStringList { "! " + TwowayImproper + "\r\n\rRow 9 holds a response but no level of A" });
+    EXPECT_EQ(current(), nullptr);
 }
 
 TEST_F(TwowayAnova, SecondReportProcedure)
@@ -278,14 +298,15 @@ TEST_F(TwowayAnova, SecondReportProcedure)
     main->state().BlockRow2 = 9;
     activateWorksheet();
     anova::TwowayANOVAInfoSave(*main, true);
-    EXPECT_EQ(transcript(), QStringList { "- Confirm experiment data" });
+    EXPECT_EQ(transcript(),
+        QStringList { "- Confirm experiment data\r\n\r9 rows cannot give the 2 x 2 cells equal replicates" });
     sheet().clearRange(1, 9, 3, 9);
     sheet().setText(3, 2, QString());
     restartTranscript();
     main->state().BlockRow2 = 8;
     activateWorksheet();
     anova::TwowayANOVAInfoSave(*main, true);
-    EXPECT_EQ(transcript(), QStringList { "! Improper data with two columns" });
+    EXPECT_EQ(transcript(), QStringList { "! Improper data with two columns\r\n\rRow 2 holds a level of A but no response" });
     EXPECT_EQ(current(), nullptr);
 }
 
@@ -335,7 +356,7 @@ TEST(AnovaSums, TwowayRefusesSumsOfSquaresThatAreNotNumbers)
     const anova::TwowayTexts texts { "balance", "one filled", "negative", "improper" };
     const anova::TwowayOutcome out = anova::computeTwoway(rows, rows.back(), texts);
     ASSERT_TRUE(out.refusal.has_value());
-    EXPECT_EQ(out.refusal->message, QStringLiteral("improper"));
+    EXPECT_EQ(out.refusal->message, QStringLiteral("improper\r\n\rThe responses are too large for sums of squares"));
     EXPECT_FALSE(out.refusal->exclamation);
     EXPECT_TRUE(out.refusal->cancelLine.isEmpty());
 }

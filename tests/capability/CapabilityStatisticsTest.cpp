@@ -123,9 +123,10 @@ TEST(CapabilityRefusals, MessagesAndCancelLines)
     };
     const Case cases[] = {
         { "no data", {}, false, 0, NoData, true },
-        { "one value", { 5 }, false, 0, AllSame, false },
-        { "three equal", { 5, 5, 5 }, false, 0, AllSame, false },
-        { "two values", { 5, 6 }, false, 0, NotEnough, false },
+        // Every refusal ends the run its starting line began with the cancel line.
+        { "one value", { 5 }, false, 0, AllSame, true },
+        { "three equal", { 5, 5, 5 }, false, 0, AllSame, true },
+        { "two values", { 5, 6 }, false, 0, NotEnough, true },
         { "beyond the tenth decimal", { 1.00000000001, 1.00000000002, 1.00000000003 }, false, 0, Improper,
             true },
         { "fractional subgroup size", { 1, 2, 3, 4, 5, 6 }, true, 2.5, ImproperSubgroupSize, true },

@@ -1,6 +1,8 @@
 // The capability analysis from its menu tool through the real specification dialog to the window, headless.
 #include "CapabilityViewFixture.h"
 
+#include "CommaDecimalLocale.h"
+
 #include "capability/CapabilityChart.h"
 #include "capability/CapabilityStatistics.h"
 #include "platform/grid/SheetView.h"
@@ -219,6 +221,26 @@ TEST_F(CapabilityView, ReportAndChartOfEachSpecification)
     }
 }
 
+// On a German or French desktop the C library reads "74.010" as 74: the worksheet's numbers and the typed
+// limits must still read with their point. Expected: the first case of the table above.
+TEST_F(CapabilityView, SameReportUnderACommaDecimalLocale)
+{
+    CommaDecimalLocale comma;
+    REQUIRE_COMMA_DECIMAL_LOCALE(comma);
+    const CapabilityCase& c = Cases[0];
+    fillColumns(Rings, 30);
+    select(1, 1, 1, 30);
+    restartTranscript();
+    specify(c.spec);
+    click("mnuPCR");
+    analysis::DataChart* w = current();
+    ASSERT_NE(w, nullptr);
+    const grid::SheetModel& g = *w->DataView();
+    EXPECT_EQ(gridRows(g, 1, g.maxRows()), RingsSummary + c.rows);
+    EXPECT_EQ(w->DataChartView()->model().footer().text, c.footer);
+    EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
+}
+
 TEST_F(CapabilityView, ChartStructureAndGridFormat)
 {
     runRings({ "two", "74.03", "73.97", "" });
@@ -300,10 +322,10 @@ TEST_F(CapabilityView, RefusalsOfTheDataLeaveNoWindow)
         { "text only", { "a", "b", "" }, { "two", "2", "1", "" },
             { Start, "! Please, Input valid data", Cancel } },
         { "one value among text", { "a", "5", "b" }, { "two", "6", "1", "" },
-            { Start, "! All data are same" } },
-        { "equal values", { "5", "5", "5" }, { "two", "6", "1", "" }, { Start, "! All data are same" } },
+            { Start, "! All data are same", Cancel } },
+        { "equal values", { "5", "5", "5" }, { "two", "6", "1", "" }, { Start, "! All data are same", Cancel } },
         { "two values", { "5", "6", "" }, { "two", "7", "1", "" },
-            { Start, "! All data are not enough to analysis" } },
+            { Start, "! All data are not enough to analysis", Cancel } },
         { "equal beyond the tenth decimal", { "1.00000000001", "1.00000000002", "1.00000000003" },
             { "two", "2", "0", "" }, { Start, "! " + improper, Cancel } },
         { "fractional subgroup size", { "1", "2", "3", "4", "5", "6" }, { "two", "7", "0", "2.5" },

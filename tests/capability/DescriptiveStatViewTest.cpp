@@ -157,7 +157,7 @@ TEST_F(DescriptiveStatView, RefusalsWithTheirLogLines)
     click("mnuBasicStat");
     EXPECT_EQ(transcript(),
         (QStringList { "! Select data from worksheet", "! " + dt::NoBlock, dt::Start, "! " + dt::NoData,
-            dt::Cancel, dt::Start, "! " + dt::OneValue }));
+            dt::Cancel, dt::Start, "! " + dt::OneValue, dt::Cancel }));
     expectConfirmationLook();
     EXPECT_EQ(current(), nullptr);
     EXPECT_EQ(openResultWindows(), 0);

@@ -421,7 +421,7 @@ TEST_F(AttributeChartViews, CChartRefusals)
     const QList<Case> cases {
         { "column of zeros", { "0", "0", "0" }, { CStart, CCancel, CImproper } },
         { "negative count", { "4", "-1", "3" }, { CStart, CCancel, CImproper } },
-        { "a cell not a number", { "4", "x", "3" }, { CStart, InvalidData } },
+        { "a cell not a number", { "4", "x", "3" }, { CStart, InvalidData, CCancel } },
         { "no number at all", { "x", "y" }, { InvalidData } },
     };
     for (const Case& c : cases) {
@@ -524,7 +524,7 @@ TEST_F(AttributeChartViews, NpChartRefusals)
             { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },
         { "all counts equal n", { "5", "5", "5" }, { "5" },
             { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },
-        { "a cell not a number", { "3", "x", "2" }, {}, { NpStart, InvalidData } },
+        { "a cell not a number", { "3", "x", "2" }, {}, { NpStart, InvalidData, NpCancel } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

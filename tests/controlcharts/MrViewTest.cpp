@@ -72,7 +72,7 @@ TEST_F(MrView, Refusals)
         { "empty worksheet", {}, 1, 1, 1, 5, { "! Select data from worksheet" } },
         { "two columns", { { "1", "2" }, { "3", "4" } }, 1, 1, 2, 2, { notOne, MrCancel } },
         { "whole rows", { { "1", "2" }, { "3", "4" } }, 0, 1, 0, 2, { notOne, MrCancel } },
-        { "no number", { { "a" }, { "b" } }, 1, 1, 1, 2, { MrStart, "! Please, input valid data" } },
+        { "no number", { { "a" }, { "b" } }, 1, 1, 1, 2, { MrStart, "! Please, input valid data", MrCancel } },
         { "all equal", { { "2" }, { "x" }, { "2" } }, 1, 1, 1, 3, { MrStart, MrCancel, improper } },
         { "one value", { { "2" }, { "x" } }, 1, 1, 1, 2, { MrStart, MrCancel, improper } },
         { "overflow", { { "1E308" }, { "-1E308" } }, 1, 1, 1, 2, { MrStart, MrCancel, improper } },

@@ -19,6 +19,7 @@ protected:
 };
 
 const QString SStart = QStringLiteral("s control chart is generate");
+const QString SCancel = QStringLiteral("Cancel s control chart generation");
 const QString SCompleted = QStringLiteral("s control chart generation is completed");
 
 } // namespace
@@ -142,17 +143,17 @@ TEST_F(SChartView, Refusals)
         { "one whole column", { { "1", "2" }, { "3", "4" } }, 1, 0, 1, 0, { oneColumn } },
         { "no number in the first column", { { "a", "1" }, { "b", "2" } }, 1, 1, 2, 2,
             { "! Selected data include improper data in columns or sample size must be more than two" } },
-        { "an empty cell", { { "1", "2" }, { "3", "" } }, 1, 1, 2, 2, { SStart, "! Please, input valid data" } },
+        { "an empty cell", { { "1", "2" }, { "3", "" } }, 1, 1, 2, 2, { SStart, "! Please, input valid data", SCancel } },
         { "a word", { { "1", "2" }, { "x", "4" }, { "5", "6" } }, 1, 1, 2, 3,
-            { SStart, "! Please, input valid data" } },
+            { SStart, "! Please, input valid data", SCancel } },
         // Whole rows of a sheet with one data column, and a block cut to one data column.
-        { "whole rows, one data column", { { "1" }, { "2" } }, 0, 1, 0, 2, { SStart, sampleSize } },
-        { "block cut at the data", { { "1" }, { "2" } }, 1, 1, 3, 2, { SStart, sampleSize } },
+        { "whole rows, one data column", { { "1" }, { "2" } }, 0, 1, 0, 2, { SStart, sampleSize, SCancel } },
+        { "block cut at the data", { { "1" }, { "2" } }, 1, 1, 3, 2, { SStart, sampleSize, SCancel } },
         { "overflowing values", { { "1E308", "-1E308" }, { "1", "2" } }, 1, 1, 2, 2,
-            { SStart, "! Please, input valid data" } },
+            { SStart, "! Please, input valid data", SCancel } },
         // The mean is a number but the squares of the deviations are not: no standard deviation of 0.
         { "squares past the largest number", { { "1E308", "-1E308", "1E308" }, { "1", "2", "3" } }, 1, 1, 3, 2,
-            { SStart, "! Please, input valid data" } },
+            { SStart, "! Please, input valid data", SCancel } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

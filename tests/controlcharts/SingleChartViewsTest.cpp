@@ -138,7 +138,7 @@ TEST_F(SingleChartViews, XbarRefusals)
             { XFail } },
         { "one whole column", good, [this] { select(2, 0, 2, 0); }, { XFail } },
         { "gap in the block", { { "1", "3" }, { "2", "" }, { "4", "5" } }, [this] { select(1, 1, 2, 3); },
-            { XStart, invalid } },
+            { XStart, invalid, XCancel } },
         { "one column of rows: subgroups of one", good, [this] { select(1, 1, 1, 3); },
             { XStart, XCancel, XFail } },
         { "every range zero", { { "1", "1" }, { "2", "2" } }, [this] { select(1, 1, 2, 2); },
@@ -252,7 +252,7 @@ TEST_F(SingleChartViews, RRefusals)
             { RFail } },
         { "one whole column", good, [this] { select(2, 0, 2, 0); }, { RFail } },
         { "word in the block", { { "1", "3" }, { "2", "x" }, { "4", "5" } }, [this] { select(1, 1, 2, 3); },
-            { RStart, "! Please, input valid data" } },
+            { RStart, "! Please, input valid data", "Cancel R control chart generation" } },
         // Ranges beyond the largest double would put inf into the grid.
         { "ranges overflow", { { "1E308", "-1E308" }, { "1", "2" } }, [this] { select(1, 1, 2, 2); },
             { RStart, RFail, "Cancel R control chart generation" } },

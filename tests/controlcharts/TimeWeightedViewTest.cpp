@@ -277,7 +277,8 @@ TEST_F(TwView, EwmaWorkedExample)
     EXPECT_EQ(range(m, 3), "9.08773468..11.095");
 }
 
-// lambda of 2 and above has no limits: refused before any window or log line.
+// lambda of 2 and above has no limits: refused in the dialog, which stays open on its entries so that
+// lambda can be corrected.
 TEST_F(TwView, EwmaRefusesLambdaOfTwoAndAbove)
 {
     for (const char* lambda : { "2", "2.5" }) {
@@ -286,10 +287,28 @@ TEST_F(TwView, EwmaRefusesLambdaOfTwoAndAbove)
         column({ "11", "9", "12", "14" });
         select(1, 1, 1, 4);
         orderLabels();
-        ewmaForm("10", "1", "3", lambda);
+        runner.expect(analysis::EWMAForm::FormName, [lambda](QDialog* d) {
+            auto* f = static_cast<analysis::EWMAForm*>(d);
+            f->Targettxt->setText(QStringLiteral("10"));
+            f->inputopt->click();
+            f->sigmatxt->setText(QStringLiteral("1"));
+            f->Ltxt->setText(QStringLiteral("3"));
+            f->Lamdatxt->setText(QString::fromLatin1(lambda));
+            f->OptionOk->click();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->Lamdatxt->text(), QString::fromLatin1(lambda));
+            EXPECT_EQ(f->Targettxt->text(), QStringLiteral("10"));
+            f->Lamdatxt->setText(QStringLiteral("0.2"));
+            f->OptionOk->click();
+        });
         click("mnuEWMA");
-        EXPECT_EQ(transcript(), QStringList { "! Please, input valid data" });
-        EXPECT_EQ(openControlWindows(), 0);
+        EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data",
+                                    "EWMA control chart generation is starting",
+                                    "EWMA control chart generation is completed" }));
+        EXPECT_EQ(openControlWindows(), 1);
+        current()->close();
+        QApplication::processEvents();
+        activateWorksheet();
     }
 }
 
@@ -345,7 +364,8 @@ TEST_F(TwView, MovingAverageWorkedExample)
     EXPECT_EQ(range(m, 3), "6.93..13");
 }
 
-// Two samples: the starting line, the message, and no window left (its tag given up).
+// Two samples: the starting line, the message, the cancel line that ends the run, and no window left (its
+// tag given up).
 TEST_F(TwView, MovingAverageNeedsThreeSamples)
 {
     column({ "11", "9" });
@@ -354,7 +374,8 @@ TEST_F(TwView, MovingAverageNeedsThreeSamples)
     ewmaForm("10", "1", "", "3");
     click("mnuMA");
     EXPECT_EQ(transcript(),
-        (QStringList { "MA control chart generation is starting", "! Please, input valid data" }));
+        (QStringList { "MA control chart generation is starting", "! Please, input valid data",
+            "Cancel MA control chart generation" }));
     EXPECT_EQ(openControlWindows(), 0);
     EXPECT_EQ(current(), nullptr);
 }

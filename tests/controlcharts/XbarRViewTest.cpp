@@ -197,6 +197,29 @@ TEST_F(XbarRView, TypedLimitsAndOrderLabels)
     EXPECT_EQ(labels(two.axis(3)), (QStringList { "UCL= 3@3", "CL= 1.5@1.5", "LCL= 0@0" }));
 }
 
+// Deviations from nominal lie below 0: the xbar chart takes typed limits that do too, and draws its lines at
+// them; the R chart's own limits stay positive.
+TEST_F(XbarRView, TypedLimitsOfNegativeDeviations)
+{
+    fill({ { "-0.012", "-0.008", "-0.015" }, { "-0.010", "-0.006", "-0.011" }, { "-0.009", "-0.014", "-0.020" },
+        { "-0.010", "-0.013", "-0.007" } });
+    select(1, 1, 3, 4);
+    typedLimits({ "-0.004", "-0.011", "-0.018", "0.02", "0.008", "0" });
+    orderLabels();
+    click("mnuBarX-R");
+    EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    const chart::ChartModel& one = form->ChartOne()->model();
+    EXPECT_EQ(points(one, 1), (QStringList { "1:-0.004", "2:-0.004", "3:-0.004", "4:-0.004" }));
+    EXPECT_EQ(points(one, 3).back(), QStringLiteral("4:-0.011"));
+    EXPECT_EQ(points(one, 2).back(), QStringLiteral("4:-0.018"));
+    EXPECT_EQ(labels(one.axis(3)), (QStringList { "UCL= -0.004@-0.004", "LCL= -0.018@-0.018", "CL= -0.011@-0.011" }));
+    const chart::ChartModel& two = form->ChartTwo()->model();
+    EXPECT_EQ(labels(two.axis(3)), (QStringList { "UCL= 0.02@0.02", "CL= 0.008@0.008", "LCL= 0@0" }));
+}
+
 TEST_F(XbarRView, BlockDrawnUpwardsIsReadAndLabelledFromItsFirstRowUp)
 {
     fillWorkedSheet();

@@ -311,15 +311,15 @@ TEST_F(XbarSView, Refusals)
         { "one column block", { { "1", "2" }, { "3", "4" } }, 1, 1, 1, 2, false, { oneColumn } },
         { "one whole column", { { "1", "2" }, { "3", "4" } }, 1, 0, 1, 0, false, { oneColumn } },
         { "no number in the first column", { { "a", "2" }, { "b", "4" } }, 1, 1, 2, 2, true,
-            { XsStart, XsImproper } },
+            { XsStart, XsImproper, XsCancel } },
         { "a row with one observation", { { "1", "2" }, { "3", "x" }, { "5", "6" } }, 1, 1, 2, 3, true,
-            { XsStart, XsImproper } },
+            { XsStart, XsImproper, XsCancel } },
         // A row without observations would divide by zero.
         { "a row without observations", { { "1", "2" }, { "", "" }, { "5", "6" } }, 1, 1, 2, 3, true,
-            { XsStart, XsImproper } },
+            { XsStart, XsImproper, XsCancel } },
         // The first column counts fewer subgroups than the rows read: no row may go past the grid.
         { "first cell missing", { { "1", "2", "3" }, { "", "4", "5" }, { "5", "6", "8" } }, 1, 1, 3, 3, true,
-            { XsStart, XsImproper } },
+            { XsStart, XsImproper, XsCancel } },
         { "every subgroup constant, equal sizes", { { "5", "5", "5" }, { "7", "7", "7" } }, 1, 1, 3, 2, true,
             { XsStart, XsStart, XsCancel, XsImproper } },
         // Varying sizes refuse the same data instead of drawing zero-width limits and marking every mean.

@@ -94,8 +94,9 @@ TEST_F(XmrView, EstimatedLimitsGridChartsAndLegend)
     EXPECT_TRUE(points(two, 7).isEmpty());
     EXPECT_TRUE(points(two, 10).isEmpty());
     EXPECT_EQ(two.axis(2).title, QStringLiteral("MR"));
+    // UCL, LCL, CL, as on the x chart.
     EXPECT_EQ(labels(two.axis(3)),
-        (QStringList { "UCL= 3.6663@3.6663", "CL= 1.12222222@1.12222222222222", "LCL= 0@0" }));
+        (QStringList { "UCL= 3.6663@3.6663", "LCL= 0@0", "CL= 1.12222222@1.12222222222222" }));
 }
 
 TEST_F(XmrView, RunOfSmallMovingRangesCountsFromTheSecondRow)
@@ -133,6 +134,42 @@ TEST_F(XmrView, TypedLimitsAreShownUnroundedAndMovingRangeLimitsRounded)
     EXPECT_EQ(labels(one.axis(1)).mid(0, 2), (QStringList { "1@1", "2@2" }));
 }
 
+// Deviations from nominal, all below 0, charted against typed limits (exact differences of the decimal
+// texts by hand: the moving ranges 0.004, 0.007, 0.005, 0.004, 0.005, 0.002, 0.005, 0.006, 0.01). A typed MR
+// LCL is labelled rounded to 8 decimals, 0.000123456789 as 0.00012346, between UCL and CL.
+TEST_F(XmrView, TypedLimitsOfNegativeDeviationsFromNominal)
+{
+    fill({ { "-0.012" }, { "-0.008" }, { "-0.015" }, { "-0.010" }, { "-0.006" }, { "-0.011" }, { "-0.009" },
+        { "-0.014" }, { "-0.020" }, { "-0.010" } });
+    select(1, 1, 1, 10);
+    typedLimits({ "-0.002", "-0.010", "-0.018", "0.0098", "0.003", "0.000123456789" });
+    orderLabels();
+    click("mnuX-Rs");
+    EXPECT_EQ(transcript(), (QStringList { XmrStart, XmrCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+
+    const chart::ChartModel& one = form->ChartOne()->model();
+    EXPECT_EQ(points(one, 1).size(), 10);
+    EXPECT_EQ(points(one, 1).front(), QStringLiteral("1:-0.002"));
+    EXPECT_EQ(points(one, 3).back(), QStringLiteral("10:-0.01"));
+    EXPECT_EQ(points(one, 2).back(), QStringLiteral("10:-0.018"));
+    EXPECT_EQ(points(one, 7), QStringList { "9:-0.02" }); // below the typed LCL
+    EXPECT_EQ(labels(one.axis(3)),
+        (QStringList { "UCL= -0.002@-0.002", "LCL= -0.018@-0.018", "CL= -0.01@-0.01" }));
+
+    const chart::ChartModel& two = form->ChartTwo()->model();
+    EXPECT_EQ(points(two, 4).back(), QStringLiteral("10:0.01"));
+    EXPECT_EQ(points(two, 7), QStringList { "10:0.01" }); // above the typed MR UCL
+    EXPECT_EQ(points(two, 2).front(), QStringLiteral("2:0.000123456789"));
+    EXPECT_EQ(labels(two.axis(3)),
+        (QStringList { "UCL= 0.0098@0.0098", "LCL= 0.00012346@0.000123456789", "CL= 0.003@0.003" }));
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(g.text(9, 2), QStringLiteral("0.00012346"));
+    EXPECT_EQ(g.text(5, 9), QStringLiteral("* "));
+}
+
 TEST_F(XmrView, Refusals)
 {
     struct Case {
@@ -152,8 +189,11 @@ TEST_F(XmrView, Refusals)
         { "whole rows", { { "1", "2" }, { "3", "4" } }, 0, 1, 0, 2, false, false,
             { "! If n=1, please select x-MR control chart" } },
         { "no number in the block", { { "a" }, { "b" } }, 1, 1, 1, 2, false, false, { invalid } },
-        { "a word among numbers", { { "1" }, { "x" }, { "3" } }, 1, 1, 1, 3, false, true, { XmrStart, invalid } },
-        { "a gap among numbers", { { "1" }, { "" }, { "3" } }, 1, 1, 1, 3, false, true, { XmrStart, invalid } },
+        // Every run past its starting line ends with its cancel line.
+        { "a word among numbers", { { "1" }, { "x" }, { "3" } }, 1, 1, 1, 3, false, true,
+            { XmrStart, invalid, XmrCancel } },
+        { "a gap among numbers", { { "1" }, { "" }, { "3" } }, 1, 1, 1, 3, false, true,
+            { XmrStart, invalid, XmrCancel } },
         { "all values equal", { { "2" }, { "2" }, { "2" } }, 1, 1, 1, 3, false, true, { XmrStart, XmrCancel, fail } },
         // A whole column holding a single value: no moving range to estimate from.
         { "one value", { { "2" } }, 1, 0, 1, 0, false, true,

@@ -1,5 +1,6 @@
 // The calculator dialog opened from its menu tool: rows per distribution, spin buttons, results, refusals,
 // plot.
+#include "CommaDecimalLocale.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
@@ -285,6 +286,22 @@ TEST_F(CalculatorDialog, NormalResults)
             { "1000.0005", "1000", "0.001", nullptr, "0.6914624613", "0.3085375387" },
             { "0.25", "-5", "2.5", nullptr, "0.9821355794", "0.0178644206" },
         });
+}
+
+// Under a comma-decimal C library locale the boxes still read "1.96" and the results still print "3.3977E-06"
+// (it printed "3,3977E-06" and read "-4.5" as -4). Rows of the tables above.
+TEST_F(CalculatorDialog, NumbersReadAndPrintedWithAPointUnderACommaDecimalLocale)
+{
+    CommaDecimalLocale comma;
+    REQUIRE_COMMA_DECIMAL_LOCALE(comma);
+    runTable(0,
+        {
+            { "1.96", "0", "1", nullptr, "0.9750021049", "0.0249978951" },
+            { "-4.5", "0", "1", nullptr, "3.3977E-06", "0.9999966023" },
+            { "1000.0005", "1000", "0.001", nullptr, "0.6914624613", "0.3085375387" },
+        });
+    runTable(1, { { "15", "4", nullptr, nullptr, "0.9999424565", "5.75435E-05" } });
+    EXPECT_EQ(distributions::probabilityText(0.000012), QStringLiteral("1.2E-05"));
 }
 
 TEST_F(CalculatorDialog, TResults)

@@ -27,6 +27,10 @@ TEST_F(DesignDialogs, DefaultsOfTheThreeDialogs)
         EXPECT_EQ(f->BLevel->item(99)->text(), QStringLiteral("100"));
         EXPECT_EQ(f->BLevel->currentItem()->text(), QStringLiteral("1"));
         EXPECT_EQ(f->BLabel->text(), QStringLiteral("Factor B :"));
+        // A two-way design needs two replicates: with one no error variation is left to test against.
+        EXPECT_EQ(f->TotalRepeat->text(), QStringLiteral("2"));
+        EXPECT_EQ(f->UpDown->value(), 2);
+        EXPECT_EQ(f->UpDown->minimum(), 2);
         f->Cancel->click();
     });
     runner.expect(QStringLiteral("DOESelection"), [&](QDialog* d) {
@@ -67,7 +71,9 @@ TEST_F(DesignDialogs, ReplicateTextsRefusedAndReset)
         { "DOEOneFactor", "2.5", true, "1" }, // a design has whole replicates
         { "DOEOneFactor", "99", false, "99" },
         { "DOETwoFactor", "7", false, "7" },
-        { "DOETwoFactor", "-3", true, "1" },
+        { "DOETwoFactor", "-3", true, "2" },
+        { "DOETwoFactor", "1", true, "2" },
+        { "DOETwoFactor", "2", false, "2" },
         { "DOESelection", "1", true, "2" },
         { "DOESelection", "3", false, "3" },
     };
@@ -103,7 +109,8 @@ TEST_F(DesignDialogs, SpinButtonWritesTheReplicateBox)
 {
     runner.expect(QStringLiteral("DOETwoFactor"), [](QDialog* d) {
         auto* f = static_cast<doe::DOETwoFactor*>(d);
-        f->UpDown->stepUp();
+        f->UpDown->stepDown(); // at its lower bound 2 already
+        EXPECT_EQ(f->TotalRepeat->text(), QStringLiteral("2"));
         f->UpDown->stepUp();
         EXPECT_EQ(f->TotalRepeat->text(), QStringLiteral("3"));
         f->ALevel->setCurrentRow(1);

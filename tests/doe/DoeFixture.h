@@ -54,6 +54,16 @@ protected:
         click("mnuTwoDesign");
         return newest();
     }
+    // A two-way sheet of one replicate, which the dialog no longer makes: the generator called directly.
+    shell::DOEDoc* twoWayOfOneReplicate(int levelsA, int levelsB)
+    {
+        DesignVariables& v = designVariables(*main);
+        v.DesignReplicates = 1;
+        v.DesignLevelsA = levelsA;
+        v.DesignLevelsB = levelsB;
+        DOEDesign(*main, DesignTwoWay);
+        return newest();
+    }
     shell::DOEDoc* factorial(int factors, int replicates)
     {
         runner.expect(QStringLiteral("DOESelection"), [=](QDialog* d) {

@@ -14,7 +14,9 @@ protected:
     // columns: one per level of A, rows (j - 1) * r + m as the sheet holds them.
     analysis::DataChart* analyse(int a, int b, int r, const QList<QStringList>& columns)
     {
-        shell::DOEDoc* doc = twoWay(a, b, r);
+        // The dialog takes 2 replicates at least; a sheet of 1 comes from the generator alone, as an
+        // older version made them.
+        shell::DOEDoc* doc = r >= 2 ? twoWay(a, b, r) : twoWayOfOneReplicate(a, b);
         fillColumns(doc, columns);
         logBefore = main->sessionText().split(u'\n').size();
         prompter.clear();
@@ -139,13 +141,18 @@ TEST_F(TwowayDesign, RefusedSheets)
             ui::Icon::Exclamation, { "Cancel two-way ANOVA" } },
         { 2, 2, 2, { { "1", "3", "5", "7" }, { "2", "-3", "10", "12" } }, "Include improper input factor",
             ui::Icon::Exclamation, { "Cancel two-way ANOVA" } },
-        { 2, 2, 1, { { "1", "3" }, { "2", "4" } }, "Improper data for two-way ANOVA", ui::Icon::None, {} },
-        { 1, 2, 2, { { "1", "3", "5", "7" } }, "Improper data for two-way ANOVA", ui::Icon::None, {} },
-        { 2, 2, 2, { { "1", "1", "5", "5" }, { "2", "2", "10", "10" } }, "Improper data for two-way ANOVA",
+        // A design refused as a whole says why on a second line.
+        { 2, 2, 1, { { "1", "3" }, { "2", "4" } },
+            "Improper data for two-way ANOVA\r\n\rEvery cell needs at least 2 replicates; each holds 1", ui::Icon::None,
+            {} },
+        { 1, 2, 2, { { "1", "3", "5", "7" } }, "Improper data for two-way ANOVA\r\n\rFactor A needs at least 2 levels",
+            ui::Icon::None, {} },
+        { 2, 2, 2, { { "1", "1", "5", "5" }, { "2", "2", "10", "10" } },
+            "Improper data for two-way ANOVA\r\n\rThe replicates of every cell are equal: no error variation is left",
             ui::Icon::None, {} },
         // Responses near 1E300: their squared deviations overflow, no figure of the report is a number.
         { 2, 2, 2, { { "1E300", "3E300", "5E300", "7E300" }, { "2E300", "4E300", "9E300", "1E300" } },
-            "Improper data for two-way ANOVA", ui::Icon::None, {} },
+            "Improper data for two-way ANOVA\r\n\rThe responses are too large for sums of squares", ui::Icon::None, {} },
     };
     for (const auto& c : cases) {
         const int before = openResultWindows();
@@ -156,6 +163,22 @@ TEST_F(TwowayDesign, RefusedSheets)
         EXPECT_EQ(prompter.calls[0].icon, c.icon) << c.message.toStdString();
         EXPECT_EQ(newLog(), c.log) << c.message.toStdString();
     }
+}
+
+// A sheet whose stated size does not fit its grid cannot be read cell by cell, and says so.
+TEST_F(TwowayDesign, SizeThatDoesNotFitTheGridIsRefusedWithItsReason)
+{
+    shell::DOEDoc* doc = twoWay(2, 2, 2);
+    fillColumns(doc, { { "1", "3", "5", "7" }, { "2", "4", "10", "12" } });
+    doc->DOESheet()->setTag(QStringLiteral(" 3; 2; 2"));
+    logBefore = main->sessionText().split(u'\n').size();
+    prompter.clear();
+    press(doc);
+    EXPECT_EQ(result(), nullptr);
+    EXPECT_EQ(messages(),
+        QStringList { "Improper data for two-way ANOVA\r\n\rThe sheet's replicates and levels do not match its rows and "
+                      "columns" });
+    EXPECT_TRUE(newLog().isEmpty());
 }
 
 TEST_F(TwowayDesign, ReopenedSheetRebuildsItsTag)

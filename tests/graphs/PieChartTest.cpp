@@ -99,7 +99,8 @@ TEST_F(PieChartView, Refusals)
         activateWorksheet();
         restartTranscript();
         click("mnuPie");
-        EXPECT_EQ(transcript(), (QStringList{PieStart, "! Please, select two columns"}));
+        EXPECT_EQ(transcript(),
+                  (QStringList{PieStart, "! Please, select two columns", "Cancel pie chart generation"}));
     }
 }
 

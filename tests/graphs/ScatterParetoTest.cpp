@@ -117,6 +117,24 @@ TEST_F(ScatterView, Refusals)
     EXPECT_EQ(transcript(), QStringList{"Cancel selection of variables"});
 }
 
+// The block unselected while the column dialog is open: the message, and the cancel line that ends the run
+// the starting line began.
+TEST_F(ScatterView, BlockLostWhileChoosingEndsTheRun)
+{
+    fill({{"1", "2"}, {"2", "3"}, {"3", "5"}});
+    select(1, 1, 2, 3);
+    activateWorksheet();
+    restartTranscript();
+    runner.expect(analysis::Selection::FormName, [this](QDialog* d) {
+        auto* s = static_cast<analysis::Selection*>(d);
+        sheet().clearSelection();
+        s->SelOk->click();
+    });
+    click("mnuDotplot");
+    EXPECT_EQ(transcript(), (QStringList{ScStart, "! Select valid data", ScCancel}));
+    EXPECT_EQ(openResultWindows(), 0);
+}
+
 TEST_F(ScatterView, SelectionShapesOfTheColumnChoice)
 {
     fill({{"1", "2", "3"}, {"2", "3", "4"}});
@@ -311,7 +329,7 @@ TEST_F(ParetoView, NegativeQuantitiesAreRefusedWithTheirRow)
               (QStringList{"0.5:0", "1.5:57.1429", "2.5:92.8571", "3.5:100", "4.5:100"}));
 }
 
-TEST_F(ParetoView, SelectionRefusalsKeepTheStartLine)
+TEST_F(ParetoView, SelectionRefusalsEndTheRunTheyStarted)
 {
     fill({{"A", "3"}, {"B", "1"}});
     struct Case {
@@ -328,7 +346,7 @@ TEST_F(ParetoView, SelectionRefusalsKeepTheStartLine)
         activateWorksheet();
         restartTranscript();
         click("mnuPareto");
-        EXPECT_EQ(transcript(), (QStringList{PaStart, "! " + c.message}));
+        EXPECT_EQ(transcript(), (QStringList{PaStart, "! " + c.message, PaCancel}));
     }
 }
 

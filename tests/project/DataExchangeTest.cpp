@@ -8,6 +8,7 @@
 #include "platform/xls/XlsReader.h"
 #include "platform/xls/XlsWriter.h"
 
+#include "CommaDecimalLocale.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -556,4 +558,27 @@ TEST(ImportReading, CancelEndsAReaderThatSpins)
     EXPECT_FALSE(mdb::listTables(spin, &error, [&clock] { return clock.elapsed() < 300; }));
     EXPECT_EQ(error, QStringLiteral("The reading was cancelled."));
     EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// libmdb prints Single and Double fields with the C library: on a comma-decimal desktop they must still
+// arrive as numbers with a point. The row of order 10250, product 51 in "Order Details" holds the Single
+// discount 0.15, which libmdb writes as 0.15000001 (mdb-export shows the same text).
+TEST(DataExchange, DatabaseNumbersReadWithAPointUnderACommaLocale)
+{
+    CommaDecimalLocale comma;
+    REQUIRE_COMMA_DECIMAL_LOCALE(comma);
+    QString error;
+    const auto details = mdb::readTable(fixture(QStringLiteral("mdb/nwind.mdb")), QStringLiteral("Order Details"),
+        grid::MaxGridSize, grid::MaxGridSize, &error);
+    ASSERT_TRUE(details) << error.toStdString();
+    const qsizetype discount = details->fieldNames.indexOf(QStringLiteral("Discount"));
+    const qsizetype order = details->fieldNames.indexOf(QStringLiteral("OrderID"));
+    const qsizetype product = details->fieldNames.indexOf(QStringLiteral("ProductID"));
+    ASSERT_GE(std::min({ discount, order, product }), 0);
+    const auto row = std::find_if(details->rows.begin(), details->rows.end(), [&](const QStringList& r) {
+        return r[order] == QLatin1String("10250") && r[product] == QLatin1String("51");
+    });
+    ASSERT_NE(row, details->rows.end());
+    EXPECT_EQ((*row)[discount], QStringLiteral("0.15000001"));
+    EXPECT_TRUE(basic::isNumericText((*row)[discount]));
 }

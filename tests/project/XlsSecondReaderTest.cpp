@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +93,9 @@ bool readWithXlrd(const QString& path, std::vector<XlrdSheet>* sheets, QString* 
             const QString type = a.at(2).toString();
             if (type == QStringLiteral("number")) {
                 cell.isNumber = true;
-                cell.number = std::strtod(a.at(3).toString().toUtf8().constData(), nullptr);
+                // python's repr always writes a point: read it so under any locale.
+                const QByteArray text = a.at(3).toString().toUtf8();
+                std::from_chars(text.constData(), text.constData() + text.size(), cell.number);
             } else if (type == QStringLiteral("text")) {
                 cell.text = a.at(3).toString();
             } else {

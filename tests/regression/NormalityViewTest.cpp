@@ -136,7 +136,6 @@ TEST_F(NormalityView, Refusals)
         QString message;
     };
     const Case cases[] = {
-        {"given sigma 0", {"1", "2", "4"}, "0", NormalityTexts::Improper},
         {"all equal", {"3", "3", "3"}, "", NormalityTexts::Improper},
         {"single value", {"3"}, "", NormalityTexts::Improper},
         {"no value", {"abc", "x"}, "", NormalityTexts::NoData},
@@ -153,4 +152,28 @@ TEST_F(NormalityView, Refusals)
         messages();
         EXPECT_EQ(openReports(), 0);
     }
+}
+
+// A given standard deviation of 0 has no reference normal: the dialog refuses it and stays open with the
+// mean as typed, and a corrected entry draws the plot.
+TEST_F(NormalityView, GivenSigmaOfZeroStaysInTheDialog)
+{
+    column(1, {"1", "2", "4"});
+    select(1, 1, 1, 3);
+    restartTranscript();
+    runner.expect(analysis::NormalityVariable::FormName, [](QDialog* d) {
+        auto* v = static_cast<analysis::NormalityVariable*>(d);
+        v->inputopt->click();
+        v->Averagetxt->setText(QStringLiteral("2.5"));
+        v->Stdtxt->setText(QStringLiteral("0"));
+        v->CmdOk->click();
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(v->Averagetxt->text(), QStringLiteral("2.5"));
+        EXPECT_TRUE(v->Stdtxt->text().isEmpty());
+        v->Stdtxt->setText(QStringLiteral("1.5"));
+        v->CmdOk->click();
+    });
+    click("mnuNormalTest");
+    EXPECT_EQ(transcript(), (QStringList{"! Please, input valid numerical data", NormalityTexts::Completed}));
+    EXPECT_EQ(openReports(), 1);
 }

@@ -173,12 +173,13 @@ TEST_F(EstimationView, TwoColumnChoiceRefusals)
     EXPECT_EQ(transcript(),
         (QStringList { "Estimation for 2-sample mean is starting", "! Please, select two columns",
             "Cancel estimation for 2-sample mean" }));
-    // One column: the start line stays without a cancel line.
+    // One column: the start line, the message, and the cancel line that ends the run.
     restartTranscript();
     select(1, 1, 1, 2);
     click("mnuPaired");
     EXPECT_EQ(transcript(),
-        (QStringList { "Estimation for 2-sample mean is starting", "! Please, select two columns" }));
+        (QStringList { "Estimation for 2-sample mean is starting", "! Please, select two columns",
+            "Cancel estimation for 2-sample mean" }));
     // The other set-up writes nothing.
     restartTranscript();
     select(2, 1, 2, 2);
@@ -307,15 +308,13 @@ TEST_F(EstimationView, ProportionIntervals)
     proportions(QStringLiteral("10"), QStringLiteral("9"));
     click("mnuRatioEst");
     EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("(0.65571405 , 1)"));
-    // n = 0 is refused after the starting line.
+    // n = 0 gives no proportion: refused in the dialog, before any starting line or window.
     restartTranscript();
+    const int reportsBefore = openReports();
     proportions(QStringLiteral("0"), QStringLiteral("0"));
     click("mnuRatioEst");
-    EXPECT_EQ(transcript(),
-        (QStringList { "Estimation for 1-sample proportion is starting",
-            "! Improper data for estimation for 1-sample proportion",
-            "Cancel estimation for 1-sample proportion" }));
-    EXPECT_EQ(report(), nullptr);
+    EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
+    EXPECT_EQ(openReports(), reportsBefore);
 
     // Worked example of the difference: negative lower ends stand.
     twoProportions({ "100", "20", "120", "15" });

@@ -111,10 +111,6 @@ TEST_F(HypothesisView, MeanTestRefusals)
     const Case cases[] = {
         { "no value", { "a", "b" }, "5", "", QStringLiteral("Please, input valid data") },
         { "one value", { "a", "4" }, "5", "", QStringLiteral("All data are not enough to analysis") },
-        { "level 0", { "1", "2", "4" }, "0", "",
-            QStringLiteral("Improper data for hypothesis test for 1-sample mean") },
-        { "level 100", { "1", "2", "4" }, "100", "1",
-            QStringLiteral("Improper data for hypothesis test for 1-sample mean") },
         { "equal values, s = 0", { "3", "3", "3" }, "5", "",
             QStringLiteral("Improper data for hypothesis test for 1-sample mean") },
     };
@@ -159,14 +155,73 @@ TEST_F(HypothesisView, VarianceTest)
         (QStringList { "Hypothesis test for 1-sample variance is starting",
             "! Improper data for hypothesis test for 1-sample variance",
             "Cancel hypothesis test for 1-sample variance" }));
-    // One value: the message, and no cancel line of this test.
+    // One value: the message, and the cancel line that ends the run.
     restartTranscript();
     select(1, 5, 1, 6);
     meanHypoth(QStringLiteral("2"), QStringLiteral("5"));
     click("mnuVarianceHypoth");
     EXPECT_EQ(transcript(),
-        (QStringList {
-            "Hypothesis test for 1-sample variance is starting", "! All data are not enough to analysis" }));
+        (QStringList { "Hypothesis test for 1-sample variance is starting", "! All data are not enough to analysis",
+            "Cancel hypothesis test for 1-sample variance" }));
+}
+
+// A level is decided as typed: at 2.5 % (never rounded to 2 %) the two-sided tests below reject. Levels 0
+// and 100, which no test can be decided at, are refused in the dialog, which stays open on the other
+// entries. Expected values: mpmath (t distribution by the regularized incomplete beta, chi-square by the
+// regularized incomplete gamma) on the same data; the two-sided p-values lie between 2 % and 2.5 %.
+TEST_F(HypothesisView, LevelsAreDecidedAsTypedAndRefusedInTheDialog)
+{
+    struct Case {
+        const char* tool;
+        const char* hypothesised;
+        QStringList rows; // rows 3 to 6 of the report
+    };
+    const Case cases[] = {
+        { "mnuMeanHypoth", "8.45",
+            { "2. Test statistics||t = 3.60624458||", "3. Test result|p-value|0.022632|0.011316|0.988684",
+                row({ "", "Result", Reject, Reject, Fail }), "|significance level|2.5%|2.5%|2.5%" } },
+        { "mnuVarianceHypoth", "0.77",
+            { "2. Test statistic||Chi-Square = 12.987013||", "3. Test result|p-value|0.022679|0.011339|0.988661",
+                row({ "", "Result", Reject, Reject, Fail }), "|significance level|2.5%|2.5%|2.5%" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        sheet().clearRange(1, 1, 3, 10);
+        column(1, QString::fromLatin1(c.tool) == QLatin1String("mnuMeanHypoth")
+                ? QStringList { "10", "12", "9", "11", "13" }
+                : QStringList { "1", "2", "3", "4", "5" });
+        select(1, 1, 1, 5);
+        restartTranscript();
+        bool ran = false;
+        runner.expect(analysis::MeanHypoth::FormName, [&](QDialog* d) {
+            ran = true;
+            auto* m = static_cast<analysis::MeanHypoth*>(d);
+            m->Meantxt->setText(QString::fromLatin1(c.hypothesised));
+            for (const char* refused : { "0", "100" }) {
+                m->Alphatxt->setText(QString::fromLatin1(refused));
+                m->CmdOk->click();
+                EXPECT_TRUE(m->isVisible()) << refused;
+                EXPECT_TRUE(m->Alphatxt->text().isEmpty()) << refused;
+                EXPECT_EQ(m->Meantxt->text(), QString::fromLatin1(c.hypothesised)) << refused;
+            }
+            m->Alphatxt->setText(QStringLiteral("2.5"));
+            EXPECT_EQ(m->AlphaScroll->value(), 2);
+            EXPECT_EQ(m->Alphatxt->text(), QStringLiteral("2.5"));
+            m->CmdOk->click();
+        });
+        click(c.tool);
+        EXPECT_TRUE(ran);
+        const QString name = QString::fromLatin1(c.tool) == QLatin1String("mnuMeanHypoth")
+            ? QStringLiteral("Hypothesis test for 1-sample mean")
+            : QStringLiteral("Hypothesis test for 1-sample variance");
+        EXPECT_EQ(transcript(),
+            (QStringList { "! Please, input valid numerical data", "! Please, input valid numerical data",
+                name + " is starting", name + " is completed" }));
+        ASSERT_NE(report(), nullptr);
+        EXPECT_EQ(rows(*report()->DataView(), 3, 6), c.rows);
+        EXPECT_DOUBLE_EQ(main->state().DialogValue4, 0.025);
+        activateWorksheet();
+    }
 }
 
 TEST_F(HypothesisView, TwoSampleTTestCellByCell)
@@ -292,9 +347,6 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         { "two constant columns", { "4", "4" }, { "6", "6" }, "5",
             { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
                 "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
-        { "level 0", { "1", "2" }, { "3", "5" }, "0",
-            { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
-                "Cancel hypothesis for 2-sample mean(2-sample t test)" } },
         // The first column's variance lies beyond the largest double.
         { "a spread past 1e154", { "1e300", "5e300", "9e300" }, { "1", "2", "4" }, "5",
             { "! Improper data for Hypothesis for 2-sample mean(2-sample t test)",
@@ -315,6 +367,17 @@ TEST_F(HypothesisView, TwoSampleTTestRefusals)
         // The level stays in percent after a refusal.
         EXPECT_DOUBLE_EQ(main->state().DialogValue4, QString::fromLatin1(c.level).toDouble());
     }
+    // A level of 0 no test can be decided at: refused in the column dialog, which stays open on its
+    // choices; the test never starts.
+    sheet().clearRange(1, 1, 3, 10);
+    column(1, { "1", "2" });
+    column(2, { "3", "5" });
+    select(1, 1, 2, 2);
+    restartTranscript();
+    selection("1", "2", QStringLiteral("0"));
+    click("mnuIndependent");
+    EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
+    EXPECT_EQ(openReports(), 0);
 }
 
 TEST_F(HypothesisView, PairedTTest)
@@ -407,17 +470,16 @@ TEST_F(HypothesisView, ProportionTests)
     EXPECT_EQ(row({ g.text(3, 4), g.text(4, 4) }), QStringLiteral("0.018422|0.009211"));
     EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5) }), row({ Fail, Reject }));
 
+    // What the test cannot be decided on is refused in the dialog, before the test starts.
+    const int reports = openReports();
     for (const QStringList& in : { QStringList { "0", "10", "1", "5" }, QStringList { "1", "10", "1", "5" },
              QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" } }) {
         SCOPED_TRACE(in.join(u' ').toStdString());
         restartTranscript();
         hypothProportion(in[0], in[1], in[2], in[3]);
         click("mnuRatioHypoth");
-        EXPECT_EQ(transcript(),
-            (QStringList { "Hypothesis test for 1-sample proportion is starting",
-                "! Improper data for hypothesis test for 1-sample proportion",
-                "Cancel hypothesis test for 1-sample proportion" }));
-        EXPECT_EQ(report(), nullptr);
+        EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
+        EXPECT_EQ(openReports(), reports);
     }
 }
 
@@ -447,12 +509,11 @@ TEST_F(HypothesisView, TwoProportionTests)
         row({ g.text(3, 4), g.text(4, 4), g.text(5, 4) }), QStringLiteral("0.042254|0.978873|0.021127"));
     EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5), g.text(5, 5) }), row({ Reject, Fail, Reject }));
 
+    // No nonconforming item at all: refused in the dialog, before the test starts.
     restartTranscript();
+    const int reports = openReports();
     twoHypothProportion({ "20", "0", "30", "0" }, QStringLiteral("5"), QStringLiteral("0"));
     click("mnuRatioDiffHypoth");
-    EXPECT_EQ(transcript(),
-        (QStringList { "Hypothesis test for 2-sample proportion is starting",
-            "! Improper data for hypothesis test for 2-sample proportion",
-            "Cancel hypothesis test for 2-sample proportion" }));
-    EXPECT_EQ(report(), nullptr);
+    EXPECT_EQ(transcript(), (QStringList { "! Improper input value for analysis", "Cancel selection of variables" }));
+    EXPECT_EQ(openReports(), reports);
 }

@@ -49,20 +49,56 @@ int scanNumber(const QString& text, int pos)
     return i;
 }
 
+// The value of a scanned number, whatever the C library's locale: "." is the decimal point everywhere.
+// from_chars leaves a number beyond the doubles unread; it becomes an infinity when too large, so that it
+// is no data value, and a signed zero when too small.
+double readScanned(const char* begin, const char* end)
+{
+    const bool negative = begin < end && *begin == '-';
+    if (begin < end && (*begin == '+' || *begin == '-'))
+        ++begin;
+    double v = 0;
+    if (std::from_chars(begin, end, v).ec == std::errc {})
+        return negative ? -v : v;
+    // Out of range: the decimal exponent of the leading non-zero digit tells overflow from underflow.
+    long long intDigits = 0, fractionZeros = 0;
+    bool nonZeroSeen = false, pointSeen = false;
+    const char* p = begin;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            pointSeen = true;
+        } else if (nonZeroSeen || *p != '0') {
+            if (!pointSeen)
+                ++intDigits;
+            nonZeroSeen = true;
+        } else if (pointSeen) {
+            ++fractionZeros;
+        }
+    }
+    const long long magnitude = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
+    long long exponent = 0;
+    if (p < end) {
+        const char* e = p + 1 + (p + 1 < end && p[1] == '+' ? 1 : 0);
+        if (std::from_chars(e, end, exponent).ec != std::errc {})
+            exponent = e < end && *e == '-' ? -1000000 : 1000000;
+    }
+    const double huge = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -huge : huge;
+}
+
 double parseRange(const QString& text, int from, int to)
 {
     // The scanned range holds only ASCII signs, digits, a point and an exponent: short ones are copied
     // into a buffer on the stack, as every data cell of an analysis passes here.
     char buffer[64];
     const int length = to - from;
-    if (length < int(sizeof buffer)) {
+    if (length <= int(sizeof buffer)) {
         for (int i = 0; i < length; ++i)
             buffer[i] = char(text[from + i].unicode());
-        buffer[length] = '\0';
-        return std::strtod(buffer, nullptr);
+        return readScanned(buffer, buffer + length);
     }
     const QByteArray bytes = text.mid(from, length).toLatin1();
-    return std::strtod(bytes.constData(), nullptr);
+    return readScanned(bytes.constData(), bytes.constData() + bytes.size());
 }
 
 // Rounds the mantissa of a shortest scientific text "[-]d[.ddd]e[+-]xx" (at most 17 digits) to 15

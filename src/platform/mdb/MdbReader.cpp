@@ -8,6 +8,8 @@
 
 #include <mdbtools.h>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -35,6 +37,34 @@ struct MdbTableFreer {
     void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
 };
 using MdbFile = std::unique_ptr<MdbHandle, MdbFileCloser>;
+
+// libmdb writes the values of Single and Double fields with the C library's printf: while a table is read,
+// this thread writes numbers in the C numeric locale, so "0.15" stays "0.15" on a German desktop.
+class MdbNumbersWithAPoint {
+public:
+    MdbNumbersWithAPoint()
+    {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        c_ = base ? newlocale(LC_NUMERIC_MASK, "C", base) : locale_t(nullptr);
+        if (!c_ && base)
+            freelocale(base);
+        if (c_)
+            previous_ = uselocale(c_);
+    }
+    ~MdbNumbersWithAPoint()
+    {
+        if (c_) {
+            uselocale(previous_);
+            freelocale(c_);
+        }
+    }
+    MdbNumbersWithAPoint(const MdbNumbersWithAPoint&) = delete;
+    MdbNumbersWithAPoint& operator=(const MdbNumbersWithAPoint&) = delete;
+
+private:
+    locale_t c_ = nullptr;
+    locale_t previous_ = nullptr;
+};
 
 MdbFile openMdb(const QString& path, QString* error)
 {
@@ -137,6 +167,7 @@ bool readTableInProcess(const QString& path, const QString& tableName, int maxRo
         return false;
     }
     mdb_rewind_table(table.get());
+    const MdbNumbersWithAPoint numbers;
     QStringList names;
     std::vector<QByteArray> bound(size_t(count), QByteArray(MDB_BIND_SIZE, '\0'));
     std::vector<int> lengths(size_t(count), 0);

@@ -117,7 +117,7 @@ void coupleSpin(QLineEdit* box, SpinButton* spin, double lowBound, double highBo
         if (!basic::tryNumericValue(text, v))
             return;
         if (v > lowBound && v < highBound)
-            spin->setValue(static_cast<int>(basic::roundHalfEven(v, 0)));
+            spin->followBox(static_cast<int>(basic::roundHalfEven(v, 0)));
     });
 }
 

@@ -74,8 +74,9 @@ constexpr int twips(int t) { return t / 15; }
 // Selects the whole text of a box when it takes the focus, so that typing replaces it.
 void selectTextOnFocus(QLineEdit* box);
 
-// Holds a text box and a spin button equal: the spin writes its whole value into the box; a numeric text
-// strictly between lowBound and highBound moves the spin to its value rounded half to even.
+// Couples a text box and a spin button: the spin's arrows write its whole value into the box; a numeric
+// text strictly between lowBound and highBound moves the spin to its value rounded half to even, and the
+// box keeps the text as typed.
 void coupleSpin(QLineEdit* box, SpinButton* spin, double lowBound, double highBound);
 
 }  // namespace ui

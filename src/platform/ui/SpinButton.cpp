@@ -1,6 +1,7 @@
 // Spin button with two arrow buttons.
 #include "platform/ui/SpinButton.h"
 
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +34,12 @@ void SpinButton::setValue(int value)
         return;
     value_ = value;
     emit valueChanged(value_);
+}
+
+void SpinButton::followBox(int value)
+{
+    const QSignalBlocker quiet(this);
+    setValue(value);
 }
 
 void SpinButton::setRange(int min, int max)

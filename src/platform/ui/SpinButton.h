@@ -16,6 +16,9 @@ public:
     // Sets the value as given (a coupled text box may hand over values outside the bounds); emits
     // valueChanged only when it changes.
     void setValue(int value);
+    // Takes the value a coupled text box was typed to, without announcing it: the box keeps the text
+    // exactly as typed (2.5 stays 2.5), and the arrows continue from here.
+    void followBox(int value);
     int minimum() const { return min_; }
     int maximum() const { return max_; }
     void setRange(int min, int max);
