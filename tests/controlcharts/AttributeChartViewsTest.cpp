@@ -23,6 +23,7 @@ const QString PCancel = QStringLiteral("Cancel p control chart generation");
 const QString PImproper = QStringLiteral("! Improper data for p control chart");
 const QString UStart = QStringLiteral("u control chart generation is starting");
 const QString UCompleted = QStringLiteral("u control chart generation is completed");
+const QString UCancel = QStringLiteral("Cancel u control chart generation");
 const QString UImproper = QStringLiteral("! Improper data for u control chart");
 const QString CStart = QStringLiteral("c control chart generation is starting");
 const QString CCompleted = QStringLiteral("c control chart generation is completed");
@@ -375,6 +376,27 @@ TEST_F(AttributeChartViews, UChartRefusalsWriteNoLogLine)
         messages();
         EXPECT_EQ(openControlWindows(), 0);
     }
+}
+
+// The code legend takes the 13 rows after the samples of a 1,000,000-row grid: 999,988 samples are
+// refused before any window, naming the 999,987 that fit, and the run ends with the chart's cancel line.
+TEST_F(AttributeChartViews, UChartMoreSamplesThanTheLegendLeavesRoomForEndWithTheCancelLine)
+{
+    constexpr int beyond = 999988;
+    std::vector<double> sizes(beyond), counts(beyond);
+    for (int i = 0; i < beyond; ++i) {
+        sizes[static_cast<std::size_t>(i)] = 50 + i % 3;
+        counts[static_cast<std::size_t>(i)] = i % 6;
+    }
+    sheet().setMaxRows(beyond);
+    sheet().setNumbers(1, 1, sizes);
+    sheet().setNumbers(2, 1, counts);
+    select(1, 1, 2, beyond);
+    chooseColumns("1", "2");
+    orderLabels();
+    click("mnuU");
+    EXPECT_EQ(transcript(), (QStringList { UImproper + "\r\n\rThe report holds at most 999987 samples.", UCancel }));
+    EXPECT_EQ(openControlWindows(), 0);
 }
 
 // Counts 12, 15, 9, 11, 8, 14 and 2, 3, 2, 20: the c chart's worked examples.

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 using namespace controlcharts::testing;
 
 namespace {
@@ -168,4 +170,24 @@ TEST_F(SChartView, Refusals)
         EXPECT_EQ(current(), nullptr);
         EXPECT_TRUE(runner.shown.isEmpty());
     }
+}
+
+// The code legend takes the 13 rows after the samples of a 1,000,000-row grid: 999,988 subgroups are
+// refused before any window, naming the 999,987 that fit, and the run ends with the chart's cancel line.
+TEST_F(SChartView, MoreSubgroupsThanTheLegendLeavesRoomForEndWithTheCancelLine)
+{
+    constexpr int beyond = 999988;
+    std::vector<double> a(beyond), b(beyond);
+    for (int i = 0; i < beyond; ++i) {
+        a[static_cast<std::size_t>(i)] = 74.0 + 0.001 * (i % 7 - 3);
+        b[static_cast<std::size_t>(i)] = 74.0 - 0.001 * (i % 5 - 2);
+    }
+    sheet().setMaxRows(beyond);
+    sheet().setNumbers(1, 1, a);
+    sheet().setNumbers(2, 1, b);
+    select(1, 1, 2, beyond);
+    click("mnuS");
+    EXPECT_EQ(transcript(),
+        (QStringList { "! Please, input valid data\r\n\rThe report holds at most 999987 samples.", SCancel }));
+    EXPECT_EQ(openControlWindows(), 0);
 }
