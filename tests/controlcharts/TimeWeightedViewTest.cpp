@@ -180,6 +180,26 @@ TEST_F(TwView, CusumRunsAndMarksBothSides)
     shot(form, "cusum.png");
 }
 
+// The run lengths N+ and N- count the samples since their sum last was 0: each falls back to 0 when its
+// sum does and counts again from 1 after. T = 10, sigma 2 typed, k 0.5, h 5 (K = 1, H = 10); the
+// python3 recursion c = max(0, c + x - 11), n = n + 1 if c > 0 else 0 (and 9 - x below) gives the columns.
+TEST_F(TwView, CusumRunLengthsRestartAfterEachReset)
+{
+    column({ "13", "12", "9", "8", "12", "13", "7", "6", "10", "12" });
+    select(1, 1, 1, 10);
+    orderLabels();
+    optionForm("10", "2", "0.5", "5");
+    click("mnuCUSUM");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(gridColumn(g, 2), (QStringList { "2", "3", "1", "0", "1", "3", "0", "0", "0", "1" }));
+    EXPECT_EQ(gridColumn(g, 3), (QStringList { "1", "2", "3", "0", "1", "2", "0", "0", "0", "1" }));
+    EXPECT_EQ(gridColumn(g, 4), (QStringList { "0", "0", "0", "1", "0", "0", "2", "5", "4", "1" }));
+    EXPECT_EQ(gridColumn(g, 5), (QStringList { "0", "0", "0", "1", "0", "0", "1", "2", "3", "4" }));
+    EXPECT_EQ(gridColumn(g, 7), QStringList(10, QString()));
+}
+
 // Subgroups: sigma estimated from rows of three is the sigma of single values; the plotted means vary
 // by sigma / sqrt(3). Rows (1,2,3) and (2,4,6): s = 1 and 2, sbar 1.5, c4(3) = 0.8862,
 // sigma = 1.692620176..., means sigma = 0.97723471... (python3: 1.5/0.8862/sqrt(3)).
