@@ -250,30 +250,6 @@ TEST(ChartLongSeries, StampedSymbolsLookLikeTheirPaths)
     }
 }
 
-namespace {
-
-// The rows of the picture's three red limit lines, top down: runs of adjacent rows holding a long stretch
-// of red (anti-aliased edges included), each taken at its count-weighted middle row.
-std::vector<double> longSeriesLimitRows(const QImage& picture)
-{
-    const auto red = [](QColor c) { return c.red() > 200 && c.red() - c.green() > 60 && std::abs(c.green() - c.blue()) < 40; };
-    std::vector<double> lines;
-    double weighted = 0, total = 0;
-    for (int y = 0; y <= picture.height(); ++y) {
-        const int n = y < picture.height() ? testing_support::countPixels(picture, red, QRect(0, y, picture.width(), 1)) : 0;
-        if (n >= 150) {
-            weighted += double(n) * y;
-            total += n;
-        } else if (total > 0) {
-            lines.push_back(weighted / total);
-            weighted = total = 0;
-        }
-    }
-    return lines;
-}
-
-} // namespace
-
 // What a user sees of a control chart of 25 to 100,000 points, positive and negative: the limits drawn
 // at their places (the axis runs over the centre +- 5 spreads, so the limits at +- 3 spreads sit 0.3 of
 // the plot's height either side of the centre line), and the points spread between them as the data are,
@@ -305,7 +281,7 @@ TEST(ChartLongSeries, PicturesShowTheLimitsAndTheSpreadOfThePoints)
         }
         // The upper and lower limits show at least where no point covers them; the centre line, where it
         // shows (100,000 points hide it), lies halfway.
-        const std::vector<double> limits = longSeriesLimitRows(picture);
+        const std::vector<double> limits = testing_support::horizontalLines(picture, testing_support::limitRed, 150);
         ASSERT_GE(limits.size(), 2u);
         ASSERT_LE(limits.size(), 3u);
         const double upper = limits.front(), lower = limits.back(), centre = (upper + lower) / 2;
