@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -80,6 +81,23 @@ protected:
         return doc;
     }
     static double num(const grid::SheetModel& g, int col, int row) { return g.text(col, row).toDouble(); }
+    // The report's figures: GRR, EV, AV, PV and TV on the study-variation scale and as standard deviations,
+    // the %SV and %Contribution of the first four, the number of categories, and the grade, in red.
+    static void expectFigures(const grid::SheetModel& g, const std::array<double, 5>& sv, const std::array<double, 4>& pct,
+        const std::array<double, 4>& contrib, const char* categories, const char* grade)
+    {
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(num(g, 3, 11 + i), sv[std::size_t(i)], 1e-8) << i;
+            EXPECT_NEAR(num(g, 2, 11 + i), sv[std::size_t(i)] / 6, 1e-8) << i;
+            if (i < 4) {
+                EXPECT_NEAR(num(g, 4, 11 + i), pct[std::size_t(i)], 1e-6) << i;
+                EXPECT_NEAR(num(g, 3, 3 + i), contrib[std::size_t(i)], 1e-6) << i;
+            }
+        }
+        EXPECT_EQ(g.text(2, 17), QString::fromLatin1(categories));
+        EXPECT_EQ(g.text(2, 19), QString::fromLatin1(grade));
+        EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    }
     // Every report text reads in full: its width at its font is within its column, or within the block
     // of columns it is merged across.
     static void expectTextsFit(analysis::DataChart* w)
@@ -301,22 +319,11 @@ TEST_F(GageFixture, TwentyPartsAgainstIndependentComputation)
             }
     press(doc);
     ASSERT_NE(result(), nullptr);
-    const grid::SheetModel& g = *result()->DataView();
-    const double sv[] = { 0.014563617942422039, 0.011329001771999882, 0.009151649382644674,
-        0.06356548401223842, 0.06521249669567157 };
-    const double pct[] = { 22.332556918325576, 17.372439863588042, 14.033582283090395, 97.474391003431 };
-    const double contrib[] = { 4.987430985102515, 3.018016668139829, 1.9694143169626857, 95.01256901489748 };
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_NEAR(num(g, 3, 11 + i), sv[i], 1e-8) << i;
-        EXPECT_NEAR(num(g, 2, 11 + i), sv[i] / 6, 1e-8) << i;
-        if (i < 4) {
-            EXPECT_NEAR(num(g, 4, 11 + i), pct[i], 1e-6) << i;
-            EXPECT_NEAR(num(g, 3, 3 + i), contrib[i], 1e-6) << i;
-        }
-    }
-    EXPECT_EQ(g.text(2, 17), QStringLiteral("6"));
-    EXPECT_EQ(g.text(2, 19), QStringLiteral(" Marginal"));
-    EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    expectFigures(*result()->DataView(),
+        { 0.014563617942422039, 0.011329001771999882, 0.009151649382644674, 0.06356548401223842,
+            0.06521249669567157 },
+        { 22.332556918325576, 17.372439863588042, 14.033582283090395, 97.474391003431 },
+        { 4.987430985102515, 3.018016668139829, 1.9694143169626857, 95.01256901489748 }, "6", " Marginal");
     expectTextsFit(result());
     shot(result(), QStringLiteral("gage-20x3x3"));
 }
@@ -413,22 +420,9 @@ TEST_F(GageFixture, TenPartsThreeAppraisersTwoReplicates)
             }
     press(doc);
     ASSERT_NE(result(), nullptr);
-    const grid::SheetModel& g = *result()->DataView();
-    // GRR, EV, AV, PV, TV on the study-variation scale, their standard deviations, %SV and %Contribution.
-    const double sv[] = { 0.0218715289, 0.0182624113, 0.012035286, 0.067002202, 0.0704816206 };
-    const double pct[] = { 31.03153519, 25.91088449, 17.07577933, 95.06336748 };
-    const double contrib[] = { 9.62956176, 6.71373935, 2.9158224, 90.37043837 };
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_NEAR(num(g, 3, 11 + i), sv[i], 1e-8) << i;
-        EXPECT_NEAR(num(g, 2, 11 + i), sv[i] / 6, 1e-8) << i;
-        if (i < 4) {
-            EXPECT_NEAR(num(g, 4, 11 + i), pct[i], 1e-6) << i;
-            EXPECT_NEAR(num(g, 3, 3 + i), contrib[i], 1e-6) << i;
-        }
-    }
-    EXPECT_EQ(g.text(2, 17), QStringLiteral("4"));
-    EXPECT_EQ(g.text(2, 19), QStringLiteral(" Unacceptable"));
-    EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    expectFigures(*result()->DataView(), { 0.0218715289, 0.0182624113, 0.012035286, 0.067002202, 0.0704816206 },
+        { 31.03153519, 25.91088449, 17.07577933, 95.06336748 }, { 9.62956176, 6.71373935, 2.9158224, 90.37043837 },
+        "4", " Unacceptable");
     EXPECT_EQ(newLog(), (QStringList { "Gage R&R Analysis is starting", "Gage R&R Analysis is completed" }));
 }
 
