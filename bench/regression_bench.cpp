@@ -1,5 +1,5 @@
 // Simple linear regression of 1,000,000 pairs (its three windows) and the normality test of 5,000
-// values, from the click on the tool to the filled windows.
+// values, from the click on the tool to the filled windows; and the sort of a million residuals alone.
 #include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
@@ -9,6 +9,7 @@
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
+#include "regression/Normality.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -105,6 +107,23 @@ void BM_NormalityFiveThousand(benchmark::State& state)
 {
     runRegressionBench(state, RegBench::Normality);
 }
+// The residuals' sort alone, as the regression sorts them for their normal plot: a million values, the
+// working run given again each time as the fit gives it.
+void BM_SortMillionResiduals(benchmark::State& state)
+{
+    std::mt19937 gen(11);
+    std::normal_distribution<double> residual(0, 0.004);
+    std::vector<double> values(1000000);
+    for (double& v : values)
+        v = residual(gen);
+    std::vector<double> scratch;
+    for (auto _ : state) {
+        std::vector<double> sorted = regression::sortedAscending(values, scratch);
+        benchmark::DoNotOptimize(sorted.data());
+    }
+}
+
+BENCHMARK(BM_SortMillionResiduals)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(BM_RegressionMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_NormalityFiveThousand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds with Ninja into build/.
+# Configures and builds with Ninja into build/: the named targets (scripts/start: the program alone), or
+# everything (the program, the tests and Google Test) when none is named.
+#   scripts/build.sh [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "$@" >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
+targets=()
+for t in "$@"; do
+  targets+=(--target "$t")
+done
+cmake --build build -j "$(nproc)" "${targets[@]}"

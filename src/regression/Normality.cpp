@@ -7,8 +7,9 @@
 #include "platform/statlib/NormalScores.h"
 #include "platform/statlib/ShapiroWilk.h"
 
+#include <boost/sort/block_indirect_sort/block_indirect_sort.hpp>
+
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,138 +48,65 @@ std::vector<double> normalScores(int n)
 
 namespace {
 
-// Keys whose unsigned order is the numeric order: negative patterns inverted, the sign bit set on the
-// others. Kept as the bit patterns of doubles in the sort's runs.
+// Keys whose unsigned order is the IEEE total order of the values (-NaN, -infinity, ..., -0, +0, ...,
+// +infinity, +NaN): negative patterns inverted, the sign bit set on the others. Kept as the bit patterns
+// of doubles in the sort's working run.
 constexpr std::uint64_t NormSignBit = std::uint64_t(1) << 63;
 
-std::uint64_t normSortKey(double v)
+double normSortKey(double v)
 {
     const std::uint64_t u = std::bit_cast<std::uint64_t>(v);
-    return (u & NormSignBit) ? ~u : (u | NormSignBit);
+    return std::bit_cast<double>((u & NormSignBit) ? ~u : (u | NormSignBit));
 }
 
-double normSortValue(std::uint64_t key)
+double normSortValue(double key)
 {
-    return std::bit_cast<double>((key & NormSignBit) ? (key & ~NormSignBit) : ~key);
+    const std::uint64_t k = std::bit_cast<std::uint64_t>(key);
+    return std::bit_cast<double>((k & NormSignBit) ? (k & ~NormSignBit) : ~k);
 }
 
-std::uint64_t normKeyAt(const double* run, std::size_t i)
-{
-    return std::bit_cast<std::uint64_t>(run[i]);
-}
-
-// Sorts the n keys in a, b being as long; the values they stand for end in out (a or b), ascending.
-// Six passes of 11 bits, least significant first; a pass in which every key has the same digit moves
-// nothing and is skipped.
-void normRadixValues(double* a, double* b, std::size_t n, double* out)
-{
-    if (n == 0)
-        return;
-    constexpr int Bits = 11, Passes = 6;
-    constexpr std::uint64_t Mask = (1u << Bits) - 1;
-    std::vector<std::array<std::uint32_t, 1u << Bits>> counts(Passes);
-    for (auto& c : counts)
-        c.fill(0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t key = normKeyAt(a, i);
-        for (int p = 0; p < Passes; ++p)
-            ++counts[static_cast<std::size_t>(p)][(key >> (p * Bits)) & Mask];
+struct NormKeyLess {
+    bool operator()(double a, double b) const
+    {
+        return std::bit_cast<std::uint64_t>(a) < std::bit_cast<std::uint64_t>(b);
     }
-    double* from = a;
-    double* to = b;
-    for (int p = 0; p < Passes; ++p) {
-        auto& c = counts[static_cast<std::size_t>(p)];
-        const int shift = p * Bits;
-        if (c[(normKeyAt(from, 0) >> shift) & Mask] == n)
-            continue;
-        std::uint32_t start = 0;
-        for (std::uint32_t& k : c) {
-            const std::uint32_t here = k;
-            k = start;
-            start += here;
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            to[c[(normKeyAt(from, i) >> shift) & Mask]++] = from[i];
-        std::swap(from, to);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = normSortValue(normKeyAt(from, i));
-}
+};
 
 }  // namespace
 
 std::vector<double> sortedAscending(const std::vector<double>& values, std::vector<double>& scratch)
 {
     const std::size_t n = values.size();
-    constexpr std::size_t RadixFrom = 4096;
-    if (n < RadixFrom) {
+    constexpr std::size_t KeysFrom = 4096;
+    if (n < KeysFrom) {
         std::vector<double> out = values;
         std::sort(out.begin(), out.end());
         return out;
     }
-    // Two runs: the keys (in the scratch run) and the result, each the other's working room.
+    // Two runs: the keys (in the scratch run) and the result.
     scratch.clear();
     basic::reserveTouched(scratch, n);
     scratch.resize(n);
     std::vector<double> out;
     basic::reserveTouched(out, n);
     out.resize(n);
-    const std::size_t parts = basic::partCount(n, std::size_t(1) << 17);
-    if (parts == 1) {
+    constexpr std::size_t Part = std::size_t(1) << 17;
+    basic::parallelParts(n, Part, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            scratch[i] = normSortKey(values[i]);
+    });
+    // Equal keys are equal bit patterns: the order is one order, however many threads sort. The sort starts
+    // threads of its own; where it cannot, the keys are made again and sorted on this thread.
+    try {
+        boost::sort::block_indirect_sort(scratch.begin(), scratch.end(), NormKeyLess(), basic::workerCount());
+    } catch (...) {
         for (std::size_t i = 0; i < n; ++i)
-            scratch[i] = std::bit_cast<double>(normSortKey(values[i]));
-        normRadixValues(scratch.data(), out.data(), n, out.data());
-        return out;
+            scratch[i] = normSortKey(values[i]);
+        std::sort(scratch.begin(), scratch.end(), NormKeyLess());
     }
-    // Over the cores: the keys are dealt into one bucket per part by splitters taken from an evenly
-    // spaced sample (equal keys always share a bucket, and every key of a bucket lies below every key of
-    // the next), then each bucket is sorted on its own. The ascending order of the keys is one order,
-    // so the result is the same however the run is dealt.
-    std::vector<std::uint64_t> sample(64 * parts);
-    for (std::size_t j = 0; j < sample.size(); ++j)
-        sample[j] = normSortKey(values[j * n / sample.size()]);
-    std::sort(sample.begin(), sample.end());
-    std::vector<std::uint64_t> splitters(parts - 1);
-    for (std::size_t k = 0; k + 1 < parts; ++k)
-        splitters[k] = sample[(k + 1) * sample.size() / parts];
-    auto bucketOf = [&splitters](std::uint64_t key) {
-        return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), key) - splitters.begin());
-    };
-    auto bound = [n, parts](std::size_t k) { return n / parts * k + std::min(k, n % parts); };
-    auto eachPart = [parts](auto&& job) {
-        basic::parallelParts(parts, 1, [&job](std::size_t first, std::size_t last) {
-            for (std::size_t k = first; k < last; ++k)
-                job(k);
-        });
-    };
-    // counts[k][b]: keys of part k in bucket b; then where part k puts its first key of bucket b.
-    std::vector<std::vector<std::size_t>> counts(parts, std::vector<std::size_t>(parts, 0));
-    eachPart([&](std::size_t k) {
-        for (std::size_t i = bound(k); i < bound(k + 1); ++i) {
-            const std::uint64_t key = normSortKey(values[i]);
-            scratch[i] = std::bit_cast<double>(key);
-            ++counts[k][bucketOf(key)];
-        }
-    });
-    std::vector<std::size_t> bucketStart(parts + 1, 0);
-    std::size_t start = 0;
-    for (std::size_t b = 0; b < parts; ++b) {
-        bucketStart[b] = start;
-        for (std::size_t k = 0; k < parts; ++k) {
-            const std::size_t here = counts[k][b];
-            counts[k][b] = start;
-            start += here;
-        }
-    }
-    bucketStart[parts] = n;
-    eachPart([&](std::size_t k) {
-        std::vector<std::size_t>& at = counts[k];
-        for (std::size_t i = bound(k); i < bound(k + 1); ++i)
-            out[at[bucketOf(normKeyAt(scratch.data(), i))]++] = scratch[i];
-    });
-    eachPart([&](std::size_t b) {
-        const std::size_t first = bucketStart[b];
-        normRadixValues(out.data() + first, scratch.data() + first, bucketStart[b + 1] - first, out.data() + first);
+    basic::parallelParts(n, Part, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            out[i] = normSortValue(scratch[i]);
     });
     return out;
 }

@@ -25,8 +25,9 @@ inline constexpr int NormalityMaxValues = 5000;
 std::vector<double> normalScores(int n);
 // The same scores written into m, whose memory is used again where it is large enough.
 void normalScores(int n, std::vector<double>& m);
-// The values in ascending order. Long runs are radix-sorted on their bit patterns: the same order as
-// std::sort for finite values (-0 sorts before +0, which compare equal), in a fraction of its time.
+// The values in ascending order. Long runs are sorted over the cores (Boost's block_indirect_sort) on keys
+// made from their bit patterns: the same order as std::sort for finite values (-0 sorts before +0, which
+// compare equal), and one order for any values.
 std::vector<double> sortedAscending(const std::vector<double>& values);
 // The same, the sort working in scratch (which it leaves holding no numbers of use): a caller that needs
 // a run of the same length next gives its vector, whose memory is then touched only once.

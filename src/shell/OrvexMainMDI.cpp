@@ -77,9 +77,13 @@ OrvexMainMDI::OrvexMainMDI()
 
 OrvexMainMDI::~OrvexMainMDI()
 {
+    // The bands outlive this destructor: QWidget's hides and deletes them after it, and a band hidden then
+    // would call back into a window that is no longer one.
+    bar_->disconnect(this);
     // Document windows go first, while the main window they report to still exists.
     for (QMdiSubWindow* w : mdi_->subWindowList())
         delete w;
+    mdi_->disconnect(this);
     delete lodding_.data();
     // Loaded dialogs too: they take themselves out of the shared-form table, which must still exist.
     for (auto& [name, form] : std::map(sharedForms_))

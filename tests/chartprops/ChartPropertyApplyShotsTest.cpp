@@ -1,5 +1,8 @@
-// Pictures of charts after Apply, written only when ORVEX_SHOTS names a folder (for looking at them).
+// What the charts show after Apply in the property dialog: the restyled symbols and limit lines of a
+// control chart and the restyled slice of a pie, counted in their colours on the window as drawn.
+// ORVEX_SHOTS names a folder to keep the pictures for a look.
 #include "ChartPropertyLoadFixture.h"
+#include "PixelCount.h"
 
 #include "chartprops/ChartPropertyFormTables.h"
 
@@ -9,19 +12,12 @@
 
 using namespace chartprops;
 using namespace chartprops::testing;
+using testing_support::countColour;
 
 namespace {
 
 class ChartPropertyApplyShots : public ChartPropertyLoadFixture {
 protected:
-    void SetUp() override
-    {
-        folder = qEnvironmentVariable("ORVEX_SHOTS");
-        if (folder.isEmpty())
-            GTEST_SKIP() << "ORVEX_SHOTS not set";
-        QDir().mkpath(folder);
-        ChartPropertyLoadFixture::SetUp();
-    }
     static void pickKey(QComboBox* picker, const char* key)
     {
         for (int i = 0; i < picker->count(); ++i) {
@@ -30,22 +26,31 @@ protected:
                 return;
         }
     }
-    void shoot(QWidget* w, const QString& name)
+    // The chart as the window shows it; kept in ORVEX_SHOTS when that names a folder. The window's first
+    // paint queues the chart's drawing, which the event loop then runs, as in the program.
+    static QImage shown(QWidget* window, chart::ChartView* view, const QString& name)
     {
-        w->resize(900, 650);
-        w->show();
+        window->resize(900, 650);
+        window->show();
         QApplication::processEvents();
-        w->grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
+        window->grab();
+        QApplication::processEvents();
+        if (const QString folder = qEnvironmentVariable("ORVEX_SHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            window->grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
+        }
+        return view->grab().toImage();
     }
-    QString folder;
 };
 
 } // namespace
 
 TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
 {
+    const QColor magenta(255, 0, 255), red(255, 0, 0);
     buildXbarR74();
     ASSERT_NE(current(), nullptr);
+    const QImage before = shown(current(), current()->ChartOne(), QStringLiteral("apply-xbarr-before"));
     rightClick(current()->ChartOne());
     openProperties([&](ChartPropertyForm& f) {
         pickKey(f.ComboShape[0], "Box");
@@ -60,16 +65,27 @@ TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
         f.ChartName->setText(QStringLiteral("Bore diameter, line 4"));
         f.CmdApply->click();
     });
-    shoot(current(), QStringLiteral("apply-xbarr"));
+    const QImage after = shown(current(), current()->ChartOne(), QStringLiteral("apply-xbarr"));
+    // 25 green boxes of 9 pixels, drawn as outlines smoothed into the white, and the two dotted 2-sigma
+    // lines in magenta across the plot: dotted, they ink a quarter of the two lines' length or so; solid, two
+    // pixels wide, they would ink four times that.
+    const auto greenish = [](QColor c) { return c.green() > 90 && c.green() - c.red() > 40 && c.green() - c.blue() > 40; };
+    // The default look has neither colour.
+    EXPECT_EQ(testing_support::countPixels(before, greenish), 0);
+    EXPECT_EQ(countColour(before, magenta, {}, 60), 0);
+    EXPECT_GT(testing_support::countPixels(after, greenish), 25 * 16);
+    const int magentaAfter = countColour(after, magenta, {}, 60);
+    EXPECT_GT(magentaAfter, after.width() / 4);
+    EXPECT_LT(magentaAfter, 2 * after.width());
 
     activateWorksheet();
     sheet().clearRange(1, 1, 4, 25);
-    fill({ { "Scratch", "30" }, { "Dent (deep)", "50" }, { "Stain", "10" }, { "Crack", "6" },
-        { "Other", "4" } });
+    fill({ { "Scratch", "30" }, { "Dent (deep)", "50" }, { "Stain", "10" }, { "Crack", "6" }, { "Other", "4" } });
     select(1, 1, 2, 5);
     chooseColumns("1", "2");
     click("mnuPie");
     ASSERT_NE(chartWindow(), nullptr);
+    const QImage pieBefore = shown(chartWindow(), chartWindow()->DataChartView(), QStringLiteral("apply-pie-before"));
     rightClick(chartWindow()->DataChartView());
     openProperties([&](ChartPropertyForm& f) {
         f.SubMaintxt->setText(QStringLiteral("Dent (shallow)"));
@@ -78,5 +94,32 @@ TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
         f.ChartOffset->setCurrentText(QStringLiteral("20"));
         f.CmdApply->click();
     });
-    shoot(chartWindow(), QStringLiteral("apply-pie"));
+    const QImage pieAfter = shown(chartWindow(), chartWindow()->DataChartView(), QStringLiteral("apply-pie"));
+    // The chosen slice, half of the pie, was solid blue; now it is crossed by blue lines on white, edged in
+    // red. Its box is that of the blue pixels (the legend's swatch is far smaller than the slice).
+    const QColor blue(0, 0, 255), white(255, 255, 255);
+    for (const QImage* picture : { &pieBefore, &pieAfter }) {
+        const bool restyled = picture == &pieAfter;
+        SCOPED_TRACE(restyled ? "after Apply" : "before Apply");
+        QRect slice;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x)
+                if (testing_support::nearColour(picture->pixelColor(x, y), blue, 40) && x < picture->width() * 3 / 4)
+                    slice |= QRect(x, y, 1, 1);
+        ASSERT_GT(slice.width(), 100);
+        const double area = double(slice.width()) * slice.height();
+        const double blueShare = countColour(*picture, blue, slice, 40) / area;
+        if (!restyled) {
+            EXPECT_GT(blueShare, 0.7); // a half disc fills 0.785 of its box
+            EXPECT_LT(countColour(*picture, red, slice, 60), 50);
+            continue;
+        }
+        EXPECT_GT(blueShare, 0.05);
+        EXPECT_LT(blueShare, 0.35);
+        EXPECT_GT(countColour(*picture, white, slice, 8) / area, 0.4);
+        // The edge, a half circle and its diameter, one pixel wide and smoothed into the white.
+        const int edge = testing_support::countPixels(
+            *picture, [](QColor c) { return c.red() > 180 && c.red() - c.green() > 60 && c.red() - c.blue() > 60; }, slice);
+        EXPECT_GT(edge, 300);
+    }
 }

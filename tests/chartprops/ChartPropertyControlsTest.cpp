@@ -1,15 +1,18 @@
 // The property dialog's page controls driven inside its modal loop: previews, series lists, swatches
 // with the colour popup, bounds, fonts, legend and pie boxes, Cancel and the close box.
+#include "PixelCount.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
 #include "chartprops/ChartPropertyControls.h"
+#include "chartprops/ChartPropertyControlsRules.h"
 #include "chartprops/ChartPropertyForm.h"
 #include "chartprops/ChartPropertyFormTables.h"
 #include "chartprops/ColourPopup.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartView.h"
 #include "shell/OrvexMainMDI.h"
 
@@ -605,21 +608,33 @@ TEST_F(ChartPropertyControlsTest, CusumListsReadTheTwoStatistics)
     EXPECT_EQ(cancelLines(), 1);
 }
 
-// Pictures of the colour popup and of pages restyled by the controls, written only when ORVEX_SHOTS
-// names a folder (for looking at them, not for checking).
-TEST_F(ChartPropertyControlsTest, Shots)
+// What the user sees of the colour popup and the samples: the palette's swatch shows its colour; the
+// colour picked from it and the star of size 14 show in the marker sample; series 3's blue line, 12
+// pixels thick, in the line sample. ORVEX_SHOTS names a folder to keep the pictures for a look.
+TEST_F(ChartPropertyControlsTest, PickedColourAndLinesShowInTheSamples)
 {
     const QString folder = qEnvironmentVariable("ORVEX_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ORVEX_SHOTS not set";
-    QDir().mkpath(folder);
+    const auto keep = [&](const QImage& picture, const char* name) {
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            picture.save(folder + u'/' + QLatin1String(name));
+    };
+    const QColor picked = chart::toQColor(ChartColorPalette[26]);
     lineGraph();
     withDialog([&](ChartPropertyForm& f) {
         f.show();
+        const auto sample = [](chart::ChartView* view) {
+            view->grab();
+            QApplication::processEvents();
+            return view->grab().toImage();
+        };
+        const QImage markerBefore = sample(f.SymBol);
         runner.expect(ChartColor::FormName, [&](QDialog* d) {
             auto* popup = static_cast<ChartColor*>(d);
             QApplication::processEvents();
-            popup->grab().save(folder + "/controls-popup.png");
+            const QImage shown = popup->grab().toImage();
+            keep(shown, "controls-popup.png");
+            const QRect swatch = popup->Color1(26)->geometry().translated(popup->Color1(26)->parentWidget()->mapTo(popup, QPoint()));
+            EXPECT_GT(testing_support::countColour(shown, picked, swatch, 4), swatch.width() * swatch.height() / 3);
             popup->Color1(26)->click();
         });
         emit f.BColor[0]->clicked();
@@ -627,13 +642,25 @@ TEST_F(ChartPropertyControlsTest, Shots)
         f.SymbolSize[0]->setEditText("14");
         type(f.SymbolSize[0], Qt::Key_Return);
         QApplication::processEvents();
-        f.grab().save(folder + "/controls-marker.png");
+        keep(f.grab().toImage(), "controls-marker.png");
+        // Three stars of size 14 in the picked colour, none before.
+        const QImage marker = sample(f.SymBol);
+        const auto shades = [&](const QImage& sample) {
+            return testing_support::countPixels(sample, [&](QColor c) { return testing_support::shadeOf(c, picked); });
+        };
+        EXPECT_EQ(shades(markerBefore), 0);
+        EXPECT_GT(shades(marker), 3 * 14);
+        EXPECT_EQ(f.BColor[0]->color(), ChartColorPalette[26]);
 
         f.InTab1->setCurrentIndex(1);
         f.SeriesLinecount->setCurrentRow(2);
         selectPosition(f.ComboLine[0], 4);
         QApplication::processEvents();
-        f.grab().save(folder + "/controls-line.png");
+        keep(f.grab().toImage(), "controls-line.png");
+        // Series 3's line: rows of the sample crossed by a long run of its blue, as many as its width.
+        const QImage line = sample(f.SymbolLine[0]);
+        const QList<int> rows = testing_support::rowsWithColour(line, QColor(0, 0, 255), line.width() / 3, 40);
+        EXPECT_NEAR(rows.size(), 12, 2);
         f.CmdCancle->click();
     });
 }

@@ -1,6 +1,12 @@
-// Pictures of the property dialog's pages on a control chart and on a pie, written only when ORVEX_SHOTS
-// names a folder (for looking at them, not for checking).
+// The property dialog's pages as the user turns to them, on a control chart and on a pie: each colour a
+// page's swatches show (but white, black and greys) shows in the page's sample too, or, on a page without
+// one, in the chart being edited.
+// ORVEX_SHOTS names a folder to keep the pictures of the pages for a look.
 #include "ChartPropertyLoadFixture.h"
+#include "PixelCount.h"
+
+#include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartView.h"
 
 #include <QDir>
 
@@ -11,17 +17,15 @@ namespace {
 
 class ChartPropertyLoadShots : public ChartPropertyLoadFixture {
 protected:
-    void SetUp() override
+    // Every shown page of every shown outer page: what it shows, kept as prefix-outer-inner.png. Returns
+    // how many swatch colours were looked for.
+    int checkPages(ChartPropertyForm& f, const QString& prefix, chart::ChartView* edited)
     {
-        folder = qEnvironmentVariable("ORVEX_SHOTS");
-        if (folder.isEmpty())
-            GTEST_SKIP() << "ORVEX_SHOTS not set";
-        QDir().mkpath(folder);
-        ChartPropertyLoadFixture::SetUp();
-    }
-    // Every shown page of every shown outer page, as prefix-outer-inner.png.
-    void shootPages(ChartPropertyForm& f, const QString& prefix)
-    {
+        const QImage editedChart = edited->grab().toImage();
+        const QString folder = qEnvironmentVariable("ORVEX_SHOTS");
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
+        int matched = 0;
         f.show();
         for (int outer = 0; outer < f.ChartTab->count(); ++outer) {
             if (!f.ChartTab->isTabVisible(outer))
@@ -33,11 +37,33 @@ protected:
                     continue;
                 inner->setCurrentIndex(page);
                 QApplication::processEvents();
-                f.grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, prefix).arg(outer).arg(page));
+                f.grab();
+                QApplication::processEvents();
+                if (!folder.isEmpty())
+                    f.grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, prefix).arg(outer).arg(page));
+                QList<QImage> samples;
+                for (chart::ChartView* sample : inner->widget(page)->findChildren<chart::ChartView*>())
+                    if (sample->isVisible())
+                        samples << sample->grab().toImage();
+                if (samples.isEmpty())
+                    samples << editedChart;
+                for (ColorSwatch* swatch : inner->widget(page)->findChildren<ColorSwatch*>()) {
+                    const QColor colour = chart::toQColor(swatch->color());
+                    if (!swatch->isVisible() || !swatch->isEnabled() || colour.saturation() < 60)
+                        continue;
+                    for (const QImage& shown : samples) {
+                        const int shades = testing_support::countPixels(
+                            shown, [&](QColor c) { return testing_support::shadeOf(c, colour); });
+                        EXPECT_GT(shades, 20) << prefix.toStdString() << " page " << outer << "-" << page
+                                              << ", swatch " << swatch->objectName().toStdString() << " "
+                                              << colour.name().toStdString();
+                        ++matched;
+                    }
+                }
             }
         }
+        return matched;
     }
-    QString folder;
 };
 
 } // namespace
@@ -47,7 +73,9 @@ TEST_F(ChartPropertyLoadShots, ControlChartAndPie)
     buildXbarR74();
     ASSERT_NE(current(), nullptr);
     rightClick(current()->ChartOne());
-    openProperties([&](ChartPropertyForm& f) { shootPages(f, QStringLiteral("xbarr")); });
+    int matched = 0;
+    openProperties([&](ChartPropertyForm& f) { matched = checkPages(f, QStringLiteral("xbarr"), current()->ChartOne()); });
+    EXPECT_GE(matched, 3); // at least the marker, the line and a limit line
 
     activateWorksheet();
     sheet().clearRange(1, 1, 4, 25);
@@ -57,5 +85,8 @@ TEST_F(ChartPropertyLoadShots, ControlChartAndPie)
     click("mnuPie");
     ASSERT_NE(chartWindow(), nullptr);
     rightClick(chartWindow()->DataChartView());
-    openProperties([&](ChartPropertyForm& f) { shootPages(f, QStringLiteral("pie")); });
+    openProperties([&](ChartPropertyForm& f) {
+        matched = checkPages(f, QStringLiteral("pie"), chartWindow()->DataChartView());
+    });
+    EXPECT_GE(matched, 1); // the chosen slice's colour
 }

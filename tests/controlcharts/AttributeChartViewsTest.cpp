@@ -1,5 +1,6 @@
 // The p, u, c and np charts from their menu tools, headless: grids, limit steps, codes, refusals.
 #include "ControlChartViewFixture.h"
+#include "PixelCount.h"
 
 #include "analysis/RunCpkNpDialogs.h"
 #include "analysis/SelectionDialogs.h"
@@ -613,7 +614,19 @@ TEST_F(AttributeChartViews, PictureOfAPChartWithStepsAndACChart)
     QApplication::processEvents();
     if (!dir.isEmpty())
         form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/c_chart.png"));
-    EXPECT_FALSE(form->ChartTwo()->grab().toImage().isNull());
+    // The limits and the points where the counts put them: cbar = 121/10 = 12.1, limits 12.1 +- 3 sqrt(12.1)
+    // = 22.5355 and 1.6645 (python3). The highest count, 22, lies 0.9487 of the way from the centre line
+    // to the upper limit, the lowest, 7, 0.4887 of the way to the lower one; the marker reaches a few
+    // pixels beyond.
+    const QImage c = form->ChartTwo()->grab().toImage();
+    const std::vector<double> lines = testing_support::horizontalLines(c, testing_support::limitRed, c.width() / 4);
+    ASSERT_EQ(lines.size(), 3u);
+    const QList<int> blue = testing_support::rowsWithColour(c, QColor(0, 0, 255), 1, 40);
+    ASSERT_FALSE(blue.isEmpty());
+    const double highest = lines[1] - 0.9487 * (lines[1] - lines[0]);
+    const double lowest = lines[1] + 0.4887 * (lines[2] - lines[1]);
+    EXPECT_NEAR(blue.first(), highest - 4, 4);
+    EXPECT_NEAR(blue.last(), lowest + 4, 4);
 }
 
 // A block read from the top takes its number cells in one walk of the column; read from the bottom it

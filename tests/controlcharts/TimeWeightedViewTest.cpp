@@ -37,6 +37,17 @@ protected:
             f->OptionOk->click();
         });
     }
+    // A CUSUM chart of one column of values, sample numbers as labels, the options typed.
+    analysis::ControlForm* cusum(const QStringList& values, const QString& target, const QString& sigma, const QString& k,
+        const QString& h)
+    {
+        column(values);
+        select(1, 1, 1, int(values.size()));
+        orderLabels();
+        optionForm(target, sigma, k, h);
+        click("mnuCUSUM");
+        return current();
+    }
     // span set: the moving-average use of the dialog, where the lambda box takes the span.
     void ewmaForm(const QString& target, const QString& sigma, const QString& l, const QString& lambda)
     {
@@ -150,12 +161,9 @@ TEST_F(TwView, CusumWorkedExample)
 // H = 0.04; marks where a sum exceeds H.
 TEST_F(TwView, CusumRunsAndMarksBothSides)
 {
-    column({ "74.01", "74.02", "74.015", "74.03", "73.99", "73.97", "73.98", "73.96", "73.99", "74" });
-    select(1, 1, 1, 10);
-    orderLabels();
-    optionForm("74", "0.01", "0.5", "4");
-    click("mnuCUSUM");
-    analysis::ControlForm* form = current();
+    analysis::ControlForm* form =
+        cusum({ "74.01", "74.02", "74.015", "74.03", "73.99", "73.97", "73.98", "73.96", "73.99", "74" }, "74", "0.01",
+            "0.5", "4");
     ASSERT_NE(form, nullptr);
     const grid::SheetModel& g = *form->DataView();
     // python3: x - 74.005 and 73.995 - x rounded to 8 decimals, summed.
@@ -178,6 +186,21 @@ TEST_F(TwView, CusumRunsAndMarksBothSides)
     EXPECT_EQ(lower, (QStringList { "7:-0.045", "8:-0.08", "9:-0.085", "10:-0.08" }));
     EXPECT_EQ(points(m, 10).first(), "1:0");
     shot(form, "cusum.png");
+}
+
+// The run lengths N+ and N- count the samples since their sum last was 0: each falls back to 0 when its
+// sum does and counts again from 1 after. T = 10, sigma 2 typed, k 0.5, h 5 (K = 1, H = 10); the
+// python3 recursion c = max(0, c + x - 11), n = n + 1 if c > 0 else 0 (and 9 - x below) gives the columns.
+TEST_F(TwView, CusumRunLengthsRestartAfterEachReset)
+{
+    analysis::ControlForm* form = cusum({ "13", "12", "9", "8", "12", "13", "7", "6", "10", "12" }, "10", "2", "0.5", "5");
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(gridColumn(g, 2), (QStringList { "2", "3", "1", "0", "1", "3", "0", "0", "0", "1" }));
+    EXPECT_EQ(gridColumn(g, 3), (QStringList { "1", "2", "3", "0", "1", "2", "0", "0", "0", "1" }));
+    EXPECT_EQ(gridColumn(g, 4), (QStringList { "0", "0", "0", "1", "0", "0", "2", "5", "4", "1" }));
+    EXPECT_EQ(gridColumn(g, 5), (QStringList { "0", "0", "0", "1", "0", "0", "1", "2", "3", "4" }));
+    EXPECT_EQ(gridColumn(g, 7), QStringList(10, QString()));
 }
 
 // Subgroups: sigma estimated from rows of three is the sigma of single values; the plotted means vary

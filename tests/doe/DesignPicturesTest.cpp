@@ -1,9 +1,12 @@
-// Pictures of a design sheet and of the design charts for a look by eye; written only when
-// ORVEX_PICTURES names a folder.
+// The design charts as drawn: each shows its series in colour over most of the plot's height, neither flat
+// nor missing. With ORVEX_PICTURES naming a folder, pictures of the dialogs, sheets and charts are kept
+// there for a look.
 #include "DoeFixture.h"
 
 #include <QDir>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using doe::testing::DoeFixture;
 
@@ -11,11 +14,33 @@ namespace {
 
 class DesignPictures : public DoeFixture {
 protected:
-    void save(QWidget* w, const QString& name, QSize size)
+    // The window at the size given, drawn as on screen; kept when ORVEX_PICTURES names a folder.
+    QImage save(QWidget* w, const QString& name, QSize size)
     {
         w->resize(size);
         QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(QDir(folder).filePath(name)));
+        w->grab();
+        QApplication::processEvents();
+        const QImage picture = w->grab().toImage();
+        if (!folder.isEmpty())
+            EXPECT_TRUE(picture.save(QDir(folder).filePath(name)));
+        return picture;
+    }
+    // The chart page: its coloured pixels left of the legend reach over most of the picture's height.
+    void expectSpreadSeries(const QString& name)
+    {
+        result()->DataChartTab()->setCurrentIndex(0);
+        const QImage chart = save(result(), name, { 760, 520 });
+        int top = chart.height(), bottom = -1, coloured = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width() * 4 / 5; ++x)
+                if (chart.pixelColor(x, y).saturation() > 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++coloured;
+                }
+        EXPECT_GT(coloured, 300) << name.toStdString();
+        EXPECT_GT(bottom - top, chart.height() * 6 / 10) << name.toStdString();
     }
     QString folder = qEnvironmentVariable("ORVEX_PICTURES");
 };
@@ -24,18 +49,18 @@ protected:
 
 TEST_F(DesignPictures, SheetsAndCharts)
 {
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set ORVEX_PICTURES to a folder to write the pictures";
-    for (const char* name : { "DOEOneFactor", "DOETwoFactor", "DOESelection" }) {
-        runner.expect(QString::fromLatin1(name), [this, name](QDialog* d) {
-            QApplication::processEvents();
-            EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png")));
-            d->close();
-        });
+    if (!folder.isEmpty()) {
+        for (const char* name : { "DOEOneFactor", "DOETwoFactor", "DOESelection" }) {
+            runner.expect(QString::fromLatin1(name), [this, name](QDialog* d) {
+                QApplication::processEvents();
+                EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png")));
+                d->close();
+            });
+        }
+        click("mnuOneDesign");
+        click("mnuTwoDesign");
+        click("mnuFactorDesign");
     }
-    click("mnuOneDesign");
-    click("mnuTwoDesign");
-    click("mnuFactorDesign");
 
     shell::DOEDoc* factorialSheet = factorial(3, 3);
     save(factorialSheet, "factorial_sheet.png", { 700, 330 });
@@ -47,8 +72,7 @@ TEST_F(DesignPictures, SheetsAndCharts)
     save(twoSheet, "twoway_sheet.png", { 700, 330 });
     press(twoSheet);
     ASSERT_NE(result(), nullptr);
-    result()->DataChartTab()->setCurrentIndex(0);
-    save(result(), "twoway_chart.png", { 760, 520 });
+    expectSpreadSeries("twoway_chart.png");
     result()->DataChartTab()->setCurrentIndex(1);
     save(result(), "twoway_grid.png", { 900, 700 });
 
@@ -63,8 +87,7 @@ TEST_F(DesignPictures, SheetsAndCharts)
     press(fiveFactors);
     ASSERT_NE(result(), nullptr);
     save(result(), "factorial_grid.png", { 1100, 760 });
-    result()->DataChartTab()->setCurrentIndex(0);
-    save(result(), "factorial_chart.png", { 760, 520 });
+    expectSpreadSeries("factorial_chart.png");
 
     shell::DOEDoc* oneSheet = oneWay(5, 4);
     fillColumns(oneSheet,
@@ -74,7 +97,7 @@ TEST_F(DesignPictures, SheetsAndCharts)
     save(oneSheet, "oneway_sheet.png", { 760, 200 });
     press(oneSheet);
     ASSERT_NE(result(), nullptr);
-    save(result(), "oneway_chart.png", { 760, 520 });
+    expectSpreadSeries("oneway_chart.png");
     result()->DataChartTab()->setCurrentIndex(1);
     save(result(), "oneway_grid.png", { 900, 700 });
 }

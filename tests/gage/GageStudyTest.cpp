@@ -1,5 +1,6 @@
 // The gage study end to end: the dialog's checks, the sheet it lays out, and the average-and-range
 // report and chart of the sheet's button.
+#include "NormalRangeMoments.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -79,6 +81,23 @@ protected:
         return doc;
     }
     static double num(const grid::SheetModel& g, int col, int row) { return g.text(col, row).toDouble(); }
+    // The report's figures: GRR, EV, AV, PV and TV on the study-variation scale and as standard deviations,
+    // the %SV and %Contribution of the first four, the number of categories, and the grade, in red.
+    static void expectFigures(const grid::SheetModel& g, const std::array<double, 5>& sv, const std::array<double, 4>& pct,
+        const std::array<double, 4>& contrib, const char* categories, const char* grade)
+    {
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(num(g, 3, 11 + i), sv[std::size_t(i)], 1e-8) << i;
+            EXPECT_NEAR(num(g, 2, 11 + i), sv[std::size_t(i)] / 6, 1e-8) << i;
+            if (i < 4) {
+                EXPECT_NEAR(num(g, 4, 11 + i), pct[std::size_t(i)], 1e-6) << i;
+                EXPECT_NEAR(num(g, 3, 3 + i), contrib[std::size_t(i)], 1e-6) << i;
+            }
+        }
+        EXPECT_EQ(g.text(2, 17), QString::fromLatin1(categories));
+        EXPECT_EQ(g.text(2, 19), QString::fromLatin1(grade));
+        EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    }
     // Every report text reads in full: its width at its font is within its column, or within the block
     // of columns it is merged across.
     static void expectTextsFit(analysis::DataChart* w)
@@ -373,22 +392,11 @@ TEST_F(GageFixture, TwentyPartsAgainstIndependentComputation)
             }
     press(doc);
     ASSERT_NE(result(), nullptr);
-    const grid::SheetModel& g = *result()->DataView();
-    const double sv[] = { 0.014563617942422039, 0.011329001771999882, 0.009151649382644674,
-        0.06356548401223842, 0.06521249669567157 };
-    const double pct[] = { 22.332556918325576, 17.372439863588042, 14.033582283090395, 97.474391003431 };
-    const double contrib[] = { 4.987430985102515, 3.018016668139829, 1.9694143169626857, 95.01256901489748 };
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_NEAR(num(g, 3, 11 + i), sv[i], 1e-8) << i;
-        EXPECT_NEAR(num(g, 2, 11 + i), sv[i] / 6, 1e-8) << i;
-        if (i < 4) {
-            EXPECT_NEAR(num(g, 4, 11 + i), pct[i], 1e-6) << i;
-            EXPECT_NEAR(num(g, 3, 3 + i), contrib[i], 1e-6) << i;
-        }
-    }
-    EXPECT_EQ(g.text(2, 17), QStringLiteral("6"));
-    EXPECT_EQ(g.text(2, 19), QStringLiteral(" Marginal"));
-    EXPECT_EQ(g.foreColor(2, 19), chart::rgb(255, 0, 0));
+    expectFigures(*result()->DataView(),
+        { 0.014563617942422039, 0.011329001771999882, 0.009151649382644674, 0.06356548401223842,
+            0.06521249669567157 },
+        { 22.332556918325576, 17.372439863588042, 14.033582283090395, 97.474391003431 },
+        { 4.987430985102515, 3.018016668139829, 1.9694143169626857, 95.01256901489748 }, "6", " Marginal");
     expectTextsFit(result());
     shot(result(), QStringLiteral("gage-20x3x3"));
 }
@@ -474,6 +482,53 @@ TEST(GageStudy, GradeBoundariesAndConstants)
     EXPECT_EQ(gage::gageD2Star(3, 16), 1.693);
     // Beyond the table: sqrt(d2^2 + d3^2) with d2(20) = 3.735, d3(20) = 0.729 -> 3.805.
     EXPECT_NEAR(gage::gageD2Star(20, 1), 3.805, 1e-12);
+}
+
+// 10 parts x 3 appraisers x 2 replicates: appraisers and replicates differ in number, so a formula that
+// takes one for the other gives another report (d2*(A, g) for EV gives GRR 0.01738319, EV^2/(P A) in AV
+// 0.02199824, d2*(r, 1) for AV 0.02474215). Expected values from tests/gage/gage_10x3x2_expected.py
+// (exact fractions, the printed d2*(2, g > 15) = 1.128, d2*(3, 1) = 1.912, d2*(10, 1) = 3.179).
+TEST_F(GageFixture, TenPartsThreeAppraisersTwoReplicates)
+{
+    shell::DOEDoc* doc = study(10, 3, 2);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->DOESheet()->tag(), QStringLiteral(" 2; 10; 3"));
+    for (int j = 1; j <= 10; ++j)
+        for (int a = 1; a <= 3; ++a)
+            for (int t = 1; t <= 2; ++t) {
+                const int thousandths = 74000 + ((j * 7) % 11) * 4 - 20 + (a - 1) * 2 + (j * 5 + a * 3 + t * 4) % 7 - 3;
+                doc->DOESheet()->setText(j, (a - 1) * 2 + t, QString::number(thousandths / 1000.0, 'f', 3));
+            }
+    press(doc);
+    ASSERT_NE(result(), nullptr);
+    expectFigures(*result()->DataView(), { 0.0218715289, 0.0182624113, 0.012035286, 0.067002202, 0.0704816206 },
+        { 31.03153519, 25.91088449, 17.07577933, 95.06336748 }, { 9.62956176, 6.71373935, 2.9158224, 90.37043837 },
+        "4", " Unacceptable");
+    EXPECT_EQ(newLog(), (QStringList { "Gage R&R Analysis is starting", "Gage R&R Analysis is completed" }));
+}
+
+// Every entry of the d2* table against its definition: d2*(m, g) is the root mean square of the average
+// of g ranges of m normal values, in units of sigma, sqrt(d2(m)^2 + d3(m)^2 / g); the last column is
+// d2(m). Within the printed rounding, but for two printed figures that stand as printed.
+TEST(GageStudy, D2StarTableAgainstTheRangeMoments)
+{
+    const std::vector<testing_support::NormalRange> range = testing_support::normalRangeMoments(15);
+    for (int m = 2; m <= 15; ++m) {
+        const double d2 = range[std::size_t(m)].d2, d3 = range[std::size_t(m)].d3;
+        for (int g = 1; g <= 16; ++g) {
+            const double exact = g == 16 ? d2 : std::sqrt(d2 * d2 + d3 * d3 / g);
+            const double printed = gage::gageD2Star(m, g);
+            if ((m == 9 && g == 2) || (m == 12 && g == 16)) {
+                // 3.02446 and 3.25846, printed 3.025 and 3.259.
+                EXPECT_EQ(printed, m == 9 ? 3.025 : 3.259);
+                EXPECT_NEAR(printed, exact, 0.0006) << m << ", " << g;
+                continue;
+            }
+            EXPECT_NEAR(printed, exact, 0.0005 + 1e-9) << m << ", " << g;
+        }
+        // Any number of ranges above 15 takes the last column.
+        EXPECT_EQ(gage::gageD2Star(m, 40), gage::gageD2Star(m, 16)) << m;
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The quick paths of long regressions (number runs in the report, radix-sorted residuals, plot heights from
+// The quick paths of long regressions (number runs in the report, residuals sorted on keys, plot heights from
 // an estimate, rounding with the mode set once) against the plain computation they stand in for.
 #include "statistics/StatisticsViewFixture.h"
 
@@ -125,7 +125,7 @@ TEST(RegressionQuickPaths, PlotHeightsAsTheExactQuantiles)
     }
 }
 
-// 6,000 pairs: beyond the library's normal scores, the radix sort's start and the report size whose
+// 6,000 pairs: beyond the library's normal scores, the key sort's start and the report size whose
 // columns are measured by their longest texts. A few responses reach past 10^7, where texts are written to
 // count them. Every cell, width and plotted point is compared with the plain computation.
 TEST_F(RegressionLargeRun, ReportAndPlotsAsThePlainComputation)

@@ -52,7 +52,7 @@ long long regPartsFirstDifference(const std::vector<double>& a, const std::vecto
     return -1;
 }
 
-// The plain sort the radix sort stands in for: std::sort on the IEEE total order of the bit patterns
+// The plain sort the sort on keys stands in for: std::sort on the IEEE total order of the bit patterns
 // (-NaN, -infinity, ..., -0, +0, ..., +infinity, +NaN), written out here on its own.
 std::vector<double> regPartsPlainSort(std::vector<double> v)
 {
@@ -97,10 +97,10 @@ TEST(RegressionParts, SortedAscendingAsThePlainSortOnAnyNumberOfCores)
              default: return z(g);
              }
          }},
-        // Only the lowest digits differ: the passes over the higher ones move nothing and are skipped.
+        // Only the lowest bits differ.
         {"low digits only",
          [&](std::mt19937& g, std::size_t) { return std::bit_cast<double>(0x3ff0000000000000ULL + pick(g) * 97ULL); }},
-        // Only a middle digit differs: the first pass that moves comes after skipped ones.
+        // Only some middle bits differ.
         {"a middle digit only",
          [&](std::mt19937& g, std::size_t) {
              return std::bit_cast<double>(0x3ff0000000000000ULL + (static_cast<std::uint64_t>(pick(g)) << 33));

@@ -15,6 +15,21 @@ namespace {
 
 std::atomic<unsigned> workerLimit{0};
 
+// Set on a worker for good, and on a calling thread while its job runs: a job started from inside a
+// part then takes its parts one after another on that thread, and never asks for the pool it is part of.
+thread_local bool insideJob = false;
+
+class InsideJob {
+public:
+    InsideJob() : was_(insideJob) { insideJob = true; }
+    ~InsideJob() { insideJob = was_; }
+    InsideJob(const InsideJob&) = delete;
+    InsideJob& operator=(const InsideJob&) = delete;
+
+private:
+    bool was_;
+};
+
 // Workers kept waiting between jobs: starting threads for every job costs milliseconds on a loaded
 // virtual machine, as much as a job saves. Worker k always takes part k + 1 of a job.
 class WorkerPool {
@@ -37,11 +52,9 @@ public:
     }
 
     // Runs part(k) for every k in [0, parts), k = 0 on the calling thread. False, with nothing run, when
-    // the pool is in use (a part starting a job of its own, or another thread's job) or has no threads.
+    // the pool is in use (another thread's job) or has no threads. Never called from inside a part.
     bool run(std::size_t parts, const std::function<void(std::size_t)>& part)
     {
-        if (onWorker)
-            return false;
         std::unique_lock busy(busy_, std::try_to_lock);
         if (!busy.owns_lock())
             return false;
@@ -59,7 +72,10 @@ public:
         ++generation_;
         lock.unlock();
         wake_.notify_all();
-        part(0);
+        {
+            const InsideJob inside;
+            part(0);
+        }
         lock.lock();
         done_.wait(lock, [this] { return pending_ == 0; });
         job_ = nullptr;
@@ -69,7 +85,7 @@ public:
 private:
     void loop(std::size_t index, std::uint64_t seen)
     {
-        onWorker = true;
+        insideJob = true;
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
@@ -87,7 +103,6 @@ private:
         }
     }
 
-    static thread_local bool onWorker;
     std::mutex busy_;  // one job at a time
     std::mutex mutex_;
     std::condition_variable wake_, done_;
@@ -97,8 +112,6 @@ private:
     std::uint64_t generation_ = 0;
     bool stop_ = false;
 };
-
-thread_local bool WorkerPool::onWorker = false;
 
 }  // namespace
 
@@ -139,10 +152,12 @@ void parallelParts(std::size_t n, std::size_t minPart, const std::function<void(
         }
     };
     // A job started inside a part, or while another thread's job runs, takes the same parts one after
-    // another here.
-    if (!WorkerPool::instance().run(parts, run))
+    // another here. Inside a part the pool is not even asked: its busy lock may be this thread's own.
+    if (insideJob || !WorkerPool::instance().run(parts, run)) {
+        const InsideJob inside;
         for (std::size_t k = 0; k < parts; ++k)
             run(k);
+    }
     for (const std::exception_ptr& e : failures)
         if (e)
             std::rethrow_exception(e);

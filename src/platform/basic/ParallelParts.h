@@ -15,7 +15,8 @@ void setWorkerLimit(unsigned limit);
 
 // Calls part(begin, end) for consecutive parts covering [0, n), each at least minPart long (but for a
 // job shorter than that), at most one part per core; the calling thread takes the first part and
-// returns when all are done. An exception thrown by a part is rethrown here.
+// returns when all are done. An exception thrown by a part is rethrown here. A part may start a job of
+// its own: that job's parts run one after another on the part's thread.
 void parallelParts(std::size_t n, std::size_t minPart, const std::function<void(std::size_t, std::size_t)>& part);
 
 // The number of parts parallelParts makes for n and minPart.

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <map>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,6 +118,69 @@ TEST(ParallelParts, NestedAndConcurrentJobsCoverTheirIndices)
     }
     EXPECT_EQ(std::count(a.begin(), a.end(), 20), static_cast<long>(a.size()));
     EXPECT_EQ(std::count(b.begin(), b.end(), 20), static_cast<long>(b.size()));
+}
+
+// A job started inside a part, on the calling thread's part as on the workers', two levels deep: its parts
+// run one after another on the thread of the part that started it, each covers its own indices, and
+// the sums are those of the plain loop (n(n-1)/2 for 0..n-1). Run on a thread of its own with a time
+// limit, so that a job waiting on itself fails the test instead of hanging the suite.
+TEST(ParallelParts, AJobStartedInAPartRunsOnThatPartsThread)
+{
+    LimitGuard limit(4);
+    const std::size_t outer = 4 * 2000, middle = 3 * 700, inner = 2 * 300;
+    auto job = [=] {
+        std::mutex m;
+        std::map<std::size_t, std::thread::id> outerThread;  // outer part's begin -> its thread
+        std::vector<std::pair<std::size_t, bool>> middleSums;  // (outer begin, sum right and on its thread)
+        bool innerOnItsThread = true;
+        std::size_t innerTotal = 0;
+        basic::parallelParts(outer, 2000, [&](std::size_t b, std::size_t) {
+            const std::thread::id self = std::this_thread::get_id();
+            {
+                std::lock_guard lock(m);
+                outerThread[b] = self;
+            }
+            std::vector<std::size_t> sums(basic::partCount(middle, 700), 0);
+            basic::parallelParts(middle, 700, [&](std::size_t mb, std::size_t me) {
+                const bool here = std::this_thread::get_id() == self;
+                std::size_t s = 0;
+                for (std::size_t i = mb; i < me; ++i)
+                    s += i;
+                std::vector<std::size_t> counted(inner, 0);
+                basic::parallelParts(inner, 300, [&](std::size_t ib, std::size_t ie) {
+                    for (std::size_t k = ib; k < ie; ++k)
+                        ++counted[k];
+                    std::lock_guard lock(m);
+                    innerOnItsThread = innerOnItsThread && std::this_thread::get_id() == self;
+                });
+                std::lock_guard lock(m);
+                innerTotal += std::accumulate(counted.begin(), counted.end(), std::size_t(0));
+                sums[mb / (middle / sums.size())] = here ? s : 0;
+            });
+            const std::size_t total = std::accumulate(sums.begin(), sums.end(), std::size_t(0));
+            std::lock_guard lock(m);
+            middleSums.emplace_back(b, total == middle * (middle - 1) / 2);
+        });
+        std::set<std::thread::id> threads;
+        for (const auto& [b, id] : outerThread)
+            threads.insert(id);
+        std::sort(middleSums.begin(), middleSums.end());
+        return std::make_tuple(outerThread.size(), threads.size(), middleSums, innerOnItsThread, innerTotal);
+    };
+    auto done = std::async(std::launch::async, job);
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "A job started inside a part did not finish within a minute\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    const auto [parts, threads, middleSums, innerOnItsThread, innerTotal] = done.get();
+    EXPECT_EQ(parts, basic::partCount(outer, 2000));
+    EXPECT_EQ(threads, std::min<std::size_t>(parts, std::thread::hardware_concurrency()));
+    ASSERT_EQ(middleSums.size(), parts);
+    for (const auto& [b, right] : middleSums)
+        EXPECT_TRUE(right) << "outer part from " << b;
+    EXPECT_TRUE(innerOnItsThread);
+    EXPECT_EQ(innerTotal, parts * basic::partCount(middle, 700) * inner);
 }
 
 }  // namespace

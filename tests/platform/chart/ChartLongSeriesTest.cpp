@@ -1,5 +1,6 @@
 // Long series: whole-series writes, few readable labels on a 100,000-point axis, one drawing per
 // picture, and symbols stamped from pictures that sit where their paths would be drawn.
+#include "PixelCount.h"
 #include "TestSupport.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartView.h"
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace chart;
 using B = ChartModel::Bound;
@@ -246,9 +250,13 @@ TEST(ChartLongSeries, StampedSymbolsLookLikeTheirPaths)
     }
 }
 
-TEST(ChartLongSeries, PicturesForLooking)
+// What a user sees of a control chart of 25 to 100,000 points, positive and negative: the limits drawn
+// at their places (the axis runs over the centre +- 5 spreads, so the limits at +- 3 spreads sit 0.3 of
+// the plot's height either side of the centre line), and the points spread between them as the data are,
+// neither flattened nor clipped: the highest and the lowest blue pixel are where the largest and the
+// smallest value lie, give or take the marker's radius. ORVEX_SHOTS keeps the pictures for a look.
+TEST(ChartLongSeries, PicturesShowTheLimitsAndTheSpreadOfThePoints)
 {
-    // Writes the pictures to look at when ORVEX_SHOTS names a folder; checks only that they are drawn.
     struct Shot {
         const char* name;
         int n;
@@ -259,16 +267,42 @@ TEST(ChartLongSeries, PicturesForLooking)
         { "samples100000", 100000, 74.002, 0.01 }, { "negative500", 500, -74.002, 0.01 } };
     const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
     for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
         ChartView view;
         view.resize(1024, 768);
         fillLongControlChart(view.model(), s.n, s.centre, s.spread, 7);
         view.show();
         QApplication::processEvents();
         const QImage picture = view.toImage(QSize(1024, 768));
-        ASSERT_FALSE(picture.isNull());
+        ASSERT_EQ(picture.size(), QSize(1024, 768));
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
             picture.save(dir + QStringLiteral("/chart_%1.png").arg(QLatin1String(s.name)));
         }
+        // The upper and lower limits show at least where no point covers them; the centre line, where it
+        // shows (100,000 points hide it), lies halfway.
+        const std::vector<double> limits = testing_support::horizontalLines(picture, testing_support::limitRed, 150);
+        ASSERT_GE(limits.size(), 2u);
+        ASSERT_LE(limits.size(), 3u);
+        const double upper = limits.front(), lower = limits.back(), centre = (upper + lower) / 2;
+        if (limits.size() == 3)
+            EXPECT_NEAR(limits[1], centre, 1);
+        const double sigmaRows = (lower - upper) / 6; // one spread, in rows
+        EXPECT_GT(sigmaRows, 768 * 0.6 / 6 * 0.7); // the plot takes most of the picture's height
+
+        // The data's own extremes, from the values given to the chart.
+        const ChartGroup& g = std::as_const(view).model().group(1);
+        double top = -1e300, bottom = 1e300;
+        for (int p = 1; p <= s.n; ++p) {
+            top = std::max(top, g.y(4, p));
+            bottom = std::min(bottom, g.y(4, p));
+        }
+        const double expectTop = centre - (top - s.centre) / s.spread * sigmaRows;
+        const double expectBottom = centre + (s.centre - bottom) / s.spread * sigmaRows;
+        const QList<int> blue = testing_support::rowsWithColour(picture, QColor(0, 0, 255), 1, 40);
+        ASSERT_FALSE(blue.isEmpty());
+        const double radius = 9 / 2.0 + 1.5;
+        EXPECT_NEAR(blue.first(), expectTop - radius + 1, radius) << "highest point " << top;
+        EXPECT_NEAR(blue.last(), expectBottom + radius - 1, radius) << "lowest point " << bottom;
     }
 }
