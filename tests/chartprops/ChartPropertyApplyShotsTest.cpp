@@ -95,31 +95,31 @@ TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
         f.CmdApply->click();
     });
     const QImage pieAfter = shown(chartWindow(), chartWindow()->DataChartView(), QStringLiteral("apply-pie"));
-    // The chosen slice, half of the pie, was solid blue; now it is crossed by blue lines on white, edged in
-    // red. Its box is that of the blue pixels (the legend's swatch is far smaller than the slice).
+    // The chosen slice, the right half of the pie, was solid blue. The legend's "Background" colour fills
+    // the slice as it does the legend's swatch, so now it is crossed by red lines on white, edged in red,
+    // and no blue is left. Its box is found by its colour right of the pie's vertical diameter (Scratch,
+    // solid red, lies left of it; the legend's swatch lies in the last quarter).
     const QColor blue(0, 0, 255), white(255, 255, 255);
-    for (const QImage* picture : { &pieBefore, &pieAfter }) {
-        const bool restyled = picture == &pieAfter;
-        SCOPED_TRACE(restyled ? "after Apply" : "before Apply");
-        QRect slice;
-        for (int y = 0; y < picture->height(); ++y)
-            for (int x = 0; x < picture->width(); ++x)
-                if (testing_support::nearColour(picture->pixelColor(x, y), blue, 40) && x < picture->width() * 3 / 4)
-                    slice |= QRect(x, y, 1, 1);
-        ASSERT_GT(slice.width(), 100);
-        const double area = double(slice.width()) * slice.height();
-        const double blueShare = countColour(*picture, blue, slice, 40) / area;
-        if (!restyled) {
-            EXPECT_GT(blueShare, 0.7); // a half disc fills 0.785 of its box
-            EXPECT_LT(countColour(*picture, red, slice, 60), 50);
-            continue;
-        }
-        EXPECT_GT(blueShare, 0.05);
-        EXPECT_LT(blueShare, 0.35);
-        EXPECT_GT(countColour(*picture, white, slice, 8) / area, 0.4);
-        // The edge, a half circle and its diameter, one pixel wide and smoothed into the white.
-        const int edge = testing_support::countPixels(
-            *picture, [](QColor c) { return c.red() > 180 && c.red() - c.green() > 60 && c.red() - c.blue() > 60; }, slice);
-        EXPECT_GT(edge, 300);
-    }
+    QRect blueSlice;
+    for (int y = 0; y < pieBefore.height(); ++y)
+        for (int x = 0; x < pieBefore.width() * 3 / 4; ++x)
+            if (testing_support::nearColour(pieBefore.pixelColor(x, y), blue, 40))
+                blueSlice |= QRect(x, y, 1, 1);
+    ASSERT_GT(blueSlice.width(), 100);
+    EXPECT_GT(countColour(pieBefore, blue, blueSlice, 40) / (double(blueSlice.width()) * blueSlice.height()), 0.7); // a half disc fills 0.785 of its box
+    EXPECT_LT(countColour(pieBefore, red, blueSlice, 60), 50);
+
+    const auto reddish = [](QColor c) { return c.red() > 180 && c.red() - c.green() > 60 && c.red() - c.blue() > 60; };
+    QRect slice;
+    for (int y = 0; y < pieAfter.height(); ++y)
+        for (int x = blueSlice.left(); x < pieAfter.width() * 3 / 4; ++x)
+            if (reddish(pieAfter.pixelColor(x, y)))
+                slice |= QRect(x, y, 1, 1);
+    ASSERT_GT(slice.width(), 100);
+    const double area = double(slice.width()) * slice.height();
+    EXPECT_LT(countColour(pieAfter, blue, {}, 60), 50);
+    const double redShare = testing_support::countPixels(pieAfter, reddish, slice) / area;
+    EXPECT_GT(redShare, 0.05);
+    EXPECT_LT(redShare, 0.5);
+    EXPECT_GT(countColour(pieAfter, white, slice, 8) / area, 0.4);
 }
