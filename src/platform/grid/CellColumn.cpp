@@ -1,0 +1,482 @@
+// CellColumn: writes, removals and the upkeep of its pages (reads that walk the pages are inline).
+#include "platform/grid/CellColumn.h"
+
+#include <iterator>
+
+namespace grid {
+
+bool CellColumn::putNumber(int row, double v)
+{
+    v = v == 0 ? 0.0 : v;
+    if (pages_.empty() || row > pages_.back().back()) {
+        if (!pages_.empty()) {
+            Page& last = pages_.back();
+            if (last.dense && row == last.back() + 1 && last.values.size() < DenseMax) {
+                last.values.push_back(v);
+                ++count_;
+                return true;
+            }
+            if (!last.dense && row == last.back() + 1 && last.rows.size() < PageFill) {
+                reserveGrowing(last);
+                last.rows.push_back(row);
+                last.cells.push_back(Cell { QString(), v, true });
+                ++count_;
+                moveNumberTail(pages_.size() - 1);
+                return true;
+            }
+        }
+        pages_.push_back(densePage(row, v));
+        ++count_;
+        return true;
+    }
+    const std::size_t p = pageFor(row);
+    Page& page = pages_[p];
+    if (page.dense) {
+        if (row >= page.first) {
+            page.values[std::size_t(row - page.first)] = v;
+            dropExceptions(page, row, row);
+            return false;
+        }
+        // An empty row before a dense run: join the run before it or this one, else a page of its own.
+        if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == row
+            && pages_[p - 1].values.size() < DenseMax) {
+            pages_[p - 1].values.push_back(v);
+        } else if (row + 1 == page.first && page.values.size() < PageMax) {
+            page.values.insert(page.values.begin(), v);
+            page.first = row;
+        } else if (p > 0 && !pages_[p - 1].dense && pages_[p - 1].rows.size() < PageMax) {
+            pages_[p - 1].rows.push_back(row);
+            pages_[p - 1].cells.push_back(Cell { QString(), v, true });
+        } else {
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p), densePage(row, v));
+        }
+        ++count_;
+        return true;
+    }
+    auto [cell, added] = emplaceGeneral(p, row);
+    *cell = Cell { QString(), v, true };
+    return added;
+}
+
+bool CellColumn::putOwnText(int row, Cell&& content)
+{
+    auto [cell, added] = emplace(row);
+    *cell = std::move(content);
+    return added;
+}
+
+std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t n)
+{
+    if (n == 0)
+        return 0;
+    const int last = first + int(n) - 1;
+    // Rewriting rows inside one dense run copies over them.
+    const std::size_t p0 = pageFor(first);
+    if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first <= first && pages_[p0].back() >= last) {
+        copyNumbers(pages_[p0].values.data() + (first - pages_[p0].first), values, n);
+        dropExceptions(pages_[p0], first, last);
+        return 0;
+    }
+    const std::size_t dropped = eraseRange(first, last);
+    std::size_t p = pageForRunAt(first);
+    std::size_t done = 0;
+    if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == first) {
+        std::vector<double>& prev = pages_[p - 1].values;
+        const std::size_t take = std::min(n, DenseMax > prev.size() ? DenseMax - prev.size() : 0);
+        const std::size_t old = prev.size();
+        prev.resize(old + take);
+        copyNumbers(prev.data() + old, values, take);
+        done = take;
+    }
+    std::vector<Page> fresh;
+    fresh.reserve((n - done + DenseMax - 1) / DenseMax);
+    while (done < n) {
+        const std::size_t take = std::min(n - done, DenseMax);
+        Page page;
+        page.dense = true;
+        page.first = first + int(done);
+        // Assigned, not sized then copied: fresh memory is touched once.
+        page.values.assign(values + done, values + done + take);
+        for (double& v : page.values)
+            v = v == 0 ? 0.0 : v;
+        fresh.push_back(std::move(page));
+        done += take;
+    }
+    pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::make_move_iterator(fresh.begin()),
+        std::make_move_iterator(fresh.end()));
+    count_ += n;
+    return n - dropped;
+}
+
+std::vector<std::vector<double>*> CellColumn::openNumbers(int first, std::size_t n)
+{
+    const int last = first + int(n) - 1;
+    eraseRange(first, last);
+    std::size_t p = pageForRunAt(first);
+    std::vector<Page> fresh((n + DenseMax - 1) / DenseMax);
+    for (std::size_t j = 0; j < fresh.size(); ++j) {
+        fresh[j].dense = true;
+        fresh[j].first = first + int(j * DenseMax);
+        fresh[j].values.reserve(std::min(DenseMax, n - j * DenseMax));
+    }
+    pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::make_move_iterator(fresh.begin()),
+        std::make_move_iterator(fresh.end()));
+    count_ += n;
+    std::vector<std::vector<double>*> arrays(fresh.size());
+    for (std::size_t j = 0; j < arrays.size(); ++j)
+        arrays[j] = &pages_[p + j].values;
+    return arrays;
+}
+
+std::size_t CellColumn::eraseRange(int lo, int hi)
+{
+    if (lo > hi)
+        return 0;
+    std::size_t dropped = 0;
+    for (std::size_t p = pageFor(lo); p < pages_.size() && pages_[p].front() <= hi; ++p) {
+        Page& page = pages_[p];
+        if (page.dense) {
+            const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+            const std::size_t ia = std::size_t(a - page.first), ib = std::size_t(b - page.first) + 1;
+            dropped += ib - ia;
+            if (ib < page.values.size() && ia > 0) {
+                // The run loses its middle: the rows after it become a page of their own.
+                Page upper;
+                upper.dense = true;
+                upper.first = b + 1;
+                upper.values.assign(page.values.begin() + std::ptrdiff_t(ib), page.values.end());
+                moveExceptions(page, b + 1, upper);
+                dropExceptions(page, a, b);
+                page.values.resize(ia);
+                pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+                break;
+            }
+            dropExceptions(page, a, b);
+            page.values.erase(page.values.begin() + std::ptrdiff_t(ia), page.values.begin() + std::ptrdiff_t(ib));
+            if (ia == 0)
+                page.first = b + 1;
+            continue;
+        }
+        const auto a = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+        const auto b = std::upper_bound(a, page.rows.end(), hi);
+        const std::ptrdiff_t ia = a - page.rows.begin(), ib = b - page.rows.begin();
+        dropped += std::size_t(ib - ia);
+        page.rows.erase(a, b);
+        page.cells.erase(page.cells.begin() + ia, page.cells.begin() + ib);
+    }
+    if (dropped > 0) {
+        count_ -= dropped;
+        std::erase_if(pages_, [](const Page& page) { return page.size() == 0; });
+    }
+    return dropped;
+}
+
+void CellColumn::appendNumbers(
+    int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const
+{
+    auto addRows = [&runs](int row, int count) {
+        if (!runs.empty() && runs.back().first + runs.back().second == row)
+            runs.back().second += count;
+        else
+            runs.emplace_back(row, count);
+    };
+    for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
+        const Page& page = pages_[p];
+        if (page.front() > hi)
+            return;
+        if (page.dense) {
+            const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+            std::size_t e = std::size_t(
+                std::lower_bound(page.exRows.begin(), page.exRows.end(), a) - page.exRows.begin());
+            for (int r = a; r <= b;) {
+                // The rows up to the next cell holding no number.
+                std::size_t t = e;
+                while (t < page.exRows.size() && page.exRows[t] <= b && page.exCells[t].numeric)
+                    ++t;
+                const bool text = t < page.exRows.size() && page.exRows[t] <= b;
+                const int stop = text ? page.exRows[t] : b + 1;
+                if (stop > r) {
+                    const std::size_t at = values.size();
+                    const double* from = page.values.data() + (r - page.first);
+                    values.insert(values.end(), from, from + (stop - r));
+                    for (; e < t; ++e)
+                        values[at + std::size_t(page.exRows[e] - r)] = page.exCells[e].value;
+                    addRows(r, stop - r);
+                }
+                e = t + 1;
+                r = stop + 1;
+            }
+            if (b == hi)
+                return;
+            continue;
+        }
+        const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+        for (std::size_t i = std::size_t(start - page.rows.begin()); i < page.rows.size(); ++i) {
+            const int r = page.rows[i];
+            if (r > hi)
+                return;
+            if (page.cells[i].numeric) {
+                values.push_back(page.cells[i].value);
+                addRows(r, 1);
+            }
+        }
+    }
+}
+
+void CellColumn::shiftRows(int at, int count)
+{
+    if (count == 0)
+        return;
+    if (count < 0)
+        eraseRange(at, at - count - 1);
+    std::size_t p0 = pageFor(at);
+    // A dense run across the insertion point splits there: its upper part moves away.
+    if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first < at) {
+        Page& page = pages_[p0];
+        Page upper;
+        upper.dense = true;
+        upper.first = at;
+        upper.values.assign(page.values.begin() + (at - page.first), page.values.end());
+        moveExceptions(page, at, upper);
+        page.values.resize(std::size_t(at - page.first));
+        pages_.insert(pages_.begin() + std::ptrdiff_t(p0 + 1), std::move(upper));
+        ++p0;
+    }
+    for (std::size_t p = p0; p < pages_.size(); ++p) {
+        Page& page = pages_[p];
+        if (page.dense) {
+            page.first += count;
+            for (int& r : page.exRows)
+                r += count;
+            continue;
+        }
+        for (int& r : page.rows) {
+            if (r >= at)
+                r += count;
+        }
+    }
+}
+
+std::size_t CellColumn::pageForRunAt(int first)
+{
+    std::size_t p = pageFor(first);
+    if (p < pages_.size() && !pages_[p].dense && pages_[p].front() < first) {
+        Page& page = pages_[p];
+        const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), first);
+        const std::ptrdiff_t k = it - page.rows.begin();
+        Page upper;
+        upper.rows.assign(it, page.rows.end());
+        upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
+        page.rows.erase(it, page.rows.end());
+        page.cells.erase(page.cells.begin() + k, page.cells.end());
+        pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+        ++p;
+    }
+    return p;
+}
+
+CellColumn::Page CellColumn::densePage(int row, double v)
+{
+    Page page;
+    page.dense = true;
+    page.first = row;
+    page.values.push_back(v);
+    return page;
+}
+
+void CellColumn::reserveGrowing(Page& page)
+{
+    if (page.rows.size() == GrowFrom) {
+        page.rows.reserve(PageFill);
+        page.cells.reserve(PageFill);
+    }
+}
+
+void CellColumn::dropExceptions(Page& page, int lo, int hi)
+{
+    if (page.exRows.empty())
+        return;
+    const auto a = std::lower_bound(page.exRows.begin(), page.exRows.end(), lo);
+    const auto b = std::upper_bound(a, page.exRows.end(), hi);
+    if (a == b)
+        return;
+    const std::ptrdiff_t ia = a - page.exRows.begin(), ib = b - page.exRows.begin();
+    page.exRows.erase(a, b);
+    page.exCells.erase(page.exCells.begin() + ia, page.exCells.begin() + ib);
+}
+
+void CellColumn::moveExceptions(Page& from, int row, Page& to)
+{
+    const auto a = std::lower_bound(from.exRows.begin(), from.exRows.end(), row);
+    if (a == from.exRows.end())
+        return;
+    const std::ptrdiff_t ia = a - from.exRows.begin();
+    to.exRows.assign(a, from.exRows.end());
+    to.exCells.assign(std::make_move_iterator(from.exCells.begin() + ia), std::make_move_iterator(from.exCells.end()));
+    from.exRows.erase(a, from.exRows.end());
+    from.exCells.erase(from.exCells.begin() + ia, from.exCells.end());
+}
+
+void CellColumn::copyNumbers(double* to, const double* from, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        to[i] = from[i] == 0 ? 0.0 : from[i];
+}
+
+void CellColumn::moveNumberTail(std::size_t p)
+{
+    Page& page = pages_[p];
+    const std::size_t n = page.rows.size();
+    if (n < DenseRun)
+        return;
+    for (std::size_t k = 1; k <= DenseRun; ++k) {
+        const Cell& c = page.cells[n - k];
+        if (!c.text.isNull() || page.rows[n - k] != page.rows[n - 1] - int(k - 1))
+            return;
+    }
+    Page run;
+    run.dense = true;
+    run.first = page.rows[n - DenseRun];
+    run.values.reserve(DenseRun);
+    for (std::size_t k = n - DenseRun; k < n; ++k)
+        run.values.push_back(page.cells[k].value);
+    page.rows.resize(n - DenseRun);
+    page.cells.resize(n - DenseRun);
+    if (page.rows.empty())
+        page = std::move(run);
+    else
+        pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(run));
+}
+
+std::pair<Cell*, bool> CellColumn::emplace(int row)
+{
+    if (pages_.empty() || row > pages_.back().back()) {
+        if (!pages_.empty() && !pages_.back().dense && pages_.back().rows.size() < PageFill) {
+            Page& last = pages_.back();
+            reserveGrowing(last);
+            last.rows.push_back(row);
+            last.cells.emplace_back();
+            ++count_;
+            return { &last.cells.back(), true };
+        }
+        // A text right after a run of numbers (a pasted "74.010" among plain numbers) joins the run
+        // as an exception while texts stay few there.
+        if (!pages_.empty() && pages_.back().dense && row == pages_.back().back() + 1) {
+            Page& last = pages_.back();
+            if (last.values.size() < DenseMax && last.exRows.size() < ExceptionMax
+                && 2 * (last.exRows.size() + 1) <= last.values.size()) {
+                last.values.push_back(0.0);
+                last.exRows.push_back(row);
+                last.exCells.emplace_back();
+                ++count_;
+                return { &last.exCells.back(), true };
+            }
+            if (last.values.size() == DenseMax && 2 * last.exRows.size() < last.values.size()) {
+                // A full run with few texts: the next run starts with this one.
+                Page next;
+                next.dense = true;
+                next.first = row;
+                next.values.push_back(0.0);
+                next.exRows.push_back(row);
+                next.exCells.emplace_back();
+                pages_.push_back(std::move(next));
+                ++count_;
+                return { &pages_.back().exCells.back(), true };
+            }
+        }
+        // No room is reserved ahead: a sheet of scattered single cells keeps one small page each.
+        pages_.emplace_back();
+        Page& last = pages_.back();
+        last.rows.push_back(row);
+        last.cells.emplace_back();
+        ++count_;
+        return { &last.cells.back(), true };
+    }
+    std::size_t p = pageFor(row);
+    if (pages_[p].dense) {
+        Page& page = pages_[p];
+        if (row < page.first) {
+            // An empty row before a dense run: the general page before it, or a new one.
+            if (p > 0 && !pages_[p - 1].dense && pages_[p - 1].rows.size() < PageMax) {
+                Page& prev = pages_[p - 1];
+                prev.rows.push_back(row);
+                prev.cells.emplace_back();
+                ++count_;
+                return { &prev.cells.back(), true };
+            }
+            Page single;
+            single.rows.push_back(row);
+            single.cells.emplace_back();
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::move(single));
+            ++count_;
+            return { &pages_[p].cells.back(), true };
+        }
+        // A row of the run: an exception of it (a new one in place while there are few), else the run
+        // splits: rows before stay, the row becomes a general cell (joining the general page before
+        // when it ends just above), the rows after form a run of their own.
+        const auto ex = std::lower_bound(page.exRows.begin(), page.exRows.end(), row);
+        const std::size_t e = std::size_t(ex - page.exRows.begin());
+        if (ex != page.exRows.end() && *ex == row)
+            return { &page.exCells[e], false };
+        const std::size_t k = std::size_t(row - page.first);
+        const double v = page.values[k];
+        if (page.exRows.size() < ExceptionMax) {
+            page.exRows.insert(ex, row);
+            page.exCells.insert(page.exCells.begin() + std::ptrdiff_t(e), Cell { QString(), v, true });
+            return { &page.exCells[e], false };
+        }
+        Page upper;
+        upper.dense = true;
+        upper.first = row + 1;
+        upper.values.assign(page.values.begin() + std::ptrdiff_t(k + 1), page.values.end());
+        moveExceptions(page, row + 1, upper);
+        page.values.resize(k);
+        std::size_t at = p + 1;
+        if (page.values.empty()) {
+            pages_.erase(pages_.begin() + std::ptrdiff_t(p));
+            at = p;
+        }
+        if (!upper.values.empty())
+            pages_.insert(pages_.begin() + std::ptrdiff_t(at), std::move(upper));
+        if (at > 0 && !pages_[at - 1].dense && pages_[at - 1].back() + 1 == row
+            && pages_[at - 1].rows.size() < PageMax) {
+            Page& prev = pages_[at - 1];
+            prev.rows.push_back(row);
+            prev.cells.push_back(Cell { QString(), v, true });
+            return { &prev.cells.back(), false };
+        }
+        Page single;
+        single.rows.push_back(row);
+        single.cells.push_back(Cell { QString(), v, true });
+        pages_.insert(pages_.begin() + std::ptrdiff_t(at), std::move(single));
+        return { &pages_[at].cells.back(), false };
+    }
+    return emplaceGeneral(p, row);
+}
+
+std::pair<Cell*, bool> CellColumn::emplaceGeneral(std::size_t p, int row)
+{
+    Page& page = pages_[p];
+    const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), row);
+    std::size_t i = std::size_t(it - page.rows.begin());
+    if (it != page.rows.end() && *it == row)
+        return { &page.cells[i], false };
+    page.rows.insert(it, row);
+    page.cells.insert(page.cells.begin() + std::ptrdiff_t(i), Cell {});
+    ++count_;
+    if (page.rows.size() <= PageMax)
+        return { &page.cells[i], true };
+    // Split the page; the upper half becomes the next page.
+    const std::size_t half = page.rows.size() / 2;
+    Page upper;
+    upper.rows.assign(page.rows.begin() + std::ptrdiff_t(half), page.rows.end());
+    upper.cells.assign(std::make_move_iterator(page.cells.begin() + std::ptrdiff_t(half)),
+        std::make_move_iterator(page.cells.end()));
+    page.rows.resize(half);
+    page.cells.resize(half);
+    pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
+    return i < half ? std::pair { &pages_[p].cells[i], true }
+                    : std::pair { &pages_[p + 1].cells[i - half], true };
+}
+
+} // namespace grid

@@ -1,0 +1,291 @@
+// One sheet column's filled cells, kept in pages of plain numbers or of cells of any kind.
+#pragma once
+
+#include "platform/basic/NumberRules.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace grid {
+
+// A cell's own content. A number cell whose text is exactly numberText(value) keeps no text: that text
+// is made again whenever it is asked for (text stays null), so a long column of numbers costs its
+// doubles only.
+struct Cell {
+    QString text;
+    double value = 0.0;
+    bool numeric = false;
+};
+
+// What a filled cell holds, whichever page keeps it: its own text, or none for a number cell whose
+// text is made from the value when shown.
+struct CellRef {
+    const QString* ownText = nullptr;
+    double value = 0.0;
+    bool numeric = false;
+
+    QString text() const { return ownText ? *ownText : basic::numberText(value); }
+    Cell toCell() const { return Cell { ownText ? *ownText : QString(), value, numeric }; }
+};
+
+// A double a number cell can keep without a text: finite, -0 read as 0 (its text is "0"), and not so
+// near the largest double that its 15-digit text would read back as infinity (that text is no number).
+inline bool keepsAsNumber(double v)
+{
+    return std::fabs(v) < 1.7976931348623e308;
+}
+
+// The filled cells of one column in rising row order, kept in pages. A dense page holds the numbers of
+// a run of consecutive rows as bare doubles (8 bytes a cell, filled by bulk copies), and the few rows of
+// the run that hold a text of their own ("74.010", a caption) as exceptions beside them; a general page
+// holds rows and cells of any kind. A write in row order appends, a write anywhere else moves at most
+// one page. Reads walk arrays.
+class CellColumn {
+public:
+    static constexpr std::size_t PageFill = 512; // rows a general page takes before appending starts another
+    static constexpr std::size_t PageMax = 1024; // a general page that grows beyond this is split in two
+    static constexpr std::size_t DenseMax = 8192; // doubles of one dense page
+    static constexpr std::size_t DenseRun = 64; // numbers in a row at a general page's end that move to a dense page
+    static constexpr std::size_t GrowFrom = 8; // a general page this full is given room for PageFill cells
+    // Texts a dense run takes as exceptions: inside the run while it has fewer than this many (beyond,
+    // a text splits the run), at its end while they stay under half of its rows.
+    static constexpr std::size_t ExceptionMax = 1024;
+
+    bool empty() const { return pages_.empty(); }
+    std::size_t size() const { return count_; }
+    int lastRow() const { return pages_.empty() ? 0 : pages_.back().back(); }
+
+    std::optional<CellRef> find(int row) const
+    {
+        const std::size_t p = pageFor(row);
+        if (p == pages_.size())
+            return std::nullopt;
+        const Page& page = pages_[p];
+        if (page.dense) {
+            if (row < page.first)
+                return std::nullopt;
+            if (const Cell* own = exceptionAt(page, row))
+                return refOf(*own);
+            return CellRef { nullptr, page.values[std::size_t(row - page.first)], true };
+        }
+        const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), row);
+        if (it == page.rows.end() || *it != row)
+            return std::nullopt;
+        return refOf(page.cells[std::size_t(it - page.rows.begin())]);
+    }
+
+    // Writes a number kept without a text (keepsAsNumber(v) holds); true when the row was empty.
+    bool putNumber(int row, double v);
+
+    // Writes a cell that keeps its own text; true when the row was empty.
+    bool putOwnText(int row, Cell&& content);
+
+    // The own text of row's cell, null when it has none (empty, or a number kept as a double).
+    const QString* ownText(int row) const
+    {
+        const std::optional<CellRef> ref = find(row);
+        return ref ? ref->ownText : nullptr;
+    }
+
+    // Writes values[i] to row first + i (every value keepsAsNumber), in dense pages; the rows' former
+    // cells are dropped. How many of the rows were empty before.
+    std::size_t putNumbers(int first, const double* values, std::size_t n);
+
+    // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other
+    // threads: the rows' former cells are dropped and dense pages of DenseMax rows from first (the last
+    // one shorter) take their place, their memory allocated here but not yet written. Returns the pages'
+    // arrays in row order: each is then given its length (the run's rows it covers) and its values, with
+    // -0 as 0 and every value keepsAsNumber, before the column is read or changed again. Nothing else of
+    // the column is touched meanwhile, so different columns' arrays can be filled at the same time.
+    std::vector<std::vector<double>*> openNumbers(int first, std::size_t n);
+
+    bool erase(int row) { return eraseRange(row, row) > 0; }
+
+    // Drops the cells of rows lo..hi; how many there were.
+    std::size_t eraseRange(int lo, int hi);
+    void dropAbove(int last)
+    {
+        if (last < std::numeric_limits<int>::max())
+            eraseRange(last + 1, std::numeric_limits<int>::max());
+    }
+
+    // Calls visit(row, CellRef) for the cells of rows lo..hi in rising order. A visit that returns bool
+    // stops the walk by returning true.
+    template <class F> void visit(int lo, int hi, F&& visit) const
+    {
+        for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
+            const Page& page = pages_[p];
+            if (page.front() > hi)
+                return;
+            if (page.dense) {
+                const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+                const double* v = page.values.data() + (a - page.first);
+                // The next exception at or after row a; rows before it are plain numbers.
+                std::size_t e = std::size_t(
+                    std::lower_bound(page.exRows.begin(), page.exRows.end(), a) - page.exRows.begin());
+                for (int r = a; r <= b; ++r, ++v) {
+                    if (e < page.exRows.size() && page.exRows[e] == r) {
+                        if (call(visit, r, refOf(page.exCells[e++])))
+                            return;
+                    } else if (call(visit, r, CellRef { nullptr, *v, true })) {
+                        return;
+                    }
+                }
+                if (b == hi)
+                    return;
+                continue;
+            }
+            const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+            for (std::size_t i = std::size_t(start - page.rows.begin()); i < page.rows.size(); ++i) {
+                const int r = page.rows[i];
+                if (r > hi)
+                    return;
+                if (call(visit, r, refOf(page.cells[i])))
+                    return;
+            }
+        }
+    }
+
+    // Calls visit(row, value) for the numeric cells of rows lo..hi in rising order.
+    template <class F> void visitNumbers(int lo, int hi, F&& visit) const
+    {
+        this->visit(lo, hi, [&](int row, const CellRef& cell) {
+            if (cell.numeric)
+                visit(row, cell.value);
+        });
+    }
+
+    // Appends the numeric cells of rows lo..hi, in rising order, to values, and their rows to runs as
+    // (first row, count) pairs of consecutive rows, a run that goes on from the last one joining it. A
+    // dense page's numbers are copied as a block, its numbers with a text of their own put in after.
+    void appendNumbers(int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const;
+
+    // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
+    // at .. at - count - 1 and moves the later ones down.
+    void shiftRows(int at, int count);
+
+    // Gives rows lo..hi new rows (newRow(old) maps each into lo..hi, one to one), keeping the others.
+    template <class F> void renumber(int lo, int hi, F&& newRow)
+    {
+        std::vector<std::pair<int, Cell>> all;
+        all.reserve(count_);
+        for (Page& page : pages_) {
+            const std::size_t n = page.size();
+            std::size_t e = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int r = page.dense ? page.first + int(i) : page.rows[i];
+                Cell cell;
+                if (!page.dense)
+                    cell = std::move(page.cells[i]);
+                else if (e < page.exRows.size() && page.exRows[e] == r)
+                    cell = std::move(page.exCells[e++]);
+                else
+                    cell = Cell { QString(), page.values[i], true };
+                all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, std::move(cell));
+            }
+        }
+        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        pages_.clear();
+        count_ = 0;
+        for (auto& [r, cell] : all) {
+            if (cell.text.isNull())
+                putNumber(r, cell.value);
+            else
+                putOwnText(r, std::move(cell));
+        }
+    }
+
+private:
+    // The page a run of rows from first (its former cells already dropped) goes before. A general page
+    // holding rows on both sides of the run is split: its rows after the run become a page of their
+    // own, so that the run goes between the two in row order.
+    std::size_t pageForRunAt(int first);
+
+    struct Page {
+        bool dense = false;
+        int first = 0; // dense: the row of values[0]
+        std::vector<double> values; // dense: rows first, first + 1, ...
+        std::vector<int> rows; // general
+        std::vector<Cell> cells; // general
+        // Dense: the rows of the run holding a cell with its own text (rising), and those cells; their
+        // slots in values are not read.
+        std::vector<int> exRows;
+        std::vector<Cell> exCells;
+
+        int front() const { return dense ? first : rows.front(); }
+        int back() const { return dense ? first + int(values.size()) - 1 : rows.back(); }
+        std::size_t size() const { return dense ? values.size() : rows.size(); }
+    };
+
+    static Page densePage(int row, double v);
+
+    // A page that keeps growing at its end takes its room at once instead of doubling step by step;
+    // scattered single cells never get there and stay small.
+    static void reserveGrowing(Page& page);
+
+    static CellRef refOf(const Cell& cell)
+    {
+        return CellRef { cell.text.isNull() ? nullptr : &cell.text, cell.value, cell.numeric };
+    }
+
+    // The exception cell of row in a dense page, null when the row holds a plain number.
+    static const Cell* exceptionAt(const Page& page, int row)
+    {
+        if (page.exRows.empty())
+            return nullptr;
+        const auto it = std::lower_bound(page.exRows.begin(), page.exRows.end(), row);
+        if (it == page.exRows.end() || *it != row)
+            return nullptr;
+        return &page.exCells[std::size_t(it - page.exRows.begin())];
+    }
+
+    // Drops the exceptions of rows lo..hi.
+    static void dropExceptions(Page& page, int lo, int hi);
+
+    // Moves the exceptions of rows from `row` on to `to` (a page of the rows after, without any).
+    static void moveExceptions(Page& from, int row, Page& to);
+
+    template <class F> static bool call(F& visit, int row, const CellRef& cell)
+    {
+        if constexpr (std::is_same_v<decltype(visit(row, cell)), bool>) {
+            return visit(row, cell);
+        } else {
+            visit(row, cell);
+            return false;
+        }
+    }
+
+    // -0 keeps the text "0" and reads as 0, as the parse of that text does.
+    static void copyNumbers(double* to, const double* from, std::size_t n);
+
+    // The first page whose last row is at least row; pages_.size() when none is.
+    std::size_t pageFor(int row) const
+    {
+        const auto it = std::partition_point(
+            pages_.begin(), pages_.end(), [row](const Page& page) { return page.back() < row; });
+        return std::size_t(it - pages_.begin());
+    }
+
+    // A general page ending in a run of numbers of consecutive rows hands that run to a dense page
+    // once it is long enough, so a text above a long column of numbers does not keep them all as cells.
+    void moveNumberTail(std::size_t p);
+
+    // The general cell of row, added empty when missing; second tells whether it was added. The pointer
+    // holds until the next change of the column. A dense run holding the row is split around it.
+    std::pair<Cell*, bool> emplace(int row);
+
+    // emplace in the general page p, the first page whose last row is at least row.
+    std::pair<Cell*, bool> emplaceGeneral(std::size_t p, int row);
+
+    std::vector<Page> pages_;
+    std::size_t count_ = 0;
+};
+
+} // namespace grid
