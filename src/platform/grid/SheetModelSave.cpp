@@ -1,0 +1,373 @@
+// SheetModel: writing the versioned XML form of a whole sheet that project files store.
+#include "platform/basic/XmlText.h"
+#include "platform/grid/SheetData.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetXmlNames.h"
+
+#include <charconv>
+#include <vector>
+
+namespace grid {
+
+using namespace sheetxml;
+
+namespace {
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+QString flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The sheet's XML straight into UTF-8 bytes, in the form QXmlStreamWriter gives it without indentation
+// (the same escapes, empty elements closed with "/>"); the parts of a big sheet are mostly cells, and
+// QXmlStreamWriter encodes and copies every piece of every attribute on its own. The sheet's own reader,
+// SheetXmlIn, reads exactly this form back.
+class SheetXmlOut {
+public:
+    QByteArray bytes;
+
+    void writeStartDocument() { bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"; }
+    void writeStartElement(QLatin1StringView name)
+    {
+        finishStart();
+        bytes += '<';
+        appendLatin1(name);
+        open_.push_back(name);
+        inStart_ = true;
+        inEmpty_ = false;
+    }
+    void writeEmptyElement(QLatin1StringView name)
+    {
+        finishStart();
+        bytes += '<';
+        appendLatin1(name);
+        inStart_ = inEmpty_ = true;
+    }
+    void writeEndElement()
+    {
+        if (open_.empty())
+            return;
+        const QLatin1StringView name = open_.back();
+        open_.pop_back();
+        if (inStart_ && !inEmpty_) {
+            bytes += "/>";
+            inStart_ = false;
+            return;
+        }
+        finishStart();
+        bytes += "</";
+        appendLatin1(name);
+        bytes += '>';
+    }
+    void writeEndDocument()
+    {
+        while (!open_.empty())
+            writeEndElement();
+        finishStart();
+        bytes += '\n';
+    }
+    // A free value, escaped; the name (with an optional suffix) is one of ours.
+    void writeAttribute(QLatin1StringView name, QStringView value, QLatin1StringView suffix = {})
+    {
+        startAttribute(name, suffix);
+        appendEscaped(value);
+        bytes += '"';
+    }
+    // A value of our own: a constant name or digits, nothing to escape.
+    void writeAttribute(QLatin1StringView name, QLatin1StringView value, QLatin1StringView suffix = {})
+    {
+        startAttribute(name, suffix);
+        appendLatin1(value);
+        bytes += '"';
+    }
+    void writeNumber(QLatin1StringView name, qint64 value, QLatin1StringView suffix = {})
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        writeAttribute(name, QLatin1StringView(digits, end - digits), suffix);
+    }
+    // A character XML 1.0 cannot hold was handed in: the file would not read back.
+    bool hasError() const { return failed_; }
+
+private:
+    std::vector<QLatin1StringView> open_;
+    bool inStart_ = false;
+    bool inEmpty_ = false;
+    bool failed_ = false;
+
+    void appendLatin1(QLatin1StringView text) { bytes.append(text.data(), text.size()); }
+    void startAttribute(QLatin1StringView name, QLatin1StringView suffix)
+    {
+        bytes += ' ';
+        appendLatin1(name);
+        appendLatin1(suffix);
+        bytes += "=\"";
+    }
+    void finishStart()
+    {
+        if (!inStart_)
+            return;
+        bytes += inEmpty_ ? "/>" : ">";
+        inStart_ = inEmpty_ = false;
+    }
+    // Markup characters, and tab and line breaks (an attribute would lose them), as character references;
+    // runs of plain ASCII copied as they are, the rest encoded as UTF-8.
+    void appendEscaped(QStringView text)
+    {
+        qsizetype plainFrom = 0;
+        bool plainAscii = true;
+        auto flushPlain = [&](qsizetype to) {
+            if (to <= plainFrom)
+                return;
+            const QStringView plain = text.sliced(plainFrom, to - plainFrom);
+            if (!plainAscii) {
+                bytes += plain.toUtf8();
+                return;
+            }
+            const qsizetype at = bytes.size();
+            bytes.resize(at + plain.size());
+            char* p = bytes.data() + at;
+            for (const QChar c : plain)
+                *p++ = char(c.unicode());
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u >= 0x80) {
+                plainAscii = false;
+                if (u == 0xFFFE || u == 0xFFFF)
+                    failed_ = true;
+                else if (QChar::isSurrogate(u)) {
+                    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                        ++i;
+                    else
+                        failed_ = true;
+                }
+                continue;
+            }
+            const char* escape = nullptr;
+            switch (u) {
+            case u'<': escape = "&lt;"; break;
+            case u'>': escape = "&gt;"; break;
+            case u'&': escape = "&amp;"; break;
+            case u'"': escape = "&quot;"; break;
+            case u'\n': escape = "&#10;"; break;
+            case u'\r': escape = "&#13;"; break;
+            case u'\t': escape = "&#9;"; break;
+            default:
+                if (u < 0x20)
+                    failed_ = true;
+                continue;
+            }
+            flushPlain(i);
+            bytes += escape;
+            plainFrom = i + 1;
+            plainAscii = true;
+        }
+        flushPlain(text.size());
+    }
+};
+
+// Every free text goes through the one check of basic::xmlCanCarry, as basic::writeXmlText does.
+void writeFreeText(SheetXmlOut& w, QLatin1StringView name, const QString& text)
+{
+    if (basic::xmlCanCarry(text))
+        w.writeAttribute(name, text);
+    else
+        w.writeAttribute(name, QLatin1StringView(basic::withoutLoneSurrogates(text).toUtf8().toBase64()), Base64Suffix);
+}
+
+
+void writeText(SheetXmlOut& w, const QString& text)
+{
+    writeFreeText(w, attr::Text, text);
+}
+
+template <class T, class ToText>
+void writeField(SheetXmlOut& w, QLatin1StringView name, const Stamped<T>& f, ToText toText)
+{
+    if (f.stamp == 0)
+        return;
+    w.writeAttribute(name, toText(f.value));
+    w.writeNumber(name, qint64(f.stamp), StampSuffix);
+}
+
+void writeRecord(SheetXmlOut& w, const FormatRecord& r)
+{
+    if (r.fontName.stamp != 0) {
+        writeFreeText(w, attr::FontName, r.fontName.value);
+        w.writeNumber(attr::FontName, qint64(r.fontName.stamp), StampSuffix);
+    }
+    writeField(w, attr::FontSize, r.fontSize, num);
+    writeField(w, attr::Bold, r.bold, flag);
+    writeField(w, attr::Italic, r.italic, flag);
+    writeField(w, attr::Underline, r.underline, flag);
+    writeField(w, attr::ForeColor, r.foreColor, [](quint32 v) { return QString::number(v); });
+    writeField(w, attr::BackColor, r.backColor, [](quint32 v) { return QString::number(v); });
+    writeField(w, attr::HAlign, r.hAlign, [](HAlign v) { return QString::number(int(v)); });
+    writeField(w, attr::MaxTextLength, r.maxTextLength, [](int v) { return QString::number(v); });
+    if (r.cellType.stamp != 0) {
+        const CellType& t = r.cellType.value;
+        QString kind;
+        for (const auto& [k, name] : kindNames)
+            if (k == t.kind)
+                kind = name;
+        w.writeAttribute(attr::CellKind, kind);
+        w.writeNumber(attr::CellKind, qint64(r.cellType.stamp), StampSuffix);
+        w.writeAttribute(attr::DecPlaces, QString::number(t.decPlaces));
+        w.writeAttribute(attr::ShowSeparator, flag(t.showSeparator));
+        w.writeAttribute(attr::ShowSymbol, flag(t.showSymbol));
+        writeFreeText(w, attr::CurrencySymbol, t.currencySymbol);
+        w.writeAttribute(attr::CharSet, QString::number(int(t.charSet)));
+        writeFreeText(w, attr::ButtonText, t.buttonText);
+        if (t.buttonShadow != 0)
+            w.writeAttribute(attr::ButtonShadow, QString::number(t.buttonShadow));
+        if (!t.picture.isEmpty())
+            w.writeAttribute(attr::Picture, QString::fromLatin1(t.picture.toBase64()));
+    }
+}
+
+
+void writeFormat(SheetXmlOut& w, QLatin1StringView layerName, const FormatRecord& r,
+    std::initializer_list<std::pair<QLatin1StringView, int>> position)
+{
+    if (r.empty())
+        return;
+    w.writeStartElement(tag::Format);
+    w.writeAttribute(attr::Layer, layerName);
+    for (const auto& [name, value] : position)
+        w.writeNumber(name, value);
+    writeRecord(w, r);
+    w.writeEndElement();
+}
+
+} // namespace
+
+QByteArray SheetModel::save() const
+{
+    SheetXmlOut w;
+    size_t cellCount = 0;
+    for (const auto& [col, column] : d->cells)
+        cellCount += column.size();
+    w.bytes.reserve(qsizetype(cellCount) * 40 + 4096);
+    w.writeStartDocument();
+    w.writeStartElement(tag::Sheet);
+    w.writeAttribute(attr::Version, QString::number(FormatVersion));
+    w.writeAttribute(attr::MaxCols, QString::number(d->maxCols));
+    w.writeAttribute(attr::MaxRows, QString::number(d->maxRows));
+    w.writeAttribute(attr::ColHeaderRows, QString::number(d->colHeaderRows));
+    w.writeAttribute(attr::AutoText, QString::number(d->colHeadersAutoText));
+    w.writeAttribute(attr::AutoTextIndex, QString::number(d->colHeadersAutoTextIndex));
+    w.writeAttribute(attr::RowHeaderCols, QString::number(d->rowHeaderCols));
+    w.writeAttribute(attr::RowAutoText, d->rowHeadersAutoText ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(attr::DefaultColWidth, num(d->defaultColWidth));
+    w.writeAttribute(attr::DefaultRowHeight, num(d->defaultRowHeight));
+    w.writeAttribute(attr::UserColAction, QString::number(d->userColAction));
+    w.writeAttribute(attr::AllowDragDrop, flag(d->allowDragDrop));
+    w.writeAttribute(attr::ClipboardOptions, QString::number(d->clipboardOptions));
+    writeFreeText(w, attr::Tag, d->tag);
+    w.writeAttribute(attr::LastStamp, QString::number(d->formats.lastStamp()));
+
+    w.writeStartElement(tag::Selection);
+    w.writeAttribute(attr::Col, QString::number(d->sel.col));
+    w.writeAttribute(attr::Row, QString::number(d->sel.row));
+    w.writeAttribute(attr::Col2, QString::number(d->sel.col2));
+    w.writeAttribute(attr::Row2, QString::number(d->sel.row2));
+    w.writeAttribute(attr::Block, flag(d->blockSelected));
+    w.writeAttribute(attr::ActiveCol, QString::number(d->activeCol));
+    w.writeAttribute(attr::ActiveRow, QString::number(d->activeRow));
+    w.writeEndElement();
+
+    const FormatStore& fs = d->formats;
+    writeFormat(w, layer::Sheet, fs.sheet(), {});
+    for (const auto& [col, rec] : fs.columns())
+        writeFormat(w, layer::Column, rec, { { attr::Col, col } });
+    for (const auto& [row, rec] : fs.rows())
+        writeFormat(w, layer::Row, rec, { { attr::Row, row } });
+    for (const RangeFormat& r : fs.ranges())
+        writeFormat(w, layer::Range, r.record,
+            { { attr::Col, r.col }, { attr::Row, r.row }, { attr::Col2, r.col2 }, { attr::Row2, r.row2 } });
+    for (const auto& [col, column] : fs.cells())
+        for (const auto& [row, rec] : column)
+            if (rec)
+                writeFormat(w, layer::Cell, *rec, { { attr::Col, col }, { attr::Row, row } });
+
+    for (const auto& [col, width] : d->colWidths) {
+        w.writeEmptyElement(tag::ColWidth);
+        w.writeAttribute(attr::Col, QString::number(col));
+        w.writeAttribute(attr::Width, num(width));
+    }
+    for (const auto& [row, height] : d->rowHeights) {
+        w.writeEmptyElement(tag::RowHeight);
+        w.writeAttribute(attr::Row, QString::number(row));
+        w.writeAttribute(attr::Height, num(height));
+    }
+    for (int col : d->hiddenCols) {
+        w.writeEmptyElement(tag::HiddenCol);
+        w.writeAttribute(attr::Col, QString::number(col));
+    }
+    for (int row : d->hiddenRows) {
+        w.writeEmptyElement(tag::HiddenRow);
+        w.writeAttribute(attr::Row, QString::number(row));
+    }
+    for (int h = 0; h < 2; ++h) {
+        for (const auto& [col, text] : d->headerTexts[h]) {
+            w.writeEmptyElement(tag::HeaderText);
+            w.writeAttribute(attr::Col, QString::number(col));
+            w.writeAttribute(attr::Row, QString::number(HeaderRow1 + h));
+            writeText(w, text);
+        }
+    }
+    for (const Block& m : d->merges) {
+        w.writeEmptyElement(tag::Merge);
+        w.writeAttribute(attr::Col, QString::number(m.col));
+        w.writeAttribute(attr::Row, QString::number(m.row));
+        w.writeAttribute(attr::Col2, QString::number(m.col2));
+        w.writeAttribute(attr::Row2, QString::number(m.row2));
+    }
+    for (const auto& [row, text] : d->rowHeaderTexts) {
+        w.writeEmptyElement(tag::RowHeaderText);
+        w.writeAttribute(attr::Row, QString::number(row));
+        writeText(w, text);
+    }
+    for (const auto& [col, texts] : d->extraRowHeaderTexts) {
+        for (const auto& [row, text] : texts) {
+            w.writeEmptyElement(tag::ExtraRowHeaderText);
+            w.writeAttribute(attr::Col, QString::number(col));
+            w.writeAttribute(attr::Row, QString::number(row));
+            writeText(w, text);
+        }
+    }
+    for (const auto& [name, text] : d->sheetValues) {
+        w.writeEmptyElement(tag::Value);
+        writeFreeText(w, attr::Name, name);
+        writeText(w, text);
+    }
+    for (int c : d->mergedRowHeaderCols) {
+        w.writeEmptyElement(tag::MergedRowHeaderCol);
+        w.writeAttribute(attr::Col, QString::number(c));
+    }
+    for (int h : d->mergedHeaderRows) {
+        w.writeEmptyElement(tag::MergedHeaderRow);
+        w.writeAttribute(attr::Row, QString::number(h));
+    }
+    for (const auto& [col, column] : d->cells) {
+        const int cellCol = col;
+        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
+            w.writeEmptyElement(tag::Cell);
+            w.writeNumber(attr::Col, cellCol);
+            w.writeNumber(attr::Row, row);
+            writeText(w, cell.text());
+        });
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    if (w.hasError()) // a text the writer could not encode: a file that would not read back
+        return {};
+    return std::move(w.bytes);
+}
+
+} // namespace grid
