@@ -2,7 +2,7 @@
 #include "analysis/ControlDataDialog.h"
 
 #include "analysis/DialogControls.h"
-#include "controlcharts/SampleAxisLabels.h"
+#include "analysis/LabelColumnChoices.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
@@ -15,11 +15,6 @@
 #include <QVBoxLayout>
 
 namespace analysis {
-
-namespace {
-constexpr int LabelByOrder = -1;
-constexpr int LabelCancelled = -2;
-}  // namespace
 
 ControlData::ControlData(shell::OrvexMainMDI* main)
     : OrvexDialog(main, FormName, QStringLiteral("Select Variable"), 0, 0)
@@ -115,7 +110,7 @@ bool runControlData(shell::OrvexMainMDI& main, int lastFilledColumn)
 {
     const shell::SharedState& st = main.state();
     ControlData& dlg = sharedForm<ControlData>(main);
-    dlg.prepare(controlcharts::labelColumnChoices(lastFilledColumn, st.BlockCol, st.BlockCol2));
+    dlg.prepare(labelColumnChoices(lastFilledColumn, st.BlockCol, st.BlockCol2));
     ui::showModal(&dlg);
     return main.state().XLabelColumn != LabelCancelled;
 }

@@ -2,6 +2,7 @@
 #include "OptionDialogFixture.h"
 
 #include "analysis/ControlDataDialog.h"
+#include "analysis/LabelColumnChoices.h"
 #include "platform/grid/SheetModel.h"
 
 #include <QGroupBox>
@@ -136,4 +137,12 @@ TEST_F(ControlDataDialog, ReadsTheLastFilledColumnOfTheSheet)
         as<ControlData>(d)->Ok->click();
     });
     EXPECT_TRUE(analysis::runControlData(*main, sheet));
+}
+
+TEST(LabelColumnChoices, LeaveOutTheBlock)
+{
+    using analysis::labelColumnChoices;
+    EXPECT_EQ(labelColumnChoices(6, 2, 4), QStringList({ "1", "5", "6" }));
+    EXPECT_EQ(labelColumnChoices(6, 4, 2), QStringList({ "1", "5", "6" }));
+    EXPECT_TRUE(labelColumnChoices(3, 1, 3).isEmpty());
 }

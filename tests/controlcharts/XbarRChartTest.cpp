@@ -257,13 +257,6 @@ TEST(SampleAxisLabels, ByOrderOrByText)
     EXPECT_EQ(labelTexts(SampleAxisLabels(3, &texts)), QStringList({ "Mon@1", "@2", "@3" }));
 }
 
-TEST(SampleAxisLabels, LabelColumnChoicesLeaveOutTheBlock)
-{
-    EXPECT_EQ(labelColumnChoices(6, 2, 4), QStringList({ "1", "5", "6" }));
-    EXPECT_EQ(labelColumnChoices(6, 4, 2), QStringList({ "1", "5", "6" }));
-    EXPECT_TRUE(labelColumnChoices(3, 1, 3).isEmpty());
-}
-
 TEST(XbarRChart, MarksUseTheRoundedRangeShownInTheGrid)
 {
     // Range 5.00004 rounds to 5 in the grid: equal to the typed R UCL of 5, so not marked; the mean
