@@ -18,12 +18,22 @@ protected:
         const QRectF plot = view->plotAreaRect();
         return (view->pixelOfValue(1, low).y() - view->pixelOfValue(1, high).y()) / plot.height();
     }
-    // Keeps a picture of the window when ORVEX_SHOT_DIR names a folder.
-    static void keepShot(analysis::ControlForm* form, const QString& name)
+    // The selected block charted by a menu tool with six typed limits, in a window of 1000 x 700; a
+    // picture of it is kept when ORVEX_SHOT_DIR names a folder.
+    analysis::ControlForm* typedChart(const char* tool, const QStringList& limits, const QString& shot)
     {
+        typedLimits(limits);
+        orderLabels();
+        click(tool);
+        analysis::ControlForm* form = current();
+        if (!form)
+            return nullptr;
+        form->resize(1000, 700);
+        QApplication::processEvents();
         const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
         if (!dir.isEmpty())
-            form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+            form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(shot));
+        return form;
     }
 };
 
@@ -41,14 +51,9 @@ TEST_F(TypedLimitsScale, NegativeDeviationsOnTheXmrChart)
     for (int i = 0; i < 20; ++i)
         sheet().setText(1, i + 1, QString::fromLatin1(values[i % 10]));
     select(1, 1, 1, 20);
-    typedLimits({ "-0.002", "-0.010", "-0.02", "0.012", "0.004", "0" });
-    orderLabels();
-    click("mnuX-Rs");
-    analysis::ControlForm* form = current();
+    analysis::ControlForm* form = typedChart("mnuX-Rs", { "-0.002", "-0.010", "-0.02", "0.012", "0.004", "0" },
+        QStringLiteral("xmr-typed-negative.png"));
     ASSERT_NE(form, nullptr);
-    form->resize(1000, 700);
-    QApplication::processEvents();
-    keepShot(form, QStringLiteral("xmr-typed-negative.png"));
     using B = chart::ChartModel::Bound;
     const chart::ChartModel& one = form->ChartOne()->model();
     EXPECT_NEAR(one.bound(2, B::Min), -0.03, 1e-12);
@@ -71,14 +76,9 @@ TEST_F(TypedLimitsScale, RoundLimitsAround74OnTheXbarRChart)
             sheet().setText(j + 1, i + 1, QString::number(thousandths / 1000.0, 'f', 3));
         }
     select(1, 1, 5, 20);
-    typedLimits({ "74.01", "74.00", "73.99", "0.009", "0.004", "0" });
-    orderLabels();
-    click("mnuBarX-R");
-    analysis::ControlForm* form = current();
+    analysis::ControlForm* form = typedChart("mnuBarX-R", { "74.01", "74.00", "73.99", "0.009", "0.004", "0" },
+        QStringLiteral("xbarr-typed-74.png"));
     ASSERT_NE(form, nullptr);
-    form->resize(1000, 700);
-    QApplication::processEvents();
-    keepShot(form, QStringLiteral("xbarr-typed-74.png"));
     using B = chart::ChartModel::Bound;
     const chart::ChartModel& one = form->ChartOne()->model();
     EXPECT_NEAR(one.bound(2, B::Min), 73.98, 1e-9);
