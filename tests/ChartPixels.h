@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace chartpixels {
@@ -44,6 +45,41 @@ inline QImage picture(chart::ChartView& view)
 {
     QApplication::processEvents();
     return view.grab().toImage();
+}
+
+// A pixel nearer to the colour than to white in each of red, green and blue: a thin line that
+// antialiasing spreads over two rows still shows in one of them.
+inline bool tinted(const QColor& pixel, const QColor& colour)
+{
+    auto close = [](int p, int c) { return std::abs(p - c) <= (255 - c) / 2 + 8; };
+    return close(pixel.red(), colour.red()) && close(pixel.green(), colour.green())
+        && close(pixel.blue(), colour.blue());
+}
+
+// An interval's end cap as drawn by a high-low-open-close group: its tick beside the bar at (x, y) on the
+// y2 axis, to the left or the right. inset: pixels between the cap and the plot area's nearer edge;
+// columns: the columns of the tick (the bar's own left out) tinted by the colour in one of the three rows
+// round the cap.
+struct EndCap {
+    double inset = 0;
+    int columns = 0;
+};
+inline EndCap endCap(chart::ChartView& view, const QImage& image, double x, double y, bool left, int length,
+    const QColor& colour)
+{
+    const QPointF at = view.pixelOfValue(x, y, 3);
+    const QRectF plot = view.plotAreaRect();
+    const QPoint c = at.toPoint();
+    EndCap cap { std::min(at.y() - plot.top(), plot.bottom() - at.y()), 0 };
+    for (int k = 1; k <= length; ++k) {
+        const int column = left ? c.x() - k : c.x() + k;
+        bool shows = false;
+        for (int row = c.y() - 1; row <= c.y() + 1; ++row)
+            shows = shows
+                || (image.rect().contains(column, row) && tinted(image.pixelColor(column, row), colour));
+        cap.columns += shows ? 1 : 0;
+    }
+    return cap;
 }
 
 // The same count for the symbol drawn on its own in the middle of a plot: what a whole symbol has.

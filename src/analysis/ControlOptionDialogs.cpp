@@ -236,7 +236,14 @@ void CVEstimation::ok()
             CVtxt->setFocus();
             return;
         }
-        st.DialogValue2 = basic::leadingNumber(CVtxt->text());
+        // Refused here rather than by the chart, so the typed CV stays in the box to be corrected.
+        const double cv = basic::leadingNumber(CVtxt->text());
+        if (!(cv > 0 && cv <= 1 && cv >= lowestCV_)) {
+            refuse(ImproperCV);
+            CVtxt->setFocus();
+            return;
+        }
+        st.DialogValue2 = cv;
     } else {
         st.DialogValue2 = shell::ResultEstimate;
     }
@@ -258,9 +265,11 @@ bool runEWMAForm(shell::OrvexMainMDI& main, bool movingAverage)
     return runOptionDialog(main, dlg);
 }
 
-bool runCVEstimation(shell::OrvexMainMDI& main)
+bool runCVEstimation(shell::OrvexMainMDI& main, double lowestCv)
 {
-    return runOptionDialog(main, sharedForm<CVEstimation>(main));
+    CVEstimation& dlg = sharedForm<CVEstimation>(main);
+    dlg.setLowestCV(lowestCv);
+    return runOptionDialog(main, dlg);
 }
 
 }  // namespace analysis

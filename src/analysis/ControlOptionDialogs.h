@@ -64,6 +64,9 @@ private:
     void ok();
 };
 
+// What the CV chart says of a CV it cannot chart.
+inline const QString ImproperCV = QStringLiteral("Improper CV for CV control chart");
+
 // CV chart: DialogValue2 the CV, or -1 to estimate it.
 class CVEstimation : public OptionDialog {
     Q_OBJECT
@@ -78,14 +81,19 @@ public:
     QPushButton* SelectOk;
     QPushButton* SelectCanlce;
 
+    // A typed CV is a fraction from lowest to 1; one outside is refused while the dialog is open.
+    void setLowestCV(double lowest) { lowestCV_ = lowest; }
+
 private:
     void ok();
+    double lowestCV_ = 0;
 };
 
 // What the chart builders call: each shows its dialog modally and returns false when it was cancelled
 // (DialogValue2 -2).
 bool runOptionForm(shell::OrvexMainMDI& main);
 bool runEWMAForm(shell::OrvexMainMDI& main, bool movingAverage = false);
-bool runCVEstimation(shell::OrvexMainMDI& main);
+// lowestCv: the smallest typed CV the chart can take.
+bool runCVEstimation(shell::OrvexMainMDI& main, double lowestCv);
 
 }  // namespace analysis

@@ -32,7 +32,6 @@ namespace controlcharts {
 namespace {
 
 const QString cvImproper = QStringLiteral("Improper data for CV control chart");
-const QString cvImproperCv = QStringLiteral("Improper CV for CV control chart");
 
 double cvR(double v, int d)
 {
@@ -96,7 +95,7 @@ void CVChartView(shell::OrvexMainMDI& main)
         cl = basic::leadingNumber(st.UserCL1);
         lcl = basic::leadingNumber(st.UserLCL1);
     } else {
-        if (!analysis::runCVEstimation(main))
+        if (!analysis::runCVEstimation(main, CvTableLowest))
             return;
         double cv = 0;
         if (st.DialogValue2 == shell::ResultEstimate)
@@ -104,12 +103,12 @@ void CVChartView(shell::OrvexMainMDI& main)
         else if (st.DialogValue2 > 0)
             cv = st.DialogValue2;
         if (!(cv > 0 && cv <= 1)) {
-            warnData(cvImproperCv);
+            warnData(analysis::ImproperCV);
             return;
         }
-        // Below 1 % the start tables hold no row.
+        // Below 1 % the start tables hold no row (an estimated CV; a typed one the dialog refused).
         if (cvRow(cv) < 0) {
-            warnData(cvImproperCv);
+            warnData(analysis::ImproperCV);
             return;
         }
         const CvLimits limits = CVLimitSearch(n, cv);

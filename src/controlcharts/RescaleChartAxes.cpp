@@ -61,6 +61,26 @@ double textRoundTrip(double v)
     return basic::leadingNumber(basic::numberText(v));
 }
 
+// Round typed limits can sit far from the data: a widening larger than the span of everything drawn
+// would squeeze the points into a thin band. Then a bound moves by the unit of its own last decimal
+// instead (1 for a whole bound), or by the largest power of ten within the span where that unit is
+// larger still. A widening within the span, or a span of nothing, keeps its step.
+double outwardStep(double widening, int k, double span)
+{
+    if (!(span > 0) || !(widening > span))
+        return widening;
+    return std::min(std::pow(10.0, -k), std::pow(10.0, std::floor(std::log10(span))));
+}
+
+// v moved by step (either way), written with no more decimals than the step has, so the axis end
+// reads cleanly.
+double movedBy(double v, double step)
+{
+    const int decimals = std::max(0, static_cast<int>(std::lround(-std::log10(std::fabs(step)))));
+    const double r = basic::roundHalfEven(v + step, decimals);
+    return std::isfinite(r) ? r : v + step;
+}
+
 } // namespace
 
 ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& opt)
@@ -86,10 +106,15 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
     b.x.max = std::floor(in.xDataMax) + 0.05;
     b.x.min = 0.95;
 
+    const double span = b.y.max - b.y.min; // of everything drawn, before any widening
+
     const double dataMax = opt.UpperMatchByText ? textRoundTrip(in.yData.max) : in.yData.max;
     if (dataMax == b.y.max) {
         const int k = fractionDigitCount(b.y.max);
-        b.y.max = k >= 1 ? nextStepAbove(b.y.max, k) : widenWholeMax(b.y.max, opt.wholeWidening);
+        const double v = b.y.max;
+        const double widened = k >= 1 ? nextStepAbove(v, k) : widenWholeMax(v, opt.wholeWidening);
+        const double step = outwardStep(widened - v, k, span);
+        b.y.max = step == widened - v ? widened : movedBy(v, step);
     } else if (opt.upperFallback == UpperFallback::ExtendToDataMax) {
         if (in.yData.max > b.y.max) {
             b.y.max = in.yData.max;
@@ -113,10 +138,12 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
         } else if (y2Drawn && y2Data.min == b.y2.min) {
             k = fractionDigitCount(b.y2.min);
         }
-        if (k >= 1)
-            b.y.min = b.y.min - 1.0 / std::pow(10.0, k - 1);
-        else if (k == 0)
-            b.y.min = widenWholeMin(b.y.min, wholeWiden);
+        if (k >= 0) {
+            const double v = b.y.min;
+            const double widened = k >= 1 ? v - 1.0 / std::pow(10.0, k - 1) : widenWholeMin(v, wholeWiden);
+            const double step = outwardStep(v - widened, k, span);
+            b.y.min = step == v - widened ? widened : movedBy(v, -step);
+        }
     }
 
     // Whatever the steps did, every drawn value stays on the axis, and overflow falls back to the data.

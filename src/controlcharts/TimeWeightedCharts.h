@@ -78,6 +78,8 @@ std::optional<std::vector<double>> subgroupCVs(const NumberBlock& block);
 // The CV chart's limits from the distribution of the sample CV.
 int cvSizeColumn(int n);
 int cvRow(double cv);
+// The smallest CV the start tables hold a row for: cvRow of anything below it is negative.
+inline constexpr double CvTableLowest = 0.01;
 struct CvLimits {
     double ucl = 0; // 5 decimals
     double lcl = 0; // 8 decimals

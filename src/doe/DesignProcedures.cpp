@@ -243,9 +243,13 @@ void onewayRescale(chart::ChartModel& m, const OnewayDesignResult& res)
     in.xDataMax = res.levels;
     const controlcharts::ChartAxisBounds b
         = controlcharts::RescaleChartAxes(in, controlcharts::RescaleConfig::XbarChart);
+    // The rescaling widens an end only where the means reach it; the highest interval would end on the
+    // frame, its end cap cut.
+    const controlcharts::AxisRange y = clearOfFrame(b.y, std::min(in.yData.min, limits.min),
+        std::max(in.yData.max, limits.max));
     applyBounds(m, 1, b.x);
-    applyBounds(m, 2, b.y);
-    applyBounds(m, 3, b.y2);
+    applyBounds(m, 2, y);
+    applyBounds(m, 3, y);
 }
 
 // ------------------------------------------------------------------------------------ two-way report
@@ -391,6 +395,13 @@ quint32 randomColor()
     const int green = int(255 * random.next());
     const int blue = int(255 * random.next());
     return chart::rgb(red, green, blue);
+}
+
+controlcharts::AxisRange clearOfFrame(controlcharts::AxisRange ends, double lo, double hi)
+{
+    // A fiftieth of the plot's height is some pixels: a symbol or an interval's end cap is drawn whole.
+    const double room = (hi - lo) / 50;
+    return { std::min(ends.min, lo - room), std::max(ends.max, hi + room) };
 }
 
 void leftText(grid::SheetModel& g, int col, int row, const QString& text)

@@ -1,6 +1,8 @@
 // What the design analyses share on the window side: messages, the analysed sheet, report cells.
 #pragma once
 
+#include "controlcharts/RescaleChartAxes.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,6 +28,9 @@ double round6(double v);
 // A random colour: three successive values of the program's generator, one per channel (0 to 254).
 quint32 randomColor();
 void leftText(grid::SheetModel& g, int col, int row, const QString& text);
+// Value-axis ends that keep the drawn values lo to hi off the frame: an end closer to them than a
+// fiftieth of their span moves out to that distance, one already farther stays.
+controlcharts::AxisRange clearOfFrame(controlcharts::AxisRange ends, double lo, double hi);
 // No report text is cut at a column's edge; title rows span all columns.
 void fitReportView(grid::SheetView& view, const QList<int>& titleRows);
 

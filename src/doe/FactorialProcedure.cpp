@@ -145,12 +145,12 @@ void factorialChart(chart::ChartModel& m, const FactorialResult& res)
     m.header().text = QStringLiteral("Main Effects");
     // The automatic y range is the data's: each end moves out by one unit of its last decimal, on both
     // y axes; with means of many decimals that unit is too small to keep the end points off the frame,
-    // so an end moves out by at least a fiftieth of the data's span. The x axis runs half a level
-    // beyond the two level marks.
-    const double margin = (hi - lo) / 50;
+    // so an end moves out farther where it has to. The x axis runs half a level beyond the two level marks.
+    const controlcharts::AxisRange y
+        = window::clearOfFrame({ lo - lastDecimalStep(lo), hi + lastDecimalStep(hi) }, lo, hi);
     for (int axis : { 2, 3 }) {
-        m.setBound(axis, chart::ChartModel::Bound::Max, hi + std::max(lastDecimalStep(hi), margin));
-        m.setBound(axis, chart::ChartModel::Bound::Min, lo - std::max(lastDecimalStep(lo), margin));
+        m.setBound(axis, chart::ChartModel::Bound::Max, y.max);
+        m.setBound(axis, chart::ChartModel::Bound::Min, y.min);
     }
     m.setBound(1, chart::ChartModel::Bound::Min, 0.5);
     m.setBound(1, chart::ChartModel::Bound::Max, 2.5);

@@ -242,7 +242,7 @@ void gageChart(chart::ChartModel& m, const QString& caption, const double percen
     x.font.bold = false;
     x.isShowing = true;
     m.axis(2).isShowing = true;
-    m.chartArea().borderWidth = 0;
+    m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
     x.annotationMethod = chart::Annotation::PointLabels;
     m.header().text = caption;
@@ -272,8 +272,10 @@ void gageChart(chart::ChartModel& m, const QString& caption, const double percen
     chart::Legend& legend = m.legend();
     legend.font.name = QStringLiteral("Arial");
     legend.font.size = 10;
-    legend.borderType = 3;
-    legend.borderWidth = 7;
+    // An etched frame shows on all four sides against the white chart; a sunken bevel's light half
+    // would vanish into it and leave the frame looking cut off.
+    legend.borderType = chart::Border::EtchedOut;
+    legend.borderWidth = 3;
     for (int axis : { 1, 2 })
         m.axis(axis).gridSpacing = { 0, false };
     m.setBound(2, chart::ChartModel::Bound::Max, gagePercentTop(percents));

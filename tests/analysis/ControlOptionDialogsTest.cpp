@@ -174,11 +174,17 @@ TEST_F(ControlOptionDialogs, MovingAverageSpan)
     EXPECT_TRUE(analysis::runEWMAForm(*main));
 }
 
+// The caller hands the smallest CV its chart takes (0.02 here); a typed CV must also be a fraction above 0
+// and at most 1. A refused entry keeps the dialog open on its text, with the focus in the box.
 TEST_F(ControlOptionDialogs, CvGivenOrEstimated)
 {
-    struct Case { bool input; const char* cv; bool accepted; double stored; };
-    const Case cases[] = {{false, "x", true, -1}, {true, "0", true, 0}, {true, "0.25", true, 0.25},
-                          {true, "1.5", true, 1.5}, {true, "-0.1", false, 0}, {true, "", false, 0}};
+    const QString improperCv = QStringLiteral("Improper CV for CV control chart");
+    struct Case { bool input; const char* cv; bool accepted; double stored; QString message; };
+    const Case cases[] = {{false, "x", true, -1, {}},           {true, "0.25", true, 0.25, {}},
+                          {true, "1", true, 1, {}},             {true, "0.02", true, 0.02, {}},
+                          {true, "0.0199", false, 0, improperCv}, {true, "0", false, 0, improperCv},
+                          {true, "1.5", false, 0, improperCv},  {true, "-0.1", false, 0, OptionInvalid},
+                          {true, "", false, 0, OptionInvalid}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cv);
         prompter.clear();
@@ -192,13 +198,14 @@ TEST_F(ControlOptionDialogs, CvGivenOrEstimated)
             v->CVtxt->setText(QString::fromLatin1(c.cv));
             v->SelectOk->click();
             if (!c.accepted) {
-                EXPECT_EQ(prompter.texts(), QStringList{OptionInvalid});
+                EXPECT_EQ(prompter.texts(), QStringList{c.message});
+                EXPECT_TRUE(v->isVisible());
                 EXPECT_EQ(v->CVtxt->text(), QString::fromLatin1(c.cv));
                 EXPECT_TRUE(focused(v->CVtxt));
                 v->SelectCanlce->click();
             }
         });
-        EXPECT_EQ(analysis::runCVEstimation(*main), c.accepted);
+        EXPECT_EQ(analysis::runCVEstimation(*main, 0.02), c.accepted);
         EXPECT_EQ(st().DialogValue2, c.accepted ? c.stored : -2.0);
     }
 }
@@ -210,7 +217,8 @@ TEST_F(ControlOptionDialogs, EveryOptionDialogsCloseBoxActsAsCancel)
         {OptionForm::FormName, [this] { return analysis::runOptionForm(*main); }, "Cancel selection of variables"},
         {EWMAForm::FormName, [this] { return analysis::runEWMAForm(*main); }, "Cancel selection of variables"},
         {EWMAForm::FormName, [this] { return analysis::runEWMAForm(*main, true); }, "Cancel selection of variables"},
-        {CVEstimation::FormName, [this] { return analysis::runCVEstimation(*main); }, "Cancel selection of variables"},
+        {CVEstimation::FormName, [this] { return analysis::runCVEstimation(*main, 0.01); },
+         "Cancel selection of variables"},
         {"Estimation", [this] { return analysis::runEstimation(*main); }, "Cancel selection of variables"},
         {"TwoEstimation", [this] { return analysis::runTwoEstimation(*main); }, "Cancel selection of variables"},
         {"Proportions", [this] { return analysis::runProportions(*main); }, "Cancel selection of variables"},

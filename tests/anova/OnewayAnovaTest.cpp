@@ -1,5 +1,6 @@
 // One-way analysis of variance from its tool through the two-column dialog to the result window.
 #include "AnovaFixture.h"
+#include "ChartPixels.h"
 
 #include "anova/AnovaProcedures.h"
 #include "platform/grid/SheetView.h"
@@ -307,6 +308,29 @@ TEST_F(OnewayAnova, LookAtTheIntervalChart)
     analysis::DataChart* w = current();
     EXPECT_EQ(w->DataView()->maxRows(), 8 + 12 + 8 * 7 / 2);
     EXPECT_EQ(w->DataView()->text(1, 8 + 12 + 28), QStringLiteral("(7 - 8)"));
+
+    // The highest and the lowest interval end: their caps drawn whole, some pixels inside the plot.
+    w->resize(900, 600);
+    w->DataChartTab()->setCurrentIndex(0);
+    chart::ChartView& view = *w->DataChartView();
+    const chart::ChartGroup& bars = view.model().group(2);
+    int highest = 1, lowest = 1;
+    for (int i = 2; i <= 8; ++i) {
+        highest = bars.y(2, i) > bars.y(2, highest) ? i : highest;
+        lowest = bars.y(1, i) < bars.y(1, lowest) ? i : lowest;
+    }
+    const QImage image = chartpixels::picture(view);
+    const QColor colour = chart::toQColor(bars.style(1).line.color);
+    const int tick = std::max(1, bars.style(1).symbol.size) / 2;
+    const chartpixels::EndCap top
+        = chartpixels::endCap(view, image, highest, bars.y(2, highest), true, tick + 1, colour);
+    const chartpixels::EndCap bottom
+        = chartpixels::endCap(view, image, lowest, bars.y(1, lowest), false, tick + 1, colour);
+    EXPECT_GE(top.inset, 4);
+    EXPECT_GE(bottom.inset, 4);
+    EXPECT_GE(top.columns, tick);
+    EXPECT_GE(bottom.columns, tick);
+
     const QByteArray dir = qgetenv("ORVEX_SHOTS");
     if (!dir.isEmpty()) {
         w->resize(900, 600);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,45 @@ protected:
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(box->lineEdit(), &press);
+    }
+
+    // The runs of line-coloured and other pixels along a sample's blue line: on the row with the most
+    // blue (or blue blended into the white ground), from its first blue pixel to its last.
+    static QList<int> runsAlongTheLine(const QImage& image)
+    {
+        auto bluish = [](QRgb c) { return qBlue(c) > qRed(c) + 60 && qBlue(c) > qGreen(c) + 60; };
+        int y = 0, most = 0;
+        for (int r = 0; r < image.height(); ++r) {
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x)
+                count += bluish(image.pixel(x, r)) ? 1 : 0;
+            if (count > most) {
+                most = count;
+                y = r;
+            }
+        }
+        QList<int> runs;
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (bluish(image.pixel(x, y))) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        bool onLine = true;
+        int length = 0;
+        for (int x = first; first >= 0 && x <= last; ++x) {
+            const bool here = bluish(image.pixel(x, y));
+            if (here != onLine) {
+                runs << length;
+                length = 0;
+                onLine = here;
+            }
+            ++length;
+        }
+        if (first >= 0)
+            runs << length;
+        return runs;
     }
 
     analysis::DataChart* window = nullptr;
@@ -663,4 +703,51 @@ TEST_F(ChartPropertyControlsTest, PickedColourAndLinesShowInTheSamples)
         EXPECT_NEAR(rows.size(), 12, 2);
         f.CmdCancle->click();
     });
+}
+
+// A dashed style shows its gaps in the line page's small sample at any width: the long-short-long dash
+// at 12 and 20 pixels once drew one solid bar there.
+TEST_F(ChartPropertyControlsTest, DashedLineSamplesShowTheirGaps)
+{
+    const struct {
+        int pattern;
+        double width;
+    } cases[] = { { chart::LinePattern::LongShortLongDash, 12 }, { chart::LinePattern::LongShortLongDash, 1 },
+        { chart::LinePattern::LongDash, 12 }, { chart::LinePattern::ShortDash, 12 },
+        { chart::LinePattern::Dot, 12 }, { chart::LinePattern::LongShortLongDash, 20 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pattern " << c.pattern << " width " << c.width);
+        resultChart("mnuControl", "mnuDotGraphPlot", [&](chart::ChartModel& m) {
+            chart::ChartGroup& g = m.group(1);
+            g.setNumSeries(1);
+            for (int p = 1; p <= 5; ++p) {
+                g.setX(1, p, p);
+                g.setY(1, p, 74.0 + 0.002 * (p % 3));
+            }
+            g.style(1).line = { c.pattern, c.width, chart::rgb(0, 0, 255) };
+        });
+        QImage sample;
+        withDialog([&](ChartPropertyForm& f) {
+            // The "Line" tab of the series page, where the sample is shown.
+            for (QTabWidget* tabs : f.findChildren<QTabWidget*>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->tabText(i).trimmed() == QStringLiteral("Line"))
+                        tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            sample = f.SymbolLine[0]->toImage();
+            const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+            if (!dir.isEmpty())
+                f.grab().save(QDir(QString::fromLocal8Bit(dir))
+                                  .filePath(QStringLiteral("line-sample-%1-%2.png").arg(c.pattern).arg(c.width)));
+            f.close();
+        });
+        const QList<int> runs = runsAlongTheLine(sample);
+        // Line, gap, line at the least, and the line crosses most of the sample.
+        EXPECT_GE(runs.size(), 3) << sample.width();
+        int drawn = 0;
+        for (int r : runs)
+            drawn += r;
+        EXPECT_GT(drawn, sample.width() / 2);
+        window->close();
+    }
 }

@@ -98,7 +98,9 @@ TEST(RescaleChartAxes, AnEmptySecondAxisTakesNoPartInTheRange)
         RescaleOptions opt;
         double lo, hi, min, max;
     } cases[] = {
-        { RescaleConfig::XbarChart, 73.99, 74.01, 73.89, 74.1 },
+        // The unit of the last decimal but one (0.1) is more than the span (0.02): one unit of the last
+        // decimal instead, so the data keep the height.
+        { RescaleConfig::XbarChart, 73.99, 74.01, 73.98, 74.02 },
         { RescaleConfig::XbarChart, 3.2, 12.34, 2.2, 12.4 },
         { RescaleConfig::XbarRChartOne, -12.34, -3.2, -12.44, -3 }, // all negative: no pull up to 0
         { RescaleConfig::RChart, 0.5, 3.540625, 0.5, 3.54063 },
@@ -178,4 +180,36 @@ TEST(RescaleChartAxes, NeverCutsDrawnData)
                 EXPECT_EQ(b.y2.min, b.y.min);
                 EXPECT_EQ(b.y2.max, b.y.max);
             }
+}
+
+// Round typed limits far from the points: where the documented step would widen a bound by more than the
+// span of everything drawn, the bound moves by the unit of its last decimal (1 for a whole one), or by the
+// largest power of ten within the span where that is smaller. Worked by hand:
+// - -0.02 .. -0.002 (span 0.018): the top -0.002 steps to 0 (by 0.002, within the span); the bottom
+//   would go to -0.12 (by 0.1), so it goes by 0.01 to -0.03.
+// - 74 .. 74.02 (span 0.02): 74 x 0.99 = 73.26 is 0.74 away, so by min(1, 0.01) to 73.99; 74.1 is 0.08
+//   above 74.02, so by 0.01 to 74.03.
+// - 73.98 .. 74 (span 0.02): 74 x 1.01 = 74.74, so 74.01; 73.88 is 0.1 below 73.98, so 73.97.
+// - -0.02 .. -0.0196 (span 0.0004): the bottom by 10^-4 to -0.0201; the top's step to -0.019 is 0.0006,
+//   so by 10^-4 to -0.0195.
+// - 3.2 .. 5 (span 1.8): 2.2 is within the span and stays; 5 x 1.01 = 5.05 likewise.
+TEST(RescaleChartAxes, RoundBoundsFarFromTheDataWidenByTheirOwnUnit)
+{
+    const struct {
+        RescaleOptions opt;
+        double lo, hi, min, max;
+    } cases[] = {
+        { RescaleConfig::XbarChart, -0.02, -0.002, -0.03, 0 },
+        { RescaleConfig::XbarRChartOne, 74, 74.02, 73.99, 74.03 },
+        { RescaleConfig::XbarChart, 73.98, 74, 73.97, 74.01 },
+        { RescaleConfig::XbarChart, -0.02, -0.0196, -0.0201, -0.0195 },
+        { RescaleConfig::XbarChart, 3.2, 5, 2.2, 5.05 },
+    };
+    for (const auto& c : cases) {
+        const ChartAxisBounds b = rescale(c.lo, c.hi, c.opt);
+        EXPECT_NEAR(b.y.min, c.min, 1e-12) << c.lo << " .. " << c.hi;
+        EXPECT_NEAR(b.y.max, c.max, 1e-12) << c.lo << " .. " << c.hi;
+        EXPECT_EQ(b.y2.min, b.y.min);
+        EXPECT_EQ(b.y2.max, b.y.max);
+    }
 }

@@ -55,6 +55,10 @@ TEST(TwCv, SizeColumnsAndRows)
     EXPECT_EQ(cvRow(0.0599), 4);
     EXPECT_EQ(cvRow(1.0), 99);
     EXPECT_EQ(cvRow(0.009), -1);
+    // The smallest CV the option dialog lets through is the first table row's; just below it has none.
+    EXPECT_EQ(cvRow(CvTableLowest), 0);
+    EXPECT_EQ(cvRow(std::nextafter(CvTableLowest, 0.0)), -1);
+    EXPECT_EQ(cvRow(0.005), -1);
 }
 
 // Reference points of s/xbar (divisor n - 1) from python3 with mpmath: sqrt(n)/(s/xbar) is noncentral t

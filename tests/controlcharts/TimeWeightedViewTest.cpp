@@ -268,8 +268,6 @@ TEST_F(TwView, CvChartRefusals)
     };
     const Case cases[] = {
         { "", 2, "Improper data for CV control chart" }, // two columns
-        { "1.5", 3, "Improper CV for CV control chart" },
-        { "0.005", 3, "Improper CV for CV control chart" }, // below the first table row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " " + c.typedCv.toStdString());

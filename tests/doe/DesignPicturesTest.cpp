@@ -1,6 +1,7 @@
 // The design charts as drawn: each shows its series in colour over most of the plot's height, neither flat
 // nor missing. With ORVEX_PICTURES naming a folder, pictures of the dialogs, sheets and charts are kept
 // there for a look.
+#include "ChartPixels.h"
 #include "DoeFixture.h"
 
 #include <QDir>
@@ -100,4 +101,41 @@ TEST_F(DesignPictures, SheetsAndCharts)
     expectSpreadSeries("oneway_chart.png");
     result()->DataChartTab()->setCurrentIndex(1);
     save(result(), "oneway_grid.png", { 900, 700 });
+}
+
+TEST_F(DesignPictures, IntervalEndsStayInsideThePlot)
+{
+    // The level whose interval reaches highest and the one reaching lowest: both end caps are drawn whole,
+    // some pixels inside the plot area (the upper limit's tick on the left, the lower limit's on the right).
+    shell::DOEDoc* sheet = oneWay(5, 4);
+    fillColumns(sheet,
+        { { "74.002", "74.004", "73.998", "74.001" }, { "74.010", "74.008", "74.012", "74.009" },
+            { "73.995", "73.999", "73.997", "74.000" }, { "74.006", "74.001", "74.003", "74.005" },
+            { "74.000", "73.999", "74.004", "74.002" } });
+    press(sheet);
+    ASSERT_NE(result(), nullptr);
+    const grid::SheetModel& g = *result()->DataView();
+    int highest = 1, lowest = 1;
+    for (int i = 2; i <= 5; ++i) {
+        if (g.value(4, 9 + i) > g.value(4, 9 + highest))
+            highest = i;
+        if (g.value(2, 9 + i) < g.value(2, 9 + lowest))
+            lowest = i;
+    }
+    result()->DataChartTab()->setCurrentIndex(0);
+    save(result(), "oneway_interval_ends.png", { 760, 520 });
+    chart::ChartView& view = *result()->DataChartView();
+    const QImage image = chartpixels::picture(view);
+    const chart::SeriesStyle style = view.model().group(2).style(1);
+    const QColor colour = chart::toQColor(style.line.color);
+    // A tick is half a symbol long: 2 pixels for the size-5 default.
+    const int tick = std::max(1, style.symbol.size) / 2;
+    const chartpixels::EndCap top
+        = chartpixels::endCap(view, image, highest, g.value(4, 9 + highest), true, tick + 1, colour);
+    const chartpixels::EndCap bottom
+        = chartpixels::endCap(view, image, lowest, g.value(2, 9 + lowest), false, tick + 1, colour);
+    EXPECT_GE(top.inset, 4);
+    EXPECT_GE(bottom.inset, 4);
+    EXPECT_GE(top.columns, tick);
+    EXPECT_GE(bottom.columns, tick);
 }

@@ -118,12 +118,16 @@ TEST_F(OnewayDesign, GaugeDataRejectsAtBothLevels)
     EXPECT_EQ(m.axis(1).title, QStringLiteral("Factor Levels"));
     EXPECT_EQ(m.axis(2).title, QStringLiteral("Individual 95% CIs for Mean"));
     EXPECT_FALSE(m.axis(3).isShowing);
-    // x from 0.95 to the last level + 0.05; y from one unit of the last decimal but one below the lowest
-    // limit (73.995299 less 0.00001) up to the highest limit.
+    // x from 0.95 to the last level + 0.05. y: one unit of the last decimal but one below the lowest limit
+    // (73.995289) would leave the lowest end cap on the frame, and the highest limit 74.012201 is the top
+    // itself; both ends stand a fiftieth of the limits' span (0.016902 / 50 = 0.00033804, by hand) beyond
+    // the extreme limits, on both value axes.
     EXPECT_DOUBLE_EQ(m.bound(1, chart::ChartModel::Bound::Min), 0.95);
     EXPECT_DOUBLE_EQ(m.bound(1, chart::ChartModel::Bound::Max), 3.05);
-    EXPECT_NEAR(m.bound(2, chart::ChartModel::Bound::Min), 73.995289, 1e-9);
-    EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Max), 74.012201);
+    for (int axis : { 2, 3 }) {
+        EXPECT_NEAR(m.bound(axis, chart::ChartModel::Bound::Min), 73.99496096, 1e-9);
+        EXPECT_NEAR(m.bound(axis, chart::ChartModel::Bound::Max), 74.01253904, 1e-9);
+    }
 }
 
 TEST_F(OnewayDesign, LargeOffsetKeepsItsSmallVariation)

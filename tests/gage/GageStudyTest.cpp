@@ -532,3 +532,66 @@ TEST(GageStudy, D2StarTableAgainstTheRangeMoments)
 }
 
 } // namespace
+
+// The legend's frame shows on all four sides of its box against the white chart: a 10 x 3 x 3 study near
+// 74.000 with tolerance 0.02. Each side of the box has a grey line within its outer three pixels, along
+// the middle half of the side; the box lies wholly inside the chart.
+TEST_F(GageFixture, LegendFrameIsWholeOnEverySide)
+{
+    shell::DOEDoc* doc = study(10, 3, 3, QStringLiteral("0.02"));
+    ASSERT_NE(doc, nullptr);
+    for (int j = 1; j <= 10; ++j)
+        for (int a = 1; a <= 3; ++a)
+            for (int t = 1; t <= 3; ++t) {
+                const int thousandths = 74000 + ((j * 7) % 11) - 5 + (a - 1) + (j + a * 2 + t) % 3 - 1;
+                doc->DOESheet()->setText(j, (a - 1) * 3 + t, QString::number(thousandths / 1000.0, 'f', 3));
+            }
+    press(doc);
+    analysis::DataChart* w = result();
+    ASSERT_NE(w, nullptr);
+    shot(w, QStringLiteral("gage-10x3x3"));
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    chart::ChartView* view = w->DataChartView();
+    const QImage image = view->toImage();
+    // The legend stands right of the plot area: walk out from the plot's middle to its box, then along
+    // the box's row and column to its four edges.
+    const QRectF plot = view->plotAreaRect();
+    auto inLegend = [&](int x, int y) { return view->pointAt(QPoint(x, y)).region == chart::Region::Legend; };
+    int x0 = int(plot.right()) + 1;
+    const int ym = int(plot.center().y());
+    while (x0 < image.width() && !inLegend(x0, ym))
+        ++x0;
+    ASSERT_LT(x0, image.width());
+    int x1 = x0;
+    while (x1 + 1 < image.width() && inLegend(x1 + 1, ym))
+        ++x1;
+    const int xm = (x0 + x1) / 2;
+    int y0 = ym, y1 = ym;
+    while (y0 > 0 && inLegend(xm, y0 - 1))
+        --y0;
+    while (y1 + 1 < image.height() && inLegend(xm, y1 + 1))
+        ++y1;
+    EXPECT_GT(x0, 0);
+    EXPECT_GT(y0, 0);
+    EXPECT_LT(x1, image.width() - 1);
+    EXPECT_LT(y1, image.height() - 1);
+    auto grey = [&](int x, int y) { return qGray(image.pixel(x, y)) <= 160; };
+    // Every sampled point along the side's middle half has a grey pixel within three pixels of the edge.
+    auto sideShows = [&](bool vertical, int edge, int inward) {
+        const int from = vertical ? y0 + (y1 - y0) / 4 : x0 + (x1 - x0) / 4;
+        const int to = vertical ? y1 - (y1 - y0) / 4 : x1 - (x1 - x0) / 4;
+        for (int s = from; s <= to; ++s) {
+            bool found = false;
+            for (int d = 0; d < 3 && !found; ++d)
+                found = vertical ? grey(edge + inward * d, s) : grey(s, edge + inward * d);
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(sideShows(false, y0, +1)) << "top";
+    EXPECT_TRUE(sideShows(false, y1, -1)) << "bottom";
+    EXPECT_TRUE(sideShows(true, x0, +1)) << "left";
+    EXPECT_TRUE(sideShows(true, x1, -1)) << "right";
+}

@@ -221,3 +221,48 @@ TEST_F(PieChartView, MoreRowsThanTheChartHolds)
         QApplication::processEvents();
     }
 }
+
+// The same four rows as drawn, with and without Dent's 0: the slices run clockwise from twelve o'clock in
+// table order, so Dent, last, stands at twelve o'clock with no width. The two pictures differ only there,
+// by the label "Dent (0%)" just above the rim.
+TEST_F(PieChartView, ZeroShareKeepsItsLabelAtItsPlace)
+{
+    auto draw = [this](std::initializer_list<QStringList> rows, QRectF* plot) {
+        sheet().clearRange(1, 1, 3, 10);
+        fill(rows);
+        runOnColumnsOneAndTwo("mnuPie", 1, static_cast<int>(rows.size()));
+        analysis::DataChart* w = chartWindow();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return QImage();
+        w->resize(760, 520);
+        QApplication::processEvents();
+        const QImage picture = w->DataChartView()->grab().toImage();
+        *plot = w->DataChartView()->plotAreaRect();
+        return picture;
+    };
+    QRectF plot, plotWithout;
+    const QImage with = draw({{"Scratch", "40"}, {"Dent", "0"}, {"Crack", "25"}, {"Chip", "5"}}, &plot);
+    const QImage without = draw({{"Scratch", "40"}, {"Crack", "25"}, {"Chip", "5"}}, &plotWithout);
+    ASSERT_EQ(plot, plotWithout);
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_EQ(model().label(3).text, QStringLiteral("Chip (7.1429%)"));
+
+    // The pie's top: upwards from its centre, just right of twelve o'clock, to the first white pixel.
+    const QPoint centre = plot.center().toPoint();
+    int rim = centre.y();
+    while (rim > 0 && with.pixelColor(centre.x() + 3, rim - 1) != QColor(Qt::white))
+        --rim;
+    QRect changed;
+    int count = 0;
+    for (int y = int(plot.top()); y <= int(plot.bottom()); ++y)
+        for (int x = int(plot.left()); x <= int(plot.right()); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    EXPECT_GT(count, 200);
+    EXPECT_LE(changed.bottom(), rim);
+    EXPECT_GE(changed.bottom(), rim - 12);
+    EXPECT_LE(std::abs(changed.center().x() - centre.x()), 6);
+}

@@ -49,23 +49,28 @@ QPen linePen(const LineStyle& line)
         return Qt::NoPen;
     QPen pen(toQColor(line.color), drawnLineWidth(line.width));
     pen.setJoinStyle(Qt::RoundJoin);
-    // Dash lengths are in line widths, as Qt counts them.
+    // Dash lengths are in line widths, as Qt counts them. On a thick line they stop growing once the
+    // longest dash reaches MaxDashPixels, so a short stroke (a sample, a legend swatch) still shows gaps.
+    auto dashes = [&](QList<qreal> pattern) {
+        const qreal longest = *std::max_element(pattern.cbegin(), pattern.cend());
+        const qreal scale = std::min<qreal>(1, MaxDashPixels / (longest * pen.widthF()));
+        for (qreal& d : pattern)
+            d *= scale;
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern(pattern);
+    };
     switch (line.pattern) {
     case LinePattern::LongDash:
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({ 12, 5 });
+        dashes({ 12, 5 });
         break;
     case LinePattern::Dot:
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({ 1.5, 2.5 });
+        dashes({ 1.5, 2.5 });
         break;
     case LinePattern::ShortDash:
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({ 5, 4 });
+        dashes({ 5, 4 });
         break;
     case LinePattern::LongShortLongDash:
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({ 12, 4, 4, 4 });
+        dashes({ 12, 4, 4, 4 });
         break;
     default:
         pen.setCapStyle(Qt::SquareCap);

@@ -20,6 +20,8 @@ QFont toQFont(const FontSpec& font);
 // The widest line drawn, in pixels: the widest the property dialog's width lists offer. A wider line
 // (a typed 999, a file's 100) would paint over the plot it belongs to and hide the data.
 inline constexpr double MaxDrawnLineWidth = 20;
+// The longest dash of a dashed line, in pixels, however thick the line.
+inline constexpr double MaxDashPixels = 36;
 // A width as drawn: at least one pixel, at most MaxDrawnLineWidth.
 double drawnLineWidth(double width);
 // Qt::NoPen for the pattern "none"; an unknown pattern draws solid; the width as drawnLineWidth gives it.

@@ -117,7 +117,7 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
     double maxOffset = 0;
     for (int s = 1; s <= grp.numSeries(); ++s) {
         const double v = grp.y(s, 1);
-        if (isHole(v) || v <= 0)
+        if (isHole(v) || v < 0)
             continue;
         total += v;
         maxOffset = std::max(maxOffset, grp.style(s).sliceOffset);
@@ -136,10 +136,12 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
         const double fit = std::min(plot.width(), plot.height()) / 2 - maxOffset - labelRoom;
         pie.radius = std::max(std::min(pie.radius, fit), std::max(4.0, pie.radius * 0.4));
     }
+    // A quantity of 0 is a slice without width at its place in the turn: nothing is filled, but its
+    // label still shows the zero share.
     double angle = 90;
     for (int s = 1; s <= grp.numSeries() && total > 0; ++s) {
         const double v = grp.y(s, 1);
-        if (isHole(v) || v <= 0)
+        if (isHole(v) || v < 0)
             continue;
         PieSlice slice;
         slice.series = s;
@@ -158,8 +160,10 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
 
 QPainterPath ChartScene::slicePath(const PieLayout& pie, const PieSlice& slice) const
 {
-    const QPointF c = pie.centre + slice.shift;
     QPainterPath path;
+    if (slice.spanDeg == 0)
+        return path;
+    const QPointF c = pie.centre + slice.shift;
     path.moveTo(c);
     path.arcTo(QRectF(c.x() - pie.radius, c.y() - pie.radius, 2 * pie.radius, 2 * pie.radius), slice.startDeg,
         slice.spanDeg);
@@ -339,7 +343,7 @@ HitResult ChartScene::hitPie(const QPointF& pos, int group) const
     // Outside every slice: the slice in the pointer's direction, measured from its rim.
     const double angle = screenAngle(pie.centre, pos);
     for (const PieSlice& s : pie.slices) {
-        if (!withinSweep(angle, s.startDeg, s.spanDeg))
+        if (s.spanDeg == 0 || !withinSweep(angle, s.startDeg, s.spanDeg))
             continue;
         const QPointF c = pie.centre + s.shift;
         best.series = s.series;
