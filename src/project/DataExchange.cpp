@@ -2,13 +2,13 @@
 #include "project/DataExchange.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsReader.h"
 #include "platform/xls/XlsWriter.h"
 #include "project/ReplacingFile.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -24,13 +24,6 @@ void setExchangeError(QString* error, const QString& why)
 {
     if (error)
         *error = why;
-}
-
-QString exchangeCount(qint64 n)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions({});
-    return c.toString(n);
 }
 
 // A quoted field that runs over more lines than this is a quote left open by mistake, not the text of a
@@ -139,7 +132,7 @@ private:
     }
     bool unclosedQuote()
     {
-        error_ = QStringLiteral("Row %1 has a quote that is never closed.").arg(exchangeCount(quoteRow_));
+        error_ = QStringLiteral("Row %1 has a quote that is never closed.").arg(basic::countText(quoteRow_));
         return false;
     }
 
@@ -220,10 +213,10 @@ TextRead readTextAs(
         { [&](int col, int row, QStringView text) {
              if (row > grid::MaxGridSize)
                  why = QStringLiteral("The file has more than %1 rows.")
-                           .arg(exchangeCount(grid::MaxGridSize));
+                           .arg(basic::countText(grid::MaxGridSize));
              else if (col > grid::MaxGridSize)
                  why = QStringLiteral("The file has more than %1 columns.")
-                           .arg(exchangeCount(grid::MaxGridSize));
+                           .arg(basic::countText(grid::MaxGridSize));
              else if (!text.isEmpty() && !cells.add(col, row, text))
                  why = cells.budgetReason();
              return why.isEmpty();
@@ -369,7 +362,7 @@ bool ImportedCells::add(int col, int row, QStringView text)
 QString ImportedCells::budgetReason() const
 {
     return QStringLiteral("The file needs more than %1 MB of memory.")
-        .arg(exchangeCount(qint64(budget_ >> 20)));
+        .arg(basic::countText(qint64(budget_ >> 20)));
 }
 
 void ImportedCells::extendTo(int cols, int rows)

@@ -1,6 +1,8 @@
 // Number rules shared by every grid, dialog and analysis.
 #include "platform/basic/NumberRules.h"
 
+#include <QLocale>
+
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -342,6 +344,13 @@ QString numberText(double x)
         }
     }
     return QString::fromLatin1(out, n);
+}
+
+QString countText(qint64 n)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return c.toString(n);
 }
 
 }  // namespace basic

@@ -30,4 +30,7 @@ double roundHalfEven(double x, int decimals);
 // large or small magnitudes ("1.5E-07", "1E+20").
 QString numberText(double x);
 
+// A count as messages show it, with "," between thousands whatever the user's locale ("1,048,576").
+QString countText(qint64 n);
+
 }  // namespace basic

@@ -2,9 +2,9 @@
 #include "platform/mdb/MdbReader.h"
 
 #include "platform/basic/ChildProcess.h"
+#include "platform/basic/NumberRules.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <mdbtools.h>
 
@@ -21,13 +21,6 @@ void setMdbError(QString* error, const QString& why)
 {
     if (error)
         *error = why;
-}
-
-QString mdbCount(int n)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions({});
-    return c.toString(n);
 }
 
 struct MdbFileCloser {
@@ -163,7 +156,7 @@ bool readTableInProcess(const QString& path, const QString& tableName, int maxRo
     }
     const int count = int(table->num_cols);
     if (count > maxFields) {
-        setMdbError(error, QStringLiteral("The table has more than %1 fields.").arg(mdbCount(maxFields)));
+        setMdbError(error, QStringLiteral("The table has more than %1 fields.").arg(basic::countText(maxFields)));
         return false;
     }
     mdb_rewind_table(table.get());
@@ -181,7 +174,7 @@ bool readTableInProcess(const QString& path, const QString& tableName, int maxRo
     int rows = 0;
     while (mdb_fetch_row(table.get())) {
         if (rows++ >= maxRows) {
-            setMdbError(error, QStringLiteral("The table has more than %1 rows.").arg(mdbCount(maxRows)));
+            setMdbError(error, QStringLiteral("The table has more than %1 rows.").arg(basic::countText(maxRows)));
             return false;
         }
         QStringList values;

@@ -5,7 +5,6 @@
 #include "platform/basic/NumberRules.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <freexl.h>
 
@@ -17,13 +16,6 @@ void setXlsError(QString* error, const QString& why)
 {
     if (error)
         *error = why;
-}
-
-QString xlsCount(unsigned int n)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions({});
-    return c.toString(n);
 }
 
 struct XlsHandle {
@@ -95,12 +87,12 @@ bool readSheetInProcess(
     }
     if (rows > unsigned(maxRows)) {
         setXlsError(
-            error, QStringLiteral("The file has more than %1 rows.").arg(xlsCount(unsigned(maxRows))));
+            error, QStringLiteral("The file has more than %1 rows.").arg(basic::countText(maxRows)));
         return false;
     }
     if (cols > unsigned(maxCols)) {
         setXlsError(
-            error, QStringLiteral("The file has more than %1 columns.").arg(xlsCount(unsigned(maxCols))));
+            error, QStringLiteral("The file has more than %1 columns.").arg(basic::countText(maxCols)));
         return false;
     }
     for (unsigned int r = 0; r < rows; ++r) {
