@@ -505,7 +505,7 @@ void DataExport(shell::OrvexMainMDI& main)
     }
     // The reason follows, so that a refused or failed export says why (a full disk, a text too large).
     if (!ok)
-        exchangeNotice(QStringLiteral("Export did not succeed") + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
+        exchangeNotice(withReason(QStringLiteral("Export did not succeed"), error));
 }
 
 void GraphCopy(shell::OrvexMainMDI& main)
