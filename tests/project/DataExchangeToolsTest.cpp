@@ -1,6 +1,6 @@
 // Import Data, Export Data and the database import through their tools, headless.
-#include "ShellFixture.h"
 #include "TestSupport.h"
+#include "WorksheetFileFixture.h"
 
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsReader.h"
@@ -16,15 +16,7 @@
 
 namespace {
 
-class DataExchangeTools : public ShellFixture {
-protected:
-    grid::SheetModel& sheet() { return *qobject_cast<shell::OrvexDoc*>(main->activeChild())->OrvexSheet(); }
-    static QString fixtureFile(const QString& relative)
-    {
-        return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
-    }
-    QTemporaryDir dir;
-};
+class DataExchangeTools : public WorksheetFileFixture { };
 
 } // namespace
 

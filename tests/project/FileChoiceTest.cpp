@@ -1,7 +1,7 @@
 // The file dialogs of the File menu: the kind of an imported or exported file follows the filter entry
 // the user chose, and every dialog starts in the folder of the file chosen last.
-#include "ShellFixture.h"
 #include "TestSupport.h"
+#include "WorksheetFileFixture.h"
 
 #include "platform/grid/SheetModel.h"
 #include "shell/OrvexDoc.h"
@@ -15,32 +15,14 @@ namespace {
 const QString ExchangeFilter
     = QStringLiteral("MS Excel 2002/2003(*.xls)|*.xls|Text(Tab) File(*.txt)|*.txt|Text File(*.txt)|*.txt");
 
-class FileChoice : public ShellFixture {
-protected:
-    grid::SheetModel& sheet() { return *qobject_cast<shell::OrvexDoc*>(main->activeChild())->OrvexSheet(); }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-    static QByteArray read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QTemporaryDir dir;
-};
+class FileChoice : public WorksheetFileFixture { };
 
 } // namespace
 
 // Each file is named as another kind would be, so a kind taken from the name reads it wrongly.
 TEST_F(FileChoice, ImportReadsTheKindOfTheChosenEntry)
 {
-    QFile::copy(QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES")))
-                    .filePath(QStringLiteral("xls/measurements.xls")),
+    QFile::copy(fixtureFile(QStringLiteral("xls/measurements.xls")),
         dir.filePath(QStringLiteral("lot.dat")));
     struct Case {
         QString file;
@@ -61,7 +43,7 @@ TEST_F(FileChoice, ImportReadsTheKindOfTheChosenEntry)
             QStringLiteral("73.997"), QStringLiteral("74.005") },
     };
     for (const Case& c : cases) {
-        const QString path = c.bytes.isEmpty() ? dir.filePath(c.file) : write(c.file, c.bytes);
+        const QString path = c.bytes.isEmpty() ? dir.filePath(c.file) : file(c.file, c.bytes);
         sheet().clearRange(1, 1, 10, 40);
         prompter.clear();
         prompter.queueFile(path, c.entry);
@@ -98,7 +80,7 @@ TEST_F(FileChoice, ExportWritesTheKindOfTheChosenEntry)
         prompter.queueFile(dir.filePath(c.file), c.entry);
         click("mnuDataExport");
         EXPECT_TRUE(prompter.calls.empty()) << c.file.toStdString();
-        const QByteArray written = read(dir.filePath(c.file));
+        const QByteArray written = bytesOf(dir.filePath(c.file));
         EXPECT_TRUE(written.startsWith(c.starts))
             << c.file.toStdString() << ": " << written.left(40).toStdString();
         if (c.entry != 1)
@@ -111,7 +93,7 @@ TEST_F(FileChoice, ExportWritesTheKindOfTheChosenEntry)
 // before an existing file is replaced.
 TEST_F(FileChoice, DialogsStartWhereTheLastFileWasChosen)
 {
-    const QString csv = write(QStringLiteral("lot.csv"), "74.002,73.998\r\n");
+    const QString csv = file(QStringLiteral("lot.csv"), "74.002,73.998\r\n");
     prompter.queueFile(csv);
     click("mnuDataImport");
     struct Case {

@@ -1,7 +1,7 @@
 // Import Data and the database import through their tools, headless: the question before a worksheet
 // that holds data is replaced, refusals that say why and change nothing, and Cancel while a file is read.
-#include "ShellFixture.h"
 #include "TestSupport.h"
+#include "WorksheetFileFixture.h"
 
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsWriter.h"
@@ -25,21 +25,8 @@ namespace {
 const QString ImportQuestion
     = QStringLiteral("WorkSheet 1 holds data. Replace its cells with the imported file?");
 
-class ImportTools : public ShellFixture {
+class ImportTools : public WorksheetFileFixture {
 protected:
-    grid::SheetModel& sheet() { return *qobject_cast<shell::OrvexDoc*>(main->activeChild())->OrvexSheet(); }
-    static QString fixtureFile(const QString& relative)
-    {
-        return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
-    }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     // 500 measurements around 74.002 with a lot label beside them, a column title, and a layout of its
     // own (one header row, 12-point cells, 40 columns by 600 rows).
     void fillWorksheet()
@@ -75,7 +62,6 @@ protected:
         prompter.queueAnswer(answer);
         click("mnuDataImport");
     }
-    QTemporaryDir dir;
 };
 
 QByteArray repeatedBytes(const QByteArray& piece, int times)
