@@ -1,5 +1,8 @@
-// Reading what a chart picture shows: the pixels of a colour in a box, and how many a symbol has.
+// Reading what a chart picture shows: how many pixels a symbol has, an interval's end cap, the picture itself
+// (pixels of a colour in a box: PixelCount.h).
 #pragma once
+
+#include "PixelCount.h"
 
 #include "platform/chart/ChartView.h"
 
@@ -14,30 +17,13 @@
 
 namespace chartpixels {
 
-// A pixel within tolerance of the colour in each of red, green and blue.
-inline bool near(const QColor& pixel, const QColor& colour, int tolerance = 40)
-{
-    return std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance
-        && std::abs(pixel.blue() - colour.blue()) <= tolerance;
-}
-
-// Pixels of the colour inside box (clipped to the image).
-inline int count(const QImage& image, const QRect& box, const QColor& colour, int tolerance = 40)
-{
-    const QRect r = box.intersected(image.rect());
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
-    return n;
-}
-
 // Pixels of the colour in the square a symbol of this size covers round its centre, with a margin.
 inline int symbolPixels(const QImage& image, const QPointF& centre, int size, const QColor& colour)
 {
     const int half = size / 2 + 3;
     const QPoint c = centre.toPoint();
-    return count(image, QRect(c.x() - half, c.y() - half, 2 * half + 1, 2 * half + 1), colour);
+    const QRect square(c.x() - half, c.y() - half, 2 * half + 1, 2 * half + 1);
+    return testing_support::countColour(image, colour, square, 40);
 }
 
 // The chart as the widget shows it, in the widget's pixels (those of pixelOf and plotAreaRect).

@@ -25,13 +25,13 @@ QString twowayRowsText(std::int64_t n)
     return n == 1 ? QStringLiteral("1 valid row") : QStringLiteral("%1 valid rows").arg(n);
 }
 
-// The message with the reason of the refusal on a second line.
+} // namespace
+
 QString twowayWithReason(const QString& message, const QString& reason)
 {
     return message + QStringLiteral("\r\n\r") + reason;
 }
 
-// Why no degree of freedom is left for a factor, the interaction or the error.
 QString twowayZeroDfReason(int a, int b)
 {
     if (a < 2)
@@ -40,8 +40,6 @@ QString twowayZeroDfReason(int a, int b)
         return QStringLiteral("Factor B needs at least 2 levels");
     return QStringLiteral("Every cell needs at least 2 replicates; each holds 1");
 }
-
-} // namespace
 
 TwowayOutcome computeTwoway(
     const std::vector<TwowayRow>& rows, const TwowayRow& last, const TwowayTexts& texts)
@@ -150,7 +148,7 @@ TwowayOutcome computeTwoway(
 
     const bool noErrorSpread = std::all_of(constant.begin(), constant.end(), [](char c) { return c != 0; });
     if (noErrorSpread)
-        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The replicates of every cell are equal: no error variation is left")), false);
+        return refuse(twowayWithReason(texts.zeroDf, TwowayReasons::NoErrorSpread), false);
 
     // Two passes: cell means, then deviations from them (corrected by their own sum).
     const double rd = static_cast<double>(r);
@@ -216,9 +214,9 @@ TwowayOutcome computeTwoway(
     res.ssAB = rd * ssAB.value();
     if (!std::isfinite(res.ssT) || !std::isfinite(res.ssA) || !std::isfinite(res.ssB)
         || !std::isfinite(res.ssAB) || !std::isfinite(res.ssE))
-        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The responses are too large for sums of squares")), false);
+        return refuse(twowayWithReason(texts.zeroDf, TwowayReasons::TooLarge), false);
     if (!(res.ssE > 0))
-        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The replicates of every cell are equal: no error variation is left")), false);
+        return refuse(twowayWithReason(texts.zeroDf, TwowayReasons::NoErrorSpread), false);
 
     const double mse = res.ssE / static_cast<double>(res.dfE);
     const double dfE = static_cast<double>(res.dfE);
@@ -238,7 +236,7 @@ TwowayOutcome computeTwoway(
         && std::isfinite(res.FAB) && std::isfinite(res.pA) && std::isfinite(res.pB) && std::isfinite(res.pAB)
         && std::isfinite(res.t) && std::isfinite(widest + res.t * std::sqrt(mse));
     if (!finite)
-        return refuse(twowayWithReason(texts.zeroDf, QStringLiteral("The responses are too large for sums of squares")), false);
+        return refuse(twowayWithReason(texts.zeroDf, TwowayReasons::TooLarge), false);
     return out;
 }
 

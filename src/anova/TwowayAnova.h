@@ -39,6 +39,17 @@ inline const QString Completed = QStringLiteral("Two-way ANOVA is completed");
 inline constexpr int MaxLevels = 1000;
 } // namespace TwowayAnovaTexts
 
+// A two-way refusal names its reason on a second line, here and in the designed experiment's analysis.
+QString twowayWithReason(const QString& message, const QString& reason);
+// Why no degree of freedom is left for a factor, the interaction or the error: too few levels of A or B,
+// else a single replicate in every cell.
+QString twowayZeroDfReason(int a, int b);
+namespace TwowayReasons {
+inline const QString NoErrorSpread
+    = QStringLiteral("The replicates of every cell are equal: no error variation is left");
+inline const QString TooLarge = QStringLiteral("The responses are too large for sums of squares");
+} // namespace TwowayReasons
+
 struct TwowayResult {
     int a = 0, b = 0;
     std::int64_t r = 0;

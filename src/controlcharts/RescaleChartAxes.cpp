@@ -61,17 +61,6 @@ double textRoundTrip(double v)
     return basic::leadingNumber(basic::numberText(v));
 }
 
-// Round typed limits can sit far from the data: a widening larger than the span of everything drawn
-// would squeeze the points into a thin band. Then a bound moves by the unit of its own last decimal
-// instead (1 for a whole bound), or by the largest power of ten within the span where that unit is
-// larger still. A widening within the span, or a span of nothing, keeps its step.
-double outwardStep(double widening, int k, double span)
-{
-    if (!(span > 0) || !(widening > span))
-        return widening;
-    return std::min(std::pow(10.0, -k), std::pow(10.0, std::floor(std::log10(span))));
-}
-
 // v moved by step (either way), written with no more decimals than the step has, so the axis end
 // reads cleanly.
 double movedBy(double v, double step)
@@ -79,6 +68,19 @@ double movedBy(double v, double step)
     const int decimals = std::max(0, static_cast<int>(std::lround(-std::log10(std::fabs(step)))));
     const double r = basic::roundHalfEven(v + step, decimals);
     return std::isfinite(r) ? r : v + step;
+}
+
+// The axis end v widened outward (outward +1 for the top, -1 for the bottom) to the usual widened.
+// Round typed limits can sit far from the data: a widening larger than the span of everything drawn
+// would squeeze the points into a thin band. Then the end moves by the unit of its own last decimal
+// instead (1 for a whole bound), or by the largest power of ten within the span where that unit is
+// larger still. A widening within the span, or a span of nothing, keeps its step.
+double outwardEnd(double v, double widened, int outward, int k, double span)
+{
+    if (!(span > 0) || !(outward * (widened - v) > span))
+        return widened;
+    const double step = std::min(std::pow(10.0, -k), std::pow(10.0, std::floor(std::log10(span))));
+    return movedBy(v, outward * step);
 }
 
 } // namespace
@@ -112,9 +114,7 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
     if (dataMax == b.y.max) {
         const int k = fractionDigitCount(b.y.max);
         const double v = b.y.max;
-        const double widened = k >= 1 ? nextStepAbove(v, k) : widenWholeMax(v, opt.wholeWidening);
-        const double step = outwardStep(widened - v, k, span);
-        b.y.max = step == widened - v ? widened : movedBy(v, step);
+        b.y.max = outwardEnd(v, k >= 1 ? nextStepAbove(v, k) : widenWholeMax(v, opt.wholeWidening), +1, k, span);
     } else if (opt.upperFallback == UpperFallback::ExtendToDataMax) {
         if (in.yData.max > b.y.max) {
             b.y.max = in.yData.max;
@@ -141,8 +141,7 @@ ChartAxisBounds RescaleChartAxes(const RescaleInput& in, const RescaleOptions& o
         if (k >= 0) {
             const double v = b.y.min;
             const double widened = k >= 1 ? v - 1.0 / std::pow(10.0, k - 1) : widenWholeMin(v, wholeWiden);
-            const double step = outwardStep(v - widened, k, span);
-            b.y.min = step == v - widened ? widened : movedBy(v, -step);
+            b.y.min = outwardEnd(v, widened, -1, k, span);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "doe/DesignProcedures.h"
 
 #include "analysis/DataChart.h"
+#include "anova/TwowayAnova.h"
 #include "controlcharts/RescaleChartAxes.h"
 #include "doe/DesignAnalysis.h"
 #include "doe/DesignDialogs.h"
@@ -519,15 +520,9 @@ namespace {
 // Why a two-way design refused as a whole cannot be analysed, for the message's second line.
 QString twowayDesignReason(const TwowayDesignResult& res)
 {
-    if (res.a < 2)
-        return QStringLiteral("Factor A needs at least 2 levels");
-    if (res.b < 2)
-        return QStringLiteral("Factor B needs at least 2 levels");
-    if (res.r < 2)
-        return QStringLiteral("Every cell needs at least 2 replicates; each holds 1");
-    if (res.ssError == 0)
-        return QStringLiteral("The replicates of every cell are equal: no error variation is left");
-    return QStringLiteral("The responses are too large for sums of squares");
+    if (res.a < 2 || res.b < 2 || res.r < 2)
+        return anova::twowayZeroDfReason(res.a, res.b);
+    return res.ssError == 0 ? anova::TwowayReasons::NoErrorSpread : anova::TwowayReasons::TooLarge;
 }
 
 } // namespace
@@ -547,8 +542,8 @@ void DOETwowayANOVA(shell::OrvexMainMDI& main)
     // A size that is not whole, or that does not match the grid, cannot be read cell by cell.
     if (!size || !isWholeCount(size->r) || !isWholeCount(size->a) || !isWholeCount(size->b)
         || size->a != sheet.maxCols() || size->r * size->b + 1 != sheet.maxRows()) {
-        designMessage(improper + QStringLiteral("\r\n\r")
-                + QStringLiteral("The sheet's replicates and levels do not match its rows and columns"),
+        designMessage(anova::twowayWithReason(improper,
+                          QStringLiteral("The sheet's replicates and levels do not match its rows and columns")),
             ui::Icon::None);
         return;
     }
@@ -562,7 +557,7 @@ void DOETwowayANOVA(shell::OrvexMainMDI& main)
     if (res.refusal != DesignRefusal::None) {
         const bool cellRefusal = res.refusal != DesignRefusal::ImproperDesign;
         designMessage(cellRefusal ? refusalText(res.refusal, improper)
-                                  : improper + QStringLiteral("\r\n\r") + twowayDesignReason(res),
+                                  : anova::twowayWithReason(improper, twowayDesignReason(res)),
             cellRefusal ? ui::Icon::Exclamation : ui::Icon::None);
         if (cellRefusal)
             main.AppendSessionLog(QStringLiteral("Cancel two-way ANOVA"));

@@ -164,7 +164,7 @@ TEST_F(ChartPropertyShownResult, PieBackgroundColoursTheSlice)
     const QPointF rim = *view->pixelOf(1, 1, 1);
     const QPointF centre = view->plotAreaRect().center();
     const QPointF inside = (rim + centre) / 2;
-    EXPECT_TRUE(chartpixels::near(image.pixelColor(inside.toPoint()), chart::toQColor(magenta), 8))
+    EXPECT_TRUE(testing_support::nearColour(image.pixelColor(inside.toPoint()), chart::toQColor(magenta), 8))
         << image.pixelColor(inside.toPoint()).name().toStdString();
 }
 
@@ -214,5 +214,5 @@ TEST_F(ChartPropertyShownResult, HugeLineWidthLeavesThePlotReadable)
     const QColor background = chart::toQColor(model().chartArea().plotBackground);
     const QRect area = plot.toRect();
     const int total = area.width() * area.height();
-    EXPECT_GE(chartpixels::count(image, area, background, 10), total * 8 / 10);
+    EXPECT_GE(testing_support::countColour(image, background, area, 10), total * 8 / 10);
 }

@@ -7,17 +7,12 @@ using namespace controlcharts::testing;
 // Worked example: T = 10, sigma 2 typed, k 0.5, h 5: T + k sigma = 11, T - k sigma = 9, H = 10.
 TEST_F(TwView, CusumWorkedExample)
 {
-    column({ "10", "12", "9", "14" });
-    select(1, 1, 1, 4);
-    orderLabels();
-    optionForm("10", "2", "0.5", "5");
-    click("mnuCUSUM");
+    analysis::ControlForm* form = cusum({ "10", "12", "9", "14" }, "10", "2", "0.5", "5");
 
     EXPECT_TRUE(runner.unexpected.isEmpty());
     EXPECT_EQ(runner.shown, (QStringList { "ControlData", "OptionForm" }));
     EXPECT_EQ(transcript(), (QStringList { "CUSUM control chart generation is starting",
                                 "CUSUM control chart generation is completed" }));
-    analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->tag(), "6");
     EXPECT_EQ(form->caption(), "CUSUM control chart");

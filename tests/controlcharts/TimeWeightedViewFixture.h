@@ -18,18 +18,25 @@ protected:
         for (int i = 0; i < values.size(); ++i)
             sheet().setText(col, i + 1, values[i]);
     }
+    // The target and the sigma of the CUSUM and EWMA dialogs, which share them; sigma empty: estimate
+    // from the data.
+    template <class Form>
+    static void targetAndSigma(Form* f, const QString& target, const QString& sigma)
+    {
+        f->Targettxt->setText(target);
+        if (sigma.isEmpty()) {
+            f->estopt->click();
+        } else {
+            f->inputopt->click();
+            f->sigmatxt->setText(sigma);
+        }
+    }
     // sigma empty: estimate from the data.
     void optionForm(const QString& target, const QString& sigma, const QString& k, const QString& h)
     {
         runner.expect(analysis::OptionForm::FormName, [=](QDialog* d) {
             auto* f = static_cast<analysis::OptionForm*>(d);
-            f->Targettxt->setText(target);
-            if (sigma.isEmpty()) {
-                f->estopt->click();
-            } else {
-                f->inputopt->click();
-                f->sigmatxt->setText(sigma);
-            }
+            targetAndSigma(f, target, sigma);
             f->Ktxt->setText(k);
             f->Htxt->setText(h);
             f->OptionOk->click();
@@ -51,13 +58,7 @@ protected:
     {
         runner.expect(analysis::EWMAForm::FormName, [=](QDialog* d) {
             auto* f = static_cast<analysis::EWMAForm*>(d);
-            f->Targettxt->setText(target);
-            if (sigma.isEmpty()) {
-                f->estopt->click();
-            } else {
-                f->inputopt->click();
-                f->sigmatxt->setText(sigma);
-            }
+            targetAndSigma(f, target, sigma);
             if (!l.isEmpty())
                 f->Ltxt->setText(l);
             f->Lamdatxt->setText(lambda);

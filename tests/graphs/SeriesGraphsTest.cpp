@@ -173,8 +173,9 @@ TEST_F(SeriesGraphsView, BarChartBarsStayClearOfTheFrame)
     EXPECT_GE(plot.bottom() - bottom.y(), 8);
     const QColor background = chart::toQColor(m.chartArea().plotBackground);
     const int x = qRound(top.x());
-    EXPECT_TRUE(chartpixels::near(image.pixelColor(x, qRound(plot.top()) + 3), background, 10));
-    EXPECT_TRUE(chartpixels::near(image.pixelColor(qRound(bottom.x()), qRound(plot.bottom()) - 3), background, 10));
+    EXPECT_TRUE(testing_support::nearColour(image.pixelColor(x, qRound(plot.top()) + 3), background, 10));
+    EXPECT_TRUE(
+        testing_support::nearColour(image.pixelColor(qRound(bottom.x()), qRound(plot.bottom()) - 3), background, 10));
 }
 
 // The numbers along the first spoke stay readable over the series: neither the point at the largest
@@ -222,7 +223,7 @@ TEST_F(SeriesGraphsView, RadarNumbersStayReadableUnderThePoints)
             int text = 0, kept = 0;
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x) {
-                    if (!chartpixels::near(withoutPoints.pixelColor(x, y), Qt::black, 70))
+                    if (!testing_support::nearColour(withoutPoints.pixelColor(x, y), Qt::black, 70))
                         continue;
                     ++text;
                     kept += withPoints.pixelColor(x, y) == withoutPoints.pixelColor(x, y) ? 1 : 0;
