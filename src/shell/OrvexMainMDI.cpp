@@ -421,6 +421,9 @@ void OrvexMainMDI::setCaption(const QString& caption)
 
 void OrvexMainMDI::setProjectModified(bool modified)
 {
+    // Every cell written into a shown window passes here: an unchanged mark costs nothing.
+    if (modified == projectModified_ && modified == isWindowModified())
+        return;
     projectModified_ = modified;
     setWindowModified(modified);
 }

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <locale.h>
+#include <stdlib.h>
+#include <string>
 
 namespace basic {
 
@@ -52,40 +54,17 @@ int scanNumber(const QString& text, int pos)
 }
 
 // The value of a scanned number, whatever the C library's locale: "." is the decimal point everywhere.
-// from_chars leaves a number beyond the doubles unread; it becomes an infinity when too large, so that it
-// is no data value, and a signed zero when too small.
+// from_chars leaves a number beyond the doubles unread; the C library reads it in the "C" locale, as an
+// infinity when too large (so that it is no data value) and a signed zero when too small.
 double readScanned(const char* begin, const char* end)
 {
     const bool negative = begin < end && *begin == '-';
-    if (begin < end && (*begin == '+' || *begin == '-'))
-        ++begin;
+    const char* digits = begin + (negative || (begin < end && *begin == '+') ? 1 : 0);
     double v = 0;
-    if (std::from_chars(begin, end, v).ec == std::errc {})
+    if (std::from_chars(digits, end, v).ec == std::errc {})
         return negative ? -v : v;
-    // Out of range: the decimal exponent of the leading non-zero digit tells overflow from underflow.
-    long long intDigits = 0, fractionZeros = 0;
-    bool nonZeroSeen = false, pointSeen = false;
-    const char* p = begin;
-    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
-        if (*p == '.') {
-            pointSeen = true;
-        } else if (nonZeroSeen || *p != '0') {
-            if (!pointSeen)
-                ++intDigits;
-            nonZeroSeen = true;
-        } else if (pointSeen) {
-            ++fractionZeros;
-        }
-    }
-    const long long magnitude = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
-    long long exponent = 0;
-    if (p < end) {
-        const char* e = p + 1 + (p + 1 < end && p[1] == '+' ? 1 : 0);
-        if (std::from_chars(e, end, exponent).ec != std::errc {})
-            exponent = e < end && *e == '-' ? -1000000 : 1000000;
-    }
-    const double huge = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -huge : huge;
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    return strtod_l(std::string(begin, end).c_str(), nullptr, cLocale);
 }
 
 double parseRange(const QString& text, int from, int to)

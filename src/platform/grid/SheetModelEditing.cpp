@@ -348,23 +348,24 @@ void SheetModel::copyBlock(const Block& block, int col, int row)
 
 bool SheetModel::holdsText(const Block& target, const std::optional<Block>& except) const
 {
-    const auto inside = [](const Block& b, int col, int row) {
-        return col >= std::min(b.col, b.col2) && col <= std::max(b.col, b.col2) && row >= std::min(b.row, b.row2)
-            && row <= std::max(b.row, b.row2);
-    };
-    // Only the filled cells are looked at, so a tall block costs what its data costs.
-    const int lastCol = std::min(std::max(target.col, target.col2), dataColCnt());
-    const int firstRow = std::max(std::min(target.row, target.row2), 1);
-    const int lastRow = std::min(std::max(target.row, target.row2), dataRowCnt());
-    if (firstRow > lastRow)
-        return false;
-    for (int col = std::max(std::min(target.col, target.col2), 1); col <= lastCol; ++col) {
+    // Only the filled cells are walked, the cells of except are passed over, and the first one found ends
+    // the search: a tall block costs what its data costs, and no cell's text is made.
+    const auto anyFilled = [](const CellColumn& column, int lo, int hi) {
         bool found = false;
-        forEachFilledCell(col, firstRow, lastRow, [&](int row, const QString& text, bool, double) {
-            if (!found && !text.isEmpty() && !(except && inside(*except, col, row)))
-                found = true;
-        });
-        if (found)
+        if (lo <= hi)
+            column.visit(lo, hi, [&found](int, const CellRef&) { return found = true; });
+        return found;
+    };
+    const int firstRow = std::max(std::min(target.row, target.row2), 1);
+    const int lastRow = std::max(target.row, target.row2);
+    const int lastCol = std::max(target.col, target.col2);
+    for (auto c = d->cells.lower_bound(std::max(std::min(target.col, target.col2), 1));
+         c != d->cells.end() && c->first <= lastCol; ++c) {
+        const bool besideExcept
+            = !except || c->first < std::min(except->col, except->col2) || c->first > std::max(except->col, except->col2);
+        if (besideExcept ? anyFilled(c->second, firstRow, lastRow)
+                         : anyFilled(c->second, firstRow, std::min(except->row, except->row2) - 1)
+                    || anyFilled(c->second, std::max(except->row, except->row2) + 1, lastRow))
             return true;
     }
     return false;

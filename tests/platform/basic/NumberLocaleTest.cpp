@@ -28,6 +28,8 @@ const ReadCase PointTexts[] = {
     { "1.5e-3", true, 0.0015 },
     { " -12.345 ", true, -12.345 },
     { "2.5E+02", true, 250 },
+    { "12.5e400", false, 0 }, // beyond the doubles, read past the point all the same
+    { "-12.5e-400", true, 0 },
     { "74,010", false, 0 }, // a comma is no decimal point here, nor a thousands separator
     { "0,05", false, 0 },
 };

@@ -568,6 +568,38 @@ TEST(SheetModel, MoveBlock)
     EXPECT_EQ(m.selection(), (Block { 2, 2, 3, 3 }));
 }
 
+TEST(SheetModel, HoldsTextLooksAtTheTargetButNotAtTheMovedBlock)
+{
+    // B2:C4 filled, a number in B3; E7 far off. Each answer worked out by hand from that layout.
+    SheetModel m;
+    m.setMaxRows(10);
+    fill(m, 2, 2, { "a|b", "74.002|c", "d|e" });
+    m.setText(5, 7, QStringLiteral("far"));
+    const Block own { 2, 2, 3, 4 };
+    struct Case {
+        const char* what;
+        Block target;
+        std::optional<Block> except;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "empty cells", Block { 4, 1, 6, 6 }, std::nullopt, false },
+        { "a filled cell, bounds in either order", Block { 6, 8, 5, 7 }, std::nullopt, true },
+        { "a number", Block { 2, 3, 2, 3 }, std::nullopt, true },
+        { "the block itself, left out", Block { 2, 2, 3, 4 }, own, false },
+        { "one row down over its own cells", Block { 2, 3, 3, 5 }, own, false },
+        { "one column right over its own cells", Block { 3, 2, 4, 4 }, own, false },
+        { "its own cells and a filled one below them", Block { 2, 3, 5, 7 }, own, true },
+        { "a filled cell above the left-out block", Block { 2, 1, 3, 3 }, Block { 2, 3, 3, 4 }, true },
+        { "a filled cell below the left-out block", Block { 2, 2, 3, 4 }, Block { 2, 2, 3, 3 }, true },
+        { "a filled cell beside the left-out block", Block { 2, 2, 3, 4 }, Block { 2, 2, 2, 4 }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(m.holdsText(c.target, c.except), c.holds);
+    }
+}
+
 TEST(SheetModel, FormatsOnReversedBlocksReachEveryCell)
 {
     struct Case {
