@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace analysis {
 
 QString indexed(const char* name, int index)
@@ -99,6 +101,17 @@ bool positiveEntry(const QString& text)
 {
     double v = 0;
     return basic::tryNumericValue(text, v) && v > 0;
+}
+
+bool isWhole(double v)
+{
+    return std::isfinite(v) && v == std::floor(v);
+}
+
+bool wholeCountEntry(const QString& text)
+{
+    double v = 0;
+    return basic::tryNumericValue(text, v) && v > 0 && isWhole(v);
 }
 
 namespace {
