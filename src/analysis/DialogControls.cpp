@@ -2,6 +2,7 @@
 #include "analysis/DialogControls.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/SpinButton.h"
 
 #include <QEvent>
@@ -41,7 +42,7 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bo
 
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, bool on)
 {
-    auto* o = new QRadioButton(text, parent);
+    auto* o = new QRadioButton(ui::literalAmpersands(text), parent);
     o->setObjectName(name);
     o->setChecked(on);
     return o;
@@ -49,7 +50,7 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& te
 
 QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& title)
 {
-    auto* f = new QGroupBox(title, parent);
+    auto* f = new QGroupBox(ui::literalAmpersands(title), parent);
     f->setObjectName(name);
     return f;
 }

@@ -25,6 +25,7 @@ inline const QString InvalidNumber = QStringLiteral("Please, input valid numeric
 // A control name with its index, as the dialogs number their controls: "Name(2)".
 QString indexed(const char* name, int index);
 
+// Option texts and frame titles show an "&" as written, not as a shortcut mark.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool rightAligned = false);
 QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bool enabled = true);
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, bool on = false);
