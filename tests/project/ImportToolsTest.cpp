@@ -130,6 +130,9 @@ TEST_F(ImportTools, AFailedImportSaysWhyAndChangesNothing)
         { file(QStringLiteral("rows.csv"), repeatedBytes("1\n", 1000001)),
             "The file has more than 1,000,000 rows.", true },
         { file(QStringLiteral("fake.xls"), "no workbook"), "The file is not an Excel 97-2003 workbook.", true },
+        // A sound workbook with a cell of 20,000 characters, more than its reader takes.
+        { fixtureFile(QStringLiteral("xls/long_text.xls")), "A cell's text is longer than the reader can take.",
+            true },
         { fifo, "The file is not a regular file.", false }, // refused at once, before anything opens it
     };
     fillWorksheet();
@@ -249,3 +252,4 @@ TEST_F(ImportTools, ADatabaseThatCannotBeReadSaysWhyAndACancelChangesNothing)
     EXPECT_FALSE(runner.shown.contains(project::DBTableListField::FormName));
     EXPECT_EQ(look(), before);
 }
+
