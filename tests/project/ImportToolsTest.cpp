@@ -64,6 +64,20 @@ protected:
     }
 };
 
+// Notes, for every message, whether a "Reading ..." window was still on screen behind it.
+class ProgressWatchingPrompter : public ui::ScriptedPrompter {
+public:
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) override
+    {
+        bool reading = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            reading = reading || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
+        progressShown.push_back(reading);
+        return ScriptedPrompter::message(text, buttons, icon, title);
+    }
+    std::vector<bool> progressShown;
+};
+
 QByteArray repeatedBytes(const QByteArray& piece, int times)
 {
     QByteArray out;
@@ -253,3 +267,44 @@ TEST_F(ImportTools, ADatabaseThatCannotBeReadSaysWhyAndACancelChangesNothing)
     EXPECT_EQ(look(), before);
 }
 
+// The progress window leaves the screen when the reading ends, before the message that tells how it went.
+TEST_F(ImportTools, NoReadingWindowStaysBehindTheMessageThatFollows)
+{
+    struct Case {
+        const char* tool;
+        QString path;
+        const char* message;
+        bool tableChosen; // the database's tables were listed and one is read
+    };
+    const Case cases[] = {
+        { "mnuDB", fixtureFile(QStringLiteral("mdb/nwind.mdb")), "Success Database Open", true },
+        { "mnuDB", file(QStringLiteral("fake.mdb"), "no database"), "Fail Database Open", false },
+        { "mnuDataImport", fixtureFile(QStringLiteral("xls/measurements.xls")), nullptr, false },
+        { "mnuDataImport", file(QStringLiteral("fake.xls"), "no workbook"), "Import did not succeed", false },
+        { "mnuDataImport", fixtureFile(QStringLiteral("xls/long_text.xls")), "Import did not succeed", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ProgressWatchingPrompter watching;
+        ui::setPrompter(&watching);
+        watching.queueFile(c.path);
+        watching.queueAnswer(ui::Answer::Yes); // to the question before an import replaces cells
+        runner.working.clear();
+        if (c.tableChosen) {
+            runner.expect(project::DBTableListField::FormName, [](QDialog* d) {
+                static_cast<project::DBTableListField*>(d)->BtnOk->click();
+            });
+        }
+        click(c.tool);
+        ui::setPrompter(&prompter);
+        EXPECT_FALSE(runner.working.isEmpty()); // a reading window was shown
+        const QStringList texts = watching.texts();
+        if (c.message) {
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.back().startsWith(QString::fromLatin1(c.message))) << texts.back().toStdString();
+        }
+        for (size_t i = 0; i < watching.progressShown.size(); ++i)
+            EXPECT_FALSE(watching.progressShown[i]) << texts.value(int(i)).toStdString();
+        EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+    }
+}
