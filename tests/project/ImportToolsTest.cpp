@@ -9,6 +9,7 @@
 #include "project/ImportSteps.h"
 #include "shell/OrvexDoc.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
