@@ -2,6 +2,7 @@
 #include "analysis/DialogControls.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/SpinButton.h"
 
 #include <QEvent>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace analysis {
 
@@ -39,7 +42,7 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bo
 
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, bool on)
 {
-    auto* o = new QRadioButton(text, parent);
+    auto* o = new QRadioButton(ui::literalAmpersands(text), parent);
     o->setObjectName(name);
     o->setChecked(on);
     return o;
@@ -47,7 +50,7 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& te
 
 QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& title)
 {
-    auto* f = new QGroupBox(title, parent);
+    auto* f = new QGroupBox(ui::literalAmpersands(title), parent);
     f->setObjectName(name);
     return f;
 }
@@ -99,6 +102,17 @@ bool positiveEntry(const QString& text)
 {
     double v = 0;
     return basic::tryNumericValue(text, v) && v > 0;
+}
+
+bool isWhole(double v)
+{
+    return std::isfinite(v) && v == std::floor(v);
+}
+
+bool wholeCountEntry(const QString& text)
+{
+    double v = 0;
+    return basic::tryNumericValue(text, v) && v > 0 && isWhole(v);
 }
 
 namespace {

@@ -25,6 +25,7 @@ inline const QString InvalidNumber = QStringLiteral("Please, input valid numeric
 // A control name with its index, as the dialogs number their controls: "Name(2)".
 QString indexed(const char* name, int index);
 
+// Option texts and frame titles show an "&" as written, not as a shortcut mark.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool rightAligned = false);
 QLineEdit* makeBox(QWidget* parent, const QString& name, const QString& text, bool enabled = true);
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& text, bool on = false);
@@ -42,6 +43,10 @@ QVBoxLayout* buttonColumn(QPushButton* ok, QPushButton* cancel);
 bool numericEntry(const QString& text);
 bool nonNegativeEntry(const QString& text);
 bool positiveEntry(const QString& text);
+// A count of items: a whole number above 0 (an exponent such as "1e1" may write it).
+bool wholeCountEntry(const QString& text);
+// A value with no fraction; infinities and NaN are not whole.
+bool isWhole(double v);
 
 // Count boxes: a numeric text above 0 moves the spin to its value rounded half to even, and the box keeps
 // the text as typed. A value beyond the spin's upper bound leaves the spin where it is.

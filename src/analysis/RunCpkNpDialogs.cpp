@@ -284,6 +284,11 @@ void CpkForm::ok()
             refuse(QStringLiteral("If subgroup size < 2 then input proper subgroup size"), ConfirmationData);
             return;
         }
+        // Subgroups of a fractional size do not exist; refused here, before the typed limits are lost.
+        if (!isWhole(basic::leadingNumber(size))) {
+            refuse(QStringLiteral("Include improper subgroup size"), ConfirmationData);
+            return;
+        }
     }
     hide();
     main().callProcedure(QStringLiteral("CpkResultView"));
@@ -340,7 +345,8 @@ void PnSubForm::ok()
         Pntxt->setFocus();
         return;
     }
-    if (st.NpSubgroupSize < st.NpValidCount) {
+    // A fractional n has no binomial variance: the chart would refuse it after the dialog has gone.
+    if (st.NpSubgroupSize < st.NpValidCount || !isWhole(st.NpSubgroupSize)) {
         refuse(QStringLiteral("Improper data for np control chart"), ConfirmationData);
         Pntxt->setFocus();
         return;

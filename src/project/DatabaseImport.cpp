@@ -138,6 +138,7 @@ void DBConnect(shell::OrvexMainMDI& main)
             return !overBudget;
         },
         &error, progress.watcher());
+    progress.finish();
     if (progress.cancelled())
         return;
     if (!ok) {

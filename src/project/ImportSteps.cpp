@@ -38,6 +38,11 @@ ReadProgress::ReadProgress(QWidget* parent, const QString& title, const QString&
 
 ReadProgress::~ReadProgress()
 {
+    finish();
+}
+
+void ReadProgress::finish()
+{
     delete dialog_;
 }
 

@@ -43,6 +43,9 @@ public:
         return [this] { return keepWaiting(); };
     }
     bool cancelled() const { return cancelled_; }
+    // Takes the dialog off the screen once the reading is over, so that no message that follows stands in
+    // front of a "Reading ..." window that no longer reads.
+    void finish();
 
 private:
     QWidget* parent_;

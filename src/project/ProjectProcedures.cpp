@@ -471,6 +471,7 @@ void DataImport(shell::OrvexMainMDI& main)
         ok = loadDelimitedFile(*sheet, path, u',', &error, options);
         break;
     }
+    progress.finish();
     if (progress.cancelled())
         return;
     if (!ok) {

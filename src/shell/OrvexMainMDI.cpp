@@ -5,6 +5,7 @@
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/Skin.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CellFormatting.h"
 #include "shell/CommandDispatcher.h"
@@ -54,7 +55,7 @@ OrvexMainMDI::OrvexMainMDI()
     bar_->setWindowListFiller([this](QMenu* menu) {
         QMdiSubWindow* active = mdi_->activeSubWindow();
         for (QMdiSubWindow* w : mdi_->subWindowList()) {
-            QAction* a = menu->addAction(w->windowTitle());
+            QAction* a = menu->addAction(ui::literalAmpersands(w->windowTitle()));
             a->setCheckable(true);
             a->setChecked(w == active);
             QPointer<QMdiSubWindow> target(w);

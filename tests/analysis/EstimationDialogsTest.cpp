@@ -130,7 +130,11 @@ TEST_F(EstimationDialogs, ProportionsHandOverNAndTheProportion)
     const Case cases[] = {
         {"100", "2", nullptr, -1, 100, 0.02},
         {"40", "40", nullptr, -1, 40, 1},  // x = n passes
-        {"2.5", "0.5", nullptr, -1, 2.5, 0.2},  // typed fractions stay as typed
+        {"1e1", "0.5", nullptr, -1, 10, 0.05},  // a whole n written with an exponent; the count as typed
+        // A sample of 12.6 items does not exist: refused while the count can still be corrected.
+        {"12.6", "2", "Please, input valid numerical data", 0, 0, 0},
+        {"2.5", "0.5", "Please, input valid numerical data", 0, 0, 0},
+        {"-3", "2", "Please, input valid numerical data", 0, 0, 0},
         // An empty sample gives no proportion: refused here, where the entries can still be corrected.
         {"0", "0", "Please, input valid numerical data", 0, 0, 0},
         {"40", "41", "Improper input value for analysis", 1, 0, 0},
@@ -152,6 +156,8 @@ TEST_F(EstimationDialogs, ProportionsHandOverNAndTheProportion)
                 expectMessageStyle();
                 EXPECT_TRUE(p->Sample[c.emptied]->text().isEmpty());
                 EXPECT_TRUE(focused(p->Sample[c.emptied]));
+                EXPECT_TRUE(p->isVisible());
+                EXPECT_EQ(p->Sample[1 - c.emptied]->text(), QString::fromLatin1(c.emptied == 0 ? c.x : c.n));
                 EXPECT_EQ(st().DialogValue1, 99);
                 p->CmdCancle->click();
             }
@@ -203,6 +209,9 @@ TEST_F(EstimationDialogs, TwoProportionsChecksInOrderAndReportsOnlyTheFirst)
         // Sample sizes of 0 give no proportion.
         {{"0", "0", "10", "2"}, "Please, input valid numerical data", 0},
         {{"10", "2", "0", "0"}, "Please, input valid numerical data", 2},
+        // Nor do samples with a fraction of an item.
+        {{"12.6", "2", "10", "2"}, "Please, input valid numerical data", 0},
+        {{"10", "2", "12.6", "2"}, "Please, input valid numerical data", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.join('|').toStdString());
@@ -215,6 +224,11 @@ TEST_F(EstimationDialogs, TwoProportionsChecksInOrderAndReportsOnlyTheFirst)
             EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(c.message)});
             EXPECT_TRUE(p->Sample[c.emptied]->text().isEmpty());
             EXPECT_TRUE(focused(p->Sample[c.emptied]));
+            for (int i = 0; i < 4; ++i) {
+                if (i != c.emptied) {
+                    EXPECT_EQ(p->Sample[i]->text(), c.boxes[i]);
+                }
+            }
             p->CmdCancle->click();
         });
         EXPECT_FALSE(analysis::runTwoProportions(*main));
@@ -227,9 +241,10 @@ TEST_F(EstimationDialogs, TwoProportionsTypedTextIsWhatOkReads)
     runner.expect(TwoProportions::FormName, [](QDialog* d) {
         auto* p = as<TwoProportions>(d);
         EXPECT_EQ(p->Frame1[1]->title(), QStringLiteral("Population 2"));
-        p->Sample[2]->setText(QStringLiteral("12.6"));
+        p->Sample[2]->setText(QStringLiteral("1.3e1"));
         EXPECT_EQ(p->SampleScroll[2]->value(), 100);  // typing does not move the spin
-        EXPECT_EQ(p->Sample[2]->text(), QStringLiteral("12.6"));
+        EXPECT_EQ(p->Sample[2]->text(), QStringLiteral("1.3e1"));
+        p->Sample[3]->setText(QStringLiteral("2.5"));  // a count with a fraction is taken as typed
         p->Sample[0]->setText(QStringLiteral("50"));
         p->SampleScroll[0]->stepUp();  // continues from the spin's own value
         EXPECT_EQ(p->Sample[0]->text(), QStringLiteral("101"));
@@ -238,6 +253,6 @@ TEST_F(EstimationDialogs, TwoProportionsTypedTextIsWhatOkReads)
     EXPECT_TRUE(analysis::runTwoProportions(*main));
     EXPECT_EQ(st().DialogValue1, 101);
     EXPECT_DOUBLE_EQ(st().DialogValue2, 2.0 / 101);
-    EXPECT_EQ(st().DialogValue3, 12.6);
-    EXPECT_DOUBLE_EQ(st().DialogValue4, 2.0 / 12.6);
+    EXPECT_EQ(st().DialogValue3, 13);
+    EXPECT_DOUBLE_EQ(st().DialogValue4, 2.5 / 13);
 }

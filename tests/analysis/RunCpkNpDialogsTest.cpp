@@ -158,6 +158,9 @@ TEST_F(RunCpkNpDialogs, CpkFormRefusals)
         {"5", "1", true, "", "Include improper subgroup size"},
         {"5", "1", true, "1", "If subgroup size < 2 then input proper subgroup size"},
         {"5", "1", true, "-4", "If subgroup size < 2 then input proper subgroup size"},
+        // Subgroups hold whole numbers of values.
+        {"5", "1", true, "5.5", "Include improper subgroup size"},
+        {"5", "1", true, "2.000001", "Include improper subgroup size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -175,6 +178,8 @@ TEST_F(RunCpkNpDialogs, CpkFormRefusals)
             EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(c.message)});
             expectMessageStyle();
             EXPECT_EQ(f->Subsize->text(), QString::fromLatin1(c.size));
+            EXPECT_EQ(f->Uppertxt->text(), QString::fromLatin1(c.upper));
+            EXPECT_EQ(f->Lowertxt->text(), QString::fromLatin1(c.lower));
             f->CpkCancle->click();
         });
         analysis::showCpkForm(*main);
@@ -276,7 +281,11 @@ TEST_F(RunCpkNpDialogs, PnSubFormAcceptsOnlyNAtLeastTheValidCount)
     const Case cases[] = {
         {"0", "Please, input valid numerical data"}, {"", "Please, input valid numerical data"},
         {"abc", "Please, input valid numerical data"}, {"24", "Improper data for np control chart"},
-        {"-3", "Improper data for np control chart"}, {"25", nullptr}, {"25.5", nullptr}, {"40", nullptr},
+        {"-3", "Improper data for np control chart"}, {"25", nullptr}, {"40", nullptr},
+        // n items per subgroup is a whole count, here or written with an exponent; a fraction leaves the
+        // chart without a binomial variance.
+        {"25.5", "Improper data for np control chart"}, {"40.25", "Improper data for np control chart"},
+        {"-3.5", "Improper data for np control chart"}, {"2.6e1", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);

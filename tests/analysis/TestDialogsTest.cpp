@@ -166,6 +166,10 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
         {"0.1", "", "x", "x", "Please, input valid numerical data", "sampletxt"},
         {"0.1", "10", "-1", "x", "Please, input valid numerical data", "defecttxt"},
         {"0.1", "10", "11", "x", "Nonconformity should be between 0 and N", "defecttxt"},
+        // A sample of a fraction of an item does not exist; a whole one may be written with an exponent.
+        {"0.1", "12.6", "x", "x", "Please, input valid numerical data", "sampletxt"},
+        {"0.1", "-3", "x", "x", "Please, input valid numerical data", "sampletxt"},
+        {"0.1", "1e1", "2.5", "5", nullptr, nullptr},
         {"0.1", "10", "1", "abc", "Please, input valid numerical data", "Alphatxt"},
         {"0.1", "10", "1", "100.5", "Please, input valid numerical data", "Alphatxt"},
     };
@@ -186,6 +190,10 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
                 auto* box = h->findChild<QLineEdit*>(QString::fromLatin1(c.box));
                 EXPECT_TRUE(box->text().isEmpty());
                 EXPECT_TRUE(focused(box));
+                EXPECT_TRUE(h->isVisible());
+                if (box != h->proportiontxt) {
+                    EXPECT_EQ(h->proportiontxt->text(), QString::fromLatin1(c.p0));  // the others as typed
+                }
                 h->cmdCanlce->click();
             }
         });
@@ -198,7 +206,7 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
         }
     }
     expectMessageStyle();
-    EXPECT_EQ(newLogLines().size(), 12);
+    EXPECT_EQ(newLogLines().size(), 14);
 }
 
 TEST_F(TestDialogs, HypothProportionSpins)
@@ -251,6 +259,8 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
         {{"10", "1", "0", "x", "x"}, "Please, input valid numerical data", "Alphatxt"},
         {{"10", "1", "100", "x", "x"}, "Please, input valid numerical data", "Alphatxt"},
         {{"10", "1", "5", "0", "0"}, "Please, input valid numerical data", "sampletxt(1)"},
+        {{"12.6", "1", "5", "20", "2"}, "Please, input valid numerical data", "sampletxt(0)"},
+        {{"10", "1", "5", "12.6", "2"}, "Please, input valid numerical data", "sampletxt(1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -269,6 +279,10 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
             auto* box = t->findChild<QLineEdit*>(QString::fromLatin1(c.box));
             EXPECT_TRUE(box->text().isEmpty());
             EXPECT_TRUE(focused(box));
+            EXPECT_TRUE(t->isVisible());
+            if (box != t->defecttxt[1]) {
+                EXPECT_EQ(t->defecttxt[1]->text(), c.boxes[4]);  // the others as typed
+            }
             t->CmdCancle->click();
         });
         st().HypothDifference = 0.3;
@@ -282,7 +296,7 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
         EXPECT_EQ(t->defectUD[0]->value(), 0);  // the count's spin starts at 0 under "2"
         t->sampletxt[0]->setText(QStringLiteral("50"));
         t->defecttxt[0]->setText(QStringLiteral("4"));
-        t->sampletxt[1]->setText(QStringLiteral("60"));
+        t->sampletxt[1]->setText(QStringLiteral("6e1"));
         t->defectUD[1]->stepUp();
         EXPECT_EQ(t->defecttxt[1]->text(), QStringLiteral("1"));
         t->Alphatxt->setText(QStringLiteral("10"));

@@ -328,8 +328,9 @@ TEST_F(CapabilityView, RefusalsOfTheDataLeaveNoWindow)
             { Start, "! All data are not enough to analysis", Cancel } },
         { "equal beyond the tenth decimal", { "1.00000000001", "1.00000000002", "1.00000000003" },
             { "two", "2", "0", "" }, { Start, "! " + improper, Cancel } },
+        // Refused while the dialog is open, which the user then cancels.
         { "fractional subgroup size", { "1", "2", "3", "4", "5", "6" }, { "two", "7", "0", "2.5" },
-            { Start, "! Include improper subgroup size", Cancel } },
+            { Start, "! Include improper subgroup size", "Cancel input specification" } },
         { "subgroups larger than the data", { "1", "2", "3", "4", "5", "6" }, { "up", "7", "", "7" },
             { Start, "! Include improper subgroup size", Cancel } },
         { "constant subgroups", { "1", "1", "1", "4", "4", "4" }, { "low", "", "0", "3" },

@@ -541,7 +541,9 @@ TEST_F(AttributeChartViews, NpChartRefusals)
         QStringList expected;
     };
     const QList<Case> cases {
-        { "fractional subgroup", { "3", "5", "2" }, { "7.5" }, { NpStart, NpCancel, NpImproper } },
+        // Refused while the subgroup dialog is open, which the user then cancels.
+        { "fractional subgroup", { "3", "5", "2" }, { "7.5" },
+            { NpStart, NpImproper, QStringLiteral("Cancel Subgroup selection") } },
         { "negative count", { "3", "-1", "2" }, {}, { NpStart, NpCancel, NpImproper } },
         { "all counts 0", { "0", "0", "0" }, { "5" },
             { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },

@@ -16,6 +16,10 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QAction>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QMenu>
 #include <QTabWidget>
 
 #include <QLineEdit>
@@ -594,4 +598,44 @@ TEST_F(GageFixture, LegendFrameIsWholeOnEverySide)
     EXPECT_TRUE(sideShows(false, y1, -1)) << "bottom";
     EXPECT_TRUE(sideShows(true, x0, +1)) << "left";
     EXPECT_TRUE(sideShows(true, x1, -1)) << "right";
+}
+
+// "&" in a caption is a letter, not a shortcut mark: the study dialog's frame and the Windows menu's entries
+// for the study's windows show "Gage R&R" whole, with no underlined letter.
+TEST_F(GageFixture, CaptionsShowTheirAmpersand)
+{
+    QString frameTitle;
+    dialog([&](gage::GageRRFactor* f) {
+        frameTitle = f->Frame1->title();
+        f->Cancel->click();
+    });
+    press(workedExample());
+    ASSERT_NE(result(), nullptr);
+    main->mdiArea()->setActiveSubWindow(sheet());
+
+    QMenu* windows = band("mnuWindow")->menu();
+    emit windows->aboutToShow();
+    QStringList entries;
+    bool after = false;
+    for (QAction* a : windows->actions()) {
+        if (after)
+            entries << a->text();
+        after = after || a->objectName() == QLatin1String("windowListMarker");
+    }
+
+    struct Place { const char* where; QString raw; const char* shown; };
+    const Place places[] = {
+        {"study dialog frame", frameTitle, "Gage R&R"},
+        {"Windows menu, design sheet", entries.value(entries.size() - 2), "Gage R&R Design"},
+        {"Windows menu, report window", entries.value(entries.size() - 1), "Gage R&R"},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.where);
+        // A doubled "&" draws one "&" and marks no shortcut.
+        EXPECT_EQ(p.raw, QString::fromUtf8(p.shown).replace(u'&', QStringLiteral("&&")));
+        EXPECT_TRUE(QKeySequence::mnemonic(p.raw).isEmpty());
+        QAction shown(p.raw);
+        EXPECT_EQ(shown.iconText(), QString::fromUtf8(p.shown));
+    }
+    windows->hide();
 }

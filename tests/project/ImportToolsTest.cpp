@@ -9,6 +9,7 @@
 #include "project/ImportSteps.h"
 #include "shell/OrvexDoc.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -62,6 +64,20 @@ protected:
         prompter.queueAnswer(answer);
         click("mnuDataImport");
     }
+};
+
+// Notes, for every message, whether a "Reading ..." window was still on screen behind it.
+class ProgressWatchingPrompter : public ui::ScriptedPrompter {
+public:
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) override
+    {
+        bool reading = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            reading = reading || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
+        progressShown.push_back(reading);
+        return ScriptedPrompter::message(text, buttons, icon, title);
+    }
+    std::vector<bool> progressShown;
 };
 
 QByteArray repeatedBytes(const QByteArray& piece, int times)
@@ -130,6 +146,9 @@ TEST_F(ImportTools, AFailedImportSaysWhyAndChangesNothing)
         { file(QStringLiteral("rows.csv"), repeatedBytes("1\n", 1000001)),
             "The file has more than 1,000,000 rows.", true },
         { file(QStringLiteral("fake.xls"), "no workbook"), "The file is not an Excel 97-2003 workbook.", true },
+        // A sound workbook with a cell of 20,000 characters, more than its reader takes.
+        { fixtureFile(QStringLiteral("xls/long_text.xls")), "A cell's text is longer than the reader can take.",
+            true },
         { fifo, "The file is not a regular file.", false }, // refused at once, before anything opens it
     };
     fillWorksheet();
@@ -248,4 +267,46 @@ TEST_F(ImportTools, ADatabaseThatCannotBeReadSaysWhyAndACancelChangesNothing)
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_FALSE(runner.shown.contains(project::DBTableListField::FormName));
     EXPECT_EQ(look(), before);
+}
+
+// The progress window leaves the screen when the reading ends, before the message that tells how it went.
+TEST_F(ImportTools, NoReadingWindowStaysBehindTheMessageThatFollows)
+{
+    struct Case {
+        const char* tool;
+        QString path;
+        const char* message;
+        bool tableChosen; // the database's tables were listed and one is read
+    };
+    const Case cases[] = {
+        { "mnuDB", fixtureFile(QStringLiteral("mdb/nwind.mdb")), "Success Database Open", true },
+        { "mnuDB", file(QStringLiteral("fake.mdb"), "no database"), "Fail Database Open", false },
+        { "mnuDataImport", fixtureFile(QStringLiteral("xls/measurements.xls")), nullptr, false },
+        { "mnuDataImport", file(QStringLiteral("fake.xls"), "no workbook"), "Import did not succeed", false },
+        { "mnuDataImport", fixtureFile(QStringLiteral("xls/long_text.xls")), "Import did not succeed", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ProgressWatchingPrompter watching;
+        ui::setPrompter(&watching);
+        watching.queueFile(c.path);
+        watching.queueAnswer(ui::Answer::Yes); // to the question before an import replaces cells
+        runner.working.clear();
+        if (c.tableChosen) {
+            runner.expect(project::DBTableListField::FormName, [](QDialog* d) {
+                static_cast<project::DBTableListField*>(d)->BtnOk->click();
+            });
+        }
+        click(c.tool);
+        ui::setPrompter(&prompter);
+        EXPECT_FALSE(runner.working.isEmpty()); // a reading window was shown
+        const QStringList texts = watching.texts();
+        if (c.message) {
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.back().startsWith(QString::fromLatin1(c.message))) << texts.back().toStdString();
+        }
+        for (size_t i = 0; i < watching.progressShown.size(); ++i)
+            EXPECT_FALSE(watching.progressShown[i]) << texts.value(int(i)).toStdString();
+        EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+    }
 }

@@ -308,13 +308,18 @@ TEST_F(EstimationView, ProportionIntervals)
     proportions(QStringLiteral("10"), QStringLiteral("9"));
     click("mnuRatioEst");
     EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("(0.65571405 , 1)"));
-    // n = 0 gives no proportion: refused in the dialog, before any starting line or window.
-    restartTranscript();
+    // n = 0 gives no proportion, and a sample of 12.6 items does not exist: refused in the dialog, before any
+    // starting line or window.
     const int reportsBefore = openReports();
-    proportions(QStringLiteral("0"), QStringLiteral("0"));
-    click("mnuRatioEst");
-    EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
-    EXPECT_EQ(openReports(), reportsBefore);
+    for (const char* n : { "0", "12.6" }) {
+        SCOPED_TRACE(n);
+        restartTranscript();
+        proportions(QString::fromLatin1(n), QStringLiteral("0"));
+        click("mnuRatioEst");
+        EXPECT_EQ(
+            transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
+        EXPECT_EQ(openReports(), reportsBefore);
+    }
 
     // Worked example of the difference: negative lower ends stand.
     twoProportions({ "100", "20", "120", "15" });

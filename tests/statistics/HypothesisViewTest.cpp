@@ -473,7 +473,8 @@ TEST_F(HypothesisView, ProportionTests)
     // What the test cannot be decided on is refused in the dialog, before the test starts.
     const int reports = openReports();
     for (const QStringList& in : { QStringList { "0", "10", "1", "5" }, QStringList { "1", "10", "1", "5" },
-             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" } }) {
+             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" },
+             QStringList { "0.5", "12.6", "1", "5" } }) {
         SCOPED_TRACE(in.join(u' ').toStdString());
         restartTranscript();
         hypothProportion(in[0], in[1], in[2], in[3]);

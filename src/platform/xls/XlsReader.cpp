@@ -62,7 +62,15 @@ bool readSheetInProcess(
 {
     XlsHandle book;
     const QByteArray native = QFile::encodeName(path);
-    if (freexl_open(native.constData(), &book.h) != FREEXL_OK) {
+    const int opened = freexl_open(native.constData(), &book.h);
+    // freexl says FREEXL_OK yet hands back no workbook when it gives up on a shared text that runs over
+    // several CONTINUE records: a cell of many thousand characters (from about 16,400 on in one byte per
+    // character). Any step after this would then blame a missing sheet.
+    if (opened == FREEXL_OK && !book.h) {
+        setXlsError(error, QStringLiteral("A cell's text is longer than the reader can take."));
+        return false;
+    }
+    if (opened != FREEXL_OK) {
         // Most of an encrypted workbook does not parse; the globals alone still tell it is encrypted.
         XlsHandle info;
         if (freexl_open_info(native.constData(), &info.h) == FREEXL_OK && xlsProtected(info.h))

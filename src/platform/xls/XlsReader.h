@@ -12,7 +12,8 @@ using CellSink = std::function<bool(int col, int row, const QString& text)>;
 // Calls cell(col, row, text) for every cell of the sheet at sheetIndex (from 0) that holds something,
 // col and row from 1, as the cells arrive; numbers come as their shortest text with at most 15 significant
 // digits, dates and times as freexl gives them. False with a plain sentence in error for a file freexl
-// cannot read, a missing sheet, a password-protected workbook or a sheet larger than maxCols x maxRows.
+// cannot read, a missing sheet, a password-protected workbook, a text too long for freexl or a sheet larger
+// than maxCols x maxRows.
 // The workbook is read in a child process: a damaged file that crashes or hangs freexl is a failure with
 // error, never a crash here. cell may say false to stop the reading (the child is ended; readSheet then
 // returns false and leaves error to the caller). keepWaiting is asked while the child works; false
