@@ -57,7 +57,7 @@ void OrvexDoc::queryUnload(bool& cancel)
         const ui::Answer a = ui::prompter().message(
             caption() + QStringLiteral(" include data") + QStringLiteral("\r\n\r")
                 + QStringLiteral(" Are you sure you want to close?"),
-            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::Cancel);
         if (a != ui::Answer::Ok) {
             cancel = true;
             return;
