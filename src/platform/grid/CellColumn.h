@@ -168,8 +168,13 @@ public:
     void appendNumbers(int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const;
 
     // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
-    // at .. at - count - 1 and moves the later ones down.
+    // at .. at - count - 1 and moves the later ones down. After splitAt(at) (and, for a deletion,
+    // splitAt(at - count)) it allocates nothing, so it cannot fail.
     void shiftRows(int at, int count);
+
+    // Cuts a dense run that holds both row - 1 and row in two, so that row starts a page, changing no
+    // cell. Either it is done or (std::bad_alloc) the column is as it was.
+    void splitAt(int row);
 
     // Gives rows lo..hi new rows (newRow(old) maps each into lo..hi, one to one), keeping the others.
     template <class F> void renumber(int lo, int hi, F&& newRow)

@@ -169,14 +169,11 @@ void FormatStore::dropBeyond(int maxCols, int maxRows)
         dropKeysAbove(c->second, maxRows);
         c = c->second.empty() ? cells_.erase(c) : std::next(c);
     }
-    std::vector<RangeFormat> kept;
-    for (RangeFormat r : ranges_) {
+    for (RangeFormat& r : ranges_) {
         r.col2 = std::min(r.col2, maxCols);
         r.row2 = std::min(r.row2, maxRows);
-        if (r.col <= r.col2 && r.row <= r.row2)
-            kept.push_back(r);
     }
-    ranges_ = std::move(kept);
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.col > r.col2 || r.row > r.row2; });
 }
 
 void FormatStore::shiftRows(int at, int count)
@@ -186,26 +183,19 @@ void FormatStore::shiftRows(int at, int count)
         shiftKeys(c->second, at, count);
         c = c->second.empty() ? cells_.erase(c) : std::next(c);
     }
-    std::vector<RangeFormat> kept;
-    for (RangeFormat r : ranges_) {
+    // In place: a row or column shift takes no memory, so it cannot stop half done.
+    for (RangeFormat& r : ranges_)
         shiftRangeEnds(r.row, r.row2, at, count);
-        if (r.row <= r.row2)
-            kept.push_back(r);
-    }
-    ranges_ = std::move(kept);
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.row > r.row2; });
 }
 
 void FormatStore::shiftCols(int at, int count)
 {
     shiftKeys(cols_, at, count);
     shiftKeys(cells_, at, count);
-    std::vector<RangeFormat> kept;
-    for (RangeFormat r : ranges_) {
+    for (RangeFormat& r : ranges_)
         shiftRangeEnds(r.col, r.col2, at, count);
-        if (r.col <= r.col2)
-            kept.push_back(r);
-    }
-    ranges_ = std::move(kept);
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.col > r.col2; });
 }
 
 FormatRecord FormatStore::takeCell(int col, int row)

@@ -48,6 +48,13 @@ template <class Map> int lastKey(const Map& m)
 // Everything keyed by row moves together; header rows (keys below 1) stay.
 void shiftAllRows(SheetData& d, int at, int count)
 {
+    // The page splits the shift needs are all made first: should memory run out there, no cell has
+    // moved yet, and the moves that follow take none.
+    for (auto& [col, column] : d.cells) {
+        column.splitAt(at);
+        if (count < 0)
+            column.splitAt(at - count);
+    }
     for (auto c = d.cells.begin(); c != d.cells.end();) {
         c->second.shiftRows(at, count);
         c = c->second.empty() ? d.cells.erase(c) : std::next(c);

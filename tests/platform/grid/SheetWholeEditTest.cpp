@@ -91,28 +91,49 @@ TEST(SheetWholeEdit, InsertingBesideTheDataStillWorksOnTheLargestSheet)
 
 TEST(SheetWholeEdit, MemoryRunningOutOnTheWayLeavesTheSheetAsItWas)
 {
-    // A long column of numbers, one with texts of its own, a formatted block: every kind of page and
-    // record the edits have to rebuild.
+    // Long columns of numbers, one with texts of its own, formatted blocks, sizes and a merge: every
+    // kind of page and record the edits have to rebuild or move.
     const auto make = [](SheetModel& m) {
         m.setMaxRows(10000);
         m.setMaxCols(10);
         numberColumn(m, 1, 3000);
+        numberColumn(m, 4, 2500);
         for (int r = 1; r <= 40; ++r)
             m.setText(2, r * 7, r % 2 ? QStringLiteral("74.010") : QStringLiteral("n/a"));
         m.setFontBold(Block { 1, 5, 2, 9 }, true);
         m.setForeColor(Block { 2, 14, 2, 14 }, 0x0000FF);
+        m.setFontItalic(Block { 1, 2000, 3, 4000 }, true); // large enough to be kept as one range
+        m.setRowHeight(2500, 30);
+        m.setColWidth(2, 14);
+        m.mergeCells(Block { 1, 2600, 2, 2600 });
     };
     struct Case {
         const char* what;
         std::function<bool(SheetModel&)> edit;
+        bool allocates; // false: the edit takes no memory at all, so it cannot fail half way
     };
     QString pasted;
     for (int i = 0; i < 30; ++i)
         pasted += QStringLiteral("%1\t\tx%2\r\n").arg(-i).arg(i);
     const Case cases[] = {
-        { "paste over both columns", [&](SheetModel& m) { return m.pasteText(1, 100, pasted); } },
-        { "move a block down", [](SheetModel& m) { return m.moveBlock(Block { 1, 1, 2, 200 }, 2, 150); } },
-        { "copy a block aside", [](SheetModel& m) { return m.copyBlock(Block { 1, 3, 2, 120 }, 3, 1); } },
+        { "paste over both columns", [&](SheetModel& m) { return m.pasteText(1, 100, pasted); }, true },
+        { "move a block down", [](SheetModel& m) { return m.moveBlock(Block { 1, 1, 2, 200 }, 2, 150); }, true },
+        { "copy a block aside", [](SheetModel& m) { return m.copyBlock(Block { 1, 3, 2, 120 }, 3, 1); }, true },
+        // A row inserted or deleted inside the long column splits its run of numbers.
+        { "insert rows", [](SheetModel& m) { return m.insertRows(1500, 3); }, true },
+        { "delete rows",
+            [](SheetModel& m) {
+                m.deleteRows(1500, 700);
+                return true;
+            },
+            true },
+        { "insert a column", [](SheetModel& m) { return m.insertCols(2, 1); }, false },
+        { "delete a column",
+            [](SheetModel& m) {
+                m.deleteCols(1, 1);
+                return true;
+            },
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +162,9 @@ TEST(SheetWholeEdit, MemoryRunningOutOnTheWayLeavesTheSheetAsItWas)
             ASSERT_TRUE(threw) << "allocation " << n;
             ASSERT_EQ(m.save(), before) << "allocation " << n;
         }
-        EXPECT_GT(n, 3); // the edit did allocate, and each of those failures was tried
+        if (c.allocates)
+            EXPECT_GT(n, 0);
+        else
+            EXPECT_EQ(n, 0);
     }
 }
