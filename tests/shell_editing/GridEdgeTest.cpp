@@ -5,6 +5,8 @@
 #include "EditingFixture.h"
 
 #include "FailingAllocation.h"
+#include "shell/CommandDispatcher.h"
+#include "shell/EditCommands.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -256,15 +258,36 @@ TEST_F(GridEdge, TheRealQuestionBeforeClosingAWorksheetWithDataKeepsItOnEnter)
     EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.002"));
 }
 
-TEST_F(GridEdge, TheRefusalIsARealMessageBox)
+TEST_F(GridEdge, TheRefusalsAreRealMessageBoxes)
 {
+    struct Case {
+        const char* shot;
+        std::function<void()> act;
+        QString message;
+    };
+    const Case cases[] = {
+        { "insert-refused",
+            [this] {
+                sheet()->setActiveCell(1, 1);
+                click("mnuInsertRow");
+            },
+            OffTheSheet },
+        { "paste-refused",
+            [this] {
+                QGuiApplication::clipboard()->setText(QStringLiteral("74.002\r\n74.011\r\n73.995"));
+                sheet()->setActiveCell(2, grid::MaxGridSize - 1);
+                click("mnuPaste");
+            },
+            PastTheEnd },
+    };
     importedSize();
-    sheet()->setActiveCell(1, 1);
-    const QStringList before = filled();
-    const SeenBox seen = withRealBox(
-        QStringLiteral("insert-refused"), [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
-        [this] { click("mnuInsertRow"); });
-    EXPECT_EQ(seen.text, OffTheSheet);
-    EXPECT_EQ(seen.buttons, QStringList { "OK" });
-    EXPECT_EQ(filled(), before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const QStringList before = filled();
+        const SeenBox seen = withRealBox(
+            QString::fromLatin1(c.shot), [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, c.act);
+        EXPECT_EQ(seen.text, c.message);
+        EXPECT_EQ(seen.buttons, QStringList { "OK" });
+        EXPECT_EQ(filled(), before);
+    }
 }

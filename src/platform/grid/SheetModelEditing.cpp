@@ -172,7 +172,7 @@ namespace {
 
 // A pasted field as the sheet keeps it: a number in the form the sheet writes keeps its value only,
 // an empty field empties the cell.
-void writeField(CellColumn& column, int row, QStringView field)
+void writePastedField(CellColumn& column, int row, QStringView field)
 {
     double v = 0;
     if (basic::tryNumberTextValue(field, v)) {
@@ -238,7 +238,7 @@ bool SheetModel::pasteText(int col, int row, const QString& text)
     std::map<int, CellColumn> staged;
     stageColumns(*d, staged, col, lastCol);
     scanTabText(text, [&](qsizetype i, qsizetype j, QStringView field) {
-        writeField(staged[int(col + j)], int(row + i), field);
+        writePastedField(staged[int(col + j)], int(row + i), field);
     });
     // Pasted data that reaches past the sheet's bounds grows the sheet rather than being cut off.
     if (lastRow > d->maxRows)
