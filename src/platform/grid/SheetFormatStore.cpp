@@ -124,11 +124,8 @@ void FormatStore::dropEmptyRanges()
 
 void FormatStore::clearCells(int col, int row, int col2, int row2)
 {
-    for (auto c = cells_.lower_bound(col); c != cells_.end() && c->first <= col2;) {
-        c->second.erase(c->second.lower_bound(row), c->second.upper_bound(row2));
-        c = c->second.empty() ? cells_.erase(c) : std::next(c);
-    }
     // What is left of a range around the block is up to four rectangles: above, below, left, right.
+    // They are made before anything is dropped, so a clear either happens whole or not at all.
     std::vector<RangeFormat> kept;
     for (const RangeFormat& r : ranges_) {
         const bool overlaps = r.col <= col2 && r.col2 >= col && r.row <= row2 && r.row2 >= row;
@@ -146,6 +143,10 @@ void FormatStore::clearCells(int col, int row, int col2, int row2)
             kept.push_back(RangeFormat { r.col, midTop, col - 1, midBottom, r.record });
         if (r.col2 > col2)
             kept.push_back(RangeFormat { col2 + 1, midTop, r.col2, midBottom, r.record });
+    }
+    for (auto c = cells_.lower_bound(col); c != cells_.end() && c->first <= col2;) {
+        c->second.erase(c->second.lower_bound(row), c->second.upper_bound(row2));
+        c = c->second.empty() ? cells_.erase(c) : std::next(c);
     }
     ranges_ = std::move(kept);
 }

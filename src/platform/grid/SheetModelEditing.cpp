@@ -21,11 +21,13 @@ void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
     const int r2 = rows.all ? d->maxRows : std::min(rows.last, d->maxRows);
     if (c1 > c2 || r1 > r2)
         return;
-    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2;) {
-        c->second.eraseRange(r1, r2);
-        c = c->second.empty() ? d->cells.erase(c) : std::next(c);
+    // What takes memory comes first: the page splits at the block's edges (no cell changes), then the
+    // formats (changed whole or not at all). The cells' removal then takes none, so a clear that runs
+    // out of memory leaves the sheet as it was.
+    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2; ++c) {
+        c->second.splitAt(r1);
+        c->second.splitAt(r2 + 1);
     }
-    d->rowsDropped();
     if (!dataOnly) {
         d->formats.clearCells(c1, r1, c2, r2);
         if (rows.all)
@@ -33,6 +35,11 @@ void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
         if (cols.all)
             d->formats.clearRows(r1, r2);
     }
+    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2;) {
+        c->second.eraseRange(r1, r2);
+        c = c->second.empty() ? d->cells.erase(c) : std::next(c);
+    }
+    d->rowsDropped();
     emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
 }
 
@@ -381,10 +388,18 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     for (size_t i = 0; i < order.size(); ++i)
         newRowOf[size_t(order[i] - r1)] = r1 + int(i);
 
-    for (auto& [col, column] : d->cells)
-        column.renumber(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; });
+    // The sorted columns and formats are made apart and put in place only when complete: a sort that
+    // runs out of memory leaves every row as it was, never some columns sorted and others not.
+    std::map<int, CellColumn> staged;
+    for (const auto& [col, column] : d->cells) {
+        bool inRows = false;
+        column.visit(r1, r2, [&inRows](int, const CellRef&) { return inRows = true; });
+        if (inRows)
+            staged.emplace(col, column.renumbered(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; }));
+    }
+    FormatStore formats = d->formats;
     std::vector<std::pair<int, int>> formatted; // (col, row) of cell formats in the sorted rows
-    for (const auto& [col, column] : d->formats.cells()) {
+    for (const auto& [col, column] : formats.cells()) {
         if (col < 1)
             continue;
         for (auto it = column.lower_bound(r1); it != column.end() && it->first <= r2; ++it)
@@ -392,10 +407,11 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     }
     std::vector<std::pair<std::pair<int, int>, FormatRecord>> records;
     for (const auto& [col, row] : formatted)
-        records.push_back({ { col, newRowOf[size_t(row - r1)] }, d->formats.takeCell(col, row) });
+        records.push_back({ { col, newRowOf[size_t(row - r1)] }, formats.takeCell(col, row) });
     for (auto& [pos, rec] : records)
-        d->formats.putCell(pos.first, pos.second, std::move(rec));
-    d->rowsDropped();
+        formats.putCell(pos.first, pos.second, std::move(rec));
+    commitColumns(*d, staged);
+    std::swap(d->formats, formats);
     if (d->maxCols > 0)
         emit dataChanged(index(r1 - 1, 0), index(r2 - 1, d->maxCols - 1));
 }

@@ -579,7 +579,13 @@ void SheetView::headerPressed(Qt::Orientation orientation, int section, Qt::Keyb
         if (m->userColAction() == 1 && !extend) {
             p->sortAscending = p->sortCol == index ? !p->sortAscending : true;
             p->sortCol = index;
-            m->sortRows(index, p->sortAscending);
+            // From the event loop, which no failure may reach; the sort leaves the rows as they were.
+            try {
+                m->sortRows(index, p->sortAscending);
+            } catch (const std::bad_alloc&) {
+                ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
+                    ui::Icon::Exclamation, QStringLiteral("Confirmation"));
+            }
         }
         m->setSelection(p->headerAnchor, AllCells, index, AllCells);
     } else {

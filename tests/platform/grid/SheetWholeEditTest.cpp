@@ -127,6 +127,18 @@ TEST(SheetWholeEdit, MemoryRunningOutOnTheWayLeavesTheSheetAsItWas)
                 return true;
             },
             true },
+        { "sort by the column with texts",
+            [](SheetModel& m) {
+                m.sortRows(2, false, 1, 3000);
+                return true;
+            },
+            true },
+        { "clear a block inside the long columns",
+            [](SheetModel& m) {
+                m.clearRange(1, 1000, 4, 2100, false);
+                return true;
+            },
+            true },
         { "insert a column", [](SheetModel& m) { return m.insertCols(2, 1); }, false },
         { "delete a column",
             [](SheetModel& m) {
@@ -155,12 +167,11 @@ TEST(SheetWholeEdit, MemoryRunningOutOnTheWayLeavesTheSheetAsItWas)
                 threw = true;
             }
             const bool failed = failing_allocation::disarm();
-            if (!failed) {
-                EXPECT_EQ(m.save(), after);
+            // A failure the edit could do without (a sort's spare buffer) leaves it complete; one that
+            // stops it leaves the sheet as it was.
+            ASSERT_EQ(m.save(), threw ? before : after) << "allocation " << n;
+            if (!failed)
                 break;
-            }
-            ASSERT_TRUE(threw) << "allocation " << n;
-            ASSERT_EQ(m.save(), before) << "allocation " << n;
         }
         if (c.allocates)
             EXPECT_GT(n, 0);
