@@ -171,7 +171,8 @@ TEST_F(BlockDrag, ABlockDroppedPastTheLastRowIsRefused)
     const QString before = sheet()->blockText(1, Top, 2, grid::MaxGridSize);
     prompter.clear();
     dragTo(1, grid::MaxGridSize - 1);
-    EXPECT_EQ(prompter.texts(), QStringList { QStringLiteral("The moved cells would run past the end of the sheet.") });
+    EXPECT_EQ(prompter.texts(),
+        QStringList { QStringLiteral("The moved cells would run past the end of the sheet.") });
     EXPECT_EQ(sheet()->blockText(1, Top, 2, grid::MaxGridSize), before);
     EXPECT_EQ(sheet()->maxRows(), grid::MaxGridSize);
 
@@ -185,8 +186,8 @@ TEST_F(BlockDrag, ABlockDroppedPastTheLastRowIsRefused)
 
 TEST_F(BlockDrag, ADropThatRunsOutOfMemoryLeavesEveryCellAndSaysSo)
 {
-    const QStringList originalAndKeep = { "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "||||keep|",
-        "|||||", "|||||" };
+    const QStringList originalAndKeep
+        = { "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "||||keep|", "|||||", "|||||" };
     ExhaustingPrompter exhausting;
     ui::setPrompter(&exhausting);
     for (long n : { 0L, 1L, 2L, 4L, 8L }) {

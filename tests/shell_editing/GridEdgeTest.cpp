@@ -190,8 +190,8 @@ TEST_F(GridEdge, QuestionsThatReplaceOrDeleteDataHaveTheSafeAnswerAsDefault)
                 prompter.queueAnswer(ui::Answer::No);
                 click("mnuDataImport");
             },
-            QStringLiteral("WorkSheet 1 holds data. Replace its cells with the imported file?"), ui::Answer::No,
-            [this] { EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.100")); } },
+            QStringLiteral("WorkSheet 1 holds data. Replace its cells with the imported file?"),
+            ui::Answer::No, [this] { EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.100")); } },
         { "Save As onto an existing file",
             [&] {
                 prompter.queueFile(project);
@@ -209,8 +209,8 @@ TEST_F(GridEdge, QuestionsThatReplaceOrDeleteDataHaveTheSafeAnswerAsDefault)
                 prompter.queueAnswer(ui::Answer::Cancel);
                 doc()->close();
             },
-            QStringLiteral("WorkSheet 1 include data\r\n\r Are you sure you want to close?"), ui::Answer::Cancel,
-            [this] { EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.100")); } },
+            QStringLiteral("WorkSheet 1 include data\r\n\r Are you sure you want to close?"),
+            ui::Answer::Cancel, [this] { EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.100")); } },
         { "closing a design sheet with typed responses",
             [&] {
                 design = newDesign(QStringLiteral("One-way Design"));
@@ -220,8 +220,8 @@ TEST_F(GridEdge, QuestionsThatReplaceOrDeleteDataHaveTheSafeAnswerAsDefault)
                 prompter.queueAnswer(ui::Answer::Cancel);
                 design->close();
             },
-            QStringLiteral("One-way Design include data\r\n\r Are you sure you want to close?"), ui::Answer::Cancel,
-            [&] { EXPECT_TRUE(main->documentWindows().contains(design)); } },
+            QStringLiteral("One-way Design include data\r\n\r Are you sure you want to close?"),
+            ui::Answer::Cancel, [&] { EXPECT_TRUE(main->documentWindows().contains(design)); } },
     };
     fill(QStringLiteral("74.100"));
     for (const Case& c : cases) {
@@ -285,7 +285,8 @@ TEST_F(GridEdge, TheRefusalsAreRealMessageBoxes)
         SCOPED_TRACE(c.shot);
         const QStringList before = filled();
         const SeenBox seen = withRealBox(
-            QString::fromLatin1(c.shot), [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, c.act);
+            QString::fromLatin1(c.shot), [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
+            c.act);
         EXPECT_EQ(seen.text, c.message);
         EXPECT_EQ(seen.buttons, QStringList { "OK" });
         EXPECT_EQ(filled(), before);

@@ -96,7 +96,8 @@ protected:
     void dragSectionEdge(Qt::Orientation orientation, int section, int by)
     {
         grid::SheetView* view = doc()->sheetView();
-        QHeaderView* header = orientation == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
+        QHeaderView* header
+            = orientation == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
         const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
         const bool across = orientation == Qt::Horizontal;
         const QPoint from = across ? QPoint(edge, header->height() - 4) : QPoint(header->width() / 2, edge);
@@ -382,8 +383,14 @@ TEST_F(UnsavedChanges, EveryLayoutEditMarksTheProject)
         { "a row height set", [&] { sheet()->setRowHeight(4, 30); } },
         { "a column hidden", [&] { sheet()->setColHidden(4, true); } },
         { "a row hidden", [&] { sheet()->setRowHidden(5, true); } },
-        { "cells merged", [&] { sheet()->mergeCells(grid::Block { 1, 7, 3, 7 }); } },
-        { "cells unmerged", [&] { sheet()->unmergeCells(grid::Block { 1, 7, 3, 7 }); } },
+        { "cells merged",
+            [&] {
+                sheet()->mergeCells(grid::Block { 1, 7, 3, 7 });
+            } },
+        { "cells unmerged",
+            [&] {
+                sheet()->unmergeCells(grid::Block { 1, 7, 3, 7 });
+            } },
     };
     fill(QStringLiteral("74.002\t1\r\n73.998\t2\r\n74.011\t3"));
     const QString path = saveAs(QStringLiteral("layout.orx"));

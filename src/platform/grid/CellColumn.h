@@ -182,9 +182,10 @@ public:
     {
         std::vector<std::pair<int, Cell>> all;
         all.reserve(count_);
-        visit(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), [&](int r, const CellRef& cell) {
-            all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, cell.toCell());
-        });
+        visit(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+            [&](int r, const CellRef& cell) {
+                all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, cell.toCell());
+            });
         std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         CellColumn out;
         for (auto& [r, cell] : all) {

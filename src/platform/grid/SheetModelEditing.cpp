@@ -223,7 +223,8 @@ void commitColumns(SheetData& d, std::map<int, CellColumn>& staged) noexcept
 
 bool SheetModel::blockFits(int col, int row, qint64 cols, qint64 rows)
 {
-    return col >= 1 && row >= 1 && qint64(col) + cols - 1 <= MaxGridSize && qint64(row) + rows - 1 <= MaxGridSize;
+    return col >= 1 && row >= 1 && qint64(col) + cols - 1 <= MaxGridSize
+        && qint64(row) + rows - 1 <= MaxGridSize;
 }
 
 bool SheetModel::pasteText(int col, int row, const QString& text)
@@ -395,7 +396,8 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
         bool inRows = false;
         column.visit(r1, r2, [&inRows](int, const CellRef&) { return inRows = true; });
         if (inRows)
-            staged.emplace(col, column.renumbered(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; }));
+            staged.emplace(
+                col, column.renumbered(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; }));
     }
     FormatStore formats = d->formats;
     std::vector<std::pair<int, int>> formatted; // (col, row) of cell formats in the sorted rows
@@ -498,7 +500,8 @@ bool SheetModel::transferBlock(const Block& block, int col, int row, bool move)
 
     FormatStore formats = d->formats;
     std::vector<std::pair<std::pair<int, int>, FormatRecord>> movingFormats;
-    for (auto c = formats.cells().lower_bound(cols.first); c != formats.cells().end() && c->first <= c2; ++c) {
+    for (auto c = formats.cells().lower_bound(cols.first); c != formats.cells().end() && c->first <= c2;
+         ++c) {
         for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it) {
             if (it->second)
                 movingFormats.push_back({ { c->first, it->first }, *it->second });

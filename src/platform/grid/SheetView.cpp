@@ -533,8 +533,8 @@ void SheetView::dropBlock(const Block& block, int left, int top, bool copy)
     // A moved block's own cells are no data in its way; a copy would overwrite them too.
     const bool overwrites = copy ? m->holdsText(target) : m->holdsText(target, block);
     if (overwrites
-        && ui::prompter().message(QStringLiteral("There is already data here. Replace it?"), ui::Buttons::YesNo,
-               ui::Icon::Question, title, ui::Answer::No)
+        && ui::prompter().message(QStringLiteral("There is already data here. Replace it?"),
+               ui::Buttons::YesNo, ui::Icon::Question, title, ui::Answer::No)
             != ui::Answer::Yes)
         return;
     // A drop comes from the event loop, which no failure may reach; the model leaves the sheet as it

@@ -35,8 +35,9 @@ void SheetView::keyPressEvent(QKeyEvent* event)
             else if (event->matches(QKeySequence::Cut))
                 m->clipboardCut();
             else if (!m->clipboardPaste())
-                ui::prompter().message(QStringLiteral("The pasted cells would run past the end of the sheet."),
-                    ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Paste"));
+                ui::prompter().message(
+                    QStringLiteral("The pasted cells would run past the end of the sheet."), ui::Buttons::Ok,
+                    ui::Icon::Exclamation, QStringLiteral("Paste"));
         }
         event->accept();
         return;

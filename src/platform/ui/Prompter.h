@@ -90,8 +90,8 @@ public:
     virtual bool confirmPrint(const QString& title) = 0;
 
 protected:
-    virtual Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title,
-        Answer defaultButton)
+    virtual Answer showMessage(
+        const QString& text, Buttons buttons, Icon icon, const QString& title, Answer defaultButton)
         = 0;
     // The open (save false) or save dialog behind openFileName and saveFileName.
     virtual QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
@@ -114,8 +114,8 @@ public:
     bool confirmPrint(const QString& title) override;
 
 protected:
-    Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title,
-        Answer defaultButton) override;
+    Answer showMessage(
+        const QString& text, Buttons buttons, Icon icon, const QString& title, Answer defaultButton) override;
 
 private:
     QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
@@ -148,8 +148,8 @@ public:
     void clear() { calls.clear(); fileCalls.clear(); }
 
 protected:
-    Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title,
-        Answer defaultButton) override;
+    Answer showMessage(
+        const QString& text, Buttons buttons, Icon icon, const QString& title, Answer defaultButton) override;
 
 private:
     QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,

@@ -48,14 +48,20 @@ TEST(SheetWholeEdit, EditsThatWouldPushDataOffTheLargestSheetAreRefused)
     const Case cases[] = {
         { "a row inserted above the last row's data", [](SheetModel& m) { return m.insertRows(1, 1); } },
         { "a row inserted at the last row", [](SheetModel& m) { return m.insertRows(MaxGridSize, 1); } },
-        { "a column inserted before the last column's data", [](SheetModel& m) { return m.insertCols(2, 1); } },
-        { "ten lines pasted at row 999,995", [&](SheetModel& m) { return m.pasteText(1, 999995, tenLines); } },
+        { "a column inserted before the last column's data",
+            [](SheetModel& m) { return m.insertCols(2, 1); } },
+        { "ten lines pasted at row 999,995",
+            [&](SheetModel& m) { return m.pasteText(1, 999995, tenLines); } },
         { "a line of three pasted at column 999,999",
             [](SheetModel& m) { return m.pasteText(999999, 4, QStringLiteral("a\tb\tc")); } },
         { "a block moved past the last row",
-            [](SheetModel& m) { return m.moveBlock(Block { 3, MaxGridSize - 9, 3, MaxGridSize - 2 }, 3, MaxGridSize - 4); } },
+            [](SheetModel& m) {
+                return m.moveBlock(Block { 3, MaxGridSize - 9, 3, MaxGridSize - 2 }, 3, MaxGridSize - 4);
+            } },
         { "a block copied past the last column",
-            [](SheetModel& m) { return m.copyBlock(Block { 1, 1, 2, 1 }, MaxGridSize, 7); } },
+            [](SheetModel& m) {
+                return m.copyBlock(Block { 1, 1, 2, 1 }, MaxGridSize, 7);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,8 +123,16 @@ TEST(SheetWholeEdit, MemoryRunningOutOnTheWayLeavesTheSheetAsItWas)
         pasted += QStringLiteral("%1\t\tx%2\r\n").arg(-i).arg(i);
     const Case cases[] = {
         { "paste over both columns", [&](SheetModel& m) { return m.pasteText(1, 100, pasted); }, true },
-        { "move a block down", [](SheetModel& m) { return m.moveBlock(Block { 1, 1, 2, 200 }, 2, 150); }, true },
-        { "copy a block aside", [](SheetModel& m) { return m.copyBlock(Block { 1, 3, 2, 120 }, 3, 1); }, true },
+        { "move a block down",
+            [](SheetModel& m) {
+                return m.moveBlock(Block { 1, 1, 2, 200 }, 2, 150);
+            },
+            true },
+        { "copy a block aside",
+            [](SheetModel& m) {
+                return m.copyBlock(Block { 1, 3, 2, 120 }, 3, 1);
+            },
+            true },
         // A row inserted or deleted inside the long column splits its run of numbers.
         { "insert rows", [](SheetModel& m) { return m.insertRows(1500, 3); }, true },
         { "delete rows",
