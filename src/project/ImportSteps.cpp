@@ -19,7 +19,7 @@ bool replaceConfirmed(const shell::OrvexDoc& doc)
         return true;
     return ui::prompter().message(
                doc.caption() + QStringLiteral(" holds data. Replace its cells with the imported file?"),
-               ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Confirmation"))
+               ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::No)
         == ui::Answer::Yes;
 }
 

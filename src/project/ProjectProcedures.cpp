@@ -249,7 +249,8 @@ void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
         return;
     if (QFileInfo::exists(path)) {
         const ui::Answer a = ui::prompter().message(path + QStringLiteral(" is exist. Are you change?"),
-            ui::Buttons::YesNo, saveAs ? ui::Icon::Information : ui::Icon::None, QStringLiteral("Confirmation"));
+            ui::Buttons::YesNo, saveAs ? ui::Icon::Information : ui::Icon::None,
+            QStringLiteral("Confirmation"), ui::Answer::No);
         if (a != ui::Answer::Yes)
             return;
     }

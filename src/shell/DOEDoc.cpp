@@ -133,10 +133,9 @@ void DOEDoc::queryUnload(bool& cancel)
     // the program closes or a project open replaces the windows.
     const SharedState& st = mainWindow()->state();
     if (userEdited_ && st.AnalysisMode != ModeClosing && !st.CloseWithoutPrompt) {
-        const ui::Answer a = ui::prompter().message(
-            caption() + QStringLiteral(" include data") + QStringLiteral("\r\n\r")
-                + QStringLiteral(" Are you sure you want to close?"),
-            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+        const ui::Answer a = ui::prompter().message(caption() + QStringLiteral(" include data")
+                + QStringLiteral("\r\n\r") + QStringLiteral(" Are you sure you want to close?"),
+            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::Cancel);
         if (a != ui::Answer::Ok) {
             cancel = true;
             return;

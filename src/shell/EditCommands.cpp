@@ -30,6 +30,11 @@ void copyRefused()
         ui::Icon::Exclamation, QStringLiteral("Copy"));
 }
 
+void refused(const QString& text, const QString& title)
+{
+    ui::prompter().message(text, ui::Buttons::Ok, ui::Icon::Exclamation, title);
+}
+
 } // namespace
 
 void EditCut(OrvexMainMDI& main)
@@ -54,8 +59,10 @@ void EditCopy(OrvexMainMDI& main)
 void EditPaste(OrvexMainMDI& main)
 {
     // Worksheets only: a design sheet's layout belongs to its creator.
-    if (auto* doc = qobject_cast<OrvexDoc*>(main.activeChildByHandle()))
-        doc->OrvexSheet()->clipboardPaste();
+    auto* doc = qobject_cast<OrvexDoc*>(main.activeChildByHandle());
+    if (doc && !doc->OrvexSheet()->clipboardPaste())
+        refused(
+            QStringLiteral("The pasted cells would run past the end of the sheet."), QStringLiteral("Paste"));
 }
 
 void ResultCopy(OrvexMainMDI& main)
@@ -103,12 +110,15 @@ void RowColInsertDelete(OrvexMainMDI& main, int action)
     if (!doc || action < 1 || action > 4)
         return;
     grid::SheetModel* sheet = doc->OrvexSheet();
+    const QString offTheSheet = QStringLiteral("Cannot shift cells that hold data off the sheet.");
     switch (action) {
     case 1:
-        sheet->insertRows(sheet->activeRow(), 1);
+        if (!sheet->insertRows(sheet->activeRow(), 1))
+            refused(offTheSheet, QStringLiteral("Insert Rows"));
         break;
     case 2:
-        sheet->insertCols(sheet->activeCol(), 1);
+        if (!sheet->insertCols(sheet->activeCol(), 1))
+            refused(offTheSheet, QStringLiteral("Insert Columns"));
         break;
     case 3:
         sheet->deleteRows(sheet->activeRow(), 1);

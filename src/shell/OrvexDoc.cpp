@@ -54,10 +54,9 @@ void OrvexDoc::queryUnload(bool& cancel)
     if (st.CloseWithoutPrompt)
         return;
     if (holdsData()) {
-        const ui::Answer a = ui::prompter().message(
-            caption() + QStringLiteral(" include data") + QStringLiteral("\r\n\r")
-                + QStringLiteral(" Are you sure you want to close?"),
-            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"));
+        const ui::Answer a = ui::prompter().message(caption() + QStringLiteral(" include data")
+                + QStringLiteral("\r\n\r") + QStringLiteral(" Are you sure you want to close?"),
+            ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Confirmation"), ui::Answer::Cancel);
         if (a != ui::Answer::Ok) {
             cancel = true;
             return;

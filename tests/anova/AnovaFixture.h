@@ -24,13 +24,16 @@ namespace anovatest {
 
 // Records every message box with the number of log lines written before it.
 class MarkingPrompter : public ui::ScriptedPrompter {
-public:
-    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) override
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
     {
         if (before)
             before(text, icon);
-        return ui::ScriptedPrompter::message(text, buttons, icon, title);
+        return ui::ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
     }
+
+public:
     std::function<void(const QString&, ui::Icon)> before;
 };
 

@@ -26,13 +26,16 @@ namespace capability::testing {
 
 // Records, for every message box, how many log lines were written before it.
 class CpkOrderedPrompter : public ui::ScriptedPrompter {
-public:
-    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) override
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
     {
         if (before)
             before(text);
-        return ui::ScriptedPrompter::message(text, buttons, icon, title);
+        return ui::ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
     }
+
+public:
     std::function<void(const QString&)> before;
 };
 

@@ -2,10 +2,28 @@
 // asks "There is already data here. Replace it?" first, and No leaves every cell as it was.
 #include "EditingFixture.h"
 
+#include "FailingAllocation.h"
 
 namespace {
 
 const QString ReplaceQuestion = QStringLiteral("There is already data here. Replace it?");
+
+// Answers Yes to the replace question and then lets the next allocations run out, so that the drop that
+// follows meets a full memory.
+class ExhaustingPrompter : public ui::ScriptedPrompter {
+public:
+    long failAfter = 0;
+
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
+    {
+        const ui::Answer a = ui::ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
+        if (text == ReplaceQuestion)
+            failing_allocation::failAfter(failAfter);
+        return a;
+    }
+};
 
 class BlockDrag : public EditingFixture {
 protected:
@@ -97,6 +115,7 @@ TEST_F(BlockDrag, LandingOnDataAsksFirstAndNoKeepsEveryCell)
             EXPECT_EQ(prompter.calls[0].buttons, ui::Buttons::YesNo);
             EXPECT_EQ(prompter.calls[0].icon, ui::Icon::Question);
             EXPECT_EQ(prompter.calls[0].title, QStringLiteral("Confirmation"));
+            EXPECT_EQ(prompter.calls[0].defaultButton, ui::Answer::No);
         } else {
             EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
         }
@@ -117,4 +136,73 @@ TEST_F(BlockDrag, TheRealQuestionBoxOffersYesAndNo)
     EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.002"));
     EXPECT_EQ(sheet()->text(5, 4), QStringLiteral("keep"));
     EXPECT_EQ(sheet()->text(4, 2), QString());
+}
+
+TEST_F(BlockDrag, TheRealQuestionBoxHasNoAsItsDefault)
+{
+    // Enter in the program's own box presses No: the cells stay.
+    sourceBlock();
+    sheet()->setText(5, 4, QStringLiteral("keep"));
+    bool noIsDefault = false;
+    const SeenBox seen = withRealBox(
+        QStringLiteral("replace-question-default"),
+        [&](QMessageBox* box) {
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+        [this] { dragTo(4, 2); });
+    EXPECT_EQ(seen.text, ReplaceQuestion);
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("74.002"));
+    EXPECT_EQ(sheet()->text(5, 4), QStringLiteral("keep"));
+    EXPECT_EQ(sheet()->text(4, 2), QString());
+}
+
+TEST_F(BlockDrag, ABlockDroppedPastTheLastRowIsRefused)
+{
+    // Three rows dragged so that they would end on row 1,000,001 of the largest sheet.
+    sheet()->setMaxRows(grid::MaxGridSize);
+    constexpr int Top = grid::MaxGridSize - 9;
+    sheet()->pasteText(1, Top, QStringLiteral("74.002\t-1\r\n74.011\t-2\r\n73.995\t-3"));
+    sheet()->setText(1, grid::MaxGridSize, QStringLiteral("keep"));
+    sheet()->setSelection(1, Top, 2, Top + 2);
+    doc()->sheetView()->scrollTo(sheet()->cellIndex(1, grid::MaxGridSize));
+    QApplication::processEvents();
+    const QString before = sheet()->blockText(1, Top, 2, grid::MaxGridSize);
+    prompter.clear();
+    dragTo(1, grid::MaxGridSize - 1);
+    EXPECT_EQ(prompter.texts(),
+        QStringList { QStringLiteral("The moved cells would run past the end of the sheet.") });
+    EXPECT_EQ(sheet()->blockText(1, Top, 2, grid::MaxGridSize), before);
+    EXPECT_EQ(sheet()->maxRows(), grid::MaxGridSize);
+
+    // Two rows higher it fits: no question, the block lands whole.
+    prompter.clear();
+    dragTo(1, grid::MaxGridSize - 3);
+    EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
+    EXPECT_EQ(sheet()->blockText(1, grid::MaxGridSize - 3, 2, grid::MaxGridSize),
+        QStringLiteral("74.002\t-1\r\n74.011\t-2\r\n73.995\t-3\r\nkeep\t"));
+}
+
+TEST_F(BlockDrag, ADropThatRunsOutOfMemoryLeavesEveryCellAndSaysSo)
+{
+    const QStringList originalAndKeep
+        = { "74.002|-1||||", "74.011|-2||||", "73.995|-3||||", "||||keep|", "|||||", "|||||" };
+    ExhaustingPrompter exhausting;
+    ui::setPrompter(&exhausting);
+    for (long n : { 0L, 1L, 2L, 4L, 8L }) {
+        SCOPED_TRACE(n);
+        for (bool copy : { false, true }) {
+            sourceBlock();
+            sheet()->setText(5, 4, QStringLiteral("keep"));
+            exhausting.clear();
+            exhausting.failAfter = n;
+            dragTo(4, 2, copy ? Qt::ControlModifier : Qt::NoModifier);
+            EXPECT_TRUE(failing_allocation::disarm());
+            EXPECT_EQ(exhausting.texts(),
+                QStringList({ ReplaceQuestion, QStringLiteral("Not enough memory for this command.") }));
+            EXPECT_EQ(grid6(), originalAndKeep);
+        }
+    }
+    ui::setPrompter(&prompter);
 }

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,6 +71,41 @@ protected:
             }
         }
         return QStringLiteral("<no window>");
+    }
+
+    // The width of a column of the worksheet of that caption as the project file at path holds it; -1
+    // when the file or the worksheet cannot be read.
+    static double savedColWidth(const QString& path, const QString& caption, int col)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const auto windows = project::readProject(f.readAll(), nullptr);
+        if (!windows)
+            return -1;
+        for (const project::SavedWindow& w : *windows) {
+            grid::SheetModel m;
+            if (w.kind == shell::WindowKind::KindWorkSheet && w.caption == caption && m.load(w.grid))
+                return m.colWidth(col);
+        }
+        return -1;
+    }
+
+    // Drags the far edge of a header section (a column's right edge, a row's bottom edge) by `by` pixels,
+    // as a user resizes a column or row.
+    void dragSectionEdge(Qt::Orientation orientation, int section, int by)
+    {
+        grid::SheetView* view = doc()->sheetView();
+        QHeaderView* header
+            = orientation == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
+        const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+        const bool across = orientation == Qt::Horizontal;
+        const QPoint from = across ? QPoint(edge, header->height() - 4) : QPoint(header->width() / 2, edge);
+        const QPoint to = from + (across ? QPoint(by, 0) : QPoint(0, by));
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(header->viewport(), (from + to) / 2);
+        QTest::mouseMove(header->viewport(), to);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     QTemporaryDir folder;
@@ -320,6 +356,59 @@ TEST_F(UnsavedChanges, EveryKindOfChangeMarksTheProject)
         EXPECT_TRUE(titleMarked());
         EXPECT_EQ(main->caption(), path);
     }
+}
+
+TEST_F(UnsavedChanges, EveryLayoutEditMarksTheProject)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    double draggedWidth = 0;
+    const Case cases[] = {
+        { "a column width dragged",
+            [&] {
+                const double before = sheet()->colWidth(2);
+                dragSectionEdge(Qt::Horizontal, 1, 60); // column B
+                draggedWidth = sheet()->colWidth(2);
+                EXPECT_GT(draggedWidth, before);
+            } },
+        { "a row height dragged",
+            [&] {
+                const double before = sheet()->rowHeight(3);
+                dragSectionEdge(Qt::Vertical, 2, 15); // row 3
+                EXPECT_GT(sheet()->rowHeight(3), before);
+            } },
+        { "a column width set", [&] { sheet()->setColWidth(3, 20); } },
+        { "a row height set", [&] { sheet()->setRowHeight(4, 30); } },
+        { "a column hidden", [&] { sheet()->setColHidden(4, true); } },
+        { "a row hidden", [&] { sheet()->setRowHidden(5, true); } },
+        { "cells merged",
+            [&] {
+                sheet()->mergeCells(grid::Block { 1, 7, 3, 7 });
+            } },
+        { "cells unmerged",
+            [&] {
+                sheet()->unmergeCells(grid::Block { 1, 7, 3, 7 });
+            } },
+    };
+    fill(QStringLiteral("74.002\t1\r\n73.998\t2\r\n74.011\t3"));
+    const QString path = saveAs(QStringLiteral("layout.orx"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(doc());
+        click("mnuSave");
+        QApplication::processEvents();
+        ASSERT_FALSE(main->isProjectModified());
+        ASSERT_FALSE(titleMarked());
+        c.change();
+        QApplication::processEvents();
+        EXPECT_TRUE(main->isProjectModified());
+        EXPECT_TRUE(titleMarked());
+    }
+    // The dragged width is part of the project: saved, it is in the file.
+    click("mnuSave");
+    EXPECT_DOUBLE_EQ(savedColWidth(path, QStringLiteral("WorkSheet 1"), 2), draggedWidth);
 }
 
 TEST_F(UnsavedChanges, LookingAndChoosingChangeNothing)

@@ -229,20 +229,9 @@ void CellColumn::shiftRows(int at, int count)
         return;
     if (count < 0)
         eraseRange(at, at - count - 1);
-    std::size_t p0 = pageFor(at);
     // A dense run across the insertion point splits there: its upper part moves away.
-    if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first < at) {
-        Page& page = pages_[p0];
-        Page upper;
-        upper.dense = true;
-        upper.first = at;
-        upper.values.assign(page.values.begin() + (at - page.first), page.values.end());
-        moveExceptions(page, at, upper);
-        page.values.resize(std::size_t(at - page.first));
-        pages_.insert(pages_.begin() + std::ptrdiff_t(p0 + 1), std::move(upper));
-        ++p0;
-    }
-    for (std::size_t p = p0; p < pages_.size(); ++p) {
+    splitAt(at);
+    for (std::size_t p = pageFor(at); p < pages_.size(); ++p) {
         Page& page = pages_[p];
         if (page.dense) {
             page.first += count;
@@ -255,6 +244,29 @@ void CellColumn::shiftRows(int at, int count)
                 r += count;
         }
     }
+}
+
+void CellColumn::splitAt(int row)
+{
+    const std::size_t p = pageFor(row);
+    if (p == pages_.size() || !pages_[p].dense || pages_[p].first >= row)
+        return;
+    // Everything that takes memory comes first, while the page is untouched.
+    Page upper;
+    upper.dense = true;
+    upper.first = row;
+    const Page& source = pages_[p];
+    upper.values.assign(source.values.begin() + (row - source.first), source.values.end());
+    const auto ex = std::lower_bound(source.exRows.begin(), source.exRows.end(), row);
+    const std::ptrdiff_t ie = ex - source.exRows.begin();
+    upper.exRows.assign(ex, source.exRows.end());
+    upper.exCells.assign(source.exCells.begin() + ie, source.exCells.end());
+    pages_.reserve(pages_.size() + 1);
+    Page& page = pages_[p];
+    page.exRows.erase(page.exRows.begin() + ie, page.exRows.end());
+    page.exCells.erase(page.exCells.begin() + ie, page.exCells.end());
+    page.values.resize(std::size_t(row - page.first));
+    pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
 }
 
 std::size_t CellColumn::pageForRunAt(int first)

@@ -168,38 +168,33 @@ public:
     void appendNumbers(int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const;
 
     // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
-    // at .. at - count - 1 and moves the later ones down.
+    // at .. at - count - 1 and moves the later ones down. After splitAt(at) (and, for a deletion,
+    // splitAt(at - count)) it allocates nothing, so it cannot fail.
     void shiftRows(int at, int count);
 
-    // Gives rows lo..hi new rows (newRow(old) maps each into lo..hi, one to one), keeping the others.
-    template <class F> void renumber(int lo, int hi, F&& newRow)
+    // Cuts a dense run that holds both row - 1 and row in two, so that row starts a page, changing no
+    // cell. Either it is done or (std::bad_alloc) the column is as it was.
+    void splitAt(int row);
+
+    // A copy of the column whose rows lo..hi have new rows (newRow(old) maps each into lo..hi, one to
+    // one), the others kept. The column itself is not touched, so a failure on the way changes nothing.
+    template <class F> CellColumn renumbered(int lo, int hi, F&& newRow) const
     {
         std::vector<std::pair<int, Cell>> all;
         all.reserve(count_);
-        for (Page& page : pages_) {
-            const std::size_t n = page.size();
-            std::size_t e = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                const int r = page.dense ? page.first + int(i) : page.rows[i];
-                Cell cell;
-                if (!page.dense)
-                    cell = std::move(page.cells[i]);
-                else if (e < page.exRows.size() && page.exRows[e] == r)
-                    cell = std::move(page.exCells[e++]);
-                else
-                    cell = Cell { QString(), page.values[i], true };
-                all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, std::move(cell));
-            }
-        }
+        visit(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+            [&](int r, const CellRef& cell) {
+                all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, cell.toCell());
+            });
         std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        pages_.clear();
-        count_ = 0;
+        CellColumn out;
         for (auto& [r, cell] : all) {
             if (cell.text.isNull())
-                putNumber(r, cell.value);
+                out.putNumber(r, cell.value);
             else
-                putOwnText(r, std::move(cell));
+                out.putOwnText(r, std::move(cell));
         }
+        return out;
     }
 
 private:

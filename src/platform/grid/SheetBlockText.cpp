@@ -201,12 +201,12 @@ bool SheetModel::clipboardCut()
     return true;
 }
 
-void SheetModel::clipboardPaste()
+bool SheetModel::clipboardPaste()
 {
     const Block b = selection();
     const int col = b.allCols() ? 1 : std::min(b.col, b.col2);
     const int row = b.allRows() ? 1 : std::min(b.row, b.row2);
-    pasteText(col, row, QGuiApplication::clipboard()->text());
+    return pasteText(col, row, QGuiApplication::clipboard()->text());
 }
 
 } // namespace grid

@@ -124,11 +124,8 @@ void FormatStore::dropEmptyRanges()
 
 void FormatStore::clearCells(int col, int row, int col2, int row2)
 {
-    for (auto c = cells_.lower_bound(col); c != cells_.end() && c->first <= col2;) {
-        c->second.erase(c->second.lower_bound(row), c->second.upper_bound(row2));
-        c = c->second.empty() ? cells_.erase(c) : std::next(c);
-    }
     // What is left of a range around the block is up to four rectangles: above, below, left, right.
+    // They are made before anything is dropped, so a clear either happens whole or not at all.
     std::vector<RangeFormat> kept;
     for (const RangeFormat& r : ranges_) {
         const bool overlaps = r.col <= col2 && r.col2 >= col && r.row <= row2 && r.row2 >= row;
@@ -146,6 +143,10 @@ void FormatStore::clearCells(int col, int row, int col2, int row2)
             kept.push_back(RangeFormat { r.col, midTop, col - 1, midBottom, r.record });
         if (r.col2 > col2)
             kept.push_back(RangeFormat { col2 + 1, midTop, r.col2, midBottom, r.record });
+    }
+    for (auto c = cells_.lower_bound(col); c != cells_.end() && c->first <= col2;) {
+        c->second.erase(c->second.lower_bound(row), c->second.upper_bound(row2));
+        c = c->second.empty() ? cells_.erase(c) : std::next(c);
     }
     ranges_ = std::move(kept);
 }
@@ -169,14 +170,11 @@ void FormatStore::dropBeyond(int maxCols, int maxRows)
         dropKeysAbove(c->second, maxRows);
         c = c->second.empty() ? cells_.erase(c) : std::next(c);
     }
-    std::vector<RangeFormat> kept;
-    for (RangeFormat r : ranges_) {
+    for (RangeFormat& r : ranges_) {
         r.col2 = std::min(r.col2, maxCols);
         r.row2 = std::min(r.row2, maxRows);
-        if (r.col <= r.col2 && r.row <= r.row2)
-            kept.push_back(r);
     }
-    ranges_ = std::move(kept);
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.col > r.col2 || r.row > r.row2; });
 }
 
 void FormatStore::shiftRows(int at, int count)
@@ -186,26 +184,19 @@ void FormatStore::shiftRows(int at, int count)
         shiftKeys(c->second, at, count);
         c = c->second.empty() ? cells_.erase(c) : std::next(c);
     }
-    std::vector<RangeFormat> kept;
-    for (RangeFormat r : ranges_) {
+    // In place: a row or column shift takes no memory, so it cannot stop half done.
+    for (RangeFormat& r : ranges_)
         shiftRangeEnds(r.row, r.row2, at, count);
-        if (r.row <= r.row2)
-            kept.push_back(r);
-    }
-    ranges_ = std::move(kept);
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.row > r.row2; });
 }
 
 void FormatStore::shiftCols(int at, int count)
 {
     shiftKeys(cols_, at, count);
     shiftKeys(cells_, at, count);
-    std::vector<RangeFormat> kept;
-    for (RangeFormat r : ranges_) {
+    for (RangeFormat& r : ranges_)
         shiftRangeEnds(r.col, r.col2, at, count);
-        if (r.col <= r.col2)
-            kept.push_back(r);
-    }
-    ranges_ = std::move(kept);
+    std::erase_if(ranges_, [](const RangeFormat& r) { return r.col > r.col2; });
 }
 
 FormatRecord FormatStore::takeCell(int col, int row)

@@ -169,8 +169,10 @@ public:
 
     // --- editing -------------------------------------------------------------------------------------
     void clearRange(int col, int row, int col2, int row2, bool dataOnly = false);
-    void insertRows(int row, int count);
-    void insertCols(int col, int count);
+    // Inserting refuses (false, the sheet unchanged) when it would push cells holding data past the
+    // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
+    bool insertRows(int row, int count);
+    bool insertCols(int col, int count);
     void deleteRows(int row, int count);
     void deleteCols(int col, int count);
     // Rows joined by CR LF, cells by TAB; -1 pairs and the block's far end stop at the data. The text is
@@ -192,8 +194,10 @@ public:
     // the writing stops and gives false.
     bool writeDelimitedText(const Block& block, QChar delimiter, bool endLastRow,
         const std::function<QString(const QString& text)>& field, const std::function<bool(QStringView part)>& out) const;
-    // TAB/CR LF (or CR, or LF) text written from (col, row) on; a trailing line break is ignored.
-    void pasteText(int col, int row, const QString& text);
+    // TAB/CR LF (or CR, or LF) text written from (col, row) on; a trailing line break is ignored. The
+    // block lands whole or not at all: one that would run past the largest sheet is refused (false),
+    // and a failure on the way (std::bad_alloc) leaves the sheet as it was.
+    bool pasteText(int col, int row, const QString& text);
     // The text's fields fill the block from left to right, top to bottom, and stop at its end.
     void setBlockText(const Block& block, const QString& text);
     // First row in [rowStart, rowEnd] of column col whose text matches, or -1.
@@ -204,9 +208,13 @@ public:
     // texts, numbers by value, texts without letter case, empty cells last; equal keys keep their order.
     void sortRows(int keyCol, bool ascending, int rowFrom = 1, int rowTo = -1);
     // Moves a block's cells (text and cell formats) so that its top-left corner lands on (col, row).
-    void moveBlock(const Block& block, int col, int row);
+    // Whole or not at all, as pasteText: false when the block would run past the largest sheet.
+    bool moveBlock(const Block& block, int col, int row);
     // The same, leaving the block where it was too.
-    void copyBlock(const Block& block, int col, int row);
+    bool copyBlock(const Block& block, int col, int row);
+    // Whether a block of cols x rows cells with its top-left corner at (col, row) lies inside the
+    // largest sheet.
+    static bool blockFits(int col, int row, qint64 cols, qint64 rows);
     // Whether any cell of target (explicit bounds, either order) holds text; the cells of except, when
     // given, are left out (a moved block's own cells).
     bool holdsText(const Block& target, const std::optional<Block>& except = std::nullopt) const;
@@ -215,7 +223,8 @@ public:
     // a selection whose text passes MaxClipboardChars: the clipboard and the cells stay as they were.
     bool clipboardCopy() const;
     bool clipboardCut();
-    void clipboardPaste(); // at the selection's top-left cell (the active cell without a block)
+    // At the selection's top-left cell (the active cell without a block); false as pasteText refuses.
+    bool clipboardPaste();
 
     // --- format (cell, block, or -1 for whole rows/columns/sheet; later settings win) --------------
     CellStyle style(int col, int row) const;
@@ -293,7 +302,7 @@ signals:
 private:
     // Formats can reach any cell and both headers: every view repaints what it shows.
     void announceFormats();
-    void transferBlock(const Block& block, int col, int row, bool move);
+    bool transferBlock(const Block& block, int col, int row, bool move);
 
     std::unique_ptr<SheetData> d;
 };

@@ -21,11 +21,13 @@ void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
     const int r2 = rows.all ? d->maxRows : std::min(rows.last, d->maxRows);
     if (c1 > c2 || r1 > r2)
         return;
-    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2;) {
-        c->second.eraseRange(r1, r2);
-        c = c->second.empty() ? d->cells.erase(c) : std::next(c);
+    // What takes memory comes first: the page splits at the block's edges (no cell changes), then the
+    // formats (changed whole or not at all). The cells' removal then takes none, so a clear that runs
+    // out of memory leaves the sheet as it was.
+    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2; ++c) {
+        c->second.splitAt(r1);
+        c->second.splitAt(r2 + 1);
     }
-    d->rowsDropped();
     if (!dataOnly) {
         d->formats.clearCells(c1, r1, c2, r2);
         if (rows.all)
@@ -33,6 +35,11 @@ void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
         if (cols.all)
             d->formats.clearRows(r1, r2);
     }
+    for (auto c = d->cells.lower_bound(c1); c != d->cells.end() && c->first <= c2;) {
+        c->second.eraseRange(r1, r2);
+        c = c->second.empty() ? d->cells.erase(c) : std::next(c);
+    }
+    d->rowsDropped();
     emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
 }
 
@@ -40,9 +47,21 @@ void SheetModel::clearRange(int col, int row, int col2, int row2, bool dataOnly)
 
 namespace {
 
+template <class Map> int lastKey(const Map& m)
+{
+    return m.empty() ? 0 : m.rbegin()->first;
+}
+
 // Everything keyed by row moves together; header rows (keys below 1) stay.
 void shiftAllRows(SheetData& d, int at, int count)
 {
+    // The page splits the shift needs are all made first: should memory run out there, no cell has
+    // moved yet, and the moves that follow take none.
+    for (auto& [col, column] : d.cells) {
+        column.splitAt(at);
+        if (count < 0)
+            column.splitAt(at - count);
+    }
     for (auto c = d.cells.begin(); c != d.cells.end();) {
         c->second.shiftRows(at, count);
         c = c->second.empty() ? d.cells.erase(c) : std::next(c);
@@ -75,14 +94,17 @@ void shiftAllCols(SheetData& d, int at, int count)
 
 } // namespace
 
-void SheetModel::insertRows(int row, int count)
+bool SheetModel::insertRows(int row, int count)
 {
     if (row < 1 || row > d->maxRows || count <= 0)
-        return;
-    // Rows pushed past the last row would drop their data; the sheet grows to keep it instead.
-    const int lastData = dataRowCnt();
+        return true;
+    // Rows pushed past the last row would drop their data; the sheet grows to keep it instead, and
+    // where it cannot grow enough nothing moves. Row titles are the user's too.
+    const int lastData = std::max(dataRowCnt(), lastKey(d->rowHeaderTexts));
+    if (lastData >= row && qint64(lastData) + count > MaxGridSize)
+        return false;
     if (lastData >= row && qint64(lastData) + count > d->maxRows)
-        setMaxRows(int(std::min<qint64>(qint64(lastData) + count, MaxGridSize)));
+        setMaxRows(lastData + count);
     count = std::min(count, d->maxRows - row + 1);
     shiftAllRows(*d, row, count);
     d->rowHeaderTexts.erase(d->rowHeaderTexts.upper_bound(d->maxRows), d->rowHeaderTexts.end());
@@ -99,6 +121,7 @@ void SheetModel::insertRows(int row, int count)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
     emit layoutSettingsChanged();
+    return true;
 }
 
 void SheetModel::deleteRows(int row, int count)
@@ -113,13 +136,16 @@ void SheetModel::deleteRows(int row, int count)
     emit layoutSettingsChanged();
 }
 
-void SheetModel::insertCols(int col, int count)
+bool SheetModel::insertCols(int col, int count)
 {
     if (col < 1 || col > d->maxCols || count <= 0)
-        return;
-    const int lastData = dataColCnt();
+        return true;
+    // Column titles count as data: the analyses read them.
+    const int lastData = std::max({ dataColCnt(), lastKey(d->headerTexts[0]), lastKey(d->headerTexts[1]) });
+    if (lastData >= col && qint64(lastData) + count > MaxGridSize)
+        return false;
     if (lastData >= col && qint64(lastData) + count > d->maxCols)
-        setMaxCols(int(std::min<qint64>(qint64(lastData) + count, MaxGridSize)));
+        setMaxCols(lastData + count);
     count = std::min(count, d->maxCols - col + 1);
     shiftAllCols(*d, col, count);
     dropKeysAbove(d->cells, d->maxCols);
@@ -134,6 +160,7 @@ void SheetModel::insertCols(int col, int count)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
     emit layoutSettingsChanged();
+    return true;
 }
 
 void SheetModel::deleteCols(int col, int count)
@@ -148,42 +175,87 @@ void SheetModel::deleteCols(int col, int count)
     emit layoutSettingsChanged();
 }
 
-void SheetModel::pasteText(int col, int row, const QString& text)
+namespace {
+
+// A pasted field as the sheet keeps it: a number in the form the sheet writes keeps its value only,
+// an empty field empties the cell.
+void writePastedField(CellColumn& column, int row, QStringView field)
+{
+    double v = 0;
+    if (basic::tryNumberTextValue(field, v)) {
+        column.putNumber(row, v);
+    } else if (field.isEmpty()) {
+        column.erase(row);
+    } else {
+        Cell cell { field.toString(), 0.0, false };
+        cell.numeric = basic::tryNumericValue(cell.text, cell.value);
+        if (!cell.numeric)
+            cell.value = 0.0;
+        column.putOwnText(row, std::move(cell));
+    }
+}
+
+// Copies of the sheet's columns lo..hi that hold cells, to be written apart from the sheet.
+void stageColumns(const SheetData& d, std::map<int, CellColumn>& staged, int lo, int hi)
+{
+    for (auto c = d.cells.lower_bound(lo); c != d.cells.end() && c->first <= hi; ++c)
+        staged.try_emplace(c->first, c->second);
+}
+
+// Puts written columns in place of the sheet's. Only pointers change hands here, nothing is allocated,
+// so a command that got this far cannot stop half done.
+void commitColumns(SheetData& d, std::map<int, CellColumn>& staged) noexcept
+{
+    while (!staged.empty()) {
+        auto node = staged.extract(staged.begin());
+        if (auto it = d.cells.find(node.key()); it != d.cells.end()) {
+            std::swap(it->second, node.mapped());
+            if (it->second.empty())
+                d.cells.erase(it);
+        } else if (!node.mapped().empty()) {
+            d.cells.insert(std::move(node));
+        }
+    }
+    d.rowsDropped();
+}
+
+} // namespace
+
+bool SheetModel::blockFits(int col, int row, qint64 cols, qint64 rows)
+{
+    return col >= 1 && row >= 1 && qint64(col) + cols - 1 <= MaxGridSize
+        && qint64(row) + rows - 1 <= MaxGridSize;
+}
+
+bool SheetModel::pasteText(int col, int row, const QString& text)
 {
     if (col < 1 || row < 1)
-        return;
-    // One pass finds the block's size, the second writes the fields straight from the text: numbers
-    // in the form the sheet writes keep their values only.
+        return true;
+    // One pass finds the block's size, the second writes the fields straight from the text.
     qsizetype width = 0;
     const qsizetype lines = scanTabText(text, [&](qsizetype, qsizetype index, QStringView) {
         width = std::max(width, index + 1);
     });
     if (lines == 0)
-        return;
-    // Pasted data that reaches past the sheet's bounds grows the sheet rather than being cut off.
-    const qint64 needRows = qint64(row) + lines - 1;
-    const qint64 needCols = qint64(col) + width - 1;
-    if (needRows > d->maxRows)
-        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
-    if (needCols > d->maxCols)
-        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
-    int lastRow = row;
-    int lastCol = col;
+        return true;
+    if (!blockFits(col, row, width, lines))
+        return false;
+    const int lastCol = int(col + width - 1);
+    const int lastRow = int(row + lines - 1);
+    // The block's columns are written apart and put in place only when complete.
+    std::map<int, CellColumn> staged;
+    stageColumns(*d, staged, col, lastCol);
     scanTabText(text, [&](qsizetype i, qsizetype j, QStringView field) {
-        if (row + i > d->maxRows || col + j > d->maxCols)
-            return;
-        const int c = int(col + j), r = int(row + i);
-        double v = 0;
-        if (basic::tryNumberTextValue(field, v))
-            d->putKeptNumber(c, r, v);
-        else if (field.isEmpty())
-            d->putText(c, r, QString());
-        else
-            d->putOwnText(c, r, field.toString());
-        lastCol = std::max(lastCol, c);
-        lastRow = std::max(lastRow, r);
+        writePastedField(staged[int(col + j)], int(row + i), field);
     });
+    // Pasted data that reaches past the sheet's bounds grows the sheet rather than being cut off.
+    if (lastRow > d->maxRows)
+        setMaxRows(lastRow);
+    if (lastCol > d->maxCols)
+        setMaxCols(lastCol);
+    commitColumns(*d, staged);
     emit dataChanged(index(row - 1, col - 1), index(lastRow - 1, lastCol - 1));
+    return true;
 }
 
 void SheetModel::setBlockText(const Block& block, const QString& text)
@@ -317,10 +389,19 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     for (size_t i = 0; i < order.size(); ++i)
         newRowOf[size_t(order[i] - r1)] = r1 + int(i);
 
-    for (auto& [col, column] : d->cells)
-        column.renumber(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; });
+    // The sorted columns and formats are made apart and put in place only when complete: a sort that
+    // runs out of memory leaves every row as it was, never some columns sorted and others not.
+    std::map<int, CellColumn> staged;
+    for (const auto& [col, column] : d->cells) {
+        bool inRows = false;
+        column.visit(r1, r2, [&inRows](int, const CellRef&) { return inRows = true; });
+        if (inRows)
+            staged.emplace(
+                col, column.renumbered(r1, r2, [&](int row) { return newRowOf[size_t(row - r1)]; }));
+    }
+    FormatStore formats = d->formats;
     std::vector<std::pair<int, int>> formatted; // (col, row) of cell formats in the sorted rows
-    for (const auto& [col, column] : d->formats.cells()) {
+    for (const auto& [col, column] : formats.cells()) {
         if (col < 1)
             continue;
         for (auto it = column.lower_bound(r1); it != column.end() && it->first <= r2; ++it)
@@ -328,22 +409,23 @@ void SheetModel::sortRows(int keyCol, bool ascending, int rowFrom, int rowTo)
     }
     std::vector<std::pair<std::pair<int, int>, FormatRecord>> records;
     for (const auto& [col, row] : formatted)
-        records.push_back({ { col, newRowOf[size_t(row - r1)] }, d->formats.takeCell(col, row) });
+        records.push_back({ { col, newRowOf[size_t(row - r1)] }, formats.takeCell(col, row) });
     for (auto& [pos, rec] : records)
-        d->formats.putCell(pos.first, pos.second, std::move(rec));
-    d->rowsDropped();
+        formats.putCell(pos.first, pos.second, std::move(rec));
+    commitColumns(*d, staged);
+    std::swap(d->formats, formats);
     if (d->maxCols > 0)
         emit dataChanged(index(r1 - 1, 0), index(r2 - 1, d->maxCols - 1));
 }
 
-void SheetModel::moveBlock(const Block& block, int col, int row)
+bool SheetModel::moveBlock(const Block& block, int col, int row)
 {
-    transferBlock(block, col, row, true);
+    return transferBlock(block, col, row, true);
 }
 
-void SheetModel::copyBlock(const Block& block, int col, int row)
+bool SheetModel::copyBlock(const Block& block, int col, int row)
 {
-    transferBlock(block, col, row, false);
+    return transferBlock(block, col, row, false);
 }
 
 bool SheetModel::holdsText(const Block& target, const std::optional<Block>& except) const
@@ -371,67 +453,82 @@ bool SheetModel::holdsText(const Block& target, const std::optional<Block>& exce
     return false;
 }
 
-void SheetModel::transferBlock(const Block& block, int col, int row, bool move)
+bool SheetModel::transferBlock(const Block& block, int col, int row, bool move)
 {
     const Span cols = spanOf(block.col, block.col2);
     const Span rows = spanOf(block.row, block.row2);
     if (cols.all || rows.all || cols.first < 1 || rows.first < 1 || col < 1 || row < 1)
-        return;
+        return true;
     const int c2 = std::min(cols.last, d->maxCols);
     const int r2 = std::min(rows.last, d->maxRows);
     const int dc = col - cols.first;
     const int dr = row - rows.first;
     if (dc == 0 && dr == 0)
-        return;
+        return true;
+    if (!blockFits(col, row, qint64(c2) - cols.first + 1, qint64(r2) - rows.first + 1))
+        return false;
+    const int dc1 = cols.first + dc, dc2 = c2 + dc, dr1 = rows.first + dr, dr2 = r2 + dr;
 
-    struct Moving {
-        int col, row;
-        Cell cell;
-        FormatRecord format;
-    };
-    std::vector<Moving> moving;
-    for (auto c = d->cells.lower_bound(cols.first); c != d->cells.end() && c->first <= c2; ++c)
-        c->second.visit(rows.first, r2,
-            [&](int r, const CellRef& cell) { moving.push_back({ c->first, r, cell.toCell(), {} }); });
-    std::vector<std::pair<int, int>> formatted;
-    for (auto c = d->formats.cells().lower_bound(cols.first); c != d->formats.cells().end() && c->first <= c2;
-         ++c)
-        for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it)
-            formatted.emplace_back(c->first, it->first);
-    std::vector<Moving> movingFormats;
-    for (const auto& [c, r] : formatted) {
-        if (move) {
-            movingFormats.push_back({ c, r, {}, d->formats.takeCell(c, r) });
-        } else if (const SharedFormat& f = d->formats.cells().at(c).at(r)) {
-            movingFormats.push_back({ c, r, {}, *f });
+    // The new cells and formats are made apart from the sheet and put in place only when complete.
+    std::map<int, CellColumn> staged;
+    if (move)
+        stageColumns(*d, staged, cols.first, c2);
+    stageColumns(*d, staged, dc1, dc2);
+    std::vector<std::pair<int, Cell>> moving; // (row, cell) of each filled cell, column by column
+    std::vector<int> movingCols;
+    for (auto c = d->cells.lower_bound(cols.first); c != d->cells.end() && c->first <= c2; ++c) {
+        c->second.visit(rows.first, r2, [&](int r, const CellRef& cell) {
+            moving.emplace_back(r, cell.toCell());
+            movingCols.push_back(c->first);
+        });
+    }
+    if (move) {
+        for (auto c = staged.lower_bound(cols.first); c != staged.end() && c->first <= c2; ++c)
+            c->second.eraseRange(rows.first, r2);
+    }
+    // The destination takes the block as it was, empty cells included.
+    for (auto c = staged.lower_bound(dc1); c != staged.end() && c->first <= dc2; ++c)
+        c->second.eraseRange(dr1, dr2);
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        auto& [r, cell] = moving[i];
+        CellColumn& column = staged[movingCols[i] + dc];
+        if (cell.text.isNull())
+            column.putNumber(r + dr, cell.value);
+        else
+            column.putOwnText(r + dr, std::move(cell));
+    }
+
+    FormatStore formats = d->formats;
+    std::vector<std::pair<std::pair<int, int>, FormatRecord>> movingFormats;
+    for (auto c = formats.cells().lower_bound(cols.first); c != formats.cells().end() && c->first <= c2;
+         ++c) {
+        for (auto it = c->second.lower_bound(rows.first); it != c->second.end() && it->first <= r2; ++it) {
+            if (it->second)
+                movingFormats.push_back({ { c->first, it->first }, *it->second });
         }
     }
-
-    // A block dragged towards the sheet's end grows the sheet, as a paste does, rather than losing cells.
-    const qint64 needCols = qint64(c2) + dc;
-    const qint64 needRows = qint64(r2) + dr;
-    if (needCols > d->maxCols)
-        setMaxCols(int(std::min<qint64>(needCols, MaxGridSize)));
-    if (needRows > d->maxRows)
-        setMaxRows(int(std::min<qint64>(needRows, MaxGridSize)));
-
-    // A moved block's source empties; then the destination takes the block as it was, empty cells included.
-    if (move)
-        clearRange(cols.first, rows.first, c2, r2, true);
-    const int dc1 = cols.first + dc, dc2 = c2 + dc, dr1 = rows.first + dr, dr2 = r2 + dr;
-    clearRange(dc1, dr1, dc2, dr2, false);
-    for (const Moving& m : moving) {
-        if (m.col + dc <= d->maxCols && m.row + dr <= d->maxRows)
-            d->putCell(m.col + dc, m.row + dr, m.cell);
+    if (move) {
+        for (const auto& [pos, rec] : movingFormats)
+            formats.takeCell(pos.first, pos.second);
     }
-    for (Moving& m : movingFormats) {
-        if (m.col + dc <= d->maxCols && m.row + dr <= d->maxRows)
-            d->formats.putCell(m.col + dc, m.row + dr, std::move(m.format));
-    }
+    formats.clearCells(dc1, dr1, dc2, dr2);
+    for (auto& [pos, rec] : movingFormats)
+        formats.putCell(pos.first + dc, pos.second + dr, std::move(rec));
+
+    // A block dragged towards the sheet's end grows the sheet, as a paste does.
+    if (dc2 > d->maxCols)
+        setMaxCols(dc2);
+    if (dr2 > d->maxRows)
+        setMaxRows(dr2);
+    commitColumns(*d, staged);
+    std::swap(d->formats, formats);
+
     const Block moved { block.col + dc, block.row + dr, block.col2 + dc, block.row2 + dr };
     setSelection(moved.col, moved.row, std::min(moved.col2, d->maxCols), std::min(moved.row2, d->maxRows));
-    emit dataChanged(index(std::max(dr1, 1) - 1, std::max(dc1, 1) - 1),
-        index(std::min(dr2, d->maxRows) - 1, std::min(dc2, d->maxCols) - 1));
+    if (move)
+        emit dataChanged(index(rows.first - 1, cols.first - 1), index(r2 - 1, c2 - 1));
+    emit dataChanged(index(dr1 - 1, dc1 - 1), index(dr2 - 1, dc2 - 1));
+    return true;
 }
 
 } // namespace grid

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <map>
+#include <new>
 #include <set>
 
 namespace grid {
@@ -523,17 +524,30 @@ void SheetView::dropBlock(const Block& block, int left, int top, bool copy)
     const int width = std::abs(block.col2 - block.col);
     const int height = std::abs(block.row2 - block.row);
     const Block target { left, top, left + width, top + height };
+    const QString title = QStringLiteral("Confirmation");
+    if (!SheetModel::blockFits(left, top, qint64(width) + 1, qint64(height) + 1)) {
+        ui::prompter().message(QStringLiteral("The moved cells would run past the end of the sheet."),
+            ui::Buttons::Ok, ui::Icon::Exclamation, title);
+        return;
+    }
     // A moved block's own cells are no data in its way; a copy would overwrite them too.
     const bool overwrites = copy ? m->holdsText(target) : m->holdsText(target, block);
     if (overwrites
-        && ui::prompter().message(QStringLiteral("There is already data here. Replace it?"), ui::Buttons::YesNo,
-               ui::Icon::Question, QStringLiteral("Confirmation"))
+        && ui::prompter().message(QStringLiteral("There is already data here. Replace it?"),
+               ui::Buttons::YesNo, ui::Icon::Question, title, ui::Answer::No)
             != ui::Answer::Yes)
         return;
-    if (copy)
-        m->copyBlock(block, left, top);
-    else
-        m->moveBlock(block, left, top);
+    // A drop comes from the event loop, which no failure may reach; the model leaves the sheet as it
+    // was when one stops it.
+    try {
+        if (copy)
+            m->copyBlock(block, left, top);
+        else
+            m->moveBlock(block, left, top);
+    } catch (const std::bad_alloc&) {
+        ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
+            ui::Icon::Exclamation, title);
+    }
 }
 
 void SheetView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -565,7 +579,13 @@ void SheetView::headerPressed(Qt::Orientation orientation, int section, Qt::Keyb
         if (m->userColAction() == 1 && !extend) {
             p->sortAscending = p->sortCol == index ? !p->sortAscending : true;
             p->sortCol = index;
-            m->sortRows(index, p->sortAscending);
+            // From the event loop, which no failure may reach; the sort leaves the rows as they were.
+            try {
+                m->sortRows(index, p->sortAscending);
+            } catch (const std::bad_alloc&) {
+                ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
+                    ui::Icon::Exclamation, QStringLiteral("Confirmation"));
+            }
         }
         m->setSelection(p->headerAnchor, AllCells, index, AllCells);
     } else {

@@ -3,6 +3,7 @@
 #include "platform/grid/SheetViewPrivate.h"
 
 #include "platform/grid/SheetModel.h"
+#include "platform/ui/Prompter.h"
 
 #include <QKeyEvent>
 #include <optional>
@@ -33,8 +34,10 @@ void SheetView::keyPressEvent(QKeyEvent* event)
                 m->clipboardCopy();
             else if (event->matches(QKeySequence::Cut))
                 m->clipboardCut();
-            else
-                m->clipboardPaste();
+            else if (!m->clipboardPaste())
+                ui::prompter().message(
+                    QStringLiteral("The pasted cells would run past the end of the sheet."), ui::Buttons::Ok,
+                    ui::Icon::Exclamation, QStringLiteral("Paste"));
         }
         event->accept();
         return;

@@ -18,6 +18,24 @@ namespace {
 
 Prompter* current = nullptr;
 
+QMessageBox::StandardButton standardButton(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Save: return QMessageBox::Save;
+    case Answer::Discard: return QMessageBox::Discard;
+    }
+    return QMessageBox::NoButton;
+}
+
+}  // namespace
+
 Answer firstButton(Buttons b)
 {
     switch (b) {
@@ -36,8 +54,6 @@ Answer firstButton(Buttons b)
     }
     return Answer::Ok;
 }
-
-}  // namespace
 
 Prompter& prompter()
 {
@@ -58,7 +74,8 @@ QString displayText(const QString& text)
     return t;
 }
 
-Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title)
+Answer QtPrompter::showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title,
+    Answer defaultButton)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -85,8 +102,8 @@ Answer QtPrompter::message(const QString& text, Buttons buttons, Icon icon, cons
         // The platform themes call this button "Discard" or "Close without Saving"; the question reads
         // best with the words of every desktop's save question.
         box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
-        box.setDefaultButton(QMessageBox::Save);
     }
+    box.setDefaultButton(standardButton(defaultButton));
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -164,14 +181,15 @@ bool QtPrompter::confirmPrint(const QString&)
     return true;
 }
 
-Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon, const QString& title)
+Answer ScriptedPrompter::showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title,
+    Answer defaultButton)
 {
     Answer a = firstButton(buttons);
     if (!answers.empty()) {
         a = answers.front();
         answers.pop_front();
     }
-    calls.push_back({text, title, icon, buttons, a});
+    calls.push_back({text, title, icon, buttons, a, defaultButton});
     return a;
 }
 

@@ -23,7 +23,11 @@ struct MessageCall {
     Icon icon;
     Buttons buttons;
     Answer answer;
+    Answer defaultButton; // the button Enter presses
 };
+
+// The first button of a box (OK, Yes, Retry, Abort, Save): the one Enter presses unless told otherwise.
+Answer firstButton(Buttons buttons);
 
 // A font as the font dialog offers it: name, size in points and the four styles.
 struct FontChoice {
@@ -58,7 +62,13 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     // A message box; the text keeps the program's own line breaks (CR LF CR makes two lines and a gap).
-    virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+    // Enter presses defaultButton, else the first button: a question whose first answer replaces or
+    // deletes data names the safe answer, so that Enter cannot destroy.
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+        std::optional<Answer> defaultButton = std::nullopt)
+    {
+        return showMessage(text, buttons, icon, title, defaultButton.value_or(firstButton(buttons)));
+    }
     // File dialogs: the chosen path, empty when cancelled. filter is the program's own text,
     // "description|pattern|description|pattern…"; filterIndex, when given, receives the position (from 1)
     // of the entry the user left selected, 0 when it is not known. An empty folder starts the dialog in
@@ -80,6 +90,9 @@ public:
     virtual bool confirmPrint(const QString& title) = 0;
 
 protected:
+    virtual Answer showMessage(
+        const QString& text, Buttons buttons, Icon icon, const QString& title, Answer defaultButton)
+        = 0;
     // The open (save false) or save dialog behind openFileName and saveFileName.
     virtual QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
         int* filterIndex, Overwrite overwrite)
@@ -96,10 +109,13 @@ private:
 // Shows real Qt dialogs.
 class QtPrompter : public Prompter {
 public:
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     std::optional<int> chooseColour(int initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
+
+protected:
+    Answer showMessage(
+        const QString& text, Buttons buttons, Icon icon, const QString& title, Answer defaultButton) override;
 
 private:
     QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
@@ -111,7 +127,6 @@ private:
 // Answers from queues and records every call; an empty queue gives the first button (OK, Yes, ...).
 class ScriptedPrompter : public Prompter {
 public:
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     std::optional<int> chooseColour(int initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     bool confirmPrint(const QString& title) override;
@@ -131,6 +146,10 @@ public:
 
     QStringList texts() const;
     void clear() { calls.clear(); fileCalls.clear(); }
+
+protected:
+    Answer showMessage(
+        const QString& text, Buttons buttons, Icon icon, const QString& title, Answer defaultButton) override;
 
 private:
     QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,

@@ -414,8 +414,13 @@ TEST(SheetNumberStore, RowsAtTheSheetsEnds)
     EXPECT_EQ(m.dataColCnt(), 3);
     m.setNumbers(4, 1, v); // beyond the last column: nothing
     EXPECT_EQ(m.dataColCnt(), 3);
-    // The last row is pushed out by an insertion at a full sheet.
-    m.insertRows(1, 1);
+    // An insertion that would push the last row's data off the largest sheet is refused.
+    EXPECT_FALSE(m.insertRows(1, 1));
+    EXPECT_EQ(m.text(2, MaxGridSize), QStringLiteral("3.5"));
+    EXPECT_EQ(m.text(3, 2), QStringLiteral("4.5"));
+    // With the last row empty, the rows move up to it.
+    m.clearRange(2, MaxGridSize, 2, MaxGridSize);
+    EXPECT_TRUE(m.insertRows(1, 1));
     EXPECT_EQ(m.text(2, MaxGridSize), QStringLiteral("2.5"));
     EXPECT_EQ(m.text(3, 2), QStringLiteral("3.5"));
     m.deleteRows(MaxGridSize - 1, 2);

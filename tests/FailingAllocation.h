@@ -1,0 +1,12 @@
+// Makes one allocation through operator new fail with std::bad_alloc, as memory running out would. Only a
+// test program that links FailingAllocation.cpp (which replaces the global operator new) may use it.
+#pragma once
+
+namespace failing_allocation {
+
+// The allocation after `allocations` more ones throws std::bad_alloc, once; then all succeed again.
+void failAfter(long allocations);
+// Stops a failure still to come; whether one was thrown since failAfter.
+bool disarm();
+
+} // namespace failing_allocation
