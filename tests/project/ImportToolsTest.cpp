@@ -69,15 +69,18 @@ protected:
 // Notes, for every message, whether a "Reading ..." window was still on screen behind it.
 class ProgressWatchingPrompter : public ui::ScriptedPrompter {
 public:
-    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) override
+    std::vector<bool> progressShown;
+
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
     {
         bool reading = false;
         for (QWidget* w : QApplication::topLevelWidgets())
             reading = reading || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
         progressShown.push_back(reading);
-        return ScriptedPrompter::message(text, buttons, icon, title);
+        return ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
     }
-    std::vector<bool> progressShown;
 };
 
 QByteArray repeatedBytes(const QByteArray& piece, int times)
