@@ -243,10 +243,13 @@ bool samePath(const QString& a, const QString& b)
 void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
 {
     // The command asks its own question before it replaces a file, so the dialog asks none.
-    const QString path = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter,
+    const QString chosen = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter,
         QString(), nullptr, ui::Overwrite::CallerAsks);
-    if (path.isEmpty())
+    if (chosen.isEmpty())
         return;
+    // A name typed without an extension gets the project's own, or File > Open, which lists only
+    // "*.orx", would never show the file again.
+    const QString path = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".orx") : chosen;
     if (QFileInfo::exists(path)) {
         const ui::Answer a = ui::prompter().message(path + QStringLiteral(" is exist. Are you change?"),
             ui::Buttons::YesNo, saveAs ? ui::Icon::Information : ui::Icon::None, QStringLiteral("Confirmation"));
