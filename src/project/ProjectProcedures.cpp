@@ -47,18 +47,18 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
     SavedWindow s;
     s.kind = w->tag();
     s.caption = w->caption();
-    auto sheetBytes = [&](const grid::SheetModel* m) { return m ? m->save() : QByteArray(); };
+    // Sheets are written in their packed form while the file is written.
     if (auto* doc = qobject_cast<shell::OrvexDoc*>(w)) {
-        s.grid = sheetBytes(doc->OrvexSheet());
+        s.gridSheet = doc->OrvexSheet();
     } else if (auto* design = qobject_cast<shell::DOEDoc*>(w)) {
-        s.grid = sheetBytes(design->DOESheet());
+        s.gridSheet = design->DOESheet();
     } else if (auto* chart = qobject_cast<analysis::DataChart*>(w)) {
         if (s.kind != shell::WindowKind::KindChartOnly)
-            s.grid = sheetBytes(chart->DataView());
+            s.gridSheet = chart->DataView();
         if (s.kind != shell::WindowKind::KindGridOnly)
             s.chartOne = chart->DataChartView()->model().save();
     } else if (auto* control = qobject_cast<analysis::ControlForm*>(w)) {
-        s.grid = sheetBytes(control->DataView());
+        s.gridSheet = control->DataView();
         if (s.kind != shell::WindowKind::KindChartTwoAndGrid)
             s.chartOne = control->ChartOne()->model().save();
         if (s.kind != shell::WindowKind::KindChartOneAndGrid)
@@ -67,7 +67,7 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
         s.kind.clear(); // no window of a saved kind
         return s;
     }
-    const bool gridMissing = s.grid.isEmpty() && s.kind != shell::WindowKind::KindChartOnly;
+    const bool gridMissing = !s.gridSheet && s.kind != shell::WindowKind::KindChartOnly;
     const bool chartMissing = (s.kind == u"1" || s.kind == u"2" || s.kind == u"5" || s.kind == u"6")
         && s.chartOne.isEmpty();
     if (gridMissing || chartMissing || ((s.kind == u"5" || s.kind == u"7") && s.chartTwo.isEmpty())) {
@@ -164,7 +164,7 @@ struct ReadProject {
     std::vector<LoadedParts> parts;
 };
 
-std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
+std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
     // A device or a pipe has no end to read to (and a pipe blocks the open): only a file is read.
     const QFileInfo info(path);
@@ -193,14 +193,10 @@ std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
                          .arg(QString::number(f.size()), archive::byteCountText(most));
         return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size()) {
-        if (error)
-            *error = QStringLiteral("the file could not be read whole");
-        return std::nullopt;
-    }
+    // A big project shows its progress, and Cancel, after a moment; nothing is changed until it is read.
+    ReadProgress progress(&main, QStringLiteral("Open"), path);
     ReadProject read;
-    std::optional<std::vector<SavedWindow>> windows = readProject(bytes, error, &read.parts);
+    std::optional<std::vector<SavedWindow>> windows = readProjectFile(f.handle(), error, &read.parts, progress.watcher());
     if (!windows)
         return std::nullopt;
     read.windows = std::move(*windows);
@@ -258,7 +254,8 @@ void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
     }
     QString error;
     if (!saveProjectFile(main, path, &error)) {
-        projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
+        if (!error.isEmpty()) // empty after Cancel: the old file stays, nothing to say
+            projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
             QStringLiteral("Save"));
         return;
@@ -292,16 +289,15 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
             *error = *packingError;
         return false;
     }
-    const QByteArray bytes = writer.finish(error);
-    if (bytes.isEmpty())
-        return false;
-    // The old file is replaced only by a complete new one written beside it.
-    return replaceFileWith(path, bytes, error);
+    // The old file is replaced only by a complete new one written beside it. A big project shows its
+    // progress, and Cancel, after a moment.
+    ReadProgress progress(&main, QStringLiteral("Save"), path, QStringLiteral("Saving"));
+    return writer.finishTo(path, progress.watcher(), error);
 }
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    const std::optional<ReadProject> windows = readProjectFile(path, error);
+    const std::optional<ReadProject> windows = readProjectFile(main, path, error);
     if (!windows)
         return false;
     if (!closeDocumentWindows(main)) {
@@ -322,7 +318,8 @@ void FileSave(shell::OrvexMainMDI& main)
     const QString path = main.state().ProjectPath;
     QString error;
     if (!saveProjectFile(main, path, &error)) {
-        projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
+        if (!error.isEmpty()) // empty after Cancel: the old file stays, nothing to say
+            projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
             QStringLiteral("Save"));
         return;
@@ -349,9 +346,10 @@ void FileOpen(shell::OrvexMainMDI& main)
     }
     // The whole file is read and checked before anything is asked or closed.
     QString error;
-    const std::optional<ReadProject> windows = readProjectFile(path, &error);
+    const std::optional<ReadProject> windows = readProjectFile(main, path, &error);
     if (!windows) {
-        projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
+        if (!error.isEmpty()) // empty after Cancel: nothing was changed
+            projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
             QStringLiteral("Open"));
         return;
