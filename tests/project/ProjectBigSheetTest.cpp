@@ -5,6 +5,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/chart/ChartModel.h"
 #include "project/ImportSteps.h"
+#include "project/ProjectFile.h"
 
 #include <QDir>
 #include <QProgressDialog>
@@ -190,4 +191,115 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(numbers, 1LL * Rows * Cols - 12);
+}
+
+// Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
+// said. Through the test seam, then with a click on the real dialog's button.
+TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
+{
+    for (int r = 1; r <= 5000; ++r)
+        sheet().setNumber(1, r, 74.0 + r * 0.0001);
+    const QString p = path("to open.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    sheet().setText(2, 2, QStringLiteral("changed after the save"));
+    main->setCaption(QStringLiteral("Orvex 2.0"));
+    main->state().ProjectPath.clear();
+    const auto before = shownWindows();
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    ordered.clear();
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+
+    QString title, label;
+    QTimer::singleShot(0, main.get(), [&] {
+        auto* progress = main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_TRUE(progress->isModal());
+        title = progress->windowTitle();
+        label = progress->labelText();
+        progress->findChild<QPushButton*>()->click();
+    });
+    ordered.clear();
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    EXPECT_EQ(title, QStringLiteral("Open"));
+    EXPECT_EQ(label, QStringLiteral("Reading to open.orx ..."));
+    EXPECT_TRUE(ordered.calls.empty());
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+}
+
+// Cancel in the progress of File > Save keeps the old file, and leaves nothing else in its folder.
+TEST_F(ProjectBigSheet, CancelWhileAProjectIsSavedKeepsTheOldFile)
+{
+    for (int r = 1; r <= 5000; ++r)
+        sheet().setNumber(1, r, 74.0 + r * 0.0001);
+    const QString p = path("kept.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QByteArray old = bytesOf(p);
+    sheet().setText(2, 2, QStringLiteral("not saved"));
+    main->setProjectModified(true);
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    saveKnown(p);
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(bytesOf(p), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "kept.orx" });
+    EXPECT_TRUE(main->isProjectModified());
+}
+
+// A packed sheet that is cut, runs on after its end or holds what no writer makes is refused whole:
+// File > Open says why and changes nothing.
+TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    grid::SheetModel good;
+    good.setNumbers(1, 1, std::vector<double> { 74.001, 74.002, 74.003 });
+    good.setText(2, 1, QStringLiteral("Lot"));
+    const QByteArray packed = good.savePacked();
+    ASSERT_TRUE(grid::SheetModel::isPacked(packed.constData(), packed.size()));
+    const qsizetype cells = packed.indexOf("C\x01\x00\x00\x00N", 0);
+    ASSERT_GT(cells, 0);
+    QByteArray huge = packed.left(cells + 6);
+    huge += QByteArray("\x01\x00\x00\x00\xff\xff\xff\xff", 8); // four billion numbers that never come
+    huge += QByteArray(16, '\0');
+    QByteArray unknown = packed;
+    unknown.insert(cells, "Z");
+    QByteArray newer = packed;
+    newer[8] = '\x09';
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "cut before its end", packed.chopped(1) },
+        { "bytes after its end", packed + "E" },
+        { "numbers that never come", huge },
+        { "an unknown record", unknown },
+        { "a newer form", newer },
+    };
+    for (const auto& [what, part] : cases) {
+        SCOPED_TRACE(what);
+        grid::SheetModel probe;
+        EXPECT_FALSE(probe.load(part));
+        const QString p = path("damaged.orx");
+        QFile::remove(p);
+        writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
+        ordered.clear();
+        ordered.queueFile(p);
+        click("mnuOpen");
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        EXPECT_EQ(shownWindows(), before);
+    }
 }
