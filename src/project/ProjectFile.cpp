@@ -67,6 +67,23 @@ std::vector<PartSpec> partsOf(const QString& kind)
     return {};
 }
 
+// A window's entry that is its one grid part in the packed form: read piece by piece, it is weighed
+// against what one open may unpack in all instead of the limit of a part read whole.
+bool isSinglePartGridKind(const QString& kind)
+{
+    return kind != u"1" && partsOf(kind).empty();
+}
+bool isPackedSheetEntry(const QString& kind, const QByteArray& data)
+{
+    return isSinglePartGridKind(kind) && grid::SheetModel::isPacked(data.constData(), data.size());
+}
+
+QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
+{
+    return QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")
+        .arg(QString::number(index), archive::nameForMessage(name), QString::number(size), archive::byteCountText(most));
+}
+
 ProjectLimits& limitsInForce()
 {
     static ProjectLimits limits;
@@ -151,6 +168,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         return false;
     };
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
+    bool packedSheet = false; // weighed by the total only, as Open weighs it
     archive::FileEntry entry;
     entry.name = name;
     qint64 unpacked = 0;
@@ -161,6 +179,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         entry.size = w.gridSheet->packedSize();
         if (entry.size <= 0)
             return notWritten();
+        packedSheet = true;
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -198,7 +217,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     }
     if (entry.size == 0)
         return notWritten();
-    if (!fits(entry.size))
+    if (!packedSheet && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
     // Opening unpacks the entry, and a part archive's parts besides.
     unpacked += entry.size;
@@ -307,6 +326,15 @@ std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QSt
 
 namespace {
 
+// The limits the project's own directory is read with: an entry may take the total (a packed sheet);
+// each entry is then held to the limit of its kind.
+archive::ArchiveLimits directoryLimits()
+{
+    archive::ArchiveLimits limits = projectLimits().archive;
+    limits.maxEntryBytes = std::max(limits.maxEntryBytes, limits.maxTotalBytes);
+    return limits;
+}
+
 // Reads and checks a project from its archive; see readProject. With stream set, a single grid part is
 // read piece by piece into its sheet (loaded must then be given).
 std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& project, QString* error,
@@ -332,6 +360,16 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         return fail(QStringLiteral("the project unpacks to %1 bytes, more than the %2 one project may unpack in all")
                         .arg(QString::number(bytes), archive::byteCountText(budgetBytes)));
     };
+    auto kindOf = [](const QString& name) {
+        // A first character that is no digit reads as kind 0.
+        const QChar first = name.isEmpty() ? QChar() : name.at(0);
+        return QString::number(first.isDigit() && first.unicode() < 128 ? first.digitValue() : 0);
+    };
+    // The directory was read with the total as every entry's limit; a part read whole is held to less.
+    for (int i = 0; i < project.count(); ++i) {
+        if (project.size(i) > limits.archive.maxEntryBytes && !isSinglePartGridKind(kindOf(project.name(i))))
+            return fail(entryTooLarge(i, project.name(i), project.size(i), limits.archive.maxEntryBytes));
+    }
     const qint64 entryBytes = project.unpackedSize();
     if (entryBytes > budgetBytes)
         return beyondBudget(entryBytes);
@@ -343,11 +381,6 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
         names.insert(project.name(i));
     }
-    auto kindOf = [](const QString& name) {
-        // A first character that is no digit reads as kind 0.
-        const QChar first = name.at(0);
-        return QString::number(first.isDigit() && first.unicode() < 128 ? first.digitValue() : 0);
-    };
     // The part archives are small and read first, whole: their directories weigh what they unpack.
     QString why;
     std::map<int, QByteArray> nested;
@@ -398,7 +431,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 return got;
             };
             auto m = std::make_shared<grid::SheetModel>();
-            if (!m->loadFrom(pieces, project.size(index), &why)) {
+            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes)) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
@@ -409,6 +442,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             if (!data)
                 return fail(why);
             const bool isChart = w.kind == u"1";
+            if (data->size() > limits.archive.maxEntryBytes && !isPackedSheetEntry(w.kind, *data))
+                return fail(entryTooLarge(index, name, data->size(), limits.archive.maxEntryBytes));
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!loaded)
                 (isChart ? w.chartOne : w.grid) = *data;
@@ -452,7 +487,7 @@ std::optional<std::vector<SavedWindow>> readProject(
                 .arg(QString::number(bytes.size()), archive::byteCountText(limits.maxFileBytes)));
         return std::nullopt;
     }
-    const std::unique_ptr<archive::ArchiveReader> project = archive::ArchiveReader::fromBytes(bytes, error, limits.archive);
+    const std::unique_ptr<archive::ArchiveReader> project = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits());
     if (!project)
         return std::nullopt;
     return readProjectFrom(*project, error, loaded, false, {});
@@ -461,7 +496,7 @@ std::optional<std::vector<SavedWindow>> readProject(
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
 {
-    const std::unique_ptr<archive::ArchiveReader> project = archive::ArchiveReader::fromFile(fd, error, projectLimits().archive);
+    const std::unique_ptr<archive::ArchiveReader> project = archive::ArchiveReader::fromFile(fd, error, directoryLimits());
     if (!project)
         return std::nullopt;
     return readProjectFrom(*project, error, loaded, loaded != nullptr, keepGoing);

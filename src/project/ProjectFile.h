@@ -40,7 +40,11 @@ bool isSavedKind(const QString& kind);
 
 // What a project file may hold. Open reads with these limits and Save checks the same ones before it
 // writes, so that whatever Save writes, Open reads back. The archive limits hold for the project and its
-// part archives alike; their total is what one open unpacks in all, part archives included.
+// part archives alike; their total is what one open unpacks in all, part archives included. They stop
+// a file that unpacks to far more than it holds, not an honest sheet: a part read whole (a chart, a
+// part archive, a sheet in XML) may take maxEntryBytes, while a window's sheet in the packed form,
+// read piece by piece straight into its cells (eight bytes a number in the file and in memory), may take
+// all that one open may unpack (1,000,000 rows of some 130 columns).
 struct ProjectLimits {
     archive::ArchiveLimits archive;
     qint64 maxFileBytes = qint64(1024) * 1024 * 1024;

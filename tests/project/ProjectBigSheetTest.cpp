@@ -303,3 +303,57 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         EXPECT_EQ(shownWindows(), before);
     }
 }
+
+// The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of
+// 64 KB a part, a packed sheet of 160 KB saves and opens again, while the same sheet in the XML form is
+// refused by Open, and by Save too (Save refuses what Open would). The sheet counts against what one
+// open may unpack in all, where Save and Open meet again.
+TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLimit)
+{
+    constexpr int Rows = 20000;
+    std::vector<double> numbers(Rows);
+    for (int r = 0; r < Rows; ++r)
+        numbers[size_t(r)] = 74.0 + (r * 7919 % 20011) * 0.0001;
+    sheet().setMaxRows(Rows);
+    sheet().setNumbers(1, 1, numbers);
+    const QString caption = doc->caption();
+    const QByteArray xml = sheet().save();
+    const qint64 packed = sheet().packedSize();
+    project::ProjectLimits limits;
+    limits.archive.maxEntryBytes = 64 * 1024;
+    ASSERT_GT(packed, 2 * limits.archive.maxEntryBytes);
+
+    const QString p = path("packed.orx");
+    const QString old = path("xml.orx");
+    writeFile(old, project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }));
+    {
+        const project::ScopedProjectLimits small(limits);
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+        reopen(p);
+        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+        grid::SheetModel* back = openSheet(caption);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->value(1, Rows), numbers.back());
+        EXPECT_EQ(back->dataRowCnt(), Rows);
+
+        reopen(old);
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 65536 bytes")))
+            << ordered.calls[0].text.toStdString();
+        QString error;
+        EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
+    }
+    limits.archive.maxTotalBytes = packed - 1;
+    const project::ScopedProjectLimits belowTheSheet(limits);
+    const QByteArray saved = bytesOf(p);
+    saveKnown(p);
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(packed - 1))) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(bytesOf(p), saved);
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+}

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QMap>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -299,7 +300,9 @@ public:
     // Replaces the whole model by a sheet in either form read from source piece by piece (source hands
     // out at most `most` bytes into `into`: how many, 0 at the end, -1 on a failure), the whole input
     // taking size bytes. On failure the model is unchanged and error says why.
-    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr);
+    // A sheet in the XML form, which is read whole, is refused when it takes more than mostWhole bytes.
+    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
+        qint64 mostWhole = std::numeric_limits<qint64>::max());
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);

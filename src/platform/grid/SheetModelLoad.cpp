@@ -736,7 +736,8 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
 
 } // namespace
 
-bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error)
+bool SheetModel::loadFrom(
+    const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error, qint64 mostWhole)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -746,6 +747,11 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
     PackedIn in(source, size);
     if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
         // The XML form is read whole.
+        if (size > mostWhole)
+            return fail(QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes a part "
+                                       "read whole may take")
+                            .arg(size)
+                            .arg(mostWhole));
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         qint64 got = qint64(std::min<size_t>(in.buffered(), size_t(size)));
         std::memcpy(bytes.data(), in.at(), size_t(got));
