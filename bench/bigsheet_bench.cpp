@@ -48,9 +48,14 @@ std::vector<std::vector<double>> bigSheetNumbers(int rows)
     return cols;
 }
 
+// The progress of a long save or open shows after the program's own delay, as for the user.
+struct BigSheetRunner : ui::ScriptedDialogRunner {
+    int workingDelayMs() const override { return ui::DialogRunner::workingDelayMs(); }
+};
+
 struct BigSheetWindows {
     ui::ScriptedPrompter prompter;
-    ui::ScriptedDialogRunner runner;
+    BigSheetRunner runner;
     std::unique_ptr<shell::OrvexMainMDI> main;
 
     explicit BigSheetWindows(int rows)

@@ -350,8 +350,16 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
         return 0;
     case ZIP_SOURCE_READ: {
         const qint64 most = qint64(std::min<zip_uint64_t>(len, zip_uint64_t(s->entry->size - s->handed)));
-        if (most == 0)
+        if (most == 0) {
+            // A source with more than its stated size would be cut without a word.
+            char extra;
+            if (len > 0 && s->entry->source(&extra, 1) != 0) {
+                s->failed = true;
+                zip_error_set(&s->error, ZIP_ER_READ, 0);
+                return -1;
+            }
             return 0;
+        }
         const qint64 got = s->entry->source(static_cast<char*>(data), most);
         if (got < 0 || got > most || (got == 0 && s->handed < s->entry->size)) {
             s->failed = true;

@@ -624,7 +624,8 @@ class PackedIn {
 public:
     PackedIn(const std::function<qint64(char*, qint64)>& source, qint64 size) : source_(source), left_(size)
     {
-        buf_.resize(1 << 20);
+        // A megabyte a piece, less for a small sheet.
+        buf_.resize(size_t(std::clamp<qint64>(size, 64, 1 << 20)));
     }
     // Makes n bytes readable at at(); false when the input ends or fails first.
     bool need(size_t n)

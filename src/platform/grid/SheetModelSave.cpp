@@ -527,7 +527,7 @@ double SheetModel::PackedWriter::done() const
 qint64 SheetModel::packedSize() const
 {
     PackedWriter w(*this);
-    std::vector<char> scratch(1 << 20);
+    std::vector<char> scratch(64 * 1024);
     qint64 total = 0;
     for (;;) {
         const qint64 got = w.read(scratch.data(), qint64(scratch.size()));
