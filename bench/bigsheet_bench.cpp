@@ -182,8 +182,8 @@ void BM_BigSheetFloorDeflate(benchmark::State& state)
     state.counters["packed_mb"] = packedMb;
 }
 
-BENCHMARK(BM_BigSheetSaveAs)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly()->Iterations(1);
-BENCHMARK(BM_BigSheetOpen)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly()->Iterations(1);
+BENCHMARK(BM_BigSheetSaveAs)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_BigSheetOpen)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 

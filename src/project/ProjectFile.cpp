@@ -6,7 +6,6 @@
 #include "platform/grid/SheetModel.h"
 #include "project/ReplacingFile.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 
@@ -289,14 +288,10 @@ bool ProjectWriter::finishTo(const QString& path, const std::function<bool()>& k
     for (archive::FileEntry& e : entries) {
         if (!e.source)
             continue;
-        // Asked every 50 ms or so: libzip takes the bytes in small pieces.
-        e.source = [inner = e.source, &keepGoing, &stopped, clock = QElapsedTimer()](char* into, qint64 most) mutable -> qint64 {
-            if (!clock.isValid() || clock.elapsed() >= 50) {
-                clock.start();
-                if (keepGoing && !keepGoing()) {
-                    stopped = true;
-                    return -1;
-                }
+        e.source = [inner = e.source, &keepGoing, &stopped](char* into, qint64 most) -> qint64 {
+            if (keepGoing && !keepGoing()) {
+                stopped = true;
+                return -1;
             }
             return inner(into, most);
         };

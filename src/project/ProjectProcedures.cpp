@@ -6,6 +6,7 @@
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
@@ -21,12 +22,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace project {
@@ -158,6 +161,20 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const Loaded
     }
 }
 
+// What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress, but
+// not before its dialog may show and then every 50 ms, so that a quick one never stops for the event loop.
+std::function<bool()> pacedWatcher(ReadProgress& progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    return [&progress, clock, next = qint64(ui::dialogRunner().workingDelayMs())]() mutable {
+        if (clock.elapsed() < next)
+            return true;
+        next = clock.elapsed() + 50;
+        return progress.keepWaiting();
+    };
+}
+
 // A project read and checked whole: its windows and the models their parts were loaded into.
 struct ReadProject {
     std::vector<SavedWindow> windows;
@@ -196,7 +213,7 @@ std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QStr
     // A big project shows its progress, and Cancel, after a moment; nothing is changed until it is read.
     ReadProgress progress(&main, QStringLiteral("Open"), path);
     ReadProject read;
-    std::optional<std::vector<SavedWindow>> windows = readProjectFile(f.handle(), error, &read.parts, progress.watcher());
+    std::optional<std::vector<SavedWindow>> windows = readProjectFile(f.handle(), error, &read.parts, pacedWatcher(progress));
     if (!windows)
         return std::nullopt;
     read.windows = std::move(*windows);
@@ -292,7 +309,7 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
     // The old file is replaced only by a complete new one written beside it. A big project shows its
     // progress, and Cancel, after a moment.
     ReadProgress progress(&main, QStringLiteral("Save"), path, QStringLiteral("Saving"));
-    return writer.finishTo(path, progress.watcher(), error);
+    return writer.finishTo(path, pacedWatcher(progress), error);
 }
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
