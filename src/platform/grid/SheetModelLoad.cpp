@@ -726,7 +726,8 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
             if (col > 0 && row >= 1 && row <= quint32(n.maxRows)) {
                 QString text(qsizetype(count), Qt::Uninitialized);
                 std::memcpy(text.data(), in.at(), bytes);
-                n.putText(col, int(row), text);
+                // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+                n.putText(col, int(row), basic::withoutLoneSurrogates(text));
             }
             in.skip(bytes);
         } else {
