@@ -28,10 +28,10 @@ QString withReason(const QString& message, const QString& reason)
     return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r") + reason;
 }
 
-ReadProgress::ReadProgress(QWidget* parent, const QString& title, const QString& fileName)
+ReadProgress::ReadProgress(QWidget* parent, const QString& title, const QString& fileName, const QString& doing)
     : parent_(parent)
     , title_(title)
-    , text_(QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()))
+    , text_(QStringLiteral("%1 %2 ...").arg(doing, QFileInfo(fileName).fileName()))
 {
     clock_.start();
 }

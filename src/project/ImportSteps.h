@@ -29,7 +29,9 @@ QString withReason(const QString& message, const QString& reason);
 // before it shows, the user's input waits too, so no other command starts in between.
 class ReadProgress {
 public:
-    ReadProgress(QWidget* parent, const QString& title, const QString& fileName);
+    // The dialog says "<doing> <file name> ..." ("Reading data.xls ...").
+    ReadProgress(QWidget* parent, const QString& title, const QString& fileName,
+        const QString& doing = QStringLiteral("Reading"));
     ~ReadProgress();
     ReadProgress(const ReadProgress&) = delete;
     ReadProgress& operator=(const ReadProgress&) = delete;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,9 @@ struct SavedWindow {
     QByteArray grid;
     QByteArray chartOne;
     QByteArray chartTwo;
+    // A sheet written as the grid part, in its packed form, while the file is written (grid stays
+    // empty): a big sheet's part is never held whole. The sheet must not change until the file is written.
+    const grid::SheetModel* gridSheet = nullptr;
     bool operator==(const SavedWindow&) const = default;
 };
 
@@ -36,7 +40,11 @@ bool isSavedKind(const QString& kind);
 
 // What a project file may hold. Open reads with these limits and Save checks the same ones before it
 // writes, so that whatever Save writes, Open reads back. The archive limits hold for the project and its
-// part archives alike; their total is what one open unpacks in all, part archives included.
+// part archives alike; their total is what one open unpacks in all, part archives included. They stop
+// a file that unpacks to far more than it holds, not an honest sheet: a part read whole (a chart, a
+// part archive, a sheet in XML) may take maxEntryBytes, while a window's sheet in the packed form,
+// read piece by piece straight into its cells (eight bytes a number in the file and in memory), may take
+// all that one open may unpack (1,000,000 rows of some 130 columns).
 struct ProjectLimits {
     archive::ArchiveLimits archive;
     qint64 maxFileBytes = qint64(1024) * 1024 * 1024;
@@ -71,9 +79,13 @@ public:
     // The archive of the windows added; empty with error set when it cannot be made or is larger than
     // a project file may be.
     QByteArray finish(QString* error = nullptr) const;
+    // The archive of the windows added, written straight into the file at path (replacing one there only
+    // once it is complete, read back and on the disk). keepGoing is asked between pieces; when it says
+    // no, the file is left as it was. False with error set (empty when keepGoing stopped it).
+    bool finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error = nullptr);
 
 private:
-    archive::Archive project_;
+    std::vector<archive::FileEntry> project_;
     int position_ = 0;
     qint64 unpacked_ = 0; // what opening the windows added so far unpacks, part archives included
 };
@@ -96,6 +108,11 @@ struct LoadedParts {
 // their kind and caption only: the parts' bytes are not kept beside the models loaded from them.
 std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded);
+// As readProject with loaded parts, from the file open at descriptor fd; a big grid part is read piece
+// by piece into its sheet. keepGoing is asked between pieces: when it says no, nothing is returned and
+// error is left empty.
+std::optional<std::vector<SavedWindow>> readProjectFile(
+    int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing);
 
 // The entry name of a window: kind digit, caption (trimmed for kind "1"), stem, extension.
 QString entryName(const SavedWindow& w, const QString& stem);

@@ -6,6 +6,7 @@
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
@@ -21,12 +22,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace project {
@@ -47,18 +50,18 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
     SavedWindow s;
     s.kind = w->tag();
     s.caption = w->caption();
-    auto sheetBytes = [&](const grid::SheetModel* m) { return m ? m->save() : QByteArray(); };
+    // Sheets are written in their packed form while the file is written.
     if (auto* doc = qobject_cast<shell::OrvexDoc*>(w)) {
-        s.grid = sheetBytes(doc->OrvexSheet());
+        s.gridSheet = doc->OrvexSheet();
     } else if (auto* design = qobject_cast<shell::DOEDoc*>(w)) {
-        s.grid = sheetBytes(design->DOESheet());
+        s.gridSheet = design->DOESheet();
     } else if (auto* chart = qobject_cast<analysis::DataChart*>(w)) {
         if (s.kind != shell::WindowKind::KindChartOnly)
-            s.grid = sheetBytes(chart->DataView());
+            s.gridSheet = chart->DataView();
         if (s.kind != shell::WindowKind::KindGridOnly)
             s.chartOne = chart->DataChartView()->model().save();
     } else if (auto* control = qobject_cast<analysis::ControlForm*>(w)) {
-        s.grid = sheetBytes(control->DataView());
+        s.gridSheet = control->DataView();
         if (s.kind != shell::WindowKind::KindChartTwoAndGrid)
             s.chartOne = control->ChartOne()->model().save();
         if (s.kind != shell::WindowKind::KindChartOneAndGrid)
@@ -67,7 +70,7 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
         s.kind.clear(); // no window of a saved kind
         return s;
     }
-    const bool gridMissing = s.grid.isEmpty() && s.kind != shell::WindowKind::KindChartOnly;
+    const bool gridMissing = !s.gridSheet && s.kind != shell::WindowKind::KindChartOnly;
     const bool chartMissing = (s.kind == u"1" || s.kind == u"2" || s.kind == u"5" || s.kind == u"6")
         && s.chartOne.isEmpty();
     if (gridMissing || chartMissing || ((s.kind == u"5" || s.kind == u"7") && s.chartTwo.isEmpty())) {
@@ -158,13 +161,27 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const Loaded
     }
 }
 
+// What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress, but
+// not before its dialog may show and then every 50 ms, so that a quick one never stops for the event loop.
+std::function<bool()> pacedWatcher(ReadProgress& progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    return [&progress, clock, next = qint64(ui::dialogRunner().workingDelayMs())]() mutable {
+        if (clock.elapsed() < next)
+            return true;
+        next = clock.elapsed() + 50;
+        return progress.keepWaiting();
+    };
+}
+
 // A project read and checked whole: its windows and the models their parts were loaded into.
 struct ReadProject {
     std::vector<SavedWindow> windows;
     std::vector<LoadedParts> parts;
 };
 
-std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
+std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
     // A device or a pipe has no end to read to (and a pipe blocks the open): only a file is read.
     const QFileInfo info(path);
@@ -193,14 +210,10 @@ std::optional<ReadProject> readProjectFile(const QString& path, QString* error)
                          .arg(QString::number(f.size()), archive::byteCountText(most));
         return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size()) {
-        if (error)
-            *error = QStringLiteral("the file could not be read whole");
-        return std::nullopt;
-    }
+    // A big project shows its progress, and Cancel, after a moment; nothing is changed until it is read.
+    ReadProgress progress(&main, QStringLiteral("Open"), path);
     ReadProject read;
-    std::optional<std::vector<SavedWindow>> windows = readProject(bytes, error, &read.parts);
+    std::optional<std::vector<SavedWindow>> windows = readProjectFile(f.handle(), error, &read.parts, pacedWatcher(progress));
     if (!windows)
         return std::nullopt;
     read.windows = std::move(*windows);
@@ -243,10 +256,13 @@ bool samePath(const QString& a, const QString& b)
 void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
 {
     // The command asks its own question before it replaces a file, so the dialog asks none.
-    const QString path = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter,
+    const QString chosen = ui::prompter().saveFileName(QStringLiteral("Save"), saveAs ? SaveAsFilter : SaveFilter,
         QString(), nullptr, ui::Overwrite::CallerAsks);
-    if (path.isEmpty())
+    if (chosen.isEmpty())
         return;
+    // A name typed without an extension gets the project's own, or File > Open, which lists only
+    // "*.orx", would never show the file again.
+    const QString path = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".orx") : chosen;
     if (QFileInfo::exists(path)) {
         const ui::Answer a = ui::prompter().message(path + QStringLiteral(" is exist. Are you change?"),
             ui::Buttons::YesNo, saveAs ? ui::Icon::Information : ui::Icon::None,
@@ -256,7 +272,8 @@ void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
     }
     QString error;
     if (!saveProjectFile(main, path, &error)) {
-        projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
+        if (!error.isEmpty()) // empty after Cancel: the old file stays, nothing to say
+            projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
             QStringLiteral("Save"));
         return;
@@ -290,16 +307,15 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
             *error = *packingError;
         return false;
     }
-    const QByteArray bytes = writer.finish(error);
-    if (bytes.isEmpty())
-        return false;
-    // The old file is replaced only by a complete new one written beside it.
-    return replaceFileWith(path, bytes, error);
+    // The old file is replaced only by a complete new one written beside it. A big project shows its
+    // progress, and Cancel, after a moment.
+    ReadProgress progress(&main, QStringLiteral("Save"), path, QStringLiteral("Saving"));
+    return writer.finishTo(path, pacedWatcher(progress), error);
 }
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    const std::optional<ReadProject> windows = readProjectFile(path, error);
+    const std::optional<ReadProject> windows = readProjectFile(main, path, error);
     if (!windows)
         return false;
     if (!closeDocumentWindows(main)) {
@@ -320,7 +336,8 @@ void FileSave(shell::OrvexMainMDI& main)
     const QString path = main.state().ProjectPath;
     QString error;
     if (!saveProjectFile(main, path, &error)) {
-        projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
+        if (!error.isEmpty()) // empty after Cancel: the old file stays, nothing to say
+            projectWarning(QStringLiteral("The project file could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
             QStringLiteral("Save"));
         return;
@@ -347,9 +364,10 @@ void FileOpen(shell::OrvexMainMDI& main)
     }
     // The whole file is read and checked before anything is asked or closed.
     QString error;
-    const std::optional<ReadProject> windows = readProjectFile(path, &error);
+    const std::optional<ReadProject> windows = readProjectFile(main, path, &error);
     if (!windows) {
-        projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
+        if (!error.isEmpty()) // empty after Cancel: nothing was changed
+            projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
             QStringLiteral("Open"));
         return;

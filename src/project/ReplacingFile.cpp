@@ -1,7 +1,12 @@
 // Writing a file beside the old one and renaming it over the old one once it is complete.
 #include "project/ReplacingFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -112,6 +117,72 @@ bool replaceFileWith(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     out.write(bytes); // a failure is kept for commit to report
     return out.commit(error);
+}
+
+bool replaceFileBy(const QString& path, const std::function<bool(const QString&, QString*)>& write, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo target(path);
+    // A name of our own in the target's folder: the rename at the end stays within one file system.
+    QTemporaryFile reserved(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
+    errno = 0;
+    if (!reserved.open())
+        return fail(fileErrorText(reserved));
+    const QString temporary = reserved.fileName();
+    reserved.close();
+    const QByteArray name = QFile::encodeName(temporary);
+    struct Remover {
+        QByteArray name;
+        bool keep = false;
+        ~Remover()
+        {
+            if (!keep)
+                ::unlink(name.constData());
+        }
+    } remover { name };
+    reserved.setAutoRemove(false);
+    QString why;
+    if (!write(temporary, &why))
+        return fail(why);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(qt_error_string(errno));
+    // A full disk may show only when the written pages reach it.
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(qt_error_string(e));
+    }
+    // The old file's permissions, and its group where we may give it; a new file gets what the user's
+    // umask allows, as any file the user makes.
+    const QByteArray oldName = QFile::encodeName(path);
+    struct stat old;
+    if (::stat(oldName.constData(), &old) == 0) {
+        struct stat made;
+        // A group that is not ours to give leaves the file under the user's own group.
+        if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
+            errno = 0;
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    ::close(fd);
+    if (::rename(name.constData(), oldName.constData()) != 0)
+        return fail(qt_error_string(errno));
+    remover.keep = true;
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 } // namespace project

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+
 namespace project {
 
 // The new file is written under a temporary name in the same folder. commit makes sure every byte is on
@@ -36,5 +38,12 @@ private:
 
 // The bytes as the file at path, replacing it only when all of them are written; false with the reason.
 bool replaceFileWith(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// For a writer that makes a file by its name (a library that writes and seeks on its own): write makes the
+// file at a temporary name in path's folder, which is then put in path's place as ReplacingFile::commit
+// does (every byte on the disk, the old file's group and permissions, renamed over it). When write
+// fails or anything after it does, the old file stays and the new one is removed; false with the reason.
+bool replaceFileBy(const QString& path, const std::function<bool(const QString& temporary, QString* error)>& write,
+    QString* error = nullptr);
 
 } // namespace project

@@ -3,7 +3,13 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 using archive::Archive;
 using archive::ArchiveEntry;
@@ -141,4 +147,58 @@ TEST(ArchiveContainer, NestedArchivesDrawOnOneUnpackBudget)
     small.maxEntryBytes = 39999;
     EXPECT_FALSE(Archive::unpackedSize(bytes, &error, small));
     EXPECT_TRUE(error.contains(QStringLiteral("39999 bytes"))) << error.toStdString();
+}
+
+// An archive written straight to a file: entries made piece by piece come back whole beside entries
+// given as bytes, and a source that hands out more or fewer bytes than it said, or fails, fails the file.
+TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSizeFailsIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("streamed.zip"));
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += QByteArray::number(i * 7919 % 100003) + ',';
+    // A source handing out `bytes` in pieces of at most 7 bytes, then `extra` more.
+    auto sourceOf = [](const QByteArray& bytes, qint64 extra, bool fails) {
+        auto at = std::make_shared<qint64>(0);
+        return archive::ByteSource([bytes, extra, fails, at](char* into, qint64 most) -> qint64 {
+            if (fails && *at > 1000)
+                return -1;
+            const qint64 n = std::min<qint64>({ most, 7, bytes.size() + extra - *at });
+            for (qint64 i = 0; i < n; ++i)
+                into[i] = *at + i < bytes.size() ? bytes[qsizetype(*at + i)] : 'x';
+            *at += n;
+            return n;
+        });
+    };
+    archive::Archive nested;
+    ASSERT_TRUE(nested.add(QStringLiteral("inner"), QByteArray("nested bytes")));
+    const std::vector<archive::FileEntry> good = {
+        { QStringLiteral("given"), QByteArray("plain bytes"), {}, 0 },
+        { QStringLiteral("made"), {}, sourceOf(big, 0, false), big.size() },
+        { QStringLiteral("nested"), nested.toBytes(), {}, 0 },
+    };
+    QString error;
+    ASSERT_TRUE(archive::writeArchiveFile(path, good, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::optional<archive::Archive> back = archive::Archive::fromBytes(f.readAll());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->count(), 3);
+    EXPECT_EQ(*back->extract(QStringLiteral("given")), QByteArray("plain bytes"));
+    EXPECT_EQ(*back->extract(QStringLiteral("made")), big);
+    EXPECT_EQ(*back->extract(QStringLiteral("nested")), nested.toBytes());
+
+    const std::pair<const char*, archive::ByteSource> bad[] = {
+        { "fewer bytes than said", sourceOf(big.left(5000), 0, false) },
+        { "more bytes than said", sourceOf(big, 3, false) },
+        { "a failure half way", sourceOf(big, 0, true) },
+    };
+    for (const auto& [what, source] : bad) {
+        SCOPED_TRACE(what);
+        error.clear();
+        EXPECT_FALSE(archive::writeArchiveFile(
+            folder.filePath(QStringLiteral("bad.zip")), { { QStringLiteral("made"), {}, source, big.size() } }, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
 }

@@ -89,8 +89,9 @@ TEST_F(ProjectSaveSafety, AWriteTheSystemRefusesShowsTheSystemsReasonAndKeepsThe
 {
     // A file-size limit makes the system refuse the write as a full disk does, each with its own
     // reason; the message must carry it (here "File too large"), never "Unknown error".
-    for (int r = 1; r <= 2000; ++r)
-        sheet().setNumber(1, r, 74.0 + (r * 7919 % 1000) * 0.001 - 0.5);
+    // Numbers that do not pack into the 4096 bytes allowed below.
+    for (int r = 1; r <= 4000; ++r)
+        sheet().setNumber(1, r, 74.0 + (r * 7919 % 100003) * 0.00001 - 0.5);
     const QString p = path("full.orx");
     const QByteArray old("the old project file");
     writeFile(p, old);

@@ -1,10 +1,16 @@
-// The archive container on libzip, entirely in memory: nothing is written to or read from a folder.
+// The archive container on libzip: in memory, or straight to and from one file.
 #include "platform/archive/Archive.h"
+
+#include <QFile>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archive {
 
@@ -319,6 +325,299 @@ std::optional<Archive> Archive::fromBytes(
         }
     }
     return out;
+}
+
+} // namespace archive
+
+namespace archive {
+
+namespace {
+
+// A streamed entry as libzip reads it while the archive is written: it is opened once, read to its end.
+struct StreamState {
+    const FileEntry* entry = nullptr;
+    qint64 handed = 0;
+    bool failed = false;
+    zip_error_t error;
+};
+
+zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* s = static_cast<StreamState*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qint64 most = qint64(std::min<zip_uint64_t>(len, zip_uint64_t(s->entry->size - s->handed)));
+        if (most == 0) {
+            // A source with more than its stated size would be cut without a word.
+            char extra;
+            if (len > 0 && s->entry->source(&extra, 1) != 0) {
+                s->failed = true;
+                zip_error_set(&s->error, ZIP_ER_READ, 0);
+                return -1;
+            }
+            return 0;
+        }
+        const qint64 got = s->entry->source(static_cast<char*>(data), most);
+        if (got < 0 || got > most || (got == 0 && s->handed < s->entry->size)) {
+            s->failed = true;
+            zip_error_set(&s->error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        s->handed += got;
+        return got;
+    }
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(s->entry->size);
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_t* archiveOf(void* zip)
+{
+    return static_cast<zip_t*>(zip);
+}
+
+} // namespace
+
+bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries, QString* error)
+{
+    int ze = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ze);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, ze);
+        setArchiveError(error, zipErrorText(&e));
+        zip_error_fini(&e);
+        return false;
+    }
+    ZipHandle archive(z);
+    std::vector<std::unique_ptr<StreamState>> streams;
+    for (const FileEntry& e : entries) {
+        zip_source_t* data = nullptr;
+        if (e.source) {
+            auto state = std::make_unique<StreamState>();
+            state->entry = &e;
+            zip_error_init(&state->error);
+            data = zip_source_function(z, streamCallback, state.get());
+            streams.push_back(std::move(state));
+        } else {
+            // libzip copies nothing: the bytes live in entries until zip_close.
+            data = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        }
+        const QByteArray name = e.name.toUtf8();
+        const zip_int64_t index = data ? zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data)
+                zip_source_free(data);
+            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+            return false;
+        }
+        const bool nested = !e.source && e.data.startsWith(QByteArrayLiteral("PK\x03\x04"));
+        if (zip_set_file_compression(z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1)
+            < 0) {
+            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+            return false;
+        }
+    }
+    if (zip_close(z) < 0) {
+        bool cancelled = false;
+        for (const auto& s : streams)
+            cancelled = cancelled || s->failed;
+        setArchiveError(error,
+            cancelled ? QStringLiteral("the file was not completed")
+                      : QStringLiteral("the archive could not be completed (%1)").arg(QString::fromUtf8(zip_strerror(z))));
+        return false; // the handle discards the archive, and libzip its temporary file
+    }
+    archive.release();
+    for (const auto& s : streams)
+        zip_error_fini(&s->error);
+    // An archive with no entries is a valid 22-byte file; libzip writes nothing at all for it.
+    if (entries.empty()) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write("PK\x05\x06", 4) != 4
+            || f.write(QByteArray(18, '\0')) != 18) {
+            setArchiveError(error, f.errorString());
+            return false;
+        }
+        return true;
+    }
+    // The directory of the file made must list every entry as it was given before anyone relies on it.
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly)) {
+        setArchiveError(error, written.errorString());
+        return false;
+    }
+    ArchiveLimits unlimited;
+    unlimited.maxEntries = std::numeric_limits<int>::max();
+    unlimited.maxEntryBytes = std::numeric_limits<qint64>::max();
+    QString why;
+    const std::unique_ptr<ArchiveReader> back = ArchiveReader::fromFile(written.handle(), &why, unlimited);
+    if (!back) {
+        setArchiveError(error, QStringLiteral("the archive made does not read back (%1)").arg(why));
+        return false;
+    }
+    if (back->count() != int(entries.size())) {
+        setArchiveError(error,
+            QStringLiteral("the archive made lists %1 entries instead of %2").arg(back->count()).arg(entries.size()));
+        return false;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const qint64 size = entries[i].source ? entries[i].size : entries[i].data.size();
+        if (back->name(int(i)) != entries[i].name || back->size(int(i)) != size) {
+            setArchiveError(error,
+                QStringLiteral("the entry \"%1\" does not read back as it was written").arg(nameForMessage(entries[i].name)));
+            return false;
+        }
+    }
+    return true;
+}
+
+ArchiveReader::~ArchiveReader()
+{
+    if (zip_)
+        zip_discard(archiveOf(zip_));
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::open(void* source, const ArchiveLimits& limits, QString* error)
+{
+    auto* src = static_cast<zip_source_t*>(source);
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+    if (!z) {
+        setArchiveError(error, QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
+        zip_source_free(src);
+        zip_error_fini(&ze);
+        return nullptr;
+    }
+    zip_error_fini(&ze);
+    std::unique_ptr<ArchiveReader> reader(new ArchiveReader);
+    reader->zip_ = z;
+    std::optional<std::vector<DirectoryEntry>> directory = readDirectory(z, limits, error);
+    if (!directory)
+        return nullptr;
+    for (DirectoryEntry& e : *directory)
+        reader->directory_.push_back({ std::move(e.name), e.size });
+    return reader;
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::fromBytes(const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
+{
+    if (bytes.isEmpty()) {
+        setArchiveError(error, QStringLiteral("the file is empty"));
+        return nullptr;
+    }
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
+    if (!src) {
+        setArchiveError(error, zipErrorText(&ze));
+        zip_error_fini(&ze);
+        return nullptr;
+    }
+    zip_error_fini(&ze);
+    return open(src, limits, error);
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::fromFile(int fd, QString* error, const ArchiveLimits& limits)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
+        setArchiveError(error, QStringLiteral("the file is empty"));
+        return nullptr;
+    }
+    const int own = ::dup(fd);
+    FILE* file = own >= 0 ? ::fdopen(own, "rb") : nullptr;
+    if (!file) {
+        if (own >= 0)
+            ::close(own);
+        setArchiveError(error, QStringLiteral("the file cannot be read"));
+        return nullptr;
+    }
+    ::rewind(file);
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_filep_create(file, 0, -1, &ze);
+    if (!src) {
+        ::fclose(file);
+        setArchiveError(error, zipErrorText(&ze));
+        zip_error_fini(&ze);
+        return nullptr;
+    }
+    zip_error_fini(&ze);
+    return open(src, limits, error);
+}
+
+qint64 ArchiveReader::unpackedSize() const
+{
+    qint64 total = 0;
+    for (const Entry& e : directory_)
+        total += e.size;
+    return total;
+}
+
+std::optional<QByteArray> ArchiveReader::read(int index, QString* error)
+{
+    const qint64 size = this->size(index);
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    zip_file_t* f = zip_fopen_index(archiveOf(zip_), zip_uint64_t(index), 0);
+    if (!f) {
+        setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(index));
+        return std::nullopt;
+    }
+    const zip_int64_t got = zip_fread(f, data.data(), zip_uint64_t(size));
+    // One byte more must not come: the stated size is what the entry holds (checked with its CRC).
+    char extra;
+    const zip_int64_t more = got == size ? zip_fread(f, &extra, 1) : 0;
+    zip_fclose(f);
+    if (got != size || more != 0) {
+        setArchiveError(error, QStringLiteral("entry %1 is damaged").arg(index));
+        return std::nullopt;
+    }
+    return data;
+}
+
+ByteSource ArchiveReader::stream(int index, QString* error)
+{
+    zip_file_t* f = zip_fopen_index(archiveOf(zip_), zip_uint64_t(index), 0);
+    if (!f) {
+        setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(index));
+        return {};
+    }
+    struct Closer {
+        void operator()(zip_file_t* file) const { zip_fclose(file); }
+    };
+    auto file = std::shared_ptr<zip_file_t>(f, Closer());
+    auto left = std::make_shared<qint64>(size(index));
+    return [file, left](char* into, qint64 most) -> qint64 {
+        if (*left == 0) {
+            // The stated size is what the entry holds: one byte more is damage.
+            char extra;
+            return zip_fread(file.get(), &extra, 1) == 0 ? 0 : -1;
+        }
+        const zip_int64_t got = zip_fread(file.get(), into, zip_uint64_t(std::min(most, *left)));
+        if (got <= 0)
+            return -1;
+        *left -= got;
+        return got;
+    };
 }
 
 } // namespace archive

@@ -1,9 +1,12 @@
-// The archive container of project files: named entries in one zip archive, built and read in memory.
+// The archive container of project files: named entries in one zip archive, built and read in memory,
+// or written to and read from a file entry by entry.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,6 +81,61 @@ public:
 
 private:
     std::vector<ArchiveEntry> entries_;
+};
+
+// Hands out the next bytes of an entry into `into` (at most `most`): how many, 0 at its end, -1 when it
+// cannot go on (a failure or the user's Cancel).
+using ByteSource = std::function<qint64(char* into, qint64 most)>;
+
+// An entry of a file being written: its bytes, or (when source is set) bytes made piece by piece while
+// the file is written, exactly `size` of them, so that a large entry is never held whole.
+struct FileEntry {
+    QString name;
+    QByteArray data;
+    ByteSource source;
+    qint64 size = 0;
+};
+
+// Writes the entries, in their order, as a zip archive at path (a new file; one there is replaced) and
+// reads its directory back: every entry must be listed under its name and size. False with error set
+// when libzip fails, a source fails or hands out another number of bytes, or the directory differs.
+// Nested archives are stored as they are; everything else is packed with the fastest deflate level.
+bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries, QString* error = nullptr);
+
+// A zip archive open for reading, its directory read and checked against the limits; entries are
+// unpacked one at a time, whole or in pieces.
+class ArchiveReader {
+public:
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // Zip bytes, which must outlive the reader.
+    static std::unique_ptr<ArchiveReader> fromBytes(
+        const QByteArray& bytes, QString* error = nullptr, const ArchiveLimits& limits = {});
+    // The file open at descriptor fd (a descriptor of its own is taken: fd stays the caller's).
+    static std::unique_ptr<ArchiveReader> fromFile(int fd, QString* error = nullptr, const ArchiveLimits& limits = {});
+
+    int count() const { return int(directory_.size()); }
+    const QString& name(int index) const { return directory_[size_t(index)].name; }
+    qint64 size(int index) const { return directory_[size_t(index)].size; }
+    // The sum of the entries' sizes.
+    qint64 unpackedSize() const;
+    // The entry's bytes whole; nothing with error when they do not match the directory or their checksum.
+    std::optional<QByteArray> read(int index, QString* error = nullptr);
+    // The entry's bytes in pieces, as a ByteSource: -1 when the entry is damaged (its checksum is checked
+    // once all of it was read). The reader must outlive it.
+    ByteSource stream(int index, QString* error = nullptr);
+
+private:
+    struct Entry {
+        QString name;
+        qint64 size = 0;
+    };
+    ArchiveReader() = default;
+    static std::unique_ptr<ArchiveReader> open(void* source, const ArchiveLimits& limits, QString* error);
+    void* zip_ = nullptr;
+    std::vector<Entry> directory_;
 };
 
 } // namespace archive

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QMap>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -280,6 +281,37 @@ public:
     // can compare them (Own refuses whatever it would hand on).
     enum class XmlReader { Any, Stream, Own };
     bool loadWith(XmlReader reader, const QByteArray& bytes, QString* error = nullptr);
+    // The packed form project files keep a sheet in: the XML of all but the data cells, then the cells
+    // column by column, runs of numbers as their doubles and other cells as their texts. It keeps every
+    // cell's text and value exactly and reads back in a fraction of the XML's time. load takes both forms.
+    static bool isPacked(const char* head, qint64 size);
+    // The packed form handed out piece by piece while a file is written, so that no whole copy of a big
+    // sheet is made: read fills `into` with the next bytes (at most `most`), 0 at the end, -1 when a
+    // text cannot be written. The sheet must not change while a writer reads it.
+    class PackedWriter {
+    public:
+        explicit PackedWriter(const SheetModel& sheet);
+        ~PackedWriter();
+        PackedWriter(const PackedWriter&) = delete;
+        PackedWriter& operator=(const PackedWriter&) = delete;
+        qint64 read(char* into, qint64 most);
+        // The share of the cells handed out so far, 0 to 1.
+        double done() const;
+
+    private:
+        struct State;
+        std::unique_ptr<State> s_;
+    };
+    // How many bytes the packed form takes (a pass of a PackedWriter); -1 when it cannot be written.
+    qint64 packedSize() const;
+    // The packed form whole.
+    QByteArray savePacked() const;
+    // Replaces the whole model by a sheet in either form read from source piece by piece (source hands
+    // out at most `most` bytes into `into`: how many, 0 at the end, -1 on a failure), the whole input
+    // taking size bytes. On failure the model is unchanged and error says why.
+    // A sheet in the XML form, which is read whole, is refused when it takes more than mostWhole bytes.
+    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
+        qint64 mostWhole = std::numeric_limits<qint64>::max());
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);
@@ -303,6 +335,8 @@ private:
     // Formats can reach any cell and both headers: every view repaints what it shows.
     void announceFormats();
     bool transferBlock(const Block& block, int col, int row, bool move);
+    QByteArray saveXml(bool withCells) const;
+    void takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp);
 
     std::unique_ptr<SheetData> d;
 };

@@ -561,6 +561,17 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
 
 bool SheetModel::load(const QByteArray& bytes, QString* error)
 {
+    if (isPacked(bytes.constData(), bytes.size())) {
+        qint64 at = 0;
+        return loadFrom(
+            [&](char* into, qint64 most) {
+                const qint64 n = std::min(most, qint64(bytes.size()) - at);
+                std::memcpy(into, bytes.constData() + at, size_t(n));
+                at += n;
+                return n;
+            },
+            bytes.size(), error);
+    }
     return loadWith(XmlReader::Any, bytes, error);
 }
 
@@ -589,8 +600,14 @@ bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* er
             return false;
         }
     }
+    takeLoaded(std::move(next), read.lastStamp);
+    return true;
+}
+
+void SheetModel::takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp)
+{
     next->clipMerges();
-    next->formats.setLastStamp(read.lastStamp);
+    next->formats.setLastStamp(lastStamp);
 
     beginResetModel();
     d = std::move(next);
@@ -598,6 +615,190 @@ bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* er
     emit layoutSettingsChanged();
     emit selectionChanged();
     emit activeCellChanged(d->activeCol, d->activeRow);
+}
+
+namespace {
+
+// The packed form read from its pieces: a window of the input, refilled as it is used up.
+class PackedIn {
+public:
+    PackedIn(const std::function<qint64(char*, qint64)>& source, qint64 size) : source_(source), left_(size)
+    {
+        // A megabyte a piece, less for a small sheet.
+        buf_.resize(size_t(std::clamp<qint64>(size, 64, 1 << 20)));
+    }
+    // Makes n bytes readable at at(); false when the input ends or fails first.
+    bool need(size_t n)
+    {
+        if (end_ - pos_ >= n)
+            return true;
+        if (n > buf_.size()) // a long text; the caller has weighed it against the whole input
+            buf_.resize(n);
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        while (end_ < n) {
+            const qint64 got = source_(buf_.data() + end_, qint64(buf_.size() - end_));
+            if (got <= 0)
+                return false;
+            end_ += size_t(got);
+        }
+        return true;
+    }
+    const char* at() const { return buf_.data() + pos_; }
+    void skip(size_t n) { pos_ += n; }
+    size_t buffered() const { return end_ - pos_; }
+    template <class T> bool take(T& v)
+    {
+        if (!need(sizeof v))
+            return false;
+        std::memcpy(&v, at(), sizeof v);
+        pos_ += sizeof v;
+        return true;
+    }
+    // The input ends here: nothing buffered, and the source hands out nothing more.
+    bool atEnd()
+    {
+        if (pos_ != end_)
+            return false;
+        char extra;
+        return source_(&extra, 1) == 0;
+    }
+    qint64 size() const { return left_; }
+
+private:
+    const std::function<qint64(char*, qint64)>& source_;
+    qint64 left_;
+    std::vector<char> buf_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+};
+
+// The data cells of the packed form, after its XML. False with why set for a damaged part.
+bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
+{
+    auto damaged = [&](const char* what) {
+        why = QStringLiteral("the sheet's cells are damaged (%1)").arg(QLatin1StringView(what));
+        return false;
+    };
+    int col = -1;
+    std::vector<double> values;
+    for (;;) {
+        char tag = 0;
+        if (!in.take(tag))
+            return damaged("the end is missing");
+        if (tag == packed::End)
+            return in.atEnd() || damaged("bytes after the end");
+        if (tag == packed::Column) {
+            quint32 c = 0;
+            if (!in.take(c))
+                return damaged("a column is cut");
+            col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
+            continue;
+        }
+        quint32 row = 0;
+        quint32 count = 0;
+        if (!in.take(row) || !in.take(count))
+            return damaged("a cell is cut");
+        if (tag == packed::Numbers) {
+            // Rows outside the sheet are read past, as the XML reader passes such cells over.
+            qint64 r = row;
+            qint64 left = count;
+            while (left > 0) {
+                const size_t k = size_t(std::min<qint64>(left, qint64(CellColumn::DenseMax)));
+                if (!in.need(k * sizeof(double)))
+                    return damaged("numbers are cut");
+                const qint64 lo = std::max<qint64>(r, 1);
+                const qint64 hi = std::min<qint64>(r + qint64(k) - 1, n.maxRows);
+                if (col > 0 && lo <= hi) {
+                    values.resize(size_t(hi - lo + 1));
+                    std::memcpy(values.data(), in.at() + (lo - r) * qint64(sizeof(double)), values.size() * sizeof(double));
+                    n.putNumbers(col, int(lo), values.data(), values.size());
+                }
+                in.skip(k * sizeof(double));
+                r += qint64(k);
+                left -= qint64(k);
+            }
+        } else if (tag == packed::Text) {
+            const size_t bytes = size_t(count) * 2;
+            if (bytes > size_t(in.size()) || !in.need(bytes))
+                return damaged("a text is cut");
+            if (col > 0 && row >= 1 && row <= quint32(n.maxRows)) {
+                QString text(qsizetype(count), Qt::Uninitialized);
+                std::memcpy(text.data(), in.at(), bytes);
+                // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+                n.putText(col, int(row), basic::withoutLoneSurrogates(text));
+            }
+            in.skip(bytes);
+        } else {
+            return damaged("an unknown record");
+        }
+    }
+}
+
+} // namespace
+
+bool SheetModel::loadFrom(
+    const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error, qint64 mostWhole)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    PackedIn in(source, size);
+    if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
+        // The XML form is read whole.
+        if (size > mostWhole)
+            return fail(QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes a part "
+                                       "read whole may take")
+                            .arg(size)
+                            .arg(mostWhole));
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        qint64 got = qint64(std::min<size_t>(in.buffered(), size_t(size)));
+        std::memcpy(bytes.data(), in.at(), size_t(got));
+        in.skip(size_t(got));
+        while (got < size) {
+            const qint64 n = source(bytes.data() + got, size - got);
+            if (n <= 0)
+                return fail(QStringLiteral("the sheet is cut short"));
+            got += n;
+        }
+        if (!in.atEnd())
+            return fail(QStringLiteral("the sheet is longer than stated"));
+        return load(bytes, error);
+    }
+    in.skip(sizeof packed::Mark);
+    quint32 version = 0;
+    quint32 xmlLength = 0;
+    if (!in.take(version) || !in.take(xmlLength))
+        return fail(QStringLiteral("the sheet is cut short"));
+    if (version < 1 || version > packed::Version)
+        return fail(QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version));
+    if (qint64(xmlLength) > size)
+        return fail(QStringLiteral("the sheet is cut short"));
+    QByteArray xml(qsizetype(xmlLength), Qt::Uninitialized);
+    for (qint64 got = 0; got < qint64(xmlLength);) {
+        if (!in.need(1))
+            return fail(QStringLiteral("the sheet is cut short"));
+        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - got);
+        std::memcpy(xml.data() + got, in.at(), size_t(n));
+        in.skip(size_t(n));
+        got += n;
+    }
+    auto next = std::make_unique<SheetData>();
+    SheetRead read { next.get() };
+    if (!readSheetOwn(xml, read)) {
+        next = std::make_unique<SheetData>();
+        read = SheetRead { next.get() };
+        QString why;
+        if (!readSheetStream(xml, read, why))
+            return fail(why);
+    }
+    QString why;
+    if (!readPackedCells(in, *next, why))
+        return fail(why);
+    takeLoaded(std::move(next), read.lastStamp);
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace grid {
@@ -248,11 +250,16 @@ void writeFormat(SheetXmlOut& w, QLatin1StringView layerName, const FormatRecord
 
 QByteArray SheetModel::save() const
 {
+    return saveXml(true);
+}
+
+QByteArray SheetModel::saveXml(bool withCells) const
+{
     SheetXmlOut w;
     size_t cellCount = 0;
     for (const auto& [col, column] : d->cells)
         cellCount += column.size();
-    w.bytes.reserve(qsizetype(cellCount) * 40 + 4096);
+    w.bytes.reserve(qsizetype(withCells ? cellCount : 0) * 40 + 4096);
     w.writeStartDocument();
     w.writeStartElement(tag::Sheet);
     w.writeAttribute(attr::Version, QString::number(FormatVersion));
@@ -355,6 +362,8 @@ QByteArray SheetModel::save() const
         w.writeAttribute(attr::Row, QString::number(h));
     }
     for (const auto& [col, column] : d->cells) {
+        if (!withCells)
+            break;
         const int cellCol = col;
         column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
             w.writeEmptyElement(tag::Cell);
@@ -368,6 +377,182 @@ QByteArray SheetModel::save() const
     if (w.hasError()) // a text the writer could not encode: a file that would not read back
         return {};
     return std::move(w.bytes);
+}
+
+} // namespace grid
+
+namespace grid {
+
+
+bool SheetModel::isPacked(const char* head, qint64 size)
+{
+    return size >= qint64(sizeof packed::Mark) && std::memcmp(head, packed::Mark, sizeof packed::Mark) == 0;
+}
+
+struct SheetModel::PackedWriter::State {
+    const SheetData* d = nullptr;
+    std::map<int, CellColumn>::const_iterator column;
+    int nextRow = 1;
+    bool columnStarted = false;
+    bool headDone = false;
+    bool ended = false;
+    std::vector<char> buf;
+    size_t at = 0;
+    size_t cellsDone = 0;
+    size_t cellsAll = 0;
+    QByteArray head;
+
+    template <class T> void put(T v)
+    {
+        const size_t n = buf.size();
+        buf.resize(n + sizeof v);
+        std::memcpy(buf.data() + n, &v, sizeof v);
+    }
+    // The next piece into buf; false once all was handed out.
+    bool fill()
+    {
+        buf.clear();
+        at = 0;
+        if (!headDone) {
+            headDone = true;
+            buf.assign(head.begin(), head.end());
+            return true;
+        }
+        if (ended)
+            return false;
+        if (column == d->cells.end()) {
+            buf.push_back(packed::End);
+            ended = true;
+            return true;
+        }
+        // About a megabyte a piece: few calls, little memory.
+        constexpr size_t CellsAPiece = 128 * 1024;
+        size_t budget = CellsAPiece;
+        if (!columnStarted) {
+            buf.push_back(packed::Column);
+            put(quint32(column->first));
+            columnStarted = true;
+        }
+        size_t runAt = 0; // where the open run's count goes; 0 when none is open
+        quint32 runCount = 0;
+        int runNext = 0;
+        auto closeRun = [&] {
+            if (runAt != 0)
+                std::memcpy(buf.data() + runAt, &runCount, sizeof runCount);
+            runAt = 0;
+        };
+        bool stopped = false;
+        column->second.visit(nextRow, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
+            if (budget == 0) {
+                nextRow = row;
+                stopped = true;
+                return true;
+            }
+            --budget;
+            if (!cell.ownText) {
+                if (runAt == 0 || row != runNext) {
+                    closeRun();
+                    buf.push_back(packed::Numbers);
+                    put(quint32(row));
+                    runAt = buf.size();
+                    put(quint32(0));
+                    runCount = 0;
+                }
+                put(cell.value);
+                ++runCount;
+                runNext = row + 1;
+                return false;
+            }
+            closeRun();
+            const QString& text = *cell.ownText;
+            buf.push_back(packed::Text);
+            put(quint32(row));
+            put(quint32(text.size()));
+            const size_t n = buf.size();
+            buf.resize(n + size_t(text.size()) * 2);
+            std::memcpy(buf.data() + n, text.utf16(), size_t(text.size()) * 2);
+            return false;
+        });
+        closeRun();
+        cellsDone += CellsAPiece - budget;
+        if (!stopped) {
+            ++column;
+            columnStarted = false;
+            nextRow = 1;
+        }
+        return true;
+    }
+};
+
+SheetModel::PackedWriter::PackedWriter(const SheetModel& sheet) : s_(std::make_unique<State>())
+{
+    s_->d = sheet.d.get();
+    s_->column = sheet.d->cells.begin();
+    for (const auto& [col, column] : sheet.d->cells)
+        s_->cellsAll += column.size();
+    const QByteArray xml = sheet.saveXml(false);
+    s_->head.append(packed::Mark, sizeof packed::Mark);
+    const quint32 version = packed::Version;
+    const quint32 length = quint32(xml.size());
+    s_->head.append(reinterpret_cast<const char*>(&version), sizeof version);
+    s_->head.append(reinterpret_cast<const char*>(&length), sizeof length);
+    s_->head.append(xml);
+    if (xml.isEmpty()) // the XML could not be written: neither can the sheet
+        s_->ended = s_->headDone = true;
+}
+
+SheetModel::PackedWriter::~PackedWriter() = default;
+
+qint64 SheetModel::PackedWriter::read(char* into, qint64 most)
+{
+    if (s_->head.isEmpty())
+        return -1;
+    qint64 copied = 0;
+    while (copied < most) {
+        if (s_->at == s_->buf.size() && !s_->fill())
+            break;
+        const size_t n = std::min(size_t(most - copied), s_->buf.size() - s_->at);
+        std::memcpy(into + copied, s_->buf.data() + s_->at, n);
+        s_->at += n;
+        copied += qint64(n);
+    }
+    return copied;
+}
+
+double SheetModel::PackedWriter::done() const
+{
+    return s_->cellsAll == 0 ? 1.0 : std::min(1.0, double(s_->cellsDone) / double(s_->cellsAll));
+}
+
+qint64 SheetModel::packedSize() const
+{
+    PackedWriter w(*this);
+    std::vector<char> scratch(64 * 1024);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = w.read(scratch.data(), qint64(scratch.size()));
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            return total;
+        total += got;
+    }
+}
+
+QByteArray SheetModel::savePacked() const
+{
+    PackedWriter w(*this);
+    QByteArray out;
+    for (;;) {
+        const qsizetype at = out.size();
+        out.resize(at + (1 << 20));
+        const qint64 got = w.read(out.data() + at, 1 << 20);
+        out.resize(at + std::max<qint64>(got, 0));
+        if (got < 0)
+            return {};
+        if (got == 0)
+            return out;
+    }
 }
 
 } // namespace grid

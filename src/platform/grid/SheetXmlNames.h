@@ -4,6 +4,9 @@
 #include "platform/grid/SheetTypes.h"
 
 #include <QLatin1StringView>
+#include <QtGlobal>
+
+#include <bit>
 
 #include <utility>
 
@@ -103,3 +106,22 @@ constexpr auto Base64Suffix = QLatin1StringView("Base64");
 constexpr auto StampSuffix = QLatin1StringView("At");
 
 } // namespace grid::sheetxml
+
+namespace grid {
+
+// The packed form: the mark, the form's version and the length of the XML of all but the data cells
+// (little-endian 32-bit numbers), that XML, then records of one tag byte each:
+//   'C' column            the column of the records that follow
+//   'N' first count       count numbers of the rows first, first + 1, ..., 8 bytes each (IEEE double)
+//   'T' row length        a cell's own text, length UTF-16 code units
+//   'E'                   the end.
+// A number cell whose text the sheet makes from its value keeps its double exactly; every other cell
+// keeps its text, from which its value is read again.
+namespace packed {
+constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'G', 'R', 'D', '\n' };
+constexpr quint32 Version = 1;
+constexpr char Column = 'C', Numbers = 'N', Text = 'T', End = 'E';
+static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
+} // namespace packed
+
+} // namespace grid

@@ -1,0 +1,246 @@
+// File > Save As and File > Open of a worksheet of 4-decimal numbers (100, 100,000 and 1,000,000 rows of
+// five columns), beside the floors of the same numbers: a plain to_chars / from_chars pass over their
+// text, and a raw libzip deflate of their doubles.
+//   bigsheet_bench [benchmark flags]          the cases below
+//   bigsheet_bench save <rows> <file>         one Save As in a fresh process (for /usr/bin/time -v)
+//   bigsheet_bench open <file>                one Open in a fresh process
+//   bigsheet_bench csv <rows> <file>          the same numbers as a comma-separated file (for R)
+#include "BenchMain.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/Prompter.h"
+#include "project/ProjectProcedures.h"
+#include "shell/OrvexDoc.h"
+#include "shell/OrvexMainMDI.h"
+#include "shell/SharedState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int BigSheetCols = 5;
+
+// Column c's numbers as an import of their 4-decimal texts leaves them.
+std::vector<std::vector<double>> bigSheetNumbers(int rows)
+{
+    std::mt19937 gen(11);
+    std::normal_distribution<double> normal(74, 0.01);
+    std::vector<std::vector<double>> cols(BigSheetCols, std::vector<double>(size_t(rows)));
+    char text[64];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < BigSheetCols; ++c) {
+            const auto end = std::to_chars(text, text + sizeof text, normal(gen), std::chars_format::fixed, 4).ptr;
+            std::from_chars(text, end, cols[size_t(c)][size_t(r)]);
+        }
+    }
+    return cols;
+}
+
+// The progress of a long save or open shows after the program's own delay, as for the user.
+struct BigSheetRunner : ui::ScriptedDialogRunner {
+    int workingDelayMs() const override { return ui::DialogRunner::workingDelayMs(); }
+};
+
+struct BigSheetWindows {
+    ui::ScriptedPrompter prompter;
+    BigSheetRunner runner;
+    std::unique_ptr<shell::OrvexMainMDI> main;
+
+    explicit BigSheetWindows(int rows)
+    {
+        ui::setPrompter(&prompter);
+        ui::setDialogRunner(&runner);
+        main = std::make_unique<shell::OrvexMainMDI>();
+        main->endProgram = [] {};
+        main->startUp(QString());
+        QApplication::processEvents();
+        if (rows == 0)
+            return;
+        auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+        grid::SheetModel& sheet = *doc->OrvexSheet();
+        sheet.setMaxRows(std::max(rows, sheet.maxRows()));
+        const auto cols = bigSheetNumbers(rows);
+        for (int c = 0; c < BigSheetCols; ++c)
+            sheet.setNumbers(c + 1, 1, cols[size_t(c)]);
+    }
+    ~BigSheetWindows()
+    {
+        main.reset();
+        QApplication::processEvents();
+        ui::setPrompter(nullptr);
+        ui::setDialogRunner(nullptr);
+    }
+};
+
+double bigSheetPeakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_BigSheetSaveAs(benchmark::State& state)
+{
+    BigSheetWindows w(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.orx"));
+    for (auto _ : state) {
+        QString error;
+        if (!project::saveProjectFile(*w.main, path, &error))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["file_mb"] = double(QFile(path).size()) / (1024.0 * 1024.0);
+    state.counters["peak_rss_mb"] = bigSheetPeakMb();
+}
+
+void BM_BigSheetOpen(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.orx"));
+    {
+        BigSheetWindows w(int(state.range(0)));
+        QString error;
+        if (!project::saveProjectFile(*w.main, path, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+    }
+    BigSheetWindows w(0);
+    w.main->state().CloseWithoutPrompt = true;
+    for (auto _ : state) {
+        QString error;
+        if (!project::openProjectFile(*w.main, path, &error))
+            state.SkipWithError(error.toStdString().c_str());
+        QApplication::processEvents();
+    }
+    state.counters["peak_rss_mb"] = bigSheetPeakMb();
+}
+
+// The floor of any text form: every number to its 4-decimal text and back.
+void BM_BigSheetFloorText(benchmark::State& state)
+{
+    const auto cols = bigSheetNumbers(int(state.range(0)));
+    std::vector<char> text(size_t(state.range(0)) * BigSheetCols * 12);
+    for (auto _ : state) {
+        char* p = text.data();
+        for (size_t r = 0; r < cols[0].size(); ++r)
+            for (const auto& col : cols) {
+                p = std::to_chars(p, text.data() + text.size(), col[r], std::chars_format::fixed, 4).ptr;
+                *p++ = ',';
+            }
+        double sum = 0;
+        for (const char* q = text.data(); q < p;) {
+            double v = 0;
+            q = std::from_chars(q, p, v).ptr + 1;
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// The floor of packing the doubles: libzip's fastest deflate of them, in memory.
+void BM_BigSheetFloorDeflate(benchmark::State& state)
+{
+    const auto cols = bigSheetNumbers(int(state.range(0)));
+    std::vector<double> all;
+    for (const auto& col : cols)
+        all.insert(all.end(), col.begin(), col.end());
+    double packedMb = 0;
+    for (auto _ : state) {
+        zip_error_t ze;
+        zip_error_init(&ze);
+        zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &ze);
+        zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &ze);
+        zip_source_keep(out);
+        zip_source_t* data = zip_source_buffer(z, all.data(), all.size() * sizeof(double), 0);
+        const zip_int64_t i = zip_file_add(z, "numbers", data, 0);
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        zip_close(z);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_source_stat(out, &st);
+        packedMb = double(st.size) / (1024.0 * 1024.0);
+        zip_source_free(out);
+        zip_error_fini(&ze);
+    }
+    state.counters["packed_mb"] = packedMb;
+}
+
+BENCHMARK(BM_BigSheetSaveAs)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_BigSheetOpen)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// One step in this process, for a whole-process measure; 0 when it succeeded.
+int bigSheetProcessStep(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::string step = argv[1];
+    if (step == "csv" && argc == 4) {
+        const int rows = std::atoi(argv[2]);
+        const auto cols = bigSheetNumbers(rows);
+        FILE* f = std::fopen(argv[3], "wb");
+        if (!f)
+            return 1;
+        std::fputs("X1,X2,X3,X4,X5\n", f);
+        char line[128];
+        for (int r = 0; r < rows; ++r) {
+            char* p = line;
+            for (int c = 0; c < BigSheetCols; ++c) {
+                p = std::to_chars(p, line + sizeof line, cols[size_t(c)][size_t(r)], std::chars_format::fixed, 4).ptr;
+                *p++ = c + 1 < BigSheetCols ? ',' : '\n';
+            }
+            std::fwrite(line, 1, size_t(p - line), f);
+        }
+        return std::fclose(f) == 0 ? 0 : 1;
+    }
+    QString error;
+    if (step == "save" && argc == 4) {
+        BigSheetWindows w(std::atoi(argv[2]));
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = project::saveProjectFile(*w.main, QString::fromLocal8Bit(argv[3]), &error);
+        std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
+        return ok ? 0 : 1;
+    }
+    if (step == "open" && argc == 3) {
+        BigSheetWindows w(0);
+        w.main->state().CloseWithoutPrompt = true;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
+        QApplication::processEvents();
+        std::printf("open %lld ms\n", static_cast<long long>(clock.elapsed()));
+        return ok ? 0 : 1;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strncmp(argv[1], "--", 2) != 0) {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return bigSheetProcessStep(argc, argv);
+    }
+    return benchsupport::runWorkbenchBenchmarks(argc, argv);
+}

@@ -1,0 +1,359 @@
+// Projects of big sheets through File > Save and File > Open: a million rows come back exactly, a file
+// written before sheets were packed still opens as it was, and Cancel or a failed save changes nothing.
+#include "ProjectSafetyFixture.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/chart/ChartModel.h"
+#include "project/ImportSteps.h"
+#include "project/ProjectFile.h"
+
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+
+class ProjectBigSheet : public ProjectSafetyFixture {
+protected:
+    static QString fixtureFile(const QString& relative)
+    {
+        return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
+    }
+    grid::SheetModel* openSheet(const QString& caption) const
+    {
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (auto* d = qobject_cast<shell::OrvexDoc*>(w); d && !w->isUnloaded() && w->caption() == caption)
+                return d->OrvexSheet();
+        return nullptr;
+    }
+    static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+};
+
+// Written by the program before sheets were packed (see the fixtures' README): a worksheet with texts,
+// numbers typed in several forms, a bold header row and a wide column, and a histogram window.
+TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
+{
+    const QString copy = path("old.orx");
+    ASSERT_TRUE(QFile::copy(fixtureFile(QStringLiteral("orx/sheets_in_xml.orx")), copy));
+    ordered.queueFile(copy);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    QApplication::processEvents();
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+    std::vector<std::pair<QString, QString>> windows;
+    for (shell::DocumentWindow* w : main->documentWindows())
+        if (!w->isUnloaded())
+            windows.emplace_back(w->caption(), w->tag());
+    std::sort(windows.begin(), windows.end());
+    EXPECT_EQ(windows, (std::vector<std::pair<QString, QString>> { { "Histogram", "2" }, { "WorkSheet 1", "4" } }));
+
+    grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
+    ASSERT_NE(s, nullptr);
+    struct Expect {
+        int col, row;
+        const char* text;
+        double value;
+    };
+    const Expect cells[] = {
+        { 1, 1, "Lot", 0 },
+        { 2, 2, "0.1", 0.1 },
+        { 2, 3, "-0", 0 },
+        { 2, 4, "1E308", 1e308 },
+        { 2, 5, "-12.5", -12.5 },
+        { 2, 7, "0.3", 0.3 }, // 0.1 + 0.2 was kept as its 15-digit text
+        { 3, 2, "74.0020", 74.002 },
+        { 3, 3, "1e-300", 1e-300 },
+        { 3, 5, "3", 3 },
+        { 4, 2, "checked, ok", 0 },
+        { 4, 4, "\xc3\xbcn\xc3\xaf" "code \xe2\x82\xac", 0 },
+        { 4, 5, "<&\"tag\">", 0 },
+    };
+    for (const Expect& c : cells) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(s->text(c.col, c.row), QString::fromUtf8(c.text));
+        EXPECT_EQ(s->value(c.col, c.row), c.value);
+    }
+    EXPECT_EQ(s->text(4, 3), QString());
+    EXPECT_TRUE(s->fontBold(3, 1));
+    EXPECT_FALSE(s->fontBold(3, 2));
+    EXPECT_EQ(s->colWidth(4), 20.0);
+    EXPECT_EQ(s->dataRowCnt(), 7);
+
+    analysis::DataChart* histogram = nullptr;
+    for (shell::DocumentWindow* w : main->documentWindows())
+        if (auto* r = qobject_cast<analysis::DataChart*>(w); r && !w->isUnloaded())
+            histogram = r;
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_EQ(histogram->DataView()->text(1, 1), QStringLiteral("N"));
+    EXPECT_EQ(histogram->DataView()->value(2, 1), 25.0);
+    EXPECT_EQ(histogram->DataChartView()->model().header().text, QStringLiteral("Histogram of X1"));
+}
+
+// A million rows of 26 columns: every number comes back with its exact double, and the cells typed in
+// a form of their own keep their texts, beside formats and a wide column.
+TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
+{
+    constexpr int Rows = 1000000;
+    constexpr int Cols = 26;
+    grid::SheetModel& s = sheet();
+    s.setMaxRows(Rows);
+    s.setMaxCols(Cols + 1);
+    // Four-decimal numbers as an import leaves them: value(col, row) below, computed again to check.
+    auto valueAt = [](int col, int row) { return double((row * 7919LL + col * 104729LL) % 2000001 - 1000000) / 10000.0; };
+    std::vector<double> column(Rows);
+    for (int c = 1; c <= Cols; ++c) {
+        for (int r = 1; r <= Rows; ++r)
+            column[size_t(r - 1)] = valueAt(c, r);
+        s.setNumbers(c, 1, column);
+    }
+    struct Tricky {
+        int col, row;
+        const char* typed; // null: the number below, set as a number
+        double number;
+    };
+    const Tricky tricky[] = {
+        { 1, 1, "0.1", 0 },
+        { 2, 1, "-0", 0 },
+        { 3, 1, "1e-300", 0 },
+        { 4, 1, "74.0020", 0 },
+        { 5, 1, "1E308", 0 },
+        { 6, 1, "X1 (mm)", 0 },
+        { 7, 500000, "n/a", 0 },
+        { 8, 999999, "\xc3\xa9t\xc3\xa9 \xec\x8b\x9c", 0 },
+        { 9, Rows, "  74.5", 0 },
+        { 10, 2, nullptr, 0.1 + 0.2 }, // a computed number: its 17-digit double
+        { 11, 3, nullptr, -0.0 },
+        { 12, 4, nullptr, 5e-324 },
+        { 27, Rows, "last", 0 },
+    };
+    for (const Tricky& t : tricky) {
+        if (t.typed)
+            s.setText(t.col, t.row, QString::fromUtf8(t.typed));
+        else
+            s.setNumber(t.col, t.row, t.number);
+    }
+    s.setFontBold({ 1, 1, Cols, 1 }, true);
+    s.setColWidth(8, 17.5);
+    auto before = [&](int col, int row) { return std::make_pair(s.text(col, row), s.value(col, row)); };
+    std::vector<std::pair<int, int>> probes;
+    for (const Tricky& t : tricky)
+        probes.emplace_back(t.col, t.row);
+    std::vector<std::pair<QString, double>> expected;
+    for (const auto& [c, r] : probes)
+        expected.push_back(before(c, r));
+    const double sum = 0.1 + 0.2;
+
+    const QString caption = doc->caption();
+    const QString p = path("million.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    // The file is a standard zip: its one entry is listed under the window's name.
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto listed = archive::ArchiveReader::fromFile(f.handle());
+        ASSERT_NE(listed, nullptr);
+        ASSERT_EQ(listed->count(), 1);
+        EXPECT_EQ(listed->name(0), QStringLiteral("4") + caption + QStringLiteral("W0000000.tmp"));
+    }
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    grid::SheetModel* back = openSheet(caption);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->maxRows(), Rows);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const auto [c, r] = probes[i];
+        SCOPED_TRACE(testing::Message() << "column " << c << " row " << r);
+        EXPECT_EQ(back->text(c, r), expected[i].first);
+        EXPECT_TRUE(sameBits(back->value(c, r), expected[i].second));
+    }
+    EXPECT_TRUE(sameBits(back->value(10, 2), sum));
+    EXPECT_EQ(back->text(2, 1), QStringLiteral("-0"));
+    EXPECT_EQ(back->text(4, 1), QStringLiteral("74.0020"));
+    EXPECT_TRUE(back->fontBold(20, 1));
+    EXPECT_FALSE(back->fontBold(20, 2));
+    EXPECT_EQ(back->colWidth(8), 17.5);
+    // Every other number, exactly.
+    long long mismatches = 0;
+    long long numbers = 0;
+    std::set<std::pair<int, int>> own(probes.begin(), probes.end());
+    for (int c = 1; c <= Cols; ++c) {
+        back->visitNumbers(c, 1, Rows, [&](int row, double v) {
+            if (own.count({ c, row }))
+                return;
+            ++numbers;
+            mismatches += !sameBits(v, valueAt(c, row));
+        });
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(numbers, 1LL * Rows * Cols - 12);
+}
+
+// Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
+// said. Through the test seam, then with a click on the real dialog's button.
+TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
+{
+    for (int r = 1; r <= 5000; ++r)
+        sheet().setNumber(1, r, 74.0 + r * 0.0001);
+    const QString p = path("to open.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    sheet().setText(2, 2, QStringLiteral("changed after the save"));
+    main->setCaption(QStringLiteral("Orvex 2.0"));
+    main->state().ProjectPath.clear();
+    const auto before = shownWindows();
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    ordered.clear();
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+
+    QString title, label;
+    QTimer::singleShot(0, main.get(), [&] {
+        auto* progress = main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_TRUE(progress->isModal());
+        title = progress->windowTitle();
+        label = progress->labelText();
+        progress->findChild<QPushButton*>()->click();
+    });
+    ordered.clear();
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    EXPECT_EQ(title, QStringLiteral("Open"));
+    EXPECT_EQ(label, QStringLiteral("Reading to open.orx ..."));
+    EXPECT_TRUE(ordered.calls.empty());
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+}
+
+// Cancel in the progress of File > Save keeps the old file, and leaves nothing else in its folder.
+TEST_F(ProjectBigSheet, CancelWhileAProjectIsSavedKeepsTheOldFile)
+{
+    for (int r = 1; r <= 5000; ++r)
+        sheet().setNumber(1, r, 74.0 + r * 0.0001);
+    const QString p = path("kept.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QByteArray old = bytesOf(p);
+    sheet().setText(2, 2, QStringLiteral("not saved"));
+    main->setProjectModified(true);
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    saveKnown(p);
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(bytesOf(p), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "kept.orx" });
+    EXPECT_TRUE(main->isProjectModified());
+}
+
+// A packed sheet that is cut, runs on after its end or holds what no writer makes is refused whole:
+// File > Open says why and changes nothing.
+TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    grid::SheetModel good;
+    good.setNumbers(1, 1, std::vector<double> { 74.001, 74.002, 74.003 });
+    good.setText(2, 1, QStringLiteral("Lot"));
+    const QByteArray packed = good.savePacked();
+    ASSERT_TRUE(grid::SheetModel::isPacked(packed.constData(), packed.size()));
+    const qsizetype cells = packed.indexOf("C\x01\x00\x00\x00N", 0);
+    ASSERT_GT(cells, 0);
+    QByteArray huge = packed.left(cells + 6);
+    huge += QByteArray("\x01\x00\x00\x00\xff\xff\xff\xff", 8); // four billion numbers that never come
+    huge += QByteArray(16, '\0');
+    QByteArray unknown = packed;
+    unknown.insert(cells, "Z");
+    QByteArray newer = packed;
+    newer[8] = '\x09';
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "cut before its end", packed.chopped(1) },
+        { "bytes after its end", packed + "E" },
+        { "numbers that never come", huge },
+        { "an unknown record", unknown },
+        { "a newer form", newer },
+    };
+    for (const auto& [what, part] : cases) {
+        SCOPED_TRACE(what);
+        grid::SheetModel probe;
+        EXPECT_FALSE(probe.load(part));
+        const QString p = path("damaged.orx");
+        QFile::remove(p);
+        writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
+        ordered.clear();
+        ordered.queueFile(p);
+        click("mnuOpen");
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        EXPECT_EQ(shownWindows(), before);
+    }
+}
+
+// The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of
+// 64 KB a part, a packed sheet of 160 KB saves and opens again, while the same sheet in the XML form is
+// refused by Open, and by Save too (Save refuses what Open would). The sheet counts against what one
+// open may unpack in all, where Save and Open meet again.
+TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLimit)
+{
+    constexpr int Rows = 20000;
+    std::vector<double> numbers(Rows);
+    for (int r = 0; r < Rows; ++r)
+        numbers[size_t(r)] = 74.0 + (r * 7919 % 20011) * 0.0001;
+    sheet().setMaxRows(Rows);
+    sheet().setNumbers(1, 1, numbers);
+    const QString caption = doc->caption();
+    const QByteArray xml = sheet().save();
+    const qint64 packed = sheet().packedSize();
+    project::ProjectLimits limits;
+    limits.archive.maxEntryBytes = 64 * 1024;
+    ASSERT_GT(packed, 2 * limits.archive.maxEntryBytes);
+
+    const QString p = path("packed.orx");
+    const QString old = path("xml.orx");
+    writeFile(old, project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }));
+    {
+        const project::ScopedProjectLimits small(limits);
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+        reopen(p);
+        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+        grid::SheetModel* back = openSheet(caption);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->value(1, Rows), numbers.back());
+        EXPECT_EQ(back->dataRowCnt(), Rows);
+
+        reopen(old);
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 65536 bytes")))
+            << ordered.calls[0].text.toStdString();
+        QString error;
+        EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
+    }
+    limits.archive.maxTotalBytes = packed - 1;
+    const project::ScopedProjectLimits belowTheSheet(limits);
+    const QByteArray saved = bytesOf(p);
+    saveKnown(p);
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(packed - 1))) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(bytesOf(p), saved);
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+}
