@@ -164,8 +164,8 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     two.labelAngle = in.labelAngle;
     two.yTitle = QStringLiteral("MR");
     two.rescale = RescaleConfig::XbarRChartTwo;
+    // The moving ranges share the values' sample axis, so moving range i stands under value i.
     ControlChartOutcome chartTwo = FillControlSeries(std::move(two));
-    chartTwo.chart.bounds.x.min = 1.95;
     TestRulesChartOne(chartOne);
     TestRulesChartTwo(chartTwo, false);
 
