@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -323,6 +324,54 @@ QString numberText(double x)
         }
     }
     return QString::fromLatin1(out, n);
+}
+
+QString roundedText(double x, int decimals)
+{
+    return numberText(roundHalfEven(x, std::clamp(decimals, 0, 15)));
+}
+
+QString fixedText(double x, int decimals)
+{
+    const int places = std::clamp(decimals, 0, 15);
+    double r = roundHalfEven(x, places);
+    if (!std::isfinite(r))
+        return numberText(r);
+    if (r == 0)
+        r = 0; // no "-0.00" for a tiny negative
+    // The 15 significant digits of the rounded value and its decimal exponent; every digit beyond them
+    // is written as 0.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::scientific, 14);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[16];
+    int count = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.' && count < 15)
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < res.ptr)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    if (r == 0)
+        exponent = 0;
+    auto digitAt = [&](int power) { // the digit of 10^power
+        const int i = exponent - power;
+        return r != 0 && i >= 0 && i < count ? digits[i] : '0';
+    };
+    std::string out;
+    if (negative)
+        out += '-';
+    for (int power = std::max(exponent, 0); power >= 0; --power)
+        out += digitAt(power);
+    if (places > 0) {
+        out += '.';
+        for (int power = -1; power >= -places; --power)
+            out += digitAt(power);
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString countText(qint64 n)
