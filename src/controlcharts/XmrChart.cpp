@@ -84,7 +84,7 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
         x[static_cast<std::size_t>(i)] = v;
         sum += v;
         if (i > 0) {
-            const double range = std::fabs(v - x[static_cast<std::size_t>(i - 1)]);
+            const double range = std::fabs(basic::dataDifference(v, x[static_cast<std::size_t>(i - 1)]));
             mrSum += range;
             mr[static_cast<std::size_t>(i)] = xmrRound(range);
         }

@@ -26,6 +26,11 @@ double leadingNumber(const QString& text);
 // Half to even on the binary double: rint(x * 10^d) / 10^d; values too large to scale stay unchanged.
 double roundHalfEven(double x, int decimals);
 
+// a - b for values read from texts of at most 15 significant digits: the difference at the unit of the
+// larger one's 15th significant digit, so the cancellation of their binary errors adds no digits of its
+// own (74.014 - 73.991 is 0.023, not 0.022999999999996135). Ranges and moving ranges are such differences.
+double dataDifference(double a, double b);
+
 // Shortest text with at most 15 significant digits, "." as decimal separator, E notation for very
 // large or small magnitudes ("1.5E-07", "1E+20").
 QString numberText(double x);
