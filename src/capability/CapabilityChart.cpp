@@ -151,8 +151,10 @@ void fillCapabilityChart(chart::ChartModel& m, const QString& caption, const Cap
         for (int q = FirstCentrePoint; q < FirstCentrePoint + 3; ++q)
             o.setX(CentreLine, q, chart::HoleValue);
     }
-    o.setX(MeanMark, FirstMarkPoint, s.mean);
-    o.setX(MeanMark, FirstMarkPoint + 1, s.mean);
+    // The mark stands at the mean as the report shows it, to 6 decimals.
+    const double markX = basic::roundHalfEven(s.DataMean, 6);
+    o.setX(MeanMark, FirstMarkPoint, markX);
+    o.setX(MeanMark, FirstMarkPoint + 1, markX);
     o.setY(MeanMark, FirstMarkPoint, 0);
     o.setY(MeanMark, FirstMarkPoint + 1, 1);
 

@@ -48,21 +48,52 @@ void attrWiden(std::optional<AxisRange>& range, const SeriesValues& values)
     range->max = std::max(range->max, hi);
 }
 
-// A marker drawn on the very edge of the plot is cut in half: when a point of the statistic lies within
-// 2 % of the span of an end, that end moves out by 3 % of the span. Lines on an edge stay as they are.
-void attrMarkerRoom(ChartAxisBounds& b, const std::vector<double>& shown)
+// Counts and proportions are never below 0: a zone line that would fall below 0 is drawn at 0, as the
+// lower limit is. The rules still judge against the zone as computed.
+double attrDrawnZone(double zone)
 {
-    if (shown.empty())
-        return;
-    const auto [lo, hi] = std::minmax_element(shown.begin(), shown.end());
+    return zone < 0 && zone != NoPointValue ? 0.0 : zone;
+}
+
+// Room at the ends of the y axis for what is drawn there: a marker on the very edge is cut in half, and
+// a limit or zone line on it hides under the plot's frame. When anything drawn (points or lines, of both
+// chart groups) lies within 2 % of the span of an end, that end moves out by 3 % of the span.
+void attrEdgeRoom(ChartAxisBounds& b, const ControlChartContent& c)
+{
+    std::optional<AxisRange> drawn;
+    for (const auto& s : c.series)
+        attrWiden(drawn, s);
+    if (c.limitSteps) {
+        for (const auto& s : c.limitSteps->y)
+            for (double v : s)
+                if (v != NoPointValue) {
+                    if (!drawn)
+                        drawn = AxisRange { v, v };
+                    drawn->min = std::min(drawn->min, v);
+                    drawn->max = std::max(drawn->max, v);
+                }
+    }
     const double span = b.y.max - b.y.min;
-    if (!(span > 0) || !std::isfinite(span))
+    if (!drawn || !(span > 0) || !std::isfinite(span))
         return;
-    if (b.y.max - *hi < 0.02 * span)
+    if (b.y.max - drawn->max < 0.02 * span)
         b.y.max += 0.03 * span;
-    if (*lo - b.y.min < 0.02 * span)
+    if (drawn->min - b.y.min < 0.02 * span)
         b.y.min -= 0.03 * span;
     b.y2 = b.y;
+}
+
+// The fixed-limit charts (c, np): their axes again from what they draw, once the zone lines stop at 0.
+void attrFixedRescale(ControlChartContent& c)
+{
+    std::optional<AxisRange> yData;
+    for (const auto& s : c.series)
+        attrWiden(yData, s);
+    RescaleInput range;
+    range.yData = yData.value_or(AxisRange {});
+    range.xDataMax = c.pointCount;
+    c.bounds = RescaleChartAxes(range, RescaleConfig::XbarChart);
+    attrEdgeRoom(c.bounds, c);
 }
 
 // What a p or u chart computed for its samples.
@@ -119,17 +150,17 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
         steps.x.push_back(at + 0.5);
         uclSteps.push_back(l.UCL);
         uclSteps.push_back(l.UCL);
-        // A lower limit of 0 is drawn from the middle of its sample on.
-        lclSteps.push_back(l.LCL > 0 ? l.LCL : NoPointValue);
+        // A lower limit of 0 is drawn across its whole sample too: a step of one point would show nothing.
+        lclSteps.push_back(l.LCL);
         lclSteps.push_back(l.LCL);
         upperSteps.push_back(l.UpperZone);
         upperSteps.push_back(l.UpperZone);
-        lowerSteps.push_back(l.LowerZone);
-        lowerSteps.push_back(l.LowerZone);
+        lowerSteps.push_back(attrDrawnZone(l.LowerZone));
+        lowerSteps.push_back(attrDrawnZone(l.LowerZone));
         widenSteps(l.UCL);
         widenSteps(l.LCL);
         widenSteps(l.UpperZone);
-        widenSteps(l.LowerZone);
+        widenSteps(attrDrawnZone(l.LowerZone));
         gridUcl[i] = shownValueOfRounded(l.UCL, 8); // the limits are rounded to 8 places
         gridLcl[i] = shownValueOfRounded(l.LCL, 8);
     }
@@ -171,8 +202,8 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
     range.xDataMax = k;
     c.bounds = RescaleChartAxes(range, RescaleConfig::XbarChart);
     c.bounds.x = { 0.5, k + 0.5 };
-    attrMarkerRoom(c.bounds, shown);
     c.limitSteps = std::move(steps);
+    attrEdgeRoom(c.bounds, c);
 
     TestRulesChartTwo(chart, true);
 
@@ -397,7 +428,7 @@ ControlWindowOutcome computeCChart(const AttributeCountInput& in)
     if (l.LCL > 0)
         c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(l.LCL) });
     c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(l.CL) });
-    attrMarkerRoom(c.bounds, shown);
+    attrEdgeRoom(c.bounds, c);
     TestRulesChartTwo(chart, true);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("c")), n);
@@ -479,7 +510,9 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
     if (l.LCL > 0)
         c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(attrRound(l.LCL, 8)) });
     c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(attrRound(l.CL, 8)) });
-    attrMarkerRoom(c.bounds, shown);
+    if (l.LowerZone < 0)
+        c.y(ControlSeries::LowerZoneLine) = SeriesValues::constant(static_cast<std::size_t>(k), 0, 0.0);
+    attrFixedRescale(c);
     TestRulesChartOne(chart);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("np")), k);

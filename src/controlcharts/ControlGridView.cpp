@@ -3,6 +3,7 @@
 
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetCellDelegate.h"
+#include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
@@ -76,6 +77,9 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
         if (needed > sheet.colWidth(col))
             sheet.setColWidth(col, needed);
     }
+
+    // A caption is drawn in the header, with its own margins and in bold while its column is selected.
+    grid::widenColumnsToTitles(sheet, grid.captionFirstCol, grid.captionFirstCol + int(grid.captions.size()) - 1);
 
     const int legendCol = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
     const int lastCol = grid.maxCols;

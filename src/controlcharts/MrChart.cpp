@@ -47,7 +47,8 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     std::vector<double> mr(static_cast<std::size_t>(n), 0.0);
     double mrSum = 0;
     for (int i = 1; i < n; ++i) {
-        const double range = std::fabs(values[static_cast<std::size_t>(i)] - values[static_cast<std::size_t>(i - 1)]);
+        const double range
+            = std::fabs(basic::dataDifference(values[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i - 1)]));
         mrSum += range;
         mr[static_cast<std::size_t>(i)] = roundDecimalsHalfEven(range, 8);
     }

@@ -47,7 +47,7 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
             largest = std::max(largest, v);
             ++c;
         }
-        const double range = largest - smallest;
+        const double range = basic::dataDifference(largest, smallest);
         if (!std::isfinite(range)) {
             out.refusal = overflow;
             return out;

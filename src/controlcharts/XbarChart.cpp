@@ -57,7 +57,7 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
         }
         means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, XbarGridDecimals);
         meanTotal += mean;
-        rangeTotal += largest - smallest;
+        rangeTotal += basic::dataDifference(largest, smallest);
         n = c;
     }
 

@@ -65,7 +65,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
             ++m;
         }
         const double mean = sum / m;
-        const double range = largest - smallest;
+        const double range = basic::dataDifference(largest, smallest);
         if (!std::isfinite(mean) || !std::isfinite(range)) {
             out.refusal = improper();
             return out;

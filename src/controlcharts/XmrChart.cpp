@@ -84,7 +84,7 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
         x[static_cast<std::size_t>(i)] = v;
         sum += v;
         if (i > 0) {
-            const double range = std::fabs(v - x[static_cast<std::size_t>(i - 1)]);
+            const double range = std::fabs(basic::dataDifference(v, x[static_cast<std::size_t>(i - 1)]));
             mrSum += range;
             mr[static_cast<std::size_t>(i)] = xmrRound(range);
         }
@@ -164,8 +164,8 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     two.labelAngle = in.labelAngle;
     two.yTitle = QStringLiteral("MR");
     two.rescale = RescaleConfig::XbarRChartTwo;
+    // The moving ranges share the values' sample axis, so moving range i stands under value i.
     ControlChartOutcome chartTwo = FillControlSeries(std::move(two));
-    chartTwo.chart.bounds.x.min = 1.95;
     TestRulesChartOne(chartOne);
     TestRulesChartTwo(chartTwo, false);
 

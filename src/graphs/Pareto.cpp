@@ -27,18 +27,10 @@ QString paretoNumberText(double v)
     return basic::numberText(v);
 }
 
-// The grid text of a number rounded to 4 decimals: fixed notation without trailing zeros is the
-// program's number text as long as the value keeps at most 15 significant digits.
+// The grid text of a number rounded to 4 decimals.
 QString paretoFourDecimals(double v)
 {
-    if (v == 0 || !(std::abs(v) < 1e10))
-        return basic::numberText(v);
-    QString t = QString::number(v, 'f', 4);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u'.'))
-        t.chop(1);
-    return t;
+    return basic::roundedText(v, 4);
 }
 
 }  // namespace

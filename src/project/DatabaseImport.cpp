@@ -1,6 +1,7 @@
 // The database-table import through the mdb layer: tables are read by name, never through SQL text.
 #include "project/DatabaseImport.h"
 
+#include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/mdb/MdbReader.h"
 #include "platform/ui/DialogRunner.h"
@@ -76,6 +77,8 @@ void importHeader(grid::SheetModel& sheet, const QStringList& fields)
         sheet.setText(c + 1, grid::HeaderRow2, fields[c]);
     sheet.setColHeadersAutoText(1);
     sheet.setColHeadersAutoTextIndex(0);
+    // Field names are often longer than a column: each column takes its title's width, so it reads whole.
+    grid::widenColumnsToTitles(sheet, 1, int(fields.size()));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ QString corNum(double v)
 
 QString corFixed(double v)
 {
-    return QString::number(basic::roundHalfEven(v, 8), 'f', 6);
+    return basic::fixedText(basic::roundHalfEven(v, 8), 6);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ QString fixed6(double x, int decimals)
 {
     const double r = basic::roundHalfEven(x, decimals);
     if (!std::isfinite(r) || std::fabs(r) >= 1e9)
-        return QString::number(r, 'f', 6);
+        return basic::fixedText(r, 6);
     // Whole units of the last kept decimal, then half away from zero down to six decimals.
     const int extra = decimals > 6 ? decimals - 6 : 0;
     const double scale = std::pow(10.0, 6 + extra);

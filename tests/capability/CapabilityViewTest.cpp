@@ -209,7 +209,9 @@ TEST_F(CapabilityView, ReportAndChartOfEachSpecification)
         EXPECT_EQ(points(m, 2, 2), upper ? line(usl, 0.98) : QStringList {});
         EXPECT_EQ(points(m, 2, 3), lower ? line(lsl, 0.98) : QStringList {});
         EXPECT_EQ(points(m, 2, 4), upper && lower ? line((usl + lsl) / 2, 0.1) : QStringList {});
-        EXPECT_EQ(points(m, 2, 6).size(), 2);
+        // The mean mark stands at the mean rounded to 6 decimals (python3, decimal module, half to even).
+        const QString mark = c.values == &Rings ? QStringLiteral("74.004367") : QStringLiteral("-12.468182");
+        EXPECT_EQ(points(m, 2, 6), (QStringList { mark + QStringLiteral(":0"), mark + QStringLiteral(":1") }));
         EXPECT_EQ(o.y(6, 172), 1);
 
         EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
@@ -463,4 +465,31 @@ TEST_F(CapabilityView, HoverOverABarGivesItsFrequency)
         QEvent::MouseMove, local, plot->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(plot, &move);
     EXPECT_EQ(view->toolTip(), QStringLiteral("Frequency : 7"));
+}
+
+// Few values, each in a class of its own: the tallest bar is 1, so the top of the mean mark (1) is the top of
+// the plot. The mean's label is drawn inside the plot, clear of the chart's title, at any window size.
+TEST_F(CapabilityView, MeanLabelStaysClearOfTheTitle)
+{
+    fillColumns({ 73.99, 74.0, 74.01 }, 3);
+    select(1, 1, 1, 3);
+    specify({ "two", "74.03", "73.97", "" });
+    click("mnuPCR");
+    analysis::DataChart* w = current();
+    ASSERT_NE(w, nullptr);
+    chart::ChartView* view = w->DataChartView();
+    EXPECT_DOUBLE_EQ(view->model().bound(2, B::Max), 1.001);
+    for (const QSize size : { QSize(900, 640), QSize(500, 360), QSize(1400, 900) }) {
+        w->resize(size);
+        QApplication::processEvents();
+        view->grab();
+        const std::optional<QRectF> label = view->labelRect(QStringLiteral("Label3"));
+        ASSERT_TRUE(label.has_value()) << size.width();
+        EXPECT_FALSE(label->intersects(view->headerRect())) << size.width();
+        // Beside the mark, not over its line.
+        const std::optional<QPointF> top = view->pixelOf(2, 6, 172);
+        ASSERT_TRUE(top.has_value());
+        EXPECT_TRUE(label->left() > top->x() || label->right() < top->x()) << size.width();
+    }
+    savePicture(w, QStringLiteral("capability-three-values"));
 }

@@ -1,4 +1,5 @@
 // The p, u, c and np charts from their menu tools, headless: grids, limit steps, codes, refusals.
+#include "ChartPixels.h"
 #include "ControlChartViewFixture.h"
 #include "PixelCount.h"
 
@@ -160,12 +161,12 @@ TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
         (QStringList { "0.5:0.1656308", "1.5:0.1656308", "1.5:0.13549627", "2.5:0.13549627", "2.5:0.14408339",
             "3.5:0.14408339", "3.5:0.12915753", "4.5:0.12915753", "4.5:0.15666646", "5.5:0.15666646",
             "5.5:0.13549627", "6.5:0.13549627" }));
-    // Every LCL is 0: only the right-hand point of each step carries it.
+    // Every LCL is 0: each step carries it across its whole sample, so the line at 0 is drawn.
     EXPECT_EQ(steps(m, 2),
-        (QStringList { "0.5:-", "1.5:0", "1.5:-", "2.5:0", "2.5:-", "3.5:0", "3.5:-", "4.5:0", "4.5:-", "5.5:0",
-            "5.5:-", "6.5:0" }));
-    EXPECT_EQ(steps(m, 4).mid(0, 4),
-        (QStringList { "0.5:-0.00584537", "1.5:-0.00584537", "1.5:0.01424431", "2.5:0.01424431" }));
+        (QStringList { "0.5:0", "1.5:0", "1.5:0", "2.5:0", "2.5:0", "3.5:0", "3.5:0", "4.5:0", "4.5:0", "5.5:0",
+            "5.5:0", "6.5:0" }));
+    // A proportion is never below 0: the lower zone of sample 1 (-0.00584537) stops at 0, as its LCL does.
+    EXPECT_EQ(steps(m, 4).mid(0, 4), (QStringList { "0.5:0", "1.5:0", "1.5:0.01424431", "2.5:0.01424431" }));
     EXPECT_EQ(m.group(2).style(1).line.pattern, chart::LinePattern::ShortDash);
     EXPECT_EQ(m.group(2).style(3).line.pattern, chart::LinePattern::Dot);
     EXPECT_EQ(m.group(2).style(4).line.color, chart::rgb(255, 0, 0));
@@ -179,9 +180,22 @@ TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
     EXPECT_EQ(m.axis(2).title, QStringLiteral("p"));
     EXPECT_EQ(range(m, 1), QStringLiteral("0.5..6.5"));
     using B = chart::ChartModel::Bound;
-    EXPECT_LE(m.bound(2, B::Min), -0.00584537);
+    // The lowest line drawn is the LCL at 0: the axis ends a little below it (3 % of the span), so the
+    // line shows above the plot's frame.
+    EXPECT_LT(m.bound(2, B::Min), 0);
+    EXPECT_GT(m.bound(2, B::Min), -0.0058);
     EXPECT_GE(m.bound(2, B::Max), 0.1656308);
     EXPECT_EQ(range(m, 2), range(m, 3));
+    chart::ChartView& view = *form->ChartTwo();
+    form->resize(900, 600);
+    form->show();
+    const QImage image = chartpixels::picture(view);
+    const QRectF plot = view.plotAreaRect();
+    const QPointF lclAt = view.pixelOfValue(3.25, 0.0, 3);
+    EXPECT_GE(plot.bottom() - lclAt.y(), 3.0);
+    // The LCL's red dashes, in the rows round its height and inside the frame.
+    const QRect band(int(plot.left()) + 2, int(lclAt.y()) - 1, int(plot.width()) - 4, 3);
+    EXPECT_GT(testing_support::countColour(image, QColor(255, 0, 0), band, 60), 40);
 }
 
 // Samples of 400 with p 0.15 and 0.155 lie in their own upper zone (0.14876893..0.16482007) and 0.075 in
@@ -329,7 +343,7 @@ TEST_F(AttributeChartViews, UChartWorkedExample)
             "|||||0.4|0.88105588|0.33333333|0|" }));
     const chart::ChartModel& m = form->ChartTwo()->model();
     EXPECT_EQ(steps(m, 3).value(0), QStringLiteral("0.5:0.6984817"));
-    EXPECT_EQ(steps(m, 4).value(0), QStringLiteral("0.5:-0.03181504"));
+    EXPECT_EQ(steps(m, 4).value(0), QStringLiteral("0.5:0")); // -0.03181504 stops at 0, as the LCL does
     EXPECT_EQ(labels(m.axis(3)), (QStringList { "CL= 0.33333333@0.33333333" }));
     EXPECT_EQ(m.axis(2).title, QStringLiteral("u"));
 }
@@ -513,7 +527,7 @@ TEST_F(AttributeChartViews, NpChartEstimated)
     const chart::ChartModel& m = form->ChartOne()->model();
     EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 8.78965569@8.789655692952", "CL= 3.42857143@3.428571428571" }));
     EXPECT_EQ(points(m, 10).value(0), QStringLiteral("1:7.002627604825"));
-    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:-0.145484747683"));
+    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:0")); // -0.145484747683 stops at 0, as the LCL does
     EXPECT_TRUE(points(m, 2).isEmpty());
     EXPECT_EQ(m.axis(2).title, QStringLiteral("np"));
     EXPECT_EQ(range(m, 1), QStringLiteral("0.95..7.05"));

@@ -386,3 +386,38 @@ TEST_F(XbarRView, WholeSheetAndWholeColumnsSkipColumnsWithoutData)
         form->close();
     }
 }
+
+// Twenty-five subgroups of five diameters around 74.002 (thousandths): the ranges sum to 0.576, so R-bar
+// is 0.02304 exactly. Each range is a difference of two nearby binary values, which is off in its 13th
+// digit; the grid and the labels show the ranges and their mean as the data give them, without those
+// digits. Expected numbers from python3's fractions and decimal modules (half to even; D4 = 2.115, A2 = 0.577).
+TEST_F(XbarRView, RangesOfDiametersShowNoBinaryNoise)
+{
+    const int base[] = { -12, -3, 4, 9, 12 };
+    const int shift[] = { 0, 1, -1, 2, -2 };
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            int v = 74002 + base[c] + (c >= 1 && c <= 3 ? shift[r % 5] : 0);
+            if (c == 4 && r < 13)
+                v -= 2;
+            sheet().setText(c + 1, r + 1, QStringLiteral("%1.%2").arg(v / 1000).arg(v % 1000, 3, 10, QLatin1Char('0')));
+        }
+    }
+    ASSERT_EQ(sheet().text(5, 14), QStringLiteral("74.014"));
+    select(1, 1, 5, 25);
+    estimatedLimits();
+    orderLabels();
+    click("mnuBarX-R");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    QStringList first;
+    for (int col : { 1, 2, 3, 4, 6, 7, 8, 9 })
+        first << g.text(col, 1);
+    EXPECT_EQ(first.join(u'|'), QStringLiteral("74.0036|74.01708608|74.003792|73.99049792|0.022|0.0487296|0.02304|0"));
+    EXPECT_EQ(g.text(8, 25), QStringLiteral("0.02304"));
+    EXPECT_EQ(g.text(6, 25), QStringLiteral("0.024"));
+    const chart::ChartModel& two = form->ChartTwo()->model();
+    EXPECT_EQ(labels(two.axis(3)),
+        (QStringList { "UCL= 0.0487296@0.0487296", "CL= 0.02304@0.02304", "LCL= 0@0" }));
+}

@@ -244,8 +244,24 @@ TEST_F(XmrView, HundredValuesAround74AreDrawnWithinTheirAxes)
     EXPECT_LT(one.bound(2, B::Min), std::min(lcl, 73.991));
     EXPECT_GT(one.bound(2, B::Max), std::max(ucl, 74.009));
     EXPECT_GT(one.bound(2, B::Min), 73.9); // not flattened towards 0
-    EXPECT_EQ(range(two, 1), QStringLiteral("1.95..100.05"));
     EXPECT_GT(two.bound(2, B::Max), two.group(1).y(1, 2)); // the MR UCL is inside the range
+    // One sample axis for both panels: moving range i stands under value i, the first at sample 2.
+    EXPECT_EQ(range(two, 1), range(one, 1));
+    EXPECT_EQ(range(one, 1), QStringLiteral("0.95..100.05"));
+    form->show();
+    QApplication::processEvents();
+    chart::ChartView* upper = form->ChartOne();
+    chart::ChartView* lower = form->ChartTwo();
+    for (int i : { 2, 3, 50, 100 }) {
+        const std::optional<QPointF> x = upper->pixelOf(1, 4, i);
+        const std::optional<QPointF> mr = lower->pixelOf(1, 4, i);
+        ASSERT_TRUE(x && mr) << i;
+        const QPoint above = upper->mapTo(form, x->toPoint());
+        const QPoint below = lower->mapTo(form, mr->toPoint());
+        EXPECT_NEAR(above.x(), below.x(), 1) << i;
+        EXPECT_LT(above.y(), below.y()) << i;
+    }
+    EXPECT_FALSE(lower->pixelOf(1, 4, 1).has_value()); // sample 1 has no moving range
 }
 
 // The code legend takes the 13 rows after the samples and the grid ends at 1,000,000 rows: at most

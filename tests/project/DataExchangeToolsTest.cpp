@@ -2,13 +2,16 @@
 #include "TestSupport.h"
 #include "WorksheetFileFixture.h"
 
+#include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/xls/XlsReader.h"
 #include "project/DatabaseImport.h"
 #include "shell/OrvexDoc.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -91,6 +94,16 @@ TEST_F(DataExchangeTools, DatabaseTableIntoTheWorksheet)
     EXPECT_TRUE(titles.contains(QStringLiteral("UnitPrice"))) << titles.join(",").toStdString();
     EXPECT_EQ(sheet().headerText(1, 0), QStringLiteral("A"));
     EXPECT_GT(sheet().dataRowCnt(), 10);
+    // Every title reads whole: its column is at least as wide as the header needs for it.
+    grid::SheetView& view = *qobject_cast<shell::OrvexDoc*>(main->activeChild())->sheetView();
+    view.show();
+    QApplication::processEvents();
+    for (int c = 1; c <= sheet().dataColCnt(); ++c) {
+        const int needed = grid::headerTextPixels(sheet().style(c, grid::HeaderRow2), sheet().headerText(c, 1));
+        EXPECT_GE(view.columnWidth(c - 1), needed) << sheet().headerText(c, 1).toStdString();
+        EXPECT_GE(view.columnWidth(c - 1), view.horizontalHeader()->sectionSizeHint(c - 1))
+            << sheet().headerText(c, 1).toStdString();
+    }
 
     // Cancel in the table dialog: its log line, the message, and nothing loaded.
     prompter.clear();

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <stdlib.h>
+#include <iterator>
 #include <string>
 
 namespace basic {
@@ -245,6 +247,31 @@ double roundHalfEven(double x, int decimals)
     return r;
 }
 
+double dataDifference(double a, double b)
+{
+    const double d = a - b;
+    const double larger = std::max(std::fabs(a), std::fabs(b));
+    if (d == 0 || !std::isfinite(d))
+        return d;
+    // The 15th significant digit of the larger value has the unit 10^-places; both the scale and the
+    // difference in units (below 2e15) are exact doubles for places 1 to 22, that is for values from
+    // 1e-8 up to 1e14. Others keep their plain difference.
+    static constexpr double powers[] = { 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
+        1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14 };
+    static constexpr double scales[] = { 1e22, 1e21, 1e20, 1e19, 1e18, 1e17, 1e16, 1e15, 1e14, 1e13, 1e12,
+        1e11, 1e10, 1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0 };
+    constexpr int count = static_cast<int>(std::size(powers));
+    if (!(larger >= powers[0]) || larger >= 1e15)
+        return d;
+    int k = 0; // powers[k] <= larger < powers[k + 1]
+    while (k + 1 < count && larger >= powers[k + 1])
+        ++k;
+    if (scales[k] < 10) // places below 1: the plain difference is already whole
+        return d;
+    const double scale = scales[k];
+    return std::nearbyint(d * scale) / scale;
+}
+
 QString numberText(double x)
 {
     if (std::isnan(x))
@@ -323,6 +350,54 @@ QString numberText(double x)
         }
     }
     return QString::fromLatin1(out, n);
+}
+
+QString roundedText(double x, int decimals)
+{
+    return numberText(roundHalfEven(x, std::clamp(decimals, 0, 15)));
+}
+
+QString fixedText(double x, int decimals)
+{
+    const int places = std::clamp(decimals, 0, 15);
+    double r = roundHalfEven(x, places);
+    if (!std::isfinite(r))
+        return numberText(r);
+    if (r == 0)
+        r = 0; // no "-0.00" for a tiny negative
+    // The 15 significant digits of the rounded value and its decimal exponent; every digit beyond them
+    // is written as 0.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::scientific, 14);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[16];
+    int count = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.' && count < 15)
+            digits[count++] = *p;
+    int exponent = 0;
+    if (p < res.ptr)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    if (r == 0)
+        exponent = 0;
+    auto digitAt = [&](int power) { // the digit of 10^power
+        const int i = exponent - power;
+        return r != 0 && i >= 0 && i < count ? digits[i] : '0';
+    };
+    std::string out;
+    if (negative)
+        out += '-';
+    for (int power = std::max(exponent, 0); power >= 0; --power)
+        out += digitAt(power);
+    if (places > 0) {
+        out += '.';
+        for (int power = -1; power >= -places; --power)
+            out += digitAt(power);
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString countText(qint64 n)

@@ -26,9 +26,23 @@ double leadingNumber(const QString& text);
 // Half to even on the binary double: rint(x * 10^d) / 10^d; values too large to scale stay unchanged.
 double roundHalfEven(double x, int decimals);
 
+// a - b for values read from texts of at most 15 significant digits: the difference at the unit of the
+// larger one's 15th significant digit, so the cancellation of their binary errors adds no digits of its
+// own (74.014 - 73.991 is 0.023, not 0.022999999999996135). Ranges and moving ranges are such differences.
+double dataDifference(double a, double b);
+
 // Shortest text with at most 15 significant digits, "." as decimal separator, E notation for very
 // large or small magnitudes ("1.5E-07", "1E+20").
 QString numberText(double x);
+
+// x rounded half to even to `decimals` places (0..15), as numberText writes it: no trailing zeros and no
+// digit past the 15th significant one (0.1 + 0.2 to 4 decimals is "0.3").
+QString roundedText(double x, int decimals);
+
+// x rounded half to even to `decimals` places (0..15) in fixed notation with exactly that many
+// decimals, "." as decimal separator and no "-" on a zero. Digits past the 15th significant one,
+// which a double does not hold, are written as 0 ("123456789.123457000" to 9 decimals).
+QString fixedText(double x, int decimals);
 
 // A count as messages show it, with "," between thousands whatever the user's locale ("1,048,576").
 QString countText(qint64 n);

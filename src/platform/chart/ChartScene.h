@@ -58,6 +58,11 @@ public:
     QPointF pixelOfValue(double x, double y, int valueAxis) const;
     QRectF plotAreaRect() const;
     QRectF chartAreaRect() const;
+    // Where a chart label is drawn; nothing for a label that is not shown or has no point to stand by.
+    std::optional<QRectF> labelRect(const ChartLabel& label) const;
+    // The header's and the footer's boxes.
+    QRectF headerRect() const;
+    QRectF footerRect() const;
 
 private:
     struct PieSlice {

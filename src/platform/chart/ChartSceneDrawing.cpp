@@ -243,38 +243,66 @@ void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
     }
 }
 
-void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const
+std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
 {
     if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
-        return;
+        return std::nullopt;
     const QFont font = toQFont(label.font);
     const double degrees = rotationDegrees(label.rotation);
     const QSizeF text = m_textSizes.turned(label.text, font, degrees);
     const double inset = borderInset(label.borderType, label.borderWidth) + 2;
     const QSizeF box(text.width() + 2 * inset, text.height() + 2 * inset);
+    auto around = [&box](QPointF centre) {
+        return QRectF(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
+    };
 
-    QPointF centre;
     if (m_model->group(label.group).chartType() == ChartType::Pie) {
         const PieLayout& pie = pieLayout(label.group);
         const PieSlice* slice = pie.slice(label.series);
         if (!slice)
-            return;
+            return std::nullopt;
         const double mid = qDegreesToRadians(slice->startDeg + slice->spanDeg / 2);
         const QPointF dir(std::cos(mid), -std::sin(mid));
         const QPointF rim = pie.centre + slice->shift + dir * (pie.radius + label.offset + 4);
-        centre = rim + QPointF(dir.x() * box.width() / 2, dir.y() * box.height() / 2);
-    } else {
-        const std::optional<QPointF> at = pixelOf(label.group, label.series, label.point);
-        if (!at)
-            return;
-        int dx = ((label.anchor & Anchor::East) ? 1 : 0) - ((label.anchor & Anchor::West) ? 1 : 0);
-        int dy = ((label.anchor & Anchor::South) ? 1 : 0) - ((label.anchor & Anchor::North) ? 1 : 0);
-        if (dx == 0 && dy == 0)
-            dy = -1;
-        const double gap = 3 + label.offset;
-        centre = *at + QPointF(dx * (gap + box.width() / 2), dy * (gap + box.height() / 2));
+        return around(rim + QPointF(dir.x() * box.width() / 2, dir.y() * box.height() / 2));
     }
-    const QRectF r(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
+    const std::optional<QPointF> at = pixelOf(label.group, label.series, label.point);
+    if (!at)
+        return std::nullopt;
+    const double gap = 3 + label.offset;
+    auto beside = [&](int dx, int dy) {
+        return around(*at + QPointF(dx * (gap + box.width() / 2), dy * (gap + box.height() / 2)));
+    };
+    // A label of a data point stays within the plot's frame, clear of the titles around it: an
+    // automatic label without room above its point goes beside it (right, else left), and a label that
+    // still reaches past the frame is moved back inside it.
+    const QRectF frame = plotAreaRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
+    const int dx = ((label.anchor & Anchor::East) ? 1 : 0) - ((label.anchor & Anchor::West) ? 1 : 0);
+    const int dy = ((label.anchor & Anchor::South) ? 1 : 0) - ((label.anchor & Anchor::North) ? 1 : 0);
+    QRectF r;
+    if (dx == 0 && dy == 0) {
+        r = beside(0, -1);
+        if (r.top() < frame.top()) {
+            r = beside(1, 0);
+            if (r.right() > frame.right())
+                r = beside(-1, 0);
+        }
+    } else {
+        r = beside(dx, dy);
+    }
+    if (r.width() <= frame.width())
+        r.moveLeft(std::clamp(r.left(), frame.left(), frame.right() - r.width()));
+    if (r.height() <= frame.height())
+        r.moveTop(std::clamp(r.top(), frame.top(), frame.bottom() - r.height()));
+    return r;
+}
+
+void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const
+{
+    const std::optional<QRectF> placed = labelRect(label);
+    if (!placed)
+        return;
+    const QRectF r = *placed;
     if (!r.adjusted(-2, -2, 2, 2).intersects(visible))
         return;
     if (label.hasBackground) {
@@ -283,7 +311,7 @@ void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF
         p->drawRect(r);
     }
     drawBorder(p, r, label.borderType, label.borderWidth);
-    drawTurnedText(p, centre, label.text, font, Qt::black, degrees);
+    drawTurnedText(p, r.center(), label.text, toQFont(label.font), Qt::black, rotationDegrees(label.rotation));
 }
 
 void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const

@@ -235,6 +235,26 @@ QRectF ChartView::plotAreaRect()
     return m_scene->plotAreaRect().translated(QPointF(m_plot->mapTo(this, QPoint(0, 0))));
 }
 
+std::optional<QRectF> ChartView::labelRect(const QString& name)
+{
+    ensureLaidOut();
+    for (int k = 1; k <= m_model->labelCount(); ++k) {
+        if (m_model->label(k).name != name)
+            continue;
+        const std::optional<QRectF> r = m_scene->labelRect(m_model->label(k));
+        if (!r)
+            return std::nullopt;
+        return r->translated(QPointF(m_plot->mapTo(this, QPoint(0, 0))));
+    }
+    return std::nullopt;
+}
+
+QRectF ChartView::headerRect()
+{
+    ensureLaidOut();
+    return m_scene->headerRect().translated(QPointF(m_plot->mapTo(this, QPoint(0, 0))));
+}
+
 void ChartView::setMarker(const QString& key, bool shown, int series, int point, int group)
 {
     Marker& m = m_model->marker(key);

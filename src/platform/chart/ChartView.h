@@ -50,6 +50,9 @@ public:
     // The pixel of data coordinates, the y taken on axis 2 (y) or 3 (y2).
     QPointF pixelOfValue(double x, double y, int valueAxis = 2);
     QRectF plotAreaRect();
+    // Where the chart label of that name is drawn (nothing when it is not drawn), and the header's box.
+    std::optional<QRectF> labelRect(const QString& name);
+    QRectF headerRect();
 
     // A marker of the model (the pie-slice marker is "X"), redrawn at once.
     void setMarker(const QString& key, bool shown, int series, int point = 1, int group = 1);

@@ -2,8 +2,13 @@
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
 
+#include "platform/grid/SheetViewAttach.h"
+
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace grid {
@@ -11,9 +16,40 @@ namespace grid {
 namespace {
 
 constexpr int EdgeGrip = 4; // pixels either side of a section edge that start a resize
+constexpr int TextMargin = 3; // pixels kept clear between a header text and each section edge
 
+QFont headerFont(const CellStyle& st, bool selected)
+{
+    QFont f(st.fontName);
+    f.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
+    f.setBold(st.bold || selected);
+    f.setItalic(st.italic);
+    f.setUnderline(st.underline);
+    return f;
+}
 
 } // namespace
+
+int headerTextPixels(const CellStyle& style, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const int plain = QFontMetrics(headerFont(style, false)).horizontalAdvance(text);
+    const int bold = QFontMetrics(headerFont(style, true)).horizontalAdvance(text);
+    return std::max(plain, bold) + 2 * TextMargin + 1;
+}
+
+void widenColumnsToTitles(SheetModel& model, int firstCol, int lastCol)
+{
+    for (int col = std::max(firstCol, 1); col <= lastCol && col <= model.maxCols(); ++col) {
+        int needed = 0;
+        for (int k = 0; k < model.colHeaderRows(); ++k)
+            if (!model.rowHidden(HeaderRow1 + k))
+                needed = std::max(needed, headerTextPixels(model.style(col, HeaderRow1 + k), model.headerText(col, k)));
+        if (needed > widthToPixels(model, model.colWidth(col)))
+            model.setColWidth(col, std::ceil(pixelsToWidth(model, needed)));
+    }
+}
 
 SheetHeaderView::SheetHeaderView(Qt::Orientation orientation, QWidget* parent)
     : QHeaderView(orientation, parent)
@@ -100,17 +136,33 @@ void SheetHeaderView::paintCell(QPainter* painter, const QRect& part, const QRec
         opt.state |= QStyle::State_On;
     painter->save();
     painter->setClipRect(part);
-    QFont f(st.fontName);
-    f.setPointSizeF(st.fontSize);
-    f.setBold(st.bold || selected);
-    f.setItalic(st.italic);
-    f.setUnderline(st.underline);
+    const QFont f = headerFont(st, selected);
     painter->setFont(f);
     opt.fontMetrics = QFontMetrics(f);
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     painter->setPen(toQColor(st.foreColor));
-    painter->drawText(whole.adjusted(3, 0, -3, 0), int(opt.textAlignment), opt.text);
+    const QRect room = whole.adjusted(TextMargin, 0, -TextMargin, 0);
+    // A text wider than its room starts at the room's left edge: centred or right-aligned, its first
+    // letters would be cut off before the section even starts.
+    Qt::Alignment align = opt.textAlignment;
+    if (opt.fontMetrics.horizontalAdvance(text) > room.width())
+        align = Qt::AlignLeft | Qt::AlignVCenter;
+    painter->drawText(room, int(align), opt.text);
     painter->restore();
+}
+
+QSize SheetHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (!model_ || orientation() != Qt::Horizontal)
+        return size;
+    int widest = 0;
+    for (const int headerRow : shownRows_)
+        widest = std::max(widest,
+            headerTextPixels(model_->style(logicalIndex + 1, HeaderRow1 + headerRow),
+                model_->headerText(logicalIndex + 1, headerRow)));
+    size.setWidth(widest);
+    return size;
 }
 
 void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const

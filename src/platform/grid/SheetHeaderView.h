@@ -8,6 +8,14 @@
 namespace grid {
 
 class SheetModel;
+struct CellStyle;
+
+// The pixels a header text of that style needs, as the header draws it: clear of the section edges,
+// and in bold, as it is drawn while its column is selected. A column this wide shows its title whole.
+int headerTextPixels(const CellStyle& style, const QString& text);
+
+// Widens each column from firstCol to lastCol whose header texts do not fit it.
+void widenColumnsToTitles(SheetModel& model, int firstCol, int lastCol);
 
 // Draws the sheet's header texts and styles and reports presses and drags over sections to the view,
 // which turns them into whole-column or whole-row selections; presses on a section edge still resize.
@@ -40,6 +48,8 @@ signals:
     void sectionReleased(int logicalIndex);
 
 protected:
+    // Horizontal: wide enough for the section's header texts.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -17,11 +17,7 @@ namespace {
 // Digits grouped by three with ",", after half-to-even rounding to the cell's decimal places.
 QString fixedText(double value, int decPlaces, bool separator)
 {
-    const int dec = std::clamp(decPlaces, 0, 15);
-    double rounded = basic::roundHalfEven(value, dec);
-    if (rounded == 0.0)
-        rounded = 0.0; // no "-0.00" for a tiny negative
-    QString s = QString::number(rounded, 'f', dec);
+    QString s = basic::fixedText(value, decPlaces);
     if (separator) {
         const int start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
         int point = s.indexOf(QLatin1Char('.'));

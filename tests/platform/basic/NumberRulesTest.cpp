@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 using namespace basic;
@@ -228,4 +229,33 @@ TEST(ProgramRandom, SameSequenceEveryStart)
         ASSERT_GE(v, 0.0);
         ASSERT_LT(v, 1.0);
     }
+}
+
+// A difference of two data values is the double nearest to the difference of their decimal texts (at
+// most 15 significant digits), whatever the cancellation of their binary errors leaves.
+TEST(NumberRules, DataDifferenceIsTheDifferenceOfTheDecimals)
+{
+    struct Case {
+        double a, b, difference;
+    };
+    const Case cases[] = {
+        { 74.014, 73.991, 0.023 }, // plainly 0.022999999999996135
+        { 74.009, 73.995, 0.014 },
+        { 73.995, 74.009, -0.014 },
+        { -12.81, -12.8, -0.01 },
+        { 0.3, 0.1, 0.2 }, // plainly 0.19999999999999998
+        { 123456789.123456, 123456789.123455, 0.000001 },
+        { 0.022944, 0.000001, 0.022943 },
+        { 74.002, 74.002, 0 },
+        { 1e-7, 3e-8, 7e-8 },
+        { 99999999999999.9, 0.1, 99999999999999.8 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(basic::dataDifference(c.a, c.b), c.difference) << c.b;
+    }
+    // Beyond the range where the unit is exact, and for values that are no numbers, the plain difference.
+    EXPECT_EQ(basic::dataDifference(1e20, 1), 1e20 - 1);
+    EXPECT_TRUE(std::isnan(basic::dataDifference(std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::infinity())));
 }

@@ -1,5 +1,6 @@
 // The grid widget driven by real mouse and keyboard events: selection conventions, editing, buttons,
 // header sorting, block moves, and the model's sizes and hidden rows/columns on screen.
+#include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewAttach.h"
 #include "platform/grid/SheetModel.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -325,6 +327,80 @@ TEST_F(SheetViewTest, HeaderTextsComeFromTheModel)
     EXPECT_EQ(view.model()->headerData(9, Qt::Vertical).toString(), QStringLiteral("10"));
     const QImage shot = view.grab().toImage(); // the header rows paint without trouble
     EXPECT_FALSE(shot.isNull());
+}
+
+// The x of each pixel column holding dark (text) pixels in a picture's box.
+static QList<int> inkColumns(const QImage& shot, const QRect& box)
+{
+    QList<int> xs;
+    for (int x = box.left(); x <= box.right(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            if (shot.pixelColor(x, y).lightness() < 90) {
+                xs << x - box.left();
+                break;
+            }
+    return xs;
+}
+
+// The ink columns of a title's header cell (second header row) as the header draws it.
+static QList<int> titleInk(SheetHeaderView* header, int section)
+{
+    const int top = header->shownHeights()[0];
+    const QRect cell(header->sectionViewportPosition(section), top, header->sectionSize(section),
+        header->shownHeights()[1]);
+    return inkColumns(header->grab().toImage(), cell.adjusted(1, 1, -1, -1));
+}
+
+// The ink columns of the title drawn in the cell's font from its left margin, cut at the cell's edges.
+static QList<int> titleFromItsStart(const SheetModel& model, SheetHeaderView* header, int section)
+{
+    const CellStyle st = model.style(section + 1, HeaderRow2);
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize);
+    QImage image(header->sectionSize(section), header->shownHeights()[1], QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        model.headerText(section + 1, 1));
+    painter.end();
+    return inkColumns(image, image.rect().adjusted(1, 1, -1, -1));
+}
+
+TEST_F(SheetViewTest, ColumnTitleWiderThanItsColumnReadsFromItsStartAndWholeOnceWidened)
+{
+    model.setColHeadersAutoText(1);
+    model.setText(1, HeaderRow2, QStringLiteral("ProductID"));
+    model.setText(2, HeaderRow2, QStringLiteral("QuantityPerUnit"));
+    QApplication::processEvents();
+    auto* header = static_cast<SheetHeaderView*>(view.horizontalHeader());
+    ASSERT_EQ(header->shownHeights().size(), 2);
+    for (int section : { 0, 1 }) {
+        const QString title = model.headerText(section + 1, 1);
+        ASSERT_LT(header->sectionSize(section), headerTextPixels(model.style(section + 1, HeaderRow2), title));
+        // Too wide for the default column: drawn from its first letter on, cut only at the right.
+        const QList<int> ink = titleInk(header, section);
+        ASSERT_FALSE(ink.isEmpty()) << title.toStdString();
+        EXPECT_EQ(ink.mid(0, 5), titleFromItsStart(model, header, section).mid(0, 5)) << title.toStdString();
+    }
+    widenColumnsToTitles(model, 1, 2);
+    QApplication::processEvents();
+    for (int section : { 0, 1 }) {
+        const QString title = model.headerText(section + 1, 1);
+        EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section)) << title.toStdString();
+        EXPECT_GE(header->sectionSize(section), headerTextPixels(model.style(section + 1, HeaderRow2), title));
+        // Whole: clear of both edges, selected (drawn in bold) as well.
+        for (bool selected : { false, true }) {
+            if (selected)
+                model.setSelection(section + 1, -1, section + 1, -1);
+            QApplication::processEvents();
+            const QList<int> ink = titleInk(header, section);
+            ASSERT_FALSE(ink.isEmpty()) << title.toStdString();
+            EXPECT_GE(ink.front(), 2) << title.toStdString() << selected;
+            EXPECT_LE(ink.back(), header->sectionSize(section) - 6) << title.toStdString() << selected;
+        }
+    }
 }
 
 TEST_F(SheetViewTest, MillionByMillionSheetScrollsToItsCorner)
