@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -204,6 +205,66 @@ bool tryNumberTextValue(QStringView text, double& value)
     double v = 0;
     if (std::from_chars(buf, buf + n, v).ec != std::errc {})
         return false;
+    value = v;
+    return true;
+}
+
+bool tryNumberTextValue(std::string_view text, double& value)
+{
+    // The same form, checked on the bytes where they lie (a byte past 0x7F is never a digit, a sign or a
+    // point) while the digits are gathered into an integer: every file field passes here.
+    const std::size_t n = text.size();
+    if (n == 0 || n > 27)
+        return false;
+    const char* p = text.data();
+    const char* const end = p + n;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    const char* const intStart = p;
+    std::uint64_t mantissa = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+        mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
+    const std::ptrdiff_t intDigits = p - intStart;
+    if (intDigits == 0 || intDigits > 15 || (intDigits > 1 && *intStart == '0'))
+        return false;
+    const bool zeroInt = *intStart == '0';
+    std::ptrdiff_t fracDigits = 0;
+    if (p < end) {
+        if (*p != '.')
+            return false;
+        const char* const fracStart = ++p;
+        while (p < end && *p == '0') {
+            mantissa *= 10;
+            ++p;
+        }
+        const std::ptrdiff_t leadingZeros = p - fracStart;
+        // More than 15 digits are refused below; the integer may wrap before that, and is then not used.
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+            mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
+        fracDigits = p - fracStart;
+        if (p != end || fracDigits == 0 || end[-1] == '0')
+            return false;
+        if (zeroInt) {
+            // 0.000000000d is the smallest plain form (exponent -10).
+            if (leadingZeros > 9 || fracDigits - leadingZeros > 15)
+                return false;
+        } else if (intDigits + fracDigits > 15) {
+            return false;
+        }
+    } else if (zeroInt && negative) {
+        return false; // "-0" is written "0"
+    }
+    // At most 15 digits make an integer a double holds exactly, and so is 10^k up to k = 22: one
+    // division rounds their quotient correctly, as from_chars rounds the text.
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    double v = 0;
+    if (fracDigits <= 22) {
+        v = double(mantissa) / powersOfTen[fracDigits];
+        v = negative ? -v : v;
+    } else if (std::from_chars(text.data(), end, v).ec != std::errc {}) {
+        return false;
+    }
     value = v;
     return true;
 }
