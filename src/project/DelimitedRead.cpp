@@ -88,8 +88,11 @@ PieceCounts countPiece(const unsigned char* p, std::size_t n, bool utf8)
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))),
                     _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1A))));
-            counts.controls += std::size_t(std::popcount(low & ~unsigned(_mm_movemask_epi8(allowed))));
-            counts.nuls += std::size_t(std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))));
+            // Nearly always none: the bits are counted only when there are some.
+            if (const unsigned controls = low & ~unsigned(_mm_movemask_epi8(allowed)); controls != 0) {
+                counts.controls += std::size_t(std::popcount(controls));
+                counts.nuls += std::size_t(std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))));
+            }
         }
         if (high != 0) {
             counts.beyondAscii += std::size_t(std::popcount(high));
@@ -118,6 +121,16 @@ std::size_t incompleteTail(const unsigned char* p, std::size_t n)
     return 0;
 }
 
+// The limits every field is held to as it is split, in the order a reader meets them.
+QString fieldLimitReason(int col, int row)
+{
+    if (row > grid::MaxGridSize)
+        return QStringLiteral("The file has more than %1 rows.").arg(basic::countText(grid::MaxGridSize));
+    if (col > grid::MaxGridSize)
+        return QStringLiteral("The file has more than %1 columns.").arg(basic::countText(grid::MaxGridSize));
+    return QString();
+}
+
 // The cells of one reading. A field in the form numberText writes becomes a number kept without a
 // text, parsed from its bytes; any other field is decoded and written as SheetModel::setText would.
 template <class Char> class CellSink {
@@ -141,19 +154,15 @@ public:
 
     bool field(int col, int row, View text)
     {
-        if (row > grid::MaxGridSize)
-            return refuse(QStringLiteral("The file has more than %1 rows.").arg(basic::countText(grid::MaxGridSize)));
-        if (col > grid::MaxGridSize)
-            return refuse(
-                QStringLiteral("The file has more than %1 columns.").arg(basic::countText(grid::MaxGridSize)));
+        if (row > grid::MaxGridSize || col > grid::MaxGridSize)
+            return refuse(fieldLimitReason(col, row));
         if (text.empty())
             return true;
         put(col, row, text);
         if (cells_.heldBytes() > budget_)
             return refuse(QStringLiteral("The file needs more than %1 MB of memory.")
                               .arg(basic::countText(qint64(budget_ >> 20))));
-        if (const std::size_t failing = failingCellForTesting.load(std::memory_order_relaxed);
-            failing != 0 && cells_.cells() >= failing)
+        if (importFailsAtCellForTesting(cells_.cells()))
             throw std::bad_alloc();
         return true;
     }
@@ -179,6 +188,12 @@ private:
                 return;
             }
             const QByteArrayView bytes(text.data(), qsizetype(text.size()));
+            if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                // ASCII ("74.0100", "Lot 7"): the same text in every encoding, its number read from the bytes.
+                const bool numeric = basic::tryNumericValue(std::string_view(text.data(), text.size()), v);
+                cells_.putOwnText(col, row, QString::fromLatin1(bytes), numeric, numeric ? v : 0.0);
+                return;
+            }
             cells_.putText(col, row, latin1_ ? QString::fromLatin1(bytes) : QString(decoder_.decode(bytes)));
         } else {
             cells_.putText(

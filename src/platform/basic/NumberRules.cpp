@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <stdlib.h>
 #include <string>
@@ -17,34 +18,34 @@ namespace basic {
 
 namespace {
 
-// Scans one number at text[pos]: sign, digits with at most one point, optional exponent.
-// Returns the end position, or -1 when no digit was found.
-int scanNumber(const QString& text, int pos)
+// Scans one number at position pos of a text of n code units (unit(i) is the i-th): sign, digits with at
+// most one point, optional exponent. Returns the end position, or -1 when no digit was found.
+template <class Unit> int scanNumberIn(int n, Unit unit, int pos)
 {
-    const int n = text.size();
+    auto digit = [&unit](int i) { return unit(i) >= u'0' && unit(i) <= u'9'; };
     int i = pos;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    if (i < n && (unit(i) == u'+' || unit(i) == u'-'))
         ++i;
     int digits = 0;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+    while (i < n && digit(i)) {
         ++i;
         ++digits;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && unit(i) == u'.') {
         ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        while (i < n && digit(i)) {
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return -1;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < n && (unit(i) == u'e' || unit(i) == u'E')) {
         int j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+        if (j < n && (unit(j) == u'+' || unit(j) == u'-'))
             ++j;
         int expDigits = 0;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+        while (j < n && digit(j)) {
             ++j;
             ++expDigits;
         }
@@ -52,6 +53,11 @@ int scanNumber(const QString& text, int pos)
             i = j;
     }
     return i;
+}
+
+int scanNumber(const QString& text, int pos)
+{
+    return scanNumberIn(int(text.size()), [&text](int i) { return char16_t(text[i].unicode()); }, pos);
 }
 
 // The value of a scanned number, whatever the C library's locale: "." is the decimal point everywhere.
@@ -143,6 +149,29 @@ bool tryNumericValue(const QString& text, double& value)
     if (end < 0 || skipBlanks(text, end) != text.size())
         return false;
     value = parseRange(text, start, end);
+    return std::isfinite(value);
+}
+
+bool tryNumericValue(std::string_view ascii, double& value)
+{
+    if (ascii.size() > std::size_t(std::numeric_limits<int>::max()))
+        return false;
+    const int n = int(ascii.size());
+    auto unit = [ascii](int i) { return char16_t(static_cast<unsigned char>(ascii[std::size_t(i)])); };
+    // The blanks of QChar::isSpace that ASCII holds: space, tab, line feed, vertical tab, form feed, CR.
+    auto blank = [&unit](int i) { return unit(i) == u' ' || (unit(i) >= u'\t' && unit(i) <= u'\r'); };
+    int start = 0;
+    while (start < n && blank(start))
+        ++start;
+    const int end = scanNumberIn(n, unit, start);
+    if (end < 0)
+        return false;
+    int after = end;
+    while (after < n && blank(after))
+        ++after;
+    if (after != n)
+        return false;
+    value = readScanned(ascii.data() + start, ascii.data() + end);
     return std::isfinite(value);
 }
 

@@ -17,6 +17,8 @@ double numericValue(const QString& text);
 
 // Like isNumericText, handing back the value as well.
 bool tryNumericValue(const QString& text, double& value);
+// The same for a text of ASCII bytes (a file's field, tested where it lies).
+bool tryNumericValue(std::string_view ascii, double& value);
 
 // True when the text is exactly numberText of a finite number, handing that number back: the text
 // of such a cell can be made again from its value whenever it is needed. Blanks, a "+", leading or

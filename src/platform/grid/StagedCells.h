@@ -17,10 +17,11 @@ public:
     // The cell as SheetModel::setText writes its text (not empty): a number in the form numberText
     // writes keeps its value only, any other text is kept with its number-rule value.
     void putText(int col, int row, const QString& text);
-    // A number in numberText's form (keepsAsNumber(value) holds), kept without a text.
+    // A number in numberText's form (keepsAsNumber(value) holds), kept without a text. Cells are
+    // written fastest in rising row order down each column.
     void putKeptNumber(int col, int row, double value)
     {
-        if (column(col).putNumber(row, value))
+        if (column(col).appendNumber(row, value))
             ++cells_;
         extendTo(col, row);
         heldBytes_ += sizeof(double);
