@@ -120,7 +120,10 @@ void BM_ImportTool(benchmark::State& state)
     const int rows = int(state.range(0));
     const QString path = QString::fromStdString(importBenchFile(rows));
     ui::ScriptedPrompter prompter;
-    ui::ScriptedDialogRunner runner;
+    // Progress shows after the program's own delay, as for the user (a test's runner shows it at once).
+    struct DelayedProgressRunner : ui::ScriptedDialogRunner {
+        int workingDelayMs() const override { return ui::DialogRunner::workingDelayMs(); }
+    } runner;
     ui::setPrompter(&prompter);
     ui::setDialogRunner(&runner);
     {

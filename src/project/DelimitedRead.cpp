@@ -256,6 +256,9 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         }
         if (n == 0)
             break;
+        // Between pieces the user may cancel: a file read in one piece never stops for it.
+        if (!first && cancelled(options, error))
+            return ReadOutcome::Failed;
         const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
         const PieceCounts counts = countPiece(bytes + held, std::size_t(n), utf8);
         if (counts.nuls > 0) {
@@ -292,8 +295,6 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         held = whole - end;
         if (held > 0)
             std::copy(piece.data() + end, piece.data() + whole, piece.data());
-        if (cancelled(options, error))
-            return ReadOutcome::Failed;
     }
     // A UTF-8 sequence the file's end cuts off is no UTF-8.
     if (held > 0) {
@@ -335,6 +336,8 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
         const QByteArray bytes = f.read(ReadPiece);
         if (bytes.isEmpty())
             break;
+        if (characters > 0 && cancelled(options, error))
+            return false;
         const QString piece = decoder.decode(bytes);
         if (decoder.hasError()) {
             setReadError(error, notTextReason());
@@ -353,8 +356,6 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
             setStopReason(splitter, sink, error);
             return false;
         }
-        if (cancelled(options, error))
-            return false;
     }
     if (f.error() != QFileDevice::NoError) {
         setReadError(error, QStringLiteral("The file cannot be read."));
