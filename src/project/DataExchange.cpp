@@ -41,7 +41,7 @@ bool readExcelFile(
     const bool ok = xls::readSheet(
         path, 0, grid::MaxGridSize, grid::MaxGridSize,
         [&](int c, int r, const QString& text) {
-            overBudget = !cells.add(c, r, text);
+            overBudget = !text.isEmpty() && !cells.add(c, r, text);
             return !overBudget;
         },
         error, keepWaiting);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <bit>
 #include <new>
 #include <string>
@@ -244,12 +245,16 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     using Sink = CellSink<char>;
     Sink sink(cells, options.memoryBudget, encoding);
     FieldSplitter<char, Sink> splitter(delimiter, true, sink);
-    std::vector<char> piece(std::size_t(ReadPiece) + 3);
+    // Room for a piece and a cut UTF-8 sequence before it; a small file takes only what it needs, and
+    // the room is not cleared first.
+    const qint64 room = std::clamp<qint64>(f.size() - from, 1, ReadPiece);
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(room) + 3]);
+    char* const piece = buffer.get();
     std::size_t held = 0; // bytes of a UTF-8 sequence the last piece cut, at piece's start
     qint64 characters = 0, controls = 0;
     bool first = true;
     for (;;) {
-        const qint64 n = f.read(piece.data() + held, ReadPiece);
+        const qint64 n = f.read(piece + held, room);
         if (n < 0) {
             setReadError(error, QStringLiteral("The file cannot be read."));
             return ReadOutcome::Failed;
@@ -259,7 +264,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         // Between pieces the user may cancel: a file read in one piece never stops for it.
         if (!first && cancelled(options, error))
             return ReadOutcome::Failed;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
         const PieceCounts counts = countPiece(bytes + held, std::size_t(n), utf8);
         if (counts.nuls > 0) {
             setReadError(error, notTextReason());
@@ -272,7 +277,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
             end = whole - incompleteTail(bytes, whole);
             // ASCII alone (with nothing held from the last piece) is UTF-8 without a look.
             const bool ascii = counts.beyondAscii == 0 && held == 0;
-            if (!ascii && !QByteArrayView(piece.data(), qsizetype(end)).isValidUtf8()) {
+            if (!ascii && !QByteArrayView(piece, qsizetype(end)).isValidUtf8()) {
                 if (utf8Assumed)
                     return ReadOutcome::NotUtf8;
                 setReadError(error, notTextReason());
@@ -280,7 +285,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
             }
             // The decoder of a text with a byte order mark takes a second mark right after it as a
             // mark as well.
-            if (first && from > 0 && end >= 3 && std::string_view(piece.data(), 3) == "\xEF\xBB\xBF") {
+            if (first && from > 0 && end >= 3 && std::string_view(piece, 3) == "\xEF\xBB\xBF") {
                 begin = 3;
                 characters -= 1;
             }
@@ -288,13 +293,13 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         first = false;
         characters += qint64(counts.units);
         controls += qint64(counts.controls);
-        if (!splitter.feed(piece.data() + begin, piece.data() + end)) {
+        if (!splitter.feed(piece + begin, piece + end)) {
             setStopReason(splitter, sink, error);
             return ReadOutcome::Failed;
         }
         held = whole - end;
         if (held > 0)
-            std::copy(piece.data() + end, piece.data() + whole, piece.data());
+            std::copy(piece + end, piece + whole, piece);
     }
     // A UTF-8 sequence the file's end cuts off is no UTF-8.
     if (held > 0) {

@@ -7,6 +7,8 @@ namespace grid {
 
 void StagedCells::putText(int col, int row, const QString& text)
 {
+    if (text.isEmpty())
+        return;
     double v = 0;
     if (basic::tryNumberTextValue(QStringView(text), v)) {
         putKeptNumber(col, row, v);

@@ -14,8 +14,9 @@ namespace grid {
 
 class StagedCells {
 public:
-    // The cell as SheetModel::setText writes its text (not empty): a number in the form numberText
-    // writes keeps its value only, any other text is kept with its number-rule value.
+    // The cell as SheetModel::setText writes its text into an empty cell: a number in the form
+    // numberText writes keeps its value only, any other text is kept with its number-rule value, and an
+    // empty text writes nothing.
     void putText(int col, int row, const QString& text);
     // A number in numberText's form (keepsAsNumber(value) holds), kept without a text. Cells are
     // written fastest in rising row order down each column.
