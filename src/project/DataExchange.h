@@ -46,8 +46,10 @@ public:
     QString budgetReason() const;
     int cols() const { return cols_; }
     int rows() const { return rows_; }
+    bool empty() const { return cells_.empty(); }
     void extendTo(int cols, int rows);
-    // Every data cell of the sheet is emptied, then these are written; the sheet grows to hold them.
+    // These cells take the place of every data cell of the sheet in one step; the sheet grows to hold
+    // them. Should memory run out on the way, the sheet is as it was (std::bad_alloc is thrown on).
     void replaceCellsOf(grid::SheetModel& sheet) const;
 
 private:
@@ -74,11 +76,15 @@ private:
 QString importFileProblem(const QString& path);
 
 // Loads a file into the sheet from cell A1 on, replacing its cells; false with a plain sentence in error
-// leaves the sheet exactly as it was. Text is decoded by its byte order mark (UTF-8, UTF-16 LE or BE);
+// leaves the sheet exactly as it was (also when memory runs out, or options.keepWaiting cancels). Text is decoded by its byte order mark (UTF-8, UTF-16 LE or BE);
 // without one it is UTF-8, or Windows-1252 when it is no valid UTF-8. A file that is not text, a quote
-// never closed, more rows or columns than a worksheet holds or more memory than the budget is refused.
+// never closed, more rows or columns than a worksheet holds or more memory than the budget is refused,
+// and so is a file without a single cell.
 bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter,
     QString* error = nullptr, const ImportOptions& options = {});
+// Tests only: from now on an import runs out of memory (std::bad_alloc) when it has put this many cells
+// apart for the sheet; 0 ends that.
+void failImportAfterCellsForTesting(std::size_t cells);
 // An export file is refused (the old file kept) when its text would pass this size: beyond it a
 // worksheet's text is mostly the empty fields around far cells.
 constexpr qint64 MaxDelimitedFileBytes = qint64(1024) * 1024 * 1024;

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -456,20 +457,23 @@ void restoreWorksheetLayout(shell::OrvexMainMDI& main, grid::SheetModel& sheet)
 
 void DataImport(shell::OrvexMainMDI& main)
 {
-    grid::SheetModel* sheet = activeWorksheet(main);
-    if (!sheet)
+    // The worksheet is the one active when the command starts: while the file dialog is open the active
+    // window may change, or be none at all (a native dialog makes the application inactive).
+    const QPointer<shell::OrvexDoc> doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
+    if (!doc)
         return;
     int filterIndex = 0;
     const QString path = ui::prompter().openFileName(QString(), ExchangeFilter, QString(), &filterIndex);
-    if (path.isEmpty())
+    if (path.isEmpty() || !doc)
         return;
     // A device or a pipe is refused before anything opens it: it would be read without end.
     if (const QString problem = importFileProblem(path); !problem.isEmpty()) {
         exchangeNotice(withReason(QStringLiteral("Import did not succeed"), problem));
         return;
     }
-    if (!replaceConfirmed(*qobject_cast<shell::OrvexDoc*>(main.activeChild())))
+    if (!replaceConfirmed(*doc))
         return;
+    grid::SheetModel* sheet = doc->OrvexSheet();
     // The whole file is read before the sheet is touched: a failed or cancelled import leaves its cells,
     // layout and size as they were.
     QString error;

@@ -23,6 +23,7 @@
 #include <map>
 #include <random>
 #include <span>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -467,6 +468,91 @@ TEST(ImportReading, QuotedLinesAndLongFilesWithinTheBoundsAreRead)
     grid::SheetModel full;
     ASSERT_TRUE(project::loadDelimitedFile(full, path, u',', &error)) << error.toStdString();
     EXPECT_EQ(full.dataRowCnt(), 1000000);
+}
+
+// A file is read a megabyte (1,048,576 bytes) at a time: a plain number, a quoted field with a line break
+// and a character of several UTF-8 bytes that the piece's end cuts in two all arrive whole.
+TEST(ImportReading, FieldsCutByThePiecesOfTheReadingArriveWhole)
+{
+    const qsizetype piece = qsizetype(1) << 20;
+    struct Cut {
+        const char* what;
+        QByteArray field; // written so that the piece's end falls `into` bytes into it
+        qsizetype into;
+        QString text;
+    };
+    const Cut cuts[] = {
+        { "a number", "74.0123", 3, QStringLiteral("74.0123") },
+        { "a number with its own text", "74.0100", 6, QStringLiteral("74.0100") },
+        { "a quoted line break", "\"a\r\nb\"", 3, QStringLiteral("a\r\nb") },
+        { "a doubled quote", "\"say \"\"hi\"\"\"", 6, QStringLiteral("say \"hi\"") },
+        { "a euro sign", "\xE2\x82\xAC 5", 1, QString(QChar(0x20AC)) + QStringLiteral(" 5") },
+        { "a euro sign, its last byte", "\xE2\x82\xAC 5", 2, QString(QChar(0x20AC)) + QStringLiteral(" 5") },
+        { "four bytes of UTF-8", "x\xF0\x9F\x98\x80", 3, QStringLiteral("x") + QString::fromUtf8("\xF0\x9F\x98\x80") },
+    };
+    const QTemporaryDir dir;
+    for (const bool mark : { false, true }) {
+        for (const Cut& c : cuts) {
+            SCOPED_TRACE(std::string(c.what) + (mark ? ", after a byte order mark" : ""));
+            // The pieces are counted from the text's start, after its mark.
+            QByteArray bytes = mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            const qsizetype end = bytes.size() + piece;
+            bytes += "X1,X2\r\n";
+            int rows = 1;
+            while (bytes.size() < end - c.into - 40) {
+                bytes += "73.998,1\r\n";
+                ++rows;
+            }
+            // Pad the last row so that the field starts `into` bytes before the piece's end.
+            bytes += "1," + QByteArray(end - c.into - bytes.size() - 3, 'x');
+            bytes += "," + c.field + "\r\n74.002,2\r\n";
+            ASSERT_EQ(bytes.indexOf(c.field, end - c.into - 1), end - c.into);
+            const QString path = dir.filePath(QStringLiteral("cut.csv"));
+            writeBytes(path, bytes);
+            grid::SheetModel sheet;
+            QString error;
+            ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+            EXPECT_EQ(sheet.text(3, rows + 1), c.text);
+            EXPECT_EQ(sheet.text(1, rows + 2), QStringLiteral("74.002"));
+            EXPECT_EQ(sheet.text(1, 2), QStringLiteral("73.998"));
+            EXPECT_EQ(sheet.dataRowCnt(), rows + 2);
+        }
+    }
+}
+
+// A cell keeps what the file holds: a number in its plain form keeps its value alone, any other text is
+// kept as written, with its value when it is a number. Values computed by hand from the decimal texts.
+TEST(ImportReading, NumbersKeepTheTextTheFileHolds)
+{
+    struct Case {
+        const char* field;
+        bool numeric;
+        double value;
+    };
+    const Case cases[] = { { "74.0123", true, 74.0123 }, { "74.0100", true, 74.01 }, { "-0.5", true, -0.5 },
+        { "-0", true, 0.0 }, { "+5", true, 5.0 }, { " 5 ", true, 5.0 }, { "1e5", true, 100000.0 },
+        { "1E+20", true, 1e20 }, { "0.0000000001", true, 1e-10 }, { "0.00000000001", true, 1e-11 },
+        { "123456789012345", true, 123456789012345.0 }, { "1234567890123456", true, 1234567890123456.0 },
+        { "007", true, 7.0 }, { ".5", true, 0.5 }, { "5.", true, 5.0 }, { "1,000", false, 0.0 },
+        { "12abc", false, 0.0 }, { "1e400", false, 0.0 }, { "\xC2\xA0" "5", true, 5.0 }, { "\xEF\xBC\x91", false, 0.0 },
+        { "\xD9\xA3", false, 0.0 } };
+    QByteArray bytes;
+    for (const Case& c : cases)
+        bytes += "\"" + QByteArray(c.field) + "\"\n";
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("numbers.csv"));
+    writeBytes(path, bytes);
+    grid::SheetModel sheet;
+    QString error;
+    ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ++row;
+        EXPECT_EQ(sheet.text(1, row), QString::fromUtf8(c.field));
+        EXPECT_EQ(sheet.isNumeric(1, row), c.numeric);
+        EXPECT_EQ(sheet.value(1, row), c.value);
+    }
 }
 
 TEST(ImportReading, WorkbookRefusalsSayWhyAndKeepTheSheet)

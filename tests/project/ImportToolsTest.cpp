@@ -5,6 +5,7 @@
 
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsWriter.h"
+#include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
 #include "project/ImportSteps.h"
 #include "shell/OrvexDoc.h"
@@ -13,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <random>
 #include <vector>
 #include <sys/stat.h>
@@ -90,6 +93,56 @@ QByteArray repeatedBytes(const QByteArray& piece, int times)
         out += piece;
     return out;
 }
+
+// 1,000 rows of two measurements under their titles: 2,002 cells.
+QByteArray measurementRows()
+{
+    QByteArray out = "X1,X2\r\n";
+    for (int r = 1; r <= 1000; ++r)
+        out += QByteArray::number(73.99 + (r % 21) / 1000.0, 'f', 3) + ',' + QByteArray::number(r) + "\r\n";
+    return out;
+}
+
+// Memory runs out once an import has put that many cells apart, until the guard goes.
+struct ImportMemoryFault {
+    explicit ImportMemoryFault(std::size_t cells) { project::failImportAfterCellsForTesting(cells); }
+    ~ImportMemoryFault() { project::failImportAfterCellsForTesting(0); }
+};
+
+// The fixture's prompter, with something that happens while a file dialog is open (the user switches
+// windows, or a native dialog leaves the application without an active window).
+class PrompterBusyDuringFileDialog : public ui::Prompter {
+public:
+    PrompterBusyDuringFileDialog(ui::ScriptedPrompter& inner, std::function<void()> meanwhile)
+        : inner_(inner)
+        , meanwhile_(std::move(meanwhile))
+    {
+    }
+    std::optional<int> chooseColour(int initial) override { return inner_.chooseColour(initial); }
+    std::optional<ui::FontChoice> chooseFont(const ui::FontChoice& initial) override
+    {
+        return inner_.chooseFont(initial);
+    }
+    bool confirmPrint(const QString& title) override { return inner_.confirmPrint(title); }
+
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
+    {
+        return inner_.message(text, buttons, icon, title, defaultButton);
+    }
+    QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
+        int* filterIndex, ui::Overwrite overwrite) override
+    {
+        meanwhile_();
+        return save ? inner_.saveFileName(title, filter, folder, filterIndex, overwrite)
+                    : inner_.openFileName(title, filter, folder, filterIndex);
+    }
+
+private:
+    ui::ScriptedPrompter& inner_;
+    std::function<void()> meanwhile_;
+};
 
 } // namespace
 
@@ -312,4 +365,126 @@ TEST_F(ImportTools, NoReadingWindowStaysBehindTheMessageThatFollows)
             EXPECT_FALSE(watching.progressShown[i]) << texts.value(int(i)).toStdString();
         EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
     }
+}
+
+// Memory that runs out half-way through the reading (a test seam throws std::bad_alloc once a given
+// number of cells is built) leaves every old cell in place and says so.
+TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
+{
+    const QString csv = file(QStringLiteral("rows.csv"), measurementRows());
+    const QString book = fixtureFile(QStringLiteral("xls/measurements.xls"));
+    struct Case {
+        QString path;
+        std::size_t failingCell;
+    };
+    for (const Case& c : { Case { csv, 1 }, Case { csv, 1500 }, Case { book, 1 }, Case { book, 40 } }) {
+        SCOPED_TRACE(c.path.toStdString() + " at cell " + std::to_string(c.failingCell));
+        fillWorksheet();
+        const QString before = look();
+        {
+            const ImportMemoryFault fault(c.failingCell);
+            importAnswering(c.path, ui::Answer::Yes);
+        }
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(prompter.calls[1].text,
+            QStringLiteral("Import did not succeed\r\n\rThere is not enough memory to read the file."));
+        EXPECT_EQ(look(), before);
+        for (int r = 1; r <= 500; ++r)
+            ASSERT_EQ(sheet().text(1, r), QString::number(74.002 + ((r * 37) % 21 - 10) / 1000.0, 'f', 3)) << r;
+    }
+    // Without the fault the same files import.
+    importAnswering(csv, ui::Answer::Yes);
+    EXPECT_EQ(sheet().text(2, 1001), QStringLiteral("1000"));
+}
+
+TEST_F(ImportTools, AFileWithoutCellsIsRefusedAndChangesNothing)
+{
+    fillWorksheet();
+    const QString before = look();
+    for (const QByteArray& bytes : { QByteArray(), QByteArray("\r\n\r\n"), QByteArray(",,\r\n,\r\n"),
+             QByteArray("\t\t\n"), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE,\0\r\0\n\0", 8) }) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        // A text file whose first line holds a tab is tab-separated.
+        importAnswering(file(QStringLiteral("empty.txt"), bytes), ui::Answer::Yes);
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
+        EXPECT_EQ(prompter.calls[1].text, QStringLiteral("Import did not succeed\r\n\rThe file holds no data."));
+        EXPECT_EQ(prompter.calls[1].title, QStringLiteral("Confirmation"));
+        EXPECT_EQ(look(), before);
+    }
+}
+
+// The file dialog is modal, but while it is open the active window may change, or be none (a native
+// dialog makes the application inactive): the import goes to the worksheet chosen before.
+TEST_F(ImportTools, TheWorksheetActiveBeforeTheFileDialogTakesTheImport)
+{
+    grid::SheetModel& first = sheet();
+    auto* firstWindow = main->activeChild();
+    click("mnuNew");
+    ASSERT_NE(main->activeChild(), firstWindow);
+    auto* second = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    ASSERT_NE(second, nullptr);
+    second->OrvexSheet()->setText(3, 3, QStringLiteral("second"));
+    const QString lot = file(QStringLiteral("lot.csv"), "X1,X2\r\n74.002,-0.5\r\n");
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        { "another worksheet active", [&] { main->mdiArea()->setActiveSubWindow(second); } },
+        { "no window active", [&] { main->mdiArea()->setActiveSubWindow(nullptr); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main->mdiArea()->setActiveSubWindow(firstWindow);
+        first.clearRange(-1, -1, -1, -1);
+        PrompterBusyDuringFileDialog busy(prompter, c.meanwhile);
+        ui::setPrompter(&busy);
+        prompter.clear();
+        prompter.queueFile(lot);
+        click("mnuDataImport");
+        ui::setPrompter(&prompter);
+        EXPECT_TRUE(prompter.calls.empty());
+        EXPECT_EQ(first.text(2, 2), QStringLiteral("-0.5"));
+        EXPECT_EQ(first.maxRows(), grid::MaxGridSize);
+        EXPECT_EQ(second->OrvexSheet()->text(3, 3), QStringLiteral("second"));
+        EXPECT_EQ(second->OrvexSheet()->text(1, 1), QString());
+    }
+}
+
+// Cancel in the progress dialog while a text file is read: through the test seam, and with a click on
+// the real dialog's button.
+TEST_F(ImportTools, CancelWhileATextFileIsReadChangesNothing)
+{
+    const QString csv = file(QStringLiteral("rows.csv"), repeatedBytes(measurementRows(), 600)); // 8 MB
+    fillWorksheet();
+    const QString before = look();
+    runner.expect(
+        project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    importAnswering(csv, ui::Answer::Yes);
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    ASSERT_EQ(prompter.calls.size(), 1u); // the question, and nothing after Cancel
+    EXPECT_EQ(look(), before);
+
+    QString title, label;
+    QTimer::singleShot(0, main.get(), [&] {
+        auto* progress = main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_TRUE(progress->isModal());
+        title = progress->windowTitle();
+        label = progress->labelText();
+        progress->findChild<QPushButton*>()->click();
+    });
+    importAnswering(csv, ui::Answer::Yes);
+    EXPECT_EQ(title, QStringLiteral("Import Data"));
+    EXPECT_EQ(label, QStringLiteral("Reading rows.csv ..."));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(look(), before);
+    EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+
+    // Read to its end, the same file replaces the cells.
+    importAnswering(csv, ui::Answer::Yes);
+    EXPECT_EQ(sheet().dataRowCnt(), 600 * 1001);
 }

@@ -7,8 +7,10 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <stdlib.h>
 #include <iterator>
@@ -18,34 +20,34 @@ namespace basic {
 
 namespace {
 
-// Scans one number at text[pos]: sign, digits with at most one point, optional exponent.
-// Returns the end position, or -1 when no digit was found.
-int scanNumber(const QString& text, int pos)
+// Scans one number at position pos of a text of n code units (unit(i) is the i-th): sign, digits with at
+// most one point, optional exponent. Returns the end position, or -1 when no digit was found.
+template <class Unit> int scanNumberIn(int n, Unit unit, int pos)
 {
-    const int n = text.size();
+    auto digit = [&unit](int i) { return unit(i) >= u'0' && unit(i) <= u'9'; };
     int i = pos;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    if (i < n && (unit(i) == u'+' || unit(i) == u'-'))
         ++i;
     int digits = 0;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+    while (i < n && digit(i)) {
         ++i;
         ++digits;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && unit(i) == u'.') {
         ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        while (i < n && digit(i)) {
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return -1;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < n && (unit(i) == u'e' || unit(i) == u'E')) {
         int j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+        if (j < n && (unit(j) == u'+' || unit(j) == u'-'))
             ++j;
         int expDigits = 0;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+        while (j < n && digit(j)) {
             ++j;
             ++expDigits;
         }
@@ -53,6 +55,11 @@ int scanNumber(const QString& text, int pos)
             i = j;
     }
     return i;
+}
+
+int scanNumber(const QString& text, int pos)
+{
+    return scanNumberIn(int(text.size()), [&text](int i) { return char16_t(text[i].unicode()); }, pos);
 }
 
 // The value of a scanned number, whatever the C library's locale: "." is the decimal point everywhere.
@@ -147,6 +154,29 @@ bool tryNumericValue(const QString& text, double& value)
     return std::isfinite(value);
 }
 
+bool tryNumericValue(std::string_view ascii, double& value)
+{
+    if (ascii.size() > std::size_t(std::numeric_limits<int>::max()))
+        return false;
+    const int n = int(ascii.size());
+    auto unit = [ascii](int i) { return char16_t(static_cast<unsigned char>(ascii[std::size_t(i)])); };
+    // The blanks of QChar::isSpace that ASCII holds: space, tab, line feed, vertical tab, form feed, CR.
+    auto blank = [&unit](int i) { return unit(i) == u' ' || (unit(i) >= u'\t' && unit(i) <= u'\r'); };
+    int start = 0;
+    while (start < n && blank(start))
+        ++start;
+    const int end = scanNumberIn(n, unit, start);
+    if (end < 0)
+        return false;
+    int after = end;
+    while (after < n && blank(after))
+        ++after;
+    if (after != n)
+        return false;
+    value = readScanned(ascii.data() + start, ascii.data() + end);
+    return std::isfinite(value);
+}
+
 bool tryNumberTextValue(QStringView text, double& value)
 {
     // The plain form numberText writes for decimal exponents -10 to 14: "-"?, an integer part without
@@ -206,6 +236,66 @@ bool tryNumberTextValue(QStringView text, double& value)
     double v = 0;
     if (std::from_chars(buf, buf + n, v).ec != std::errc {})
         return false;
+    value = v;
+    return true;
+}
+
+bool tryNumberTextValue(std::string_view text, double& value)
+{
+    // The same form, checked on the bytes where they lie (a byte past 0x7F is never a digit, a sign or a
+    // point) while the digits are gathered into an integer: every file field passes here.
+    const std::size_t n = text.size();
+    if (n == 0 || n > 27)
+        return false;
+    const char* p = text.data();
+    const char* const end = p + n;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    const char* const intStart = p;
+    std::uint64_t mantissa = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+        mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
+    const std::ptrdiff_t intDigits = p - intStart;
+    if (intDigits == 0 || intDigits > 15 || (intDigits > 1 && *intStart == '0'))
+        return false;
+    const bool zeroInt = *intStart == '0';
+    std::ptrdiff_t fracDigits = 0;
+    if (p < end) {
+        if (*p != '.')
+            return false;
+        const char* const fracStart = ++p;
+        while (p < end && *p == '0') {
+            mantissa *= 10;
+            ++p;
+        }
+        const std::ptrdiff_t leadingZeros = p - fracStart;
+        // More than 15 digits are refused below; the integer may wrap before that, and is then not used.
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+            mantissa = mantissa * 10 + std::uint64_t(*p++ - '0');
+        fracDigits = p - fracStart;
+        if (p != end || fracDigits == 0 || end[-1] == '0')
+            return false;
+        if (zeroInt) {
+            // 0.000000000d is the smallest plain form (exponent -10).
+            if (leadingZeros > 9 || fracDigits - leadingZeros > 15)
+                return false;
+        } else if (intDigits + fracDigits > 15) {
+            return false;
+        }
+    } else if (zeroInt && negative) {
+        return false; // "-0" is written "0"
+    }
+    // At most 15 digits make an integer a double holds exactly, and so is 10^k up to k = 22: one
+    // division rounds their quotient correctly, as from_chars rounds the text.
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    double v = 0;
+    if (fracDigits <= 22) {
+        v = double(mantissa) / powersOfTen[fracDigits];
+        v = negative ? -v : v;
+    } else if (std::from_chars(text.data(), end, v).ec != std::errc {}) {
+        return false;
+    }
     value = v;
     return true;
 }

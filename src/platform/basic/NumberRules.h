@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <string_view>
 
 namespace basic {
 
@@ -14,11 +17,16 @@ double numericValue(const QString& text);
 
 // Like isNumericText, handing back the value as well.
 bool tryNumericValue(const QString& text, double& value);
+// The same for a text of ASCII bytes (a file's field, tested where it lies).
+bool tryNumericValue(std::string_view ascii, double& value);
 
 // True when the text is exactly numberText of a finite number, handing that number back: the text
 // of such a cell can be made again from its value whenever it is needed. Blanks, a "+", leading or
 // trailing zeros, E notation and more than 15 significant digits are not that form.
 bool tryNumberTextValue(QStringView text, double& value);
+// The same for a text of bytes (ASCII, UTF-8 or a one-byte code page): a file's field is tested where
+// it lies, without a string made for it.
+bool tryNumberTextValue(std::string_view text, double& value);
 
 // The number the text starts with (leading blanks skipped), 0 when it starts with none.
 double leadingNumber(const QString& text);

@@ -84,6 +84,23 @@ public:
     // Writes a number kept without a text (keepsAsNumber(v) holds); true when the row was empty.
     bool putNumber(int row, double v);
 
+    // putNumber for a row past the last one, as a reading in row order writes: the common case (the next
+    // row of the last dense run) is taken here without a call, the run given its whole room at once.
+    bool appendNumber(int row, double v)
+    {
+        if (!pages_.empty()) {
+            Page& last = pages_.back();
+            if (last.dense && row == last.back() + 1 && last.values.size() < DenseMax) {
+                if (last.values.size() == DenseRun)
+                    last.values.reserve(DenseMax);
+                last.values.push_back(v == 0 ? 0.0 : v);
+                ++count_;
+                return true;
+            }
+        }
+        return putNumber(row, v);
+    }
+
     // Writes a cell that keeps its own text; true when the row was empty.
     bool putOwnText(int row, Cell&& content);
 

@@ -3,10 +3,12 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetData.h"
+#include "platform/grid/StagedCells.h"
 
 #include <QColor>
 #include <QFont>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace grid {
@@ -245,6 +247,24 @@ void SheetModel::setNumbers(int col, int firstRow, std::span<const double> value
     d->putNumbers(col, int(r1), values.data() + (r1 - first), std::size_t(r2 - r1 + 1));
     d->batchTouch(col, int(r1));
     d->batchTouch(col, int(r2));
+}
+
+void SheetModel::replaceDataCells(StagedCells& staged)
+{
+    std::map<int, CellColumn> columns = staged.takeColumns();
+    if (staged.cols() > d->maxCols)
+        setMaxCols(staged.cols());
+    if (staged.rows() > d->maxRows)
+        setMaxRows(staged.rows());
+    d->cells.swap(columns);
+    d->rowsDropped();
+    if (d->batchDepth > 0) {
+        d->batchTouch(1, 1);
+        d->batchTouch(d->maxCols, d->maxRows);
+    } else if (d->maxCols > 0 && d->maxRows > 0) {
+        emit dataChanged(index(0, 0), index(d->maxRows - 1, d->maxCols - 1));
+    }
+    // The former cells are freed as columns goes.
 }
 
 void SheetModel::setNumberRuns(std::span<const NumberRun> runs, const NumberRunMaker& make)

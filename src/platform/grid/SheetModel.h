@@ -16,6 +16,7 @@
 namespace grid {
 
 struct SheetData;
+class StagedCells;
 
 // Cells are addressed (col, row) from 1; column 0 is the row-number column, rows HeaderRow1 (-1000) and
 // HeaderRow2 (-999) the two column-header rows (row 0 is the first of them), -1 means all. Storage is
@@ -170,6 +171,10 @@ public:
 
     // --- editing -------------------------------------------------------------------------------------
     void clearRange(int col, int row, int col2, int row2, bool dataOnly = false);
+    // Every data cell is replaced by the staged ones in one step (formats, headers and layout stay); the
+    // sheet grows to staged.cols() x staged.rows() when smaller. staged is left empty. Should taking the
+    // staged cells fail (memory), the sheet is as it was.
+    void replaceDataCells(StagedCells& staged);
     // Inserting refuses (false, the sheet unchanged) when it would push cells holding data past the
     // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
     bool insertRows(int row, int count);

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace basic;
 
@@ -213,6 +216,41 @@ TEST(NumberRules, NumberTextFormIsRecognised)
         if (form)
             EXPECT_EQ(v, parsed);
     }
+}
+
+// The bytes of a file's field are tested where they lie: the same answer as for the text, and the value
+// std::from_chars reads from the same characters, for the table above and for random short decimals
+// (zeros inside and at either end, signs, points, up to 20 digits) as files hold them.
+TEST(NumberRules, NumberTextFormOfBytesAgreesWithTheText)
+{
+    std::vector<std::string> texts { "0", "-0", "74.002", "74.010", "1.05", "-1.05", "10.5", "100.0001", "0.05",
+        "0.0000000001", "0.00000000001", "-0.0000000005", "123456789012345", "1234567890123456",
+        "99999999999999.9", "9.99999999999999", "0.999999999999999", "0.9999999999999999", "1.5E-07", "+5", " 5",
+        "5 ", ".5", "5.", "-", "", "1..2", "74.0123\xc3\xa9", "\xef\xbc\x91" };
+    std::mt19937 gen(5);
+    const char alphabet[] = "0000123456789..-";
+    for (int i = 0; i < 200000; ++i) {
+        std::string t;
+        const int length = 1 + int(gen() % 20);
+        for (int k = 0; k < length; ++k)
+            t += alphabet[gen() % (sizeof alphabet - 1)];
+        texts.push_back(t);
+    }
+    int plain = 0;
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        double fromBytes = -1, fromText = -1;
+        const bool form = tryNumberTextValue(std::string_view(t), fromBytes);
+        ASSERT_EQ(form, tryNumberTextValue(QString::fromUtf8(t.data(), qsizetype(t.size())), fromText));
+        if (!form)
+            continue;
+        ++plain;
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(t.data() + (t[0] == '-'), t.data() + t.size(), expected).ec, std::errc {});
+        ASSERT_EQ(fromBytes, t[0] == '-' ? -expected : expected);
+        ASSERT_EQ(fromBytes, fromText);
+    }
+    EXPECT_GT(plain, 10000);
 }
 
 TEST(ProgramRandom, SameSequenceEveryStart)

@@ -1,0 +1,41 @@
+// StagedCells: cells written as a sheet would write them, into columns of their own.
+#include "platform/grid/StagedCells.h"
+
+#include "platform/basic/NumberRules.h"
+
+namespace grid {
+
+void StagedCells::putText(int col, int row, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    double v = 0;
+    if (basic::tryNumberTextValue(QStringView(text), v)) {
+        putKeptNumber(col, row, v);
+        return;
+    }
+    const bool numeric = basic::tryNumericValue(text, v);
+    putOwnText(col, row, text, numeric, numeric ? v : 0.0);
+}
+
+void StagedCells::putOwnText(int col, int row, QString text, bool numeric, double value)
+{
+    // The text's characters, its string header and the cell beside its row in the column's page.
+    heldBytes_ += std::size_t(text.size()) * sizeof(QChar) + 32 + sizeof(Cell) + sizeof(int);
+    if (column(col).putOwnText(row, Cell { std::move(text), value, numeric }))
+        ++cells_;
+    extendTo(col, row);
+}
+
+std::map<int, CellColumn> StagedCells::takeColumns()
+{
+    std::map<int, CellColumn> out;
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (!columns_[c].empty())
+            out.emplace_hint(out.end(), int(c + 1), std::move(columns_[c]));
+    columns_ = {};
+    cells_ = heldBytes_ = 0;
+    return out;
+}
+
+} // namespace grid

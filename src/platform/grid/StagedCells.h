@@ -1,0 +1,66 @@
+// Data cells built apart from any sheet and put into one whole (SheetModel::replaceDataCells), so that a
+// reading that fails half-way leaves the sheet as it was.
+#pragma once
+
+#include "platform/grid/CellColumn.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+namespace grid {
+
+class StagedCells {
+public:
+    // The cell as SheetModel::setText writes its text into an empty cell: a number in the form
+    // numberText writes keeps its value only, any other text is kept with its number-rule value, and an
+    // empty text writes nothing.
+    void putText(int col, int row, const QString& text);
+    // A number in numberText's form (keepsAsNumber(value) holds), kept without a text. Cells are
+    // written fastest in rising row order down each column.
+    void putKeptNumber(int col, int row, double value)
+    {
+        if (column(col).appendNumber(row, value))
+            ++cells_;
+        extendTo(col, row);
+        heldBytes_ += sizeof(double);
+    }
+    // A cell keeping its own text, with that text's number-rule value.
+    void putOwnText(int col, int row, QString text, bool numeric, double value);
+
+    // Cells written so far (a row written twice counts once).
+    std::size_t cells() const { return cells_; }
+    // The memory the cells take, as near as can be told without asking the allocator.
+    std::size_t heldBytes() const { return heldBytes_ + columns_.capacity() * sizeof(CellColumn); }
+    bool empty() const { return cells_ == 0; }
+    // The columns and rows a sheet needs to hold the cells, and more where a file's empty fields reach
+    // further.
+    void extendTo(int cols, int rows)
+    {
+        cols_ = std::max(cols_, cols);
+        rows_ = std::max(rows_, rows);
+    }
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+
+    // The columns that hold cells, keyed by column from 1; this holds nothing afterwards.
+    std::map<int, CellColumn> takeColumns();
+
+private:
+    CellColumn& column(int col)
+    {
+        if (std::size_t(col) > columns_.size())
+            columns_.resize(std::size_t(col));
+        return columns_[std::size_t(col) - 1];
+    }
+
+    std::vector<CellColumn> columns_; // column c at c - 1
+    std::size_t cells_ = 0;
+    std::size_t heldBytes_ = 0;
+    int cols_ = 0;
+    int rows_ = 0;
+};
+
+} // namespace grid

@@ -1,0 +1,430 @@
+// Delimited text into staged cells: the file's bytes are read in pieces of bounded size and split where
+// they lie; a field in the plain form of a number is parsed from its bytes with no string made for it.
+#include "project/DelimitedRead.h"
+
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/SheetTypes.h"
+#include "platform/grid/StagedCells.h"
+#include "project/FieldSplitter.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <bit>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace project {
+
+namespace {
+
+std::atomic<std::size_t> failingCellForTesting { 0 };
+
+void setReadError(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+}
+
+QString notTextReason()
+{
+    return QStringLiteral("The file is not text.");
+}
+
+enum class ByteText { Utf8, Windows1252 };
+enum class ReadOutcome { Done, Failed, NotUtf8 };
+
+// Bytes read at a time: the file is never held whole.
+constexpr qint64 ReadPiece = 1 << 20;
+
+// What a piece of a one-byte or UTF-8 text holds beside its fields: NUL bytes, control characters other
+// than tab, line breaks, form feed and the DOS end-of-file mark, bytes past ASCII, and (for UTF-8) the
+// UTF-16 code units its characters make. Counted in runs of at most 255 bytes into byte-sized counters,
+// without branches, so that the compiler counts many bytes at once.
+struct PieceCounts {
+    std::size_t nuls = 0;
+    std::size_t controls = 0;
+    std::size_t beyondAscii = 0;
+    std::size_t units = 0;
+};
+
+void countBytes(const unsigned char* p, std::size_t n, PieceCounts& counts, std::size_t& continuations,
+    std::size_t& fourByteLeads)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        counts.nuls += b == 0;
+        counts.controls += (b < 0x20) & (b != '\t') & (b != '\n') & (b != '\r') & (b != '\f') & (b != 0x1A);
+        counts.beyondAscii += b >= 0x80;
+        continuations += (b & 0xC0) == 0x80;
+        fourByteLeads += b >= 0xF0;
+    }
+}
+
+PieceCounts countPiece(const unsigned char* p, std::size_t n, bool utf8)
+{
+    PieceCounts counts;
+    std::size_t continuations = 0, fourByteLeads = 0, i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the classes are bit masks of the bytes (signed compares: a byte past
+    // 0x7F is negative).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space))) & ~high;
+        if (low != 0) {
+            const __m128i allowed = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))),
+                    _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1A))));
+            // Nearly always none: the bits are counted only when there are some.
+            if (const unsigned controls = low & ~unsigned(_mm_movemask_epi8(allowed)); controls != 0) {
+                counts.controls += std::size_t(std::popcount(controls));
+                counts.nuls += std::size_t(std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))));
+            }
+        }
+        if (high != 0) {
+            counts.beyondAscii += std::size_t(std::popcount(high));
+            const __m128i top = _mm_and_si128(v, _mm_set1_epi8(char(0xC0)));
+            continuations += std::size_t(std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(top, _mm_set1_epi8(char(0x80)))))));
+            fourByteLeads += std::size_t(std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xEF))))) & high));
+        }
+    }
+#endif
+    countBytes(p + i, n - i, counts, continuations, fourByteLeads);
+    counts.units = utf8 ? n - continuations + fourByteLeads : n;
+    return counts;
+}
+
+// The length of an incomplete UTF-8 sequence at the end of [p, p + n): the bytes to hold back until
+// the next piece completes them.
+std::size_t incompleteTail(const unsigned char* p, std::size_t n)
+{
+    for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
+        const unsigned char b = p[n - k];
+        if ((b & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > k ? k : 0;
+    }
+    return 0;
+}
+
+// The limits every field is held to as it is split, in the order a reader meets them.
+QString fieldLimitReason(int col, int row)
+{
+    if (row > grid::MaxGridSize)
+        return QStringLiteral("The file has more than %1 rows.").arg(basic::countText(grid::MaxGridSize));
+    if (col > grid::MaxGridSize)
+        return QStringLiteral("The file has more than %1 columns.").arg(basic::countText(grid::MaxGridSize));
+    return QString();
+}
+
+// The cells of one reading. A field in the form numberText writes becomes a number kept without a
+// text, parsed from its bytes; any other field is decoded and written as SheetModel::setText would.
+template <class Char> class CellSink {
+public:
+    using View = std::basic_string_view<Char>;
+
+    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding)
+        : cells_(cells)
+        , budget_(budget)
+    {
+        // Each field is whole text: no state is carried from one to the next, and a U+FEFF inside the
+        // text is a character of its field, not a byte order mark.
+        if (encoding == ByteText::Windows1252) {
+            decoder_ = QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
+            latin1_ = !decoder_.isValid();
+        } else {
+            decoder_ = QStringDecoder(
+                QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        }
+    }
+
+    bool field(int col, int row, View text)
+    {
+        if (row > grid::MaxGridSize || col > grid::MaxGridSize)
+            return refuse(fieldLimitReason(col, row));
+        if (text.empty())
+            return true;
+        put(col, row, text);
+        if (cells_.heldBytes() > budget_)
+            return refuse(QStringLiteral("The file needs more than %1 MB of memory.")
+                              .arg(basic::countText(qint64(budget_ >> 20))));
+        if (importFailsAtCellForTesting(cells_.cells()))
+            throw std::bad_alloc();
+        return true;
+    }
+    bool rowEnd(int row, int fields)
+    {
+        cells_.extendTo(fields, row);
+        return true;
+    }
+    const QString& why() const { return why_; }
+
+private:
+    bool refuse(const QString& why)
+    {
+        why_ = why;
+        return false;
+    }
+    void put(int col, int row, View text)
+    {
+        double v = 0;
+        if constexpr (sizeof(Char) == 1) {
+            if (basic::tryNumberTextValue(std::string_view(text.data(), text.size()), v)) {
+                cells_.putKeptNumber(col, row, v);
+                return;
+            }
+            const QByteArrayView bytes(text.data(), qsizetype(text.size()));
+            if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                // ASCII ("74.0100", "Lot 7"): the same text in every encoding, its number read from the bytes.
+                const bool numeric = basic::tryNumericValue(std::string_view(text.data(), text.size()), v);
+                cells_.putOwnText(col, row, QString::fromLatin1(bytes), numeric, numeric ? v : 0.0);
+                return;
+            }
+            cells_.putText(col, row, latin1_ ? QString::fromLatin1(bytes) : QString(decoder_.decode(bytes)));
+        } else {
+            cells_.putText(
+                col, row, QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
+        }
+    }
+
+    grid::StagedCells& cells_;
+    std::size_t budget_;
+    QStringDecoder decoder_;
+    bool latin1_ = false;
+    QString why_;
+};
+
+// Why the splitting stopped: a quote never closed, or the sink's refusal.
+template <class Char, class Sink>
+void setStopReason(const FieldSplitter<Char, Sink>& splitter, const Sink& sink, QString* error)
+{
+    if (const int row = splitter.unclosedQuoteRow())
+        setReadError(error, QStringLiteral("Row %1 has a quote that is never closed.").arg(basic::countText(row)));
+    else
+        setReadError(error, sink.why());
+}
+
+bool cancelled(const ImportOptions& options, QString* error)
+{
+    if (!options.keepWaiting || options.keepWaiting())
+        return false;
+    setReadError(error, QStringLiteral("The reading was cancelled."));
+    return true;
+}
+
+// More than one control character in a hundred is binary data that happens to hold no NUL.
+bool mostlyControls(qint64 controls, qint64 characters)
+{
+    return controls * 100 > characters;
+}
+
+// One reading of UTF-8 (from a byte order mark or assumed) or Windows-1252 text from byte `from` on.
+ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assumed, char delimiter,
+    grid::StagedCells& cells, QString* error, const ImportOptions& options)
+{
+    if (!f.seek(from)) {
+        setReadError(error, QStringLiteral("The file cannot be read."));
+        return ReadOutcome::Failed;
+    }
+    const bool utf8 = encoding == ByteText::Utf8;
+    using Sink = CellSink<char>;
+    Sink sink(cells, options.memoryBudget, encoding);
+    FieldSplitter<char, Sink> splitter(delimiter, true, sink);
+    // Room for a piece and a cut UTF-8 sequence before it; a small file takes only what it needs, and
+    // the room is not cleared first.
+    const qint64 room = std::clamp<qint64>(f.size() - from, 1, ReadPiece);
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(room) + 3]);
+    char* const piece = buffer.get();
+    std::size_t held = 0; // bytes of a UTF-8 sequence the last piece cut, at piece's start
+    qint64 characters = 0, controls = 0;
+    bool first = true;
+    for (;;) {
+        const qint64 n = f.read(piece + held, room);
+        if (n < 0) {
+            setReadError(error, QStringLiteral("The file cannot be read."));
+            return ReadOutcome::Failed;
+        }
+        if (n == 0)
+            break;
+        // Between pieces the user may cancel: a file read in one piece never stops for it.
+        if (!first && cancelled(options, error))
+            return ReadOutcome::Failed;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
+        const PieceCounts counts = countPiece(bytes + held, std::size_t(n), utf8);
+        if (counts.nuls > 0) {
+            setReadError(error, notTextReason());
+            return ReadOutcome::Failed;
+        }
+        const std::size_t whole = held + std::size_t(n);
+        std::size_t begin = 0;
+        std::size_t end = whole;
+        if (utf8) {
+            end = whole - incompleteTail(bytes, whole);
+            // ASCII alone (with nothing held from the last piece) is UTF-8 without a look.
+            const bool ascii = counts.beyondAscii == 0 && held == 0;
+            if (!ascii && !QByteArrayView(piece, qsizetype(end)).isValidUtf8()) {
+                if (utf8Assumed)
+                    return ReadOutcome::NotUtf8;
+                setReadError(error, notTextReason());
+                return ReadOutcome::Failed;
+            }
+            // The decoder of a text with a byte order mark takes a second mark right after it as a
+            // mark as well.
+            if (first && from > 0 && end >= 3 && std::string_view(piece, 3) == "\xEF\xBB\xBF") {
+                begin = 3;
+                characters -= 1;
+            }
+        }
+        first = false;
+        characters += qint64(counts.units);
+        controls += qint64(counts.controls);
+        if (!splitter.feed(piece + begin, piece + end)) {
+            setStopReason(splitter, sink, error);
+            return ReadOutcome::Failed;
+        }
+        held = whole - end;
+        if (held > 0)
+            std::copy(piece + end, piece + whole, piece);
+    }
+    // A UTF-8 sequence the file's end cuts off is no UTF-8.
+    if (held > 0) {
+        if (utf8Assumed)
+            return ReadOutcome::NotUtf8;
+        setReadError(error, notTextReason());
+        return ReadOutcome::Failed;
+    }
+    if (mostlyControls(controls, characters)) {
+        setReadError(error, notTextReason());
+        return ReadOutcome::Failed;
+    }
+    if (!splitter.finish()) {
+        setStopReason(splitter, sink, error);
+        return ReadOutcome::Failed;
+    }
+    return ReadOutcome::Done;
+}
+
+bool textControl(char16_t c)
+{
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f' && c != 0x1A;
+}
+
+// UTF-16 text after its byte order mark: decoded a piece at a time, then split.
+bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimiter, grid::StagedCells& cells,
+    QString* error, const ImportOptions& options)
+{
+    if (!f.seek(2)) {
+        setReadError(error, QStringLiteral("The file cannot be read."));
+        return false;
+    }
+    QStringDecoder decoder(encoding);
+    using Sink = CellSink<char16_t>;
+    Sink sink(cells, options.memoryBudget, ByteText::Utf8);
+    FieldSplitter<char16_t, Sink> splitter(delimiter, true, sink);
+    qint64 characters = 0, controls = 0;
+    for (;;) {
+        const QByteArray bytes = f.read(ReadPiece);
+        if (bytes.isEmpty())
+            break;
+        if (characters > 0 && cancelled(options, error))
+            return false;
+        const QString piece = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            setReadError(error, notTextReason());
+            return false;
+        }
+        for (const QChar c : piece) {
+            if (c.unicode() == 0) {
+                setReadError(error, notTextReason());
+                return false;
+            }
+            controls += textControl(c.unicode());
+        }
+        characters += piece.size();
+        const auto* units = reinterpret_cast<const char16_t*>(piece.utf16());
+        if (!splitter.feed(units, units + piece.size())) {
+            setStopReason(splitter, sink, error);
+            return false;
+        }
+    }
+    if (f.error() != QFileDevice::NoError) {
+        setReadError(error, QStringLiteral("The file cannot be read."));
+        return false;
+    }
+    if (mostlyControls(controls, characters)) {
+        setReadError(error, notTextReason());
+        return false;
+    }
+    if (!splitter.finish()) {
+        setStopReason(splitter, sink, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void failImportAfterCellsForTesting(std::size_t cells)
+{
+    failingCellForTesting.store(cells, std::memory_order_relaxed);
+}
+
+bool importFailsAtCellForTesting(std::size_t cells)
+{
+    const std::size_t failing = failingCellForTesting.load(std::memory_order_relaxed);
+    return failing != 0 && cells >= failing;
+}
+
+bool readDelimitedFile(
+    const QString& path, QChar delimiter, grid::StagedCells& cells, QString* error, const ImportOptions& options)
+{
+    const QString problem = importFileProblem(path);
+    if (!problem.isEmpty()) {
+        setReadError(error, problem);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setReadError(error, QStringLiteral("The file cannot be opened."));
+        return false;
+    }
+    const QByteArray head = f.peek(3);
+    if (head.startsWith("\xFF\xFE"))
+        return readUtf16Text(f, QStringDecoder::Utf16LE, delimiter.unicode(), cells, error, options);
+    if (head.startsWith("\xFE\xFF"))
+        return readUtf16Text(f, QStringDecoder::Utf16BE, delimiter.unicode(), cells, error, options);
+    const char byteDelimiter = char(delimiter.unicode());
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return readByteText(f, 3, ByteText::Utf8, false, byteDelimiter, cells, error, options) == ReadOutcome::Done;
+    switch (readByteText(f, 0, ByteText::Utf8, true, byteDelimiter, cells, error, options)) {
+    case ReadOutcome::Done:
+        return true;
+    case ReadOutcome::Failed:
+        return false;
+    case ReadOutcome::NotUtf8:
+        break;
+    }
+    // Text without a byte order mark that is no valid UTF-8 was written in the system's code page by
+    // spreadsheet programs ("ANSI"): read as Windows-1252, which agrees with Latin-1 on every letter and
+    // adds the quotes, dashes and euro sign that Latin-1 lacks. It must still be text.
+    cells = grid::StagedCells();
+    return readByteText(f, 0, ByteText::Windows1252, false, byteDelimiter, cells, error, options)
+        == ReadOutcome::Done;
+}
+
+} // namespace project
