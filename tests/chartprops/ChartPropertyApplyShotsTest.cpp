@@ -14,8 +14,6 @@ using namespace chartprops;
 using namespace chartprops::testing;
 using testing_support::countColour;
 
-namespace {
-
 class ChartPropertyApplyShots : public ChartPropertyLoadFixture {
 protected:
     static void pickKey(QComboBox* picker, const char* key)
@@ -42,8 +40,6 @@ protected:
         return view->grab().toImage();
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
 {

@@ -3,9 +3,9 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class MrView : public ControlChartViewFixture {};
+
+namespace {
 
 const QString MrStart = QStringLiteral("MR control chart generation is starting");
 const QString MrCompleted = QStringLiteral("MR control chart generation is completed");

@@ -10,8 +10,6 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class GraphPictures : public GraphViewFixture {
 protected:
     void SetUp() override
@@ -69,8 +67,6 @@ protected:
         activateWorksheet();
     }
 };
-
-}  // namespace
 
 TEST_F(GraphPictures, EveryGraphOnRealisticData)
 {

@@ -14,11 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
-namespace {
-
 class DataExchangeTools : public WorksheetFileFixture { };
-
-} // namespace
 
 TEST_F(DataExchangeTools, ImportAndExportThroughTheFileMenu)
 {

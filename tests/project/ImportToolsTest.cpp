@@ -25,6 +25,8 @@ namespace {
 const QString ImportQuestion
     = QStringLiteral("WorkSheet 1 holds data. Replace its cells with the imported file?");
 
+}  // namespace
+
 class ImportTools : public WorksheetFileFixture {
 protected:
     // 500 measurements around 74.002 with a lot label beside them, a column title, and a layout of its
@@ -63,6 +65,8 @@ protected:
         click("mnuDataImport");
     }
 };
+
+namespace {
 
 QByteArray repeatedBytes(const QByteArray& piece, int times)
 {

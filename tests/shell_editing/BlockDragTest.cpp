@@ -2,10 +2,11 @@
 // asks "There is already data here. Replace it?" first, and No leaves every cell as it was.
 #include "EditingFixture.h"
 
-
 namespace {
 
 const QString ReplaceQuestion = QStringLiteral("There is already data here. Replace it?");
+
+}  // namespace
 
 class BlockDrag : public EditingFixture {
 protected:
@@ -46,8 +47,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(BlockDrag, LandingOnDataAsksFirstAndNoKeepsEveryCell)
 {

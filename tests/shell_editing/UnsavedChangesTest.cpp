@@ -24,6 +24,8 @@ QString saveQuestion(const QString& name)
     return QStringLiteral("Save changes to ") + name + u'?';
 }
 
+}  // namespace
+
 class UnsavedChanges : public EditingFixture {
 protected:
     // Save As under name in the test's folder; the project is clean afterwards.
@@ -74,8 +76,6 @@ protected:
 
     QTemporaryDir folder;
 };
-
-} // namespace
 
 TEST_F(UnsavedChanges, AFreshProgramHasNothingToSave)
 {

@@ -148,9 +148,8 @@ static QString plainNumberText(double x)
         out += digits.substr(0, 1);
         if (digits.size() > 1)
             out += "." + digits.substr(1);
-        char exp[8];
-        std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-        out += exp;
+        const int magnitude = std::abs(e);
+        out += std::string("E") + (e < 0 ? '-' : '+') + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
     } else if (e < 0) {
         out += "0." + std::string(std::size_t(-e - 1), '0') + digits;
     } else if (int(digits.size()) <= e + 1) {
@@ -209,8 +208,9 @@ TEST(NumberRules, NumberTextFormIsRecognised)
         const bool numeric = tryNumericValue(text, parsed);
         // Only the plain form counts (E notation is left to the full reading).
         EXPECT_EQ(form, numeric && numberText(parsed) == text && !text.contains(QLatin1Char('E')));
-        if (form)
+        if (form) {
             EXPECT_EQ(v, parsed);
+        }
     }
 }
 
