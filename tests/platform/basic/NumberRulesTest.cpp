@@ -23,11 +23,21 @@ TEST(NumberRules, NumericTextAndValueAgree)
         {"   ", false, 0},         {"12abc", false, 0},      {"1.2.3", false, 0},
         {"-", false, 0},           {".", false, 0},          {"1e", false, 0},
         {"n/a", false, 0},         {"1 2", false, 0},        {"-12345.678", true, -12345.678},
+        // Digits of other scripts are letters to the number rules: only 0-9 make a number.
+        {"１２", false, 0},        {"-１", false, 0},        {"٣", false, 0},
+        {"1٣", false, 0},          {"۴.5", false, 0},        {"2.٥", false, 0},
+        {"1e٣", false, 0},         {"१२", false, 0},         {"𝟗", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(isNumericText(QString::fromLatin1(c.text)), c.numeric);
-        EXPECT_DOUBLE_EQ(numericValue(QString::fromLatin1(c.text)), c.value);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(isNumericText(text), c.numeric);
+        EXPECT_DOUBLE_EQ(numericValue(text), c.value);
+        double value = -1;
+        EXPECT_EQ(tryNumericValue(text, value), c.numeric);
+        if (c.numeric) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
     }
 }
 
@@ -37,10 +47,13 @@ TEST(NumberRules, LeadingNumber)
     const Case cases[] = {
         {"95", 95},   {"  7.5kg", 7.5}, {"abc", 0}, {"", 0},
         {"-2x", -2},  {"1,000", 1},     {"3e2m", 300}, {"1e", 1},
+        // The read stops at the first digit of another script.
+        {"１２", 0},  {" ٣kg", 0},      {"-١", 0},     {"7٣", 7},
+        {"2.٥", 2},   {"3e٢", 3},       {"۴", 0},      {"१०", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value);
+        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.value);
     }
 }
 
@@ -198,10 +211,11 @@ TEST(NumberRules, NumberTextFormIsRecognised)
     const char* texts[] = { "0", "-0", "74.002", "74.010", "74", "-74", "0.5", ".5", "5.", "+5", " 5", "5 ",
         "007", "0.0000000001", "0.00000000001", "1E+20", "1e20", "123456789012345", "1234567890123456",
         "100000000000000", "1000000000000000", "0.100000000000001", "0.1000000000000001", "-0.00619421999999759",
-        "1.5E-07", "0.00000015", "12abc", "", "-", "1.2.3", "123456789012345.5", "12345678901234.5", "NaN" };
+        "1.5E-07", "0.00000015", "12abc", "", "-", "1.2.3", "123456789012345.5", "12345678901234.5", "NaN",
+        "１２", "٣", "7٣" };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
-        const QString text = QString::fromLatin1(t);
+        const QString text = QString::fromUtf8(t);
         double v = 0;
         const bool form = tryNumberTextValue(text, v);
         double parsed = 0;
