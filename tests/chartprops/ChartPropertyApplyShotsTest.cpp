@@ -4,6 +4,7 @@
 #include "ChartPropertyLoadFixture.h"
 #include "PixelCount.h"
 
+#include "chartprops/ChartPropertyApplyValues.h"
 #include "chartprops/ChartPropertyFormTables.h"
 
 #include <QDir>

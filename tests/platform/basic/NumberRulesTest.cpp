@@ -159,16 +159,26 @@ static QString plainNumberText(double x)
     std::string out = negative ? "-" : "";
     if (e >= 15 || e < -10) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         const int magnitude = std::abs(e);
-        out += std::string("E") + (e < 0 ? '-' : '+') + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+        out += 'E';
+        out += e < 0 ? '-' : '+';
+        if (magnitude < 10)
+            out += '0';
+        out += std::to_string(magnitude);
     } else if (e < 0) {
-        out += "0." + std::string(std::size_t(-e - 1), '0') + digits;
+        out += "0.";
+        out.append(std::size_t(-e - 1), '0');
+        out += digits;
     } else if (int(digits.size()) <= e + 1) {
         out += digits + std::string(std::size_t(e + 1) - digits.size(), '0');
     } else {
-        out += digits.substr(0, std::size_t(e + 1)) + "." + digits.substr(std::size_t(e + 1));
+        out.append(digits, 0, std::size_t(e + 1));
+        out += '.';
+        out.append(digits, std::size_t(e + 1));
     }
     return QString::fromStdString(out);
 }
