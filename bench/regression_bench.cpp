@@ -1,5 +1,6 @@
-// Simple linear regression of 1,000,000 pairs (its three windows) and the normality test of 5,000
-// values, from the click on the tool to the filled windows; and the sort of a million residuals alone.
+// Simple linear regression of the most pairs its report holds (999,991: a million rows less the report's
+// own) with its three windows, and the normality test of 5,000 values, from the click on the tool to the
+// filled windows; and the sort of a million residuals alone.
 #include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
@@ -9,7 +10,9 @@
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
+#include "analysis/ReportRowRoom.h"
 #include "regression/Normality.h"
+#include "regression/RegressionFit.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
@@ -46,7 +49,8 @@ void runRegressionBench(benchmark::State& state, RegBench which)
         grid::SheetModel& sheet = *doc->OrvexSheet();
         std::mt19937 gen(7);
         std::normal_distribution<double> part(74.002, 0.01), noise(0, 0.004);
-        const int rows = which == RegBench::Regression ? 1000000 : 5000;
+        const int rows
+            = which == RegBench::Regression ? analysis::largestDataRows(regression::RegressionRowsAfterPairs) : 5000;
         sheet.setMaxRows(rows + 10);
         for (int r = 1; r <= rows; ++r) {
             const double x = part(gen);
@@ -87,8 +91,10 @@ void runRegressionBench(benchmark::State& state, RegBench which)
                     }
                     d->close();
                 }
-            if (open != (which == RegBench::Regression ? 3 : 1))
+            if (open != (which == RegBench::Regression ? 3 : 1)) {
                 state.SkipWithError("no filled windows");
+                break;
+            }
             main.mdiArea()->setActiveSubWindow(doc);
             QApplication::processEvents();
             state.ResumeTiming();

@@ -2,7 +2,10 @@
 // on a German or French desktop, and restores the locale in force before.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -32,7 +35,23 @@ private:
     bool active_ = false;
 };
 
-// Skips the test with a clear reason when the machine has no comma-decimal locale.
+// Whether a missing comma-decimal locale fails the test instead of skipping it: scripts/test (CI) sets
+// ORVEX_REQUIRE_LOCALES=1, so a machine without the locale cannot pass those tests unseen.
+inline bool commaDecimalLocaleRequired()
+{
+    const char* required = std::getenv("ORVEX_REQUIRE_LOCALES");
+    return required && *required && std::string(required) != "0";
+}
+
+// Without a comma-decimal locale the test fails where one is required and is skipped elsewhere, with a
+// clear reason either way.
 #define REQUIRE_COMMA_DECIMAL_LOCALE(guard)                                                                \
-    if (!(guard).active())                                                                                 \
-    GTEST_SKIP() << "no comma-decimal locale (de_DE.UTF-8) is installed; scripts/deps.sh generates one"
+    do {                                                                                                   \
+        if ((guard).active())                                                                              \
+            break;                                                                                         \
+        if (commaDecimalLocaleRequired()) {                                                                \
+            FAIL() << "no comma-decimal locale (de_DE.UTF-8) is installed, and ORVEX_REQUIRE_LOCALES is "  \
+                      "set; scripts/deps.sh generates one";                                                 \
+        }                                                                                                  \
+        GTEST_SKIP() << "no comma-decimal locale (de_DE.UTF-8) is installed; scripts/deps.sh generates one"; \
+    } while (false)

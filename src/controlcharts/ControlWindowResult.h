@@ -20,7 +20,7 @@ struct ChartRefusal {
     // procedure writes the starting line, and no window may stay.
     bool afterStart = false;
     // Lines the run wrote after its starting line before it was refused.
-    QStringList progressLines;
+    QStringList progressLines {};
 };
 
 // One loaded chart with the values its window set-up and its procedure need.

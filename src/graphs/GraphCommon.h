@@ -42,7 +42,7 @@ double boundStep(double bound);
 struct GraphRefusal {
     QString message;
     QString title = QStringLiteral("Confirmation Data");
-    QString cancelLine;  // written after the message when not empty
+    QString cancelLine {};  // written after the message when not empty
     bool information = false;
 };
 

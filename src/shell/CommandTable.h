@@ -19,7 +19,7 @@ struct CommandRow {
     std::function<void(OrvexMainMDI&)> action;
     bool clearSelection = false;
     // The procedure the row starts directly (or through its dialog), so a test can check it exists.
-    QString procedure;
+    QString procedure {};
 };
 
 class CommandTable {

@@ -54,8 +54,8 @@ inline const QString KindChartTwoAndGrid = QStringLiteral("7");
 inline const QString KindDesignSheet = QStringLiteral("8");
 }  // namespace WindowKind
 
-// Sentinels left in dialog result slots.
-enum DialogResultCode : int { ResultEstimate = -1, ResultCancelled = -2, ResultEstimateMeanSigma = -3 };
+// Sentinels left in dialog result slots (which hold doubles, so the sentinels are doubles too).
+inline constexpr double ResultEstimate = -1, ResultCancelled = -2, ResultEstimateMeanSigma = -3;
 
 struct SharedState {
     // Window variables: the newest window of each kind, cleared when any window of that kind unloads.

@@ -12,8 +12,6 @@
 
 using analysis::ControlData;
 
-namespace {
-
 class ControlDataDialog : public OptionDialogFixture {
 protected:
     void block(int col, int col2)
@@ -29,8 +27,6 @@ protected:
         return l;
     }
 };
-
-}  // namespace
 
 TEST_F(ControlDataDialog, OffersTheColumnsOutsideTheBlockAndStartsOnOrder)
 {

@@ -15,8 +15,6 @@
 using analysis::ControlLimit;
 using analysis::ControlTwoLimit;
 
-namespace {
-
 class LimitDialogs : public OptionDialogFixture {
 protected:
     // The tool's click; a tool whose chart family is not wired yet has no row, so its dialog is opened
@@ -36,6 +34,8 @@ protected:
             analysis::showControlTwoLimit(*main);
     }
 };
+
+namespace {
 
 const QString Improper = QStringLiteral("Include improper data or null cells");
 

@@ -13,8 +13,6 @@ using analysis::CVEstimation;
 using analysis::EWMAForm;
 using analysis::OptionForm;
 
-namespace {
-
 class ControlOptionDialogs : public OptionDialogFixture {
 protected:
     void presetSlots()
@@ -22,6 +20,8 @@ protected:
         st().DialogValue1 = st().DialogValue2 = st().DialogValue3 = st().DialogValue4 = 99;
     }
 };
+
+namespace {
 
 const QString OptionInvalid = QStringLiteral("Please, input valid numerical data");
 const QString PositiveInteger = QStringLiteral("Please, input positive integer");

@@ -13,9 +13,9 @@ using analysis::Proportions;
 using analysis::TwoEstimation;
 using analysis::TwoProportions;
 
-namespace {
-
 class EstimationDialogs : public OptionDialogFixture {};
+
+namespace {
 
 const QString EstimationInvalid = QStringLiteral("Please, input valid numerical data");
 

@@ -49,13 +49,13 @@ void sendRelease(chart::ChartView* view, Qt::MouseButton button)
     QApplication::sendEvent(plot, &up);
 }
 
+}  // namespace
+
 class OutputWindows : public ShellFixture {
 protected:
     menubar::Tool* graphSave() { return band("mnuProperty")->tool(QStringLiteral("mnuGraphSave")); }
     bool enabledIn(const char* b, const char* t) { return band(b)->tool(QString::fromLatin1(t))->enabled(); }
 };
-
-}  // namespace
 
 TEST_F(OutputWindows, ControlFormKindsShowTheirCharts)
 {

@@ -14,9 +14,9 @@ using analysis::CpkForm;
 using analysis::PnSubForm;
 using analysis::RunSelection;
 
-namespace {
-
 class RunCpkNpDialogs : public OptionDialogFixture {};
+
+namespace {
 
 // Takes the focus away from a box as a click elsewhere would.
 void leave(QLineEdit* box, QWidget* next)

@@ -14,8 +14,6 @@ using analysis::Selection;
 using analysis::Selection2;
 using analysis::sharedForm;
 
-namespace {
-
 class SelectionDialogs : public ShellFixture {
 protected:
     void SetUp() override
@@ -41,6 +39,8 @@ protected:
     QList<bool> hiddenDuringCall;
     QString currentForm;
 };
+
+namespace {
 
 template <class T>
 T* as(QDialog* d)

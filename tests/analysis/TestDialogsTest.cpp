@@ -14,9 +14,9 @@ using analysis::MeanHypoth;
 using analysis::NormalityVariable;
 using analysis::TwoHypothProportion;
 
-namespace {
-
 class TestDialogs : public OptionDialogFixture {};
+
+namespace {
 
 const QString Invalid = QStringLiteral("Please, input valid numerical data");
 const QString CountAboveSize = QStringLiteral("Nonconformity should be between 0 and N");

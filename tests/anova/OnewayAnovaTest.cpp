@@ -7,8 +7,6 @@
 
 using namespace anovatest;
 
-namespace {
-
 class OnewayAnova : public AnovaFixture {
 protected:
     // Codes 7, 3 and 12 in mixed order with 4, 4 and 5 rows: values in the thousandths, as a length
@@ -21,6 +19,8 @@ protected:
             1, row);
     }
 };
+
+namespace {
 
 const QString OnewayCompleted = QStringLiteral("One-way ANOVA is completed");
 const QString OnewayCancel = QStringLiteral("Cancel one-way ANOVA");

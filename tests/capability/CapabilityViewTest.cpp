@@ -5,6 +5,7 @@
 
 #include "capability/CapabilityChart.h"
 #include "capability/CapabilityStatistics.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/FormRegistry.h"
 

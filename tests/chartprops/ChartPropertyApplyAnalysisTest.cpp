@@ -15,8 +15,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyApplyAnalysis : public AnalysisChartFixture {
 public:
     // OK pressed on the chart with what step set; the dialog must close.
@@ -39,8 +37,6 @@ public:
         ADD_FAILURE() << "no item " << key;
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyApplyAnalysis, OkWithoutEditsLeavesEachAnalysisChart)
 {

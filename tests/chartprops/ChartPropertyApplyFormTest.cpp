@@ -12,8 +12,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyApplyForm : public ChartPropertyLoadFixture {
 protected:
     // The chart a builder made, right-clicked; the dialog is driven by step and, unless the step closed
@@ -84,8 +82,6 @@ protected:
         ADD_FAILURE() << "no item " << key;
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyApplyForm, OkWithoutEditsLeavesEveryKindOfChartAsItWas)
 {

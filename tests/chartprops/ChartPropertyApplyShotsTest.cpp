@@ -4,6 +4,7 @@
 #include "ChartPropertyLoadFixture.h"
 #include "PixelCount.h"
 
+#include "chartprops/ChartPropertyApplyValues.h"
 #include "chartprops/ChartPropertyFormTables.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 using testing_support::countColour;
-
-namespace {
 
 class ChartPropertyApplyShots : public ChartPropertyLoadFixture {
 protected:
@@ -42,8 +41,6 @@ protected:
         return view->grab().toImage();
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyApplyShots, ControlChartAndPieAfterApply)
 {

@@ -12,8 +12,6 @@
 
 using namespace chartprops;
 
-namespace {
-
 class ChartPropertyApplyView : public graphs::testing::GraphViewFixture {
 protected:
     // The chart clicked: its flag set, its window the one ActiveChildHwnd names.
@@ -54,8 +52,6 @@ protected:
 
     std::map<int, bool> pages;
 };
-
-} // namespace
 
 TEST_F(ChartPropertyApplyView, PieRenameKeepsItsShareAndShowsTheLegendPage)
 {

@@ -48,8 +48,9 @@ TEST(ChartPropertyControlsRules, SymbolSizeKeys)
     for (const SizeKeyCase& c : cases) {
         const SizeKeyResult r = sizeKey(QString::fromLatin1(c.before), c.key, SymbolSizeLow, SymbolSizeHigh);
         EXPECT_EQ(r.action, c.action) << c.before << " key " << c.key;
-        if (c.action == SizeKeyResult::Apply)
+        if (c.action == SizeKeyResult::Apply) {
             EXPECT_EQ(r.size, c.size) << c.before;
+        }
     }
 }
 
@@ -131,8 +132,6 @@ TEST(ChartPropertyControlsRules, PaletteEntries)
     EXPECT_EQ(ChartColorPalette[47], chart::rgb(0x40, 0x00, 0x40));
 }
 
-namespace {
-
 class ColourPopupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,8 +158,6 @@ protected:
     ui::ScriptedPrompter prompter;
     ui::ScriptedDialogRunner runner;
 };
-
-} // namespace
 
 TEST_F(ColourPopupTest, PaletteClickAppliesAndCloses)
 {

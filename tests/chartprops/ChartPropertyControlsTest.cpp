@@ -32,8 +32,6 @@
 
 using namespace chartprops;
 
-namespace {
-
 class ChartPropertyControlsTest : public ShellFixture {
 protected:
     // A result window captioned from a tool, holding a chart that fill() prepares; it is the window and
@@ -144,8 +142,6 @@ protected:
 
     analysis::DataChart* window = nullptr;
 };
-
-} // namespace
 
 TEST_F(ChartPropertyControlsTest, SymbolPageLoadsTheChosenSeriesAndRestylesThePreview)
 {

@@ -24,6 +24,8 @@ const char* const FactorialResponses[8][2] = { { "-12.47", "-12.38" }, { "-9.07"
     { "-13.66", "-13.57" }, { "-9.37", "-9.28" } };
 const double FactorialMeans[3][2] = { { -13.04625, -9.2275 }, { -10.5425, -11.73125 }, { -11.385, -10.88875 } };
 
+}  // namespace
+
 class ChartPropertyFactorial : public ChartPropertyLoadFixture {
 public:
     analysis::DataChart* buildFactorial()
@@ -68,8 +70,6 @@ public:
         }
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyFactorial, LoadsTheFactorsAndKeepsTheChart)
 {

@@ -12,8 +12,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyKinds : public ChartPropertyLoadFixture {
 public:
     void kindsColumn(const QStringList& values)
@@ -86,6 +84,8 @@ public:
         EXPECT_TRUE(ran) << "the property dialog was not shown";
     }
 };
+
+namespace {
 
 struct KindsCase {
     const char* tool;
@@ -241,8 +241,9 @@ TEST_F(ChartPropertyKinds, EveryControlChartKindLoadsKeepsAndTakesAnEdit)
         EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Max), top);
         EXPECT_DOUBLE_EQ(m.bound(2, chart::ChartModel::Bound::Min), bottom);
         EXPECT_FALSE(m.isDefault(2, chart::ChartModel::Bound::Max));
-        if (other)
+        if (other) {
             EXPECT_EQ(other->model().save(), otherBefore);
+        }
         EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
     }
 }
@@ -272,9 +273,10 @@ TEST_F(ChartPropertyKinds, XbarSVaryingSizesLimitAndZoneEditsReachTheSteps)
             EXPECT_EQ(m.group(2).style(s).line.color, chart::rgb(0, 0, 255)) << s;
             EXPECT_EQ(m.group(2).style(s).line.width, 3) << s;
         }
-        if (upper)
+        if (upper) {
             for (int s : { 3, 4 })
                 EXPECT_EQ(m.group(2).style(s).line.color, chart::rgb(0, 128, 0)) << s;
+        }
         EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
     }
 }

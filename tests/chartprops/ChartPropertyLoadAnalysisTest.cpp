@@ -13,8 +13,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyLoadAnalysis : public AnalysisChartFixture {
 public:
     // Distinct looks: symbol size and colours carry group * 10 + series.
@@ -31,8 +29,6 @@ public:
         }
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyLoadAnalysis, AnalysisKindsLoadTheirSeries)
 {

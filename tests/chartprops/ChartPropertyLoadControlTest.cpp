@@ -10,8 +10,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyLoadControl : public ChartPropertyLoadFixture {
 public:
     analysis::ControlForm* buildXbarR()
@@ -78,8 +76,6 @@ public:
         g.style(10).line = { chart::LinePattern::LongDash, 6, chart::rgb(50, 60, 70) };
     }
 };
-
-} // namespace
 
 // The upper chart of an xbar-R window: statistic, UCL, centre and 2-sigma lines, axes, plot area and
 // titles, and the chart itself left exactly as it was.

@@ -11,8 +11,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyLoadData : public ChartPropertyLoadFixture {
 public:
     analysis::DataChart* buildScatter()
@@ -88,6 +86,8 @@ public:
     }
 };
 
+namespace {
+
 QStringList cplTestNumbers(int from, int to)
 {
     QStringList out;
@@ -156,8 +156,9 @@ TEST_F(ChartPropertyLoadData, KindsLoadTheirPagesAndSeries)
             EXPECT_EQ(shownPages(f.InTab4), radar ? (QList<int> { 1, 2, 4 }) : (QList<int> { 0, 1, 2, 3, 4 }));
             EXPECT_EQ(entries(f.Seriescount), c.markerList);
             EXPECT_EQ(entries(f.SeriesLinecount), c.lineList);
-            if (!c.markerList.isEmpty())
+            if (!c.markerList.isEmpty()) {
                 EXPECT_EQ(chosen(f.Seriescount), "1");
+            }
             if (c.shows.marker) {
                 const int g = c.shows.marker / 10, s = c.shows.marker % 10;
                 EXPECT_EQ(selectedKey(f.ComboShape[0]), "Invertri");

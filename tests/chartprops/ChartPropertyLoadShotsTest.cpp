@@ -13,8 +13,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyLoadShots : public ChartPropertyLoadFixture {
 protected:
     // Every shown page of every shown outer page: what it shows, kept as prefix-outer-inner.png. Returns
@@ -65,8 +63,6 @@ protected:
         return matched;
     }
 };
-
-} // namespace
 
 TEST_F(ChartPropertyLoadShots, ControlChartAndPie)
 {

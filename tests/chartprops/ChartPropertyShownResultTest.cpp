@@ -18,8 +18,6 @@
 using namespace chartprops;
 using namespace chartprops::testing;
 
-namespace {
-
 class ChartPropertyShownResult : public ChartPropertyLoadFixture {
 protected:
     analysis::DataChart* buildScatter()
@@ -40,8 +38,6 @@ protected:
         return { left.x(), right.x() };
     }
 };
-
-} // namespace
 
 // An axis scaled by hand opens with "Auto" cleared and its bounds ready to edit; an automatic one with
 // "Auto" ticked and its boxes closed.

@@ -38,6 +38,8 @@ const QString NpImproper = QStringLiteral("! Improper data for np control chart"
 const QString InvalidData = QStringLiteral("! Please, input valid data");
 const QString TwoColumns = QStringLiteral("! Please, select two columns");
 
+}  // namespace
+
 class AttributeChartViews : public ControlChartViewFixture {
 protected:
     // Rows of (size, count) texts into columns A and B, the block A1:B(k) selected.
@@ -124,8 +126,6 @@ protected:
     QStringList offered;
     QStringList selCaptions;
 };
-
-} // namespace
 
 // Sizes 50, 100, 80, 120, 60, 100 with 4, 6, 3, 12, 2, 5 nonconforming. Expected values from
 // python3 (p-bar = 32/510, limits p-bar +- 3 sqrt(p-bar (1 - p-bar) / n_i), zones +- 2 sigma, 8 decimals).

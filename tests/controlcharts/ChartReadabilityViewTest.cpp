@@ -9,8 +9,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class ChartReadabilityView : public ControlChartViewFixture {
 protected:
     // k subgroups of five values within 74.000 +- 0.010, in a fixed irregular pattern.
@@ -49,8 +47,6 @@ protected:
             EXPECT_GT(std::abs(y2->coordToPixel(at[i]) - y2->coordToPixel(at[i - 1])), line);
     }
 };
-
-} // namespace
 
 TEST_F(ChartReadabilityView, XbarChartAloneAround74IsNotFlattened)
 {

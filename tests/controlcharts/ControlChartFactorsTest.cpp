@@ -37,8 +37,9 @@ TEST(ControlChartFactors, TableInvariants)
     for (std::size_t i = 1; i < 24; ++i) {
         EXPECT_LT(A2[i], A2[i - 1]) << i;
         EXPECT_LT(D4[i], D4[i - 1]) << i;
-        if (i >= 6)
+        if (i >= 6) {
             EXPECT_GT(D3[i], D3[i - 1]) << i;
+        }
     }
 }
 

@@ -49,13 +49,16 @@ void expectLooks(const chart::ChartModel& c, int lclPattern)
         const chart::SeriesStyle st = g.style(s);
         const Look& l = looks[s - 1];
         EXPECT_EQ(st.line.pattern, l.pattern);
-        if (l.lineColor)
+        if (l.lineColor) {
             EXPECT_EQ(st.line.color, l.lineColor);
+        }
         EXPECT_EQ(st.symbol.shape, l.shape);
-        if (l.symbolColor)
+        if (l.symbolColor) {
             EXPECT_EQ(st.symbol.color, l.symbolColor);
-        if (l.symbolSize)
+        }
+        if (l.symbolSize) {
             EXPECT_EQ(st.symbol.size, l.symbolSize);
+        }
     }
 }
 

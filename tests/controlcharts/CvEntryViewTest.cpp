@@ -7,8 +7,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class CvEntry : public ControlChartViewFixture {
 protected:
     void estimatedCvLimits()
@@ -17,6 +15,8 @@ protected:
             [](QDialog* d) { static_cast<analysis::ControlLimit*>(d)->Okay->click(); });
     }
 };
+
+namespace {
 
 const QString CvStarting = QStringLiteral("CV control chart generation is starting");
 const QString CvCompleted = QStringLiteral("CV control chart generation is completed");

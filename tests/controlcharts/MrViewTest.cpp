@@ -3,9 +3,9 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class MrView : public ControlChartViewFixture {};
+
+namespace {
 
 const QString MrStart = QStringLiteral("MR control chart generation is starting");
 const QString MrCompleted = QStringLiteral("MR control chart generation is completed");
@@ -37,6 +37,20 @@ TEST_F(MrView, CellsWithoutANumberArePassedOver)
     EXPECT_EQ(labels(two.axis(3)), (QStringList { "UCL= 8.1675@8.1675", "LCL= 0@0", "CL= 2.5@2.5" }));
     EXPECT_EQ(two.axis(2).title, QStringLiteral("Moving Range"));
     EXPECT_EQ(range(two, 1), QStringLiteral("1.95..3.05"));
+}
+
+TEST_F(MrView, DigitsOfOtherScriptsMakeATextThatIsPassedOver)
+{
+    // Fullwidth and Arabic-Indic digits are no number: the same moving ranges as 5, 7, 4 alone.
+    fill({ { "5" }, { "１２" }, { "7" }, { "٣" }, { "4" } });
+    select(1, 1, 1, 5);
+    click("mnuMR");
+    EXPECT_TRUE(runner.shown.isEmpty());
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 3),
+        (QStringList { "|||||||||", "|||||2|8.1675|2.5|0|", "|||||3|8.1675|2.5|0|" }));
+    EXPECT_EQ(points(form->ChartTwo()->model(), 4), (QStringList { "2:2", "3:3" }));
 }
 
 TEST_F(MrView, LimitLabelsAreRoundedToSixDecimalsAndTheFirstRowIsNotRead)

@@ -7,8 +7,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class SChartView : public ControlChartViewFixture {
 protected:
     void fillRows(const QList<QStringList>& rows)
@@ -19,6 +17,8 @@ protected:
                     sheet().setText(c + 1, r + 1, rows[r][c]);
     }
 };
+
+namespace {
 
 const QString SStart = QStringLiteral("s control chart is generate");
 const QString SCancel = QStringLiteral("Cancel s control chart generation");

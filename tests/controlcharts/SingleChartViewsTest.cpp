@@ -8,8 +8,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class SingleChartViews : public ControlChartViewFixture {
 protected:
     void fillRows(const QList<QStringList>& rows)
@@ -50,6 +48,8 @@ protected:
         EXPECT_TRUE(runner.shown.isEmpty()); // no dialog on the way
     }
 };
+
+namespace {
 
 const QString XStart = QStringLiteral("xbar control chart generation is starting");
 const QString XCompleted = QStringLiteral("xbar control chart generation is completed");

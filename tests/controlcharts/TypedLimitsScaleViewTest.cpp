@@ -8,8 +8,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class TypedLimitsScale : public ControlChartViewFixture {
 protected:
     // The share of the plot's height between the pixels of two values on the y axis.
@@ -36,8 +34,6 @@ protected:
         return form;
     }
 };
-
-} // namespace
 
 // Twenty negative deviations from nominal, -0.012 .. -0.002, with typed limits UCL -0.002, CL -0.010,
 // LCL -0.02 and MR limits 0.012, 0.004, 0. Everything drawn runs from -0.02 to -0.002 (span 0.018), by

@@ -7,8 +7,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class XbarRView : public ControlChartViewFixture {
 protected:
     // Thirteen subgroups of three in columns 1-3 with their labels in column 4: a run of seven
@@ -37,6 +35,8 @@ protected:
         restartTranscript();
     }
 };
+
+namespace {
 
 const QString Start = QStringLiteral("xbar-R control chart generation is starting");
 const QString Completed = QStringLiteral("xbar-R control chart generation is completed");

@@ -6,8 +6,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class XbarSView : public ControlChartViewFixture {
 protected:
     // ORVEX_SHOT_DIR keeps a picture of the window.
@@ -39,6 +37,8 @@ protected:
         return out;
     }
 };
+
+namespace {
 
 const QString XsStart = QStringLiteral("xbar-s control chart generation is starting");
 const QString XsCompleted = QStringLiteral("xbar-s control chart generation is completed");

@@ -6,8 +6,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
 class XmrView : public ControlChartViewFixture {
 protected:
     // Ten individual values in column 1 with labels in column 2; the ninth lies above the upper limit.
@@ -17,6 +15,8 @@ protected:
             { "5.0", "g" }, { "4.9", "h" }, { "8.5", "i" }, { "5.1", "j" } });
     }
 };
+
+namespace {
 
 const QString XmrStart = QStringLiteral("x-MR control chart generation is starting");
 const QString XmrCompleted = QStringLiteral("x-MR control chart generation is completed");

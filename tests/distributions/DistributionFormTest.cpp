@@ -43,6 +43,8 @@ struct ResultCase {
     const char* complement;
 };
 
+}  // namespace
+
 class CalculatorDialog : public ShellFixture {
 protected:
     // Opens the calculator from its menu tool and runs script inside its modal loop.
@@ -107,8 +109,6 @@ protected:
         return f->DistributionChart->model().bound(2, ChartModel::Bound::Max);
     }
 };
-
-} // namespace
 
 // ------------------------------------------------------------------------------------------ the dialog
 // itself
@@ -194,14 +194,16 @@ TEST_F(CalculatorDialog, RowsPerDistribution)
             EXPECT_EQ(f->UpDown3->isEnabled(), l.thirdShown) << l.entry;
             EXPECT_EQ(f->Distxt3->palette().color(QPalette::Base), l.thirdShown ? window : buttonFace)
                 << l.entry;
-            if (l.third)
+            if (l.third) {
                 EXPECT_EQ(f->DisLabel3->text(), QString::fromLatin1(l.third)) << l.entry;
+            }
             EXPECT_EQ(f->Distxt3->text(), QStringLiteral("7.5")) << l.entry; // the list never changes a text
             EXPECT_EQ(f->DisLabel4->isVisible(), l.fourth) << l.entry;
             EXPECT_EQ(f->Distxt4->isVisible(), l.fourth) << l.entry;
             EXPECT_EQ(f->UpDown4->isVisible(), l.fourth) << l.entry;
-            if (l.fourth)
+            if (l.fourth) {
                 EXPECT_EQ(f->DisLabel4->text(), QStringLiteral("n :"));
+            }
         }
         f->CmdCancle->click();
     });

@@ -5,11 +5,7 @@
 
 using doe::testing::DoeFixture;
 
-namespace {
-
 class DesignDialogs : public DoeFixture { };
-
-} // namespace
 
 TEST_F(DesignDialogs, DefaultsOfTheThreeDialogs)
 {

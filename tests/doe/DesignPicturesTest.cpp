@@ -11,8 +11,6 @@
 
 using doe::testing::DoeFixture;
 
-namespace {
-
 class DesignPictures : public DoeFixture {
 protected:
     // The window at the size given, drawn as on screen; kept when ORVEX_PICTURES names a folder.
@@ -23,8 +21,9 @@ protected:
         w->grab();
         QApplication::processEvents();
         const QImage picture = w->grab().toImage();
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(picture.save(QDir(folder).filePath(name)));
+        }
         return picture;
     }
     // The chart page: its coloured pixels left of the legend reach over most of the picture's height.
@@ -45,8 +44,6 @@ protected:
     }
     QString folder = qEnvironmentVariable("ORVEX_PICTURES");
 };
-
-} // namespace
 
 TEST_F(DesignPictures, SheetsAndCharts)
 {

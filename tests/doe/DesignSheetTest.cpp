@@ -5,9 +5,9 @@
 
 using doe::testing::DoeFixture;
 
-namespace {
-
 class DesignSheet : public DoeFixture { };
+
+namespace {
 
 const quint32 Grey = chart::rgb(240, 240, 240);
 

@@ -8,8 +8,6 @@
 
 using doe::testing::DoeFixture;
 
-namespace {
-
 class FactorialDesign : public DoeFixture {
 protected:
     analysis::DataChart* analyse(shell::DOEDoc* doc)
@@ -20,6 +18,8 @@ protected:
         return result();
     }
 };
+
+namespace {
 
 // The responses of run t, replicate j: a clear A effect, a B*C interaction and a little scatter
 // (tests/doe/factorial_expected.py writes the same texts).

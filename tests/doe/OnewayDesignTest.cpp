@@ -5,8 +5,6 @@
 
 using doe::testing::DoeFixture;
 
-namespace {
-
 class OnewayDesign : public DoeFixture {
 protected:
     analysis::DataChart* analyse(const QList<QStringList>& columns)
@@ -19,6 +17,8 @@ protected:
         return result();
     }
 };
+
+namespace {
 
 // Expected figures: tests/doe/design_expected.py (exact fractions on the stored doubles, mpmath for the
 // F distribution and the 95 % t quantile).

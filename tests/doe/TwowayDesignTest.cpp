@@ -7,8 +7,6 @@
 
 using doe::testing::DoeFixture;
 
-namespace {
-
 class TwowayDesign : public DoeFixture {
 protected:
     // columns: one per level of A, rows (j - 1) * r + m as the sheet holds them.
@@ -24,6 +22,8 @@ protected:
         return result();
     }
 };
+
+namespace {
 
 // Expected figures: tests/doe/design_expected.py (exact fractions on the stored doubles, mpmath for the
 // F distribution and the 95 % t quantile).

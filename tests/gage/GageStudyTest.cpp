@@ -30,8 +30,6 @@
 #include <array>
 #include <functional>
 
-namespace {
-
 class GageFixture : public ShellFixture {
 protected:
     void SetUp() override
@@ -148,6 +146,8 @@ protected:
 
     qsizetype logStart = 0;
 };
+
+namespace {
 
 TEST_F(GageFixture, DefaultStudyLaysOutTheSheet)
 {
@@ -362,8 +362,9 @@ TEST_F(GageFixture, PercentScaleCoversEveryBar)
         const QRectF plot = view->plotAreaRect();
         const QPointF top = *view->pixelOf(1, tallestSeries, tallestPoint);
         EXPECT_TRUE(plot.contains(top));
-        if (c.largest >= 100)
+        if (c.largest >= 100) {
             EXPECT_GE(top.y() - plot.top(), 8);
+        }
         shot(w, QStringLiteral("gage-scale-%1").arg(c.kind));
         w->close();
     }

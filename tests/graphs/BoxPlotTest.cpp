@@ -3,9 +3,9 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class BoxPlotView : public GraphViewFixture {};
+
+namespace {
 
 const QString BoxStart = QStringLiteral("Box-plot generation is starting");
 const QString BoxCompleted = QStringLiteral("Box-plot generation is completed");

@@ -1,16 +1,17 @@
 // Pictures of every graph on realistic data, written only when ORVEX_GRAPH_SHOTS names a folder; the
 // checks that every window opens with a drawn chart run always.
+#include "ChartPixels.h"
 #include "GraphViewFixture.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartDrawing.h"
 
 #include <QDir>
 #include <QImage>
 #include <cmath>
+#include <vector>
 
 using namespace graphs::testing;
-
-namespace {
 
 class GraphPictures : public GraphViewFixture {
 protected:
@@ -34,6 +35,56 @@ protected:
         for (int i = 0; i < 8; ++i) {
             sheet().setText(3, i + 1, QString::fromLatin1(items[i]));
             sheet().setText(4, i + 1, QString::fromLatin1(counts[i]));
+        }
+    }
+    // What the bars of a bar-type chart show, as the window draws them at 900 x 620: each bar (series 1 of
+    // group 1, in point order) stands at its place, left to right inside the plot, filled with its series
+    // colour from the value axis' zero up to its height (heights: the values the user entered; empty: the
+    // chart's own bar values), and above it the plot shows no bar colour.
+    void expectBars(const char* name, std::vector<double> heights = {})
+    {
+        SCOPED_TRACE(name);
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        w->resize(900, 620);
+        chart::ChartView& view = *w->DataChartView();
+        const QImage image = chartpixels::picture(view);
+        const QRectF plot = view.plotAreaRect();
+        const chart::ChartGroup& bars = view.model().group(1);
+        const QColor fill = chart::toQColor(bars.style(1).fill.color);
+        if (heights.empty())
+            for (int p = 1; p <= bars.numPoints(1); ++p)
+                heights.push_back(bars.y(1, p));
+        ASSERT_EQ(bars.numPoints(1), int(heights.size()));
+        // A row shows the bar at x when most of the 7 pixels round x have its colour: a thin line crossing
+        // the bar (the Pareto's cumulative line) or passing above it, smoothed into a like colour, does not.
+        auto isFill = [&](int x, int y) {
+            return testing_support::countColour(image, fill, QRect(x - 3, y, 7, 1), 16) >= 5;
+        };
+        const int base = qRound(view.pixelOfValue(0, 0).y());
+        EXPECT_NEAR(base, plot.bottom(), 2); // the bars stand on the plot's floor
+        double lastX = plot.left();
+        for (int p = 1; p <= int(heights.size()); ++p) {
+            SCOPED_TRACE(p);
+            const std::optional<QPointF> end = view.pixelOf(1, 1, p);
+            ASSERT_TRUE(end.has_value());
+            // The bar's end is where its value lies on the value axis.
+            EXPECT_NEAR(end->y(), view.pixelOfValue(0, heights[std::size_t(p - 1)]).y(), 1.0);
+            const int x = qRound(end->x());
+            EXPECT_GT(x, lastX + 10);
+            EXPECT_LT(x, plot.right());
+            lastX = x;
+            const int top = qRound(end->y());
+            // Filled from just under its end to just over the floor.
+            int unfilled = 0;
+            for (int y = top + 3; y <= base - 3; ++y)
+                unfilled += isFill(x, y) ? 0 : 1;
+            EXPECT_EQ(unfilled, 0);
+            // Nothing of the bar colour between the plot's top and the bar's end.
+            int above = 0;
+            for (int y = qRound(plot.top()) + 2; y <= top - 3; ++y)
+                above += isFill(x, y) ? 1 : 0;
+            EXPECT_EQ(above, 0);
         }
     }
     void shoot(const char* name)
@@ -70,12 +121,11 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(GraphPictures, EveryGraphOnRealisticData)
 {
     select(1, 1, 1, 500);
     click("mnuHistogram");
+    expectBars("histogram");
     shoot("histogram");
 
     select(1, 1, 2, 500);
@@ -86,6 +136,8 @@ TEST_F(GraphPictures, EveryGraphOnRealisticData)
     select(3, 1, 4, 8);
     chooseColumns("3", "4");
     click("mnuPareto");
+    // Largest first, "Other" last whatever its count.
+    expectBars("pareto", { 42, 17, 9, 4, 3, 2, 1, 5 });
     shoot("pareto");
 
     select(7, 1, 8, 500);
@@ -110,6 +162,7 @@ TEST_F(GraphPictures, EveryGraphOnRealisticData)
     select(3, 1, 4, 8);
     chooseGraphColumns("3", {"4"});
     click("mnuBarGraph");
+    expectBars("barchart", { 42, 17, 9, 4, 3, 2, 5, 1 });
     shoot("barchart");
 
     select(3, 1, 4, 8);

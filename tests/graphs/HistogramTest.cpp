@@ -3,9 +3,9 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class HistogramView : public GraphViewFixture {};
+
+namespace {
 
 const QString HistStart = QStringLiteral("Histogram generation is starting");
 const QString HistCompleted = QStringLiteral("Histogram generation is completed");

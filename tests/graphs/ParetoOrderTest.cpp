@@ -161,9 +161,11 @@ TEST(ParetoOrder, ParetoAndPieTablesKeepTheirOrderWithOtherRows)
             paretoItems << r.item;
         for (const graphs::PieRow& r : pie.result.rows)
             pieItems << r.item;
-        if (!pareto.refusal)
+        if (!pareto.refusal) {
             ASSERT_EQ(paretoItems, expected) << "Pareto, round " << round;
-        if (!pie.refusal)
+        }
+        if (!pie.refusal) {
             ASSERT_EQ(pieItems, expected) << "pie, round " << round;
+        }
     }
 }

@@ -8,9 +8,9 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class PieChartView : public GraphViewFixture {};
+
+namespace {
 
 const QString PieStart = QStringLiteral("Pie chart generation is starting");
 const QString PieCompleted = QStringLiteral("Pie chart generation is completed");
@@ -181,8 +181,9 @@ TEST_F(PieChartView, MoreRowsThanTheChartHolds)
         const grid::SheetModel& g = resultGrid();
         const int rows = c.named + (c.withOther ? 1 : 0);
         ASSERT_EQ(g.maxRows(), rows);
-        if (c.withOther)
+        if (c.withOther) {
             EXPECT_EQ(cells(g, 1, 2, rows, rows), QStringList{"Other|7"});
+        }
         const chart::ChartModel& m = model();
         const chart::ChartGroup& grp = m.group(1);
         ASSERT_EQ(grp.numSeries(), Capacity);

@@ -8,8 +8,6 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class RunChartView : public GraphViewFixture {
 protected:
     void fillTwelve()
@@ -21,6 +19,8 @@ protected:
         }
     }
 };
+
+namespace {
 
 const QString RunStart = QStringLiteral("Run chart generation is starting");
 const QString RunCompleted = QStringLiteral("Run chart generation is completed");

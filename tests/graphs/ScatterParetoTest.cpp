@@ -5,10 +5,11 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class ScatterView : public GraphViewFixture {};
+
 class ParetoView : public GraphViewFixture {};
+
+namespace {
 
 const QString ScStart = QStringLiteral("Scatterplot generation is starting");
 const QString ScCompleted = QStringLiteral("Scatterplot generation is completed");

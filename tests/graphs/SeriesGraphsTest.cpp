@@ -5,8 +5,6 @@
 
 using namespace graphs::testing;
 
-namespace {
-
 class SeriesGraphsView : public GraphViewFixture {
 protected:
     void SetUp() override
@@ -29,6 +27,8 @@ protected:
         return out;
     }
 };
+
+namespace {
 
 const QString LineStart = QStringLiteral("Connected line graph generation is starting");
 const QString LineCompleted = QStringLiteral("Connected line graph generation is completed");

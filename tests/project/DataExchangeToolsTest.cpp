@@ -17,11 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
-namespace {
-
 class DataExchangeTools : public WorksheetFileFixture { };
-
-} // namespace
 
 TEST_F(DataExchangeTools, ImportAndExportThroughTheFileMenu)
 {

@@ -15,9 +15,9 @@ namespace {
 const QString ExchangeFilter
     = QStringLiteral("MS Excel 2002/2003(*.xls)|*.xls|Text(Tab) File(*.txt)|*.txt|Text File(*.txt)|*.txt");
 
-class FileChoice : public WorksheetFileFixture { };
+}  // namespace
 
-} // namespace
+class FileChoice : public WorksheetFileFixture { };
 
 // Each file is named as another kind would be, so a kind taken from the name reads it wrongly.
 TEST_F(FileChoice, ImportReadsTheKindOfTheChosenEntry)
@@ -83,8 +83,9 @@ TEST_F(FileChoice, ExportWritesTheKindOfTheChosenEntry)
         const QByteArray written = bytesOf(dir.filePath(c.file));
         EXPECT_TRUE(written.startsWith(c.starts))
             << c.file.toStdString() << ": " << written.left(40).toStdString();
-        if (c.entry != 1)
+        if (c.entry != 1) {
             EXPECT_EQ(written, c.starts);
+        }
     }
 }
 

@@ -30,6 +30,8 @@ namespace {
 const QString ImportQuestion
     = QStringLiteral("WorkSheet 1 holds data. Replace its cells with the imported file?");
 
+}  // namespace
+
 class ImportTools : public WorksheetFileFixture {
 protected:
     // 500 measurements around 74.002 with a lot label beside them, a column title, and a layout of its
@@ -68,6 +70,8 @@ protected:
         click("mnuDataImport");
     }
 };
+
+namespace {
 
 // Notes, for every message, whether a "Reading ..." window was still on screen behind it.
 class ProgressWatchingPrompter : public ui::ScriptedPrompter {

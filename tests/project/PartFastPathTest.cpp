@@ -62,10 +62,12 @@ TEST(PartFastPath, ChartPointsComeBackBitForBit)
             SCOPED_TRACE(testing::Message() << "series " << s << " point " << q);
             EXPECT_EQ(b.hasOwnX(s, q), g.hasOwnX(s, q));
             EXPECT_EQ(chart::isHole(b.y(s, q)), chart::isHole(g.y(s, q)));
-            if (!chart::isHole(g.y(s, q)))
+            if (!chart::isHole(g.y(s, q))) {
                 EXPECT_TRUE(sameBits(b.y(s, q), g.y(s, q))) << b.y(s, q) << " vs " << g.y(s, q);
-            if (g.hasOwnX(s, q))
+            }
+            if (g.hasOwnX(s, q)) {
                 EXPECT_TRUE(sameBits(b.x(s, q), g.x(s, q))) << b.x(s, q) << " vs " << g.x(s, q);
+            }
         }
     }
     EXPECT_TRUE(back == m);

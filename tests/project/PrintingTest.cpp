@@ -36,6 +36,8 @@ std::shared_ptr<QPrinter> pdfPrinter(const QString& path)
     return printer;
 }
 
+}  // namespace
+
 class Printing : public ControlChartViewFixture {
 protected:
     void TearDown() override
@@ -70,8 +72,6 @@ protected:
     QTemporaryDir folder;
     int printed = 0;
 };
-
-} // namespace
 
 TEST_F(Printing, PageRangeAndCopiesOfAWorksheet)
 {

@@ -93,6 +93,8 @@ QStringList rtPages(QTabWidget* tab)
     return out;
 }
 
+}  // namespace
+
 class WindowRoundTrip : public graphs::testing::GraphViewFixture {
 protected:
     std::vector<SeenWindow> seenWindows()
@@ -233,8 +235,6 @@ protected:
 
     QTemporaryDir folder;
 };
-
-} // namespace
 
 // Control-chart windows of every kind: both charts (xbar-R), the upper chart (xbar, CUSUM, CV), the lower
 // chart (R, p), with marks, typed sample labels and the legend merged across the grid.

@@ -3,8 +3,6 @@
 
 using namespace statistics::testing;
 
-namespace {
-
 class CorrelationView : public StatisticsViewFixture {
 protected:
     void corData()
@@ -14,8 +12,6 @@ protected:
         select(1, 1, 3, 7);
     }
 };
-
-}  // namespace
 
 // Expected values: python3 with the textbook formulas; t-distribution tail by mpmath's regularized
 // incomplete beta, normal tail by math.erf. r 0.848548317, t 3.58599041, two-sided p 0.015775,

@@ -8,8 +8,6 @@
 using namespace statistics::testing;
 using namespace regression;
 
-namespace {
-
 class NormalityView : public StatisticsViewFixture {
 protected:
     // NormalityVariable: estimation when sigma is empty, else the given mean and standard deviation.
@@ -28,8 +26,6 @@ protected:
         });
     }
 };
-
-}  // namespace
 
 // W' (squared correlation of the ordered values with exact normal scores): python3 with mpmath, the
 // scores as E[X(i)] by quadrature of x*phi(x)*Phi^(i-1)*(1-Phi)^(n-i). 5 % points by Royston (1993).

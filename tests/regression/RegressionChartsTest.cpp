@@ -11,8 +11,6 @@
 
 using namespace statistics::testing;
 
-namespace {
-
 class RegressionCharts : public StatisticsViewFixture {
 protected:
     // The result windows still open, oldest first.
@@ -54,6 +52,8 @@ protected:
         }
     }
 };
+
+namespace {
 
 // The y values series s draws, holes left out.
 std::vector<double> drawnY(const chart::ChartGroup& g, int s)

@@ -20,8 +20,6 @@
 
 using namespace statistics::testing;
 
-namespace {
-
 class RegressionLargeRun : public StatisticsViewFixture {
 protected:
     std::vector<analysis::DataChart*> charts() const
@@ -33,6 +31,8 @@ protected:
         return out;
     }
 };
+
+namespace {
 
 QString regLargeText(double v, int decimals)
 {

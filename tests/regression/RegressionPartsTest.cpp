@@ -163,8 +163,9 @@ TEST(RegressionParts, NormalScoresAsOneByOneOnAnyNumberOfCores)
                 << i << " of " << n;
             ASSERT_EQ(eight[static_cast<std::size_t>(n - i)], -score) << i << " of " << n;
         }
-        if (n % 2 == 1)
+        if (n % 2 == 1) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(eight[static_cast<std::size_t>(n / 2)]), 0u) << n;
+        }
     }
 }
 
@@ -390,8 +391,9 @@ TEST(RegressionParts, PairsReadInBlocksAsReadCellByCell)
             EXPECT_EQ(regPartsFirstDifference(y, py), -1) << where;
             if (b[0] == 1 && b[1] == c.rows) {
                 EXPECT_EQ(read, c.paired) << where;
-                if (read)
+                if (read) {
                     EXPECT_GT(x.size(), static_cast<std::size_t>(c.rows) / 4) << where;
+                }
             }
         }
     }

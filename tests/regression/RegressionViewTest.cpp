@@ -7,8 +7,6 @@
 
 using namespace statistics::testing;
 
-namespace {
-
 class RegressionView : public StatisticsViewFixture {
 protected:
     // The first of the regression's windows, the one with the report.
@@ -20,6 +18,8 @@ protected:
         return nullptr;
     }
 };
+
+namespace {
 
 double regCell(const grid::SheetModel& g, int c, int r)
 {

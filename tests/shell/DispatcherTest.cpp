@@ -107,6 +107,8 @@ void registerOutOfMemoryCommands(shell::CommandTable& table)
     table.addProcedure(QStringLiteral("TestOutOfMemoryView"), [m](bool) { fillAndRunOutOfMemory(*m); });
 }
 
+}  // namespace
+
 class OutOfMemory : public ShellFixture {
 protected:
     void SetUp() override
@@ -119,8 +121,6 @@ protected:
         shell::setFamilyRegistrations(families);
     }
 };
-
-} // namespace
 
 TEST_F(OutOfMemory, ACommandOutOfMemoryIsToldAndLeavesTheProjectAsItWas)
 {

@@ -25,6 +25,8 @@ protected:
     }
 };
 
+}  // namespace
+
 class BlockDrag : public EditingFixture {
 protected:
     // The source block A1:B3, selected.
@@ -64,8 +66,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(BlockDrag, LandingOnDataAsksFirstAndNoKeepsEveryCell)
 {

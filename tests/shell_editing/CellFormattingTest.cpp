@@ -5,8 +5,6 @@
 
 #include <QComboBox>
 
-namespace {
-
 class CellFormatting : public EditingFixture {
 protected:
     // Within A1:F6, exactly the cells of cols c1..c2 x rows r1..r2 have the property.
@@ -29,6 +27,8 @@ protected:
     }
     void drop(const char* comboTool) { emit main->OrvexMDI()->comboDrop(toolIn("barFormat", comboTool)); }
 };
+
+namespace {
 
 constexpr quint32 rgb(quint32 r, quint32 g, quint32 b)
 {

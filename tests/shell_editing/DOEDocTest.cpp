@@ -7,8 +7,6 @@
 
 using shell::DOEDoc;
 
-namespace {
-
 class DesignSheet : public EditingFixture {
 protected:
     void SetUp() override
@@ -32,8 +30,6 @@ protected:
 
     QStringList calls;
 };
-
-} // namespace
 
 TEST_F(DesignSheet, CreationSettings)
 {

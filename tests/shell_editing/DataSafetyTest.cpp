@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <functional>
 
-namespace {
-
 class DataSafety : public EditingFixture {
 protected:
     // Opens the cell editor on (col, row) of a grid view and types text, leaving the editor open.
@@ -35,6 +33,8 @@ protected:
         return out;
     }
 };
+
+namespace {
 
 const QString AskClose1 = QStringLiteral("WorkSheet 1 include data\r\n\r Are you sure you want to close?");
 

@@ -2,8 +2,6 @@
 // right (Shift+Tab left), with the cell editor open or not, in worksheets and design sheets alike.
 #include "EditingFixture.h"
 
-namespace {
-
 class EntryKeys : public EditingFixture {
 public:
     struct Case {
@@ -45,6 +43,8 @@ protected:
         }
     }
 };
+
+namespace {
 
 const QStringList Column = { "74.001", "74.002", "-73.998" };
 

@@ -46,6 +46,8 @@ std::unique_ptr<grid::SheetModel> gridWith(const QString& tsv, int col = 1, int 
 const QString Sheet
     = QStringLiteral("a\tb\tc\r\n\t\t\r\n\t\t\r\n\t\t\r\n\t\tx\r\n\t\t\r\n\t\t\r\n\t\t\r\n\tx\t");
 
+}  // namespace
+
 class FindDialog : public EditingFixture {
 protected:
     void SetUp() override
@@ -81,8 +83,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST(FindEngine, ScopesAndStartsOfTheSearch)
 {

@@ -25,6 +25,8 @@ QString saveQuestion(const QString& name)
     return QStringLiteral("Save changes to ") + name + u'?';
 }
 
+}  // namespace
+
 class UnsavedChanges : public EditingFixture {
 protected:
     // Save As under name in the test's folder; the project is clean afterwards.
@@ -110,8 +112,6 @@ protected:
 
     QTemporaryDir folder;
 };
-
-} // namespace
 
 TEST_F(UnsavedChanges, AFreshProgramHasNothingToSave)
 {

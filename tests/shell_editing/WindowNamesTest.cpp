@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace {
-
 class WindowNames : public EditingFixture {
 protected:
     QStringList captions() const
@@ -24,8 +22,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(WindowNames, NewPassesOverTheNumbersAProjectBroughtBack)
 {

@@ -28,13 +28,13 @@ const std::pair<const char*, const char*> BlockTools[] = {
     { "barStandard", "mnuDelCol" },
 };
 
+}  // namespace
+
 class WorksheetEvents : public EditingFixture {
 protected:
     grid::SheetView* view() { return doc()->sheetView(); }
     QMenu* worksheetMenu() { return band("mnuWorkSheetMenu")->menu(); }
 };
-
-} // namespace
 
 TEST_F(WorksheetEvents, BlockSelectionSwitchesToolsOffAndACellClickOnAgain)
 {

@@ -5,9 +5,9 @@
 
 using namespace statistics::testing;
 
-namespace {
-
 class EstimationView : public StatisticsViewFixture { };
+
+namespace {
 
 const QStringList Sample8 = { "2", "4", "4", "4", "5", "5", "7", "9" };
 

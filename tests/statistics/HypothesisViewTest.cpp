@@ -9,9 +9,9 @@
 
 using namespace statistics::testing;
 
-namespace {
-
 class HypothesisView : public StatisticsViewFixture { };
+
+namespace {
 
 const QString Fail = QStringLiteral("Fail to reject H0");
 const QString Reject = QStringLiteral("Reject H0");

@@ -207,8 +207,9 @@ TEST(ReportNumbers, RunsMadeInPartsShowAndFitAsHeldRuns)
                 ASSERT_EQ(madeModel.isNumeric(col, row), heldModel.isNumeric(col, row)) << col << "," << r;
             }
         }
-        if (c.at >= 0 && std::fabs(c.value) > 1e6 && std::fabs(c.value) < 1e15)
+        if (c.at >= 0 && std::fabs(c.value) > 1e6 && std::fabs(c.value) < 1e15) {
             EXPECT_GT(heldModel.colWidth(1), 10); // the telling value widened its column
+        }
     }
 }
 

@@ -3,9 +3,11 @@
 
 #include "platform/menubar/MenuBarTypes.h"
 
+#include <QDockWidget>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QToolBar>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -14,11 +16,9 @@
 
 class QAction;
 class QComboBox;
-class QDockWidget;
 class QLabel;
 class QMainWindow;
 class QMenu;
-class QToolBar;
 class QWidget;
 
 namespace menubar {

@@ -2,14 +2,10 @@
 #include "platform/statlib/CriticalValues.h"
 
 #include "platform/statlib/Levels.h"
+#include "platform/statlib/detail/FisherF.h"
 #include "platform/statlib/detail/QuietPolicy.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
-// GCC reports a false "maybe uninitialized" inside Boost's F quantile once it is inlined here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/math/distributions/fisher_f.hpp>
-#pragma GCC diagnostic pop
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 

@@ -1,11 +1,11 @@
 // Distribution functions, densities and the normal quantile on Boost.Math.
 #include "platform/statlib/Distributions.h"
 
+#include "platform/statlib/detail/FisherF.h"
 #include "platform/statlib/detail/QuietPolicy.h"
 
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
-#include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
 #include <boost/math/distributions/students_t.hpp>

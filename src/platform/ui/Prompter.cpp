@@ -222,9 +222,12 @@ std::optional<int> ScriptedPrompter::chooseColour(int)
 std::optional<FontChoice> ScriptedPrompter::chooseFont(const FontChoice& initial)
 {
     fontCalls.push_back(initial);
-    if (fonts.empty())
+    if (fonts.empty() || !fonts.front()) {
+        if (!fonts.empty())
+            fonts.pop_front();
         return std::nullopt;
-    auto f = fonts.front();
+    }
+    FontChoice f = *fonts.front();
     fonts.pop_front();
     return f;
 }

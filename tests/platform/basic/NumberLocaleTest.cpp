@@ -50,8 +50,9 @@ TEST(NumberRulesUnderACommaLocale, ReadAndWriteWithAPoint)
         EXPECT_EQ(numericValue(text), c.value);
         double v = -1;
         EXPECT_EQ(tryNumericValue(text, v), c.numeric);
-        if (c.numeric)
+        if (c.numeric) {
             EXPECT_EQ(v, c.value);
+        }
     }
     EXPECT_EQ(leadingNumber(QStringLiteral("74.010 mm")), 74.01);
     EXPECT_EQ(leadingNumber(QStringLiteral("0.05%")), 0.05);

@@ -27,11 +27,21 @@ TEST(NumberRules, NumericTextAndValueAgree)
         {"   ", false, 0},         {"12abc", false, 0},      {"1.2.3", false, 0},
         {"-", false, 0},           {".", false, 0},          {"1e", false, 0},
         {"n/a", false, 0},         {"1 2", false, 0},        {"-12345.678", true, -12345.678},
+        // Digits of other scripts are letters to the number rules: only 0-9 make a number.
+        {"１２", false, 0},        {"-１", false, 0},        {"٣", false, 0},
+        {"1٣", false, 0},          {"۴.5", false, 0},        {"2.٥", false, 0},
+        {"1e٣", false, 0},         {"१२", false, 0},         {"𝟗", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(isNumericText(QString::fromLatin1(c.text)), c.numeric);
-        EXPECT_DOUBLE_EQ(numericValue(QString::fromLatin1(c.text)), c.value);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(isNumericText(text), c.numeric);
+        EXPECT_DOUBLE_EQ(numericValue(text), c.value);
+        double value = -1;
+        EXPECT_EQ(tryNumericValue(text, value), c.numeric);
+        if (c.numeric) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
     }
 }
 
@@ -41,10 +51,13 @@ TEST(NumberRules, LeadingNumber)
     const Case cases[] = {
         {"95", 95},   {"  7.5kg", 7.5}, {"abc", 0}, {"", 0},
         {"-2x", -2},  {"1,000", 1},     {"3e2m", 300}, {"1e", 1},
+        // The read stops at the first digit of another script.
+        {"１２", 0},  {" ٣kg", 0},      {"-١", 0},     {"7٣", 7},
+        {"2.٥", 2},   {"3e٢", 3},       {"۴", 0},      {"१०", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value);
+        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.value);
     }
 }
 
@@ -150,17 +163,26 @@ static QString plainNumberText(double x)
     std::string out = negative ? "-" : "";
     if (e >= 15 || e < -10) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        char exp[8];
-        std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-        out += exp;
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        const int magnitude = std::abs(e);
+        out += 'E';
+        out += e < 0 ? '-' : '+';
+        if (magnitude < 10)
+            out += '0';
+        out += std::to_string(magnitude);
     } else if (e < 0) {
-        out += "0." + std::string(std::size_t(-e - 1), '0') + digits;
+        out += "0.";
+        out.append(std::size_t(-e - 1), '0');
+        out += digits;
     } else if (int(digits.size()) <= e + 1) {
         out += digits + std::string(std::size_t(e + 1) - digits.size(), '0');
     } else {
-        out += digits.substr(0, std::size_t(e + 1)) + "." + digits.substr(std::size_t(e + 1));
+        out.append(digits, 0, std::size_t(e + 1));
+        out += '.';
+        out.append(digits, std::size_t(e + 1));
     }
     return QString::fromStdString(out);
 }
@@ -203,18 +225,20 @@ TEST(NumberRules, NumberTextFormIsRecognised)
     const char* texts[] = { "0", "-0", "74.002", "74.010", "74", "-74", "0.5", ".5", "5.", "+5", " 5", "5 ",
         "007", "0.0000000001", "0.00000000001", "1E+20", "1e20", "123456789012345", "1234567890123456",
         "100000000000000", "1000000000000000", "0.100000000000001", "0.1000000000000001", "-0.00619421999999759",
-        "1.5E-07", "0.00000015", "12abc", "", "-", "1.2.3", "123456789012345.5", "12345678901234.5", "NaN" };
+        "1.5E-07", "0.00000015", "12abc", "", "-", "1.2.3", "123456789012345.5", "12345678901234.5", "NaN",
+        "１２", "٣", "7٣" };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
-        const QString text = QString::fromLatin1(t);
+        const QString text = QString::fromUtf8(t);
         double v = 0;
         const bool form = tryNumberTextValue(text, v);
         double parsed = 0;
         const bool numeric = tryNumericValue(text, parsed);
         // Only the plain form counts (E notation is left to the full reading).
         EXPECT_EQ(form, numeric && numberText(parsed) == text && !text.contains(QLatin1Char('E')));
-        if (form)
+        if (form) {
             EXPECT_EQ(v, parsed);
+        }
     }
 }
 

@@ -285,8 +285,9 @@ TEST(ChartLongSeries, PicturesShowTheLimitsAndTheSpreadOfThePoints)
         ASSERT_GE(limits.size(), 2u);
         ASSERT_LE(limits.size(), 3u);
         const double upper = limits.front(), lower = limits.back(), centre = (upper + lower) / 2;
-        if (limits.size() == 3)
+        if (limits.size() == 3) {
             EXPECT_NEAR(limits[1], centre, 1);
+        }
         const double sigmaRows = (lower - upper) / 6; // one spread, in rows
         EXPECT_GT(sigmaRows, 768 * 0.6 / 6 * 0.7); // the plot takes most of the picture's height
 

@@ -76,7 +76,8 @@ TEST(ChartPaintBuffer, OneBufferShowsWhatSeparateLayerBuffersShow)
         const QImage ownBuffers = paintBufferShot(view);
         EXPECT_EQ(paintBufferDifference(oneBuffer, ownBuffers), "") << "border " << c.border << " width " << c.width;
         // The frame's border is really drawn (its colour reaches the edge where there is one).
-        if (c.border != Border::None)
+        if (c.border != Border::None) {
             EXPECT_NE(oneBuffer.pixelColor(0, oneBuffer.height() / 2), QColor(236, 233, 216)) << "border " << c.border;
+        }
     }
 }

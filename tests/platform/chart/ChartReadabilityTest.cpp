@@ -13,8 +13,6 @@
 using namespace chart;
 using B = ChartModel::Bound;
 
-namespace {
-
 class ChartReadability : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,8 +42,6 @@ protected:
     }
     ChartView view;
 };
-
-} // namespace
 
 TEST_F(ChartReadability, AValueAxisWithNothingOnItIsHiddenAndAnEmptyY2FollowsY)
 {

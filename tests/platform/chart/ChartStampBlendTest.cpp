@@ -177,8 +177,9 @@ TEST(SymbolStampBlend, BlendedPixelsAreThePaintersOnOneCoreAndOnMany)
                     const std::string what = "format " + std::to_string(int(format)) + " antialiased "
                         + std::to_string(antialiased) + " clip " + std::to_string(int(clip)) + " style "
                         + std::to_string(style);
-                    if (clip != StampClip::Empty)
+                    if (clip != StampClip::Empty) {
                         EXPECT_NE(stampDifference(plain, background), "") << what << ": nothing drawn";
+                    }
                     for (unsigned cores : { 1u, 8u }) {
                         basic::setWorkerLimit(cores);
                         EXPECT_EQ(stampDifference(stampedPicture(background, c, points), plain), "")

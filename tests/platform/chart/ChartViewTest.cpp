@@ -38,6 +38,8 @@ void fillControlChart(ChartModel& m)
     m.setBound(2, B::Max, 20);
 }
 
+}  // namespace
+
 class ChartViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,8 +58,6 @@ protected:
     }
     ChartView view;
 };
-
-} // namespace
 
 TEST_F(ChartViewTest, PointsAreDrawnAtTheirDataPixels)
 {

@@ -21,8 +21,6 @@
 
 using namespace grid;
 
-namespace {
-
 class SheetViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,8 +61,6 @@ protected:
     SheetModel model;
     SheetView view;
 };
-
-} // namespace
 
 TEST_F(SheetViewTest, SelectionConventionsByMouse)
 {
@@ -428,13 +424,15 @@ TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
         ASSERT_EQ(view.model()->rowCount(), model.maxRows());
         for (int r = 1; r <= model.maxRows(); ++r) {
             ASSERT_EQ(view.isRowHidden(r - 1), model.rowHidden(r)) << "row " << r;
-            if (!model.rowHidden(r))
+            if (!model.rowHidden(r)) {
                 ASSERT_EQ(view.rowHeight(r - 1), view.heightToPixels(model.rowHeight(r))) << "row " << r;
+            }
         }
         for (int c = 1; c <= model.maxCols(); ++c) {
             ASSERT_EQ(view.isColumnHidden(c - 1), model.colHidden(c)) << "col " << c;
-            if (!model.colHidden(c))
+            if (!model.colHidden(c)) {
                 ASSERT_EQ(view.columnWidth(c - 1), view.widthToPixels(model.colWidth(c))) << "col " << c;
+            }
         }
     };
     struct Step {

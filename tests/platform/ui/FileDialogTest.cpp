@@ -82,6 +82,8 @@ QString withDialog(const std::function<QString()>& call, const std::function<voi
     return chosen;
 }
 
+}  // namespace
+
 class FileDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,8 +97,6 @@ protected:
     }
     QTemporaryDir folder;
 };
-
-} // namespace
 
 // Every filter text the program's file dialogs use, and the forms the conversion has to cope with.
 TEST(FileFilterText, EachEntryBecomesAQtNameFilter)

@@ -1,0 +1,9 @@
+// Boost's F distribution. GCC reports a false "maybe uninitialized" inside its quantile once it is inlined
+// into our code; the warning is silenced for that header alone. Every file includes it through here, so
+// the first include in a unity batch is always the silenced one.
+#pragma once
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/math/distributions/fisher_f.hpp>
+#pragma GCC diagnostic pop
