@@ -62,9 +62,9 @@ struct CellType {
     bool showSymbol = false; // currency
     QString currencySymbol = QStringLiteral("$");
     CharSet charSet = CharSet::Ascii; // text
-    QString buttonText; // button caption
+    QString buttonText {}; // button caption
     int buttonShadow = 0; // button: depth of its shadow in pixels, below and to the right
-    QByteArray picture; // picture: encoded image bytes (PNG, JPEG, BMP)
+    QByteArray picture {}; // picture: encoded image bytes (PNG, JPEG, BMP)
 
     bool operator==(const CellType&) const = default;
 
