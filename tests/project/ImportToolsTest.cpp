@@ -7,6 +7,7 @@
 #include "platform/xls/XlsWriter.h"
 #include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
+#include "ProgressCancelClick.h"
 #include "project/ImportSteps.h"
 #include "shell/OrvexDoc.h"
 
@@ -241,20 +242,12 @@ TEST_F(ImportTools, CancelWhileAWorkbookIsReadChangesNothing)
     EXPECT_EQ(look(), before);
 
     prompter.clear();
-    QString title, label;
-    QTimer::singleShot(0, main.get(), [&] {
-        auto* progress = main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
-        ASSERT_NE(progress, nullptr);
-        EXPECT_TRUE(progress->isVisible());
-        EXPECT_TRUE(progress->isModal());
-        title = progress->windowTitle();
-        label = progress->labelText();
-        progress->findChild<QPushButton*>()->click();
-    });
+    ClickedProgress clicked;
+    clickCancelWhenShown(main.get(), &clicked);
     prompter.queueFile(fixtureFile(QStringLiteral("xls/measurements.xls")));
     click("mnuDataImport");
-    EXPECT_EQ(title, QStringLiteral("Import Data"));
-    EXPECT_EQ(label, QStringLiteral("Reading measurements.xls ..."));
+    EXPECT_EQ(clicked.title, QStringLiteral("Import Data"));
+    EXPECT_EQ(clicked.label, QStringLiteral("Reading measurements.xls ..."));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(look(), before);
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
@@ -471,19 +464,11 @@ TEST_F(ImportTools, CancelWhileATextFileIsReadChangesNothing)
     ASSERT_EQ(prompter.calls.size(), 1u); // the question, and nothing after Cancel
     EXPECT_EQ(look(), before);
 
-    QString title, label;
-    QTimer::singleShot(0, main.get(), [&] {
-        auto* progress = main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
-        ASSERT_NE(progress, nullptr);
-        EXPECT_TRUE(progress->isVisible());
-        EXPECT_TRUE(progress->isModal());
-        title = progress->windowTitle();
-        label = progress->labelText();
-        progress->findChild<QPushButton*>()->click();
-    });
+    ClickedProgress clicked;
+    clickCancelWhenShown(main.get(), &clicked);
     importAnswering(csv, ui::Answer::Yes);
-    EXPECT_EQ(title, QStringLiteral("Import Data"));
-    EXPECT_EQ(label, QStringLiteral("Reading rows.csv ..."));
+    EXPECT_EQ(clicked.title, QStringLiteral("Import Data"));
+    EXPECT_EQ(clicked.label, QStringLiteral("Reading rows.csv ..."));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(look(), before);
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);

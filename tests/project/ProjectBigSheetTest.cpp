@@ -4,6 +4,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/chart/ChartModel.h"
+#include "ProgressCancelClick.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
 
@@ -218,22 +219,14 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
 
-    QString title, label;
-    QTimer::singleShot(0, main.get(), [&] {
-        auto* progress = main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
-        ASSERT_NE(progress, nullptr);
-        EXPECT_TRUE(progress->isVisible());
-        EXPECT_TRUE(progress->isModal());
-        title = progress->windowTitle();
-        label = progress->labelText();
-        progress->findChild<QPushButton*>()->click();
-    });
+    ClickedProgress clicked;
+    clickCancelWhenShown(main.get(), &clicked);
     ordered.clear();
     ordered.queueFile(p);
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
-    EXPECT_EQ(title, QStringLiteral("Open"));
-    EXPECT_EQ(label, QStringLiteral("Reading to open.orx ..."));
+    EXPECT_EQ(clicked.title, QStringLiteral("Open"));
+    EXPECT_EQ(clicked.label, QStringLiteral("Reading to open.orx ..."));
     EXPECT_TRUE(ordered.calls.empty());
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);

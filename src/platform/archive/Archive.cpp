@@ -32,8 +32,8 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-// Opens zip bytes for reading; the bytes must outlive the handle.
-ZipHandle openZipBytes(const QByteArray& bytes, QString* error)
+// A source over zip bytes, which must outlive it; null (with the reason) when there are none.
+zip_source_t* bytesSource(const QByteArray& bytes, QString* error)
 {
     // libzip reads zero bytes as an empty archive; a file that holds nothing is no archive at all.
     if (bytes.isEmpty()) {
@@ -43,20 +43,31 @@ ZipHandle openZipBytes(const QByteArray& bytes, QString* error)
     zip_error_t ze;
     zip_error_init(&ze);
     zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
-    if (!src) {
+    if (!src)
         setArchiveError(error, zipErrorText(&ze));
-        zip_error_fini(&ze);
-        return nullptr;
-    }
+    zip_error_fini(&ze);
+    return src;
+}
+
+// Opens an archive for reading from src, which it takes over (freed when the archive cannot be opened).
+zip_t* openSource(zip_source_t* src, QString* error)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
     zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
     if (!z) {
         setArchiveError(error, QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
         zip_source_free(src);
-        zip_error_fini(&ze);
-        return nullptr;
     }
     zip_error_fini(&ze);
-    return ZipHandle(z);
+    return z;
+}
+
+// Opens zip bytes for reading; the bytes must outlive the handle.
+ZipHandle openZipBytes(const QByteArray& bytes, QString* error)
+{
+    zip_source_t* src = bytesSource(bytes, error);
+    return ZipHandle(src ? openSource(src, error) : nullptr);
 }
 
 struct DirectoryEntry {
@@ -497,17 +508,9 @@ ArchiveReader::~ArchiveReader()
 
 std::unique_ptr<ArchiveReader> ArchiveReader::open(void* source, const ArchiveLimits& limits, QString* error)
 {
-    auto* src = static_cast<zip_source_t*>(source);
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
-    if (!z) {
-        setArchiveError(error, QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
-        zip_source_free(src);
-        zip_error_fini(&ze);
+    zip_t* z = openSource(static_cast<zip_source_t*>(source), error);
+    if (!z)
         return nullptr;
-    }
-    zip_error_fini(&ze);
     std::unique_ptr<ArchiveReader> reader(new ArchiveReader);
     reader->zip_ = z;
     std::optional<std::vector<DirectoryEntry>> directory = readDirectory(z, limits, error);
@@ -520,20 +523,8 @@ std::unique_ptr<ArchiveReader> ArchiveReader::open(void* source, const ArchiveLi
 
 std::unique_ptr<ArchiveReader> ArchiveReader::fromBytes(const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
 {
-    if (bytes.isEmpty()) {
-        setArchiveError(error, QStringLiteral("the file is empty"));
-        return nullptr;
-    }
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
-    if (!src) {
-        setArchiveError(error, zipErrorText(&ze));
-        zip_error_fini(&ze);
-        return nullptr;
-    }
-    zip_error_fini(&ze);
-    return open(src, limits, error);
+    zip_source_t* src = bytesSource(bytes, error);
+    return src ? open(src, limits, error) : nullptr;
 }
 
 std::unique_ptr<ArchiveReader> ArchiveReader::fromFile(int fd, QString* error, const ArchiveLimits& limits)
