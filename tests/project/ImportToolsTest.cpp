@@ -376,12 +376,15 @@ TEST_F(ImportTools, NoReadingWindowStaysBehindTheMessageThatFollows)
 TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
 {
     const QString csv = file(QStringLiteral("rows.csv"), measurementRows());
+    // Large enough to be read on several cores.
+    const QString large = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600)); // 8 MB
     const QString book = fixtureFile(QStringLiteral("xls/measurements.xls"));
     struct Case {
         QString path;
         std::size_t failingCell;
     };
-    for (const Case& c : { Case { csv, 1 }, Case { csv, 1500 }, Case { book, 1 }, Case { book, 40 } }) {
+    for (const Case& c : { Case { csv, 1 }, Case { csv, 1500 }, Case { large, 1000000 }, Case { book, 1 },
+             Case { book, 40 } }) {
         SCOPED_TRACE(c.path.toStdString() + " at cell " + std::to_string(c.failingCell));
         fillWorksheet();
         const QString before = look();
