@@ -220,7 +220,7 @@ private:
 
 // A file at least this large has the whole rows of its gathered pieces split on all cores at once; a
 // smaller file pays for no threads.
-constexpr qint64 SpreadFrom = 4 << 20;
+constexpr qint64 SpreadFrom = 2 << 20;
 constexpr std::size_t SpreadPieces = 8;
 // The bytes of rows one core takes at a time.
 constexpr std::size_t StretchBytes = 1 << 18;
