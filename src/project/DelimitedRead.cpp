@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -270,26 +270,29 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, c
         const char* cut = to;
         if (k + 1 < count) {
             cut = from + span / count * (k + 1);
-            cut = cut <= at ? at : static_cast<const char*>(std::memchr(cut - 1, '\n', std::size_t(to - (cut - 1)))) + 1;
+            cut = cut <= at
+                ? at
+                : static_cast<const char*>(std::memchr(cut - 1, '\n', std::size_t(to - (cut - 1)))) + 1;
         }
         stretches[k].begin = at;
         stretches[k].end = cut;
         at = cut;
     }
     std::atomic<std::size_t> next { 0 };
-    basic::parallelParts(std::min<std::size_t>(count, basic::workerCount()), 1, [&](std::size_t, std::size_t) {
-        for (std::size_t k = next++; k < count; k = next++) {
-            RowStretch& s = stretches[k];
-            if (s.begin == s.end) {
-                s.whole = true;
-                continue;
+    basic::parallelParts(
+        std::min<std::size_t>(count, basic::workerCount()), 1, [&](std::size_t, std::size_t) {
+            for (std::size_t k = next++; k < count; k = next++) {
+                RowStretch& s = stretches[k];
+                if (s.begin == s.end) {
+                    s.whole = true;
+                    continue;
+                }
+                Sink sink(s.cells, budget, encoding, true);
+                FieldSplitter<char, Sink> rows(delimiter, true, sink);
+                s.whole = rows.feed(s.begin, s.end) && rows.atRowStart();
+                s.rows = rows.rowsEnded();
             }
-            Sink sink(s.cells, budget, encoding, true);
-            FieldSplitter<char, Sink> rows(delimiter, true, sink);
-            s.whole = rows.feed(s.begin, s.end) && rows.atRowStart();
-            s.rows = rows.rowsEnded();
-        }
-    });
+        });
 
     std::size_t held = cells.heldBytes(), filled = cells.cells();
     qint64 rows = splitter.rowsEnded();
@@ -362,9 +365,12 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     // the last piece cut, to be completed by the next.
     std::size_t start = 0, checked = 0, filled = 0;
     const auto split = [&]() {
-        const bool fed = spread
-            ? feedSpread(splitter, cells, bytes + start, bytes + checked, delimiter, encoding, options.memoryBudget)
-            : splitter.feed(bytes + start, bytes + checked);
+        bool fed = false;
+        if (spread)
+            fed = feedSpread(
+                splitter, cells, bytes + start, bytes + checked, delimiter, encoding, options.memoryBudget);
+        else
+            fed = splitter.feed(bytes + start, bytes + checked);
         if (!fed)
             setStopReason(splitter, sink, error);
         std::copy(bytes + checked, bytes + filled, bytes);
@@ -391,7 +397,8 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
             split();
             return ReadOutcome::Failed;
         }
-        const PieceCounts counts = countPiece(reinterpret_cast<const unsigned char*>(piece), std::size_t(n), utf8);
+        const PieceCounts counts
+            = countPiece(reinterpret_cast<const unsigned char*>(piece), std::size_t(n), utf8);
         if (counts.nuls > 0) {
             if (split())
                 setReadError(error, notTextReason());

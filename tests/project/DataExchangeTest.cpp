@@ -556,6 +556,8 @@ TEST(ImportReading, NumbersKeepTheTextTheFileHolds)
     }
 }
 
+namespace {
+
 // The cores the readings of a test may use, until the guard goes.
 struct ImportCores {
     explicit ImportCores(unsigned n) { basic::setWorkerLimit(n); }
@@ -569,7 +571,8 @@ struct ImportCores {
 // fields, and a fourth of measurements; LF and CR LF line ends; now and then a row with a quoted fifth
 // field.
 // quotedRow, when not 0, holds a quoted field of 900 lines and 2.2 MB (across more than a megabyte of
-// the reading, and longer than what one core takes at a time) with commas in its third column. fields gets every row's fields as written.
+// the reading, and longer than what one core takes at a time) with commas in its third column. fields gets
+// every row's fields as written.
 QByteArray largeMeasurementFile(int rows, int quotedRow, std::vector<std::vector<QByteArray>>& fields)
 {
     QByteArray out;
@@ -577,8 +580,9 @@ QByteArray largeMeasurementFile(int rows, int quotedRow, std::vector<std::vector
     fields.assign(std::size_t(rows), {});
     for (int r = 1; r <= rows; ++r) {
         std::vector<QByteArray>& row = fields[std::size_t(r - 1)];
-        const int m = (r * 7919) % 100000;
-        row.push_back("7" + QByteArray::number(m / 10000) + "." + QByteArray::number(m % 10000).rightJustified(4, '0'));
+        const int m = int(qint64(r) * 7919 % 100000);
+        row.push_back(
+            "7" + QByteArray::number(m / 10000) + "." + QByteArray::number(m % 10000).rightJustified(4, '0'));
         row.push_back(QByteArray::number(r));
         if (r == quotedRow)
             row.push_back("a,\r\n" + repeated(QByteArray(2398, 'q') + ",\n", 900) + "b");
@@ -596,12 +600,19 @@ QByteArray largeMeasurementFile(int rows, int quotedRow, std::vector<std::vector
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 out += ',';
-            out += (r == quotedRow && c == 2) || c == 4 ? "\"" + row[c] + "\"" : row[c];
+            const bool quoted = (r == quotedRow && c == 2) || c == 4;
+            if (quoted)
+                out += '"';
+            out += row[c];
+            if (quoted)
+                out += '"';
         }
         out += r % 3 == 0 ? "\r\n" : "\n";
     }
     return out;
 }
+
+} // namespace
 
 // A file large enough to be split on several cores gives every cell the file's text, as one core does;
 // a quoted field across many lines anywhere in it (in the first or a later megabytes) is read whole.
@@ -617,7 +628,8 @@ TEST(ImportReading, ALargeFileGivesTheCellsItHoldsOnOneCoreOrMany)
         ASSERT_GT(bytes.size(), 9 << 20);
         writeBytes(path, bytes);
         for (const unsigned cores : { 1u, 0u }) {
-            SCOPED_TRACE("quote in row " + std::to_string(quotedRow) + (cores == 1 ? ", one core" : ", every core"));
+            SCOPED_TRACE(
+                "quote in row " + std::to_string(quotedRow) + (cores == 1 ? ", one core" : ", every core"));
             const ImportCores limit(cores);
             grid::SheetModel sheet;
             fillKept(sheet);
@@ -628,7 +640,8 @@ TEST(ImportReading, ALargeFileGivesTheCellsItHoldsOnOneCoreOrMany)
             for (int r = 1; r <= rows; ++r) {
                 const std::vector<QByteArray>& row = fields[std::size_t(r - 1)];
                 for (int c = 1; c <= 5; ++c) {
-                    const QString expected = c <= int(row.size()) ? QString::fromUtf8(row[std::size_t(c - 1)]) : QString();
+                    const QString expected
+                        = c <= int(row.size()) ? QString::fromUtf8(row[std::size_t(c - 1)]) : QString();
                     ASSERT_EQ(sheet.text(c, r), expected) << "column " << c << ", row " << r;
                 }
                 ASSERT_EQ(sheet.value(2, r), double(r)) << r;
@@ -648,12 +661,14 @@ TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
     const QByteArray numbers = repeated("74.0123,73.9987,1.5\r\n", 450000); // 9.4 MB
     const QByteArray half = numbers.left(numbers.size() / 2);
     const RefusedFile cases[] = {
-        { "1,000,001 rows", repeated("1,2,3\n", 1000001), {}, whole, "The file has more than 1,000,000 rows." },
+        { "1,000,001 rows", repeated("1,2,3\n", 1000001), {}, whole,
+            "The file has more than 1,000,000 rows." },
         { "1,000,001 columns after 5 MB", half + "1" + repeated(",", 1000000) + "\r\n" + half, {}, whole,
             "The file has more than 1,000,000 columns." },
         { "a NUL byte after 5 MB", half + QByteArray(1, '\0') + half, {}, whole, "The file is not text." },
         // 450,000 rows of 3 numbers need 10.8 MB.
-        { "more than the budget", numbers, {}, std::size_t(8) << 20, "The file needs more than 8 MB of memory." },
+        { "more than the budget", numbers, {}, std::size_t(8) << 20,
+            "The file needs more than 8 MB of memory." },
         { "a quote open after 5 MB", half + "\"1,2,3\r\n" + half, {}, whole,
             "Row 225,001 has a quote that is never closed." },
     };
@@ -662,7 +677,8 @@ TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
         SCOPED_TRACE(cores == 1 ? "one core" : "every core");
         const ImportCores limit(cores);
         expectRefusals(dir, QStringLiteral("refused.csv"), cases,
-            [](grid::SheetModel& sheet, const QString& path, QString* error, const project::ImportOptions& options) {
+            [](grid::SheetModel& sheet, const QString& path, QString* error,
+                const project::ImportOptions& options) {
                 return project::loadDelimitedFile(sheet, path, u',', error, options);
             });
     }

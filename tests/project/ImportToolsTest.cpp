@@ -408,7 +408,8 @@ TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
 // trace in the next imports either.
 TEST_F(ImportTools, AnImportOverALargeSheetReplacesItsCells)
 {
-    const QString large = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600)); // 1,201,200 cells
+    const QString large
+        = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600)); // 1,201,200 cells
     const QString small = file(QStringLiteral("small.csv"), "A,B\r\n1.5,x\r\n");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
