@@ -3,6 +3,7 @@
 #include "project/DelimitedRead.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetTypes.h"
 #include "platform/grid/StagedCells.h"
 #include "project/FieldSplitter.h"
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <bit>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -138,9 +141,12 @@ template <class Char> class CellSink {
 public:
     using View = std::basic_string_view<Char>;
 
-    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding)
+    // A sink of a stretch read apart (forPart) holds its cells to no budget and no test seam: the cells
+    // are checked when they join the reading's own.
+    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false)
         : cells_(cells)
         , budget_(budget)
+        , forPart_(forPart)
     {
         // Each field is whole text: no state is carried from one to the next, and a U+FEFF inside the
         // text is a character of its field, not a byte order mark.
@@ -160,6 +166,8 @@ public:
         if (text.empty())
             return true;
         put(col, row, text);
+        if (forPart_)
+            return true;
         if (cells_.heldBytes() > budget_)
             return refuse(QStringLiteral("The file needs more than %1 MB of memory.")
                               .arg(basic::countText(qint64(budget_ >> 20))));
@@ -204,10 +212,109 @@ private:
 
     grid::StagedCells& cells_;
     std::size_t budget_;
+    bool forPart_;
     QStringDecoder decoder_;
     bool latin1_ = false;
     QString why_;
 };
+
+// A file at least this large has the whole rows of its gathered pieces split on all cores at once; a
+// smaller file pays for no threads.
+constexpr qint64 SpreadFrom = 2 << 20;
+constexpr std::size_t SpreadPieces = 8;
+// The bytes of rows one core takes at a time.
+constexpr std::size_t StretchBytes = 1 << 18;
+
+// Rows split apart from the reading's own cells, their rows counted from 1.
+struct RowStretch {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    grid::StagedCells cells;
+    int rows = 0;
+    bool whole = false; // split without a refusal, ending at a row's end outside quotes
+};
+
+// Feeds [p, end) to splitter with the result of one feed. The rows between the first and the last line
+// break are split apart on the machine's cores, each stretch of them into cells of its own, and joined to
+// the reading's cells in order. A stretch starts at a row's start when the one before it (or the first
+// row) ends outside quotes: when any of them does not, or when the joined cells would meet a limit, the
+// memory budget or the test seam, the rows are fed in the ordinary way instead, so that a quote across
+// line breaks reads the same and a refusal comes where it always does.
+template <class Sink>
+bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, const char* p, const char* end,
+    char delimiter, ByteText encoding, std::size_t budget)
+{
+    const std::size_t n = std::size_t(end - p);
+    if (basic::partCount(n, StretchBytes) < 2)
+        return splitter.feed(p, end);
+    const auto* firstBreak = static_cast<const char*>(std::memchr(p, '\n', n));
+    if (firstBreak == nullptr)
+        return splitter.feed(p, end);
+    const char* from = firstBreak + 1;
+    if (!splitter.feed(p, from))
+        return false;
+    const char* to = end;
+    while (to > from && to[-1] != '\n')
+        --to;
+    if (to - from < std::ptrdiff_t(StretchBytes) || !splitter.atRowStart())
+        return splitter.feed(from, end);
+
+    // Stretches of about equal size, each ending after a line break, so that they depend on the bytes
+    // alone; more of them than cores, taken in turn by whichever core is free, so that a core another
+    // program holds up delays the rest little.
+    const std::size_t span = std::size_t(to - from);
+    const std::size_t count = (span + StretchBytes - 1) / StretchBytes;
+    std::vector<RowStretch> stretches(count);
+    const char* at = from;
+    for (std::size_t k = 0; k < count; ++k) {
+        const char* cut = to;
+        if (k + 1 < count) {
+            cut = from + span / count * (k + 1);
+            cut = cut <= at
+                ? at
+                : static_cast<const char*>(std::memchr(cut - 1, '\n', std::size_t(to - (cut - 1)))) + 1;
+        }
+        stretches[k].begin = at;
+        stretches[k].end = cut;
+        at = cut;
+    }
+    std::atomic<std::size_t> next { 0 };
+    basic::parallelParts(
+        std::min<std::size_t>(count, basic::workerCount()), 1, [&](std::size_t, std::size_t) {
+            for (std::size_t k = next++; k < count; k = next++) {
+                RowStretch& s = stretches[k];
+                if (s.begin == s.end) {
+                    s.whole = true;
+                    continue;
+                }
+                Sink sink(s.cells, budget, encoding, true);
+                FieldSplitter<char, Sink> rows(delimiter, true, sink);
+                s.whole = rows.feed(s.begin, s.end) && rows.atRowStart();
+                s.rows = rows.rowsEnded();
+            }
+        });
+
+    std::size_t held = cells.heldBytes(), filled = cells.cells();
+    qint64 rows = splitter.rowsEnded();
+    bool join = true;
+    for (const RowStretch& s : stretches) {
+        join = join && s.whole;
+        held += s.cells.heldBytes();
+        filled += s.cells.cells();
+        rows += s.rows;
+    }
+    if (!join || held > budget || rows > grid::MaxGridSize || importFailsAtCellForTesting(filled)) {
+        stretches.clear();
+        return splitter.feed(from, end);
+    }
+    int offset = splitter.rowsEnded();
+    for (RowStretch& s : stretches) {
+        cells.appendShifted(std::move(s.cells), offset);
+        offset += s.rows;
+    }
+    splitter.skipRows(offset - splitter.rowsEnded());
+    return splitter.feed(to, end);
+}
 
 // Why the splitting stopped: a quote never closed, or the sink's refusal.
 template <class Char, class Sink>
@@ -245,39 +352,67 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     using Sink = CellSink<char>;
     Sink sink(cells, options.memoryBudget, encoding);
     FieldSplitter<char, Sink> splitter(delimiter, true, sink);
-    // Room for a piece and a cut UTF-8 sequence before it; a small file takes only what it needs, and
-    // the room is not cleared first.
+    // A piece at a time; a small file takes only what it needs, and the room is not cleared first. A
+    // large file's pieces are gathered, SpreadPieces of them, and split together on all cores; the
+    // checks of each piece and the question about Cancel still come piece by piece, and gathered pieces
+    // are split before any of them stops the reading, so that the outcome is the same.
+    const bool spread = f.size() - from >= SpreadFrom && basic::workerCount() > 1;
     const qint64 room = std::clamp<qint64>(f.size() - from, 1, ReadPiece);
-    const std::unique_ptr<char[]> buffer(new char[std::size_t(room) + 3]);
-    char* const piece = buffer.get();
-    std::size_t held = 0; // bytes of a UTF-8 sequence the last piece cut, at piece's start
+    const std::size_t capacity = std::size_t(room) * (spread ? SpreadPieces : 1) + 3;
+    const std::unique_ptr<char[]> buffer(new char[capacity]);
+    char* const bytes = buffer.get();
+    // bytes holds [start, checked): checked text not yet split, then [checked, filled): a UTF-8 sequence
+    // the last piece cut, to be completed by the next.
+    std::size_t start = 0, checked = 0, filled = 0;
+    const auto split = [&]() {
+        bool fed = false;
+        if (spread)
+            fed = feedSpread(
+                splitter, cells, bytes + start, bytes + checked, delimiter, encoding, options.memoryBudget);
+        else
+            fed = splitter.feed(bytes + start, bytes + checked);
+        if (!fed)
+            setStopReason(splitter, sink, error);
+        std::copy(bytes + checked, bytes + filled, bytes);
+        filled -= checked;
+        start = checked = 0;
+        return fed;
+    };
     qint64 characters = 0, controls = 0;
     bool first = true;
     for (;;) {
-        const qint64 n = f.read(piece + held, room);
+        if (capacity - filled < std::size_t(room) && !split())
+            return ReadOutcome::Failed;
+        char* const piece = bytes + filled;
+        const qint64 n = f.read(piece, room);
         if (n < 0) {
-            setReadError(error, QStringLiteral("The file cannot be read."));
+            if (split())
+                setReadError(error, QStringLiteral("The file cannot be read."));
             return ReadOutcome::Failed;
         }
         if (n == 0)
             break;
         // Between pieces the user may cancel: a file read in one piece never stops for it.
-        if (!first && cancelled(options, error))
-            return ReadOutcome::Failed;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
-        const PieceCounts counts = countPiece(bytes + held, std::size_t(n), utf8);
-        if (counts.nuls > 0) {
-            setReadError(error, notTextReason());
+        if (!first && cancelled(options, error)) {
+            split();
             return ReadOutcome::Failed;
         }
-        const std::size_t whole = held + std::size_t(n);
-        std::size_t begin = 0;
+        const PieceCounts counts
+            = countPiece(reinterpret_cast<const unsigned char*>(piece), std::size_t(n), utf8);
+        if (counts.nuls > 0) {
+            if (split())
+                setReadError(error, notTextReason());
+            return ReadOutcome::Failed;
+        }
+        const std::size_t whole = filled + std::size_t(n);
         std::size_t end = whole;
         if (utf8) {
-            end = whole - incompleteTail(bytes, whole);
+            end = whole - incompleteTail(reinterpret_cast<const unsigned char*>(bytes), whole);
             // ASCII alone (with nothing held from the last piece) is UTF-8 without a look.
-            const bool ascii = counts.beyondAscii == 0 && held == 0;
-            if (!ascii && !QByteArrayView(piece, qsizetype(end)).isValidUtf8()) {
+            const bool ascii = counts.beyondAscii == 0 && filled == checked;
+            if (!ascii && !QByteArrayView(bytes + checked, qsizetype(end - checked)).isValidUtf8()) {
+                if (!split())
+                    return ReadOutcome::Failed;
                 if (utf8Assumed)
                     return ReadOutcome::NotUtf8;
                 setReadError(error, notTextReason());
@@ -285,24 +420,23 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
             }
             // The decoder of a text with a byte order mark takes a second mark right after it as a
             // mark as well.
-            if (first && from > 0 && end >= 3 && std::string_view(piece, 3) == "\xEF\xBB\xBF") {
-                begin = 3;
+            if (first && from > 0 && end >= 3 && std::string_view(bytes, 3) == "\xEF\xBB\xBF") {
+                start = 3;
                 characters -= 1;
             }
         }
         first = false;
         characters += qint64(counts.units);
         controls += qint64(counts.controls);
-        if (!splitter.feed(piece + begin, piece + end)) {
-            setStopReason(splitter, sink, error);
+        checked = end;
+        filled = whole;
+        if (!spread && !split())
             return ReadOutcome::Failed;
-        }
-        held = whole - end;
-        if (held > 0)
-            std::copy(piece + end, piece + whole, piece);
     }
+    if (!split())
+        return ReadOutcome::Failed;
     // A UTF-8 sequence the file's end cuts off is no UTF-8.
-    if (held > 0) {
+    if (filled > 0) {
         if (utf8Assumed)
             return ReadOutcome::NotUtf8;
         setReadError(error, notTextReason());

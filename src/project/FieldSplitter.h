@@ -127,6 +127,16 @@ public:
         return true;
     }
 
+    // Whether the text fed so far ends a row outside any quote, so that what follows starts a row afresh.
+    bool atRowStart() const
+    {
+        return !inQuotes_ && !quotePending_ && !afterCR_ && !fieldStarted_ && !buffered_ && col_ == 1;
+    }
+    // The rows ended so far.
+    int rowsEnded() const { return row_ - 1; }
+    // Counts rows split elsewhere, at a row start: the next row is numbered after them.
+    void skipRows(int rows) { row_ = rows > INT_MAX - row_ ? INT_MAX : row_ + rows; }
+
     // The row whose quote is never closed, 0 when the splitting did not stop for one.
     int unclosedQuoteRow() const { return unclosedRow_; }
 

@@ -3,6 +3,7 @@
 #include "project/DataExchange.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/mdb/MdbReader.h"
 #include "platform/xls/XlsReader.h"
@@ -553,6 +554,144 @@ TEST(ImportReading, NumbersKeepTheTextTheFileHolds)
         EXPECT_EQ(sheet.isNumeric(1, row), c.numeric);
         EXPECT_EQ(sheet.value(1, row), c.value);
     }
+}
+
+namespace {
+
+// The cores the readings of a test may use, until the guard goes.
+struct ImportCores {
+    explicit ImportCores(unsigned n) { basic::setWorkerLimit(n); }
+    ~ImportCores() { basic::setWorkerLimit(0); }
+    ImportCores(const ImportCores&) = delete;
+    ImportCores& operator=(const ImportCores&) = delete;
+};
+
+// A file of about 10 MB, large enough to be read on several cores: measurements in 4 decimals (one in
+// ten ending in 0, kept as written), row numbers, a third column of numbers, texts, accents and empty
+// fields, and a fourth of measurements; LF and CR LF line ends; now and then a row with a quoted fifth
+// field.
+// quotedRow, when not 0, holds a quoted field of 900 lines and 2.2 MB (across more than a megabyte of
+// the reading, and longer than what one core takes at a time) with commas in its third column. fields gets
+// every row's fields as written.
+QByteArray largeMeasurementFile(int rows, int quotedRow, std::vector<std::vector<QByteArray>>& fields)
+{
+    QByteArray out;
+    out.reserve(qsizetype(rows) * 40);
+    fields.assign(std::size_t(rows), {});
+    for (int r = 1; r <= rows; ++r) {
+        std::vector<QByteArray>& row = fields[std::size_t(r - 1)];
+        const int m = int(qint64(r) * 7919 % 100000);
+        row.push_back(
+            "7" + QByteArray::number(m / 10000) + "." + QByteArray::number(m % 10000).rightJustified(4, '0'));
+        row.push_back(QByteArray::number(r));
+        if (r == quotedRow)
+            row.push_back("a,\r\n" + repeated(QByteArray(2398, 'q') + ",\n", 900) + "b");
+        else if (r % 97 == 0)
+            row.push_back("Lot " + QByteArray::number(r));
+        else if (r % 89 == 0)
+            row.push_back(QByteArray());
+        else if (r % 501 == 0)
+            row.push_back("\xC3\xA9t\xC3\xA9 " + QByteArray::number(r));
+        else
+            row.push_back("-" + QByteArray::number(r % 13) + ".25");
+        row.push_back(row[0]);
+        if (r % 1000 == 0)
+            row.push_back("x,y");
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += ',';
+            const bool quoted = (r == quotedRow && c == 2) || c == 4;
+            if (quoted)
+                out += '"';
+            out += row[c];
+            if (quoted)
+                out += '"';
+        }
+        out += r % 3 == 0 ? "\r\n" : "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+// A file large enough to be split on several cores gives every cell the file's text, as one core does;
+// a quoted field across many lines anywhere in it (in the first or a later megabytes) is read whole.
+TEST(ImportReading, ALargeFileGivesTheCellsItHoldsOnOneCoreOrMany)
+{
+    const int rows = 330000;
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    // The quoted field from about 1.8 MB on, and from about 6.6 MB on, past the first 8 MB.
+    for (const int quotedRow : { 0, 60000, 220000 }) {
+        std::vector<std::vector<QByteArray>> fields;
+        const QByteArray bytes = largeMeasurementFile(rows, quotedRow, fields);
+        ASSERT_GT(bytes.size(), 9 << 20);
+        writeBytes(path, bytes);
+        for (const unsigned cores : { 1u, 0u }) {
+            SCOPED_TRACE(
+                "quote in row " + std::to_string(quotedRow) + (cores == 1 ? ", one core" : ", every core"));
+            const ImportCores limit(cores);
+            grid::SheetModel sheet;
+            fillKept(sheet);
+            QString error;
+            ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+            ASSERT_EQ(sheet.dataRowCnt(), rows);
+            ASSERT_EQ(sheet.dataColCnt(), 5);
+            for (int r = 1; r <= rows; ++r) {
+                const std::vector<QByteArray>& row = fields[std::size_t(r - 1)];
+                for (int c = 1; c <= 5; ++c) {
+                    const QString expected
+                        = c <= int(row.size()) ? QString::fromUtf8(row[std::size_t(c - 1)]) : QString();
+                    ASSERT_EQ(sheet.text(c, r), expected) << "column " << c << ", row " << r;
+                }
+                ASSERT_EQ(sheet.value(2, r), double(r)) << r;
+            }
+            EXPECT_TRUE(sheet.isNumeric(1, 10));
+            EXPECT_EQ(sheet.value(3, 1), -1.25);
+            EXPECT_FALSE(sheet.isNumeric(3, 97));
+        }
+    }
+}
+
+// A large file refused half-way gives the reason one core gives and keeps the sheet, wherever in the
+// file the cause lies.
+TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
+{
+    const std::size_t whole = project::ImportMemoryBudget;
+    const QByteArray numbers = repeated("74.0123,73.9987,1.5\r\n", 450000); // 9.4 MB
+    const QByteArray half = numbers.left(numbers.size() / 2);
+    const RefusedFile cases[] = {
+        { "1,000,001 rows", repeated("1,2,3\n", 1000001), {}, whole,
+            "The file has more than 1,000,000 rows." },
+        { "1,000,001 columns after 5 MB", half + "1" + repeated(",", 1000000) + "\r\n" + half, {}, whole,
+            "The file has more than 1,000,000 columns." },
+        { "a NUL byte after 5 MB", half + QByteArray(1, '\0') + half, {}, whole, "The file is not text." },
+        // 450,000 rows of 3 numbers need 10.8 MB.
+        { "more than the budget", numbers, {}, std::size_t(8) << 20,
+            "The file needs more than 8 MB of memory." },
+        { "a quote open after 5 MB", half + "\"1,2,3\r\n" + half, {}, whole,
+            "Row 225,001 has a quote that is never closed." },
+    };
+    const QTemporaryDir dir;
+    for (const unsigned cores : { 1u, 0u }) {
+        SCOPED_TRACE(cores == 1 ? "one core" : "every core");
+        const ImportCores limit(cores);
+        expectRefusals(dir, QStringLiteral("refused.csv"), cases,
+            [](grid::SheetModel& sheet, const QString& path, QString* error,
+                const project::ImportOptions& options) {
+                return project::loadDelimitedFile(sheet, path, u',', error, options);
+            });
+    }
+
+    // Bytes that are no UTF-8 after 5 MB: the file is read again in the Windows code page.
+    const QString path = dir.filePath(QStringLiteral("ansi.csv"));
+    writeBytes(path, half + "caf\xE9,1,2\r\n" + half);
+    grid::SheetModel sheet;
+    QString error;
+    ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 225001), QStringLiteral("caf") + QChar(0x00E9));
+    EXPECT_EQ(sheet.text(1, 450001), QStringLiteral("74.0123"));
+    EXPECT_EQ(sheet.dataRowCnt(), 450001);
 }
 
 TEST(ImportReading, WorkbookRefusalsSayWhyAndKeepTheSheet)

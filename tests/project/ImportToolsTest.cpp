@@ -369,12 +369,15 @@ TEST_F(ImportTools, NoReadingWindowStaysBehindTheMessageThatFollows)
 TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
 {
     const QString csv = file(QStringLiteral("rows.csv"), measurementRows());
+    // Large enough to be read on several cores.
+    const QString large = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600)); // 8 MB
     const QString book = fixtureFile(QStringLiteral("xls/measurements.xls"));
     struct Case {
         QString path;
         std::size_t failingCell;
     };
-    for (const Case& c : { Case { csv, 1 }, Case { csv, 1500 }, Case { book, 1 }, Case { book, 40 } }) {
+    for (const Case& c : { Case { csv, 1 }, Case { csv, 1500 }, Case { large, 1000000 }, Case { book, 1 },
+             Case { book, 40 } }) {
         SCOPED_TRACE(c.path.toStdString() + " at cell " + std::to_string(c.failingCell));
         fillWorksheet();
         const QString before = look();
@@ -392,6 +395,29 @@ TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
     // Without the fault the same files import.
     importAnswering(csv, ui::Answer::Yes);
     EXPECT_EQ(sheet().text(2, 1001), QStringLiteral("1000"));
+}
+
+// An import over a sheet of more than a million cells replaces them all; the former cells leave no
+// trace in the next imports either.
+TEST_F(ImportTools, AnImportOverALargeSheetReplacesItsCells)
+{
+    const QString large
+        = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600)); // 1,201,200 cells
+    const QString small = file(QStringLiteral("small.csv"), "A,B\r\n1.5,x\r\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        importAnswering(large, ui::Answer::Yes);
+        ASSERT_EQ(sheet().dataRowCnt(), 600 * 1001);
+        EXPECT_EQ(sheet().text(1, 1002), QStringLiteral("X1"));
+        EXPECT_EQ(sheet().text(2, 600 * 1001), QStringLiteral("1000"));
+        importAnswering(small, ui::Answer::Yes);
+        EXPECT_EQ(sheet().dataRowCnt(), 2);
+        EXPECT_EQ(sheet().dataColCnt(), 2);
+        EXPECT_EQ(sheet().text(1, 2), QStringLiteral("1.5"));
+        EXPECT_EQ(sheet().text(2, 2), QStringLiteral("x"));
+        EXPECT_EQ(sheet().text(1, 3), QString());
+        EXPECT_EQ(sheet().text(2, 600 * 1001), QString());
+    }
 }
 
 TEST_F(ImportTools, AFileWithoutCellsIsRefusedAndChangesNothing)

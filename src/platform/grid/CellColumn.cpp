@@ -108,6 +108,26 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
     return n - dropped;
 }
 
+void CellColumn::appendShifted(CellColumn&& part, int rowOffset)
+{
+    for (Page& page : part.pages_) {
+        if (page.dense)
+            page.first += rowOffset;
+        for (int& r : page.exRows)
+            r += rowOffset;
+        for (int& r : page.rows)
+            r += rowOffset;
+    }
+    if (pages_.empty())
+        pages_ = std::move(part.pages_);
+    else
+        pages_.insert(pages_.end(), std::make_move_iterator(part.pages_.begin()),
+            std::make_move_iterator(part.pages_.end()));
+    count_ += part.count_;
+    part.pages_.clear();
+    part.count_ = 0;
+}
+
 std::vector<std::vector<double>*> CellColumn::openNumbers(int first, std::size_t n)
 {
     const int last = first + int(n) - 1;

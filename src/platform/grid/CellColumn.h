@@ -123,6 +123,10 @@ public:
     // the column is touched meanwhile, so different columns' arrays can be filled at the same time.
     std::vector<std::vector<double>*> openNumbers(int first, std::size_t n);
 
+    // Moves the cells of part, all of whose rows after rowOffset lie past this column's last row, to
+    // those rows; part is empty afterwards.
+    void appendShifted(CellColumn&& part, int rowOffset);
+
     bool erase(int row) { return eraseRange(row, row) > 0; }
 
     // Drops the cells of rows lo..hi; how many there were.

@@ -7,8 +7,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QThreadPool>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 
 namespace grid {
@@ -249,6 +252,13 @@ void SheetModel::setNumbers(int col, int firstRow, std::span<const double> value
     d->batchTouch(col, int(r2));
 }
 
+namespace {
+
+// Former cells from this many on are freed apart.
+constexpr std::size_t FreeApartFrom = 1000000;
+
+} // namespace
+
 void SheetModel::replaceDataCells(StagedCells& staged)
 {
     std::map<int, CellColumn> columns = staged.takeColumns();
@@ -264,7 +274,19 @@ void SheetModel::replaceDataCells(StagedCells& staged)
     } else if (d->maxCols > 0 && d->maxRows > 0) {
         emit dataChanged(index(0, 0), index(d->maxRows - 1, d->maxCols - 1));
     }
-    // The former cells are freed as columns goes.
+    // The former cells of a large sheet (a text for many of them) take tens of milliseconds to free:
+    // that is done on another thread, so that the user does not wait for it. Fewer are freed here.
+    std::size_t former = 0;
+    for (const auto& [col, cells] : columns)
+        former += cells.size();
+    if (former >= FreeApartFrom) {
+        // Without memory for the hand-over they are freed here, and the cells are in place all the same.
+        try {
+            auto old = std::make_shared<std::map<int, CellColumn>>(std::move(columns));
+            QThreadPool::globalInstance()->start([old] { old->clear(); });
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void SheetModel::setNumberRuns(std::span<const NumberRun> runs, const NumberRunMaker& make)

@@ -3,6 +3,8 @@
 
 #include "platform/basic/NumberRules.h"
 
+#include <utility>
+
 namespace grid {
 
 void StagedCells::putText(int col, int row, const QString& text)
@@ -25,6 +27,18 @@ void StagedCells::putOwnText(int col, int row, QString text, bool numeric, doubl
     if (column(col).putOwnText(row, Cell { std::move(text), value, numeric }))
         ++cells_;
     extendTo(col, row);
+}
+
+void StagedCells::appendShifted(StagedCells&& part, int rowOffset)
+{
+    for (std::size_t c = 0; c < part.columns_.size(); ++c)
+        if (!part.columns_[c].empty())
+            column(int(c + 1)).appendShifted(std::move(part.columns_[c]), rowOffset);
+    cells_ += part.cells_;
+    heldBytes_ += part.heldBytes_;
+    if (part.rows_ > 0 || part.cols_ > 0)
+        extendTo(part.cols_, part.rows_ + rowOffset);
+    part = StagedCells();
 }
 
 std::map<int, CellColumn> StagedCells::takeColumns()

@@ -45,6 +45,11 @@ public:
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
+    // Puts the cells of part, read from a later stretch of the same text with rows counted from 1, after
+    // rowOffset rows, with the same cells as if they had been written here one by one in the same order;
+    // part's cells are moved, and it holds none afterwards.
+    void appendShifted(StagedCells&& part, int rowOffset);
+
     // The columns that hold cells, keyed by column from 1; this holds nothing afterwards.
     std::map<int, CellColumn> takeColumns();
 
