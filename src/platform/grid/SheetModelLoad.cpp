@@ -632,12 +632,14 @@ public:
     {
         if (end_ - pos_ >= n)
             return true;
-        if (n > buf_.size()) // a long text; the caller has weighed it against the whole input
-            buf_.resize(n);
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
         while (end_ < n) {
+            // A long text: the window grows with the bytes that came, never to a length the input
+            // only states, which a damaged file may state without holding it.
+            if (end_ == buf_.size())
+                buf_.resize(std::min(n, 2 * buf_.size()));
             const qint64 got = source_(buf_.data() + end_, qint64(buf_.size() - end_));
             if (got <= 0)
                 return false;
@@ -754,15 +756,16 @@ bool SheetModel::loadFrom(
                                        "read whole may take")
                             .arg(size)
                             .arg(mostWhole));
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-        qint64 got = qint64(std::min<size_t>(in.buffered(), size_t(size)));
-        std::memcpy(bytes.data(), in.at(), size_t(got));
-        in.skip(size_t(got));
-        while (got < size) {
-            const qint64 n = source(bytes.data() + got, size - got);
+        // The bytes are taken as they come: a damaged file may state a size it does not hold.
+        QByteArray bytes(in.at(), qsizetype(std::min<size_t>(in.buffered(), size_t(size))));
+        in.skip(size_t(bytes.size()));
+        while (bytes.size() < size) {
+            const qsizetype got = bytes.size();
+            bytes.resize(got + qsizetype(std::min<qint64>(size - got, std::max<qint64>(got, 1 << 20))));
+            const qint64 n = source(bytes.data() + got, qint64(bytes.size() - got));
             if (n <= 0)
                 return fail(QStringLiteral("the sheet is cut short"));
-            got += n;
+            bytes.resize(got + qsizetype(n));
         }
         if (!in.atEnd())
             return fail(QStringLiteral("the sheet is longer than stated"));
@@ -777,14 +780,14 @@ bool SheetModel::loadFrom(
         return fail(QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version));
     if (qint64(xmlLength) > size)
         return fail(QStringLiteral("the sheet is cut short"));
-    QByteArray xml(qsizetype(xmlLength), Qt::Uninitialized);
-    for (qint64 got = 0; got < qint64(xmlLength);) {
+    // Appended as it comes, for the same reason.
+    QByteArray xml;
+    while (xml.size() < qint64(xmlLength)) {
         if (!in.need(1))
             return fail(QStringLiteral("the sheet is cut short"));
-        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - got);
-        std::memcpy(xml.data() + got, in.at(), size_t(n));
+        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - xml.size());
+        xml.append(in.at(), qsizetype(n));
         in.skip(size_t(n));
-        got += n;
     }
     auto next = std::make_unique<SheetData>();
     SheetRead read { next.get() };
