@@ -300,6 +300,14 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
         EXPECT_EQ(shownWindows(), before);
     }
+    // Form 0 was never written by any program: such a sheet is damaged, not of a newer form.
+    QByteArray zero = packed;
+    zero[8] = '\0';
+    grid::SheetModel probe;
+    QString why;
+    EXPECT_FALSE(probe.load(zero, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("damaged"))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("newer"))) << why.toStdString();
 }
 
 // The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of

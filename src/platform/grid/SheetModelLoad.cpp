@@ -776,7 +776,9 @@ bool SheetModel::loadFrom(
     quint32 xmlLength = 0;
     if (!in.take(version) || !in.take(xmlLength))
         return fail(QStringLiteral("the sheet is cut short"));
-    if (version < 1 || version > packed::Version)
+    if (version < 1)
+        return fail(QStringLiteral("the sheet's cells are damaged (no form %1 was ever written)").arg(version));
+    if (version > packed::Version)
         return fail(QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version));
     if (qint64(xmlLength) > size)
         return fail(QStringLiteral("the sheet is cut short"));
