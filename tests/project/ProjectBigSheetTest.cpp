@@ -279,12 +279,28 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     unknown.insert(cells, "Z");
     QByteArray newer = packed;
     newer[8] = '\x09';
+    // Rows and columns come in rising order: a damaged order would put each run before the others.
+    auto number = [](int row, double v) {
+        QByteArray r("N");
+        const quint32 fields[2] = { quint32(row), 1 };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        r.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return r;
+    };
+    const QByteArray head = packed.left(cells);
+    const QByteArray column1("C\x01\x00\x00\x00", 5), column2("C\x02\x00\x00\x00", 5);
+    const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
+    const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";
+    const QByteArray columnsBackwards = head + column2 + number(1, 74.1) + column1 + number(1, 74.2) + "E";
     const std::pair<const char*, QByteArray> cases[] = {
         { "cut before its end", packed.chopped(1) },
         { "bytes after its end", packed + "E" },
         { "numbers that never come", huge },
         { "an unknown record", unknown },
         { "a newer form", newer },
+        { "rows out of order", rowsBackwards },
+        { "a row twice", rowTwice },
+        { "columns out of order", columnsBackwards },
     };
     for (const auto& [what, part] : cases) {
         SCOPED_TRACE(what);

@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -684,6 +685,11 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
         return false;
     };
     int col = -1;
+    // Columns come in rising order, and the rows of a column too, as the writer walks them: every cell
+    // then goes after the last one, and no damaged order can make the reading crawl (a run put before
+    // the column's others moves them all) or write a cell twice.
+    qint64 lastColumn = std::numeric_limits<qint64>::min();
+    qint64 nextRow = 0;
     std::vector<double> values;
     for (;;) {
         char tag = 0;
@@ -695,6 +701,10 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
             quint32 c = 0;
             if (!in.take(c))
                 return damaged("a column is cut");
+            if (qint32(c) <= lastColumn)
+                return damaged("the columns are out of order");
+            lastColumn = qint32(c);
+            nextRow = 0;
             col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
             continue;
         }
@@ -702,6 +712,9 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
         quint32 count = 0;
         if (!in.take(row) || !in.take(count))
             return damaged("a cell is cut");
+        if (qint64(row) < nextRow)
+            return damaged("the rows are out of order");
+        nextRow = qint64(row) + (tag == packed::Numbers ? qint64(count) : 1);
         if (tag == packed::Numbers) {
             // Rows outside the sheet are read past, as the XML reader passes such cells over.
             qint64 r = row;
