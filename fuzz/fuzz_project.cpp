@@ -3,11 +3,24 @@
 #include "project/ProjectFile.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QString error;
     const auto windows = project::readProject(fuzzsupport::bytesOf(data, size), &error);
+    // File > Open reads the file itself, a sheet piece by piece into its cells: the same file is read
+    // or refused alike.
+    const int fd = ::memfd_create("fuzz_project", 0);
+    if (fd < 0 || ::write(fd, data, size) != ssize_t(size))
+        abort();
+    std::vector<project::LoadedParts> loaded;
+    QString fileError;
+    const auto fromFile = project::readProjectFile(fd, &fileError, &loaded, {});
+    ::close(fd);
+    if (bool(fromFile) != bool(windows) || (!fromFile && fileError.isEmpty()))
+        abort();
     if (!windows) {
         if (error.isEmpty())
             abort(); // a refusal always says why

@@ -59,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const QByteArray saved = sheet.save();
+    // The packed form a project file keeps the sheet in loads back to the same sheet.
+    const QByteArray packed = sheet.savePacked();
+    grid::SheetModel fromPacked;
+    if (!grid::SheetModel::isPacked(packed.constData(), packed.size()) || !fromPacked.load(packed)
+        || fromPacked.save() != saved)
+        abort();
     grid::SheetModel back;
     // What the writer gives, the own reader takes.
     if (!back.loadWith(grid::SheetModel::XmlReader::Own, saved) || back.save() != saved)

@@ -126,7 +126,11 @@ bool replaceFileBy(const QString& path, const std::function<bool(const QString&,
             *error = why;
         return false;
     };
-    const QFileInfo target(path);
+    // A link is kept and the file it names replaced, as a user saving through the link expects; a link
+    // that names no file yet names the file to make.
+    QFileInfo target(path);
+    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
     // A name of our own in the target's folder: the rename at the end stays within one file system.
     QTemporaryFile reserved(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
     errno = 0;
@@ -159,7 +163,7 @@ bool replaceFileBy(const QString& path, const std::function<bool(const QString&,
     }
     // The old file's permissions, and its group where we may give it; a new file gets what the user's
     // umask allows, as any file the user makes.
-    const QByteArray oldName = QFile::encodeName(path);
+    const QByteArray oldName = QFile::encodeName(target.filePath());
     struct stat old;
     if (::stat(oldName.constData(), &old) == 0) {
         struct stat made;

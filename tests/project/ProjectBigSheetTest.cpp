@@ -13,10 +13,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class ProjectBigSheet : public ProjectSafetyFixture {
 protected:
@@ -274,12 +279,28 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     unknown.insert(cells, "Z");
     QByteArray newer = packed;
     newer[8] = '\x09';
+    // Rows and columns come in rising order: a damaged order would put each run before the others.
+    auto number = [](int row, double v) {
+        QByteArray r("N");
+        const quint32 fields[2] = { quint32(row), 1 };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        r.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return r;
+    };
+    const QByteArray head = packed.left(cells);
+    const QByteArray column1("C\x01\x00\x00\x00", 5), column2("C\x02\x00\x00\x00", 5);
+    const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
+    const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";
+    const QByteArray columnsBackwards = head + column2 + number(1, 74.1) + column1 + number(1, 74.2) + "E";
     const std::pair<const char*, QByteArray> cases[] = {
         { "cut before its end", packed.chopped(1) },
         { "bytes after its end", packed + "E" },
         { "numbers that never come", huge },
         { "an unknown record", unknown },
         { "a newer form", newer },
+        { "rows out of order", rowsBackwards },
+        { "a row twice", rowTwice },
+        { "columns out of order", columnsBackwards },
     };
     for (const auto& [what, part] : cases) {
         SCOPED_TRACE(what);
@@ -295,6 +316,14 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
         EXPECT_EQ(shownWindows(), before);
     }
+    // Form 0 was never written by any program: such a sheet is damaged, not of a newer form.
+    QByteArray zero = packed;
+    zero[8] = '\0';
+    grid::SheetModel probe;
+    QString why;
+    EXPECT_FALSE(probe.load(zero, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("damaged"))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("newer"))) << why.toStdString();
 }
 
 // The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of
@@ -349,4 +378,81 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     reopen(p);
     ASSERT_EQ(ordered.calls.size(), 1u);
     EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+}
+
+namespace {
+
+// The address space the process takes now, in bytes.
+qint64 addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = statm.readLine();
+    qint64 pages = 0;
+    if (std::from_chars(line.constData(), line.constData() + line.size(), pages).ec != std::errc {})
+        return -1;
+    return pages * qint64(::sysconf(_SC_PAGESIZE));
+}
+
+// Sets the unpacked size the zip's local header and central directory state for its one entry.
+void claimUnpackedSize(QByteArray& zip, quint32 size)
+{
+    const qsizetype local = zip.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_EQ(local, 0);
+    ASSERT_GT(central, 0);
+    std::memcpy(zip.data() + local + 22, &size, 4);
+    std::memcpy(zip.data() + central + 24, &size, 4);
+}
+
+} // namespace
+
+// A file of a few hundred bytes whose directory says its sheet unpacks to some 900 MB, and whose sheet
+// says its header or a text takes nearly as much, is refused as damaged, even with little memory to
+// spare: Open takes memory for the bytes that come, not for the sizes the file states.
+TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingThatMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    grid::SheetModel good;
+    good.setText(1, 1, QStringLiteral("Lot"));
+    const QByteArray packed = good.savePacked();
+    quint32 xmlLength = 0;
+    std::memcpy(&xmlLength, packed.constData() + 12, 4);
+    const QByteArray head = packed.left(16 + qsizetype(xmlLength));
+    constexpr quint32 Stated = 0x3A000000; // 928 MB, within what one open may unpack
+    QByteArray longText = head + QByteArray("C\x01\x00\x00\x00T\x01\x00\x00\x00\x00\x00\x00\x1c", 14);
+    longText += QByteArray(64, 'x');
+    QByteArray longHeader = packed.left(12) + QByteArray("\x00\x00\x00\x38", 4) + packed.mid(16, 64);
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "a text of 900 MB", longText },
+        { "a header of 900 MB", longHeader },
+    };
+    const qint64 inUse = addressSpaceInUse();
+    ASSERT_GT(inUse, 0);
+    for (const auto& [what, part] : cases) {
+        SCOPED_TRACE(what);
+        QByteArray zip = project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } });
+        claimUnpackedSize(zip, Stated);
+        const QString p = path("claims.orx");
+        QFile::remove(p);
+        writeFile(p, zip);
+        auto openWithLittleMemory = [&] {
+            rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 384 * 1024 * 1024);
+            ::setrlimit(RLIMIT_AS, &limit);
+            ordered.clear();
+            ordered.queueFile(p);
+            click("mnuOpen");
+            const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
+            std::fputs(said.toLocal8Bit().constData(), stderr);
+            const bool refused = ordered.calls.size() == 1
+                && said.startsWith(QStringLiteral("The project file could not be opened:")) && said.contains(u"damaged");
+            std::_Exit(refused ? 0 : 1);
+        };
+        EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+    }
 }

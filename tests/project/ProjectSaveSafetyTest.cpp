@@ -7,6 +7,7 @@
 #include "platform/chart/ChartModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -206,4 +207,32 @@ TEST_F(ProjectSaveSafety, AProjectThatUnpacksBeyondOneOpensBudgetIsRefusedBefore
     EXPECT_EQ(ordered.calls.size(), 1u);
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+}
+
+// A project opened through a link (kept in a shared folder, say) is saved into the file the link
+// names: the link stays a link, and the file it names holds what was saved.
+TEST_F(ProjectSaveSafety, SavingThroughALinkWritesTheFileItNames)
+{
+    sheet().setText(1, 1, QStringLiteral("74.002"));
+    const QString real = path("real.orx");
+    saveKnown(real);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QString link = path("link.orx");
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
+
+    sheet().setText(1, 2, QStringLiteral("74.010"));
+    const QByteArray first = bytesOf(real);
+    saveKnown(link);
+    EXPECT_TRUE(bytesOf(real) != first) << "the file the link names is replaced";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+        (QStringList { "link.orx", "real.orx" }));
+    reopen(real);
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+    const auto shown = shownWindows();
+    ASSERT_EQ(shown.size(), 1u);
+    grid::SheetModel back;
+    ASSERT_TRUE(back.load(shown[0].second));
+    EXPECT_EQ(back.text(1, 1), QStringLiteral("74.002"));
+    EXPECT_EQ(back.text(1, 2), QStringLiteral("74.010"));
 }

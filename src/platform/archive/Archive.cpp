@@ -70,6 +70,38 @@ ZipHandle openZipBytes(const QByteArray& bytes, QString* error)
     return ZipHandle(src ? openSource(src, error) : nullptr);
 }
 
+// The bytes of entry index, which the directory says unpack to size bytes: all of them and not one more
+// (the checksum is checked at the end). They are taken as they come, not at the stated size at once,
+// which a damaged archive may state without holding it.
+std::optional<QByteArray> readEntryWhole(zip_t* z, qint64 index, qint64 size, QString* error)
+{
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(index), 0);
+    if (!f) {
+        setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(index));
+        return std::nullopt;
+    }
+    QByteArray data;
+    bool whole = true;
+    while (data.size() < size) {
+        const qsizetype got = data.size();
+        data.resize(got + qsizetype(std::min<qint64>(size - got, std::max<qint64>(got, 1 << 20))));
+        const zip_int64_t n = zip_fread(f, data.data() + got, zip_uint64_t(data.size() - got));
+        if (n <= 0) {
+            whole = false;
+            break;
+        }
+        data.resize(got + qsizetype(n));
+    }
+    char extra;
+    whole = whole && zip_fread(f, &extra, 1) == 0;
+    zip_fclose(f);
+    if (!whole) {
+        setArchiveError(error, QStringLiteral("entry %1 is damaged").arg(index));
+        return std::nullopt;
+    }
+    return data;
+}
+
 struct DirectoryEntry {
     QString name;
     qint64 size = 0;
@@ -315,22 +347,10 @@ std::optional<Archive> Archive::fromBytes(
     Archive out;
     for (size_t i = 0; i < directory.size(); ++i) {
         const DirectoryEntry& entry = directory[i];
-        QByteArray data(qsizetype(entry.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!f) {
-            setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(i));
+        const std::optional<QByteArray> data = readEntryWhole(z, qint64(i), entry.size, error);
+        if (!data)
             return std::nullopt;
-        }
-        const zip_int64_t got = zip_fread(f, data.data(), zip_uint64_t(entry.size));
-        // One byte more must not come: the stated size is what the entry holds (checked with its CRC).
-        char extra;
-        const zip_int64_t more = got == entry.size ? zip_fread(f, &extra, 1) : 0;
-        zip_fclose(f);
-        if (got != entry.size || more != 0) {
-            setArchiveError(error, QStringLiteral("entry %1 is damaged").arg(i));
-            return std::nullopt;
-        }
-        if (!out.add(entry.name, data)) {
+        if (!out.add(entry.name, *data)) {
             setArchiveError(error, QStringLiteral("entry %1 has no name or repeats a name").arg(i));
             return std::nullopt;
         }
@@ -566,23 +586,7 @@ qint64 ArchiveReader::unpackedSize() const
 
 std::optional<QByteArray> ArchiveReader::read(int index, QString* error)
 {
-    const qint64 size = this->size(index);
-    QByteArray data(qsizetype(size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen_index(archiveOf(zip_), zip_uint64_t(index), 0);
-    if (!f) {
-        setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(index));
-        return std::nullopt;
-    }
-    const zip_int64_t got = zip_fread(f, data.data(), zip_uint64_t(size));
-    // One byte more must not come: the stated size is what the entry holds (checked with its CRC).
-    char extra;
-    const zip_int64_t more = got == size ? zip_fread(f, &extra, 1) : 0;
-    zip_fclose(f);
-    if (got != size || more != 0) {
-        setArchiveError(error, QStringLiteral("entry %1 is damaged").arg(index));
-        return std::nullopt;
-    }
-    return data;
+    return readEntryWhole(archiveOf(zip_), index, size(index), error);
 }
 
 ByteSource ArchiveReader::stream(int index, QString* error)

@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -632,12 +633,14 @@ public:
     {
         if (end_ - pos_ >= n)
             return true;
-        if (n > buf_.size()) // a long text; the caller has weighed it against the whole input
-            buf_.resize(n);
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
         while (end_ < n) {
+            // A long text: the window grows with the bytes that came, never to a length the input
+            // only states, which a damaged file may state without holding it.
+            if (end_ == buf_.size())
+                buf_.resize(std::min(n, 2 * buf_.size()));
             const qint64 got = source_(buf_.data() + end_, qint64(buf_.size() - end_));
             if (got <= 0)
                 return false;
@@ -682,6 +685,11 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
         return false;
     };
     int col = -1;
+    // Columns come in rising order, and the rows of a column too, as the writer walks them: every cell
+    // then goes after the last one, and no damaged order can make the reading crawl (a run put before
+    // the column's others moves them all) or write a cell twice.
+    qint64 lastColumn = std::numeric_limits<qint64>::min();
+    qint64 nextRow = 0;
     std::vector<double> values;
     for (;;) {
         char tag = 0;
@@ -693,6 +701,10 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
             quint32 c = 0;
             if (!in.take(c))
                 return damaged("a column is cut");
+            if (qint32(c) <= lastColumn)
+                return damaged("the columns are out of order");
+            lastColumn = qint32(c);
+            nextRow = 0;
             col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
             continue;
         }
@@ -700,6 +712,9 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
         quint32 count = 0;
         if (!in.take(row) || !in.take(count))
             return damaged("a cell is cut");
+        if (qint64(row) < nextRow)
+            return damaged("the rows are out of order");
+        nextRow = qint64(row) + (tag == packed::Numbers ? qint64(count) : 1);
         if (tag == packed::Numbers) {
             // Rows outside the sheet are read past, as the XML reader passes such cells over.
             qint64 r = row;
@@ -754,15 +769,16 @@ bool SheetModel::loadFrom(
                                        "read whole may take")
                             .arg(size)
                             .arg(mostWhole));
-        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-        qint64 got = qint64(std::min<size_t>(in.buffered(), size_t(size)));
-        std::memcpy(bytes.data(), in.at(), size_t(got));
-        in.skip(size_t(got));
-        while (got < size) {
-            const qint64 n = source(bytes.data() + got, size - got);
+        // The bytes are taken as they come: a damaged file may state a size it does not hold.
+        QByteArray bytes(in.at(), qsizetype(std::min<size_t>(in.buffered(), size_t(size))));
+        in.skip(size_t(bytes.size()));
+        while (bytes.size() < size) {
+            const qsizetype got = bytes.size();
+            bytes.resize(got + qsizetype(std::min<qint64>(size - got, std::max<qint64>(got, 1 << 20))));
+            const qint64 n = source(bytes.data() + got, qint64(bytes.size() - got));
             if (n <= 0)
                 return fail(QStringLiteral("the sheet is cut short"));
-            got += n;
+            bytes.resize(got + qsizetype(n));
         }
         if (!in.atEnd())
             return fail(QStringLiteral("the sheet is longer than stated"));
@@ -773,18 +789,20 @@ bool SheetModel::loadFrom(
     quint32 xmlLength = 0;
     if (!in.take(version) || !in.take(xmlLength))
         return fail(QStringLiteral("the sheet is cut short"));
-    if (version < 1 || version > packed::Version)
+    if (version < 1)
+        return fail(QStringLiteral("the sheet's cells are damaged (no form %1 was ever written)").arg(version));
+    if (version > packed::Version)
         return fail(QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version));
     if (qint64(xmlLength) > size)
         return fail(QStringLiteral("the sheet is cut short"));
-    QByteArray xml(qsizetype(xmlLength), Qt::Uninitialized);
-    for (qint64 got = 0; got < qint64(xmlLength);) {
+    // Appended as it comes, for the same reason.
+    QByteArray xml;
+    while (xml.size() < qint64(xmlLength)) {
         if (!in.need(1))
             return fail(QStringLiteral("the sheet is cut short"));
-        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - got);
-        std::memcpy(xml.data() + got, in.at(), size_t(n));
+        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - xml.size());
+        xml.append(in.at(), qsizetype(n));
         in.skip(size_t(n));
-        got += n;
     }
     auto next = std::make_unique<SheetData>();
     SheetRead read { next.get() };
