@@ -5,9 +5,23 @@
 #include "platform/basic/MemoryReuse.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace benchsupport {
+
+// A memory line of /proc/self/status ("VmRSS:", "VmHWM:"), in MB; 0 where it cannot be read.
+inline double processMemoryMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 // The program's own memory policy; offscreen unless a platform is asked for; every family registered, since a tool clicked has its row
 // only once its family is.

@@ -84,17 +84,6 @@ struct BigSheetWindows {
     }
 };
 
-double bigSheetPeakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 void BM_BigSheetSaveAs(benchmark::State& state)
 {
     BigSheetWindows w(int(state.range(0)));
@@ -106,7 +95,7 @@ void BM_BigSheetSaveAs(benchmark::State& state)
             state.SkipWithError(error.toStdString().c_str());
     }
     state.counters["file_mb"] = double(QFile(path).size()) / (1024.0 * 1024.0);
-    state.counters["peak_rss_mb"] = bigSheetPeakMb();
+    state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
 void BM_BigSheetOpen(benchmark::State& state)
@@ -129,7 +118,7 @@ void BM_BigSheetOpen(benchmark::State& state)
             state.SkipWithError(error.toStdString().c_str());
         QApplication::processEvents();
     }
-    state.counters["peak_rss_mb"] = bigSheetPeakMb();
+    state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
 // The floor of any text form: every number to its 4-decimal text and back.

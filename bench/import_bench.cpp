@@ -21,7 +21,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,16 +39,6 @@ const std::string& importBenchFile(int rows)
         it = files.emplace(rows, importbench::measurementCsv(path, rows)).first;
     }
     return it->second;
-}
-
-double importBenchMemory(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    return 0;
 }
 
 void BM_FromCharsFloor(benchmark::State& state)
@@ -110,7 +99,7 @@ void BM_ImportFile(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
-    state.counters["peak_rss_mb"] = importBenchMemory("VmHWM:");
+    state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
 // The command as the user meets it: the tool clicked on a shown worksheet that already holds data, the

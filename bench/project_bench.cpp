@@ -23,23 +23,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <malloc.h>
 #include <random>
 #include <string>
 
 namespace {
-
-// Resident memory of this process now and at its peak, in MB (from /proc/self/status).
-double projectBenchMemory(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    return 0;
-}
 
 struct ProjectBenchWindows {
     ui::ScriptedPrompter prompter;
@@ -126,8 +114,8 @@ void BM_ProjectOpen(benchmark::State& state)
             state.SkipWithError("the project did not reopen whole");
         state.ResumeTiming();
     }
-    state.counters["rss_mb"] = projectBenchMemory("VmRSS:");
-    state.counters["peak_rss_mb"] = projectBenchMemory("VmHWM:");
+    state.counters["rss_mb"] = benchsupport::processMemoryMb("VmRSS:");
+    state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
     // Where the resident memory is: blocks in use, freed heap the allocator keeps, and large blocks
     // mapped on their own.
     const struct mallinfo2 heap = mallinfo2();
