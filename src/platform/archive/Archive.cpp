@@ -32,6 +32,26 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
+// Adds data (taken over; freed when it cannot be added) as the entry name. The fastest deflate level packs
+// the parts nearly as tight as the slowest at a fraction of the time; a nested archive is compressed
+// already and is stored as it is.
+bool addEntry(zip_t* z, const QString& name, zip_source_t* data, bool nested, QString* error)
+{
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t index = data ? zip_file_add(z, utf8.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (data)
+            zip_source_free(data);
+        setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+        return false;
+    }
+    if (zip_set_file_compression(z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1) < 0) {
+        setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+        return false;
+    }
+    return true;
+}
+
 // A source over zip bytes, which must outlive it; null (with the reason) when there are none.
 zip_source_t* bytesSource(const QByteArray& bytes, QString* error)
 {
@@ -244,21 +264,7 @@ QByteArray Archive::toBytes(QString* error) const
     for (const ArchiveEntry& e : entries_) {
         // libzip copies nothing: the entry's bytes must live until zip_close, which they do (entries_).
         zip_source_t* data = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-        const QByteArray name = e.name.toUtf8();
-        const zip_int64_t index = data ? zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data)
-                zip_source_free(data);
-            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
-            zip_source_free(src);
-            return {};
-        }
-        // The fastest deflate level packs the XML parts nearly as tight as the slowest at a fraction of
-        // the time; a nested archive is compressed already and is stored as it is.
-        const bool nested = e.data.startsWith(QByteArrayLiteral("PK\x03\x04"));
-        if (zip_set_file_compression(z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1)
-            < 0) {
-            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+        if (!addEntry(z, e.name, data, e.data.startsWith(QByteArrayLiteral("PK\x03\x04")), error)) {
             zip_source_free(src);
             return {};
         }
@@ -452,20 +458,8 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
             // libzip copies nothing: the bytes live in entries until zip_close.
             data = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
         }
-        const QByteArray name = e.name.toUtf8();
-        const zip_int64_t index = data ? zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data)
-                zip_source_free(data);
-            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
+        if (!addEntry(z, e.name, data, !e.source && e.data.startsWith(QByteArrayLiteral("PK\x03\x04")), error))
             return false;
-        }
-        const bool nested = !e.source && e.data.startsWith(QByteArrayLiteral("PK\x03\x04"));
-        if (zip_set_file_compression(z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1)
-            < 0) {
-            setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
-            return false;
-        }
     }
     if (zip_close(z) < 0) {
         bool cancelled = false;
