@@ -309,11 +309,7 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         const QString p = path("damaged.orx");
         QFile::remove(p);
         writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
-        ordered.clear();
-        ordered.queueFile(p);
-        click("mnuOpen");
-        ASSERT_EQ(ordered.calls.size(), 1u);
-        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        expectOpenRefused(p);
         EXPECT_EQ(shownWindows(), before);
     }
     // Form 0 was never written by any program: such a sheet is damaged, not of a newer form.
@@ -360,8 +356,7 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
         EXPECT_EQ(back->dataRowCnt(), Rows);
 
         reopen(old);
-        ASSERT_EQ(ordered.calls.size(), 1u);
-        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        expectOpenRefusal();
         EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 65536 bytes")))
             << ordered.calls[0].text.toStdString();
         QString error;
@@ -376,8 +371,7 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(packed - 1))) << ordered.calls[0].text.toStdString();
     EXPECT_EQ(bytesOf(p), saved);
     reopen(p);
-    ASSERT_EQ(ordered.calls.size(), 1u);
-    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+    expectOpenRefusal();
 }
 
 namespace {

@@ -100,8 +100,7 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
             EXPECT_EQ(bytesOf(p), saved);
             // Open reads with the same limits, so it refuses that file too.
             reopen(p);
-            ASSERT_EQ(ordered.calls.size(), 1u);
-            EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+            expectOpenRefusal();
         }
     }
 

@@ -41,6 +41,21 @@ protected:
         click("mnuOpen");
         QApplication::processEvents();
     }
+    // The one message since the prompter was cleared is Open's refusal.
+    void expectOpenRefusal() const
+    {
+        ASSERT_EQ(ordered.calls.size(), 1u);
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")))
+            << ordered.calls[0].text.toStdString();
+    }
+    // File > Open of p, which must be refused.
+    void expectOpenRefused(const QString& p)
+    {
+        ordered.clear();
+        ordered.queueFile(p);
+        click("mnuOpen");
+        expectOpenRefusal();
+    }
     // A chart-and-grid result window whose grid holds the text in A1, shown.
     analysis::DataChart* resultWindow(const QString& caption, const QString& a1)
     {

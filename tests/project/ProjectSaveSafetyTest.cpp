@@ -165,11 +165,7 @@ TEST_F(ProjectSaveSafety, APathThatIsNoFileIsRefusedAtOnce)
     };
     for (const auto& [what, p] : cases) {
         SCOPED_TRACE(what);
-        ordered.clear();
-        ordered.queueFile(p);
-        click("mnuOpen");
-        ASSERT_EQ(ordered.calls.size(), 1u);
-        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")));
+        expectOpenRefused(p);
         EXPECT_EQ(shownWindows(), before);
         EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
     }
