@@ -99,6 +99,44 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
     EXPECT_EQ(histogram->DataChartView()->model().header().text, QStringLiteral("Histogram of X1"));
 }
 
+// Written by the program in the first packed form, before short decimals were packed apart (see the
+// fixtures' README): every number keeps its double, every text its characters.
+TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
+{
+    const QString copy = path("packed1.orx");
+    ASSERT_TRUE(QFile::copy(fixtureFile(QStringLiteral("orx/sheets_packed_v1.orx")), copy));
+    ordered.queueFile(copy);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    QApplication::processEvents();
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
+    ASSERT_NE(s, nullptr);
+    char text[32];
+    for (int r = 2; r <= 201; ++r) {
+        std::snprintf(text, sizeof text, "74.%04d", (r * 37) % 201);
+        ASSERT_TRUE(sameBits(s->value(1, r), std::strtod(text, nullptr))) << r;
+    }
+    for (int r = 2; r <= 60; ++r)
+        ASSERT_EQ(s->value(2, r), -5.25 * r) << r;
+    for (int r = 100; r <= 140; ++r)
+        ASSERT_EQ(s->value(2, r), r * 1000.0) << r;
+    EXPECT_EQ(s->text(2, 61), QString());
+    EXPECT_EQ(s->text(1, 1), QStringLiteral("X1"));
+    EXPECT_EQ(s->text(2, 1), QStringLiteral("Shift"));
+    EXPECT_EQ(s->text(3, 2), QStringLiteral("74.0020"));
+    EXPECT_EQ(s->value(3, 2), 74.002);
+    EXPECT_EQ(s->text(3, 3), QStringLiteral("-0"));
+    EXPECT_EQ(s->text(3, 4), QString::fromUtf8("\xec\xb8\xa1\xec\xa0\x95 ok"));
+    EXPECT_TRUE(sameBits(s->value(4, 2), 0.1 + 0.2));
+    EXPECT_EQ(s->value(4, 3), 1e308);
+    EXPECT_TRUE(sameBits(s->value(4, 4), 5e-324));
+    EXPECT_EQ(s->value(4, 5), 0.0);
+    EXPECT_TRUE(s->fontBold(4, 1));
+    EXPECT_FALSE(s->fontBold(4, 2));
+    EXPECT_EQ(s->dataRowCnt(), 201);
+}
+
 // A million rows of 26 columns: every number comes back with its exact double, and the cells typed in
 // a form of their own keep their texts, beside formats and a wide column.
 TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
@@ -199,6 +237,76 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
     EXPECT_EQ(numbers, 1LL * Rows * Cols - 12);
 }
 
+// Numbers of every kind through File > Save and File > Open, bit for bit: short decimals as measurements
+// are typed (one scale, mixed scales, negative, integers, a constant column, a long run over many
+// pieces of the file), and among them numbers no short decimal gives back (-0, 0.1 + 0.2, the smallest
+// and largest doubles, integers beyond 2^53, a root), alone or every other one. Short decimals take
+// fewer bytes than their doubles.
+TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
+{
+    constexpr int Long = 200000;
+    grid::SheetModel& s = sheet();
+    s.setMaxRows(Long);
+    auto typed = [](const char* format, double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, v);
+        return std::strtod(text, nullptr); // the double a typed or imported text gives
+    };
+    std::vector<std::vector<double>> cols(8);
+    for (int r = 0; r < 500; ++r) {
+        const double wobble = double((r * 7919) % 21 - 10);
+        cols[0].push_back(typed("%.3f", 74.002 + wobble / 1000.0));
+        cols[1].push_back(typed("%.2f", -12.5 - r * 0.25));
+        cols[2].push_back(double(r) * 123456789.0);
+        cols[3].push_back(74.0);
+        cols[4].push_back(typed(r % 3 == 0 ? "%.1f" : r % 3 == 1 ? "%.4f" : "%.6f", 74.0 + wobble / 997.0));
+        cols[5].push_back(typed("%.3f", 74.0 + wobble / 1000.0));
+        cols[6].push_back(r % 2 ? std::sqrt(double(r)) : typed("%.3f", 74.0 + wobble / 1000.0));
+    }
+    const double odd[] = { -0.0, 0.1 + 0.2, 5e-324, 1e308, -1e308, 9007199254740993.0, 18014398509481984.0,
+        std::sqrt(2.0), 1e-20, 2.2250738585072014e-308 };
+    for (size_t i = 0; i < std::size(odd); ++i)
+        cols[5][10 + 37 * i] = odd[i];
+    for (int r = 0; r < Long; ++r)
+        cols[7].push_back(typed("%.4f", -0.5 + double((r * 104729LL) % 10007) / 10000.0));
+    for (size_t c = 0; c < cols.size(); ++c)
+        s.setNumbers(int(c) + 1, 1, cols[c]);
+    size_t numbers = 0;
+    for (const auto& col : cols)
+        numbers += col.size();
+    EXPECT_LT(s.packedSize(), qint64(3 * numbers));
+    // What the sheet holds (it keeps -0 as 0) and shows is what must come back.
+    std::vector<std::vector<double>> held(cols.size());
+    for (size_t c = 0; c < cols.size(); ++c)
+        s.visitNumbers(int(c) + 1, 1, Long, [&](int, double v) { held[c].push_back(v); });
+    ASSERT_EQ(held[7].size(), size_t(Long));
+    std::vector<QString> shown;
+    for (size_t i = 0; i < std::size(odd); ++i)
+        shown.push_back(s.text(6, int(11 + 37 * i)));
+
+    const QString caption = doc->caption();
+    const QString p = path("kinds.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    grid::SheetModel* back = openSheet(caption);
+    ASSERT_NE(back, nullptr);
+    for (size_t c = 0; c < cols.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "column " << c + 1);
+        long long mismatches = 0;
+        size_t seen = 0;
+        back->visitNumbers(int(c) + 1, 1, Long, [&](int row, double v) {
+            ++seen;
+            mismatches += size_t(row) > held[c].size() || !sameBits(v, held[c][size_t(row - 1)]);
+        });
+        EXPECT_EQ(seen, held[c].size());
+        EXPECT_EQ(mismatches, 0);
+    }
+    for (size_t i = 0; i < std::size(odd); ++i)
+        EXPECT_EQ(back->text(6, int(11 + 37 * i)), shown[i]);
+}
+
 // Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
 // said. Through the test seam, then with a click on the real dialog's button.
 TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
@@ -289,6 +397,27 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     };
     const QByteArray head = packed.left(cells);
     const QByteArray column1("C\x01\x00\x00\x00", 5), column2("C\x02\x00\x00\x00", 5);
+    // A run of short decimals: its head, then width planes of count bytes that the caller appends.
+    auto decimals = [](quint32 count, quint8 scale, quint8 width) {
+        QByteArray r("D");
+        const quint32 fields[2] = { 1, count };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        r.append(char(scale));
+        r.append(char(width));
+        const qint64 base = 740010;
+        r.append(reinterpret_cast<const char*>(&base), sizeof base);
+        return r;
+    };
+    QByteArray formOne = head;
+    formOne[8] = '\x01';
+    {
+        // The same head whole: rows 1 to 4 hold (740010 + 0, 1, 2, 3) / 10^4.
+        grid::SheetModel whole;
+        ASSERT_TRUE(whole.load(head + column1 + decimals(4, 4, 1) + QByteArray("\x00\x01\x02\x03", 4) + "E"));
+        EXPECT_EQ(whole.value(1, 1), 74.001);
+        EXPECT_EQ(whole.value(1, 3), 74.0012);
+        EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.0013"));
+    }
     const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
     const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";
     const QByteArray columnsBackwards = head + column2 + number(1, 74.1) + column1 + number(1, 74.2) + "E";
@@ -301,6 +430,11 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         { "rows out of order", rowsBackwards },
         { "a row twice", rowTwice },
         { "columns out of order", columnsBackwards },
+        { "a decimal run of a scale no double holds", head + column1 + decimals(4, 23, 1) + QByteArray(4, '\x01') + "E" },
+        { "a decimal run wider than 8 bytes", head + column1 + decimals(4, 4, 9) + QByteArray(36, '\x01') + "E" },
+        { "a decimal run longer than a run may be", head + column1 + decimals((1u << 20) + 1, 4, 0) + "E" },
+        { "decimal planes cut", head + column1 + decimals(4, 4, 2) + QByteArray(7, '\x01') },
+        { "a decimal run in a part of form 1", formOne + column1 + decimals(4, 4, 1) + QByteArray(4, '\x01') + "E" },
     };
     for (const auto& [what, part] : cases) {
         SCOPED_TRACE(what);
@@ -331,7 +465,7 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     constexpr int Rows = 20000;
     std::vector<double> numbers(Rows);
     for (int r = 0; r < Rows; ++r)
-        numbers[size_t(r)] = 74.0 + (r * 7919 % 20011) * 0.0001;
+        numbers[size_t(r)] = 74.0 + std::sqrt(double(r)); // computed: 8 bytes each
     sheet().setMaxRows(Rows);
     sheet().setNumbers(1, 1, numbers);
     const QString caption = doc->caption();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -90,9 +91,10 @@ TEST_F(ProjectSaveSafety, AWriteTheSystemRefusesShowsTheSystemsReasonAndKeepsThe
 {
     // A file-size limit makes the system refuse the write as a full disk does, each with its own
     // reason; the message must carry it (here "File too large"), never "Unknown error".
-    // Numbers that do not pack into the 4096 bytes allowed below.
+    // Computed numbers (no short decimals) keep their 8 bytes: they do not pack into the 4096 bytes
+    // allowed below.
     for (int r = 1; r <= 4000; ++r)
-        sheet().setNumber(1, r, 74.0 + (r * 7919 % 100003) * 0.00001 - 0.5);
+        sheet().setNumber(1, r, 74.0 + std::sqrt(double(r)));
     const QString p = path("full.orx");
     const QByteArray old("the old project file");
     writeFile(p, old);

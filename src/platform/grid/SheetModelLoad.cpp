@@ -1,5 +1,6 @@
 // SheetModel: reading the XML form of a sheet, by the sheet's own reader or by QXmlStreamReader.
 #include "platform/basic/XmlText.h"
+#include "platform/grid/PackedNumbers.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -678,7 +679,7 @@ private:
 };
 
 // The data cells of the packed form, after its XML. False with why set for a damaged part.
-bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
+bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why)
 {
     auto damaged = [&](const char* what) {
         why = QStringLiteral("the sheet's cells are damaged (%1)").arg(QLatin1StringView(what));
@@ -714,7 +715,7 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
             return damaged("a cell is cut");
         if (qint64(row) < nextRow)
             return damaged("the rows are out of order");
-        nextRow = qint64(row) + (tag == packed::Numbers ? qint64(count) : 1);
+        nextRow = qint64(row) + (tag == packed::Numbers || tag == packed::Decimals ? qint64(count) : 1);
         if (tag == packed::Numbers) {
             // Rows outside the sheet are read past, as the XML reader passes such cells over.
             qint64 r = row;
@@ -734,6 +735,24 @@ bool readPackedCells(PackedIn& in, SheetData& n, QString& why)
                 r += qint64(k);
                 left -= qint64(k);
             }
+        } else if (tag == packed::Decimals && version >= 2) {
+            quint8 scale = 0;
+            quint8 width = 0;
+            qint64 base = 0;
+            if (!in.take(scale) || !in.take(width) || !in.take(base))
+                return damaged("a cell is cut");
+            if (scale > packed::MaxScale || width > 8 || count > packed::MostDecimals)
+                return damaged("a decimal run out of its bounds");
+            if (!in.need(size_t(count) * width))
+                return damaged("numbers are cut");
+            const qint64 lo = std::max<qint64>(row, 1);
+            const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
+            if (col > 0 && lo <= hi) {
+                values.resize(count);
+                packed::decodeDecimals(reinterpret_cast<const unsigned char*>(in.at()), count, width, base, scale, values.data());
+                n.putNumbers(col, int(lo), values.data() + (lo - row), size_t(hi - lo + 1));
+            }
+            in.skip(size_t(count) * width);
         } else if (tag == packed::Text) {
             const size_t bytes = size_t(count) * 2;
             if (bytes > size_t(in.size()) || !in.need(bytes))
@@ -814,7 +833,7 @@ bool SheetModel::loadFrom(
             return fail(why);
     }
     QString why;
-    if (!readPackedCells(in, *next, why))
+    if (!readPackedCells(in, version, *next, why))
         return fail(why);
     takeLoaded(std::move(next), read.lastStamp);
     return true;

@@ -1,5 +1,6 @@
 // SheetModel: writing the versioned XML form of a whole sheet that project files store.
 #include "platform/basic/XmlText.h"
+#include "platform/grid/PackedNumbers.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -397,6 +398,8 @@ struct SheetModel::PackedWriter::State {
     bool headDone = false;
     bool ended = false;
     std::vector<char> buf;
+    std::vector<double> run;
+    packed::NumberScratch scratch;
     size_t at = 0;
     size_t cellsDone = 0;
     size_t cellsAll = 0;
@@ -433,13 +436,13 @@ struct SheetModel::PackedWriter::State {
             put(quint32(column->first));
             columnStarted = true;
         }
-        size_t runAt = 0; // where the open run's count goes; 0 when none is open
-        quint32 runCount = 0;
+        // The open run of numbers, written as records once it ends.
+        int runFirst = 0;
         int runNext = 0;
         auto closeRun = [&] {
-            if (runAt != 0)
-                std::memcpy(buf.data() + runAt, &runCount, sizeof runCount);
-            runAt = 0;
+            if (!run.empty())
+                packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
+            run.clear();
         };
         bool stopped = false;
         column->second.visit(nextRow, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
@@ -450,16 +453,11 @@ struct SheetModel::PackedWriter::State {
             }
             --budget;
             if (!cell.ownText) {
-                if (runAt == 0 || row != runNext) {
+                if (run.empty() || row != runNext) {
                     closeRun();
-                    buf.push_back(packed::Numbers);
-                    put(quint32(row));
-                    runAt = buf.size();
-                    put(quint32(0));
-                    runCount = 0;
+                    runFirst = row;
                 }
-                put(cell.value);
-                ++runCount;
+                run.push_back(cell.value);
                 runNext = row + 1;
                 return false;
             }

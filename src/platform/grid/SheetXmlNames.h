@@ -113,14 +113,18 @@ namespace grid {
 // (little-endian 32-bit numbers), that XML, then records of one tag byte each:
 //   'C' column            the column of the records that follow
 //   'N' first count       count numbers of the rows first, first + 1, ..., 8 bytes each (IEEE double)
+//   'D' first count scale width base
+//                         count numbers of short decimals (from form 2 on): scale and width one byte
+//                         each, base 64-bit; then width planes of count bytes, plane b holding byte b of
+//                         each number's offset from base; a number is (base + offset) / 10^scale
 //   'T' row length        a cell's own text, length UTF-16 code units
 //   'E'                   the end.
 // A number cell whose text the sheet makes from its value keeps its double exactly; every other cell
 // keeps its text, from which its value is read again.
 namespace packed {
 constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'G', 'R', 'D', '\n' };
-constexpr quint32 Version = 1;
-constexpr char Column = 'C', Numbers = 'N', Text = 'T', End = 'E';
+constexpr quint32 Version = 2;
+constexpr char Column = 'C', Numbers = 'N', Decimals = 'D', Text = 'T', End = 'E';
 static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
 } // namespace packed
 

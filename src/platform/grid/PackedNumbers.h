@@ -1,0 +1,32 @@
+// The number runs of the packed sheet form. A run of short decimals (as measurements are typed or
+// imported) is kept as integers m with value = m / 10^scale, their offsets from the smallest split into
+// byte planes; every other number keeps its 8 bytes. Integers in planes take a quarter of the bytes of
+// doubles and deflate far better, so a big sheet unpacks several times faster.
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace grid::packed {
+
+// The largest scale: 10^22 is the largest power of ten a double holds exactly.
+constexpr int MaxScale = 22;
+// The most numbers of one decimal run: a reader holds all its planes at once.
+constexpr quint32 MostDecimals = 1u << 20;
+
+// Appends the records of count numbers of rows first, first + 1, ...: decimal runs ('D') where the numbers
+// are short decimals whose doubles come back bit for bit, raw runs ('N') elsewhere.
+// scratch: room reused from run to run.
+struct NumberScratch {
+    std::vector<std::int64_t> m;
+    std::vector<unsigned char> decimal;
+};
+void appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch);
+
+// The numbers of a decimal run from its planes (width planes of count bytes each, lowest byte first).
+void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out);
+
+} // namespace grid::packed
