@@ -20,8 +20,10 @@ constexpr int NameTailLength = 12;
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
-// Loads a part into a new model, kept in slot when one is given.
-bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, LoadedParts* into, int chartSlot)
+// Loads a part into a new model, kept in slot when one is given. A packed sheet's runs of short decimals
+// draw on budget for what they unpack to beyond their bytes.
+bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, LoadedParts* into, int chartSlot,
+    archive::UnpackBudget& budget)
 {
     if (isChart) {
         auto m = std::make_shared<chart::ChartModel>();
@@ -32,8 +34,10 @@ bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, Loade
         return true;
     }
     auto m = std::make_shared<grid::SheetModel>();
-    if (!m->load(bytes, why))
+    grid::SheetModel::UnpackAllowance allowance { budget.left() };
+    if (!m->load(bytes, why, &allowance))
         return false;
+    budget.take(allowance.used);
     if (into)
         into->grid = std::move(m);
     return true;
@@ -168,6 +172,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     };
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
     bool packedSheet = false; // weighed by the total only, as Open weighs it
+    qint64 packedWeight = 0; // what Open weighs it: its runs of short decimals as doubles
     archive::FileEntry entry;
     entry.name = name;
     qint64 unpacked = 0;
@@ -175,7 +180,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     if (parts.empty() && w.kind != u"1" && streamedGrid) {
         // The sheet's part is made while the file is written; its size, which the limits weigh, is
         // known from a pass over the sheet.
-        entry.size = w.gridSheet->packedSize();
+        entry.size = w.gridSheet->packedSize(&packedWeight);
         if (entry.size <= 0)
             return notWritten();
         packedSheet = true;
@@ -196,8 +201,9 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
             const QString partName = p.isChart
                 ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
                 : stem + GridExtension;
-            const QByteArray part
-                = p.field == &SavedWindow::grid && streamedGrid ? w.gridSheet->savePacked() : w.*p.field;
+            const bool packedPart = p.field == &SavedWindow::grid && streamedGrid;
+            qint64 partWeight = 0;
+            const QByteArray part = packedPart ? w.gridSheet->savePacked(&partWeight) : w.*p.field;
             if (part.isEmpty())
                 return notWritten();
             if (!fits(part.size()))
@@ -207,7 +213,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 setProjectError(error, QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
                 return false;
             }
-            unpacked += part.size();
+            unpacked += packedPart ? partWeight : part.size();
         }
         entry.data = partArchive.toBytes(error);
         if (entry.data.isEmpty())
@@ -219,7 +225,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     if (!packedSheet && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
     // Opening unpacks the entry, and a part archive's parts besides.
-    unpacked += entry.size;
+    unpacked += packedSheet ? packedWeight : entry.size;
     if (unpacked_ + unpacked > limits.archive.maxTotalBytes) {
         setProjectError(error,
             QStringLiteral("with the window \"%1\" the windows take %2 bytes, more than the %3 a project file "
@@ -426,11 +432,13 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 return got;
             };
             auto m = std::make_shared<grid::SheetModel>();
-            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes)) {
+            grid::SheetModel::UnpackAllowance allowance { budget.left() };
+            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance)) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
             }
+            budget.take(allowance.used);
             models.grid = std::move(m);
         } else if (parts.empty()) {
             const std::optional<QByteArray> data = project.read(index, &why);
@@ -442,7 +450,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!loaded)
                 (isChart ? w.chartOne : w.grid) = *data;
-            if (!projectPartLoads(*data, isChart, &why, into, 1))
+            if (!projectPartLoads(*data, isChart, &why, into, 1, budget))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
             const std::optional<archive::Archive> partArchive
@@ -454,7 +462,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 const int partPosition = int(parts.size() - 1 - k);
                 const QByteArray part = *partArchive->extract(partArchive->entryName(partPosition));
                 const int chartSlot = parts[k].field == &SavedWindow::chartTwo ? 2 : 1;
-                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot))
+                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot, budget))
                     return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                 if (!loaded)
                     w.*parts[k].field = part;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <charconv>
@@ -506,6 +507,90 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     EXPECT_EQ(bytesOf(p), saved);
     reopen(p);
     expectOpenRefusal();
+}
+
+// Short decimals take a few bytes each in the file but 8 in memory: the limits weigh them as the doubles
+// they unpack to, Save and Open alike. At the total Save names, both go through; a byte less, both
+// refuse. A part that states millions of numbers in a few bytes is refused before they are unpacked.
+TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
+{
+    constexpr int Rows = 20000;
+    std::vector<double> numbers;
+    char text[32];
+    for (int r = 0; r < Rows; ++r) {
+        std::snprintf(text, sizeof text, "74.%04d", (r * 7919) % 1000);
+        numbers.push_back(std::strtod(text, nullptr));
+    }
+    sheet().setMaxRows(Rows);
+    sheet().setNumbers(1, 1, numbers);
+    const QString caption = doc->caption();
+    qint64 weight = 0;
+    const qint64 bytes = sheet().packedSize(&weight);
+    ASSERT_GT(weight, 8 * Rows);
+    ASSERT_LT(bytes, 3 * Rows);
+
+    // The total Save weighs, from its refusal under a limit below the sheet's weight.
+    const QString p = path("decimals.orx");
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = weight - 1;
+    {
+        const project::ScopedProjectLimits below(limits);
+        saveKnown(p);
+    }
+    ASSERT_EQ(ordered.calls.size(), 1u);
+    const QRegularExpressionMatch total
+        = QRegularExpression(QStringLiteral("the windows take (\\d+) bytes")).match(ordered.calls[0].text);
+    ASSERT_TRUE(total.hasMatch()) << ordered.calls[0].text.toStdString();
+    const qint64 weighed = total.captured(1).toLongLong();
+    EXPECT_GE(weighed, weight);
+    EXPECT_FALSE(QFile::exists(p));
+
+    limits.archive.maxTotalBytes = weighed;
+    {
+        const project::ScopedProjectLimits at(limits);
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+        reopen(p);
+        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+        grid::SheetModel* back = openSheet(caption);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->value(1, Rows), numbers.back());
+    }
+    limits.archive.maxTotalBytes = weighed - 1;
+    {
+        const project::ScopedProjectLimits below(limits);
+        const auto before = shownWindows();
+        expectOpenRefused(p);
+        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
+
+    // 40 columns of a million numbers each, in 24 bytes a column: 320 MB of cells, refused under a total
+    // of 64 MB before any is made.
+    grid::SheetModel wide;
+    wide.setMaxRows(1000000);
+    wide.setMaxCols(40);
+    wide.setNumber(1, 1, 1.0);
+    const QByteArray packed = wide.savePacked();
+    QByteArray bomb = packed.left(packed.indexOf("C\x01\x00\x00\x00", 16));
+    for (quint32 c = 1; c <= 40; ++c) {
+        bomb += 'C';
+        bomb.append(reinterpret_cast<const char*>(&c), sizeof c);
+        const quint32 fields[2] = { 1, 1000000 };
+        bomb += 'D';
+        bomb.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        bomb += QByteArray(10, '\0'); // scale 0, width 0, base 0: every number 0
+    }
+    bomb += 'E';
+    limits.archive.maxTotalBytes = 64 * 1024 * 1024;
+    const project::ScopedProjectLimits small(limits);
+    const QString b = path("bomb.orx");
+    writeFile(b, project::writeProject({ { "4", "WorkSheet 9", bomb, {}, {}, nullptr } }));
+    ASSERT_LT(bytesOf(b).size(), 64 * 1024);
+    const auto before = shownWindows();
+    expectOpenRefused(b);
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(shownWindows(), before);
 }
 
 namespace {

@@ -85,15 +85,15 @@ void appendRaw(std::vector<char>& out, quint32 first, const double* v, std::size
     std::memcpy(out.data() + at, v, n * sizeof(double));
 }
 
-// A decimal run, or a raw one when its offsets would be too wide.
-void appendDecimal(std::vector<char>& out, quint32 first, const double* v, const std::int64_t* m, std::size_t n, int scale)
+// A decimal run, or a raw one when its offsets would be too wide; what it weighs beyond its bytes.
+qint64 appendDecimal(std::vector<char>& out, quint32 first, const double* v, const std::int64_t* m, std::size_t n, int scale)
 {
     const auto [lo, hi] = std::minmax_element(m, m + n);
     const std::uint64_t range = std::uint64_t(*hi) - std::uint64_t(*lo);
     const int width = (std::bit_width(range) + 7) / 8;
     if (width > WidestDecimal) {
         appendRaw(out, first, v, n);
-        return;
+        return 0;
     }
     out.push_back(Decimals);
     put(out, first);
@@ -110,6 +110,7 @@ void appendDecimal(std::vector<char>& out, quint32 first, const double* v, const
             plane[i] = char((std::uint64_t(m[i]) - base) >> (8 * b));
         at += n;
     }
+    return decimalRunExtraWeight(quint32(n), width);
 }
 
 template <int Width>
@@ -125,8 +126,9 @@ void decodeWidth(const unsigned char* planes, std::size_t n, std::uint64_t base,
 
 } // namespace
 
-void appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch)
+qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch)
 {
+    qint64 extra = 0;
     scratch.m.resize(count);
     scratch.decimal.resize(count);
     std::int64_t* m = scratch.m.data();
@@ -146,11 +148,12 @@ void appendNumberRecords(std::vector<char>& out, quint32 first, const double* va
         }
         if (rawFrom < i)
             appendRaw(out, first + quint32(rawFrom), values + rawFrom, i - rawFrom);
-        appendDecimal(out, first + quint32(i), values + i, m + i, j - i, scale);
+        extra += appendDecimal(out, first + quint32(i), values + i, m + i, j - i, scale);
         i = rawFrom = j;
     }
     if (rawFrom < count)
         appendRaw(out, first + quint32(rawFrom), values + rawFrom, count - rawFrom);
+    return extra;
 }
 
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out)

@@ -17,6 +17,14 @@ constexpr int MaxScale = 22;
 // The most numbers of one decimal run: a reader holds all its planes at once.
 constexpr quint32 MostDecimals = 1u << 20;
 
+// What a decimal run weighs beyond its bytes: a raw run of the same numbers takes 9 + 8 * count bytes.
+inline qint64 decimalRunExtraWeight(quint32 count, int width)
+{
+    const qint64 raw = 9 + 8 * qint64(count);
+    const qint64 own = 19 + qint64(width) * count;
+    return raw > own ? raw - own : 0;
+}
+
 // Appends the records of count numbers of rows first, first + 1, ...: decimal runs ('D') where the numbers
 // are short decimals whose doubles come back bit for bit, raw runs ('N') elsewhere.
 // scratch: room reused from run to run.
@@ -24,7 +32,8 @@ struct NumberScratch {
     std::vector<std::int64_t> m;
     std::vector<unsigned char> decimal;
 };
-void appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch);
+// Returns what the decimal runs written weigh beyond their bytes.
+qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch);
 
 // The numbers of a decimal run from its planes (width planes of count bytes each, lowest byte first).
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out);

@@ -561,7 +561,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
 
 } // namespace
 
-bool SheetModel::load(const QByteArray& bytes, QString* error)
+bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance)
 {
     if (isPacked(bytes.constData(), bytes.size())) {
         qint64 at = 0;
@@ -572,7 +572,7 @@ bool SheetModel::load(const QByteArray& bytes, QString* error)
                 at += n;
                 return n;
             },
-            bytes.size(), error);
+            bytes.size(), error, std::numeric_limits<qint64>::max(), allowance);
     }
     return loadWith(XmlReader::Any, bytes, error);
 }
@@ -679,7 +679,7 @@ private:
 };
 
 // The data cells of the packed form, after its XML. False with why set for a damaged part.
-bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why)
+bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, qint64 mostExtra, qint64& extra)
 {
     auto damaged = [&](const char* what) {
         why = QStringLiteral("the sheet's cells are damaged (%1)").arg(QLatin1StringView(what));
@@ -743,6 +743,14 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why)
                 return damaged("a cell is cut");
             if (scale > packed::MaxScale || width > 8 || count > packed::MostDecimals)
                 return damaged("a decimal run out of its bounds");
+            // Weighed before a byte of it is unpacked.
+            extra += packed::decimalRunExtraWeight(count, width);
+            if (extra > mostExtra) {
+                why = QStringLiteral("the sheet's numbers unpack to more than the %1 bytes left of what one "
+                                     "project may unpack in all")
+                          .arg(mostExtra);
+                return false;
+            }
             if (!in.need(size_t(count) * width))
                 return damaged("numbers are cut");
             const qint64 lo = std::max<qint64>(row, 1);
@@ -772,8 +780,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why)
 
 } // namespace
 
-bool SheetModel::loadFrom(
-    const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error, qint64 mostWhole)
+bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error,
+    qint64 mostWhole, UnpackAllowance* allowance)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -833,8 +841,12 @@ bool SheetModel::loadFrom(
             return fail(why);
     }
     QString why;
-    if (!readPackedCells(in, version, *next, why))
+    qint64 extra = 0;
+    const qint64 mostExtra = allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max();
+    if (!readPackedCells(in, version, *next, why, mostExtra, extra))
         return fail(why);
+    if (allowance)
+        allowance->used += extra;
     takeLoaded(std::move(next), read.lastStamp);
     return true;
 }

@@ -403,6 +403,8 @@ struct SheetModel::PackedWriter::State {
     size_t at = 0;
     size_t cellsDone = 0;
     size_t cellsAll = 0;
+    qint64 handedOut = 0;
+    qint64 extraWeight = 0;
     QByteArray head;
 
     template <class T> void put(T v)
@@ -441,7 +443,7 @@ struct SheetModel::PackedWriter::State {
         int runNext = 0;
         auto closeRun = [&] {
             if (!run.empty())
-                packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
+                extraWeight += packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
             run.clear();
         };
         bool stopped = false;
@@ -514,7 +516,13 @@ qint64 SheetModel::PackedWriter::read(char* into, qint64 most)
         s_->at += n;
         copied += qint64(n);
     }
+    s_->handedOut += copied;
     return copied;
+}
+
+qint64 SheetModel::PackedWriter::weight() const
+{
+    return s_->handedOut + s_->extraWeight;
 }
 
 double SheetModel::PackedWriter::done() const
@@ -522,7 +530,7 @@ double SheetModel::PackedWriter::done() const
     return s_->cellsAll == 0 ? 1.0 : std::min(1.0, double(s_->cellsDone) / double(s_->cellsAll));
 }
 
-qint64 SheetModel::packedSize() const
+qint64 SheetModel::packedSize(qint64* weight) const
 {
     PackedWriter w(*this);
     std::vector<char> scratch(64 * 1024);
@@ -531,13 +539,16 @@ qint64 SheetModel::packedSize() const
         const qint64 got = w.read(scratch.data(), qint64(scratch.size()));
         if (got < 0)
             return -1;
-        if (got == 0)
+        if (got == 0) {
+            if (weight)
+                *weight = w.weight();
             return total;
+        }
         total += got;
     }
 }
 
-QByteArray SheetModel::savePacked() const
+QByteArray SheetModel::savePacked(qint64* weight) const
 {
     PackedWriter w(*this);
     QByteArray out;
@@ -548,8 +559,11 @@ QByteArray SheetModel::savePacked() const
         out.resize(at + std::max<qint64>(got, 0));
         if (got < 0)
             return {};
-        if (got == 0)
+        if (got == 0) {
+            if (weight)
+                *weight = w.weight();
             return out;
+        }
     }
 }
 
