@@ -5,6 +5,7 @@
 #include "platform/archive/Archive.h"
 #include "project/ProjectFile.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -49,8 +50,10 @@ Weights weigh(const QByteArray& file)
 
 TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
 {
+    // Computed numbers, which the file keeps as doubles: their bytes are what Open weighs (short
+    // decimals weigh more than their bytes, which weigh() below does not know).
     for (int r = 1; r <= 300; ++r)
-        sheet().setNumber(1, r, 74.0 + (r * 37 % 21 - 10) * 0.001);
+        sheet().setNumber(1, r, 74.0 + std::sqrt(double(r)) * 0.001);
     sheet().setText(2, 1, QStringLiteral("-3.25"));
     resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"))->DataView()->setNumber(2, 1, 300);
     const auto before = shownWindows();
