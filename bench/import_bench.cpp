@@ -14,6 +14,7 @@
 #include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QDockWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -125,6 +126,9 @@ void BM_ImportTool(benchmark::State& state)
         menubar::Tool* tool = main->OrvexMDI()->tool(QStringLiteral("mnuDataImport"));
         for (auto _ : state) {
             state.PauseTiming();
+            // The former sheet of the last round is freed on another thread after its command returned;
+            // a user never imports again within that tenth of a second, so neither does a round.
+            QThreadPool::globalInstance()->waitForDone();
             doc->OrvexSheet()->setText(1, 1, QStringLiteral("old"));
             prompter.clear();
             prompter.queueFile(path);
