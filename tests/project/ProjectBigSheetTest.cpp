@@ -38,18 +38,31 @@ protected:
         return nullptr;
     }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    // File > Save with no message, then File > Open of the file asking the question only: the sheet of
+    // the window of that caption, or null.
+    grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
+    {
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+        reopen(p);
+        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+        return openSheet(caption);
+    }
+    // File > Open of a fixture file, through a copy in the test folder.
+    void openFixture(const char* relative)
+    {
+        const QString copy = path("fixture.orx");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(fixtureFile(QString::fromLatin1(relative)), copy));
+        reopen(copy);
+    }
 };
 
 // Written by the program before sheets were packed (see the fixtures' README): a worksheet with texts,
 // numbers typed in several forms, a bold header row and a wide column, and a histogram window.
 TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
 {
-    const QString copy = path("old.orx");
-    ASSERT_TRUE(QFile::copy(fixtureFile(QStringLiteral("orx/sheets_in_xml.orx")), copy));
-    ordered.queueFile(copy);
-    ordered.queueAnswer(ui::Answer::Ok);
-    click("mnuOpen");
-    QApplication::processEvents();
+    openFixture("orx/sheets_in_xml.orx");
     ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
     std::vector<std::pair<QString, QString>> windows;
     for (shell::DocumentWindow* w : main->documentWindows())
@@ -104,12 +117,7 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
 // fixtures' README): every number keeps its double, every text its characters.
 TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
 {
-    const QString copy = path("packed1.orx");
-    ASSERT_TRUE(QFile::copy(fixtureFile(QStringLiteral("orx/sheets_packed_v1.orx")), copy));
-    ordered.queueFile(copy);
-    ordered.queueAnswer(ui::Answer::Ok);
-    click("mnuOpen");
-    QApplication::processEvents();
+    openFixture("orx/sheets_packed_v1.orx");
     ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
     grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
     ASSERT_NE(s, nullptr);
@@ -481,11 +489,7 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     writeFile(old, project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }));
     {
         const project::ScopedProjectLimits small(limits);
-        saveKnown(p);
-        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-        reopen(p);
-        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
-        grid::SheetModel* back = openSheet(caption);
+        grid::SheetModel* back = saveAndReopen(p, caption);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->value(1, Rows), numbers.back());
         EXPECT_EQ(back->dataRowCnt(), Rows);
@@ -548,11 +552,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     limits.archive.maxTotalBytes = weighed;
     {
         const project::ScopedProjectLimits at(limits);
-        saveKnown(p);
-        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-        reopen(p);
-        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
-        grid::SheetModel* back = openSheet(caption);
+        grid::SheetModel* back = saveAndReopen(p, caption);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->value(1, Rows), numbers.back());
     }
