@@ -433,7 +433,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             };
             auto m = std::make_shared<grid::SheetModel>();
             grid::SheetModel::UnpackAllowance allowance { budget.left() };
-            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance)) {
+            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));

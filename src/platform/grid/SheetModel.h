@@ -328,8 +328,11 @@ public:
     // out at most `most` bytes into `into`: how many, 0 at the end, -1 on a failure), the whole input
     // taking size bytes. On failure the model is unchanged and error says why.
     // A sheet in the XML form, which is read whole, is refused when it takes more than mostWhole bytes.
+    // keepGoing, when set, is asked now and then while that XML is read (the packed form's cells come
+    // piece by piece through source): false stops the reading, a failure.
     bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
-        qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr);
+        qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
+        const std::function<bool()>& keepGoing = {});
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);
@@ -355,6 +358,8 @@ private:
     bool transferBlock(const Block& block, int col, int row, bool move);
     QByteArray saveXml(bool withCells) const;
     void takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp);
+    // loadWith, asking keepGoing (when given and set) now and then.
+    bool loadXml(XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing);
 
     std::unique_ptr<SheetData> d;
 };

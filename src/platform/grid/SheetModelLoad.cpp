@@ -206,7 +206,22 @@ template <class A> double doubleAttr(const A& a, QLatin1StringView name, double 
 struct SheetRead {
     SheetData* n = nullptr;
     quint64 lastStamp = 0;
+    // Asked now and then while a long sheet is read: false stops the reading (stopped is then set).
+    const std::function<bool()>* keepGoing = nullptr;
+    unsigned sinceAsked = 0;
+    bool stopped = false;
 };
+
+// After every so many elements, whether the reading may go on.
+bool readGoesOn(SheetRead& s)
+{
+    constexpr unsigned ElementsBetweenAsks = 1u << 14;
+    if (!s.keepGoing || !*s.keepGoing || ++s.sinceAsked < ElementsBetweenAsks)
+        return true;
+    s.sinceAsked = 0;
+    s.stopped = !(*s.keepGoing)();
+    return !s.stopped;
+}
 
 // The root's attributes (its version already checked).
 template <class A> void readSheetRoot(SheetRead& s, const A& a)
@@ -370,6 +385,10 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why)
         if (!readSheetChild(s, name, a))
             qWarning() << "sheet: skipping unknown element" << name;
         r.skipCurrentElement();
+        if (!readGoesOn(s)) {
+            why = QStringLiteral("the reading was stopped");
+            return false;
+        }
     }
     if (r.hasError()) {
         why = r.errorString();
@@ -554,7 +573,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
         if (!in.take("<"))
             return false;
         const QLatin1StringView name = in.name();
-        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a))
+        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a) || !readGoesOn(s))
             return false;
     }
 }
@@ -579,11 +598,21 @@ bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* 
 
 bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* error)
 {
+    return loadXml(reader, bytes, error, nullptr);
+}
+
+bool SheetModel::loadXml(XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing)
+{
     auto next = std::make_unique<SheetData>();
-    SheetRead read { next.get() };
+    SheetRead read { next.get(), 0, keepGoing };
     bool done = false;
     if (reader != XmlReader::Stream) {
         done = readSheetOwn(bytes, read);
+        if (read.stopped) {
+            if (error)
+                *error = QStringLiteral("the reading was stopped");
+            return false;
+        }
         if (!done && reader == XmlReader::Own) {
             if (error)
                 *error = QStringLiteral("not in the form the sheet's own reader takes");
@@ -591,7 +620,7 @@ bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* er
         }
         if (!done) {
             next = std::make_unique<SheetData>();
-            read = SheetRead { next.get() };
+            read = SheetRead { next.get(), 0, keepGoing };
         }
     }
     if (!done) {
@@ -781,7 +810,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
 } // namespace
 
 bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error,
-    qint64 mostWhole, UnpackAllowance* allowance)
+    qint64 mostWhole, UnpackAllowance* allowance, const std::function<bool()>& keepGoing)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -809,7 +838,7 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         }
         if (!in.atEnd())
             return fail(QStringLiteral("the sheet is longer than stated"));
-        return load(bytes, error);
+        return loadXml(XmlReader::Any, bytes, error, &keepGoing);
     }
     in.skip(sizeof packed::Mark);
     quint32 version = 0;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <limits>
+
 using namespace grid;
 
 namespace {
@@ -176,4 +180,46 @@ TEST(SheetSerialization, SheetValuesTravelWithTheSheet)
     EXPECT_EQ(c.sheetValue(QStringLiteral("v0")), QStringLiteral("1"));
     EXPECT_EQ(c.sheetValue(QStringLiteral("v%1").arg(SheetModel::MaxSheetValues - 1)), QStringLiteral("1"));
     EXPECT_EQ(c.sheetValue(QStringLiteral("v%1").arg(SheetModel::MaxSheetValues)), QString());
+}
+
+// A long sheet in the XML form read piece by piece: a stop asked for once all its bytes have come (while
+// the XML is parsed) ends the reading as a failure and leaves the sheet as it was, whether the sheet's own
+// reader or QXmlStreamReader (for a form only it takes) reads it.
+TEST(SheetSerialization, AStopDuringTheParseOfAnXmlSheetChangesNothing)
+{
+    SheetModel big;
+    big.setMaxRows(100000);
+    for (int r = 1; r <= 100000; ++r)
+        big.setText(1, r, QStringLiteral("74.%1").arg(r % 1000 * 10, 4, 10, QLatin1Char('0')));
+    const QByteArray own = big.save();
+    QByteArray streamOnly = own;
+    streamOnly.insert(streamOnly.indexOf("?>") + 2, "<!-- a comment only QXmlStreamReader takes -->");
+    for (const QByteArray* bytes : { &own, static_cast<const QByteArray*>(&streamOnly) }) {
+        SCOPED_TRACE(bytes == &own ? "own reader" : "QXmlStreamReader");
+        SheetModel m;
+        m.setText(1, 1, QStringLiteral("kept"));
+        qint64 at = 0;
+        bool allCame = false;
+        int askedAfter = 0;
+        auto source = [&](char* into, qint64 most) {
+            const qint64 n = std::min(most, qint64(bytes->size()) - at);
+            std::memcpy(into, bytes->constData() + at, size_t(n));
+            at += n;
+            allCame = allCame || n == 0;
+            return n;
+        };
+        const std::function<bool()> keepGoing = [&] {
+            askedAfter += allCame;
+            return !allCame;
+        };
+        QString error;
+        EXPECT_FALSE(m.loadFrom(source, bytes->size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing));
+        EXPECT_EQ(askedAfter, 1);
+        EXPECT_EQ(m.text(1, 1), QStringLiteral("kept"));
+        EXPECT_EQ(m.text(1, 2), QString());
+        // Without the stop, the same bytes load.
+        at = 0;
+        EXPECT_TRUE(m.loadFrom(source, bytes->size(), &error)) << error.toStdString();
+        EXPECT_EQ(m.text(1, 100000), QStringLiteral("74.0000"));
+    }
 }
