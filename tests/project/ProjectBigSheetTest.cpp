@@ -38,6 +38,22 @@ protected:
         return nullptr;
     }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    // The double a typed or imported text gives, whatever the C library's locale.
+    static double parsed(const char* text)
+    {
+        double v = 0;
+        std::from_chars(text, text + std::strlen(text), v);
+        return v;
+    }
+    // The double of v's text with that many decimals, as typed.
+    static double typed(double v, int decimals)
+    {
+        char text[64];
+        const char* end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
+        double back = 0;
+        std::from_chars(text, end, back);
+        return back;
+    }
     // File > Save with no message, then File > Open of the file asking the question only: the sheet of
     // the window of that caption, or null.
     grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
@@ -124,7 +140,7 @@ TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
     char text[32];
     for (int r = 2; r <= 201; ++r) {
         std::snprintf(text, sizeof text, "74.%04d", (r * 37) % 201);
-        ASSERT_TRUE(sameBits(s->value(1, r), std::strtod(text, nullptr))) << r;
+        ASSERT_TRUE(sameBits(s->value(1, r), parsed(text))) << r;
     }
     for (int r = 2; r <= 60; ++r)
         ASSERT_EQ(s->value(2, r), -5.25 * r) << r;
@@ -256,28 +272,23 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     constexpr int Long = 200000;
     grid::SheetModel& s = sheet();
     s.setMaxRows(Long);
-    auto typed = [](const char* format, double v) {
-        char text[64];
-        std::snprintf(text, sizeof text, format, v);
-        return std::strtod(text, nullptr); // the double a typed or imported text gives
-    };
     std::vector<std::vector<double>> cols(8);
     for (int r = 0; r < 500; ++r) {
         const double wobble = double((r * 7919) % 21 - 10);
-        cols[0].push_back(typed("%.3f", 74.002 + wobble / 1000.0));
-        cols[1].push_back(typed("%.2f", -12.5 - r * 0.25));
+        cols[0].push_back(typed(74.002 + wobble / 1000.0, 3));
+        cols[1].push_back(typed(-12.5 - r * 0.25, 2));
         cols[2].push_back(double(r) * 123456789.0);
         cols[3].push_back(74.0);
-        cols[4].push_back(typed(r % 3 == 0 ? "%.1f" : r % 3 == 1 ? "%.4f" : "%.6f", 74.0 + wobble / 997.0));
-        cols[5].push_back(typed("%.3f", 74.0 + wobble / 1000.0));
-        cols[6].push_back(r % 2 ? std::sqrt(double(r)) : typed("%.3f", 74.0 + wobble / 1000.0));
+        cols[4].push_back(typed(74.0 + wobble / 997.0, r % 3 == 0 ? 1 : r % 3 == 1 ? 4 : 6));
+        cols[5].push_back(typed(74.0 + wobble / 1000.0, 3));
+        cols[6].push_back(r % 2 ? std::sqrt(double(r)) : typed(74.0 + wobble / 1000.0, 3));
     }
     const double odd[] = { -0.0, 0.1 + 0.2, 5e-324, 1e308, -1e308, 9007199254740993.0, 18014398509481984.0,
         std::sqrt(2.0), 1e-20, 2.2250738585072014e-308 };
     for (size_t i = 0; i < std::size(odd); ++i)
         cols[5][10 + 37 * i] = odd[i];
     for (int r = 0; r < Long; ++r)
-        cols[7].push_back(typed("%.4f", -0.5 + double((r * 104729LL) % 10007) / 10000.0));
+        cols[7].push_back(typed(-0.5 + double((r * 104729LL) % 10007) / 10000.0, 4));
     for (size_t c = 0; c < cols.size(); ++c)
         s.setNumbers(int(c) + 1, 1, cols[c]);
     size_t numbers = 0;
@@ -523,7 +534,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     char text[32];
     for (int r = 0; r < Rows; ++r) {
         std::snprintf(text, sizeof text, "74.%04d", (r * 7919) % 1000);
-        numbers.push_back(std::strtod(text, nullptr));
+        numbers.push_back(parsed(text));
     }
     sheet().setMaxRows(Rows);
     sheet().setNumbers(1, 1, numbers);
