@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     grid::SheetModel sheet;
     sheet.setText(1, 1, QStringLiteral("kept"));
     const QByteArray original = sheet.save();
-    if (!sheet.load(input)) {
+    // Bounded as a project's Open bounds it: a few bytes of decimal runs could stand for gigabytes.
+    grid::SheetModel::UnpackAllowance allowance { 64 << 20 };
+    if (!sheet.load(input, nullptr, &allowance)) {
         if (sheet.save() != original)
             abort();
         return 0;
