@@ -2,15 +2,15 @@
 // grid's plain number text shows of it, and the value that text reads back as.
 #pragma once
 
+#include "platform/basic/PowersOfTen.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace controlcharts {
 
-// The powers of ten that are exact doubles.
-inline constexpr double exactPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-    1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+using basic::exactPowersOfTen;
 
 // The magnitude of value rounded to 15 significant digits as digits / 10^power, digits a whole number
 // from 1e14 to 1e15 (1e15 when the rounding carries into a new digit), for magnitudes from 1e-7 up to

@@ -1,6 +1,8 @@
 // Number rules shared by every grid, dialog and analysis.
 #include "platform/basic/NumberRules.h"
 
+#include "platform/basic/PowersOfTen.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -287,11 +289,9 @@ bool tryNumberTextValue(std::string_view text, double& value)
     }
     // At most 15 digits make an integer a double holds exactly, and so is 10^k up to k = 22: one
     // division rounds their quotient correctly, as from_chars rounds the text.
-    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
     double v = 0;
     if (fracDigits <= 22) {
-        v = double(mantissa) / powersOfTen[fracDigits];
+        v = double(mantissa) / exactPowersOfTen[fracDigits];
         v = negative ? -v : v;
     } else if (std::from_chars(text.data(), end, v).ec != std::errc {}) {
         return false;

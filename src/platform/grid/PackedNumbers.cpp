@@ -1,6 +1,7 @@
 // Number runs of the packed sheet form: short decimals as scaled integers in byte planes.
 #include "platform/grid/PackedNumbers.h"
 
+#include "platform/basic/PowersOfTen.h"
 #include "platform/grid/SheetXmlNames.h"
 
 #include <algorithm>
@@ -8,13 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace grid::packed {
 
 namespace {
 
-constexpr double Pow10[MaxScale + 1] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-    1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+using basic::exactPowersOfTen;
+static_assert(std::size(exactPowersOfTen) == MaxScale + 1);
 // Adding and taking away 1.5 * 2^52 rounds a double below 2^51 in size to the nearest integer, in one
 // step of the default rounding (a library call for nearbyint costs as much as all the rest).
 constexpr double RoundingShift = 6755399441055744.0;
@@ -28,11 +30,11 @@ constexpr int WidestDecimal = 6;
 // same double (so -0, a NaN, infinities and numbers too long for the scale never pass).
 inline bool decimalAt(double v, int scale, std::int64_t& m)
 {
-    const double scaled = v * Pow10[scale];
+    const double scaled = v * exactPowersOfTen[scale];
     if (!(std::fabs(scaled) < RoundsBelow))
         return false;
     m = std::int64_t((scaled + RoundingShift) - RoundingShift);
-    return std::bit_cast<std::uint64_t>(double(m) / Pow10[scale]) == std::bit_cast<std::uint64_t>(v);
+    return std::bit_cast<std::uint64_t>(double(m) / exactPowersOfTen[scale]) == std::bit_cast<std::uint64_t>(v);
 }
 
 // The largest scale at which the number's integer may still round exactly: |v| * 10^scale below 2^51.
@@ -68,18 +70,11 @@ int scaleRun(const double* v, std::size_t n, std::int64_t* m, unsigned char* dec
     return scale;
 }
 
-template <class T> void put(std::vector<char>& out, T v)
-{
-    const std::size_t at = out.size();
-    out.resize(at + sizeof v);
-    std::memcpy(out.data() + at, &v, sizeof v);
-}
-
 void appendRaw(std::vector<char>& out, quint32 first, const double* v, std::size_t n)
 {
     out.push_back(Numbers);
-    put(out, first);
-    put(out, quint32(n));
+    appendBytes(out, first);
+    appendBytes(out, quint32(n));
     const std::size_t at = out.size();
     out.resize(at + n * sizeof(double));
     std::memcpy(out.data() + at, v, n * sizeof(double));
@@ -96,11 +91,11 @@ qint64 appendDecimal(std::vector<char>& out, quint32 first, const double* v, con
         return 0;
     }
     out.push_back(Decimals);
-    put(out, first);
-    put(out, quint32(n));
+    appendBytes(out, first);
+    appendBytes(out, quint32(n));
     out.push_back(char(scale));
     out.push_back(char(width));
-    put(out, qint64(*lo));
+    appendBytes(out, qint64(*lo));
     std::size_t at = out.size();
     out.resize(at + n * std::size_t(width));
     const std::uint64_t base = std::uint64_t(*lo);
@@ -159,7 +154,7 @@ qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* 
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out)
 {
     const std::uint64_t b = std::uint64_t(base);
-    const double divisor = Pow10[scale];
+    const double divisor = exactPowersOfTen[scale];
     switch (width) {
     case 0: decodeWidth<0>(planes, count, b, divisor, out); break;
     case 1: decodeWidth<1>(planes, count, b, divisor, out); break;

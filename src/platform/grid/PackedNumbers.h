@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace grid::packed {
@@ -16,6 +17,14 @@ namespace grid::packed {
 constexpr int MaxScale = 22;
 // The most numbers of one decimal run: a reader holds all its planes at once.
 constexpr quint32 MostDecimals = 1u << 20;
+
+// Appends v's bytes as the memory holds them (the form is little-endian).
+template <class T> void appendBytes(std::vector<char>& out, T v)
+{
+    const std::size_t at = out.size();
+    out.resize(at + sizeof v);
+    std::memcpy(out.data() + at, &v, sizeof v);
+}
 
 // What a decimal run weighs beyond its bytes: a raw run of the same numbers takes 9 + 8 * count bytes.
 inline qint64 decimalRunExtraWeight(quint32 count, int width)

@@ -5,7 +5,6 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
 
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -380,11 +379,6 @@ QByteArray SheetModel::saveXml(bool withCells) const
     return std::move(w.bytes);
 }
 
-} // namespace grid
-
-namespace grid {
-
-
 bool SheetModel::isPacked(const char* head, qint64 size)
 {
     return size >= qint64(sizeof packed::Mark) && std::memcmp(head, packed::Mark, sizeof packed::Mark) == 0;
@@ -407,12 +401,6 @@ struct SheetModel::PackedWriter::State {
     qint64 extraWeight = 0;
     QByteArray head;
 
-    template <class T> void put(T v)
-    {
-        const size_t n = buf.size();
-        buf.resize(n + sizeof v);
-        std::memcpy(buf.data() + n, &v, sizeof v);
-    }
     // The next piece into buf; false once all was handed out.
     bool fill()
     {
@@ -435,7 +423,7 @@ struct SheetModel::PackedWriter::State {
         size_t budget = CellsAPiece;
         if (!columnStarted) {
             buf.push_back(packed::Column);
-            put(quint32(column->first));
+            packed::appendBytes(buf, quint32(column->first));
             columnStarted = true;
         }
         // The open run of numbers, written as records once it ends.
@@ -466,8 +454,8 @@ struct SheetModel::PackedWriter::State {
             closeRun();
             const QString& text = *cell.ownText;
             buf.push_back(packed::Text);
-            put(quint32(row));
-            put(quint32(text.size()));
+            packed::appendBytes(buf, quint32(row));
+            packed::appendBytes(buf, quint32(text.size()));
             const size_t n = buf.size();
             buf.resize(n + size_t(text.size()) * 2);
             std::memcpy(buf.data() + n, text.utf16(), size_t(text.size()) * 2);
