@@ -578,6 +578,37 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
     }
 }
 
+// The sheet's XML read into fresh data: by the sheet's own reader (unless reader is Stream), then, for a
+// form that one does not take, by QXmlStreamReader (unless reader is Own). Null with why set when the
+// XML is refused or keepGoing stopped the reading.
+std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByteArray& bytes,
+    const std::function<bool()>* keepGoing, quint64& lastStamp, QString& why)
+{
+    auto next = std::make_unique<SheetData>();
+    SheetRead read { next.get(), 0, keepGoing };
+    if (reader != SheetModel::XmlReader::Stream) {
+        const bool done = readSheetOwn(bytes, read);
+        if (read.stopped) {
+            why = QStringLiteral("the reading was stopped");
+            return nullptr;
+        }
+        if (done) {
+            lastStamp = read.lastStamp;
+            return next;
+        }
+        if (reader == SheetModel::XmlReader::Own) {
+            why = QStringLiteral("not in the form the sheet's own reader takes");
+            return nullptr;
+        }
+        next = std::make_unique<SheetData>();
+        read = SheetRead { next.get(), 0, keepGoing };
+    }
+    if (!readSheetStream(bytes, read, why))
+        return nullptr;
+    lastStamp = read.lastStamp;
+    return next;
+}
+
 } // namespace
 
 bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance)
@@ -603,35 +634,15 @@ bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* er
 
 bool SheetModel::loadXml(XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing)
 {
-    auto next = std::make_unique<SheetData>();
-    SheetRead read { next.get(), 0, keepGoing };
-    bool done = false;
-    if (reader != XmlReader::Stream) {
-        done = readSheetOwn(bytes, read);
-        if (read.stopped) {
-            if (error)
-                *error = QStringLiteral("the reading was stopped");
-            return false;
-        }
-        if (!done && reader == XmlReader::Own) {
-            if (error)
-                *error = QStringLiteral("not in the form the sheet's own reader takes");
-            return false;
-        }
-        if (!done) {
-            next = std::make_unique<SheetData>();
-            read = SheetRead { next.get(), 0, keepGoing };
-        }
+    quint64 lastStamp = 0;
+    QString why;
+    std::unique_ptr<SheetData> next = readSheetXml(reader, bytes, keepGoing, lastStamp, why);
+    if (!next) {
+        if (error)
+            *error = why;
+        return false;
     }
-    if (!done) {
-        QString why;
-        if (!readSheetStream(bytes, read, why)) {
-            if (error)
-                *error = why;
-            return false;
-        }
-    }
-    takeLoaded(std::move(next), read.lastStamp);
+    takeLoaded(std::move(next), lastStamp);
     return true;
 }
 
@@ -860,23 +871,18 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         xml.append(in.at(), qsizetype(n));
         in.skip(size_t(n));
     }
-    auto next = std::make_unique<SheetData>();
-    SheetRead read { next.get() };
-    if (!readSheetOwn(xml, read)) {
-        next = std::make_unique<SheetData>();
-        read = SheetRead { next.get() };
-        QString why;
-        if (!readSheetStream(xml, read, why))
-            return fail(why);
-    }
+    quint64 lastStamp = 0;
     QString why;
+    std::unique_ptr<SheetData> next = readSheetXml(XmlReader::Any, xml, nullptr, lastStamp, why);
+    if (!next)
+        return fail(why);
     qint64 extra = 0;
     const qint64 mostExtra = allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max();
     if (!readPackedCells(in, version, *next, why, mostExtra, extra))
         return fail(why);
     if (allowance)
         allowance->used += extra;
-    takeLoaded(std::move(next), read.lastStamp);
+    takeLoaded(std::move(next), lastStamp);
     return true;
 }
 
