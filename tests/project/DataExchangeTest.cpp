@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -651,6 +653,40 @@ TEST(ImportReading, ALargeFileGivesTheCellsItHoldsOnOneCoreOrMany)
             EXPECT_FALSE(sheet.isNumeric(3, 97));
         }
     }
+}
+
+// A wide file read on several cores takes the memory one core's reading takes: the pieces the cores
+// read leave no room behind in the sheet's columns for rows that never come.
+TEST(ImportReading, AWideFileReadOnSeveralCoresTakesNoMoreMemoryThanOnOne)
+{
+    constexpr int Cols = 200;
+    constexpr int Rows = 2000;
+    QByteArray bytes;
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= Cols; ++c)
+            bytes += "74." + QByteArray::number((r * 7 + c) % 900 + 100) + (c < Cols ? "," : "\n");
+    ASSERT_GT(bytes.size(), 2 << 20); // read on several cores where the machine has them
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.csv"));
+    writeBytes(path, bytes);
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    std::map<unsigned, std::size_t> grown;
+    for (const unsigned cores : { 1u, 4u }) {
+        SCOPED_TRACE(cores == 1 ? "one core" : "four cores");
+        const ImportCores limit(cores);
+        grid::SheetModel sheet;
+        const std::size_t before = heapInUse();
+        QString error;
+        ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+        grown[cores] = heapInUse() - std::min(heapInUse(), before);
+        EXPECT_EQ(sheet.dataColCnt(), Cols);
+        EXPECT_EQ(sheet.dataRowCnt(), Rows);
+        EXPECT_EQ(sheet.text(Cols, Rows), QStringLiteral("74.") + QString::number((Rows * 7 + Cols) % 900 + 100));
+    }
+    EXPECT_LT(grown[4], grown[1] + grown[1] / 4) << grown[4] / 1024 << " KB against " << grown[1] / 1024 << " KB";
 }
 
 // A large file refused half-way gives the reason one core gives and keeps the sheet, wherever in the

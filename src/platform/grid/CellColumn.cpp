@@ -110,6 +110,17 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
 
 void CellColumn::appendShifted(CellColumn&& part, int rowOffset)
 {
+    // The last page here takes no more rows once part's pages follow it, nor does part's own last page
+    // from part: the room either kept to grow into would mostly stay empty (a stretch of a wide file
+    // leaves a few hundred rows in room for DenseMax). Rows appended later grow a page again.
+    auto trimLast = [](std::vector<Page>& pages) {
+        if (!pages.empty() && pages.back().dense && pages.back().values.capacity() > 2 * pages.back().values.size())
+            pages.back().values.shrink_to_fit();
+    };
+    if (!part.pages_.empty()) {
+        trimLast(pages_);
+        trimLast(part.pages_);
+    }
     for (Page& page : part.pages_) {
         if (page.dense)
             page.first += rowOffset;
