@@ -171,19 +171,19 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         return false;
     };
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
-    bool packedSheet = false; // weighed by the total only, as Open weighs it
-    qint64 packedWeight = 0; // what Open weighs it: its runs of short decimals as doubles
+    // A packed sheet (the entry with a source) is weighed by the total only, as Open weighs it, and at
+    // its weight: its runs of short decimals as doubles.
+    qint64 packedWeight = 0;
     archive::FileEntry entry;
     entry.name = name;
     qint64 unpacked = 0;
     const std::vector<PartSpec> parts = partsOf(w.kind);
-    if (parts.empty() && w.kind != u"1" && streamedGrid) {
+    if (isSinglePartGridKind(w.kind) && streamedGrid) {
         // The sheet's part is made while the file is written; its size, which the limits weigh, is
         // known from a pass over the sheet.
         entry.size = w.gridSheet->packedSize(&packedWeight);
         if (entry.size <= 0)
             return notWritten();
-        packedSheet = true;
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -222,10 +222,10 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     }
     if (entry.size == 0)
         return notWritten();
-    if (!packedSheet && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
+    if (!entry.source && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
     // Opening unpacks the entry, and a part archive's parts besides.
-    unpacked += packedSheet ? packedWeight : entry.size;
+    unpacked += entry.source ? packedWeight : entry.size;
     if (unpacked_ + unpacked > limits.archive.maxTotalBytes) {
         setProjectError(error,
             QStringLiteral("with the window \"%1\" the windows take %2 bytes, more than the %3 a project file "
@@ -418,7 +418,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         const std::vector<PartSpec> parts = partsOf(w.kind);
         LoadedParts models;
         LoadedParts* into = loaded ? &models : nullptr;
-        if (parts.empty() && w.kind != u"1" && stream && loaded) {
+        if (isSinglePartGridKind(w.kind) && stream && loaded) {
             // A grid part, perhaps of millions of cells, goes straight from the file into its sheet.
             archive::ByteSource source = project.stream(index, &why);
             if (!source)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -435,6 +436,8 @@ zip_t* archiveOf(void* zip)
 
 bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries, QString* error)
 {
+    // Declared before the archive, so that they outlive the archive's discarding, which still calls them.
+    std::vector<std::unique_ptr<StreamState>> streams;
     int ze = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ze);
     if (!z) {
@@ -445,7 +448,6 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
         return false;
     }
     ZipHandle archive(z);
-    std::vector<std::unique_ptr<StreamState>> streams;
     for (const FileEntry& e : entries) {
         zip_source_t* data = nullptr;
         if (e.source) {
@@ -548,7 +550,8 @@ std::unique_ptr<ArchiveReader> ArchiveReader::fromFile(int fd, QString* error, c
         setArchiveError(error, QStringLiteral("the file is empty"));
         return nullptr;
     }
-    const int own = ::dup(fd);
+    // Not inherited by a child process started meanwhile.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     FILE* file = own >= 0 ? ::fdopen(own, "rb") : nullptr;
     if (!file) {
         if (own >= 0)

@@ -67,11 +67,6 @@ QRectF ChartScene::headerRect() const
     return QRectF(m_header->outerRect());
 }
 
-QRectF ChartScene::footerRect() const
-{
-    return QRectF(m_footer->outerRect());
-}
-
 QPointF ChartScene::toPixel(int group, double x, double y) const
 {
     return QPointF(m_plot->xAxis->coordToPixel(x), valueAxis(group)->coordToPixel(y));

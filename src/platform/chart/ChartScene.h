@@ -60,9 +60,8 @@ public:
     QRectF chartAreaRect() const;
     // Where a chart label is drawn; nothing for a label that is not shown or has no point to stand by.
     std::optional<QRectF> labelRect(const ChartLabel& label) const;
-    // The header's and the footer's boxes.
+    // The header's box.
     QRectF headerRect() const;
-    QRectF footerRect() const;
 
 private:
     struct PieSlice {
