@@ -537,17 +537,12 @@ void SheetView::dropBlock(const Block& block, int left, int top, bool copy)
                ui::Buttons::YesNo, ui::Icon::Question, title, ui::Answer::No)
             != ui::Answer::Yes)
         return;
-    // A drop comes from the event loop, which no failure may reach; the model leaves the sheet as it
-    // was when one stops it.
-    try {
+    editFromEventLoop(title, [&] {
         if (copy)
             m->copyBlock(block, left, top);
         else
             m->moveBlock(block, left, top);
-    } catch (const std::bad_alloc&) {
-        ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
-            ui::Icon::Exclamation, title);
-    }
+    });
 }
 
 void SheetView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -579,13 +574,7 @@ void SheetView::headerPressed(Qt::Orientation orientation, int section, Qt::Keyb
         if (m->userColAction() == 1 && !extend) {
             p->sortAscending = p->sortCol == index ? !p->sortAscending : true;
             p->sortCol = index;
-            // From the event loop, which no failure may reach; the sort leaves the rows as they were.
-            try {
-                m->sortRows(index, p->sortAscending);
-            } catch (const std::bad_alloc&) {
-                ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
-                    ui::Icon::Exclamation, QStringLiteral("Confirmation"));
-            }
+            editFromEventLoop(QStringLiteral("Confirmation"), [&] { m->sortRows(index, p->sortAscending); });
         }
         m->setSelection(p->headerAnchor, AllCells, index, AllCells);
     } else {

@@ -30,14 +30,17 @@ void SheetView::keyPressEvent(QKeyEvent* event)
     if (clipboardKey) {
         // With clipboard options 0 the owner's commands do the clipboard work.
         if (m->clipboardOptions() != 0) {
-            if (event->matches(QKeySequence::Copy))
-                m->clipboardCopy();
-            else if (event->matches(QKeySequence::Cut))
-                m->clipboardCut();
-            else if (!m->clipboardPaste())
-                ui::prompter().message(
-                    QStringLiteral("The pasted cells would run past the end of the sheet."), ui::Buttons::Ok,
-                    ui::Icon::Exclamation, QStringLiteral("Paste"));
+            const bool copy = event->matches(QKeySequence::Copy), cut = event->matches(QKeySequence::Cut);
+            editFromEventLoop(copy ? QStringLiteral("Copy") : cut ? QStringLiteral("Cut") : QStringLiteral("Paste"), [&] {
+                if (copy)
+                    m->clipboardCopy();
+                else if (cut)
+                    m->clipboardCut();
+                else if (!m->clipboardPaste())
+                    ui::prompter().message(
+                        QStringLiteral("The pasted cells would run past the end of the sheet."), ui::Buttons::Ok,
+                        ui::Icon::Exclamation, QStringLiteral("Paste"));
+            });
         }
         event->accept();
         return;

@@ -3,10 +3,12 @@
 
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetTypes.h"
+#include "platform/ui/Prompter.h"
 
 #include <QList>
 #include <QPersistentModelIndex>
 #include <map>
+#include <new>
 #include <set>
 
 namespace grid {
@@ -53,5 +55,17 @@ struct SheetView::Private {
     bool enterGoesUp = false; // the editor's entry was ended with Shift+Enter
     QList<Block> merges;
 };
+
+// Runs an edit that starts from the event loop, which no failure may reach: when memory runs out, the
+// model leaves the sheet as it was, and the user is told under the command's title.
+template <class Edit> void editFromEventLoop(const QString& title, Edit&& edit)
+{
+    try {
+        edit();
+    } catch (const std::bad_alloc&) {
+        ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
+            ui::Icon::Exclamation, title);
+    }
+}
 
 } // namespace grid
