@@ -181,71 +181,26 @@ bool tryNumericValue(std::string_view ascii, double& value)
 
 bool tryNumberTextValue(QStringView text, double& value)
 {
-    // The plain form numberText writes for decimal exponents -10 to 14: "-"?, an integer part without
-    // leading zeros, and a fraction without trailing zeros; at most 15 significant digits.
+    // The form the bytes' version below checks, all of whose characters are ASCII.
     const qsizetype n = text.size();
     if (n == 0 || n > 27)
         return false;
-    char buf[32];
-    qsizetype i = 0;
-    if (text[0] == u'-') {
-        buf[0] = '-';
-        i = 1;
-    }
-    const qsizetype intStart = i;
-    while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
-        buf[i] = char(text[i].unicode());
-        ++i;
-    }
-    const qsizetype intDigits = i - intStart;
-    if (intDigits == 0 || intDigits > 15 || (intDigits > 1 && text[intStart] == u'0'))
-        return false;
-    const bool zeroInt = text[intStart] == u'0';
-    qsizetype significant = zeroInt ? 0 : intDigits;
-    if (i < n) {
-        if (text[i] != u'.')
+    char buf[27];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7F)
             return false;
-        buf[i] = '.';
-        ++i;
-        const qsizetype fracStart = i;
-        qsizetype leadingZeros = 0;
-        bool nonZeroSeen = false;
-        while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
-            const char c = char(text[i].unicode());
-            if (c != '0')
-                nonZeroSeen = true;
-            else if (!nonZeroSeen)
-                ++leadingZeros;
-            buf[i] = c;
-            ++i;
-        }
-        const qsizetype fracDigits = i - fracStart;
-        if (i != n || fracDigits == 0 || text[n - 1] == u'0')
-            return false;
-        if (zeroInt) {
-            // 0.000000000d is the smallest plain form (exponent -10).
-            if (leadingZeros > 9)
-                return false;
-            significant = fracDigits - leadingZeros;
-        } else {
-            significant += fracDigits;
-        }
-    } else if (zeroInt && intStart == 1) {
-        return false; // "-0" is written "0"
+        buf[i] = char(c);
     }
-    if (significant > 15)
-        return false;
-    double v = 0;
-    if (std::from_chars(buf, buf + n, v).ec != std::errc {})
-        return false;
-    value = v;
-    return true;
+    return tryNumberTextValue(std::string_view(buf, std::size_t(n)), value);
 }
 
 bool tryNumberTextValue(std::string_view text, double& value)
 {
-    // The same form, checked on the bytes where they lie (a byte past 0x7F is never a digit, a sign or a
-    // point) while the digits are gathered into an integer: every file field passes here.
+    // The plain form numberText writes for decimal exponents -10 to 14: "-"?, an integer part without
+    // leading zeros, and a fraction without trailing zeros; at most 15 significant digits. It is checked
+    // on the bytes where they lie (a byte past 0x7F is never a digit, a sign or a point) while the digits
+    // are gathered into an integer: every file field passes here.
     const std::size_t n = text.size();
     if (n == 0 || n > 27)
         return false;
