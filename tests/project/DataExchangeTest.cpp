@@ -686,6 +686,8 @@ TEST(ImportReading, AWideFileReadOnSeveralCoresTakesNoMoreMemoryThanOnOne)
         EXPECT_EQ(sheet.dataRowCnt(), Rows);
         EXPECT_EQ(sheet.text(Cols, Rows), QStringLiteral("74.") + QString::number((Rows * 7 + Cols) % 900 + 100));
     }
+    if (grown[1] == 0) // a sanitizer's allocator, which mallinfo2 does not see
+        GTEST_SKIP() << "the allocator reports no heap in use";
     EXPECT_LT(grown[4], grown[1] + grown[1] / 4) << grown[4] / 1024 << " KB against " << grown[1] / 1024 << " KB";
 }
 
