@@ -1,0 +1,22 @@
+// The sheet's XML read into fresh data, for the readers of both forms (the packed form begins with it).
+#pragma once
+
+#include "platform/grid/SheetModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace grid {
+
+struct SheetData;
+
+// By the sheet's own reader (unless reader is Stream), then, for a form that one does not take, by
+// QXmlStreamReader (unless reader is Own). Null with why set when the XML is refused or keepGoing stopped
+// the reading.
+std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByteArray& bytes,
+    const std::function<bool()>* keepGoing, quint64& lastStamp, QString& why);
+
+} // namespace grid
