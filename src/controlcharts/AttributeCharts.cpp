@@ -461,10 +461,11 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
         l.LowerZone = attrRound(l.CL - NpZoneFactor * std::fabs(in.typed->LCL - l.CL), 12);
     } else {
         const double n = in.subgroupSize;
-        // A fractional or non-positive subgroup, a negative count or one above n has no binomial variance.
+        // A non-positive subgroup, a negative count or one above n has no binomial variance; a subgroup
+        // size with a fraction is used as it stands.
         const bool countsFit = std::all_of(in.counts.begin(), in.counts.end(),
             [n](double c) { return c >= 0 && c <= n; });
-        if (!std::isfinite(n) || n <= 0 || n != std::floor(n) || !countsFit) {
+        if (!std::isfinite(n) || n <= 0 || !countsFit) {
             out.refusal = improper;
             return out;
         }

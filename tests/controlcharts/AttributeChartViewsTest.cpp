@@ -533,6 +533,27 @@ TEST_F(AttributeChartViews, NpChartEstimated)
     EXPECT_EQ(range(m, 1), QStringLiteral("0.95..7.05"));
 }
 
+// A subgroup size with a fraction is used unchanged: counts 3, 5, 2 in subgroups of 7.5, np-bar 10/3
+// rounded to 12 decimals, s = sqrt(np-bar (1 - 10/22.5)); UCL 7.415816237971, zones 6.054988603092 and
+// 0.611678063574, LCL 0 (mpmath, 40 digits; subgroups of 7 or 8 give other limits).
+TEST_F(AttributeChartViews, NpChartFractionalSubgroup)
+{
+    fillColumn({ "3", "5", "2" });
+    limitsEstimated();
+    orderLabels();
+    subgroupSizes({ "7.5" });
+    click("mnuPn");
+    EXPECT_EQ(transcript(), (QStringList { NpStart, NpCompleted }));
+    EXPECT_EQ(main->state().NpSubgroupSize, 7.5);
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 1), (QStringList { "3|7.415816237971|3.333333333333|0|" }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(points(m, 10).value(0), QStringLiteral("1:6.054988603092"));
+    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:0.611678063574"));
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 7.41581624@7.415816237971", "CL= 3.33333333@3.333333333333" }));
+}
+
 // The subgroup size must cover the largest count (6), not the number of samples (7).
 TEST_F(AttributeChartViews, NpSubgroupBoundIsTheLargestCount)
 {
@@ -555,9 +576,6 @@ TEST_F(AttributeChartViews, NpChartRefusals)
         QStringList expected;
     };
     const QList<Case> cases {
-        // Refused while the subgroup dialog is open, which the user then cancels.
-        { "fractional subgroup", { "3", "5", "2" }, { "7.5" },
-            { NpStart, NpImproper, QStringLiteral("Cancel Subgroup selection") } },
         { "negative count", { "3", "-1", "2" }, {}, { NpStart, NpCancel, NpImproper } },
         { "all counts 0", { "0", "0", "0" }, { "5" },
             { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },

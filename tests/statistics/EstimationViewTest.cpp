@@ -308,18 +308,20 @@ TEST_F(EstimationView, ProportionIntervals)
     proportions(QStringLiteral("10"), QStringLiteral("9"));
     click("mnuRatioEst");
     EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("(0.65571405 , 1)"));
-    // n = 0 gives no proportion, and a sample of 12.6 items does not exist: refused in the dialog, before any
-    // starting line or window.
+    // A sample size with a fraction is used as typed: 3 of 12.6 (python3 decimal, 40 digits, in
+    // tests/statistics/proportion_reference.py).
+    proportions(QStringLiteral("12.6"), QStringLiteral("3"));
+    click("mnuRatioEst");
+    EXPECT_EQ(rows(*report()->DataView(), 1, 3),
+        (QStringList { "0.23809524|90.0%|(0.04071379 , 0.43547669)", "|95.0%|(0.00291734 , 0.47327313)",
+            "|99.0%|(0.000000 , 0.5470662)" }));
+    // n = 0 gives no proportion: refused in the dialog, before any starting line or window.
+    restartTranscript();
     const int reportsBefore = openReports();
-    for (const char* n : { "0", "12.6" }) {
-        SCOPED_TRACE(n);
-        restartTranscript();
-        proportions(QString::fromLatin1(n), QStringLiteral("0"));
-        click("mnuRatioEst");
-        EXPECT_EQ(
-            transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
-        EXPECT_EQ(openReports(), reportsBefore);
-    }
+    proportions(QStringLiteral("0"), QStringLiteral("0"));
+    click("mnuRatioEst");
+    EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
+    EXPECT_EQ(openReports(), reportsBefore);
 
     // Worked example of the difference: negative lower ends stand.
     twoProportions({ "100", "20", "120", "15" });
@@ -332,6 +334,13 @@ TEST_F(EstimationView, ProportionIntervals)
     EXPECT_GE(report()->DataView()->colWidth(1), 30);
     keepShot(QStringLiteral("two-proportion-interval.png"));
     expectTextsFit();
+    // 5 of 12.6 against 3 of 20, the fractional size as typed (proportion_reference.py).
+    twoProportions({ "12.6", "5", "20", "3" });
+    click("mnuRatioProEst");
+    EXPECT_EQ(rows(*report()->DataView(), 1, 4),
+        (QStringList { "[ Population 1 ]|90.0%|(-0.01519697 , 0.50884776)",
+            "0.3968254|95.0%|(-0.06537146 , 0.55902226)", "[ Population 2 ]|99.0%|(-0.16333119 , 0.65698199)",
+            "0.15||" }));
 }
 
 TEST_F(EstimationView, RowsOfTheFamily)

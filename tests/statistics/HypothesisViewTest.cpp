@@ -469,12 +469,18 @@ TEST_F(HypothesisView, ProportionTests)
     EXPECT_EQ(g.text(3, 3), QStringLiteral("Z = 2.357023"));
     EXPECT_EQ(row({ g.text(3, 4), g.text(4, 4) }), QStringLiteral("0.018422|0.009211"));
     EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5) }), row({ Fail, Reject }));
+    // A sample size with a fraction is used as typed: 5 of 12.6 against 0.2 (mpmath, 40 digits, in
+    // proportion_reference.py).
+    hypothProportion(QStringLiteral("0.2"), QStringLiteral("12.6"), QStringLiteral("5"), QStringLiteral("5"));
+    click("mnuRatioHypoth");
+    EXPECT_EQ(rows(*report()->DataView(), 3, 5),
+        (QStringList { "2. Test statistics||Z = 1.746652||", "3. Test result|p-value|0.080698|0.040349|0.959651",
+            row({ "", "Result", Fail, Reject, Fail }) }));
 
     // What the test cannot be decided on is refused in the dialog, before the test starts.
     const int reports = openReports();
     for (const QStringList& in : { QStringList { "0", "10", "1", "5" }, QStringList { "1", "10", "1", "5" },
-             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" },
-             QStringList { "0.5", "12.6", "1", "5" } }) {
+             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" } }) {
         SCOPED_TRACE(in.join(u' ').toStdString());
         restartTranscript();
         hypothProportion(in[0], in[1], in[2], in[3]);
@@ -509,6 +515,12 @@ TEST_F(HypothesisView, TwoProportionTests)
     EXPECT_EQ(
         row({ g.text(3, 4), g.text(4, 4), g.text(5, 4) }), QStringLiteral("0.042254|0.978873|0.021127"));
     EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5), g.text(5, 5) }), row({ Reject, Fail, Reject }));
+    // 5 of 12.6 against 2 of 20, the fractional size as typed (proportion_reference.py).
+    twoHypothProportion({ "12.6", "5", "20", "2" }, QStringLiteral("5"), QStringLiteral("0"));
+    click("mnuRatioDiffHypoth");
+    EXPECT_EQ(rows(*report()->DataView(), 3, 5),
+        (QStringList { "2. Test statistics||Z = 2.009746||", "3. Test result|p-value|0.044458|0.022229|0.977771",
+            row({ "", "Result", Reject, Reject, Fail }) }));
 
     // No nonconforming item at all: refused in the dialog, before the test starts.
     restartTranscript();
