@@ -24,7 +24,7 @@ TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
     EXPECT_EQ(transcript(),
         (QStringList {
             "Estimation for 1-sample mean is starting", "Estimation for 1-sample mean is completed" }));
-    expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample mean"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample mean")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 2);
     EXPECT_EQ(g.maxRows(), 8);
@@ -117,7 +117,7 @@ TEST_F(EstimationView, VarianceIntervalNeedsNoDialog)
     select(1, 1, 1, 8);
     click("mnuVarianceEst");
     EXPECT_TRUE(runner.shown.isEmpty());
-    expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample variance")));
     const grid::SheetModel& g = *report()->DataView();
     // mpmath: 7 s^2 divided by the chi-square points of 7 df.
     EXPECT_EQ(rows(g, 0, 3),
@@ -146,7 +146,7 @@ TEST_F(EstimationView, TwoSampleMeanIntervals)
         (QStringList { "Estimation for 2-sample mean is starting",
             "Estimation for 2-sample mean(2-sample estimation) is starting",
             "Estimation for 2-sample mean(2-sample estimation) is completed" }));
-    expectGridOnlyWindow(QStringLiteral("2-sample estimation"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("2-sample estimation")));
     EXPECT_FALSE(main->state().SelectionConfirmed);
     // mpmath: pooled s with 7 df and the t quantiles of 7 df.
     EXPECT_EQ(rows(*report()->DataView(), 0, 14),
@@ -221,7 +221,7 @@ TEST_F(EstimationView, PairedIntervalAndItsRefusal)
     select(1, 1, 2, 8);
     selection("1", "2");
     click("mnuPaired");
-    expectGridOnlyWindow(QStringLiteral("Paired t estimation"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Paired t estimation")));
     // mpmath: differences 1, 1, 0, 1, 2 with the t quantiles of 4 df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 14),
         (QStringList { "90.0%|(0.32585085 , 1.67414915)", "95.0%|(0.12201097 , 1.87798903)",
@@ -275,7 +275,7 @@ TEST_F(EstimationView, VarianceRatioInterval)
     select(1, 1, 2, 5);
     selection("1", "2");
     click("mnuRatioVarEst");
-    expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample variance")));
     // mpmath: R = 2.5 / (20/3) with the F points of (4, 3) and (3, 4) df.
     EXPECT_EQ(rows(*report()->DataView(), 0, 3),
         (QStringList { "Confidence level|CI for the 2-sample variance ", "90.0%|(0.04113113 , 2.47176829)",
@@ -299,7 +299,7 @@ TEST_F(EstimationView, ProportionIntervals)
     // Worked example: 2 of 100; every lower end negative and shown as 0.000000.
     proportions(QStringLiteral("100"), QStringLiteral("2"));
     click("mnuRatioEst");
-    expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample proportion")));
     EXPECT_EQ(rows(*report()->DataView(), 0, 3),
         (QStringList { "Estimate for the 1-sample proportion|Confidence level|CI for the sample proportion",
             "0.02|90.0%|(0.000000 , 0.04303)", "|95.0%|(0.000000 , 0.04744)",
@@ -326,7 +326,7 @@ TEST_F(EstimationView, ProportionIntervals)
     // Worked example of the difference: negative lower ends stand.
     twoProportions({ "100", "20", "120", "15" });
     click("mnuRatioProEst");
-    expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample proportion")));
     EXPECT_EQ(rows(*report()->DataView(), 0, 4),
         (QStringList { "Estimate for the 2-sample proportion|Confidence level|CI for the 2-sample proportion",
             "[ Population 1 ]|90.0%|(-0.00743827 , 0.15743827)", "0.2|95.0%|(-0.02322433 , 0.17322433)",

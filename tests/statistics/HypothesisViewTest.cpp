@@ -32,7 +32,7 @@ TEST_F(HypothesisView, MeanTestCellByCell)
     EXPECT_EQ(transcript(),
         (QStringList { "Hypothesis test for 1-sample mean is starting",
             "Hypothesis test for 1-sample mean is completed" }));
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample mean"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample mean")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 5);
     EXPECT_EQ(g.maxRows(), 6);
@@ -137,7 +137,7 @@ TEST_F(HypothesisView, VarianceTest)
     select(1, 1, 1, 5);
     meanHypoth(QStringLiteral("2.5"), QStringLiteral("5"));
     click("mnuVarianceHypoth");
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample variance")));
     // Worked example: s^2 2.5, X 4 with 4 df; p-values from mpmath's chi-square distribution function.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { "1. Hypothesis|H0|sigma^2 = 2.5|sigma^2 = 2.5|sigma^2 = 2.5",
@@ -236,7 +236,7 @@ TEST_F(HypothesisView, TwoSampleTTestCellByCell)
     EXPECT_EQ(transcript(),
         (QStringList { "Hypothesis for 2-sample mean(2-sample t test) is starting",
             "Hypothesis for 2-sample mean(2-sample t test) is completed" }));
-    expectGridOnlyWindow(QStringLiteral("2-sample t test"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("2-sample t test")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxRows(), 14);
     const QString fails = row({ "", "Result", Fail, Fail, Fail });
@@ -389,7 +389,7 @@ TEST_F(HypothesisView, PairedTTest)
     selection("1", "2", {}, QStringLiteral("0.1"), nullptr, &labels);
     click("mnuHypoPaired");
     EXPECT_EQ(labels, QStringLiteral("Population1|Population2|Difference of means = |level"));
-    expectGridOnlyWindow(QStringLiteral("Paired t test"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Paired t test")));
     // mpmath: differences 1, 1, 0, 1, 2 against the single-precision 0.1 with 4 df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { QString::fromUtf8("1. Hypothesis|H0|Difference of means(\u03BCD) = 0.1|Difference of "
@@ -431,7 +431,7 @@ TEST_F(HypothesisView, TwoVarianceTest)
     selection("3", "5", {}, {}, &offered);
     click("mnuVarDiffHypoth");
     EXPECT_EQ(offered, (QStringList { "3", "4", "5" }));
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample variance")));
     // mpmath: F = 2.5 / (20/3) with (4, 3) df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { "1. Hypothesis|H0|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5",
@@ -456,7 +456,7 @@ TEST_F(HypothesisView, ProportionTests)
 {
     hypothProportion(QStringLiteral("0.5"), QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("5"));
     click("mnuRatioHypoth");
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample proportion")));
     // Worked example: Z = 2 exactly.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { "1. Hypothesis|H0|p = 0.5|p = 0.5|p = 0.5", "|H1|p >< 0.5|p > 0.5|p < 0.5",
@@ -494,7 +494,7 @@ TEST_F(HypothesisView, TwoProportionTests)
 {
     twoHypothProportion({ "100", "20", "100", "10" }, QStringLiteral("5"), QStringLiteral("0"));
     click("mnuRatioDiffHypoth");
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample proportion")));
     // Worked example.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList {
