@@ -109,12 +109,6 @@ bool isWhole(double v)
     return std::isfinite(v) && v == std::floor(v);
 }
 
-bool wholeCountEntry(const QString& text)
-{
-    double v = 0;
-    return basic::tryNumericValue(text, v) && v > 0 && isWhole(v);
-}
-
 namespace {
 
 void spinToText(QLineEdit* box, ui::SpinButton* spin)

@@ -43,8 +43,6 @@ QVBoxLayout* buttonColumn(QPushButton* ok, QPushButton* cancel);
 bool numericEntry(const QString& text);
 bool nonNegativeEntry(const QString& text);
 bool positiveEntry(const QString& text);
-// A count of items: a whole number above 0 (an exponent such as "1e1" may write it).
-bool wholeCountEntry(const QString& text);
 // A value with no fraction; infinities and NaN are not whole.
 bool isWhole(double v);
 

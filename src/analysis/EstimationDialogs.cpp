@@ -179,10 +179,10 @@ Proportions::Proportions(shell::OrvexMainMDI* main)
 
 void Proportions::ok()
 {
-    // A sample size of 0 gives no proportion, and one with a fraction no sample: refused here, so the
-    // dialog stays open on its entries.
+    // A sample size of 0 gives no proportion: refused here, so the dialog stays open on its entries. A size
+    // with a fraction is used as typed; the interval is defined for any n above 0.
     for (QLineEdit* box : Sample) {
-        if (!(box == Sample[0] ? wholeCountEntry(box->text()) : nonNegativeEntry(box->text()))) {
+        if (!(box == Sample[0] ? positiveEntry(box->text()) : nonNegativeEntry(box->text()))) {
             refuse(InvalidNumber);
             emptyAndFocus(box);
             return;
@@ -237,10 +237,10 @@ TwoProportions::TwoProportions(shell::OrvexMainMDI* main)
 
 void TwoProportions::ok()
 {
-    // Sample sizes (boxes 0 and 2) must be whole and above 0, counts (1 and 3) not below 0.
+    // Sample sizes (boxes 0 and 2) must be above 0, fractions allowed; counts (1 and 3) not below 0.
     for (int i = 0; i < 4; ++i) {
         QLineEdit* box = Sample[i];
-        if (!(i % 2 == 0 ? wholeCountEntry(box->text()) : nonNegativeEntry(box->text()))) {
+        if (!(i % 2 == 0 ? positiveEntry(box->text()) : nonNegativeEntry(box->text()))) {
             refuse(InvalidNumber);
             emptyAndFocus(box);
             return;

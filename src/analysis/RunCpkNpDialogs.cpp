@@ -345,8 +345,8 @@ void PnSubForm::ok()
         Pntxt->setFocus();
         return;
     }
-    // A fractional n has no binomial variance: the chart would refuse it after the dialog has gone.
-    if (st.NpSubgroupSize < st.NpValidCount || !isWhole(st.NpSubgroupSize)) {
+    // A size with a fraction is used as typed: the binomial variance is defined for a real n.
+    if (st.NpSubgroupSize < st.NpValidCount) {
         refuse(QStringLiteral("Improper data for np control chart"), ConfirmationData);
         Pntxt->setFocus();
         return;

@@ -178,7 +178,7 @@ HypothProportion::HypothProportion(shell::OrvexMainMDI* main)
 void HypothProportion::ok()
 {
     const std::pair<QLineEdit*, bool (*)(const QString&)> checks[]
-        = { { proportiontxt, proportionEntry }, { sampletxt, wholeCountEntry }, { defecttxt, nonNegativeEntry } };
+        = { { proportiontxt, proportionEntry }, { sampletxt, positiveEntry }, { defecttxt, nonNegativeEntry } };
     for (const auto& [box, passes] : checks) {
         if (!passes(box->text())) {
             refuse(InvalidNumber);
@@ -282,7 +282,7 @@ void TwoHypothProportion::ok()
     // One population's boxes: size, count, count against size.
     auto populationPasses = [this](int k) {
         for (QLineEdit* box : {sampletxt[k], defecttxt[k]}) {
-            if (!(box == sampletxt[k] ? wholeCountEntry(box->text()) : nonNegativeEntry(box->text()))) {
+            if (!(box == sampletxt[k] ? positiveEntry(box->text()) : nonNegativeEntry(box->text()))) {
                 refuse(InvalidNumber);
                 emptyAndFocus(box);
                 return false;

@@ -48,11 +48,11 @@ void attrWiden(std::optional<AxisRange>& range, const SeriesValues& values)
     range->max = std::max(range->max, hi);
 }
 
-// Counts and proportions are never below 0: a zone line that would fall below 0 is drawn at 0, as the
-// lower limit is. The rules still judge against the zone as computed.
-double attrDrawnZone(double zone)
+// The u chart draws a lower zone below 0 at 0, where its lower limit is drawn too; the rules still judge
+// against the zone as computed. The p and np charts draw it where it falls, below 0 as well.
+double attrDrawnZone(double zone, bool floorAtZero)
 {
-    return zone < 0 && zone != NoPointValue ? 0.0 : zone;
+    return floorAtZero && zone < 0 && zone != NoPointValue ? 0.0 : zone;
 }
 
 // Room at the ends of the y axis for what is drawn there: a marker on the very edge is cut in half, and
@@ -83,19 +83,6 @@ void attrEdgeRoom(ChartAxisBounds& b, const ControlChartContent& c)
     b.y2 = b.y;
 }
 
-// The fixed-limit charts (c, np): their axes again from what they draw, once the zone lines stop at 0.
-void attrFixedRescale(ControlChartContent& c)
-{
-    std::optional<AxisRange> yData;
-    for (const auto& s : c.series)
-        attrWiden(yData, s);
-    RescaleInput range;
-    range.yData = yData.value_or(AxisRange {});
-    range.xDataMax = c.pointCount;
-    c.bounds = RescaleChartAxes(range, RescaleConfig::XbarChart);
-    attrEdgeRoom(c.bounds, c);
-}
-
 // What a p or u chart computed for its samples.
 struct VaryingChartData {
     QString letter;
@@ -106,6 +93,7 @@ struct VaryingChartData {
     std::optional<QStringList> labelTexts;
     double labelAngle = 0;
     QString startLine, completedLine;
+    bool lowerZoneFloorAtZero = false;
 };
 
 // The window of a p or u chart: limits as steps in chart group 2, one label ("CL= ") on the y2 axis,
@@ -155,12 +143,13 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
         lclSteps.push_back(l.LCL);
         upperSteps.push_back(l.UpperZone);
         upperSteps.push_back(l.UpperZone);
-        lowerSteps.push_back(attrDrawnZone(l.LowerZone));
-        lowerSteps.push_back(attrDrawnZone(l.LowerZone));
+        const double lowerZone = attrDrawnZone(l.LowerZone, d.lowerZoneFloorAtZero);
+        lowerSteps.push_back(lowerZone);
+        lowerSteps.push_back(lowerZone);
         widenSteps(l.UCL);
         widenSteps(l.LCL);
         widenSteps(l.UpperZone);
-        widenSteps(attrDrawnZone(l.LowerZone));
+        widenSteps(lowerZone);
         gridUcl[i] = shownValueOfRounded(l.UCL, 8); // the limits are rounded to 8 places
         gridLcl[i] = shownValueOfRounded(l.LCL, 8);
     }
@@ -360,7 +349,7 @@ ControlWindowOutcome computeUChart(const AttributePairInput& in)
         sets.push_back(l);
     }
     return varyingLimitWindow({ QStringLiteral("u"), std::move(stats), std::move(sets), ubar, ubar,
-        in.labelTexts, in.labelAngle, UStart, UCompleted });
+        in.labelTexts, in.labelAngle, UStart, UCompleted, true });
 }
 
 ControlWindowOutcome computeCChart(const AttributeCountInput& in)
@@ -385,16 +374,15 @@ ControlWindowOutcome computeCChart(const AttributeCountInput& in)
         l.CL = in.typed->CL;
         l.UCL = in.typed->UCL;
         l.LCL = in.typed->LCL > 0 ? in.typed->LCL : 0;
-        l.UpperZone = l.CL + CZoneFactor * (l.UCL - l.CL);
-        // From the lower limit as typed: a clamped one would narrow the lower zone band.
-        l.LowerZone = l.CL - CZoneFactor * (l.CL - in.typed->LCL);
     } else {
         l.CL = attrRound(sum / n, 8);
         l.UCL = attrRound(l.CL + 3 * std::sqrt(l.CL), 8);
         l.LCL = std::max(attrRound(l.CL - 3 * std::sqrt(l.CL), 8), 0.0);
-        l.UpperZone = l.CL + CZoneFactor * (l.UCL - l.CL);
-        l.LowerZone = l.CL - CZoneFactor * (l.CL - l.LCL);
     }
+    // Typed or estimated, the zones lie between the centre line and the limits as drawn: a lower limit
+    // below 0 has become 0 first.
+    l.UpperZone = l.CL + CZoneFactor * (l.UCL - l.CL);
+    l.LowerZone = l.CL - CZoneFactor * (l.CL - l.LCL);
     if (!attrFinite(l) || l.UCL <= l.CL || l.CL <= l.LCL) {
         out.refusal = improper;
         return out;
@@ -456,15 +444,16 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
         l.CL = in.typed->CL;
         l.UCL = in.typed->UCL;
         l.UpperZone = attrRound(l.CL + NpZoneFactor * std::fabs(l.UCL - l.CL), 12);
+        // A lower limit of 0 or below is 0, and the lower zone lies between it and the centre line.
         l.LCL = in.typed->LCL > 0 ? in.typed->LCL : 0;
-        // From the lower limit as typed: a clamped one would narrow the lower zone band.
-        l.LowerZone = attrRound(l.CL - NpZoneFactor * std::fabs(in.typed->LCL - l.CL), 12);
+        l.LowerZone = attrRound(l.CL - NpZoneFactor * std::fabs(l.LCL - l.CL), 12);
     } else {
         const double n = in.subgroupSize;
-        // A fractional or non-positive subgroup, a negative count or one above n has no binomial variance.
+        // A non-positive subgroup, a negative count or one above n has no binomial variance; a subgroup
+        // size with a fraction is used as it stands.
         const bool countsFit = std::all_of(in.counts.begin(), in.counts.end(),
             [n](double c) { return c >= 0 && c <= n; });
-        if (!std::isfinite(n) || n <= 0 || n != std::floor(n) || !countsFit) {
+        if (!std::isfinite(n) || n <= 0 || !countsFit) {
             out.refusal = improper;
             return out;
         }
@@ -510,9 +499,7 @@ ControlWindowOutcome computeNpChart(const AttributeCountInput& in)
     if (l.LCL > 0)
         c.y2Labels.push_back({ l.LCL, QStringLiteral("LCL= ") + basic::numberText(attrRound(l.LCL, 8)) });
     c.y2Labels.push_back({ l.CL, QStringLiteral("CL= ") + basic::numberText(attrRound(l.CL, 8)) });
-    if (l.LowerZone < 0)
-        c.y(ControlSeries::LowerZoneLine) = SeriesValues::constant(static_cast<std::size_t>(k), 0, 0.0);
-    attrFixedRescale(c);
+    attrEdgeRoom(c.bounds, c);
     TestRulesChartOne(chart);
 
     w.grid = ControlGridLayout::makeGrid(w.kind, ControlGridLayout::singleChartCaptions(QStringLiteral("np")), k);

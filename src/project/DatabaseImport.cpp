@@ -69,10 +69,7 @@ void databaseNotice(const QString& text)
 void importHeader(grid::SheetModel& sheet, const QStringList& fields)
 {
     sheet.setColHeaderRows(2);
-    for (const int headerRow : { grid::HeaderRow1, grid::HeaderRow2 })
-        for (int c = 0; c <= sheet.maxCols(); ++c)
-            if (!sheet.text(c, headerRow).isEmpty())
-                sheet.setText(c, headerRow, QString());
+    clearColumnTitles(sheet);
     for (int c = 0; c < fields.size(); ++c)
         sheet.setText(c + 1, grid::HeaderRow2, fields[c]);
     sheet.setColHeadersAutoText(1);

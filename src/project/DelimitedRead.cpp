@@ -165,6 +165,9 @@ public:
             return refuse(fieldLimitReason(col, row));
         if (text.empty())
             return true;
+        // Looked at only until the first field that is more than blanks, nearly always the first one.
+        if (!heldData_)
+            heldData_ = std::any_of(text.begin(), text.end(), [](Char c) { return c != ' ' && c != '\t'; });
         put(col, row, text);
         if (forPart_)
             return true;
@@ -181,6 +184,10 @@ public:
         return true;
     }
     const QString& why() const { return why_; }
+    // Whether any field held more than spaces and tabs: blank fields alone are no data.
+    bool heldData() const { return heldData_; }
+    // The cells of a stretch read apart joined this reading's.
+    void joinedData(bool held) { heldData_ = heldData_ || held; }
 
 private:
     bool refuse(const QString& why)
@@ -215,6 +222,7 @@ private:
     bool forPart_;
     QStringDecoder decoder_;
     bool latin1_ = false;
+    bool heldData_ = false;
     QString why_;
 };
 
@@ -232,6 +240,7 @@ struct RowStretch {
     grid::StagedCells cells;
     int rows = 0;
     bool whole = false; // split without a refusal, ending at a row's end outside quotes
+    bool heldData = false; // a field held more than blanks
 };
 
 // Feeds [p, end) to splitter with the result of one feed. The rows between the first and the last line
@@ -241,8 +250,8 @@ struct RowStretch {
 // memory budget or the test seam, the rows are fed in the ordinary way instead, so that a quote across
 // line breaks reads the same and a refusal comes where it always does.
 template <class Sink>
-bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, const char* p, const char* end,
-    char delimiter, ByteText encoding, std::size_t budget)
+bool feedSpread(FieldSplitter<char, Sink>& splitter, Sink& sink, grid::StagedCells& cells, const char* p,
+    const char* end, char delimiter, ByteText encoding, std::size_t budget)
 {
     const std::size_t n = std::size_t(end - p);
     if (basic::partCount(n, StretchBytes) < 2)
@@ -291,6 +300,7 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, c
                 FieldSplitter<char, Sink> rows(delimiter, true, sink);
                 s.whole = rows.feed(s.begin, s.end) && rows.atRowStart();
                 s.rows = rows.rowsEnded();
+                s.heldData = sink.heldData();
             }
         });
 
@@ -311,6 +321,7 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, c
     for (RowStretch& s : stretches) {
         cells.appendShifted(std::move(s.cells), offset);
         offset += s.rows;
+        sink.joinedData(s.heldData);
     }
     splitter.skipRows(offset - splitter.rowsEnded());
     return splitter.feed(to, end);
@@ -368,7 +379,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         bool fed = false;
         if (spread)
             fed = feedSpread(
-                splitter, cells, bytes + start, bytes + checked, delimiter, encoding, options.memoryBudget);
+                splitter, sink, cells, bytes + start, bytes + checked, delimiter, encoding, options.memoryBudget);
         else
             fed = splitter.feed(bytes + start, bytes + checked);
         if (!fed)
@@ -450,6 +461,8 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         setStopReason(splitter, sink, error);
         return ReadOutcome::Failed;
     }
+    if (!sink.heldData())
+        cells = grid::StagedCells();
     return ReadOutcome::Done;
 }
 
@@ -508,6 +521,8 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
         setStopReason(splitter, sink, error);
         return false;
     }
+    if (!sink.heldData())
+        cells = grid::StagedCells();
     return true;
 }
 

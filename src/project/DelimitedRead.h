@@ -16,7 +16,8 @@ namespace project {
 
 // The file's cells into cells, from (1, 1) on, and the extent its rows and fields reach; false with a
 // plain sentence in error when the file is refused (see loadDelimitedFile) or the reading was cancelled.
-// The delimiter is an ASCII character.
+// A file whose fields are all blank (spaces and tabs) holds no data: cells are left empty. The delimiter
+// is an ASCII character.
 bool readDelimitedFile(const QString& path, QChar delimiter, grid::StagedCells& cells, QString* error,
     const ImportOptions& options);
 

@@ -23,6 +23,14 @@ bool replaceConfirmed(const shell::OrvexDoc& doc)
         == ui::Answer::Yes;
 }
 
+void clearColumnTitles(grid::SheetModel& sheet)
+{
+    for (const int headerRow : { grid::HeaderRow1, grid::HeaderRow2 })
+        for (int c = 0; c <= sheet.maxCols(); ++c)
+            if (!sheet.text(c, headerRow).isEmpty())
+                sheet.setText(c, headerRow, QString());
+}
+
 QString withReason(const QString& message, const QString& reason)
 {
     return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r") + reason;

@@ -1,5 +1,6 @@
 // Steps the worksheet import and the database import share: the question before cells are replaced, the
-// progress dialog while a child process reads, and the failure message with its reason.
+// titles that go with the replaced cells, the progress dialog while a child process reads, and the failure
+// message with its reason.
 #pragma once
 
 #include <QElapsedTimer>
@@ -11,6 +12,9 @@
 class QProgressDialog;
 class QWidget;
 
+namespace grid {
+class SheetModel;
+}
 namespace shell {
 class OrvexDoc;
 }
@@ -20,6 +24,10 @@ namespace project {
 // True when the import may replace the worksheet's cells: at once for an empty sheet, else after Yes to
 // "<caption> holds data. Replace its cells with the imported file?".
 bool replaceConfirmed(const shell::OrvexDoc& doc);
+
+// Empties both column-header rows: once an import has replaced the sheet's cells, the titles that labelled
+// the old data would stand over the new.
+void clearColumnTitles(grid::SheetModel& sheet);
 
 // The command's message, and the reason on a second line when there is one.
 QString withReason(const QString& message, const QString& reason);

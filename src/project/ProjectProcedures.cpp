@@ -501,6 +501,7 @@ void DataImport(shell::OrvexMainMDI& main)
         exchangeNotice(withReason(QStringLiteral("Import did not succeed"), error));
         return;
     }
+    clearColumnTitles(*sheet);
     sheet->setMaxCols(grid::MaxGridSize);
     sheet->setMaxRows(grid::MaxGridSize);
 }

@@ -131,9 +131,9 @@ TEST_F(EstimationDialogs, ProportionsHandOverNAndTheProportion)
         {"100", "2", nullptr, -1, 100, 0.02},
         {"40", "40", nullptr, -1, 40, 1},  // x = n passes
         {"1e1", "0.5", nullptr, -1, 10, 0.05},  // a whole n written with an exponent; the count as typed
-        // A sample of 12.6 items does not exist: refused while the count can still be corrected.
-        {"12.6", "2", "Please, input valid numerical data", 0, 0, 0},
-        {"2.5", "0.5", "Please, input valid numerical data", 0, 0, 0},
+        // No count needs to be whole: a sample size with a fraction is handed over as typed.
+        {"12.6", "2", nullptr, -1, 12.6, 2 / 12.6},
+        {"2.5", "0.5", nullptr, -1, 2.5, 0.2},
         {"-3", "2", "Please, input valid numerical data", 0, 0, 0},
         // An empty sample gives no proportion: refused here, where the entries can still be corrected.
         {"0", "0", "Please, input valid numerical data", 0, 0, 0},
@@ -209,9 +209,6 @@ TEST_F(EstimationDialogs, TwoProportionsChecksInOrderAndReportsOnlyTheFirst)
         // Sample sizes of 0 give no proportion.
         {{"0", "0", "10", "2"}, "Please, input valid numerical data", 0},
         {{"10", "2", "0", "0"}, "Please, input valid numerical data", 2},
-        // Nor do samples with a fraction of an item.
-        {{"12.6", "2", "10", "2"}, "Please, input valid numerical data", 0},
-        {{"10", "2", "12.6", "2"}, "Please, input valid numerical data", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.join('|').toStdString());
@@ -241,9 +238,9 @@ TEST_F(EstimationDialogs, TwoProportionsTypedTextIsWhatOkReads)
     runner.expect(TwoProportions::FormName, [](QDialog* d) {
         auto* p = as<TwoProportions>(d);
         EXPECT_EQ(p->Frame1[1]->title(), QStringLiteral("Population 2"));
-        p->Sample[2]->setText(QStringLiteral("1.3e1"));
+        p->Sample[2]->setText(QStringLiteral("12.6"));
         EXPECT_EQ(p->SampleScroll[2]->value(), 100);  // typing does not move the spin
-        EXPECT_EQ(p->Sample[2]->text(), QStringLiteral("1.3e1"));
+        EXPECT_EQ(p->Sample[2]->text(), QStringLiteral("12.6"));
         p->Sample[3]->setText(QStringLiteral("2.5"));  // a count with a fraction is taken as typed
         p->Sample[0]->setText(QStringLiteral("50"));
         p->SampleScroll[0]->stepUp();  // continues from the spin's own value
@@ -253,6 +250,6 @@ TEST_F(EstimationDialogs, TwoProportionsTypedTextIsWhatOkReads)
     EXPECT_TRUE(analysis::runTwoProportions(*main));
     EXPECT_EQ(st().DialogValue1, 101);
     EXPECT_DOUBLE_EQ(st().DialogValue2, 2.0 / 101);
-    EXPECT_EQ(st().DialogValue3, 13);
-    EXPECT_DOUBLE_EQ(st().DialogValue4, 2.5 / 13);
+    EXPECT_EQ(st().DialogValue3, 12.6);  // a sample size with a fraction is used as typed
+    EXPECT_DOUBLE_EQ(st().DialogValue4, 2.5 / 12.6);
 }

@@ -282,9 +282,8 @@ TEST_F(RunCpkNpDialogs, PnSubFormAcceptsOnlyNAtLeastTheValidCount)
         {"0", "Please, input valid numerical data"}, {"", "Please, input valid numerical data"},
         {"abc", "Please, input valid numerical data"}, {"24", "Improper data for np control chart"},
         {"-3", "Improper data for np control chart"}, {"25", nullptr}, {"40", nullptr},
-        // n items per subgroup is a whole count, here or written with an exponent; a fraction leaves the
-        // chart without a binomial variance.
-        {"25.5", "Improper data for np control chart"}, {"40.25", "Improper data for np control chart"},
+        // A size with a fraction is accepted and handed over unchanged; one written with an exponent too.
+        {"25.5", nullptr}, {"40.25", nullptr}, {"24.5", "Improper data for np control chart"},
         {"-3.5", "Improper data for np control chart"}, {"2.6e1", nullptr},
     };
     for (const Case& c : cases) {

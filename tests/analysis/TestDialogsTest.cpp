@@ -166,8 +166,8 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
         {"0.1", "", "x", "x", "Please, input valid numerical data", "sampletxt"},
         {"0.1", "10", "-1", "x", "Please, input valid numerical data", "defecttxt"},
         {"0.1", "10", "11", "x", "Nonconformity should be between 0 and N", "defecttxt"},
-        // A sample of a fraction of an item does not exist; a whole one may be written with an exponent.
-        {"0.1", "12.6", "x", "x", "Please, input valid numerical data", "sampletxt"},
+        // No count needs to be whole: a sample size with a fraction is handed over as typed.
+        {"0.1", "12.6", "2.5", "5", nullptr, nullptr},
         {"0.1", "-3", "x", "x", "Please, input valid numerical data", "sampletxt"},
         {"0.1", "1e1", "2.5", "5", nullptr, nullptr},
         {"0.1", "10", "1", "abc", "Please, input valid numerical data", "Alphatxt"},
@@ -206,7 +206,7 @@ TEST_F(TestDialogs, HypothProportionChecksInOrder)
         }
     }
     expectMessageStyle();
-    EXPECT_EQ(newLogLines().size(), 14);
+    EXPECT_EQ(newLogLines().size(), 13);
 }
 
 TEST_F(TestDialogs, HypothProportionSpins)
@@ -259,8 +259,6 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
         {{"10", "1", "0", "x", "x"}, "Please, input valid numerical data", "Alphatxt"},
         {{"10", "1", "100", "x", "x"}, "Please, input valid numerical data", "Alphatxt"},
         {{"10", "1", "5", "0", "0"}, "Please, input valid numerical data", "sampletxt(1)"},
-        {{"12.6", "1", "5", "20", "2"}, "Please, input valid numerical data", "sampletxt(0)"},
-        {{"10", "1", "5", "12.6", "2"}, "Please, input valid numerical data", "sampletxt(1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -296,7 +294,7 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
         EXPECT_EQ(t->defectUD[0]->value(), 0);  // the count's spin starts at 0 under "2"
         t->sampletxt[0]->setText(QStringLiteral("50"));
         t->defecttxt[0]->setText(QStringLiteral("4"));
-        t->sampletxt[1]->setText(QStringLiteral("6e1"));
+        t->sampletxt[1]->setText(QStringLiteral("12.6"));  // a sample size with a fraction, used as typed
         t->defectUD[1]->stepUp();
         EXPECT_EQ(t->defecttxt[1]->text(), QStringLiteral("1"));
         t->Alphatxt->setText(QStringLiteral("10"));
@@ -305,7 +303,7 @@ TEST_F(TestDialogs, TwoHypothProportionChecksInOrderAndStoresFiveSlots)
     });
     EXPECT_TRUE(analysis::runTwoHypothProportion(*main));
     EXPECT_EQ(st().DialogValue1, 50);
-    EXPECT_EQ(st().DialogValue2, 60);
+    EXPECT_EQ(st().DialogValue2, 12.6);
     EXPECT_EQ(st().DialogValue3, 4);
     EXPECT_EQ(st().DialogValue4, 10);
     EXPECT_EQ(st().DialogValue5, 1);

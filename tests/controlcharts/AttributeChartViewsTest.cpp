@@ -165,8 +165,9 @@ TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
     EXPECT_EQ(steps(m, 2),
         (QStringList { "0.5:0", "1.5:0", "1.5:0", "2.5:0", "2.5:0", "3.5:0", "3.5:0", "4.5:0", "4.5:0", "5.5:0",
             "5.5:0", "6.5:0" }));
-    // A proportion is never below 0: the lower zone of sample 1 (-0.00584537) stops at 0, as its LCL does.
-    EXPECT_EQ(steps(m, 4).mid(0, 4), (QStringList { "0.5:0", "1.5:0", "1.5:0.01424431", "2.5:0.01424431" }));
+    // The lower zone of sample 1 is drawn where it falls, below the LCL at 0.
+    EXPECT_EQ(
+        steps(m, 4).mid(0, 4), (QStringList { "0.5:-0.00584537", "1.5:-0.00584537", "1.5:0.01424431", "2.5:0.01424431" }));
     EXPECT_EQ(m.group(2).style(1).line.pattern, chart::LinePattern::ShortDash);
     EXPECT_EQ(m.group(2).style(3).line.pattern, chart::LinePattern::Dot);
     EXPECT_EQ(m.group(2).style(4).line.color, chart::rgb(255, 0, 0));
@@ -180,10 +181,10 @@ TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
     EXPECT_EQ(m.axis(2).title, QStringLiteral("p"));
     EXPECT_EQ(range(m, 1), QStringLiteral("0.5..6.5"));
     using B = chart::ChartModel::Bound;
-    // The lowest line drawn is the LCL at 0: the axis ends a little below it (3 % of the span), so the
-    // line shows above the plot's frame.
-    EXPECT_LT(m.bound(2, B::Min), 0);
-    EXPECT_GT(m.bound(2, B::Min), -0.0058);
+    // The lowest line drawn is sample 1's lower zone: the axis ends below it, so it shows above the
+    // plot's frame.
+    EXPECT_LT(m.bound(2, B::Min), -0.00584537);
+    EXPECT_GT(m.bound(2, B::Min), -0.02);
     EXPECT_GE(m.bound(2, B::Max), 0.1656308);
     EXPECT_EQ(range(m, 2), range(m, 3));
     chart::ChartView& view = *form->ChartTwo();
@@ -485,11 +486,15 @@ TEST_F(AttributeChartViews, CChartRefusals)
     }
 }
 
-// Typed limits 10 / 5 / -1: the lower limit drawn at 0, the lower zone from the typed -1:
-// 5 - 0.66666 * 6 = 1.00004 (python3); a count of -1 lies below the limit.
-TEST_F(AttributeChartViews, CChartTypedLimits)
+// Typed limits 10 / 5 / -1: the lower limit becomes 0 and the zones lie between it and the centre line,
+// 5 - 0.66666 * 5 = 1.6667 on the c chart and 5 - 0.666666 * 5 = 1.66667 on the np chart (upper zones
+// 8.3333 and 8.33333). The two counts of 1.5 lie in the lower zone band [0, LZ], so rule G (two of three
+// points in a band) marks samples 4 to 6; from the typed -1 the zone would end at 1.00004 and mark none.
+// A count of -1 lies below the limit.
+TEST_F(AttributeChartViews, TypedLimitsBelowZeroGiveZonesFromZero)
 {
-    fillColumn({ "4", "-1", "6", "5" });
+    // c chart: the limits go to chart two and the grid's second block.
+    fillColumn({ "4", "-1", "6", "5", "1.5", "1.5" });
     limitsTyped("10", "5", "-1");
     orderLabels();
     click("mnuC");
@@ -497,15 +502,31 @@ TEST_F(AttributeChartViews, CChartTypedLimits)
     analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(gridRows(*form->DataView(), 2, 2), (QStringList { "|||||-1|10|5|0|* {L,red}" }));
+    EXPECT_EQ(codeColumn(*form->DataView(), 10, 6), (QStringList { "", "* ", "", "G ", "G ", "G " }));
     EXPECT_EQ(labels(form->ChartTwo()->model().axis(3)), (QStringList { "UCL= 10@10", "CL= 5@5" }));
-
     controlcharts::AttributeCountInput in;
-    in.counts = { 4, -1, 6, 5 };
+    in.counts = { 4, -1, 6, 5, 1.5, 1.5 };
     in.typed = controlcharts::AttributeTypedLimits { 10, 5, -1 };
     const auto out = controlcharts::computeCChart(in);
     ASSERT_FALSE(out.refused());
-    EXPECT_DOUBLE_EQ(out.result.chartTwo->limits.LowerZone, 1.00004);
+    EXPECT_DOUBLE_EQ(out.result.chartTwo->limits.LowerZone, 1.6667);
     EXPECT_DOUBLE_EQ(out.result.chartTwo->limits.UpperZone, 8.3333);
+
+    // np chart: no LCL line at 0, and the zone lines drawn at the zones.
+    restart();
+    fillColumn({ "4", "3", "6", "5", "1.5", "1.5" });
+    limitsTyped("10", "5", "-1");
+    orderLabels();
+    click("mnuPn");
+    EXPECT_EQ(transcript(), (QStringList { NpStart, NpCompleted }));
+    form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 1), (QStringList { "4|10|5|0|" }));
+    EXPECT_EQ(codeColumn(*form->DataView(), 5, 6), (QStringList { "", "", "", "G ", "G ", "G " }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_TRUE(points(m, 2).isEmpty());
+    EXPECT_EQ(points(m, 10).value(0), QStringLiteral("1:8.33333"));
+    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:1.66667"));
 }
 
 // Counts 3, 5, 2, 4, 6, 1, 3 in subgroups of 50: np-bar 24/7, s = sqrt(np-bar (1 - 24/350)); UCL
@@ -527,10 +548,34 @@ TEST_F(AttributeChartViews, NpChartEstimated)
     const chart::ChartModel& m = form->ChartOne()->model();
     EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 8.78965569@8.789655692952", "CL= 3.42857143@3.428571428571" }));
     EXPECT_EQ(points(m, 10).value(0), QStringLiteral("1:7.002627604825"));
-    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:0")); // -0.145484747683 stops at 0, as the LCL does
+    // The lower zone is drawn where it falls, below 0; with the LCL at 0 no LCL line is drawn, so a zone
+    // line at 0 would read as one.
+    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:-0.145484747683"));
+    EXPECT_LT(m.bound(2, chart::ChartModel::Bound::Min), -0.145484747683);
     EXPECT_TRUE(points(m, 2).isEmpty());
     EXPECT_EQ(m.axis(2).title, QStringLiteral("np"));
     EXPECT_EQ(range(m, 1), QStringLiteral("0.95..7.05"));
+}
+
+// A subgroup size with a fraction is used unchanged: counts 3, 5, 2 in subgroups of 7.5, np-bar 10/3
+// rounded to 12 decimals, s = sqrt(np-bar (1 - 10/22.5)); UCL 7.415816237971, zones 6.054988603092 and
+// 0.611678063574, LCL 0 (mpmath, 40 digits; subgroups of 7 or 8 give other limits).
+TEST_F(AttributeChartViews, NpChartFractionalSubgroup)
+{
+    fillColumn({ "3", "5", "2" });
+    limitsEstimated();
+    orderLabels();
+    subgroupSizes({ "7.5" });
+    click("mnuPn");
+    EXPECT_EQ(transcript(), (QStringList { NpStart, NpCompleted }));
+    EXPECT_EQ(main->state().NpSubgroupSize, 7.5);
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 1, 1), (QStringList { "3|7.415816237971|3.333333333333|0|" }));
+    const chart::ChartModel& m = form->ChartOne()->model();
+    EXPECT_EQ(points(m, 10).value(0), QStringLiteral("1:6.054988603092"));
+    EXPECT_EQ(points(m, 11).value(0), QStringLiteral("1:0.611678063574"));
+    EXPECT_EQ(labels(m.axis(3)), (QStringList { "UCL= 7.41581624@7.415816237971", "CL= 3.33333333@3.333333333333" }));
 }
 
 // The subgroup size must cover the largest count (6), not the number of samples (7).
@@ -555,9 +600,6 @@ TEST_F(AttributeChartViews, NpChartRefusals)
         QStringList expected;
     };
     const QList<Case> cases {
-        // Refused while the subgroup dialog is open, which the user then cancels.
-        { "fractional subgroup", { "3", "5", "2" }, { "7.5" },
-            { NpStart, NpImproper, QStringLiteral("Cancel Subgroup selection") } },
         { "negative count", { "3", "-1", "2" }, {}, { NpStart, NpCancel, NpImproper } },
         { "all counts 0", { "0", "0", "0" }, { "5" },
             { NpStart, NpCancel, QStringLiteral("! Control chart can't be done with selected data") } },

@@ -206,6 +206,20 @@ TEST_F(SingleChartViews, RWorkedExample)
     EXPECT_EQ(range(two, 3), range(two, 2));
 }
 
+// Ranges are taken at the data's own digits: 74.030 - 74.002 is 0.028 (in binary floating point the
+// difference is 0.0280000000000058). Two subgroups of that range: R-bar 0.028, UCL 3.267 * 0.028 =
+// 0.091476, LCL 0 (by hand).
+TEST_F(SingleChartViews, RRangesKeepTheDigitsOfTheData)
+{
+    fill({ { "74.030", "74.002" }, { "74.030", "74.002" } });
+    select(1, 1, 2, 2);
+    click("mnuR");
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(gridRows(*current()->DataView(), 1, 2),
+        (QStringList { "|||||0.028|0.091476|0.028|0|", "|||||0.028|0.091476|0.028|0|" }));
+    EXPECT_EQ(points(current()->ChartTwo()->model(), 3), (QStringList { "1:0.028", "2:0.028" }));
+}
+
 TEST_F(SingleChartViews, RLowerLimitAboveZeroIsDrawn)
 {
     // Subgroups of seven with ranges 5 and 7: R-bar 6, D4 = 1.924, D3 = 0.076: UCL 11.544, LCL 0.456.

@@ -420,20 +420,78 @@ TEST_F(ImportTools, AnImportOverALargeSheetReplacesItsCells)
     }
 }
 
+// Fields of blanks alone are no data either: spaces and tabs, quoted, in UTF-16, and over 2 MB, where the
+// rows are split on several cores.
 TEST_F(ImportTools, AFileWithoutCellsIsRefusedAndChangesNothing)
 {
     fillWorksheet();
     const QString before = look();
-    for (const QByteArray& bytes : { QByteArray(), QByteArray("\r\n\r\n"), QByteArray(",,\r\n,\r\n"),
-             QByteArray("\t\t\n"), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE,\0\r\0\n\0", 8) }) {
-        SCOPED_TRACE(bytes.toHex().toStdString());
-        // A text file whose first line holds a tab is tab-separated.
-        importAnswering(file(QStringLiteral("empty.txt"), bytes), ui::Answer::Yes);
+    // A .txt file whose first line holds a tab is tab-separated, any other comma-delimited; .csv is
+    // comma-delimited.
+    const std::pair<const char*, QByteArray> files[] = { { "empty.txt", QByteArray() },
+        { "empty.txt", QByteArray("\r\n\r\n") }, { "empty.txt", QByteArray(",,\r\n,\r\n") },
+        { "empty.txt", QByteArray("\t\t\n") }, { "empty.txt", QByteArray("\xEF\xBB\xBF") },
+        { "empty.txt", QByteArray("\xFF\xFE,\0\r\0\n\0", 8) }, { "blank.txt", QByteArray("   \r\n") },
+        { "blank.txt", QByteArray("  \t  \n \t\n") }, { "blank.csv", QByteArray(" \t ,  \r\n\" \",\t\r\n") },
+        { "blank.txt", QByteArray("\xFF\xFE \0,\0 \0\r\0\n\0", 12) },
+        { "blank.csv", repeatedBytes("  , \t,   \r\n", 300000) } };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(bytes.left(32).toHex().toStdString());
+        importAnswering(file(QString::fromLatin1(name), bytes), ui::Answer::Yes);
         ASSERT_EQ(prompter.calls.size(), 2u);
         EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
         EXPECT_EQ(prompter.calls[1].text, QStringLiteral("Import did not succeed\r\n\rThe file holds no data."));
         EXPECT_EQ(prompter.calls[1].title, QStringLiteral("Confirmation"));
         EXPECT_EQ(look(), before);
+    }
+}
+
+// Blank fields beside data are cells like any other: a file of 2.4 MB of blanks with one number amid them
+// is taken whole, wherever the cores' stretches of rows fall.
+TEST_F(ImportTools, BlankFieldsBesideDataAreImported)
+{
+    const QByteArray blanks = repeatedBytes("  , \t,   \r\n", 150000);
+    importAnswering(file(QStringLiteral("amid.csv"), blanks + " ,7.5,\r\n" + blanks), ui::Answer::Yes);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(sheet().text(2, 150001), QStringLiteral("7.5"));
+    EXPECT_EQ(sheet().text(3, 1), QStringLiteral("   "));
+    EXPECT_EQ(sheet().dataRowCnt(), 300001);
+}
+
+// Column titles label the cells an import replaces, and go with them: an .mdb table's field names do not
+// stay over the columns of a text file or a workbook imported after it. A refused import keeps them.
+TEST_F(ImportTools, TitlesOfReplacedCellsGoWithThem)
+{
+    const QString csv = file(QStringLiteral("lot.csv"), "74.002,-0.5\r\n73.998,1\r\n");
+    const QString tabs = file(QStringLiteral("lot.txt"), "74.002\t-0.5\r\n");
+    const QString book = fixtureFile(QStringLiteral("xls/measurements.xls"));
+    const QString blank = file(QStringLiteral("blank.csv"), " ,\r\n");
+    const auto titles = [this] {
+        QStringList out;
+        for (int c = 1; c <= 4; ++c)
+            out << sheet().text(c, grid::HeaderRow2) + u'/' + sheet().text(c, grid::HeaderRow1);
+        return out.join(u'|');
+    };
+    for (const QString& path : { csv, tabs, book }) {
+        SCOPED_TRACE(path.toStdString());
+        prompter.clear();
+        prompter.queueFile(fixtureFile(QStringLiteral("mdb/nwind.mdb")));
+        prompter.queueAnswer(ui::Answer::Yes);
+        runner.expect(project::DBTableListField::FormName, [](QDialog* d) {
+            auto* dlg = static_cast<project::DBTableListField*>(d);
+            dlg->DBList->setCurrentItem(
+                dlg->DBList->findItems(QStringLiteral("Shippers"), Qt::MatchExactly).front());
+            dlg->BtnOk->click();
+        });
+        click("mnuDB");
+        sheet().setText(4, grid::HeaderRow2, QStringLiteral("Notes")); // a title of the user's own
+        ASSERT_EQ(titles(), QStringLiteral("ShipperID/|CompanyName/|Phone/|Notes/"));
+        importAnswering(blank, ui::Answer::Yes);
+        EXPECT_EQ(titles(), QStringLiteral("ShipperID/|CompanyName/|Phone/|Notes/"));
+        importAnswering(path, ui::Answer::Yes);
+        ASSERT_EQ(prompter.calls.size(), 1u); // the question only
+        EXPECT_EQ(titles(), QStringLiteral("/|/|/|/"));
+        EXPECT_EQ(sheet().headerText(1, 0), QStringLiteral("A"));
     }
 }
 

@@ -59,18 +59,24 @@ protected:
     grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
     {
         saveKnown(p);
-        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-        reopen(p);
-        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+        EXPECT_TRUE(ordered.calls.empty()) << messages();
+        if (!reopen(p))
+            return nullptr;
+        EXPECT_EQ(ordered.calls.size(), 1u) << messages();
         return openSheet(caption);
     }
-    // File > Open of a fixture file, through a copy in the test folder.
-    void openFixture(const char* relative)
+    // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
+    // the fixture is missing: callers stop there (ASSERT_TRUE).
+    [[nodiscard]] bool openFixture(const char* relative)
     {
         const QString copy = path("fixture.orx");
         QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(fixtureFile(QString::fromLatin1(relative)), copy));
-        reopen(copy);
+        const QString fixture = fixtureFile(QString::fromLatin1(relative));
+        if (!QFile::copy(fixture, copy)) {
+            ADD_FAILURE() << "no fixture " << fixture.toStdString();
+            return false;
+        }
+        return reopen(copy);
     }
 };
 
@@ -78,8 +84,8 @@ protected:
 // numbers typed in several forms, a bold header row and a wide column, and a histogram window.
 TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
 {
-    openFixture("orx/sheets_in_xml.orx");
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+    ASSERT_TRUE(openFixture("orx/sheets_in_xml.orx"));
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages(); // the question only
     std::vector<std::pair<QString, QString>> windows;
     for (shell::DocumentWindow* w : main->documentWindows())
         if (!w->isUnloaded())
@@ -133,8 +139,8 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
 // fixtures' README): every number keeps its double, every text its characters.
 TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
 {
-    openFixture("orx/sheets_packed_v1.orx");
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    ASSERT_TRUE(openFixture("orx/sheets_packed_v1.orx"));
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
     grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
     ASSERT_NE(s, nullptr);
     char text[32];
@@ -219,7 +225,7 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
     const QString caption = doc->caption();
     const QString p = path("million.orx");
     saveKnown(p);
-    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
     // The file is a standard zip: its one entry is listed under the window's name.
     {
         QFile f(p);
@@ -229,8 +235,8 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
         ASSERT_EQ(listed->count(), 1);
         EXPECT_EQ(listed->name(0), QStringLiteral("4") + caption + QStringLiteral("W0000000.tmp"));
     }
-    reopen(p);
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    ASSERT_TRUE(reopen(p));
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
     grid::SheetModel* back = openSheet(caption);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->maxRows(), Rows);
@@ -307,9 +313,9 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     const QString caption = doc->caption();
     const QString p = path("kinds.orx");
     saveKnown(p);
-    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-    reopen(p);
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    ASSERT_TRUE(reopen(p));
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
     grid::SheetModel* back = openSheet(caption);
     ASSERT_NE(back, nullptr);
     for (size_t c = 0; c < cols.size(); ++c) {
@@ -348,7 +354,7 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(ordered.calls.empty()) << messages();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
 
@@ -381,7 +387,7 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectIsSavedKeepsTheOldFile)
     runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
     saveKnown(p);
     EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(ordered.calls.empty()) << messages();
     EXPECT_EQ(bytesOf(p), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "kept.orx" });
     EXPECT_TRUE(main->isProjectModified());
@@ -463,7 +469,7 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         const QString p = path("damaged.orx");
         QFile::remove(p);
         writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
-        expectOpenRefused(p);
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
         EXPECT_EQ(shownWindows(), before);
     }
     // Form 0 was never written by any program: such a sheet is damaged, not of a newer form.
@@ -505,8 +511,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
         EXPECT_EQ(back->value(1, Rows), numbers.back());
         EXPECT_EQ(back->dataRowCnt(), Rows);
 
-        reopen(old);
-        expectOpenRefusal();
+        ASSERT_TRUE(reopen(old));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
         EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 65536 bytes")))
             << ordered.calls[0].text.toStdString();
         QString error;
@@ -520,8 +526,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     ASSERT_EQ(ordered.calls.size(), 1u);
     EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(packed - 1))) << ordered.calls[0].text.toStdString();
     EXPECT_EQ(bytesOf(p), saved);
-    reopen(p);
-    expectOpenRefusal();
+    ASSERT_TRUE(reopen(p));
+    ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
 }
 
 // Short decimals take a few bytes each in the file but 8 in memory: the limits weigh them as the doubles
@@ -571,7 +577,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     {
         const project::ScopedProjectLimits below(limits);
         const auto before = shownWindows();
-        expectOpenRefused(p);
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
         EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
@@ -599,7 +605,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     writeFile(b, project::writeProject({ { "4", "WorkSheet 9", bomb, {}, {}, nullptr } }));
     ASSERT_LT(bytesOf(b).size(), 64 * 1024);
     const auto before = shownWindows();
-    expectOpenRefused(b);
+    ASSERT_NO_FATAL_FAILURE(expectOpenRefused(b));
     EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
     EXPECT_EQ(shownWindows(), before);
 }

@@ -102,8 +102,8 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
             EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
             EXPECT_EQ(bytesOf(p), saved);
             // Open reads with the same limits, so it refuses that file too.
-            reopen(p);
-            expectOpenRefusal();
+            ASSERT_TRUE(reopen(p));
+            ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
         }
     }
 
@@ -111,7 +111,7 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
     project::ProjectLimits limits;
     limits.archive.maxEntries = w.entries;
     const project::ScopedProjectLimits atLimit(limits);
-    reopen(p);
+    ASSERT_TRUE(reopen(p));
     EXPECT_EQ(ordered.calls.size(), 1u); // only the question before the windows close
     EXPECT_EQ(shownWindows(), before);
 }

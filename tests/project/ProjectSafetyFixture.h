@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,12 +28,16 @@ protected:
         click("mnuSave");
     }
     // File > Open of a copy of the file (the open project itself is refused as open already), answering
-    // the question whether to close the open windows.
-    void reopen(const QString& p)
+    // the question whether to close the open windows. False, with the test failed, when the file cannot
+    // be copied: callers stop there (ASSERT_TRUE), as nothing was opened.
+    [[nodiscard]] bool reopen(const QString& p)
     {
         const QString copy = p + QStringLiteral(".copy.orx");
         QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(p, copy));
+        if (!QFile::copy(p, copy)) {
+            ADD_FAILURE() << "cannot copy " << p.toStdString();
+            return false;
+        }
         ordered.clear();
         ordered.answers.clear();
         ordered.files.clear();
@@ -40,13 +45,22 @@ protected:
         ordered.queueAnswer(ui::Answer::Ok);
         click("mnuOpen");
         QApplication::processEvents();
+        return true;
+    }
+    // Every message since the prompter was cleared, for a failure's note (none is no message).
+    std::string messages() const
+    {
+        std::string out = ordered.calls.empty() ? "no message" : "";
+        for (const ui::MessageCall& c : ordered.calls)
+            out += (out.empty() ? "" : " | ") + c.text.toStdString();
+        return out;
     }
     // The one message since the prompter was cleared is Open's refusal.
     void expectOpenRefusal() const
     {
-        ASSERT_EQ(ordered.calls.size(), 1u);
+        ASSERT_EQ(ordered.calls.size(), 1u) << messages();
         EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")))
-            << ordered.calls[0].text.toStdString();
+            << messages();
     }
     // File > Open of p, which must be refused.
     void expectOpenRefused(const QString& p)

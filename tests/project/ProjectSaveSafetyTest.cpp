@@ -55,7 +55,7 @@ TEST_F(ProjectSaveSafety, AWindowNameTheFileCannotKeepIsRefusedAndTheOldFileStay
     doc->setCaption(longest);
     saveKnown(p);
     EXPECT_TRUE(ordered.calls.empty());
-    reopen(p);
+    ASSERT_TRUE(reopen(p));
     ASSERT_EQ(shownWindows().size(), 1u);
     EXPECT_EQ(shownWindows().begin()->first, longest);
     auto* rebuilt = qobject_cast<shell::OrvexDoc*>(main->activeChild());
@@ -82,7 +82,7 @@ TEST_F(ProjectSaveSafety, TwoWindowsOfOneCaptionSaveAndReopenWhole)
     const QString p = path("twins.orx");
     saveKnown(p);
     ASSERT_TRUE(ordered.calls.empty());
-    reopen(p);
+    ASSERT_TRUE(reopen(p));
     ASSERT_EQ(ordered.calls.size(), 1u); // the question before the windows close, nothing else
     EXPECT_EQ(shownWindows(), before);
 }
@@ -148,7 +148,7 @@ TEST_F(ProjectSaveSafety, SaveKeepsTheFilesPermissionsAndGroup)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_gid, group);
     // And the file is the new one.
-    reopen(p);
+    ASSERT_TRUE(reopen(p));
     auto* rebuilt = qobject_cast<shell::OrvexDoc*>(main->activeChild());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->OrvexSheet()->text(1, 2), QStringLiteral("73.998"));
@@ -167,7 +167,7 @@ TEST_F(ProjectSaveSafety, APathThatIsNoFileIsRefusedAtOnce)
     };
     for (const auto& [what, p] : cases) {
         SCOPED_TRACE(what);
-        expectOpenRefused(p);
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
         EXPECT_EQ(shownWindows(), before);
         EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
     }
@@ -225,8 +225,8 @@ TEST_F(ProjectSaveSafety, SavingThroughALinkWritesTheFileItNames)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
         (QStringList { "link.orx", "real.orx" }));
-    reopen(real);
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString(); // the question only
+    ASSERT_TRUE(reopen(real));
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages(); // the question only
     const auto shown = shownWindows();
     ASSERT_EQ(shown.size(), 1u);
     grid::SheetModel back;

@@ -23,7 +23,7 @@ TEST_F(CorrelationView, TTestAgainstZero)
     selection("1", "3", QStringLiteral("5"), QStringLiteral("0"), nullptr, &labels);
     click("mnuCorrelation");
     EXPECT_EQ(transcript(), (QStringList{"Correlation coefficient analysis is completed"}));
-    expectGridOnlyWindow(QStringLiteral("Correlation analysis"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Correlation analysis")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 7);
     EXPECT_EQ(g.maxRows(), 16);

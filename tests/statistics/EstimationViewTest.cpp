@@ -24,7 +24,7 @@ TEST_F(EstimationView, MeanIntervalWithKnownSigmaCellByCell)
     EXPECT_EQ(transcript(),
         (QStringList {
             "Estimation for 1-sample mean is starting", "Estimation for 1-sample mean is completed" }));
-    expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample mean"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample mean")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 2);
     EXPECT_EQ(g.maxRows(), 8);
@@ -117,7 +117,7 @@ TEST_F(EstimationView, VarianceIntervalNeedsNoDialog)
     select(1, 1, 1, 8);
     click("mnuVarianceEst");
     EXPECT_TRUE(runner.shown.isEmpty());
-    expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample variance")));
     const grid::SheetModel& g = *report()->DataView();
     // mpmath: 7 s^2 divided by the chi-square points of 7 df.
     EXPECT_EQ(rows(g, 0, 3),
@@ -146,7 +146,7 @@ TEST_F(EstimationView, TwoSampleMeanIntervals)
         (QStringList { "Estimation for 2-sample mean is starting",
             "Estimation for 2-sample mean(2-sample estimation) is starting",
             "Estimation for 2-sample mean(2-sample estimation) is completed" }));
-    expectGridOnlyWindow(QStringLiteral("2-sample estimation"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("2-sample estimation")));
     EXPECT_FALSE(main->state().SelectionConfirmed);
     // mpmath: pooled s with 7 df and the t quantiles of 7 df.
     EXPECT_EQ(rows(*report()->DataView(), 0, 14),
@@ -221,7 +221,7 @@ TEST_F(EstimationView, PairedIntervalAndItsRefusal)
     select(1, 1, 2, 8);
     selection("1", "2");
     click("mnuPaired");
-    expectGridOnlyWindow(QStringLiteral("Paired t estimation"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Paired t estimation")));
     // mpmath: differences 1, 1, 0, 1, 2 with the t quantiles of 4 df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 14),
         (QStringList { "90.0%|(0.32585085 , 1.67414915)", "95.0%|(0.12201097 , 1.87798903)",
@@ -275,7 +275,7 @@ TEST_F(EstimationView, VarianceRatioInterval)
     select(1, 1, 2, 5);
     selection("1", "2");
     click("mnuRatioVarEst");
-    expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample variance")));
     // mpmath: R = 2.5 / (20/3) with the F points of (4, 3) and (3, 4) df.
     EXPECT_EQ(rows(*report()->DataView(), 0, 3),
         (QStringList { "Confidence level|CI for the 2-sample variance ", "90.0%|(0.04113113 , 2.47176829)",
@@ -299,7 +299,7 @@ TEST_F(EstimationView, ProportionIntervals)
     // Worked example: 2 of 100; every lower end negative and shown as 0.000000.
     proportions(QStringLiteral("100"), QStringLiteral("2"));
     click("mnuRatioEst");
-    expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 1-sample proportion")));
     EXPECT_EQ(rows(*report()->DataView(), 0, 3),
         (QStringList { "Estimate for the 1-sample proportion|Confidence level|CI for the sample proportion",
             "0.02|90.0%|(0.000000 , 0.04303)", "|95.0%|(0.000000 , 0.04744)",
@@ -308,23 +308,25 @@ TEST_F(EstimationView, ProportionIntervals)
     proportions(QStringLiteral("10"), QStringLiteral("9"));
     click("mnuRatioEst");
     EXPECT_EQ(report()->DataView()->text(3, 3), QStringLiteral("(0.65571405 , 1)"));
-    // n = 0 gives no proportion, and a sample of 12.6 items does not exist: refused in the dialog, before any
-    // starting line or window.
+    // A sample size with a fraction is used as typed: 3 of 12.6 (python3 decimal, 40 digits, in
+    // tests/statistics/proportion_reference.py).
+    proportions(QStringLiteral("12.6"), QStringLiteral("3"));
+    click("mnuRatioEst");
+    EXPECT_EQ(rows(*report()->DataView(), 1, 3),
+        (QStringList { "0.23809524|90.0%|(0.04071379 , 0.43547669)", "|95.0%|(0.00291734 , 0.47327313)",
+            "|99.0%|(0.000000 , 0.5470662)" }));
+    // n = 0 gives no proportion: refused in the dialog, before any starting line or window.
+    restartTranscript();
     const int reportsBefore = openReports();
-    for (const char* n : { "0", "12.6" }) {
-        SCOPED_TRACE(n);
-        restartTranscript();
-        proportions(QString::fromLatin1(n), QStringLiteral("0"));
-        click("mnuRatioEst");
-        EXPECT_EQ(
-            transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
-        EXPECT_EQ(openReports(), reportsBefore);
-    }
+    proportions(QStringLiteral("0"), QStringLiteral("0"));
+    click("mnuRatioEst");
+    EXPECT_EQ(transcript(), (QStringList { "! Please, input valid numerical data", "Cancel selection of variables" }));
+    EXPECT_EQ(openReports(), reportsBefore);
 
     // Worked example of the difference: negative lower ends stand.
     twoProportions({ "100", "20", "120", "15" });
     click("mnuRatioProEst");
-    expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Estimation for 2-sample proportion")));
     EXPECT_EQ(rows(*report()->DataView(), 0, 4),
         (QStringList { "Estimate for the 2-sample proportion|Confidence level|CI for the 2-sample proportion",
             "[ Population 1 ]|90.0%|(-0.00743827 , 0.15743827)", "0.2|95.0%|(-0.02322433 , 0.17322433)",
@@ -332,6 +334,13 @@ TEST_F(EstimationView, ProportionIntervals)
     EXPECT_GE(report()->DataView()->colWidth(1), 30);
     keepShot(QStringLiteral("two-proportion-interval.png"));
     expectTextsFit();
+    // 5 of 12.6 against 3 of 20, the fractional size as typed (proportion_reference.py).
+    twoProportions({ "12.6", "5", "20", "3" });
+    click("mnuRatioProEst");
+    EXPECT_EQ(rows(*report()->DataView(), 1, 4),
+        (QStringList { "[ Population 1 ]|90.0%|(-0.01519697 , 0.50884776)",
+            "0.3968254|95.0%|(-0.06537146 , 0.55902226)", "[ Population 2 ]|99.0%|(-0.16333119 , 0.65698199)",
+            "0.15||" }));
 }
 
 TEST_F(EstimationView, RowsOfTheFamily)

@@ -32,7 +32,7 @@ TEST_F(HypothesisView, MeanTestCellByCell)
     EXPECT_EQ(transcript(),
         (QStringList { "Hypothesis test for 1-sample mean is starting",
             "Hypothesis test for 1-sample mean is completed" }));
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample mean"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample mean")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxCols(), 5);
     EXPECT_EQ(g.maxRows(), 6);
@@ -137,7 +137,7 @@ TEST_F(HypothesisView, VarianceTest)
     select(1, 1, 1, 5);
     meanHypoth(QStringLiteral("2.5"), QStringLiteral("5"));
     click("mnuVarianceHypoth");
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample variance")));
     // Worked example: s^2 2.5, X 4 with 4 df; p-values from mpmath's chi-square distribution function.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { "1. Hypothesis|H0|sigma^2 = 2.5|sigma^2 = 2.5|sigma^2 = 2.5",
@@ -236,7 +236,7 @@ TEST_F(HypothesisView, TwoSampleTTestCellByCell)
     EXPECT_EQ(transcript(),
         (QStringList { "Hypothesis for 2-sample mean(2-sample t test) is starting",
             "Hypothesis for 2-sample mean(2-sample t test) is completed" }));
-    expectGridOnlyWindow(QStringLiteral("2-sample t test"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("2-sample t test")));
     const grid::SheetModel& g = *report()->DataView();
     EXPECT_EQ(g.maxRows(), 14);
     const QString fails = row({ "", "Result", Fail, Fail, Fail });
@@ -389,7 +389,7 @@ TEST_F(HypothesisView, PairedTTest)
     selection("1", "2", {}, QStringLiteral("0.1"), nullptr, &labels);
     click("mnuHypoPaired");
     EXPECT_EQ(labels, QStringLiteral("Population1|Population2|Difference of means = |level"));
-    expectGridOnlyWindow(QStringLiteral("Paired t test"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Paired t test")));
     // mpmath: differences 1, 1, 0, 1, 2 against the single-precision 0.1 with 4 df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { QString::fromUtf8("1. Hypothesis|H0|Difference of means(\u03BCD) = 0.1|Difference of "
@@ -431,7 +431,7 @@ TEST_F(HypothesisView, TwoVarianceTest)
     selection("3", "5", {}, {}, &offered);
     click("mnuVarDiffHypoth");
     EXPECT_EQ(offered, (QStringList { "3", "4", "5" }));
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample variance"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample variance")));
     // mpmath: F = 2.5 / (20/3) with (4, 3) df.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { "1. Hypothesis|H0|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5|sigma^2_3= sigma^2_5",
@@ -456,7 +456,7 @@ TEST_F(HypothesisView, ProportionTests)
 {
     hypothProportion(QStringLiteral("0.5"), QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("5"));
     click("mnuRatioHypoth");
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 1-sample proportion")));
     // Worked example: Z = 2 exactly.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList { "1. Hypothesis|H0|p = 0.5|p = 0.5|p = 0.5", "|H1|p >< 0.5|p > 0.5|p < 0.5",
@@ -469,12 +469,18 @@ TEST_F(HypothesisView, ProportionTests)
     EXPECT_EQ(g.text(3, 3), QStringLiteral("Z = 2.357023"));
     EXPECT_EQ(row({ g.text(3, 4), g.text(4, 4) }), QStringLiteral("0.018422|0.009211"));
     EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5) }), row({ Fail, Reject }));
+    // A sample size with a fraction is used as typed: 5 of 12.6 against 0.2 (mpmath, 40 digits, in
+    // proportion_reference.py).
+    hypothProportion(QStringLiteral("0.2"), QStringLiteral("12.6"), QStringLiteral("5"), QStringLiteral("5"));
+    click("mnuRatioHypoth");
+    EXPECT_EQ(rows(*report()->DataView(), 3, 5),
+        (QStringList { "2. Test statistics||Z = 1.746652||", "3. Test result|p-value|0.080698|0.040349|0.959651",
+            row({ "", "Result", Fail, Reject, Fail }) }));
 
     // What the test cannot be decided on is refused in the dialog, before the test starts.
     const int reports = openReports();
     for (const QStringList& in : { QStringList { "0", "10", "1", "5" }, QStringList { "1", "10", "1", "5" },
-             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" },
-             QStringList { "0.5", "12.6", "1", "5" } }) {
+             QStringList { "0.5", "0", "0", "5" }, QStringList { "0.5", "10", "1", "100" } }) {
         SCOPED_TRACE(in.join(u' ').toStdString());
         restartTranscript();
         hypothProportion(in[0], in[1], in[2], in[3]);
@@ -488,7 +494,7 @@ TEST_F(HypothesisView, TwoProportionTests)
 {
     twoHypothProportion({ "100", "20", "100", "10" }, QStringLiteral("5"), QStringLiteral("0"));
     click("mnuRatioDiffHypoth");
-    expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample proportion"));
+    ASSERT_NO_FATAL_FAILURE(expectGridOnlyWindow(QStringLiteral("Hypothesis test for 2-sample proportion")));
     // Worked example.
     EXPECT_EQ(rows(*report()->DataView(), 1, 6),
         (QStringList {
@@ -509,6 +515,12 @@ TEST_F(HypothesisView, TwoProportionTests)
     EXPECT_EQ(
         row({ g.text(3, 4), g.text(4, 4), g.text(5, 4) }), QStringLiteral("0.042254|0.978873|0.021127"));
     EXPECT_EQ(row({ g.text(3, 5), g.text(4, 5), g.text(5, 5) }), row({ Reject, Fail, Reject }));
+    // 5 of 12.6 against 2 of 20, the fractional size as typed (proportion_reference.py).
+    twoHypothProportion({ "12.6", "5", "20", "2" }, QStringLiteral("5"), QStringLiteral("0"));
+    click("mnuRatioDiffHypoth");
+    EXPECT_EQ(rows(*report()->DataView(), 3, 5),
+        (QStringList { "2. Test statistics||Z = 2.009746||", "3. Test result|p-value|0.044458|0.022229|0.977771",
+            row({ "", "Result", Reject, Reject, Fail }) }));
 
     // No nonconforming item at all: refused in the dialog, before the test starts.
     restartTranscript();

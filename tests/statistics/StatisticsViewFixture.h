@@ -193,7 +193,8 @@ protected:
         report()->grab().save(QDir(dir).filePath(name));
     }
 
-    // The report window's state a user sees: visible, grid-only, data page in front, caption.
+    // The report window's state a user sees: visible, grid-only, data page in front, caption. Called in
+    // ASSERT_NO_FATAL_FAILURE: without the window the test has nothing more to read.
     void expectGridOnlyWindow(const QString& caption)
     {
         analysis::DataChart* w = report();
