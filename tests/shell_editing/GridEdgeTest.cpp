@@ -164,6 +164,63 @@ TEST_F(GridEdge, CommandsThatWouldPushDataOffTheSheetAreRefusedWithAMessage)
     EXPECT_EQ(sheet()->text(grid::MaxGridSize, 2), QStringLiteral("Lot 9"));
 }
 
+// At the edge itself nothing is refused: an insert or a paste whose cells end exactly on the last
+// column or row of the largest sheet goes in whole, without a word.
+TEST_F(GridEdge, InsertsAndPastesThatEndExactlyOnTheLastColumnOrRowGoIn)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int col, row; // where the cell next to the edge lands
+        QString text;
+    };
+    QString tenLines;
+    for (int i = 1; i <= 10; ++i)
+        tenLines += QStringLiteral("74.0%1\r\n").arg(i, 2, 10, QLatin1Char('0'));
+    const Case cases[] = {
+        { "Insert Columns at A1 with data in the column before the last",
+            [this] {
+                sheet()->setText(grid::MaxGridSize - 1, 1, QStringLiteral("Lot 9"));
+                sheet()->setActiveCell(1, 1);
+                click("mnuInsertCol");
+            },
+            grid::MaxGridSize, 1, QStringLiteral("Lot 9") },
+        { "Insert Rows at A1 with data in the row before the last",
+            [this] {
+                sheet()->setText(1, grid::MaxGridSize - 1, QStringLiteral("74.020"));
+                sheet()->setActiveCell(1, 1);
+                click("mnuInsertRow");
+            },
+            1, grid::MaxGridSize, QStringLiteral("74.020") },
+        { "ten lines pasted at row 999,991",
+            [&] {
+                QGuiApplication::clipboard()->setText(tenLines);
+                sheet()->setActiveCell(1, grid::MaxGridSize - 9);
+                click("mnuPaste");
+            },
+            1, grid::MaxGridSize, QStringLiteral("74.010") },
+        { "three fields pasted at column 999,998",
+            [this] {
+                QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\t3"));
+                sheet()->setActiveCell(grid::MaxGridSize - 2, 2);
+                click("mnuPaste");
+            },
+            grid::MaxGridSize, 2, QStringLiteral("3") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet()->clearRange(-1, -1, -1, -1);
+        sheet()->setMaxRows(grid::MaxGridSize);
+        sheet()->setMaxCols(grid::MaxGridSize);
+        prompter.clear();
+        c.act();
+        EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
+        EXPECT_EQ(sheet()->text(c.col, c.row), c.text);
+        EXPECT_EQ(sheet()->maxCols(), grid::MaxGridSize);
+        EXPECT_EQ(sheet()->maxRows(), grid::MaxGridSize);
+    }
+}
+
 // However many rows a worksheet or a design sheet has (an import brings up to a million), the last
 // row's number shows whole, selected (in bold) too: as wide as when drawn on its own, clear of both edges
 // of the row-number column. The column is never narrower than its set width, which three digits fit; a
