@@ -5,6 +5,7 @@
 #include "EditingFixture.h"
 
 #include "FailingAllocation.h"
+#include "PixelCount.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/EditCommands.h"
 
@@ -50,19 +51,6 @@ protected:
     }
 };
 
-// The x of each pixel column holding dark (text) pixels in a picture's box.
-QList<int> inkColumns(const QImage& shot, const QRect& box)
-{
-    QList<int> xs;
-    for (int x = box.left(); x <= box.right(); ++x)
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            if (shot.pixelColor(x, y).lightness() < 90) {
-                xs << x - box.left();
-                break;
-            }
-    return xs;
-}
-
 // The ink columns of the view's last row number, scrolled into sight, as its row-number column shows it.
 QList<int> lastRowNumberInk(grid::SheetView* view)
 {
@@ -71,7 +59,7 @@ QList<int> lastRowNumberInk(grid::SheetView* view)
     QHeaderView* rows = view->verticalHeader();
     const int last = view->sheetModel()->maxRows() - 1;
     const QRect cell(0, rows->sectionViewportPosition(last), rows->width(), rows->sectionSize(last));
-    return inkColumns(rows->viewport()->grab().toImage(), cell.adjusted(1, 1, -1, -1));
+    return testing_support::inkColumns(rows->viewport()->grab().toImage(), cell.adjusted(1, 1, -1, -1));
 }
 
 // The ink columns of a text drawn whole, in the font of the model's row numbers.
@@ -88,7 +76,7 @@ QList<int> wholeInk(const grid::SheetModel& model, const QString& text, bool bol
     painter.setPen(Qt::black);
     painter.drawText(image.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.end();
-    return inkColumns(image, image.rect());
+    return testing_support::inkColumns(image, image.rect());
 }
 
 } // namespace grid_edge_test
