@@ -76,6 +76,20 @@ inline std::vector<double> horizontalLines(const QImage& image, const std::funct
     return lines;
 }
 
+// The x (from box's left) of each pixel column of box holding dark pixels, as text is drawn on a light
+// ground.
+inline QList<int> inkColumns(const QImage& image, const QRect& box)
+{
+    QList<int> xs;
+    for (int x = box.left(); x <= box.right(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            if (image.pixelColor(x, y).lightness() < 90) {
+                xs << x - box.left();
+                break;
+            }
+    return xs;
+}
+
 // Red as limit lines are drawn, dark or light, smoothed edges included.
 inline bool limitRed(QColor c)
 {

@@ -47,6 +47,8 @@ DOEDoc::DOEDoc(OrvexMainMDI* main)
 
     view_ = new grid::SheetView(this);
     view_->setObjectName(QStringLiteral("DOESheet"));
+    // A sheet of the user's keeps its row numbers whole, up to the million rows an import may bring.
+    view_->setRowNumbersWhole(true);
     view_->setSheetModel(sheet_);
     setWidget(view_);
     setTag(WindowKind::KindDesignSheet);

@@ -33,6 +33,8 @@ OrvexDoc::OrvexDoc(OrvexMainMDI* main) : DocumentWindow(main, QStringLiteral("Or
 
     view_ = new grid::SheetView(this);
     view_->setObjectName(QStringLiteral("OrvexSheet"));
+    // A sheet of the user's keeps its row numbers whole, up to the million rows an import may bring.
+    view_->setRowNumbersWhole(true);
     view_->setSheetModel(sheet_);
     setWidget(view_);
     connectWorksheetEvents(*this);

@@ -3,12 +3,36 @@
 
 #include "platform/ui/FormRegistry.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace shell {
+
+BannerLayout bannerLayout(int width, int height)
+{
+    BannerLayout b;
+    b.titleFont = QFont(QStringLiteral("Arial"));
+    b.titleFont.setPixelSize(std::max(height / 7, 18));
+    b.titleFont.setBold(true);
+    b.lineFont = QFont(QStringLiteral("Arial"));
+    b.lineFont.setPixelSize(std::max(height / 22, LegibleLinePixels));
+    const qreal pad = std::max(4.0, height * 0.04);
+    const qreal titleHeight = QFontMetricsF(b.titleFont).height();
+    const qreal lineHeight = QFontMetricsF(b.lineFont).height();
+    b.title = QRectF(0, pad, width, titleHeight);
+    b.subtitle = QRectF(0, b.title.bottom(), width, lineHeight);
+    b.footer = QRectF(0, height - pad - lineHeight, width, lineHeight);
+    b.frame = std::clamp(height * 0.025, 3.0, 10.0);
+    const qreal top = b.subtitle.bottom() + b.frame + 2;
+    const qreal bottom = b.footer.top() - b.frame - 2;
+    b.plot = QRectF(width * 0.08, top, width * 0.84, std::max(bottom - top, 1.0));
+    return b;
+}
 
 QPixmap productPicture(int width, int height)
 {
@@ -19,12 +43,13 @@ QPixmap productPicture(int width, int height)
     bg.setColorAt(0, QColor(22, 52, 104));
     bg.setColorAt(1, QColor(70, 120, 190));
     p.fillRect(pm.rect(), bg);
+    const BannerLayout layout = bannerLayout(width, height);
 
     // A control chart: centre line, limits, a run of points with one out of control.
-    const QRectF plot(width * 0.08, height * 0.42, width * 0.84, height * 0.38);
+    const QRectF plot = layout.plot;
     p.setPen(QPen(QColor(255, 255, 255, 60), 1));
     p.setBrush(QColor(255, 255, 255, 25));
-    p.drawRoundedRect(plot.adjusted(-10, -10, 10, 10), 8, 8);
+    p.drawRoundedRect(plot.adjusted(-10, -layout.frame, 10, layout.frame), 8, 8);
     const double ucl = plot.top() + plot.height() * 0.1, cl = plot.center().y(),
                  lcl = plot.bottom() - plot.height() * 0.1;
     p.setPen(QPen(QColor(255, 120, 120), 2, Qt::DashLine));
@@ -34,6 +59,7 @@ QPixmap productPicture(int width, int height)
     p.drawLine(QPointF(plot.left(), cl), QPointF(plot.right(), cl));
     const double ys[] = {0.1, -0.3, 0.4, 0.2, -0.5, 0.3, -0.1, 0.6, 1.2, 0.2, -0.4, 0.1, -0.2, 0.35};
     const int n = sizeof ys / sizeof ys[0];
+    const double dot = std::min(4.5, plot.height() / 10);
     QPainterPath path;
     for (int i = 0; i < n; ++i) {
         const QPointF pt(plot.left() + plot.width() * i / (n - 1), cl - ys[i] * (cl - ucl));
@@ -46,23 +72,16 @@ QPixmap productPicture(int width, int height)
         const QPointF pt(plot.left() + plot.width() * i / (n - 1), cl - ys[i] * (cl - ucl));
         p.setBrush(ys[i] > 1 ? QColor(255, 80, 80) : QColor(255, 255, 255));
         p.setPen(Qt::NoPen);
-        p.drawEllipse(pt, 4.5, 4.5);
+        p.drawEllipse(pt, dot, dot);
     }
 
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(height / 7);
-    title.setBold(true);
-    p.setFont(title);
+    p.setFont(layout.titleFont);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, height * 0.06, width, height * 0.2), Qt::AlignCenter, QStringLiteral("Orvex 2.0"));
-    QFont sub(QStringLiteral("Arial"));
-    sub.setPixelSize(height / 22);
-    p.setFont(sub);
+    p.drawText(layout.title, Qt::AlignCenter, QStringLiteral("Orvex 2.0"));
+    p.setFont(layout.lineFont);
     p.setPen(QColor(220, 230, 250));
-    p.drawText(QRectF(0, height * 0.26, width, height * 0.1), Qt::AlignCenter,
-               QStringLiteral("Statistical Process Control Workbench"));
-    p.drawText(QRectF(0, height * 0.86, width, height * 0.1), Qt::AlignCenter,
-               QStringLiteral("Control charts · Capability · DOE · Gage R&R"));
+    p.drawText(layout.subtitle, Qt::AlignCenter, QStringLiteral("Statistical Process Control Workbench"));
+    p.drawText(layout.footer, Qt::AlignCenter, QStringLiteral("Control charts · Capability · DOE · Gage R&R"));
     return pm;
 }
 

@@ -62,8 +62,15 @@ protected:
         EXPECT_TRUE(ordered.calls.empty()) << messages();
         if (!reopen(p))
             return nullptr;
-        EXPECT_EQ(ordered.calls.size(), 1u) << messages();
+        expectOnlyTheClosingQuestion();
         return openSheet(caption);
+    }
+    // The one message since File > Open is the question before the open windows close: the file was
+    // read (a refusal is a message too, and leaves the former windows, captions and all, in place).
+    void expectOnlyTheClosingQuestion() const
+    {
+        ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("By opening this windows"))) << messages();
     }
     // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
     // the fixture is missing: callers stop there (ASSERT_TRUE).
@@ -85,7 +92,7 @@ protected:
 TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
 {
     ASSERT_TRUE(openFixture("orx/sheets_in_xml.orx"));
-    ASSERT_EQ(ordered.calls.size(), 1u) << messages(); // the question only
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     std::vector<std::pair<QString, QString>> windows;
     for (shell::DocumentWindow* w : main->documentWindows())
         if (!w->isUnloaded())
@@ -140,7 +147,7 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
 TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
 {
     ASSERT_TRUE(openFixture("orx/sheets_packed_v1.orx"));
-    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
     ASSERT_NE(s, nullptr);
     char text[32];
@@ -236,7 +243,7 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
         EXPECT_EQ(listed->name(0), QStringLiteral("4") + caption + QStringLiteral("W0000000.tmp"));
     }
     ASSERT_TRUE(reopen(p));
-    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     grid::SheetModel* back = openSheet(caption);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->maxRows(), Rows);
@@ -270,15 +277,15 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
 
 // Numbers of every kind through File > Save and File > Open, bit for bit: short decimals as measurements
 // are typed (one scale, mixed scales, negative, integers, a constant column, a long run over many
-// pieces of the file), and among them numbers no short decimal gives back (-0, 0.1 + 0.2, the smallest
-// and largest doubles, integers beyond 2^53, a root), alone or every other one. Short decimals take
-// fewer bytes than their doubles.
+// pieces of the file, tiny ones at the largest scale, 22 decimals), and among them numbers no short
+// decimal gives back (-0, 0.1 + 0.2, the smallest and largest doubles, integers beyond 2^53, a root),
+// alone or every other one. Short decimals take fewer bytes than their doubles.
 TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
 {
     constexpr int Long = 200000;
     grid::SheetModel& s = sheet();
     s.setMaxRows(Long);
-    std::vector<std::vector<double>> cols(8);
+    std::vector<std::vector<double>> cols(9);
     for (int r = 0; r < 500; ++r) {
         const double wobble = double((r * 7919) % 21 - 10);
         cols[0].push_back(typed(74.002 + wobble / 1000.0, 3));
@@ -288,6 +295,11 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
         cols[4].push_back(typed(74.0 + wobble / 997.0, r % 3 == 0 ? 1 : r % 3 == 1 ? 4 : 6));
         cols[5].push_back(typed(74.0 + wobble / 1000.0, 3));
         cols[6].push_back(r % 2 ? std::sqrt(double(r)) : typed(74.0 + wobble / 1000.0, 3));
+        // "1e-22", "2e-22", ... "500e-22", as typed.
+        char text[32];
+        char* end = std::to_chars(text, text + sizeof text, r + 1).ptr;
+        std::memcpy(end, "e-22", 5);
+        cols[8].push_back(parsed(text));
     }
     const double odd[] = { -0.0, 0.1 + 0.2, 5e-324, 1e308, -1e308, 9007199254740993.0, 18014398509481984.0,
         std::sqrt(2.0), 1e-20, 2.2250738585072014e-308 };
@@ -301,6 +313,17 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     for (const auto& col : cols)
         numbers += col.size();
     EXPECT_LT(s.packedSize(), qint64(3 * numbers));
+    {
+        // The run at the largest scale takes two bytes a number (500 integers of 1 to 500): some 3,000
+        // bytes less than the same numbers one step off, which no short decimal gives.
+        grid::SheetModel tiny, off;
+        tiny.setNumbers(1, 1, cols[8]);
+        std::vector<double> nudged = cols[8];
+        for (double& v : nudged)
+            v = std::nextafter(v, 1.0);
+        off.setNumbers(1, 1, nudged);
+        EXPECT_LT(tiny.packedSize() + 2500, off.packedSize());
+    }
     // What the sheet holds (it keeps -0 as 0) and shows is what must come back.
     std::vector<std::vector<double>> held(cols.size());
     for (size_t c = 0; c < cols.size(); ++c)
@@ -315,7 +338,7 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     saveKnown(p);
     ASSERT_TRUE(ordered.calls.empty()) << messages();
     ASSERT_TRUE(reopen(p));
-    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     grid::SheetModel* back = openSheet(caption);
     ASSERT_NE(back, nullptr);
     for (size_t c = 0; c < cols.size(); ++c) {
@@ -369,6 +392,38 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
     EXPECT_TRUE(ordered.calls.empty());
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+}
+
+// Cancel pressed while the first pieces of a big packed sheet are read stops the reading there, not once
+// the whole sheet is in: the damage at the sheet's far end (bytes after its end) is never reached, so
+// nothing is said, and the windows stay as they were.
+TEST_F(ProjectBigSheet, CancelDuringTheFirstPiecesOfABigSheetStopsTheReadingThere)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    // 400,000 roots keep their 8 bytes each: the sheet takes some 3 MB, several pieces of the reading.
+    grid::SheetModel big;
+    big.setMaxRows(400000);
+    std::vector<double> roots(400000);
+    for (size_t i = 0; i < roots.size(); ++i)
+        roots[i] = std::sqrt(double(i + 2));
+    big.setNumbers(1, 1, roots);
+    const QByteArray part = big.savePacked() + "E";
+    ASSERT_GT(part.size(), 3 * 1024 * 1024);
+    const QString p = path("big and damaged.orx");
+    writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
+    // Read to its end, the sheet is refused as damaged.
+    expectOpenRefused(p);
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    ordered.clear();
+    ordered.queueFile(p);
+    click("mnuOpen");
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    EXPECT_EQ(shownWindows(), before);
 }
 
 // Cancel in the progress of File > Save keeps the old file, and leaves nothing else in its folder.
@@ -447,6 +502,7 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
     const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";
     const QByteArray columnsBackwards = head + column2 + number(1, 74.1) + column1 + number(1, 74.2) + "E";
+    const QByteArray columnTwice = head + column1 + number(1, 74.1) + column1 + number(2, 74.2) + "E";
     const std::pair<const char*, QByteArray> cases[] = {
         { "cut before its end", packed.chopped(1) },
         { "bytes after its end", packed + "E" },
@@ -456,6 +512,7 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         { "rows out of order", rowsBackwards },
         { "a row twice", rowTwice },
         { "columns out of order", columnsBackwards },
+        { "a column twice", columnTwice },
         { "a decimal run of a scale no double holds", head + column1 + decimals(4, 23, 1) + QByteArray(4, '\x01') + "E" },
         { "a decimal run wider than 8 bytes", head + column1 + decimals(4, 4, 9) + QByteArray(36, '\x01') + "E" },
         { "a decimal run longer than a run may be", head + column1 + decimals((1u << 20) + 1, 4, 0) + "E" },
@@ -637,6 +694,43 @@ void claimUnpackedSize(QByteArray& zip, quint32 size)
 }
 
 } // namespace
+
+// An entry that holds more than the project's directory says it unpacks to is damaged, whether it is
+// read piece by piece (a worksheet) or whole (a chart): File > Open refuses it and changes nothing. The
+// part up to the stated size is sound (a packed sheet ends there, a chart's XML may end in a blank), so
+// only the byte beyond it tells.
+TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    grid::SheetModel lot;
+    lot.setNumbers(1, 1, std::vector<double> { 74.001, 74.002, 74.003, 74.004, 74.005 });
+    lot.setText(2, 1, QStringLiteral("Lot"));
+    const QByteArray sheetPart = lot.savePacked();
+    chart::ChartModel histogram;
+    histogram.header().text = QStringLiteral("Weights");
+    const QByteArray chartPart = histogram.save();
+    struct Case {
+        const char* what;
+        project::SavedWindow window;
+        qsizetype stated; // what the directory says the entry unpacks to: a byte less than it holds
+    };
+    const Case cases[] = {
+        { "a worksheet read piece by piece", { "4", "WorkSheet 9", sheetPart + "x", {}, {}, nullptr }, sheetPart.size() },
+        { "a chart read whole", { "1", "Histogram", {}, chartPart + "\n", {}, nullptr }, chartPart.size() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray zip = project::writeProject({ c.window });
+        claimUnpackedSize(zip, quint32(c.stated));
+        const QString p = path("more than stated.orx");
+        QFile::remove(p);
+        writeFile(p, zip);
+        expectOpenRefused(p);
+        EXPECT_TRUE(ordered.calls[0].text.endsWith(QStringLiteral("entry 0 is damaged"))) << ordered.calls[0].text.toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
+}
 
 // A file of a few hundred bytes whose directory says its sheet unpacks to some 900 MB, and whose sheet
 // says its header or a text takes nearly as much, is refused as damaged, even with little memory to

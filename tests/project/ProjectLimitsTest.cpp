@@ -3,10 +3,13 @@
 #include "ProjectSafetyFixture.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/chart/ChartModel.h"
 #include "project/ProjectFile.h"
 
 #include <cmath>
 #include <functional>
+#include <random>
+#include <tuple>
 
 namespace {
 
@@ -114,4 +117,61 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
     ASSERT_TRUE(reopen(p));
     EXPECT_EQ(ordered.calls.size(), 1u); // only the question before the windows close
     EXPECT_EQ(shownWindows(), before);
+}
+
+// A window's entry that is no sheet read piece by piece is held to the limit of one entry before it is
+// read, even when each part inside it is within the limit: a chart and grid window whose part archive
+// (a grid and a chart of 30,000 random letters each, which deflate to some three quarters) takes more
+// than either part. Open refuses it, naming the entry, and changes nothing; a chart alone is held alike.
+TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThoughItsPartsAreWithin)
+{
+    std::mt19937 random(7);
+    auto letters = [&random](int n) {
+        static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        QString out(n, Qt::Uninitialized);
+        for (QChar& c : out)
+            c = QLatin1Char(Alphabet[random() % 62]);
+        return out;
+    };
+    grid::SheetModel grid;
+    grid.setText(1, 1, letters(30000));
+    chart::ChartModel chart;
+    chart.header().text = letters(30000);
+    const QByteArray gridPart = grid.save();
+    const QByteArray chartPart = chart.save();
+    const QByteArray file
+        = project::writeProject({ { "2", "Histogram", gridPart, chartPart, {}, nullptr } });
+    const Weights w = weigh(file);
+    const qint64 largestPart = std::max(gridPart.size(), chartPart.size());
+    ASSERT_EQ(w.entries, 1);
+    ASSERT_GT(w.largestEntry, largestPart);
+    const QByteArray chartAlone = project::writeProject({ { "1", "Histogram", {}, chartPart, {}, nullptr } });
+
+    const auto before = shownWindows();
+    const std::tuple<const char*, QByteArray, qint64> cases[] = {
+        { "a chart and grid window, each part at the limit", file, largestPart },
+        { "a chart a byte over the limit", chartAlone, chartPart.size() - 1 },
+    };
+    project::ProjectLimits limits;
+    for (const auto& [what, bytes, most] : cases) {
+        SCOPED_TRACE(what);
+        limits.archive.maxEntryBytes = most;
+        const project::ScopedProjectLimits scoped(limits);
+        const QString p = path("one large entry.orx");
+        QFile::remove(p);
+        writeFile(p, bytes);
+        expectOpenRefused(p);
+        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpacks to %1 bytes, more than the %2 bytes one entry may hold")
+                                                       .arg(weigh(bytes).largestEntry)
+                                                       .arg(most)))
+            << ordered.calls[0].text.toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
+    // Within the limit of its entry, the same file opens.
+    limits.archive.maxEntryBytes = w.largestEntry;
+    const project::ScopedProjectLimits entry(limits);
+    const QString p = path("within.orx");
+    writeFile(p, file);
+    reopen(p);
+    EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
 }

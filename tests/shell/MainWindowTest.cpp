@@ -8,6 +8,8 @@
 #include "shell/StartupPicture.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QDialog>
 #include <QDockWidget>
 #include <QToolBar>
@@ -272,6 +274,40 @@ TEST_F(MainWindow, InformationDialogOpensAndUnloads)
     EXPECT_EQ(runner.shown, QStringList({QStringLiteral("Information")}));
     EXPECT_TRUE(runner.unexpected.isEmpty());
     EXPECT_EQ(loaded(), 4);
+}
+
+// The banner of Help > Information is short (120 pixels): its subtitle and footer lines still stand
+// at least 8 pixels tall (the capitals of a 12-pixel font; a line given a 22nd of the height, as on the
+// tall start-up picture, would be 5), and whole, inside their bands.
+TEST_F(MainWindow, InformationBannerLinesAreLegible)
+{
+    QImage banner;
+    runner.expect(QStringLiteral("Information"), [&banner](QDialog* d) {
+        auto* picture = d->findChild<QLabel*>(QStringLiteral("Picture1"));
+        ASSERT_NE(picture, nullptr);
+        banner = picture->pixmap().toImage();
+        d->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click();
+    });
+    click("mnuInformation");
+    QApplication::processEvents();
+    ASSERT_FALSE(banner.isNull());
+    const shell::BannerLayout layout = shell::bannerLayout(banner.width(), banner.height());
+    for (const auto& [line, band] : { std::pair { "subtitle", layout.subtitle }, std::pair { "footer", layout.footer } }) {
+        SCOPED_TRACE(line);
+        // The rows of the band holding pale text pixels, which the dark blue background never has.
+        QList<int> inked;
+        const QRect box = band.toAlignedRect().intersected(banner.rect());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (banner.pixelColor(x, y).lightness() > 170) {
+                    inked << y;
+                    break;
+                }
+        ASSERT_FALSE(inked.isEmpty());
+        EXPECT_GE(inked.back() - inked.front() + 1, 8);
+        EXPECT_GT(inked.front(), box.top());
+        EXPECT_LT(inked.back(), box.bottom());
+    }
 }
 
 TEST_F(MainWindow, WindowArrangementKeepsEveryWorksheet)

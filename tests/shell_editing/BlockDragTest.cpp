@@ -184,6 +184,65 @@ TEST_F(BlockDrag, ABlockDroppedPastTheLastRowIsRefused)
         QStringLiteral("74.002\t-1\r\n74.011\t-2\r\n73.995\t-3\r\nkeep\t"));
 }
 
+// A block dragged so that its last row is the sheet's last row lands whole, moved or copied, without
+// a word.
+TEST_F(BlockDrag, ABlockDroppedEndingOnTheLastRowLandsWhole)
+{
+    const QString block = QStringLiteral("74.002\t-1\r\n74.011\t-2\r\n73.995\t-3");
+    constexpr int Top = grid::MaxGridSize - 9;
+    constexpr int Landing = grid::MaxGridSize - 2;
+    sheet()->setMaxRows(grid::MaxGridSize);
+    doc()->sheetView()->scrollTo(sheet()->cellIndex(1, grid::MaxGridSize));
+    QApplication::processEvents();
+    for (const Qt::KeyboardModifiers modifiers : { Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier) }) {
+        const bool copy = modifiers == Qt::ControlModifier;
+        SCOPED_TRACE(copy ? "copied" : "moved");
+        sheet()->clearRange(-1, -1, -1, -1);
+        sheet()->pasteText(1, Top, block);
+        sheet()->setSelection(1, Top, 2, Top + 2);
+        prompter.clear();
+        dragTo(1, Landing, modifiers);
+        EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
+        EXPECT_EQ(sheet()->blockText(1, Landing, 2, grid::MaxGridSize), block);
+        EXPECT_EQ(sheet()->blockText(1, Top, 2, Top + 2), copy ? block : QStringLiteral("\t\r\n\t\r\n\t"));
+        EXPECT_EQ(sheet()->maxRows(), grid::MaxGridSize);
+    }
+}
+
+// Cells of the last data column or row moved towards the sheet's start take the sheet's data width or
+// height with them: the column or row they leave holds nothing and no longer counts.
+TEST_F(BlockDrag, MovingTheLastDataColumnOrRowBackShrinksTheDataArea)
+{
+    struct Case {
+        const char* what;
+        grid::Block moved; // besides A1:B3, with the cells "x" and "y"
+        int toCol, toRow;
+        int dataCols, dataRows; // DataColCnt and DataRowCnt after the move
+    };
+    const Case cases[] = {
+        { "the last column's cells two columns left", { 5, 1, 5, 2 }, 3, 1, 3, 3 },
+        { "the last row's cells two rows up", { 1, 6, 2, 6 }, 1, 4, 2, 4 },
+        { "the last column and row's cells up and left", { 4, 6, 5, 6 }, 2, 4, 3, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sourceBlock();
+        sheet()->setBlockText(c.moved, QStringLiteral("x\ty\r\ny"));
+        const QString movedText = sheet()->blockText(c.moved.col, c.moved.row, c.moved.col2, c.moved.row2);
+        ASSERT_EQ(sheet()->dataColCnt(), c.moved.col2 > 2 ? c.moved.col2 : 2);
+        ASSERT_EQ(sheet()->dataRowCnt(), c.moved.row2 > 3 ? c.moved.row2 : 3);
+        sheet()->setSelection(c.moved.col, c.moved.row, c.moved.col2, c.moved.row2);
+        prompter.clear();
+        dragTo(c.toCol, c.toRow);
+        EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
+        EXPECT_EQ(sheet()->blockText(c.toCol, c.toRow, c.toCol + c.moved.col2 - c.moved.col,
+                      c.toRow + c.moved.row2 - c.moved.row),
+            movedText);
+        EXPECT_EQ(sheet()->dataColCnt(), c.dataCols);
+        EXPECT_EQ(sheet()->dataRowCnt(), c.dataRows);
+    }
+}
+
 TEST_F(BlockDrag, ADropThatRunsOutOfMemoryLeavesEveryCellAndSaysSo)
 {
     const QStringList originalAndKeep

@@ -5,11 +5,16 @@
 #include "EditingFixture.h"
 
 #include "FailingAllocation.h"
+#include "PixelCount.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/EditCommands.h"
 
+#include "analysis/DataChart.h"
+
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -46,9 +51,39 @@ protected:
     }
 };
 
+// The ink columns of the view's last row number, scrolled into sight, as its row-number column shows it.
+QList<int> lastRowNumberInk(grid::SheetView* view)
+{
+    view->scrollTo(view->sheetModel()->cellIndex(1, view->sheetModel()->maxRows()));
+    QApplication::processEvents();
+    QHeaderView* rows = view->verticalHeader();
+    const int last = view->sheetModel()->maxRows() - 1;
+    const QRect cell(0, rows->sectionViewportPosition(last), rows->width(), rows->sectionSize(last));
+    return testing_support::inkColumns(rows->viewport()->grab().toImage(), cell.adjusted(1, 1, -1, -1));
+}
+
+// The ink columns of a text drawn whole, in the font of the model's row numbers.
+QList<int> wholeInk(const grid::SheetModel& model, const QString& text, bool bold)
+{
+    const grid::CellStyle st = model.style(grid::RowNumberCol, model.maxRows());
+    QFont font(st.fontName);
+    font.setPointSizeF(st.fontSize);
+    font.setBold(bold);
+    QImage image(400, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.end();
+    return testing_support::inkColumns(image, image.rect());
+}
+
 } // namespace grid_edge_test
 
 using grid_edge_test::GridEdge;
+using grid_edge_test::lastRowNumberInk;
+using grid_edge_test::wholeInk;
 
 TEST_F(GridEdge, CommandsThatWouldPushDataOffTheSheetAreRefusedWithAMessage)
 {
@@ -115,6 +150,110 @@ TEST_F(GridEdge, CommandsThatWouldPushDataOffTheSheetAreRefusedWithAMessage)
     EXPECT_EQ(sheet()->text(1, 2), QStringLiteral("74.002"));
     EXPECT_EQ(sheet()->text(1, 999997), QStringLiteral("keep"));
     EXPECT_EQ(sheet()->text(grid::MaxGridSize, 2), QStringLiteral("Lot 9"));
+}
+
+// At the edge itself nothing is refused: an insert or a paste whose cells end exactly on the last
+// column or row of the largest sheet goes in whole, without a word.
+TEST_F(GridEdge, InsertsAndPastesThatEndExactlyOnTheLastColumnOrRowGoIn)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int col, row; // where the cell next to the edge lands
+        QString text;
+    };
+    QString tenLines;
+    for (int i = 1; i <= 10; ++i)
+        tenLines += QStringLiteral("74.0%1\r\n").arg(i, 2, 10, QLatin1Char('0'));
+    const Case cases[] = {
+        { "Insert Columns at A1 with data in the column before the last",
+            [this] {
+                sheet()->setText(grid::MaxGridSize - 1, 1, QStringLiteral("Lot 9"));
+                sheet()->setActiveCell(1, 1);
+                click("mnuInsertCol");
+            },
+            grid::MaxGridSize, 1, QStringLiteral("Lot 9") },
+        { "Insert Rows at A1 with data in the row before the last",
+            [this] {
+                sheet()->setText(1, grid::MaxGridSize - 1, QStringLiteral("74.020"));
+                sheet()->setActiveCell(1, 1);
+                click("mnuInsertRow");
+            },
+            1, grid::MaxGridSize, QStringLiteral("74.020") },
+        { "ten lines pasted at row 999,991",
+            [&] {
+                QGuiApplication::clipboard()->setText(tenLines);
+                sheet()->setActiveCell(1, grid::MaxGridSize - 9);
+                click("mnuPaste");
+            },
+            1, grid::MaxGridSize, QStringLiteral("74.010") },
+        { "three fields pasted at column 999,998",
+            [this] {
+                QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\t3"));
+                sheet()->setActiveCell(grid::MaxGridSize - 2, 2);
+                click("mnuPaste");
+            },
+            grid::MaxGridSize, 2, QStringLiteral("3") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet()->clearRange(-1, -1, -1, -1);
+        sheet()->setMaxRows(grid::MaxGridSize);
+        sheet()->setMaxCols(grid::MaxGridSize);
+        prompter.clear();
+        c.act();
+        EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(u'/').toStdString();
+        EXPECT_EQ(sheet()->text(c.col, c.row), c.text);
+        EXPECT_EQ(sheet()->maxCols(), grid::MaxGridSize);
+        EXPECT_EQ(sheet()->maxRows(), grid::MaxGridSize);
+    }
+}
+
+// However many rows a worksheet or a design sheet has (an import brings up to a million), the last
+// row's number shows whole, selected (in bold) too: as wide as when drawn on its own, clear of both edges
+// of the row-number column. The column is never narrower than its set width, which three digits fit; a
+// result grid keeps the width its report set.
+TEST_F(GridEdge, TheLastRowNumberShowsWholeHoweverManyRowsTheSheetHas)
+{
+    shell::DOEDoc* design = newDesign(QStringLiteral("One-way Design"));
+    activate(doc());
+    for (const auto& [caption, view] : { std::pair { "worksheet", doc()->sheetView() }, std::pair { "design sheet", design->sheetView() } }) {
+        grid::SheetModel* model = view->sheetModel();
+        const int setWidth = view->widthToPixels(model->colWidth(grid::RowNumberCol));
+        for (const int rows : { 1000, 99999, 123456, grid::MaxGridSize }) {
+            model->setMaxRows(rows);
+            for (const bool selected : { false, true }) {
+                SCOPED_TRACE(testing::Message() << caption << ", " << rows << " rows" << (selected ? ", selected" : ""));
+                if (selected)
+                    model->setSelection(-1, rows, -1, rows);
+                else
+                    model->setActiveCell(1, 1);
+                const QList<int> ink = lastRowNumberInk(view);
+                const QList<int> whole = wholeInk(*model, QString::number(rows), selected);
+                ASSERT_FALSE(ink.isEmpty());
+                // Drawn at another subpixel offset, the same digits may take a pixel more or less.
+                EXPECT_LE(std::abs((ink.back() - ink.front()) - (whole.back() - whole.front())), 1);
+                EXPECT_GE(ink.front(), 2);
+                EXPECT_LE(ink.back(), view->verticalHeader()->width() - 5);
+                EXPECT_GE(view->verticalHeader()->width(), setWidth);
+            }
+        }
+        // Back to few rows, the column is back to its set width.
+        model->setMaxRows(100);
+        QApplication::processEvents();
+        EXPECT_EQ(view->verticalHeader()->width(), setWidth) << caption;
+    }
+
+    analysis::DataChart* result = analysis::DataChart::createWithCaption(
+        *main, QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid);
+    grid::SheetModel* table = result->DataView();
+    table->setMaxRows(grid::MaxGridSize);
+    table->setColWidth(grid::RowNumberCol, 7);
+    result->showFilled();
+    result->DataChartTab()->setCurrentIndex(1);
+    QApplication::processEvents();
+    grid::SheetView* tableView = result->dataViewWidget();
+    EXPECT_EQ(tableView->verticalHeader()->width(), tableView->widthToPixels(7));
 }
 
 TEST_F(GridEdge, APasteThatRunsOutOfMemoryLeavesTheSheetAsItWasAndSaysSo)

@@ -51,6 +51,18 @@ void widenColumnsToTitles(SheetModel& model, int firstCol, int lastCol)
     }
 }
 
+int rowNumberPixels(const SheetModel& model)
+{
+    if (!model.rowHeadersAutoText() || model.maxRows() < 1)
+        return 0;
+    const qsizetype digits = QString::number(model.maxRows()).size();
+    const CellStyle style = model.style(RowNumberCol, model.maxRows());
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, headerTextPixels(style, QString(digits, QChar(digit))));
+    return widest;
+}
+
 SheetHeaderView::SheetHeaderView(Qt::Orientation orientation, QWidget* parent)
     : QHeaderView(orientation, parent)
 {

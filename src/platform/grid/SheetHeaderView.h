@@ -17,6 +17,11 @@ int headerTextPixels(const CellStyle& style, const QString& text);
 // Widens each column from firstCol to lastCol whose header texts do not fit it.
 void widenColumnsToTitles(SheetModel& model, int firstCol, int lastCol);
 
+// The pixels the row-number column needs to show every row number of the sheet whole, as the header
+// draws the last row's number: as many of the font's widest digit as the last row number has digits.
+// 0 when the sheet shows no row numbers.
+int rowNumberPixels(const SheetModel& model);
+
 // Draws the sheet's header texts and styles and reports presses and drags over sections to the view,
 // which turns them into whole-column or whole-row selections; presses on a section edge still resize.
 class SheetHeaderView : public QHeaderView {

@@ -344,12 +344,35 @@ void SheetView::applyLayout()
     QList<int> headerWidths;
     for (int c = 0; c < m->rowHeaderCols(); ++c)
         headerWidths << widthToPixels(m->colWidth(rowHeaderColumn(c)));
+    if (p->rowNumbersWhole && !headerWidths.isEmpty())
+        headerWidths[0] = std::max(headerWidths[0], rowNumbersPixels());
     p->rows->setRowHeaderWidths(headerWidths);
     if (p->corner)
         p->corner->update();
     p->rows->setVisible(!m->colHidden(RowNumberCol));
     updateGeometries();
     viewport()->update();
+}
+
+int SheetView::rowNumbersPixels()
+{
+    // Measured again only when the digits or the font change: the layout is applied after every
+    // change of a size, and a fill may change hundreds.
+    const SheetModel& m = *p->model;
+    const qsizetype digits = m.rowHeadersAutoText() ? QString::number(m.maxRows()).size() : 0;
+    const CellStyle style = m.style(RowNumberCol, m.maxRows());
+    if (digits != p->rowNumberDigits || !(style == p->rowNumberStyle)) {
+        p->rowNumberDigits = digits;
+        p->rowNumberStyle = style;
+        p->rowNumberPx = rowNumberPixels(m);
+    }
+    return p->rowNumberPx;
+}
+
+void SheetView::setRowNumbersWhole(bool on)
+{
+    p->rowNumbersWhole = on;
+    applyLayout();
 }
 
 void SheetView::followActiveCell(int col, int row)

@@ -31,6 +31,10 @@ public:
     int heightToPixels(double height) const;
     double pixelsToWidth(int pixels) const;
 
+    // The row-number column is widened, when it must be, to show the sheet's last row number whole
+    // (a worksheet's numbers run to seven digits); off, it keeps the model's width.
+    void setRowNumbersWhole(bool on);
+
     // An open cell editor writes its text into the cell and closes; false when none was open.
     bool commitOpenEditor();
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
@@ -72,6 +76,8 @@ private:
     // A dragged block lands on cells holding data: the user is asked first. copy: Ctrl held.
     void dropBlock(const Block& block, int left, int top, bool copy);
     void applyLayout();
+    // The pixels the model's row numbers need (rowNumberPixels), kept while they cannot change.
+    int rowNumbersPixels();
     void followActiveCell(int col, int row);
     void headerPressed(Qt::Orientation orientation, int section, Qt::KeyboardModifiers modifiers);
     void headerDragged(Qt::Orientation orientation, int section);

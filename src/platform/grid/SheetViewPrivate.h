@@ -51,6 +51,12 @@ struct SheetView::Private {
     double charWidth = -1;
     int dpiY = -1;
 
+    bool rowNumbersWhole = false;
+    // The width the row numbers last needed, for the digits and the style it was measured with.
+    qsizetype rowNumberDigits = -1;
+    CellStyle rowNumberStyle;
+    int rowNumberPx = 0;
+
     QPersistentModelIndex editIndex; // the cell whose editor was opened last
     bool enterGoesUp = false; // the editor's entry was ended with Shift+Enter
     QList<Block> merges;

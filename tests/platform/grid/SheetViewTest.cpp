@@ -5,6 +5,7 @@
 #include "platform/grid/SheetViewAttach.h"
 #include "platform/grid/SheetModel.h"
 
+#include "PixelCount.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <functional>
 
 using namespace grid;
+using testing_support::inkColumns;
 
 class SheetViewTest : public ::testing::Test {
 protected:
@@ -323,19 +325,6 @@ TEST_F(SheetViewTest, HeaderTextsComeFromTheModel)
     EXPECT_EQ(view.model()->headerData(9, Qt::Vertical).toString(), QStringLiteral("10"));
     const QImage shot = view.grab().toImage(); // the header rows paint without trouble
     EXPECT_FALSE(shot.isNull());
-}
-
-// The x of each pixel column holding dark (text) pixels in a picture's box.
-static QList<int> inkColumns(const QImage& shot, const QRect& box)
-{
-    QList<int> xs;
-    for (int x = box.left(); x <= box.right(); ++x)
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            if (shot.pixelColor(x, y).lightness() < 90) {
-                xs << x - box.left();
-                break;
-            }
-    return xs;
 }
 
 // The ink columns of a title's header cell (second header row) as the header draws it.
