@@ -172,6 +172,6 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
     const project::ScopedProjectLimits entry(limits);
     const QString p = path("within.orx");
     writeFile(p, file);
-    reopen(p);
-    EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    ASSERT_TRUE(reopen(p));
+    EXPECT_EQ(ordered.calls.size(), 1u) << messages();
 }
