@@ -1,5 +1,5 @@
-// What the analyses of variance share: cell readings, refusals, compensated sums, the t multiplier,
-// test decisions and the ANOVA report grid layout.
+// What the analyses of variance share: cell readings, refusals, corrected sums of squares, the t
+// multiplier, test decisions and the ANOVA report grid layout.
 #pragma once
 
 #include <QString>
@@ -26,25 +26,6 @@ struct AnovaRefusal {
     QString message;
     bool exclamation = true;
     QString cancelLine;
-};
-
-// Compensated (Neumaier) running sum: the long sums of a million responses keep their last digits.
-class CompensatedSum {
-public:
-    void add(double v)
-    {
-        const double t = sum_ + v;
-        if ((sum_ >= 0 ? sum_ : -sum_) >= (v >= 0 ? v : -v))
-            comp_ += (sum_ - t) + v;
-        else
-            comp_ += (v - t) + sum_;
-        sum_ = t;
-    }
-    double value() const { return sum_ + comp_; }
-
-private:
-    double sum_ = 0;
-    double comp_ = 0;
 };
 
 // The sum of squared deviations of n values from their mean, given the squares' sum sq and the

@@ -2,6 +2,7 @@
 #include "anova/OnewayAnova.h"
 
 #include "anova/AnovaAxisScaling.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
@@ -20,7 +21,7 @@ namespace {
 struct OnewayLevelAcc {
     std::int32_t code = 0;
     std::int64_t n = 0;
-    CompensatedSum sum;
+    basic::CompensatedSum sum; // of the responses less the shift
     double first = 0;
     bool constant = true;
 };
@@ -50,6 +51,9 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
 
     std::int64_t Nf = 0, Sf = 0, N = 0, Sy = 0;
     double F1 = 0, Y1 = 0;
+    // Every sum is taken about the first response kept: a large part that all responses share
+    // (1,000,000.x) never enters a rounded sum, and differences of nearby values are exact.
+    double shift = 0;
     bool acceptedWithoutResponse = false;
     bool tooManyLevels = false;
     std::vector<OnewayLevelAcc> levels;
@@ -114,9 +118,11 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
                 }
                 current = found;
             }
+            if (ys.empty())
+                shift = s.value;
             OnewayLevelAcc& L = levels[static_cast<std::size_t>(current)];
             ++L.n;
-            L.sum.add(s.value);
+            L.sum.add(s.value - shift);
             if (s.value != L.first)
                 L.constant = false;
             ys.push_back(s.value);
@@ -151,19 +157,20 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     if (r.dfE == 0 || r.dfA == 0 || noErrorSpread)
         return refuse(onewayFinalRefusal());
 
-    // Two passes: the means first, then the squared deviations from them, corrected by the deviations'
-    // own sum (which rounding leaves slightly off 0).
+    // Two passes about the shift: the level means first, then the squared deviations from them,
+    // corrected by the deviations' own sum (which rounding leaves slightly off 0). The between-levels sum
+    // comes from the level means about the shift, never from means that carry the shift's rounding.
     std::vector<double> mean(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i)
         mean[i] = levels[i].sum.value() / static_cast<double>(levels[i].n);
-    std::vector<CompensatedSum> dev(levels.size()), sq(levels.size());
+    std::vector<basic::CompensatedSum> dev(levels.size()), sq(levels.size());
     for (std::size_t k = 0; k < ys.size(); ++k) {
         const auto i = static_cast<std::size_t>(lev[k]);
-        const double d = ys[k] - mean[i];
+        const double d = (ys[k] - shift) - mean[i];
         dev[i].add(d);
         sq[i].add(d * d);
     }
-    CompensatedSum ssE, total;
+    basic::CompensatedSum ssE, total;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const double n = static_cast<double>(levels[i].n);
         const double c = dev[i].value();
@@ -174,7 +181,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     }
     // The grand mean from the level means; the total sum of squares is the sum of its two parts.
     const double grand = total.value() / static_cast<double>(N);
-    CompensatedSum ssA;
+    basic::CompensatedSum ssA;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const double d = mean[i] - grand;
         ssA.add(static_cast<double>(levels[i].n) * d * d);
@@ -192,9 +199,10 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
     r.p = 1 - statlib::GetDFF(r.F, static_cast<double>(r.dfA), static_cast<double>(r.dfE));
     r.t = intervalT(r.dfE);
 
+    r.shift = shift;
     r.levels.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i)
-        r.levels.push_back({ levels[i].code, levels[i].n, mean[i] });
+        r.levels.push_back({ levels[i].code, levels[i].n, shift + mean[i], mean[i] });
     std::sort(r.levels.begin(), r.levels.end(),
         [](const OnewayLevel& x, const OnewayLevel& y) { return x.code < y.code; });
 
@@ -252,8 +260,8 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
         g.setNumber(1, row, l.code);
         g.setNumber(5, row, static_cast<double>(l.n));
         g.setNumber(3, row, shown(l.mean, 6));
-        g.setNumber(2, row, shown(l.mean - r.t * se, 6));
-        g.setNumber(4, row, shown(l.mean + r.t * se, 6));
+        g.setNumber(2, row, shown(r.shift + (l.offset - r.t * se), 6));
+        g.setNumber(4, row, shown(r.shift + (l.offset + r.t * se), 6));
     }
     g.setText(1, a + 10, QStringLiteral("Total"));
     g.setRowHidden(a + 10, true);
@@ -273,7 +281,7 @@ void fillOnewayReport(grid::SheetModel& g, const OnewayResult& r)
             const OnewayLevel& li = r.levels[static_cast<std::size_t>(i)];
             const OnewayLevel& lj = r.levels[static_cast<std::size_t>(j)];
             const int row = a + 12 + k;
-            const double d = li.mean - lj.mean;
+            const double d = li.offset - lj.offset;
             const double se
                 = std::sqrt(mse * (1.0 / static_cast<double>(li.n) + 1.0 / static_cast<double>(lj.n)));
             g.setText(1, row,

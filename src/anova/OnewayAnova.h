@@ -23,11 +23,13 @@ struct OnewayLevel {
     std::int32_t code = 0;
     std::int64_t n = 0;
     double mean = 0; // unrounded
+    double offset = 0; // mean - shift of the result, free of the rounding of the shift's magnitude
 };
 
 struct OnewayResult {
     std::vector<OnewayLevel> levels; // by code, smallest first
     std::int64_t N = 0;
+    double shift = 0; // the first response: means and sums of squares are taken about it
     std::int64_t dfA = 0, dfE = 0, dfT = 0;
     double ssA = 0, ssE = 0, ssT = 0; // unrounded, two-pass
     double F = 0, p = 0;

@@ -2,6 +2,7 @@
 #include "anova/TwowayAnova.h"
 
 #include "anova/AnovaAxisScaling.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
@@ -74,11 +75,15 @@ TwowayOutcome computeTwoway(
 
     // One reading of every row: the response and its cell; the rows of a cell need not lie together.
     std::vector<std::int64_t> count(static_cast<std::size_t>(cells), 0);
-    std::vector<CompensatedSum> sum(static_cast<std::size_t>(cells));
+    // The sums of the responses less the shift.
+    std::vector<basic::CompensatedSum> sum(static_cast<std::size_t>(cells));
     std::vector<double> first(static_cast<std::size_t>(cells), 0);
     std::vector<char> constant(static_cast<std::size_t>(cells), 1);
     std::vector<double> ys;
     std::vector<std::int32_t> cellOf;
+    // Every sum is taken about the first response kept, so a large part that all responses share never
+    // enters a rounded sum.
+    double shift = 0;
     QString outsideLevel;
     ys.reserve(rows.size());
     cellOf.reserve(rows.size());
@@ -114,7 +119,9 @@ TwowayOutcome computeTwoway(
         else if (row.y.value != first[k])
             constant[k] = 0;
         ++count[k];
-        sum[k].add(row.y.value);
+        if (ys.empty())
+            shift = row.y.value;
+        sum[k].add(row.y.value - shift);
         ys.push_back(row.y.value);
         cellOf.push_back(static_cast<std::int32_t>(k));
     }
@@ -150,27 +157,31 @@ TwowayOutcome computeTwoway(
     if (noErrorSpread)
         return refuse(twowayWithReason(texts.zeroDf, TwowayReasons::NoErrorSpread), false);
 
-    // Two passes: cell means, then deviations from them (corrected by their own sum).
+    // Two passes about the shift: cell means, then deviations from them (corrected by their own sum).
+    // The level means and the sums of squares between them come from these means about the shift.
     const double rd = static_cast<double>(r);
+    res.shift = shift;
     res.cellMean.resize(static_cast<std::size_t>(cells));
-    CompensatedSum total;
+    basic::CompensatedSum total;
     for (std::size_t k = 0; k < res.cellMean.size(); ++k) {
         res.cellMean[k] = sum[k].value() / rd;
         total.add(sum[k].value());
     }
     double grand = total.value() / static_cast<double>(N);
-    std::vector<CompensatedSum> dev(static_cast<std::size_t>(cells)), sq(static_cast<std::size_t>(cells));
-    CompensatedSum devT, sqT;
+    std::vector<basic::CompensatedSum> dev(static_cast<std::size_t>(cells));
+    std::vector<basic::CompensatedSum> sq(static_cast<std::size_t>(cells));
+    basic::CompensatedSum devT, sqT;
     for (std::size_t n = 0; n < ys.size(); ++n) {
         const auto k = static_cast<std::size_t>(cellOf[n]);
-        const double d = ys[n] - res.cellMean[k];
+        const double y = ys[n] - shift;
+        const double d = y - res.cellMean[k];
         dev[k].add(d);
         sq[k].add(d * d);
-        const double dT = ys[n] - grand;
+        const double dT = y - grand;
         devT.add(dT);
         sqT.add(dT * dT);
     }
-    CompensatedSum ssE;
+    basic::CompensatedSum ssE;
     for (std::size_t k = 0; k < res.cellMean.size(); ++k) {
         const double c = dev[k].value();
         if (!constant[k])
@@ -186,18 +197,18 @@ TwowayOutcome computeTwoway(
     res.meanA.assign(static_cast<std::size_t>(a), 0);
     res.meanB.assign(static_cast<std::size_t>(b), 0);
     for (int i = 1; i <= a; ++i) {
-        CompensatedSum s;
+        basic::CompensatedSum s;
         for (int j = 1; j <= b; ++j)
             s.add(res.cell(i, j));
         res.meanA[static_cast<std::size_t>(i - 1)] = s.value() / b;
     }
     for (int j = 1; j <= b; ++j) {
-        CompensatedSum s;
+        basic::CompensatedSum s;
         for (int i = 1; i <= a; ++i)
             s.add(res.cell(i, j));
         res.meanB[static_cast<std::size_t>(j - 1)] = s.value() / a;
     }
-    CompensatedSum ssA, ssB, ssAB;
+    basic::CompensatedSum ssA, ssB, ssAB;
     for (double m : res.meanA)
         ssA.add((m - grand) * (m - grand));
     for (double m : res.meanB)
@@ -230,7 +241,7 @@ TwowayOutcome computeTwoway(
 
     double widest = 0;
     for (double m : res.cellMean)
-        widest = std::max(widest, std::fabs(m));
+        widest = std::max(widest, std::fabs(shift + m));
     const bool finite = std::isfinite(res.ssT) && std::isfinite(res.ssA) && std::isfinite(res.ssB)
         && std::isfinite(res.ssAB) && std::isfinite(res.ssE) && std::isfinite(res.FA) && std::isfinite(res.FB)
         && std::isfinite(res.FAB) && std::isfinite(res.pA) && std::isfinite(res.pB) && std::isfinite(res.pAB)
@@ -272,11 +283,12 @@ void fillTwowayReport(grid::SheetModel& g, const TwowayResult& r)
 
     const double mse = r.ssE / static_cast<double>(r.dfE);
     const double rd = static_cast<double>(r.r);
-    auto intervalRow = [&g, &r](int row, double mean, double se, double count) {
+    // offset: the mean less the shift; each figure is rounded once at the mean's magnitude.
+    auto intervalRow = [&g, &r](int row, double offset, double se, double count) {
         g.setNumber(5, row, count);
-        g.setNumber(3, row, shown(mean, 6));
-        g.setNumber(2, row, shown(mean - r.t * se, 6));
-        g.setNumber(4, row, shown(mean + r.t * se, 6));
+        g.setNumber(3, row, shown(r.shift + offset, 6));
+        g.setNumber(2, row, shown(r.shift + (offset - r.t * se), 6));
+        g.setNumber(4, row, shown(r.shift + (offset + r.t * se), 6));
     };
     auto title = [&g](int row, const QString& text) {
         g.setText(1, row, text);
@@ -365,8 +377,8 @@ void fillMainEffectsChart(chart::ChartModel& c, const TwowayResult& r)
     c.header().text = QStringLiteral("Main Effects");
 
     ValueRange range { std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest() };
-    auto plot = [&g, &limits, &range](int series, int point, double mean) {
-        const double v = shown(mean, 6);
+    auto plot = [&g, &limits, &range, &r](int series, int point, double offset) {
+        const double v = shown(r.shift + offset, 6);
         g.setX(1, point, point);
         g.setY(series, point, v);
         limits.setX(1, point, point);

@@ -53,6 +53,9 @@ inline const QString TooLarge = QStringLiteral("The responses are too large for 
 struct TwowayResult {
     int a = 0, b = 0;
     std::int64_t r = 0;
+    // The means are held less the shift (the first response), free of the rounding of its magnitude: a
+    // mean is shift + its entry.
+    double shift = 0;
     std::vector<double> cellMean; // (i, j) at (i - 1) * b + (j - 1)
     std::vector<double> meanA, meanB;
     double grand = 0;

@@ -2,6 +2,7 @@
 #include "doe/DesignAnalysis.h"
 
 #include "doe/DesignSheet.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/statlib/CriticalValues.h"
@@ -18,25 +19,12 @@ namespace {
 
 constexpr int NinetyFivePercent = 4; // level code of the 95 % intervals
 
-// Sum of squared deviations from the mean of values[first .. first + n), two passes; exactly 0 when the
-// values are all equal, whatever their decimals.
-double deviationSquares(const std::vector<double>& values, std::size_t first, std::size_t n, double& mean)
+// Mean and sum of squared deviations of values[first .. first + n), two compensated passes; the sum is
+// exactly 0 when the values are all equal, whatever their decimals.
+basic::ShiftedMoments designMoments(const std::vector<double>& values, std::size_t first, std::size_t n)
 {
-    double sum = 0;
-    bool constant = true;
-    for (std::size_t k = 0; k < n; ++k) {
-        sum += values[first + k];
-        constant = constant && values[first + k] == values[first];
-    }
-    mean = constant ? values[first] : sum / double(n);
-    if (constant)
-        return 0;
-    double ss = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double d = values[first + k] - mean;
-        ss += d * d;
-    }
-    return ss;
+    const auto begin = values.begin() + std::ptrdiff_t(first);
+    return basic::shiftedMoments(begin, begin + std::ptrdiff_t(n));
 }
 
 // The values less the first of them: differences of nearby values are exact, so means and squared
@@ -51,14 +39,16 @@ std::vector<double> shifted(const std::vector<double>& values, double& reference
 }
 
 // Values near the ends of the number range overflow a square or a sum: such a report would show
-// "inf" or "NaN", so the analysis refuses it like any other design it cannot analyse.
-bool designAllFinite(std::initializer_list<double> figures, const std::vector<double>& means, double halfWidth)
+// "inf" or "NaN", so the analysis refuses it like any other design it cannot analyse. The means are
+// held less the shift.
+bool designAllFinite(
+    std::initializer_list<double> figures, double shift, const std::vector<double>& means, double halfWidth)
 {
     for (double v : figures)
         if (!std::isfinite(v))
             return false;
     for (double m : means)
-        if (!std::isfinite(m - halfWidth) || !std::isfinite(m + halfWidth))
+        if (!std::isfinite(shift + (m - halfWidth)) || !std::isfinite(shift + (m + halfWidth)))
             return false;
     return true;
 }
@@ -163,18 +153,21 @@ OnewayDesignResult computeOnewayDesign(const std::vector<double>& values, int le
         return res;
     }
     const std::size_t r = std::size_t(replicates);
-    double reference = 0;
-    const std::vector<double> dev = shifted(values, reference);
+    const std::vector<double> dev = shifted(values, res.shift);
     res.levelMeans.resize(std::size_t(levels));
-    for (int i = 0; i < levels; ++i)
-        res.ssError += deviationSquares(dev, std::size_t(i) * r, r, res.levelMeans[std::size_t(i)]);
-    double grand = 0;
-    res.ssTotal = deviationSquares(dev, 0, dev.size(), grand);
+    basic::CompensatedSum ssError;
+    for (int i = 0; i < levels; ++i) {
+        const basic::ShiftedMoments m = designMoments(dev, std::size_t(i) * r, r);
+        res.levelMeans[std::size_t(i)] = m.mean;
+        ssError.add(m.squaredDeviations);
+    }
+    res.ssError = ssError.value();
+    const basic::ShiftedMoments all = designMoments(dev, 0, dev.size());
+    res.ssTotal = all.squaredDeviations;
+    basic::CompensatedSum ssFactor;
     for (double m : res.levelMeans)
-        res.ssFactor += (m - grand) * (m - grand);
-    res.ssFactor *= double(replicates);
-    for (double& m : res.levelMeans)
-        m += reference;
+        ssFactor.add((m - all.mean) * (m - all.mean));
+    res.ssFactor = ssFactor.value() * double(replicates);
     if (res.dfError == 0 || res.dfFactor == 0 || res.ssError == 0 || !std::isfinite(res.ssError)) {
         res.refusal = DesignRefusal::ImproperDesign;
         return res;
@@ -192,7 +185,7 @@ OnewayDesignResult computeOnewayDesign(const std::vector<double>& values, int le
         widest = std::max(widest, std::fabs(m));
     if (!designAllFinite({ res.ssFactor, res.ssError, res.ssTotal, res.msFactor, res.msError, res.f0, res.pValue,
                              res.meanHalfWidth, res.differenceHalfWidth, 2 * widest + res.differenceHalfWidth },
-            res.levelMeans, res.meanHalfWidth))
+            res.shift, res.levelMeans, res.meanHalfWidth))
         res.refusal = DesignRefusal::ImproperDesign;
     return res;
 }
@@ -213,44 +206,47 @@ TwowayDesignResult computeTwowayDesign(const std::vector<double>& values, int a,
         return res;
     }
     const std::size_t rr = std::size_t(r), bb = std::size_t(b);
-    double reference = 0;
-    const std::vector<double> dev = shifted(values, reference);
+    const std::vector<double> dev = shifted(values, res.shift);
     res.cellMean.resize(std::size_t(a) * bb);
-    for (std::size_t i = 0; i < std::size_t(a); ++i)
-        for (std::size_t j = 0; j < bb; ++j)
-            res.ssError += deviationSquares(dev, (i * bb + j) * rr, rr, res.cellMean[i * bb + j]);
-    res.meanA.resize(std::size_t(a));
-    for (std::size_t i = 0; i < std::size_t(a); ++i)
-        deviationSquares(dev, i * bb * rr, bb * rr, res.meanA[i]);
-    res.meanB.assign(bb, 0.0);
-    for (std::size_t j = 0; j < bb; ++j) {
-        double sum = 0;
-        for (std::size_t i = 0; i < std::size_t(a); ++i)
-            for (std::size_t m = 0; m < rr; ++m)
-                sum += dev[(i * bb + j) * rr + m];
-        res.meanB[j] = sum / double(std::size_t(a) * rr);
+    basic::CompensatedSum ssError;
+    for (std::size_t k = 0; k < res.cellMean.size(); ++k) {
+        const basic::ShiftedMoments m = designMoments(dev, k * rr, rr);
+        res.cellMean[k] = m.mean;
+        ssError.add(m.squaredDeviations);
     }
-    res.ssTotal = deviationSquares(dev, 0, dev.size(), res.grandMean);
+    res.ssError = ssError.value();
+    // Balanced cells: a level mean is the mean of its cell means.
+    res.meanA.assign(std::size_t(a), 0.0);
+    res.meanB.assign(bb, 0.0);
+    for (std::size_t i = 0; i < std::size_t(a); ++i) {
+        basic::CompensatedSum s;
+        for (std::size_t j = 0; j < bb; ++j)
+            s.add(res.cellMean[i * bb + j]);
+        res.meanA[i] = s.value() / double(b);
+    }
+    for (std::size_t j = 0; j < bb; ++j) {
+        basic::CompensatedSum s;
+        for (std::size_t i = 0; i < std::size_t(a); ++i)
+            s.add(res.cellMean[i * bb + j]);
+        res.meanB[j] = s.value() / double(a);
+    }
+    const basic::ShiftedMoments all = designMoments(dev, 0, dev.size());
+    res.ssTotal = all.squaredDeviations;
+    res.grandMean = all.mean;
     const double gm = res.grandMean;
+    basic::CompensatedSum ssA, ssB, ssAB;
     for (double m : res.meanA)
-        res.ssA += (m - gm) * (m - gm);
-    res.ssA *= double(b) * r;
+        ssA.add((m - gm) * (m - gm));
     for (double m : res.meanB)
-        res.ssB += (m - gm) * (m - gm);
-    res.ssB *= double(a) * r;
+        ssB.add((m - gm) * (m - gm));
     for (std::size_t i = 0; i < std::size_t(a); ++i)
         for (std::size_t j = 0; j < bb; ++j) {
             const double d = res.cellMean[i * bb + j] - res.meanA[i] - res.meanB[j] + gm;
-            res.ssAB += d * d;
+            ssAB.add(d * d);
         }
-    res.ssAB *= double(r);
-    for (double& m : res.cellMean)
-        m += reference;
-    for (double& m : res.meanA)
-        m += reference;
-    for (double& m : res.meanB)
-        m += reference;
-    res.grandMean += reference;
+    res.ssA = ssA.value() * double(b) * r;
+    res.ssB = ssB.value() * double(a) * r;
+    res.ssAB = ssAB.value() * double(r);
     if (res.dfA == 0 || res.dfB == 0 || res.dfAB == 0 || res.dfError == 0 || res.ssError == 0
         || !std::isfinite(res.ssError)) {
         res.refusal = DesignRefusal::ImproperDesign;
@@ -268,10 +264,12 @@ TwowayDesignResult computeTwowayDesign(const std::vector<double>& values, int a,
     res.halfWidthA = res.tValue * std::sqrt(res.msError / (double(r) * b));
     res.halfWidthB = res.tValue * std::sqrt(res.msError / (double(r) * a));
     res.halfWidthCell = res.tValue * std::sqrt(res.msError / r);
-    const bool finite = designAllFinite({ res.ssA, res.ssB, res.ssAB, res.ssError, res.ssTotal, res.msError, res.f0A,
-                                            res.f0B, res.f0AB, res.pA, res.pB, res.pAB, res.grandMean },
-                            res.meanA, res.halfWidthA)
-        && designAllFinite({}, res.meanB, res.halfWidthB) && designAllFinite({}, res.cellMean, res.halfWidthCell);
+    const bool finite = designAllFinite({ res.ssA, res.ssB, res.ssAB, res.ssError, res.ssTotal, res.msError,
+                                            res.f0A, res.f0B, res.f0AB, res.pA, res.pB, res.pAB,
+                                            res.shift + res.grandMean },
+                            res.shift, res.meanA, res.halfWidthA)
+        && designAllFinite({}, res.shift, res.meanB, res.halfWidthB)
+        && designAllFinite({}, res.shift, res.cellMean, res.halfWidthCell);
     if (!finite)
         res.refusal = DesignRefusal::ImproperDesign;
     return res;

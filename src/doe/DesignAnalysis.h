@@ -51,6 +51,9 @@ struct OnewayDesignResult {
     DesignRefusal refusal = DesignRefusal::None;
     int levels = 0;
     int replicates = 0;
+    // The means are held less the shift (the first response), free of the rounding of its magnitude: a
+    // mean is shift + its entry.
+    double shift = 0;
     std::vector<double> levelMeans; // unrounded
     double ssFactor = 0, ssError = 0, ssTotal = 0;
     int dfFactor = 0, dfError = 0, dfTotal = 0;
@@ -61,13 +64,16 @@ struct OnewayDesignResult {
     double differenceHalfWidth = 0; // of every difference of two treatment means
 };
 
-// values column-major, levels columns of replicates rows. Sums of squares by two passes about the means;
-// a level whose values are all equal contributes exactly 0 to the error.
+// values column-major, levels columns of replicates rows. Sums of squares by two passes about the means,
+// all taken about the first value; a level whose values are all equal contributes exactly 0 to the error.
 OnewayDesignResult computeOnewayDesign(const std::vector<double>& values, int levels, int replicates);
 
 struct TwowayDesignResult {
     DesignRefusal refusal = DesignRefusal::None;
     int a = 0, b = 0, r = 0;
+    // The means are held less the shift (the first response), free of the rounding of its magnitude: a
+    // mean is shift + its entry.
+    double shift = 0;
     std::vector<double> meanA; // a, unrounded
     std::vector<double> meanB; // b
     std::vector<double> cellMean; // (i - 1) * b + (j - 1)

@@ -179,18 +179,18 @@ void onewayMeanIntervals(grid::SheetModel& g, chart::ChartModel& m, const Oneway
     onewayChartSetup(m, res.levels);
     for (int i = 1; i <= res.levels; ++i) {
         const int row = 9 + i;
-        const double mean = res.levelMeans[std::size_t(i - 1)];
+        const double offset = res.levelMeans[std::size_t(i - 1)];
         g.setNumber(1, row, i);
         g.setNumber(5, row, res.replicates);
-        g.setNumber(3, row, round6(mean));
+        g.setNumber(3, row, round6(res.shift + offset));
         m.group(1).setX(1, i, i);
-        m.group(1).setY(1, i, round6(mean));
+        m.group(1).setY(1, i, round6(res.shift + offset));
         // The chart plots exactly the limits the grid shows: each is read back from its cell.
-        g.setNumber(2, row, round6(mean - res.meanHalfWidth));
+        g.setNumber(2, row, round6(res.shift + (offset - res.meanHalfWidth)));
         m.group(2).setX(1, i, i);
         m.group(2).setY(1, i, basic::numericValue(g.text(2, row)));
         m.group(2).setY(4, i, basic::numericValue(g.text(2, row)));
-        g.setNumber(4, row, round6(mean + res.meanHalfWidth));
+        g.setNumber(4, row, round6(res.shift + (offset + res.meanHalfWidth)));
         m.group(2).setY(2, i, basic::numericValue(g.text(4, row)));
         m.group(2).setY(3, i, basic::numericValue(g.text(4, row)));
     }
@@ -310,14 +310,15 @@ void twowayChartSetup(chart::ChartModel& m, int points)
     m.header().text = QStringLiteral("Main Effects");
 }
 
-// One table of intervals: level label, lower limit, mean, upper limit, replicates.
-void intervalRow(grid::SheetModel& g, int row, double mean, double halfWidth, int replicates)
+// One table of intervals: level label, lower limit, mean, upper limit, replicates. The mean is
+// shift + offset; each figure is rounded once at the mean's magnitude.
+void intervalRow(grid::SheetModel& g, int row, double shift, double offset, double halfWidth, int replicates)
 {
     g.setRowHeight(row, 15);
     g.setNumber(5, row, replicates);
-    g.setNumber(3, row, round6(mean));
-    g.setNumber(2, row, round6(mean - halfWidth));
-    g.setNumber(4, row, round6(mean + halfWidth));
+    g.setNumber(3, row, round6(shift + offset));
+    g.setNumber(2, row, round6(shift + (offset - halfWidth)));
+    g.setNumber(4, row, round6(shift + (offset + halfWidth)));
 }
 
 void twowayIntervals(grid::SheetModel& g, chart::ChartModel& m, const TwowayDesignResult& res)
@@ -330,8 +331,8 @@ void twowayIntervals(grid::SheetModel& g, chart::ChartModel& m, const TwowayDesi
     for (int i = 1; i <= a; ++i) {
         g.setNumber(1, 15 + i, i);
         effects.setX(1, i, i);
-        effects.setY(1, i, round6(res.meanA[std::size_t(i - 1)]));
-        intervalRow(g, 15 + i, res.meanA[std::size_t(i - 1)], res.halfWidthA, r * b);
+        effects.setY(1, i, round6(res.shift + res.meanA[std::size_t(i - 1)]));
+        intervalRow(g, 15 + i, res.shift, res.meanA[std::size_t(i - 1)], res.halfWidthA, r * b);
     }
     g.setRowHeight(a + 16, 15);
     g.setRowHidden(a + 16, true);
@@ -340,8 +341,8 @@ void twowayIntervals(grid::SheetModel& g, chart::ChartModel& m, const TwowayDesi
     for (int j = 1; j <= b; ++j) {
         g.setNumber(1, a + 17 + j, j);
         effects.setX(1, j, j);
-        effects.setY(2, j, round6(res.meanB[std::size_t(j - 1)]));
-        intervalRow(g, a + 17 + j, res.meanB[std::size_t(j - 1)], res.halfWidthB, r * a);
+        effects.setY(2, j, round6(res.shift + res.meanB[std::size_t(j - 1)]));
+        intervalRow(g, a + 17 + j, res.shift, res.meanB[std::size_t(j - 1)], res.halfWidthB, r * a);
     }
     const int combinationTitle = a + b + 19;
     g.setRowHeight(a + b + 18, 15);
@@ -356,7 +357,8 @@ void twowayIntervals(grid::SheetModel& g, chart::ChartModel& m, const TwowayDesi
             ++k;
             const int row = combinationTitle + 1 + k;
             g.setText(1, row, QStringLiteral("A%1B%2").arg(i).arg(j));
-            intervalRow(g, row, res.cellMean[std::size_t((i - 1) * b + (j - 1))], res.halfWidthCell, r);
+            const double offset = res.cellMean[std::size_t((i - 1) * b + (j - 1))];
+            intervalRow(g, row, res.shift, offset, res.halfWidthCell, r);
         }
     }
 }

@@ -1,6 +1,7 @@
 // Factorial analysis: effect labels, sheet reading and validation, contrasts, sums of squares, tests.
 #include "doe/FactorialAnalysis.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/statlib/Distributions.h"
@@ -123,48 +124,36 @@ FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r)
     res.labels = factorialEffectLabels(k);
     const int n = res.runs;
     const std::size_t rr = std::size_t(r);
-    // Everything from the values less the first one: the differences are exact, so a large common
-    // offset costs no digits; contrasts and deviations do not depend on the offset.
+    // The run totals less the first value times r, held as double-double pairs: the difference of each
+    // value from the first is added exactly, so a contrast keeps its digits when the responses share a
+    // large part or the effect is small beside the others. The sums of squares within the runs and in all
+    // are taken about a shift, with compensated sums.
     const double reference = runs.values.empty() ? 0 : runs.values.front();
-    std::vector<double> total(std::size_t(n), 0.0);
-    double grandSum = 0;
+    std::vector<basic::WideSum> total(static_cast<std::size_t>(n));
+    basic::CompensatedSum ssError;
     for (int t = 0; t < n; ++t) {
-        bool constant = true;
-        double sum = 0;
-        for (std::size_t j = 0; j < rr; ++j) {
-            const double v = runs.values[std::size_t(t) * rr + j];
-            sum += v - reference;
-            constant = constant && v == runs.values[std::size_t(t) * rr];
+        const auto first = runs.values.begin() + std::ptrdiff_t(std::size_t(t) * rr);
+        for (auto it = first; it != first + std::ptrdiff_t(rr); ++it) {
+            total[std::size_t(t)].add(-reference);
+            total[std::size_t(t)].add(*it);
         }
-        total[std::size_t(t)] = sum;
-        grandSum += sum;
-        if (!constant) {
-            const double mean = sum / r;
-            for (std::size_t j = 0; j < rr; ++j) {
-                const double d = runs.values[std::size_t(t) * rr + j] - reference - mean;
-                res.ssError += d * d;
-            }
-        }
+        ssError.add(basic::shiftedMoments(first, first + std::ptrdiff_t(rr)).squaredDeviations);
     }
-    const double grandMean = grandSum / (double(n) * r);
-    bool allEqual = true;
-    for (double v : runs.values) {
-        const double d = v - reference - grandMean;
-        res.ssTotal += d * d;
-        allEqual = allEqual && v == reference;
-    }
-    if (allEqual)
-        res.ssTotal = 0;
+    res.ssError = ssError.value();
+    res.ssTotal = basic::shiftedMoments(runs.values.begin(), runs.values.end()).squaredDeviations;
 
     const std::vector<unsigned> effects = factorialEffectFactors(k);
     for (unsigned mask : effects) {
-        double c = 0;
+        basic::WideSum sum;
         for (int t = 0; t < n; ++t) {
             // "+" as +1 and "-" as -1: the run is on the plus side when an even number of the
             // effect's factors stand at "-".
             const int minus = std::popcount(mask & ~runs.levels[std::size_t(t)]);
-            c += minus % 2 == 0 ? total[std::size_t(t)] : -total[std::size_t(t)];
+            const basic::WideSum& run = total[std::size_t(t)];
+            sum.add(minus % 2 == 0 ? run.high() : -run.high());
+            sum.add(minus % 2 == 0 ? run.low() : -run.low());
         }
+        const double c = sum.value();
         res.contrast.push_back(c);
         res.effect.push_back(c / (double(n / 2) * r));
         res.ss.push_back(c * c / (double(n) * r));
@@ -183,19 +172,20 @@ FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r)
         }
     }
     for (int f = 0; f < k; ++f) {
-        double low = 0, high = 0;
+        basic::WideSum low, high;
         int nLow = 0, nHigh = 0;
         for (int t = 0; t < n; ++t) {
+            const basic::WideSum& run = total[std::size_t(t)];
             if (runs.levels[std::size_t(t)] & (1u << f)) {
-                high += total[std::size_t(t)];
+                high.add(run);
                 ++nHigh;
             } else {
-                low += total[std::size_t(t)];
+                low.add(run);
                 ++nLow;
             }
         }
-        res.lowMean.push_back(reference + low / (double(r) * nLow));
-        res.highMean.push_back(reference + high / (double(r) * nHigh));
+        res.lowMean.push_back(reference + low.value() / (double(r) * nLow));
+        res.highMean.push_back(reference + high.value() / (double(r) * nHigh));
     }
     return res;
 }

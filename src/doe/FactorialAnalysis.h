@@ -43,7 +43,8 @@ struct FactorialResult {
     std::vector<double> lowMean, highMean; // per factor: mean response at "-" and at "+"
 };
 
-// Sums of squares from the contrasts of the run totals and two passes about the run means; unrounded.
+// Sums of squares from the contrasts of the run totals (held to about 32 digits) and two passes about
+// the run means; unrounded.
 FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r);
 
 // Whether every figure the report and its chart show is a number: responses near the ends of the number

@@ -2,6 +2,7 @@
 #include "gage/GageStudy.h"
 
 #include "controlcharts/RangeDistribution.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartTypes.h"
 #include "platform/grid/SheetModel.h"
@@ -138,45 +139,51 @@ GageResult computeGage(const std::vector<double>& values, const GageSize& size)
 {
     const int r = size.r, P = size.P, A = size.A;
     const int rows = A * r;
+    // Readings, averages and their differences are taken less a whole-number shift (the first reading,
+    // rounded): a large part that all readings share (1,000,000.x) never enters a rounded sum. As the
+    // shift is whole, a reading or an average rounded to 12 decimals is its offset rounded to 12 decimals.
+    const double shift = values.empty() ? 0 : std::nearbyint(values.front());
     std::vector<double> cellAvg(std::size_t(P) * A), cellRange(std::size_t(P) * A), partAvg(std::size_t(P) + 0);
     for (int j = 0; j < P; ++j) {
-        double partSum = 0;
+        basic::CompensatedSum partSum;
         for (int a = 0; a < A; ++a) {
-            double sum = 0, hi = 0, lo = 0;
+            basic::CompensatedSum sum;
+            double hi = 0, lo = 0;
             for (int t = 0; t < r; ++t) {
-                const double x = gageRound(values[std::size_t(j * rows + a * r + t)], 12);
-                sum += x;
-                partSum += x;
+                const double x = gageRound(values[std::size_t(j * rows + a * r + t)] - shift, 12);
+                sum.add(x);
+                partSum.add(x);
                 if (t == 0 || x > hi)
                     hi = x;
                 if (t == 0 || x < lo)
                     lo = x;
             }
-            cellAvg[std::size_t(j * A + a)] = gageRound(sum / r, 12);
+            cellAvg[std::size_t(j * A + a)] = gageRound(sum.value() / r, 12);
             cellRange[std::size_t(j * A + a)] = gageRound(hi - lo, 12);
         }
-        partAvg[std::size_t(j)] = gageRound(partSum / (double(r) * A), 12);
+        partAvg[std::size_t(j)] = gageRound(partSum.value() / (double(r) * A), 12);
     }
     GageResult res;
     const auto [pMin, pMax] = std::minmax_element(partAvg.begin(), partAvg.end());
     res.Rp = *pMax - *pMin;
 
-    double appMax = 0, appMin = 0, rangeSum = 0;
+    double appMax = 0, appMin = 0;
+    basic::CompensatedSum rangeSum;
     for (int a = 0; a < A; ++a) {
-        double sum = 0, ranges = 0;
+        basic::CompensatedSum sum, ranges;
         for (int j = 0; j < P; ++j) {
-            sum += gageRound(cellAvg[std::size_t(j * A + a)] * r, 12);
-            ranges += cellRange[std::size_t(j * A + a)];
+            sum.add(gageRound(cellAvg[std::size_t(j * A + a)] * r, 12));
+            ranges.add(cellRange[std::size_t(j * A + a)]);
         }
-        const double avg = sum / (double(P) * r);
+        const double avg = sum.value() / (double(P) * r);
         if (a == 0 || avg > appMax)
             appMax = avg;
         if (a == 0 || avg < appMin)
             appMin = avg;
-        rangeSum += gageRound(ranges / P, 12);
+        rangeSum.add(gageRound(ranges.value() / P, 12));
     }
     res.Xdiff = gageRound(appMax - appMin, 12);
-    res.Rbar = gageRound(rangeSum / A, 12);
+    res.Rbar = gageRound(rangeSum.value() / A, 12);
 
     const double evFactor = 6.0 / gageD2Star(r, P * A);
     res.EV = gageRound(res.Rbar * evFactor, 10);

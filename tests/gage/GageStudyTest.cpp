@@ -406,6 +406,108 @@ TEST_F(GageFixture, TwentyPartsAgainstIndependentComputation)
     shot(result(), QStringLiteral("gage-20x3x3"));
 }
 
+// 5 parts x 3 appraisers x 2 replicates read on a large offset (1,000,000, 10,000,000.1,
+// 1,000,000,000,000): every figure of the report is that of exact arithmetic on the doubles the sheet
+// holds, with the method's roundings where they stand (tests/gage/gage_shifted_expected.py).
+TEST_F(GageFixture, ShiftedReadingsKeepEveryShownDigit)
+{
+    struct Case {
+        const char* whole;
+        int base;
+        QStringList report;
+    };
+    const Case cases[] = {
+        { "0", 0,
+            {
+                "Total Gage R&R|0.00034963|1.60700307",
+                "  Repeatability|0.00021341|0.98090591",
+                "  Reproducibility|0.00013622|0.62609716",
+                "Part-To-Part|0.02140719|98.39299693",
+                "Total Variation|0.02175683|100.00",
+                "Process Tolerance|1|",
+                "Total Gage R&R|0.01869847|0.11219083|12.67676247|11.21908322",
+                "  Repeatability|0.0146087|0.08765217|9.9040694|8.76521739",
+                "  Reproducibility|0.01167128|0.0700277|7.91263016|7.00277034",
+                "Part-To-Part|0.14631197|0.87787183|99.19324419|87.78718259",
+                "Total Variation|0.14750195|0.88501171|100.00|88.50117093",
+                "Number of Distinct Categories :|11|",
+                "2. Measurement System Assessment :| Good|",
+            } },
+        { "1000000", 0,
+            {
+                "Total Gage R&R|0.00034963|1.60700307",
+                "  Repeatability|0.00021341|0.98090591",
+                "  Reproducibility|0.00013622|0.62609716",
+                "Part-To-Part|0.02140719|98.39299693",
+                "Total Variation|0.02175683|100.00",
+                "Process Tolerance|1|",
+                "Total Gage R&R|0.01869847|0.11219083|12.67676247|11.21908322",
+                "  Repeatability|0.0146087|0.08765217|9.9040694|8.76521739",
+                "  Reproducibility|0.01167128|0.0700277|7.91263016|7.00277034",
+                "Part-To-Part|0.14631197|0.87787183|99.19324419|87.78718259",
+                "Total Variation|0.14750195|0.88501171|100.00|88.50117093",
+                "Number of Distinct Categories :|11|",
+                "2. Measurement System Assessment :| Good|",
+            } },
+        { "10000000", 100,
+            {
+                "Total Gage R&R|0.00034963|1.60700307",
+                "  Repeatability|0.00021341|0.9809059",
+                "  Reproducibility|0.00013622|0.62609717",
+                "Part-To-Part|0.02140719|98.39299693",
+                "Total Variation|0.02175683|100.00",
+                "Process Tolerance|1|",
+                "Total Gage R&R|0.01869847|0.11219083|12.67676248|11.21908323",
+                "  Repeatability|0.0146087|0.08765217|9.90406935|8.76521734",
+                "  Reproducibility|0.01167128|0.0700277|7.91263025|7.00277042",
+                "Part-To-Part|0.14631197|0.87787183|99.19324419|87.78718256",
+                "Total Variation|0.14750195|0.88501171|100.00|88.5011709",
+                "Number of Distinct Categories :|11|",
+                "2. Measurement System Assessment :| Good|",
+            } },
+        { "1000000000000", 37,
+            {
+                "Total Gage R&R|0.00034952|1.60653697",
+                "  Repeatability|0.00021313|0.97961508",
+                "  Reproducibility|0.00013639|0.62692188",
+                "Part-To-Part|0.02140677|98.39346302",
+                "Total Variation|0.02175629|100.00",
+                "Process Tolerance|1|",
+                "Total Gage R&R|0.01869553|0.11217319|12.67492393|11.21731887",
+                "  Repeatability|0.0145989|0.08759341|9.89755061|8.75934103",
+                "  Reproducibility|0.01167883|0.07007295|7.91783988|7.00729529",
+                "Part-To-Part|0.14631053|0.87786317|99.19347913|87.78631663",
+                "Total Variation|0.14750015|0.88500088|100.00|88.50008831",
+                "Number of Distinct Categories :|11|",
+                "2. Measurement System Assessment :| Good|",
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole);
+        shell::DOEDoc* doc = study(5, 3, 2);
+        // Part j, appraiser a, replicate t: the part's own size, the appraiser's bias, the repeat scatter.
+        for (int j = 1; j <= 5; ++j)
+            for (int a = 1; a <= 3; ++a)
+                for (int t = 1; t <= 2; ++t) {
+                    const int thousandths = c.base + 200 + ((j * 7) % 11) * 45 + (a - 1) * 15
+                        + (((j * 5 + a * 3 + t * 2) % 7) - 3) * 6;
+                    doc->DOESheet()->setText(j, (a - 1) * 2 + t,
+                        QStringLiteral("%1.%2").arg(QLatin1String(c.whole)).arg(thousandths, 3, 10, QLatin1Char('0')));
+                }
+        press(doc);
+        ASSERT_NE(result(), nullptr);
+        const grid::SheetModel& g = *result()->DataView();
+        QStringList report;
+        for (int row : { 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 19 }) {
+            QStringList cells;
+            for (int col = 1; col <= (row >= 11 && row <= 15 ? 5 : 3); ++col)
+                cells << g.text(col, row);
+            report << cells.join(u'|');
+        }
+        EXPECT_EQ(report, c.report);
+    }
+}
+
 // Negative deviations count like any reading: a study of deviations equals the study of the readings.
 TEST_F(GageFixture, NegativeReadingsCount)
 {
