@@ -38,8 +38,8 @@ public:
         QTimer::singleShot(0, dialog, [guard] {
             if (!guard)
                 return;
-            static const char* const okNames[] = { "Ok", "OK", "Okay", "CmdOk", "SelOk", "SelectOk", "OptionOk",
-                "RunOk", "PnOk", "OneOK", "CpkOk", "BtnOk", "OkCell" };
+            static const char* const okNames[] = { "Ok", "OK", "Okay", "CmdOk", "SelOk", "SelectOk",
+                "OptionOk", "RunOk", "PnOk", "OneOK", "CpkOk", "BtnOk", "OkCell" };
             for (const char* name : okNames) {
                 if (auto* b = guard->findChild<QPushButton*>(QLatin1String(name)); b && b->isEnabled()) {
                     b->click();

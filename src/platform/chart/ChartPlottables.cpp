@@ -43,12 +43,25 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
     const std::function<void(const QVector<QPointF>&)>& drawPolyline)
 {
     // Where the line has more segments than the plot has pixels across, its smoothed edges are lost in
-    // the crowd, and smoothing them costs most of the drawing.
-    if (line.size() > std::max(1, plotArea.width()) + 1)
+    // the crowd, and smoothing them costs most of the drawing; it is drawn in pieces (forEachPiece).
+    const bool dense = line.size() > std::max(1, plotArea.width()) + 1;
+    if (dense) {
         painter->setAntialiasing(false);
+        QPen pen = painter->pen();
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setPen(pen);
+    }
+    auto draw = [&](const QVector<QPointF>& l) {
+        if (!dense) {
+            drawPolyline(l);
+            return;
+        }
+        forEachPiece(size_t(l.size()), painter->pen().isCosmetic() ? 0.0 : painter->pen().widthF(),
+            [&](size_t first, size_t count) { drawPolyline(l.mid(qsizetype(first), qsizetype(count))); });
+    };
     double scale = 1, shift = 0;
     if (!pixelReduction() || line.size() < 8 || !deviceColumns(painter, scale, shift)) {
-        drawPolyline(line);
+        draw(line);
         return;
     }
     QVector<QPointF> reduced;
@@ -59,11 +72,13 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
             const QPointF& p = line[qsizetype(i)];
             return std::isnan(p.y()) ? BreakBin : pixelBin(p.x() * scale + shift);
         },
-        [&](size_t i) { return line[qsizetype(i)].y(); }, [&](size_t i) { reduced.append(line[qsizetype(i)]); });
-    drawPolyline(reduced);
+        [&](size_t i) { return line[qsizetype(i)].y(); },
+        [&](size_t i) { reduced.append(line[qsizetype(i)]); });
+    draw(reduced);
 }
 
-void RoomyGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const
+void RoomyGraph::drawScatterPlot(
+    QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const
 {
     applyScattersAntialiasingHint(painter);
     if (!m_stamps.draw(painter, scatters, style, mPen))
@@ -75,10 +90,12 @@ void RoomyGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines
     if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
         return;
     applyDefaultAntialiasingHint(painter);
-    drawLongPolyline(painter, lines, QCPGraph::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
+    drawLongPolyline(
+        painter, lines, QCPGraph::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
 }
 
-void RoomyCurve::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const
+void RoomyCurve::drawScatterPlot(
+    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const
 {
     applyScattersAntialiasingHint(painter);
     if (!m_stamps.draw(painter, points, style, mPen))
@@ -90,7 +107,8 @@ void RoomyCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& line
     if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
         return;
     applyDefaultAntialiasingHint(painter);
-    drawLongPolyline(painter, lines, QCPCurve::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
+    drawLongPolyline(
+        painter, lines, QCPCurve::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
 }
 
 void ModelSymbols::draw(QCPPainter* painter)
@@ -104,12 +122,14 @@ void ModelSymbols::draw(QCPPainter* painter)
     const double width = m_scatter.size();
     QCPRange keyRange = keyAxis->range();
     QCPRange valueRange = valueAxis->range();
-    keyRange.lower = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.lower) - width * keyAxis->pixelOrientation());
-    keyRange.upper = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.upper) + width * keyAxis->pixelOrientation());
-    valueRange.lower
-        = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
-    valueRange.upper
-        = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
+    keyRange.lower
+        = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.lower) - width * keyAxis->pixelOrientation());
+    keyRange.upper
+        = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.upper) + width * keyAxis->pixelOrientation());
+    valueRange.lower = valueAxis->pixelToCoord(
+        valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
+    valueRange.upper = valueAxis->pixelToCoord(
+        valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
     const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
     const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
     // Straight into the picture's pixels where the painter allows it; the pixels are worked out
@@ -154,7 +174,8 @@ void ModelSymbols::draw(QCPPainter* painter)
     flush();
 }
 
-QCPRange ModelSymbols::symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const
+QCPRange ModelSymbols::symbolsRange(
+    bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const
 {
     found = false;
     QCPRange range;

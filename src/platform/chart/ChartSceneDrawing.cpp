@@ -197,12 +197,21 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
             [&](size_t i) { poly << radarVertex(radar, spokes[i], grp.y(s, spokes[i])); });
         if (spokes.size() > 2)
             poly << poly.first();
-        p->setPen(linePen(style.line));
+        QPen pen = linePen(style.line);
         p->save();
-        // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time.
-        if (double(spokes.size()) > rim.pixels)
+        // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time,
+        // and the line is drawn in pieces.
+        if (double(spokes.size()) > rim.pixels) {
             p->setAntialiasing(false);
-        p->drawPolyline(poly);
+            pen.setCapStyle(Qt::RoundCap);
+            p->setPen(pen);
+            forEachPiece(size_t(poly.size()), pen.widthF(), [&](size_t first, size_t count) {
+                p->drawPolyline(poly.constData() + first, int(count));
+            });
+        } else {
+            p->setPen(pen);
+            p->drawPolyline(poly);
+        }
         p->restore();
         paintRadarSymbols(p, radar, grp, s, spokes);
     }

@@ -64,4 +64,21 @@ void keepBinExtremes(std::size_t count, BinOf binOf, MeasureOf measureOf, Keep k
     }
 }
 
+// A line wider than a pixel with more segments than the picture has pixels across is drawn a few segments
+// at a time: stroked whole, its outline crosses itself on every row thousands of times, and filling that
+// outline costs time that grows with the square of the crossings (a line a pixel wide is not stroked into
+// an outline). Calls draw(first, count) for pieces of at most
+// PieceVertices points, each starting where the last ended; drawn with round caps, two pieces meet as
+// the round joint of the whole line would.
+inline constexpr std::size_t PieceVertices = 32;
+template <class Draw> void forEachPiece(std::size_t count, double penWidth, Draw draw)
+{
+    if (count <= PieceVertices || penWidth <= 1) {
+        draw(std::size_t(0), count);
+        return;
+    }
+    for (std::size_t first = 0; first + 1 < count; first += PieceVertices - 1)
+        draw(first, std::min(PieceVertices, count - first));
+}
+
 } // namespace chart

@@ -129,8 +129,8 @@ Difference compare(const QImage& a, const QImage& b, int tolerance)
         const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int most = std::max({ std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
-                std::abs(qBlue(ra[x]) - qBlue(rb[x])) });
+            const int most = std::max({ std::abs(qRed(ra[x]) - qRed(rb[x])),
+                std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x])) });
             d.largest = std::max(d.largest, most);
             d.pixels += most > tolerance ? 1 : 0;
         }
