@@ -54,39 +54,39 @@ public:
     int workingDelayMs() const override { return 0; }
 };
 
-// Columns: 1 lot label, 2-6 measurements, 7 defect counts, 8 sample sizes.
+// Columns: 1 lot label, 2 defect counts, 3 sample sizes, 4-8 measurements.
 struct Tool {
     const char* name;
     int firstColumn;
     int lastColumn;
 };
 const Tool Tools[] = {
-    { "mnuBarX-R", 2, 6 }, // the yardstick
-    { "mnuBarXS", 2, 6 },
-    { "mnuX-Rs", 2, 2 },
-    { "mnuP", 7, 8 },
-    { "mnuPn", 7, 8 },
-    { "mnuC", 7, 7 },
-    { "mnuU", 7, 8 },
-    { "mnuCUSUM", 2, 2 },
-    { "mnuEWMA", 2, 2 },
-    { "mnuMA", 2, 2 },
-    { "mnuCV", 2, 6 },
-    { "mnuRun", 2, 2 },
-    { "mnuHistogram", 2, 6 },
-    { "mnuBoxPlot", 2, 6 },
-    { "mnuDotplot", 2, 3 },
-    { "mnuPareto", 1, 7 },
-    { "mnuPie", 1, 7 },
+    { "mnuBarX-R", 4, 8 }, // the yardstick
+    { "mnuBarXS", 4, 8 },
+    { "mnuX-Rs", 4, 4 },
+    { "mnuP", 2, 3 },
+    { "mnuPn", 2, 2 },
+    { "mnuC", 2, 2 },
+    { "mnuU", 2, 3 },
+    { "mnuCUSUM", 4, 4 },
+    { "mnuEWMA", 4, 4 },
+    { "mnuMA", 4, 4 },
+    { "mnuCV", 4, 8 },
+    { "mnuRun", 4, 4 },
+    { "mnuHistogram", 4, 8 },
+    { "mnuBoxPlot", 4, 8 },
+    { "mnuDotplot", 4, 5 },
+    { "mnuPareto", 1, 2 },
+    { "mnuPie", 1, 2 },
     { "mnuDotGraphPlot", 1, 8 },
     { "mnuBarGraph", 1, 8 },
     { "mnuRader", 1, 8 },
-    { "mnuPCR", 2, 6 },
-    { "mnuNormalTest", 2, 2 },
-    { "mnuSimpleReg", 2, 3 },
-    { "mnuRegresstion", 2, 3 },
-    { "mnuOneway", 2, 6 },
-    { "mnuTwoway", 2, 6 },
+    { "mnuPCR", 4, 8 },
+    { "mnuNormalTest", 4, 4 },
+    { "mnuSimpleReg", 4, 5 },
+    { "mnuRegresstion", 4, 5 },
+    { "mnuOneway", 4, 8 },
+    { "mnuTwoway", 4, 8 },
 };
 
 // One workbench with its worksheet filled, kept over the benchmarks of the same number of rows.
@@ -114,10 +114,10 @@ struct Bench {
         std::poisson_distribution<int> defects(6);
         for (int r = 1; r <= rows; ++r) {
             sheet.setText(1, r, QStringLiteral("Lot %1").arg(r));
-            for (int c = 2; c <= 6; ++c)
+            sheet.setText(2, r, QString::number(defects(gen)));
+            sheet.setText(3, r, QStringLiteral("100"));
+            for (int c = 4; c <= 8; ++c)
                 sheet.setText(c, r, QString::number(normal(gen), 'f', 4));
-            sheet.setText(7, r, QString::number(defects(gen)));
-            sheet.setText(8, r, QStringLiteral("100"));
         }
     }
     ~Bench()

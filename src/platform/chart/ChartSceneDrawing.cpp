@@ -310,7 +310,13 @@ void ChartScene::paintRadarSymbols(
         return true;
     };
     p->save();
-    const bool stamped = stamps.blend(p, count, pointAt, style, pen);
+    bool stamped = stamps.blend(p, count, pointAt, style, pen);
+    if (!stamped) { // a picture the stamps cannot be blended into straight: one stamp at a time
+        QVector<QPointF> points(static_cast<qsizetype>(count));
+        for (size_t i = 0; i < count; ++i)
+            points[qsizetype(i)] = vertex(i);
+        stamped = stamps.draw(p, points, style, pen);
+    }
     p->restore();
     if (stamped)
         return;
