@@ -98,7 +98,7 @@ private:
         double lo = 0;
         double hi = 1;
     };
-    // The radar's rim in the device's pixels: spokes that end on one of its pixels share a bin.
+    // The radar's rim in the device's pixels, and the bins of crowded spokes (PixelReduction.h).
     struct RadarRim {
         int spokes = 0;
         double pixels = 0;

@@ -125,7 +125,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     ticker.generate(
         QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
 
-    // Spokes that end on one pixel of the rim are drawn as the pixels show them (PixelReduction.h).
+    // Where spokes crowd the rim, rings, spokes and series lines are drawn as the pixels show them
+    // (PixelReduction.h), spokes binned by where they end on the rim.
     const RadarRim rim = radarRim(p, radar);
     auto ring = [&](double value) {
         QPolygonF poly;
@@ -247,7 +248,9 @@ ChartScene::RadarRim ChartScene::radarRim(const QPainter* p, const RadarLayout& 
 
 long long ChartScene::RadarRim::bin(int spoke) const
 {
-    // Each spoke its own bin unless several share a pixel of the rim.
+    // Each spoke its own bin unless several spokes crowd the rim; then a bin is an eighth of a pixel of the
+    // rim: the picture's pixel grid does not follow the rim, and bins that fine keep the reduced line on
+    // the pixels the whole line lights.
     return reduced ? static_cast<long long>(double(spoke - 1) * pixels * 8 / spokes) : spoke;
 }
 
