@@ -204,9 +204,8 @@ void ColumnBars::draw(QCPPainter* painter)
 {
     // Bars narrower than a pixel (more bars than the plot has pixels across) are drawn unsmoothed, reduced
     // or not: the smoothing of thousands of slivers costs most of the drawing and shows nothing.
-    if (mKeyAxis && mKeyAxis->orientation() == Qt::Horizontal && mWidthType == wtPlotCoords
-        && std::abs(mKeyAxis->coordToPixel(mWidth) - mKeyAxis->coordToPixel(0)) < 1)
-        setAntialiased(false);
+    setAntialiased(!(mKeyAxis && mKeyAxis->orientation() == Qt::Horizontal && mWidthType == wtPlotCoords
+        && std::abs(mKeyAxis->coordToPixel(mWidth) - mKeyAxis->coordToPixel(0)) < 1));
     if (!pixelReduction() || !mKeyAxis || !mValueAxis || mKeyAxis->orientation() != Qt::Horizontal
         || mPen.style() != Qt::SolidLine || mPen.color().alpha() == 0 || mDataContainer->size() < 2) {
         QCPBars::draw(painter);
