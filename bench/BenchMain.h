@@ -9,6 +9,8 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace benchsupport {
 
 // A memory line of /proc/self/status ("VmRSS:", "VmHWM:"), in MB; 0 where it cannot be read.
@@ -24,8 +26,9 @@ inline double processMemoryMb(const char* field)
 }
 
 // The program's own memory policy; offscreen unless a platform is asked for; every family registered, since a tool clicked has its row
-// only once its family is.
-inline int runWorkbenchBenchmarks(int argc, char** argv)
+// only once its family is. atEnd runs after the last benchmark, while the application still stands (for
+// windows a benchmark program keeps over several benchmarks).
+inline int runWorkbenchBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = {})
 {
     basic::keepFreedMemoryForReuse();
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
@@ -34,6 +37,8 @@ inline int runWorkbenchBenchmarks(int argc, char** argv)
     app::registerAllFamilies();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (atEnd)
+        atEnd();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartPlottables.h"
 
 #include <algorithm>
 
@@ -16,188 +17,6 @@ bool isHiLoType(int type)
 {
     return type == ChartType::HiLo || type == ChartType::HiLoOpenClose || type == ChartType::Candle;
 }
-
-// Graphs and curves clipped to the plot area grown by the symbol room, so that a symbol or a line at an
-// end of an axis is drawn whole.
-class RoomyGraph : public QCPGraph {
-public:
-    RoomyGraph(QCPAxis* key, QCPAxis* value, int room)
-        : QCPGraph(key, value)
-        , m_room(room)
-    {
-    }
-
-protected:
-    QRect clipRect() const override
-    {
-        return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
-    }
-    void drawScatterPlot(
-        QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const override
-    {
-        applyScattersAntialiasingHint(painter);
-        if (!m_stamps.draw(painter, scatters, style, mPen))
-            QCPGraph::drawScatterPlot(painter, scatters, style);
-    }
-
-private:
-    int m_room;
-    mutable SymbolStamps m_stamps;
-};
-
-class RoomyCurve : public QCPCurve {
-public:
-    RoomyCurve(QCPAxis* key, QCPAxis* value, int room)
-        : QCPCurve(key, value)
-        , m_room(room)
-    {
-    }
-
-protected:
-    QRect clipRect() const override
-    {
-        return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
-    }
-    void drawScatterPlot(
-        QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override
-    {
-        applyScattersAntialiasingHint(painter);
-        if (!m_stamps.draw(painter, points, style, mPen))
-            QCPCurve::drawScatterPlot(painter, points, style);
-    }
-
-private:
-    int m_room;
-    mutable SymbolStamps m_stamps;
-};
-
-// Symbols of a series whose x runs back and forth, with no line: drawn straight from the model's
-// arrays, as the library's curve draws its scatter points (the same points, in the same order, at the
-// same pixels), without the library's own copy of every point and its array of pixel positions.
-class ModelSymbols : public QCPAbstractPlottable {
-public:
-    ModelSymbols(QCPAxis* key, QCPAxis* value, int room, const ChartModel* model, int group, int series)
-        : QCPAbstractPlottable(key, value)
-        , m_room(room)
-        , m_model(model)
-        , m_group(group)
-        , m_series(series)
-    {
-    }
-    void setScatterStyle(const QCPScatterStyle& style) { m_scatter = style; }
-
-    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
-    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override
-    {
-        return symbolsRange(true, foundRange, inSignDomain, QCPRange());
-    }
-    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
-        const QCPRange& inKeyRange = QCPRange()) const override
-    {
-        return symbolsRange(false, foundRange, inSignDomain, inKeyRange);
-    }
-
-protected:
-    QRect clipRect() const override
-    {
-        return QCPAbstractPlottable::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
-    }
-    void drawLegendIcon(QCPPainter*, const QRectF&) const override { }
-    void draw(QCPPainter* painter) override
-    {
-        QCPAxis* keyAxis = mKeyAxis.data();
-        QCPAxis* valueAxis = mValueAxis.data();
-        if (!keyAxis || !valueAxis || m_scatter.isNone())
-            return;
-        const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
-        // The ranges the library's curve keeps scatter points in: the axis ranges grown by the symbol size.
-        const double width = m_scatter.size();
-        QCPRange keyRange = keyAxis->range();
-        QCPRange valueRange = valueAxis->range();
-        keyRange.lower = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.lower) - width * keyAxis->pixelOrientation());
-        keyRange.upper = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.upper) + width * keyAxis->pixelOrientation());
-        valueRange.lower
-            = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
-        valueRange.upper
-            = valueAxis->pixelToCoord(valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
-        const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
-        const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
-        // Straight into the picture's pixels where the painter allows it; the pixels are worked out
-        // where the stamps are blended.
-        applyScattersAntialiasingHint(painter);
-        const SymbolStamps::PointAt pointAt = [&](size_t k, QPointF& pixel) {
-            const size_t i = first + k;
-            const double x = r.x(i);
-            const double y = r.y(i);
-            if (isHole(x) || isHole(y) || !keyRange.contains(x) || !valueRange.contains(y))
-                return false;
-            pixel = coordsToPixels(x, y);
-            return true;
-        };
-        if (first < last && m_stamps.blend(painter, last - first, pointAt, m_scatter, mPen))
-            return;
-        // Otherwise pixel positions go to the painter a block at a time, in point order.
-        constexpr qsizetype Block = 4096;
-        QVector<QPointF> block;
-        block.reserve(Block);
-        auto flush = [&] {
-            if (block.isEmpty())
-                return;
-            applyScattersAntialiasingHint(painter);
-            if (!m_stamps.draw(painter, block, m_scatter, mPen)) {
-                m_scatter.applyTo(painter, mPen);
-                for (const QPointF& point : std::as_const(block))
-                    if (!qIsNaN(point.x()) && !qIsNaN(point.y()))
-                        m_scatter.drawShape(painter, point);
-            }
-            block.clear();
-        };
-        for (size_t i = first; i < last; ++i) {
-            const double x = r.x(i);
-            const double y = r.y(i);
-            if (isHole(x) || isHole(y) || !keyRange.contains(x) || !valueRange.contains(y))
-                continue;
-            block.append(coordsToPixels(x, y));
-            if (block.size() == Block)
-                flush();
-        }
-        flush();
-    }
-
-private:
-    // The least and greatest key (or value) of the drawn points in the sign domain.
-    QCPRange symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const
-    {
-        found = false;
-        QCPRange range;
-        const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
-        const bool restrictKeys = !keys && inKeyRange != QCPRange();
-        for (size_t i = 0; i < r.count; ++i) {
-            const double x = r.x(i);
-            const double y = r.y(i);
-            if (isHole(x) || isHole(y) || (restrictKeys && !inKeyRange.contains(x)))
-                continue;
-            const double v = keys ? x : y;
-            if ((domain == QCP::sdPositive && !(v > 0)) || (domain == QCP::sdNegative && !(v < 0)))
-                continue;
-            if (!found) {
-                range = QCPRange(v, v);
-                found = true;
-            } else {
-                range.lower = std::min(range.lower, v);
-                range.upper = std::max(range.upper, v);
-            }
-        }
-        return range;
-    }
-
-    int m_room;
-    const ChartModel* m_model;
-    int m_group;
-    int m_series;
-    QCPScatterStyle m_scatter;
-    mutable SymbolStamps m_stamps;
-};
 
 } // namespace
 
@@ -629,7 +448,7 @@ void ChartScene::addBarSeries(int g, int s)
         keys << x - cluster / 2 + (s - 0.5) * width;
         values << y;
     }
-    auto* bars = new QCPBars(m_plot->xAxis, valueAxis(g));
+    auto* bars = new ColumnBars(m_plot->xAxis, valueAxis(g));
     bars->setWidthType(QCPBars::wtPlotCoords);
     bars->setWidth(width);
     bars->setBaseValue(0);

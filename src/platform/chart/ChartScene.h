@@ -12,11 +12,13 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 class QCustomPlot;
 class QCPAxis;
 class QCPLayoutGrid;
 class QCPPainter;
+class QPainter;
 
 namespace chart {
 
@@ -96,6 +98,13 @@ private:
         double lo = 0;
         double hi = 1;
     };
+    // The radar's rim in the device's pixels, and the bins of crowded spokes (PixelReduction.h).
+    struct RadarRim {
+        int spokes = 0;
+        double pixels = 0;
+        bool reduced = false; // more spokes than pixels, and reduction on
+        long long bin(int spoke) const;
+    };
 
     QCPAxis* valueAxis(int group) const;
     QCPAxis* qcpAxis(int axis) const;
@@ -127,6 +136,10 @@ private:
     void paintHiLo(QCPPainter* p, int group) const;
     void paintPie(QCPPainter* p, int group) const;
     void paintRadar(QCPPainter* p, int group) const;
+    RadarRim radarRim(const QPainter* p, const RadarLayout& radar) const;
+    void paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const;
+    void paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
+        const std::vector<int>& spokes) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
     void paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const;

@@ -2,6 +2,10 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/PixelReduction.h"
+
+#include <QFontMetricsF>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -121,10 +125,14 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     ticker.generate(
         QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
 
+    // Where spokes crowd the rim, rings, spokes and series lines are drawn as the pixels show them
+    // (PixelReduction.h), spokes binned by where they end on the rim.
+    const RadarRim rim = radarRim(p, radar);
     auto ring = [&](double value) {
         QPolygonF poly;
-        for (int k = 1; k <= radar.spokes; ++k)
-            poly << radarVertex(radar, k, value);
+        keepBinExtremes(
+            size_t(radar.spokes), [&](size_t i) { return rim.bin(int(i) + 1); }, [](size_t) { return 0.0; },
+            [&](size_t i) { poly << radarVertex(radar, int(i) + 1, value); });
         poly << poly.first();
         return poly;
     };
@@ -136,10 +144,28 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
                 p->drawPolyline(ring(t));
         }
     }
-    p->setPen(spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle)
-                                                               : linePen(spokeAxis.line));
-    for (int k = 1; k <= radar.spokes; ++k)
-        p->drawLine(radar.centre, radarVertex(radar, k, radar.hi));
+    const QPen spokePen
+        = spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle) : linePen(spokeAxis.line);
+    p->setPen(spokePen);
+    p->save();
+    if (rim.reduced && spokePen.style() == Qt::SolidLine && radar.spokes >= 2 * rim.pixels) {
+        // Solid spokes less than half a pixel apart at the rim cover the whole disc in their colour. Their
+        // square ends, half a pen wide past the rim and turned every way, pile up into an edge about a pen
+        // width out.
+        const double reach = (radar.radius + spokePen.widthF()) / std::max(1.0, radar.radius);
+        QPolygonF disc = ring(radar.hi);
+        for (QPointF& v : disc)
+            v = radar.centre + (v - radar.centre) * reach;
+        p->setPen(Qt::NoPen);
+        p->setBrush(spokePen.color());
+        p->drawPolygon(disc);
+        p->setBrush(Qt::NoBrush);
+    } else {
+        keepBinExtremes(
+            size_t(radar.spokes), [&](size_t i) { return rim.bin(int(i) + 1); }, [](size_t) { return 0.0; },
+            [&](size_t i) { p->drawLine(radar.centre, radarVertex(radar, int(i) + 1, radar.hi)); });
+    }
+    p->restore();
     p->setPen(linePen(spokeAxis.line));
     p->drawPolyline(ring(radar.hi));
 
@@ -152,35 +178,43 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     }
     const double gap = (widestSymbol + 1) / 2 + 3;
 
-    // Spoke names round the rim; the numbers along the first spoke come last.
-    const QFont spokeFont = toQFont(spokeAxis.font);
-    const QStringList& names = grp.pointLabels();
-    const double away = std::max(4.0, gap);
-    for (int k = 1; k <= radar.spokes; ++k) {
-        const QString name = k <= names.size() ? names[k - 1] : QString::number(k);
-        const QSizeF s = turnedTextSize(name, spokeFont, 0);
-        const QPointF rim = radarVertex(radar, k, radar.hi);
-        const QPointF dir = (rim - radar.centre) / std::max(1.0, radar.radius);
-        drawTurnedText(p, rim + QPointF(dir.x() * (s.width() / 2 + away), dir.y() * (s.height() / 2 + away)),
-            name, spokeFont, Qt::black, 0);
-    }
+    paintSpokeNames(p, grp, radar, std::max(4.0, gap));
 
     for (int s = 1; s <= grp.numSeries(); ++s) {
         const SeriesStyle style = grp.style(s);
-        QPolygonF poly;
-        for (int k = 1; k <= std::min(radar.spokes, grp.numPoints(s)); ++k) {
-            const double v = grp.y(s, k);
-            if (!isHole(v))
-                poly << radarVertex(radar, k, v);
+        std::vector<int> spokes; // of the points drawn, holes left out
+        const int points = std::min(radar.spokes, grp.numPoints(s));
+        spokes.reserve(size_t(std::max(0, points)));
+        for (int k = 1; k <= points; ++k) {
+            if (!isHole(grp.y(s, k)))
+                spokes.push_back(k);
         }
-        if (poly.isEmpty())
+        if (spokes.empty())
             continue;
-        if (poly.size() > 2)
+        QPolygonF poly;
+        keepBinExtremes(
+            spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); },
+            [&](size_t i) { return grp.y(s, spokes[i]); },
+            [&](size_t i) { poly << radarVertex(radar, spokes[i], grp.y(s, spokes[i])); });
+        if (spokes.size() > 2)
             poly << poly.first();
-        p->setPen(linePen(style.line));
-        p->drawPolyline(poly);
-        for (const QPointF& v : poly)
-            drawSymbol(p, v, style.symbol);
+        QPen pen = linePen(style.line);
+        p->save();
+        // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time,
+        // and the line is drawn in pieces.
+        if (double(spokes.size()) > rim.pixels) {
+            p->setAntialiasing(false);
+            pen.setCapStyle(Qt::RoundCap);
+            p->setPen(pen);
+            forEachPiece(size_t(poly.size()), pen.widthF(), [&](size_t first, size_t count) {
+                p->drawPolyline(poly.constData() + first, int(count));
+            });
+        } else {
+            p->setPen(pen);
+            p->drawPolyline(poly);
+        }
+        p->restore();
+        paintRadarSymbols(p, radar, grp, s, spokes);
     }
 
     // The numbers stand beside the first spoke, clear of the symbols on it, on a patch of the plot's
@@ -198,6 +232,99 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
         p->drawRect(box.adjusted(-1, 0, 1, 0));
         drawTurnedText(p, box.center(), tickLabels[i], valueFont, Qt::black, 0);
     }
+}
+
+ChartScene::RadarRim ChartScene::radarRim(const QPainter* p, const RadarLayout& radar) const
+{
+    RadarRim rim;
+    rim.spokes = radar.spokes;
+    // The rim's length in the device's pixels (a printer's are smaller than the chart's own).
+    const QTransform t = p->deviceTransform();
+    const double scale = t.type() <= QTransform::TxScale ? std::max(std::abs(t.m11()), std::abs(t.m22())) : 1.0;
+    rim.pixels = 2 * M_PI * radar.radius * scale;
+    rim.reduced = pixelReduction() && double(radar.spokes) > rim.pixels;
+    return rim;
+}
+
+long long ChartScene::RadarRim::bin(int spoke) const
+{
+    // Each spoke its own bin unless several spokes crowd the rim; then a bin is an eighth of a pixel of the
+    // rim: the picture's pixel grid does not follow the rim, and bins that fine keep the reduced line on
+    // the pixels the whole line lights.
+    return reduced ? static_cast<long long>(double(spoke - 1) * pixels * 8 / spokes) : spoke;
+}
+
+void ChartScene::paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const
+{
+    // Names round the rim that would overlap a name already written are left out, as crowded axis labels
+    // are: only spokes a multiple of a round step apart are looked at (names closer than a text's height
+    // overlap wherever they stand), and each of those is written when it keeps clear of the last one
+    // written and of the first.
+    const QFont spokeFont = toQFont(m_model->axis(1).font);
+    const QStringList& names = grp.pointLabels();
+    const double arc = 2 * M_PI * radar.radius / radar.spokes;
+    const double height = QFontMetricsF(spokeFont).height() + 2;
+    int step = 1;
+    for (int unit = 1; arc * step < height && unit <= radar.spokes; unit *= 10) {
+        for (int m : { 1, 2, 5 }) {
+            step = unit * m;
+            if (arc * step >= height)
+                break;
+        }
+    }
+    QRectF firstBox, lastBox;
+    for (int k = step == 1 ? 1 : step; k <= radar.spokes; k += step) {
+        const QString name = k <= names.size() ? names[k - 1] : QString::number(k);
+        const QSizeF s = m_textSizes.turned(name, spokeFont, 0);
+        const QPointF rimAt = radarVertex(radar, k, radar.hi);
+        const QPointF dir = (rimAt - radar.centre) / std::max(1.0, radar.radius);
+        const QPointF centre = rimAt + QPointF(dir.x() * (s.width() / 2 + away), dir.y() * (s.height() / 2 + away));
+        const QRectF box(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height());
+        if (step > 1 && !lastBox.isNull() && (box.intersects(lastBox) || box.intersects(firstBox)))
+            continue;
+        drawTurnedText(p, centre, name, spokeFont, Qt::black, 0);
+        if (firstBox.isNull())
+            firstBox = box;
+        lastBox = box;
+    }
+}
+
+void ChartScene::paintRadarSymbols(
+    QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series, const std::vector<int>& spokes) const
+{
+    const SymbolStyle symbol = grp.style(series).symbol;
+    if (symbol.shape == Shape::None || symbol.size <= 0)
+        return;
+    // Stamped from pictures, as the plot's own symbols are; a printer's painter draws the paths.
+    const QColor c = toQColor(symbol.color);
+    QPen pen(c, 1);
+    pen.setCosmetic(true);
+    const QCPScatterStyle style(symbolPath(symbol.shape), pen,
+        symbolIsFilled(symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), symbol.size);
+    // Every point in order, and the first again where the line closes, as the polygon goes round.
+    const size_t count = spokes.size() + (spokes.size() > 2 ? 1 : 0);
+    auto vertex = [&](size_t i) {
+        const int k = spokes[i % spokes.size()];
+        return radarVertex(radar, k, grp.y(series, k));
+    };
+    SymbolStamps stamps;
+    const SymbolStamps::PointAt pointAt = [&](size_t i, QPointF& pixel) {
+        pixel = vertex(i);
+        return true;
+    };
+    p->save();
+    bool stamped = stamps.blend(p, count, pointAt, style, pen);
+    if (!stamped) { // a picture the stamps cannot be blended into straight: one stamp at a time
+        QVector<QPointF> points(static_cast<qsizetype>(count));
+        for (size_t i = 0; i < count; ++i)
+            points[qsizetype(i)] = vertex(i);
+        stamped = stamps.draw(p, points, style, pen);
+    }
+    p->restore();
+    if (stamped)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        drawSymbol(p, vertex(i), symbol);
 }
 
 void ChartScene::paintOverlay(QCPPainter* p) const

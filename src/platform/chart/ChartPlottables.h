@@ -1,0 +1,121 @@
+// The plot library's graphs, curves and bars as the chart scene draws them: clipped with room for symbols,
+// symbols stamped, long lines and bars drawn as the picture's pixels can show them (PixelReduction.h).
+#pragma once
+
+#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartModel.h"
+
+#include <qcustomplot.h>
+
+#include <functional>
+
+namespace chart {
+
+// Graphs and curves clipped to the plot area grown by the symbol room, so that a symbol or a line at an
+// end of an axis is drawn whole.
+class RoomyGraph : public QCPGraph {
+public:
+    RoomyGraph(QCPAxis* key, QCPAxis* value, int room)
+        : QCPGraph(key, value)
+        , m_room(room)
+    {
+    }
+
+protected:
+    QRect clipRect() const override
+    {
+        return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
+    void drawScatterPlot(
+        QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const override;
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+
+private:
+    int m_room;
+    mutable SymbolStamps m_stamps;
+};
+
+class RoomyCurve : public QCPCurve {
+public:
+    RoomyCurve(QCPAxis* key, QCPAxis* value, int room)
+        : QCPCurve(key, value)
+        , m_room(room)
+    {
+    }
+
+protected:
+    QRect clipRect() const override
+    {
+        return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
+    void drawScatterPlot(
+        QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override;
+    void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+
+private:
+    int m_room;
+    mutable SymbolStamps m_stamps;
+};
+
+// Symbols of a series whose x runs back and forth, with no line: drawn straight from the model's
+// arrays, as the library's curve draws its scatter points (the same points, in the same order, at the
+// same pixels), without the library's own copy of every point and its array of pixel positions.
+class ModelSymbols : public QCPAbstractPlottable {
+public:
+    ModelSymbols(QCPAxis* key, QCPAxis* value, int room, const ChartModel* model, int group, int series)
+        : QCPAbstractPlottable(key, value)
+        , m_room(room)
+        , m_model(model)
+        , m_group(group)
+        , m_series(series)
+    {
+    }
+    void setScatterStyle(const QCPScatterStyle& style) { m_scatter = style; }
+
+    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override
+    {
+        return symbolsRange(true, foundRange, inSignDomain, QCPRange());
+    }
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+        const QCPRange& inKeyRange = QCPRange()) const override
+    {
+        return symbolsRange(false, foundRange, inSignDomain, inKeyRange);
+    }
+
+protected:
+    QRect clipRect() const override
+    {
+        return QCPAbstractPlottable::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
+    void drawLegendIcon(QCPPainter*, const QRectF&) const override { }
+    void draw(QCPPainter* painter) override;
+
+private:
+    // The least and greatest key (or value) of the drawn points in the sign domain.
+    QCPRange symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const;
+
+    int m_room;
+    const ChartModel* m_model;
+    int m_group;
+    int m_series;
+    QCPScatterStyle m_scatter;
+    mutable SymbolStamps m_stamps;
+};
+
+// Bars where several fall on one pixel column are drawn as one bar over the column's extent: thousands of
+// bars a pixel apart cost as much as the pixels, not as the bars.
+class ColumnBars : public QCPBars {
+public:
+    using QCPBars::QCPBars;
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
+// Draws a polyline (in pixels) through drawPolyline, reduced to its pixel columns, antialiased as the
+// painter is unless it has more segments than the plot area has pixels across (then no smoothing shows).
+void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const QRect& plotArea,
+    const std::function<void(const QVector<QPointF>&)>& drawPolyline);
+
+} // namespace chart

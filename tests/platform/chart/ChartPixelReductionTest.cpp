@@ -1,0 +1,166 @@
+// Long lines, polygons and bars drawn reduced to the pixels that show them give the picture they give
+// drawn point by point: a line graph with breaks, a curve whose x runs back and forth, bars of two series
+// and a radar with its rings and spokes, each far longer than the plot is wide.
+#include "platform/chart/ChartView.h"
+#include "platform/chart/PixelReduction.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+using namespace chart;
+
+namespace {
+
+// Noise about a slow wave: a long series whose pixel columns each hold a spread of values.
+std::vector<double> wavyNoise(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ys[size_t(i)] = 10 + 3 * std::sin(i * 12.0 / n) + noise(gen);
+    return ys;
+}
+
+void lineGraph(ChartModel& m)
+{
+    const int n = 60000;
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    std::vector<double> xs(static_cast<size_t>(n)), ys = wavyNoise(n, 5);
+    for (int i = 0; i < n; ++i)
+        xs[size_t(i)] = i + 1;
+    // Breaks: single holes and a run of them.
+    for (int i : { 5000, 5001, 17000, 33333 })
+        ys[size_t(i)] = HoleValue;
+    std::fill(ys.begin() + 40000, ys.begin() + 41000, HoleValue);
+    g.assignX(1, xs);
+    g.assignY(1, ys);
+    g.style(1).symbol.shape = Shape::None;
+    g.style(1).line = { LinePattern::Solid, 2, rgb(0, 0, 255) };
+    m.chartArea().plotAreaBoxed = true;
+}
+
+void backAndForthCurve(ChartModel& m)
+{
+    const int n = 40000;
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    std::vector<double> xs(static_cast<size_t>(n)), ys = wavyNoise(n, 6);
+    std::mt19937 gen(7);
+    std::normal_distribution<double> step(0, 1);
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+        x += step(gen); // a random walk: x goes back as often as forth
+        xs[size_t(i)] = x;
+    }
+    g.assignX(1, xs);
+    g.assignY(1, ys);
+    g.style(1).symbol.shape = Shape::None;
+    g.style(1).line = { LinePattern::Solid, 1, rgb(200, 0, 0) };
+}
+
+void twoSeriesBars(ChartModel& m)
+{
+    const int n = 20000;
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Bar);
+    g.setNumSeries(2);
+    std::vector<double> xs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        xs[size_t(i)] = i + 1;
+    std::vector<double> a = wavyNoise(n, 8), b = wavyNoise(n, 9);
+    for (double& v : b)
+        v -= 12; // the second series reaches below 0
+    g.assignX(1, xs);
+    g.assignY(1, a);
+    g.assignY(2, b);
+    for (int s = 1; s <= 2; ++s) {
+        g.style(s).fill = { FillPattern::Solid, s == 1 ? rgb(0, 160, 0) : rgb(250, 160, 0) };
+        g.style(s).line = { LinePattern::Solid, 1, s == 1 ? rgb(0, 0, 120) : rgb(120, 0, 0) };
+    }
+}
+
+void radar(ChartModel& m)
+{
+    const int n = 30000;
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Radar);
+    g.setNumSeries(1);
+    std::vector<double> xs(static_cast<size_t>(n)), ys = wavyNoise(n, 10);
+    for (int i = 0; i < n; ++i)
+        xs[size_t(i)] = i + 1;
+    ys[100] = HoleValue;
+    g.assignX(1, xs);
+    g.assignY(1, ys);
+    g.style(1).symbol.shape = Shape::None;
+    g.style(1).line = { LinePattern::Solid, 2, rgb(0, 0, 255) };
+    m.axis(1).gridStyle.pattern = LinePattern::Solid;
+    m.axis(2).gridStyle.pattern = LinePattern::Solid;
+    m.setBound(2, ChartModel::Bound::Min, 0);
+}
+
+QImage drawn(const std::function<void(ChartModel&)>& fill, bool reduced)
+{
+    setPixelReduction(reduced);
+    ChartView view;
+    view.resize(800, 500);
+    fill(view.model());
+    QImage image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
+    setPixelReduction(true);
+    return image;
+}
+
+struct Difference {
+    int pixels = 0; // pixels where a channel differs by more than the tolerance
+    int largest = 0; // the largest difference of a channel
+};
+
+Difference compare(const QImage& a, const QImage& b, int tolerance)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int most = std::max({ std::abs(qRed(ra[x]) - qRed(rb[x])),
+                std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x])) });
+            d.largest = std::max(d.largest, most);
+            d.pixels += most > tolerance ? 1 : 0;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ChartModel&)> fill;
+        int differingPixels; // at most, of 400,000
+    };
+    // The radar's disc stands for its spokes, whose square ends pile up round the rim: a few pixels of
+    // that smoothed edge differ.
+    const Case cases[] = {
+        { "line graph with breaks", lineGraph, 4 },
+        { "curve running back and forth", backAndForthCurve, 4 },
+        { "bars of two series", twoSeriesBars, 8 },
+        { "radar with rings and spokes", radar, 30 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage pointByPoint = drawn(c.fill, false);
+        const QImage reduced = drawn(c.fill, true);
+        ASSERT_EQ(pointByPoint.size(), reduced.size());
+        const Difference d = compare(pointByPoint, reduced, 48);
+        EXPECT_LE(d.pixels, c.differingPixels) << "largest channel difference " << d.largest;
+    }
+}
