@@ -156,4 +156,134 @@ template <typename It> ShiftedMoments shiftedMoments(It first, It last)
     return m;
 }
 
+// a * b added to sum, a and b double-double numbers: the exact product of their high parts and the cross
+// terms (the product of the low parts lies below the pair's precision).
+inline void addWideProduct(WideSum& sum, const WideSum& a, const WideSum& b)
+{
+    sum.addProduct(a.high(), b.high());
+    sum.add(a.high() * b.low() + a.low() * b.high());
+}
+
+// -a, exactly.
+inline WideSum wideNegated(const WideSum& a)
+{
+    WideSum r;
+    r.add(-a.high());
+    r.add(-a.low());
+    return r;
+}
+
+// a / b to about 32 digits: the quotient of the rounded values corrected by its remainder.
+inline WideSum wideQuotient(const WideSum& a, const WideSum& b)
+{
+    WideSum q;
+    const double first = a.value() / b.value();
+    q.add(first);
+    if (!std::isfinite(first))
+        return q;
+    WideSum remainder = a;
+    remainder.addProduct(-first, b.high());
+    remainder.add(-first * b.low());
+    q.add(remainder.value() / b.value());
+    return q;
+}
+
+// x - (shift + offset) to about 32 digits: a value's deviation from a mean held as its shift and offset.
+inline WideSum wideDeviation(double x, double shift, double offset)
+{
+    WideSum d;
+    d.add(x);
+    d.add(-shift);
+    d.add(-offset);
+    return d;
+}
+
+// Two paired samples: their means, taken about the first pair, and their sums of squares and cross
+// products about the means as double-double sums. The error sum of squares of a close fit is the small
+// difference of two of them and keeps its digits; so do slope and intercept far from zero.
+struct ShiftedCoMoments {
+    std::int64_t n = 0;
+    double shiftX = 0, shiftY = 0;           // the first pair
+    double meanOffsetX = 0, meanOffsetY = 0; // mean - shift, unrounded by the shift's magnitude
+    double meanX = 0, meanY = 0;
+    WideSum sxx, syy, sxy;
+
+    WideSum deviationX(double x) const { return wideDeviation(x, shiftX, meanOffsetX); }
+    WideSum deviationY(double y) const { return wideDeviation(y, shiftY, meanOffsetY); }
+    // The means as double-double numbers.
+    WideSum wideMeanX() const { return wideMean(shiftX, meanOffsetX); }
+    WideSum wideMeanY() const { return wideMean(shiftY, meanOffsetY); }
+
+private:
+    static WideSum wideMean(double shift, double offset)
+    {
+        WideSum m;
+        m.add(shift);
+        m.add(offset);
+        return m;
+    }
+};
+
+// Pairs (x[i], y[i]) for x in [xFirst, xLast). The sums are +-infinity or NaN for values whose squares
+// pass the largest double.
+template <typename ItX, typename ItY> ShiftedCoMoments shiftedCoMoments(ItX xFirst, ItX xLast, ItY yFirst)
+{
+    ShiftedCoMoments m;
+    if (xFirst == xLast)
+        return m;
+    m.shiftX = static_cast<double>(*xFirst);
+    m.shiftY = static_cast<double>(*yFirst);
+    CompensatedSum offsetsX, offsetsY;
+    ItY y = yFirst;
+    for (ItX x = xFirst; x != xLast; ++x, ++y) {
+        ++m.n;
+        offsetsX.add(static_cast<double>(*x) - m.shiftX);
+        offsetsY.add(static_cast<double>(*y) - m.shiftY);
+    }
+    const double n = double(m.n);
+    m.meanOffsetX = offsetsX.value() / n;
+    m.meanOffsetY = offsetsY.value() / n;
+    // Deviations from these means, exact as pairs; their own sums correct the means' rounding.
+    WideSum deviationsX, deviationsY;
+    y = yFirst;
+    for (ItX x = xFirst; x != xLast; ++x, ++y) {
+        const WideSum dx = m.deviationX(static_cast<double>(*x));
+        const WideSum dy = m.deviationY(static_cast<double>(*y));
+        deviationsX.add(dx);
+        deviationsY.add(dy);
+        addWideProduct(m.sxx, dx, dx);
+        addWideProduct(m.syy, dy, dy);
+        addWideProduct(m.sxy, dx, dy);
+    }
+    const double dX = deviationsX.value(), dY = deviationsY.value();
+    m.sxx.add(-dX * (dX / n));
+    m.syy.add(-dY * (dY / n));
+    m.sxy.add(-dX * (dY / n));
+    m.meanOffsetX += dX / n;
+    m.meanOffsetY += dY / n;
+    m.meanX = m.shiftX + m.meanOffsetX;
+    m.meanY = m.shiftY + m.meanOffsetY;
+    return m;
+}
+
+// The least-squares line of y on x from the paired samples' sums, and the split of Syy it makes, each
+// to about 32 digits: slope Sxy / Sxx, intercept meanY - slope meanX, regression sum of squares
+// Sxy^2 / Sxx and error sum of squares Syy less it.
+struct WideLine {
+    WideSum slope, intercept, ssr, sse;
+};
+
+inline WideLine wideLine(const ShiftedCoMoments& m)
+{
+    WideLine l;
+    l.slope = wideQuotient(m.sxy, m.sxx);
+    const WideSum down = wideNegated(l.slope);
+    l.intercept = m.wideMeanY();
+    addWideProduct(l.intercept, down, m.wideMeanX());
+    addWideProduct(l.ssr, l.slope, m.sxy);
+    l.sse = m.syy;
+    addWideProduct(l.sse, down, m.sxy);
+    return l;
+}
+
 } // namespace basic
