@@ -3,11 +3,16 @@
 // exactly the same texts. Each text is read as the worksheet reads a cell.
 #pragma once
 
+#include "TestSupport.h"
 #include "platform/basic/NumberRules.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -48,6 +53,24 @@ inline std::vector<double> shiftedValues(std::int64_t offset, const std::vector<
     for (const QString& t : shiftedTexts(offset, steps))
         out.push_back(basic::numericValue(t));
     return out;
+}
+
+// One data set of a table: its offset in thousandths and the texts the reference script expects, by label.
+struct ShiftedCase {
+    const char* name;
+    std::int64_t offset;
+    std::vector<std::pair<const char*, const char*>> shown;
+};
+
+// The texts a window shows, by the same labels, against the case's.
+inline void expectShown(const std::map<std::string, QString>& shown, const ShiftedCase& c)
+{
+    EXPECT_EQ(shown.size(), c.shown.size());
+    for (const auto& [label, text] : c.shown) {
+        const auto it = shown.find(label);
+        ASSERT_NE(it, shown.end()) << label;
+        EXPECT_EQ(it->second, QString::fromLatin1(text)) << label;
+    }
 }
 
 } // namespace testing_support

@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace graphs::testing;
+using testing_support::ShiftedCase;
 using testing_support::shiftedSteps;
 using testing_support::shiftedTexts;
 
@@ -17,13 +18,7 @@ class ScatterShifted : public GraphViewFixture {};
 
 namespace {
 
-struct ScShiftedCase {
-    const char* name;
-    std::int64_t offset; // thousandths
-    std::vector<std::pair<const char*, const char*>> shown;
-};
-
-const ScShiftedCase ScShiftedCases[] = {
+const ShiftedCase ScShiftedCases[] = {
     { "offset 0", 0,
         {
             { "header", "Scatterplot ( fitted regression line : Y = 1.985342 + 1.000077 X,   correlation coefficient(r) = 0.999994635354 )" },
@@ -68,7 +63,7 @@ const ScShiftedCase ScShiftedCases[] = {
 TEST_F(ScatterShifted, HeaderRowsAndLineShowTheExactStatistics)
 {
     const std::vector<std::int64_t> steps = shiftedSteps(3, 36, 500, 500), noise = shiftedSteps(6, 36, 0, 1500);
-    for (const ScShiftedCase& c : ScShiftedCases) {
+    for (const ShiftedCase& c : ScShiftedCases) {
         SCOPED_TRACE(c.name);
         std::vector<std::int64_t> xs, ys;
         for (std::size_t k = 0; k < 36; ++k) {
@@ -92,11 +87,6 @@ TEST_F(ScatterShifted, HeaderRowsAndLineShowTheExactStatistics)
             shown["row " + std::to_string(k)] = cells(resultGrid(), 1, 6, k, k).front();
         shown["sums"] = cells(resultGrid(), 0, 6, 37, 37).front();
         shown["line"] = seriesPoints(model(), 1, 2).join(u'|');
-        EXPECT_EQ(shown.size(), c.shown.size());
-        for (const auto& [label, text] : c.shown) {
-            const auto it = shown.find(label);
-            ASSERT_NE(it, shown.end()) << label;
-            EXPECT_EQ(it->second, QString::fromLatin1(text)) << label;
-        }
+        testing_support::expectShown(shown, c);
     }
 }

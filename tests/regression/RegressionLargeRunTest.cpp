@@ -20,17 +20,7 @@
 
 using namespace statistics::testing;
 
-class RegressionLargeRun : public StatisticsViewFixture {
-protected:
-    std::vector<analysis::DataChart*> charts() const
-    {
-        std::vector<analysis::DataChart*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
-                out.push_back(d);
-        return out;
-    }
-};
+class RegressionLargeRun : public StatisticsViewFixture {};
 
 namespace {
 

@@ -15,18 +15,14 @@
 #include <string>
 
 using namespace statistics::testing;
+using testing_support::expectShown;
+using testing_support::ShiftedCase;
 using testing_support::shiftedSteps;
 using testing_support::shiftedTexts;
 
 namespace {
 
-struct RegShiftedCase {
-    const char* name;
-    std::int64_t offset; // thousandths
-    std::vector<std::pair<const char*, const char*>> shown;
-};
-
-const RegShiftedCase RegShiftedRegression[] = {
+const ShiftedCase RegShiftedRegression[] = {
     { "offset 0", 0,
         {
             { "row 1", "0.185|2.938|2.1703558|0.7676442" },
@@ -105,7 +101,7 @@ const RegShiftedCase RegShiftedRegression[] = {
         } },
 };
 
-const RegShiftedCase RegShiftedCorrelation[] = {
+const ShiftedCase RegShiftedCorrelation[] = {
     { "offset 0", 0,
         {
             { "r", "r = 0.99999464" },
@@ -152,7 +148,7 @@ const RegShiftedCase RegShiftedCorrelation[] = {
         } },
 };
 
-const RegShiftedCase RegShiftedNormality[] = {
+const ShiftedCase RegShiftedNormality[] = {
     { "offset 0", 0,
         {
             { "W", "W = 0.95317074" },
@@ -196,35 +192,15 @@ std::vector<double> regShiftedValues(const std::vector<QString>& texts)
     return out;
 }
 
-void regExpectShown(const std::map<std::string, QString>& shown, const RegShiftedCase& c)
-{
-    EXPECT_EQ(shown.size(), c.shown.size());
-    for (const auto& [label, text] : c.shown) {
-        const auto it = shown.find(label);
-        ASSERT_NE(it, shown.end()) << label;
-        EXPECT_EQ(it->second, QString::fromLatin1(text)) << label;
-    }
-}
-
 }  // namespace
 
-class RegressionShifted : public StatisticsViewFixture {
-protected:
-    std::vector<analysis::DataChart*> charts() const
-    {
-        std::vector<analysis::DataChart*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
-                out.push_back(d);
-        return out;
-    }
-};
+class RegressionShifted : public StatisticsViewFixture {};
 
 // The regression's three windows from its tool: report rows and ANOVA table, the residual chart's
 // header, the residual W, the scatterplot's header and its row of sums.
 TEST_F(RegressionShifted, RegressionWindowsShowTheExactStatistics)
 {
-    for (const RegShiftedCase& c : RegShiftedRegression) {
+    for (const ShiftedCase& c : RegShiftedRegression) {
         SCOPED_TRACE(c.name);
         std::vector<QString> x, y;
         regShiftedPairs(c.offset, x, y);
@@ -259,7 +235,7 @@ TEST_F(RegressionShifted, RegressionWindowsShowTheExactStatistics)
         for (int col = 1; col <= 6; ++col)
             sumRow << sums.text(col, 37);
         shown["sums"] = sumRow.join(u'|');
-        regExpectShown(shown, c);
+        expectShown(shown, c);
     }
 }
 
@@ -267,7 +243,7 @@ TEST_F(RegressionShifted, RegressionWindowsShowTheExactStatistics)
 // 0.99999 (r is near 1: the statistics rest on 1 - r^2).
 TEST(RegressionShiftedReports, CorrelationShowsTheExactStatistics)
 {
-    for (const RegShiftedCase& c : RegShiftedCorrelation) {
+    for (const ShiftedCase& c : RegShiftedCorrelation) {
         SCOPED_TRACE(c.name);
         std::vector<QString> xt, yt;
         regShiftedPairs(c.offset, xt, yt);
@@ -286,7 +262,7 @@ TEST(RegressionShiftedReports, CorrelationShowsTheExactStatistics)
         shown["t p"] = t.grid.text(3, 14);
         shown["Z"] = z.grid.text(3, 13);
         shown["Z p"] = z.grid.text(3, 14);
-        regExpectShown(shown, c);
+        expectShown(shown, c);
     }
 }
 
@@ -294,7 +270,7 @@ TEST(RegressionShiftedReports, CorrelationShowsTheExactStatistics)
 // and standard deviation of the values, at the 1 %, 50 % and 99 % points).
 TEST(RegressionShiftedReports, NormalityShowsTheExactStatistics)
 {
-    for (const RegShiftedCase& c : RegShiftedNormality) {
+    for (const ShiftedCase& c : RegShiftedNormality) {
         SCOPED_TRACE(c.name);
         const std::vector<double> values = regShiftedValues(shiftedTexts(c.offset, shiftedSteps(5, 40)));
         regression::NormalitySample sample;
@@ -314,6 +290,6 @@ TEST(RegressionShiftedReports, NormalityShowsTheExactStatistics)
             EXPECT_NEAR(plot.group(1).x(2, k), want, 2 * ulp) << "line point " << k;
         }
         shown["line"] = exact.join(u'|');
-        regExpectShown(shown, c);
+        expectShown(shown, c);
     }
 }

@@ -10,22 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
 
 using namespace statistics;
+using testing_support::ShiftedCase;
 using testing_support::shiftedSteps;
 using testing_support::shiftedValues;
 
 namespace {
 
-struct EstShiftedCase {
-    const char* name;
-    std::int64_t offset; // thousandths
-    std::vector<std::pair<const char*, const char*>> shown;
-};
-
-const EstShiftedCase EstShiftedCases[] = {
+const ShiftedCase EstShiftedCases[] = {
     { "offset 0", 0,
         {
             { "mean t 3", "(0.20006168 , 0.20603223)" },
@@ -292,14 +285,8 @@ EstShown estShownTexts(std::int64_t offset)
 
 TEST(ShiftedSamples, IntervalsAndTestsShowTheExactStatistics)
 {
-    for (const EstShiftedCase& c : EstShiftedCases) {
+    for (const ShiftedCase& c : EstShiftedCases) {
         SCOPED_TRACE(c.name);
-        const EstShown shown = estShownTexts(c.offset);
-        EXPECT_EQ(shown.size(), c.shown.size());
-        for (const auto& [label, text] : c.shown) {
-            const auto it = shown.find(label);
-            ASSERT_NE(it, shown.end()) << label;
-            EXPECT_EQ(it->second, QString::fromLatin1(text)) << label;
-        }
+        testing_support::expectShown(estShownTexts(c.offset), c);
     }
 }
