@@ -188,13 +188,65 @@ inline WideSum wideQuotient(const WideSum& a, const WideSum& b)
     return q;
 }
 
+namespace detail {
+
+// s + e = a + b exactly (Knuth).
+inline void twoSum(double a, double b, double& s, double& e)
+{
+    s = a + b;
+    const double back = s - a;
+    e = (a - (s - back)) + (b - back);
+}
+
+// a = high + low, each with half the mantissa (Dekker), so that products of the halves are exact.
+inline void split(double a, double& high, double& low)
+{
+    const double t = 134217729.0 * a; // 2^27 + 1
+    high = t - (t - a);
+    low = a - high;
+}
+
+// x - shift - offset as high + low: exact but for the low part's own rounding.
+inline void deviation(double x, double shift, double offset, double& high, double& low)
+{
+    double h = 0, l = 0, e = 0;
+    twoSum(x, -shift, h, l);
+    twoSum(h, -offset, high, e);
+    low = l + e;
+}
+
+// A double-double running sum for inner loops over many values: as WideSum, without its checks for
+// values past the largest double (they leave infinity or NaN here).
+struct PairSum {
+    double hi = 0, lo = 0;
+    // v and a small extra part of the same term (a product's rounding error).
+    void add(double v, double extra = 0)
+    {
+        double s = 0, e = 0;
+        twoSum(hi, v, s, e);
+        const double l = lo + (e + extra);
+        hi = s + l;
+        lo = l - (hi - s);
+    }
+    WideSum wide() const
+    {
+        WideSum w;
+        w.add(hi);
+        w.add(lo);
+        return w;
+    }
+};
+
+} // namespace detail
+
 // x - (shift + offset) to about 32 digits: a value's deviation from a mean held as its shift and offset.
 inline WideSum wideDeviation(double x, double shift, double offset)
 {
+    double high = 0, low = 0;
+    detail::deviation(x, shift, offset, high, low);
     WideSum d;
-    d.add(x);
-    d.add(-shift);
-    d.add(-offset);
+    d.add(high);
+    d.add(low);
     return d;
 }
 
@@ -213,6 +265,23 @@ struct ShiftedCoMoments {
     // The means as double-double numbers.
     WideSum wideMeanX() const { return wideMean(shiftX, meanOffsetX); }
     WideSum wideMeanY() const { return wideMean(shiftY, meanOffsetY); }
+    // (y - meanY) - slope (x - meanX), the pair's residual from the line of that slope through the
+    // means, to about 32 digits before its one rounding.
+    double residual(double x, double y, const WideSum& slope) const
+    {
+        double xh = 0, xl = 0, yh = 0, yl = 0, ah = 0, al = 0, bh = 0, bl = 0, d = 0, de = 0;
+        detail::deviation(x, shiftX, meanOffsetX, xh, xl);
+        detail::deviation(y, shiftY, meanOffsetY, yh, yl);
+        const double b = slope.high();
+        const double p = b * xh;
+        detail::split(b, bh, bl);
+        detail::split(xh, ah, al);
+        double pe = ((bh * ah - p) + bh * al + bl * ah) + bl * al;
+        if (!std::isfinite(pe)) // a slope too large to split
+            pe = 0;
+        detail::twoSum(yh, -p, d, de);
+        return d + ((de - pe) + (yl - b * xl - slope.low() * xh));
+    }
 
 private:
     static WideSum wideMean(double shift, double offset)
@@ -243,19 +312,27 @@ template <typename ItX, typename ItY> ShiftedCoMoments shiftedCoMoments(ItX xFir
     const double n = double(m.n);
     m.meanOffsetX = offsetsX.value() / n;
     m.meanOffsetY = offsetsY.value() / n;
-    // Deviations from these means, exact as pairs; their own sums correct the means' rounding.
-    WideSum deviationsX, deviationsY;
+    // Deviations from these means, exact as pairs, and their exact products; the deviations' own sums
+    // correct the means' rounding.
+    detail::PairSum deviationsX, deviationsY, xx, yy, xy;
     y = yFirst;
     for (ItX x = xFirst; x != xLast; ++x, ++y) {
-        const WideSum dx = m.deviationX(static_cast<double>(*x));
-        const WideSum dy = m.deviationY(static_cast<double>(*y));
-        deviationsX.add(dx);
-        deviationsY.add(dy);
-        addWideProduct(m.sxx, dx, dx);
-        addWideProduct(m.syy, dy, dy);
-        addWideProduct(m.sxy, dx, dy);
+        double xh = 0, xl = 0, yh = 0, yl = 0, ah = 0, al = 0, bh = 0, bl = 0;
+        detail::deviation(static_cast<double>(*x), m.shiftX, m.meanOffsetX, xh, xl);
+        detail::deviation(static_cast<double>(*y), m.shiftY, m.meanOffsetY, yh, yl);
+        deviationsX.add(xh, xl);
+        deviationsY.add(yh, yl);
+        detail::split(xh, ah, al);
+        detail::split(yh, bh, bl);
+        const double pxx = xh * xh, pyy = yh * yh, pxy = xh * yh;
+        xx.add(pxx, (((ah * ah - pxx) + 2 * ah * al) + al * al) + 2 * xh * xl);
+        yy.add(pyy, (((bh * bh - pyy) + 2 * bh * bl) + bl * bl) + 2 * yh * yl);
+        xy.add(pxy, (((ah * bh - pxy) + ah * bl + al * bh) + al * bl) + (xh * yl + xl * yh));
     }
-    const double dX = deviationsX.value(), dY = deviationsY.value();
+    m.sxx = xx.wide();
+    m.syy = yy.wide();
+    m.sxy = xy.wide();
+    const double dX = deviationsX.hi + deviationsX.lo, dY = deviationsY.hi + deviationsY.lo;
     m.sxx.add(-dX * (dX / n));
     m.syy.add(-dY * (dY / n));
     m.sxy.add(-dX * (dY / n));
