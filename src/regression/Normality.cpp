@@ -147,18 +147,19 @@ double ShapiroWilkW(const std::vector<double>& x, const std::vector<double>& m)
     }
     const double count = static_cast<double>(n);
     const double ox = offsets.value() / count, mm = sm / count;
-    basic::CompensatedSum sqx, sqm, sqxm, sdx, sdm;
+    // Plain sums of terms about the means: W needs far fewer digits than they keep.
+    double qx = 0, qm = 0, qxm = 0, sdx = 0, sdm = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double dx = (x[i] * scale - shift) - ox, dm = m[i] - mm;
-        sqx.add(dx * dx);
-        sqm.add(dm * dm);
-        sqxm.add(dx * dm);
-        sdx.add(dx);
-        sdm.add(dm);
+        qx += dx * dx;
+        qm += dm * dm;
+        qxm += dx * dm;
+        sdx += dx;
+        sdm += dm;
     }
-    const double qx = sqx.value() - sdx.value() * sdx.value() / count;
-    const double qm = sqm.value() - sdm.value() * sdm.value() / count;
-    const double qxm = sqxm.value() - sdx.value() * sdm.value() / count;
+    qx -= sdx * sdx / count;
+    qm -= sdm * sdm / count;
+    qxm -= sdx * sdm / count;
     if (!(qx > 0) || !(qm > 0))
         return std::nan("");
     return std::min(1.0, qxm * qxm / (qm * qx));

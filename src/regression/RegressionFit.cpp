@@ -86,7 +86,6 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
         !std::isfinite(fit.sxy))
         return false;
     const basic::WideLine line = basic::wideLine(m);
-    const basic::WideSum downSlope = basic::wideNegated(line.slope);
     fit.slope = line.slope.value();
     fit.intercept = line.intercept.value();
     fit.shiftX = m.shiftX;
@@ -97,16 +96,13 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
     // in one call rather than page by page.
     basic::reserveTouched(fit.fitted, n);
     basic::reserveTouched(fit.residuals, n);
-    basic::WideSum sumDevX, sumDevY;
+    basic::CompensatedSum sumDevX, sumDevY;
     bool allFinite = true;
     for (std::size_t i = 0; i < n; ++i) {
         // The residual from the deviations, the fitted value as Y less it: both the exact ones rounded.
-        const basic::WideSum dx = m.deviationX(x[i]);
-        basic::WideSum e = m.deviationY(y[i]);
-        sumDevX.add(dx);
-        sumDevY.add(e);
-        basic::addWideProduct(e, downSlope, dx);
-        const double residual = e.value();
+        sumDevX.add(fit.deviationX(x[i]));
+        sumDevY.add(fit.deviationY(y[i]));
+        const double residual = m.residual(x[i], y[i], line.slope);
         const double f = y[i] - residual;
         fit.fitted.push_back(f);
         fit.residuals.push_back(residual);
