@@ -50,10 +50,9 @@ def number_text(x):
     if x == 0:
         return '0'
     y = float('%.14e' % x)
-    sign, digits, exp = Decimal(repr(y)).as_tuple()
-    digits = ''.join(map(str, digits)).rstrip('0') or '0'
-    exponent = len(''.join(map(str, Decimal(repr(y)).as_tuple()[1])).lstrip('0')) - 1 + exp
-    digits = digits.lstrip('0')
+    d = Decimal(repr(y))
+    digits = ''.join(map(str, d.as_tuple().digits)).strip('0')
+    exponent = d.adjusted()
     neg = '-' if y < 0 else ''
     if exponent >= 15 or exponent < -10:
         m = digits[0] + ('.' + digits[1:] if len(digits) > 1 else '')
