@@ -1,7 +1,8 @@
-// Scatterplot: means, sums of squares and products by two passes over the unrounded values; only the
-// shown numbers are rounded.
+// Scatterplot: means, sums of squares and products about the first pair over the unrounded values; only
+// the shown numbers are rounded.
 #include "graphs/Scatterplot.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
@@ -48,20 +49,18 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
     if (r.x.size() != r.y.size() || r.x.size() <= 1)
         return fail(ScatterTexts::Fail);
 
-    const double n = static_cast<double>(r.x.size());
-    double sx = 0, sy = 0;
-    for (size_t i = 0; i < r.x.size(); ++i) {
-        sx += r.x[i];
-        sy += r.y[i];
-    }
-    r.mx = sx / n;
-    r.my = sy / n;
-    for (size_t i = 0; i < r.x.size(); ++i) {
-        const double dx = r.x[i] - r.mx, dy = r.y[i] - r.my;
-        r.sxx += dx * dx;
-        r.syy += dy * dy;
-        r.sxy += dx * dy;
-    }
+    // Means, sums of squares and products about the first pair in double-double sums: data far from zero
+    // keep their spread, and the line's ends and intercept every digit.
+    const basic::ShiftedCoMoments m = basic::shiftedCoMoments(r.x.begin(), r.x.end(), r.y.begin());
+    r.mx = m.meanX;
+    r.my = m.meanY;
+    r.shiftX = m.shiftX;
+    r.shiftY = m.shiftY;
+    r.meanOffsetX = m.meanOffsetX;
+    r.meanOffsetY = m.meanOffsetY;
+    r.sxx = m.sxx.value();
+    r.syy = m.syy.value();
+    r.sxy = m.sxy.value();
     if (!std::isfinite(r.mx) || !std::isfinite(r.my) || !std::isfinite(r.sxx) || !std::isfinite(r.syy)
         || !std::isfinite(r.sxy))
         return fail(ScatterTexts::Fail);
@@ -69,9 +68,10 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
         out.refusal = GraphRefusal{ScatterTexts::NoAnalysis, ScatterTexts::NoAnalysisTitle, QString()};
         return out;
     }
-    r.b = r.sxy / r.sxx;
-    r.a = r.my - r.b * r.mx;
-    r.r = std::min(1.0, std::abs(r.sxy) / std::sqrt(r.sxx * r.syy));
+    const basic::WideLine line = basic::wideLine(m);
+    r.b = line.slope.value();
+    r.a = line.intercept.value();
+    r.r = std::sqrt(std::min(1.0, basic::wideQuotient(line.ssr, m.syy).value()));
     return out;
 }
 
@@ -99,16 +99,16 @@ void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
     setHeaderRow(g, {QString(), QStringLiteral("X(i)"), QStringLiteral("Y(i)"), QStringLiteral("X(i) - X mean"),
                      QStringLiteral("Y(i) - Y mean"), QStringLiteral("(X(i) - X mean) * (Y(i) - Y mean)"),
                      QStringLiteral("(X(i) - X mean)'s square")});
-    double sdx = 0, sdy = 0;
+    basic::CompensatedSum sdx, sdy;
     for (int i = 1; i <= n; ++i) {
-        const double dx = r.x[i - 1] - r.mx, dy = r.y[i - 1] - r.my;
-        sdx += dx;
-        sdy += dy;
+        const double dx = r.deviationX(r.x[i - 1]), dy = r.deviationY(r.y[i - 1]);
+        sdx.add(dx);
+        sdy.add(dy);
         const double cells[] = {r.x[i - 1], r.y[i - 1], dx, dy, dx * dy, dx * dx};
         for (int c = 1; c <= 6; ++c)
             g.setNumber(c, i, basic::roundHalfEven(cells[c - 1], 6));
     }
-    const double sums[] = {r.mx, r.my, sdx, sdy, r.sxy, r.sxx};
+    const double sums[] = {r.mx, r.my, sdx.value(), sdy.value(), r.sxy, r.sxx};
     for (int c = 1; c <= 6; ++c)
         g.setNumber(c, n + 1, basic::roundHalfEven(sums[c - 1], 6));
     g.setText(0, n + 1, QStringLiteral("Sum"));
@@ -153,7 +153,7 @@ void fillScatterChart(ScatterResult&& r, chart::ChartModel& m, const QString& ca
         // line and the axis ranges are those of a line through all n points.
         const auto [lo, hi] = std::minmax_element(r.x.begin(), r.x.end());
         const double ends[] = {*lo, *hi};
-        g.assignY(2, {basic::roundHalfEven(r.a + r.b * ends[0], 6), basic::roundHalfEven(r.a + r.b * ends[1], 6)});
+        g.assignY(2, {basic::roundHalfEven(r.fittedAt(ends[0]), 6), basic::roundHalfEven(r.fittedAt(ends[1]), 6)});
         g.assignX(2, {ends[0], ends[1]});
     } else {
         g.setNumPoints(2, 0);

@@ -33,6 +33,14 @@ struct ScatterResult {
     std::vector<double> x, y;
     double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
     double a = 0, b = 0, r = 0;
+    // The means as the first pair and the offsets from it, unrounded by the data's magnitude.
+    double shiftX = 0, shiftY = 0, meanOffsetX = 0, meanOffsetY = 0;
+
+    // v - mx and v - my from the shifts and offsets.
+    double deviationX(double v) const { return (v - shiftX) - meanOffsetX; }
+    double deviationY(double v) const { return (v - shiftY) - meanOffsetY; }
+    // a + b v, as my + b (v - mx): no cancellation between a and b v far from zero.
+    double fittedAt(double v) const { return shiftY + (meanOffsetY + b * deviationX(v)); }
 };
 
 // The pairs from the x and y cell texts of the block's rows, in block order.

@@ -1,8 +1,10 @@
 #include "regression/Correlation.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/Distributions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace regression {
@@ -29,37 +31,35 @@ statistics::ReportOutcome correlationReport(const std::vector<double>& x, const 
     // Fisher's z is defined only strictly inside (-1, 1); both tests need five pairs.
     if (n != y.size() || n < 5 || !(std::fabs(rho0) < 1))
         return statistics::refuse(CT::Improper, CT::Cancel);
-    double sx = 0, sy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
         if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
             return statistics::refuse(CT::Improper, CT::Cancel);
-        sx += x[i];
-        sy += y[i];
-    }
     const double dn = static_cast<double>(n);
-    const double mx = sx / dn, my = sy / dn;
-    double sxx = 0, syy = 0, sxy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double dx = x[i] - mx, dy = y[i] - my;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
-    if (!(sxx > 0) || !(syy > 0) || !std::isfinite(sxx) || !std::isfinite(syy))
+    // Sums of squares and cross products about the first pair, to about 32 digits: data far from zero
+    // keep their spread, and 1 - r^2 (the error share of Syy) keeps its digits when r is near +-1.
+    const basic::ShiftedCoMoments m = basic::shiftedCoMoments(x.begin(), x.end(), y.begin());
+    const double sxx = m.sxx.value(), syy = m.syy.value(), sxy = m.sxy.value();
+    if (!(sxx > 0) || !(syy > 0) || !std::isfinite(sxx) || !std::isfinite(syy) || !std::isfinite(sxy))
         return statistics::refuse(CT::Improper, CT::Cancel);
-    const double r = sxy / std::sqrt(sxx * syy);
-    // A perfect line leaves no statistic to compute (division by zero, log of zero).
-    if (!(std::fabs(r) < 1))
+    const basic::WideLine line = basic::wideLine(m);
+    const double rSquared = std::min(1.0, basic::wideQuotient(line.ssr, m.syy).value());
+    const double oneLess = basic::wideQuotient(line.sse, m.syy).value();
+    const double r = std::copysign(std::sqrt(rSquared), sxy);
+    // A perfect line leaves no statistic to compute (division by zero, log of zero); a line that fits to
+    // the last digits the values hold is one, as in the regression.
+    if (!(std::fabs(r) < 1) || !(oneLess > 1e-15))
         return statistics::refuse(CT::Improper, CT::Cancel);
     const double alpha = levelPercent / 100;
     const bool tTest = rho0 == 0;
     double stat = 0, f = 0;
     if (tTest) {
-        stat = r * std::sqrt(dn - 2) / std::sqrt(1 - r * r);
+        stat = r * std::sqrt(dn - 2) / std::sqrt(oneLess);
         f = statlib::GetDFT(stat, dn - 2);
     } else {
         const float rho = static_cast<float>(rho0);
-        stat = (0.5 * std::log((1 + r) / (1 - r)) - 0.5 * std::log((1.0 + rho) / (1.0 - rho))) / (1 / std::sqrt(dn - 3));
+        // atanh r from 1 - r^2, which keeps its digits where 1 - |r| would cancel.
+        const double fisherR = std::copysign(std::log1p(std::fabs(r)) - 0.5 * std::log(oneLess), r);
+        stat = (fisherR - 0.5 * std::log((1.0 + rho) / (1.0 - rho))) / (1 / std::sqrt(dn - 3));
         f = statlib::GetDFNormal(stat, 0.0, 1.0);
     }
     if (!std::isfinite(stat) || !std::isfinite(f))

@@ -1,5 +1,6 @@
 #include "regression/Normality.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ParallelParts.h"
 #include "platform/basic/TouchedMemory.h"
@@ -135,20 +136,30 @@ double ShapiroWilkW(const std::vector<double>& x, const std::vector<double>& m)
     int exponent = 0;
     std::frexp(largest, &exponent);
     const double scale = exponent > 500 ? std::ldexp(1.0, -exponent) : 1.0;
-    double sx = 0, sm = 0;
+    // The values about the first one, their mean offset corrected by the deviations' own sum: data far
+    // from zero keep their spread.
+    const double shift = x[0] * scale;
+    basic::CompensatedSum offsets;
+    double sm = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        sx += x[i] * scale;
+        offsets.add(x[i] * scale - shift);
         sm += m[i];
     }
-    const double mx = sx / static_cast<double>(n), mm = sm / static_cast<double>(n);
-    // Deviations from the means: the sums keep their digits for data far from zero.
-    double qx = 0, qm = 0, qxm = 0;
+    const double count = static_cast<double>(n);
+    const double ox = offsets.value() / count, mm = sm / count;
+    // Plain sums of terms about the means: W needs far fewer digits than they keep.
+    double qx = 0, qm = 0, qxm = 0, sdx = 0, sdm = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double dx = x[i] * scale - mx, dm = m[i] - mm;
+        const double dx = (x[i] * scale - shift) - ox, dm = m[i] - mm;
         qx += dx * dx;
         qm += dm * dm;
         qxm += dx * dm;
+        sdx += dx;
+        sdm += dm;
     }
+    qx -= sdx * sdx / count;
+    qm -= sdm * sdm / count;
+    qxm -= sdx * sdm / count;
     if (!(qx > 0) || !(qm > 0))
         return std::nan("");
     return std::min(1.0, qxm * qxm / (qm * qx));
@@ -209,14 +220,9 @@ statistics::ReportOutcome normalityReport(std::vector<double> values, NormalityS
     statistics::ReportOutcome out;
     out.grid = normalityGrid(QStringLiteral(" Shapiro-Wilk Test"), w, 8, n);
     if (sample) {
-        double sum = 0;
-        for (double v : values)
-            sum += v;
-        sample->mean = sum / n;
-        double q = 0;
-        for (double v : values)
-            q += (v - sample->mean) * (v - sample->mean);
-        sample->sigma = std::sqrt(q / (n - 1));
+        const basic::ShiftedMoments moments = basic::shiftedMoments(values.begin(), values.end());
+        sample->mean = moments.mean;
+        sample->sigma = std::sqrt(moments.variance());
         sample->w = w;
         sample->sorted = std::move(values);
     }

@@ -92,6 +92,10 @@ void fillRegressionScatter(chart::ChartModel& m, const LineFit& fit, std::vector
     r.y = std::move(y);
     r.mx = fit.meanX;
     r.my = fit.meanY;
+    r.shiftX = fit.shiftX;
+    r.shiftY = fit.shiftY;
+    r.meanOffsetX = fit.meanOffsetX;
+    r.meanOffsetY = fit.meanOffsetY;
     r.a = fit.intercept;
     r.b = fit.slope;
     r.r = fit.absCorrelation;

@@ -1,5 +1,6 @@
 #include "regression/RegressionFit.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
 #include "regression/Normality.h"
@@ -71,54 +72,62 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
     const std::size_t n = x.size();
     if (n < 3 || y.size() != n)
         return false;
-    double sumX = 0, sumY = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        sumX += x[i];
-        sumY += y[i];
-    }
+    // Means, sums of squares and cross products about the first pair, in double-double sums: data far
+    // from zero keep their spread, and the error sum of squares of a close fit (the small difference of
+    // two large sums) keeps its digits.
+    const basic::ShiftedCoMoments m = basic::shiftedCoMoments(x.begin(), x.end(), y.begin());
     fit.n = static_cast<int>(n);
-    fit.meanX = sumX / static_cast<double>(n);
-    fit.meanY = sumY / static_cast<double>(n);
-    // Second pass about the means: no cancellation for data far from zero.
-    for (std::size_t i = 0; i < n; ++i) {
-        const double dx = x[i] - fit.meanX, dy = y[i] - fit.meanY;
-        fit.sxx += dx * dx;
-        fit.syy += dy * dy;
-        fit.sxy += dx * dy;
-        fit.sumDevX += dx;
-        fit.sumDevY += dy;
-    }
+    fit.meanX = m.meanX;
+    fit.meanY = m.meanY;
+    fit.sxx = m.sxx.value();
+    fit.syy = m.syy.value();
+    fit.sxy = m.sxy.value();
     if (!(fit.sxx > 0) || !(fit.syy > 0) || !std::isfinite(fit.sxx) || !std::isfinite(fit.syy) ||
         !std::isfinite(fit.sxy))
         return false;
-    fit.slope = fit.sxy / fit.sxx;
-    fit.intercept = fit.meanY - fit.slope * fit.meanX;
+    const basic::WideLine line = basic::wideLine(m);
+    fit.slope = line.slope.value();
+    fit.intercept = line.intercept.value();
+    fit.shiftX = m.shiftX;
+    fit.shiftY = m.shiftY;
+    fit.meanOffsetX = m.meanOffsetX;
+    fit.meanOffsetY = m.meanOffsetY;
     // Reserved and appended: long columns are written once, not zeroed first; their room is made present
     // in one call rather than page by page.
     basic::reserveTouched(fit.fitted, n);
     basic::reserveTouched(fit.residuals, n);
-    double sse = 0;
+    basic::CompensatedSum sumDevX, sumDevY;
     bool allFinite = true;
     for (std::size_t i = 0; i < n; ++i) {
-        const double f = fit.intercept + fit.slope * x[i];
-        const double e = y[i] - f;
+        // The residual from the deviations, the fitted value as Y less it: both the exact ones rounded.
+        sumDevX.add(fit.deviationX(x[i]));
+        sumDevY.add(fit.deviationY(y[i]));
+        const double residual = m.residual(x[i], y[i], line.slope);
+        const double f = y[i] - residual;
         fit.fitted.push_back(f);
-        fit.residuals.push_back(e);
-        sse += e * e;
-        allFinite = allFinite && std::isfinite(f) && std::isfinite(e);
+        fit.residuals.push_back(residual);
+        allFinite = allFinite && std::isfinite(f) && std::isfinite(residual);
     }
-    fit.sse = sse;
-    fit.ssr = fit.sxy * fit.sxy / fit.sxx;
-    fit.rSquared = std::min(1.0, fit.ssr / fit.syy);
+    fit.sumDevX = sumDevX.value();
+    fit.sumDevY = sumDevY.value();
+    const basic::WideSum& ssr = line.ssr;
+    const basic::WideSum& sse = line.sse;
+    fit.ssr = ssr.value();
+    fit.sse = sse.value();
+    fit.rSquared = std::min(1.0, basic::wideQuotient(ssr, m.syy).value());
     fit.absCorrelation = std::sqrt(fit.rSquared);
     const double dfe = static_cast<double>(n) - 2;
-    fit.mse = sse / dfe;
+    fit.mse = fit.sse / dfe;
     // A perfect line leaves no error variance: F and its p-value are undefined.
     if (!(fit.mse > 0) || fit.mse <= 1e-15 * fit.syy / (static_cast<double>(n) - 1))
         return false;
-    fit.f0 = fit.ssr / fit.mse;
+    // F = SSR (n - 2) / SSE: shown with as many as 15 digits, so divided to the pair's precision.
+    basic::WideSum scaledSsr;
+    scaledSsr.addProduct(ssr.high(), dfe);
+    scaledSsr.add(ssr.low() * dfe);
+    fit.f0 = basic::wideQuotient(scaledSsr, sse).value();
     fit.pValue = 1 - statlib::GetDFF(fit.f0, 1, dfe);
-    fit.adjustedRSquared = 1 - fit.mse / (fit.syy / (static_cast<double>(n) - 1));
+    fit.adjustedRSquared = 1 - basic::wideQuotient(sse, m.syy).value() * ((static_cast<double>(n) - 1) / dfe);
     return std::isfinite(fit.f0) && std::isfinite(fit.pValue) && allFinite;
 }
 
@@ -131,14 +140,9 @@ bool residualNormality(const LineFit& fit, ResidualNormality& out)
     // The sort's working run becomes the scores' run: one long run touched instead of two.
     std::vector<double> scratch;
     out.sorted = sortedAscending(fit.residuals, scratch);
-    double sum = 0;
-    for (double e : out.sorted)
-        sum += e;
-    out.mean = sum / static_cast<double>(n);
-    double q = 0;
-    for (double e : out.sorted)
-        q += (e - out.mean) * (e - out.mean);
-    out.sigma = std::sqrt(q / static_cast<double>(n - 1));
+    const basic::ShiftedMoments moments = basic::shiftedMoments(out.sorted.begin(), out.sorted.end());
+    out.mean = moments.mean;
+    out.sigma = std::sqrt(moments.variance());
     normalScores(static_cast<int>(n), scratch);
     out.scores = std::move(scratch);
     out.w = ShapiroWilkW(out.sorted, out.scores);
@@ -180,17 +184,17 @@ statistics::ReportGrid regressionGrid(const std::vector<double>& x, const std::v
     g.makeNumbers(4, 1, count, rounded(fit.residuals, 8), 8);
     g.makeNumbers(6, 1, count, [&x, &y, &fit](std::size_t first, std::span<double> out) {
         for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = (x[first + k] - fit.meanX) * (y[first + k] - fit.meanY);
+            out[k] = fit.deviationX(x[first + k]) * fit.deviationY(y[first + k]);
     });
     g.makeNumbers(7, 1, count, [&x, &fit](std::size_t first, std::span<double> out) {
         for (std::size_t k = 0; k < out.size(); ++k) {
-            const double dx = x[first + k] - fit.meanX;
+            const double dx = fit.deviationX(x[first + k]);
             out[k] = dx * dx;
         }
     });
     g.makeNumbers(9, 1, count, [&y, &fit](std::size_t first, std::span<double> out) {
         for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = y[first + k] - fit.meanY;
+            out[k] = fit.deviationY(y[first + k]);
         roundHalfEvenAll(out, 6);
     }, 6);
     g.borrowNumbers(10, 1, res.sorted);

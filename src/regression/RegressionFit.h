@@ -22,13 +22,19 @@ inline constexpr int RegressionRowsAfterPairs = 9;
 struct LineFit {
     int n = 0;
     double meanX = 0, meanY = 0;
-    double sxx = 0, syy = 0, sxy = 0;  // two-pass, unrounded
+    // The means as the first pair and the offsets from it, unrounded by the data's magnitude.
+    double shiftX = 0, shiftY = 0, meanOffsetX = 0, meanOffsetY = 0;
+    double sxx = 0, syy = 0, sxy = 0;  // about the means, unrounded
     double slope = 0, intercept = 0;
     double rSquared = 0, adjustedRSquared = 0;
     double ssr = 0, sse = 0, mse = 0, f0 = 0, pValue = 0;
     double absCorrelation = 0;       // |r|; its sign is the slope's
     double sumDevX = 0, sumDevY = 0;  // sums of the deviations from the means
     std::vector<double> fitted, residuals;
+
+    // x - meanX and y - meanY from the shifts and offsets.
+    double deviationX(double x) const { return (x - shiftX) - meanOffsetX; }
+    double deviationY(double y) const { return (y - shiftY) - meanOffsetY; }
 };
 
 // The residuals in ascending order with their mean, standard deviation and W'.

@@ -77,6 +77,12 @@ QString estCentredInterval(double centre, double half)
     return intervalText(general(estRound8(centre - half)), general(estRound8(centre + half)));
 }
 
+// mean -+ half, each end rounded once from the sample's shift and offset.
+QString estMeanInterval(const SampleStats& s, double half)
+{
+    return intervalText(general(estRound8(meanMinus(s, 0, -half))), general(estRound8(meanMinus(s, 0, half))));
+}
+
 } // namespace
 
 ReportOutcome meanInterval(const std::vector<double>& values, double sigma)
@@ -101,7 +107,7 @@ ReportOutcome meanInterval(const std::vector<double>& values, double sigma)
         if (!estAllFinite({ s.mean - half, s.mean + half }))
             return refuse(ET::MeanImproper, ET::MeanCancel);
         o.grid.set(1, i + 1, statlib::ConfidenceLevels::label(code));
-        o.grid.set(2, i + 1, estCentredInterval(s.mean, half));
+        o.grid.set(2, i + 1, estMeanInterval(s, half));
     }
     estDescriptiveTitle(o.grid);
     estDescriptiveRows(o.grid, 5, s);
@@ -144,7 +150,7 @@ ReportOutcome twoMeanInterval(
         return refuse(ET::TwoMeanImproper, ET::TwoMeanCancel);
     ReportOutcome o;
     o.grid = estIntervalGrid(14, QStringLiteral("CI for the difference of means"), 15);
-    const double d = s1.mean - s2.mean;
+    const double d = meanDifference(s1, s2);
     const bool estimated = sigma2 < 0;
     const int df = s1.n + s2.n - 2;
     const double sp = std::sqrt(((s1.n - 1) * s1.variance + (s2.n - 1) * s2.variance) / df);
@@ -184,7 +190,7 @@ ReportOutcome pairedInterval(const std::vector<double>& x, const std::vector<dou
         if (!estAllFinite({ p.d.mean - half, p.d.mean + half }))
             return refuse(ET::PairedImproper, ET::PairedCancel);
         o.grid.set(1, i + 1, statlib::ConfidenceLevels::label(code));
-        o.grid.set(2, i + 1, estCentredInterval(p.d.mean, half));
+        o.grid.set(2, i + 1, estMeanInterval(p.d, half));
     }
     estDescriptiveTitle(o.grid);
     o.grid.set(1, 5, QStringLiteral("Population 1"));

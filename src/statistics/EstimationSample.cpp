@@ -1,48 +1,46 @@
-// Two-pass sample statistics and the report number texts.
+// Sample statistics about a shift and the report number texts.
 #include "statistics/EstimationSample.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace statistics {
 
 SampleStats sampleStats(const std::vector<double>& values)
 {
+    const basic::ShiftedMoments m = basic::shiftedMoments(values.begin(), values.end());
     SampleStats s;
-    s.n = static_cast<int>(values.size());
-    if (values.empty())
-        return s;
-    double sum = 0;
-    for (double v : values) {
-        sum += v;
-        if (v != values.front())
-            s.constant = false;
-    }
-    if (s.constant) {
-        s.mean = values.front();
-        return s;
-    }
-    s.mean = sum / s.n;
-    if (s.n < 2)
-        return s;
-    // The second sum corrects the rounding error left in the mean.
-    double squares = 0, deviations = 0;
-    for (double v : values) {
-        const double d = v - s.mean;
-        squares += d * d;
-        deviations += d;
-    }
-    // Squares past the largest double must not turn into NaN and then into a variance of 0.
-    if (!std::isfinite(squares)) {
-        s.variance = std::numeric_limits<double>::infinity();
-        return s;
-    }
-    const double ss = squares - deviations * deviations / s.n;
-    s.variance = ss > 0 ? ss / (s.n - 1) : 0.0;
+    s.n = static_cast<int>(m.n);
+    s.mean = m.mean;
+    s.constant = m.constant;
+    s.shift = m.shift;
+    s.meanOffset = m.meanOffset;
+    // Squares past the largest double leave +infinity, which no report can use.
+    s.variance = m.variance();
     return s;
+}
+
+double meanMinus(const SampleStats& s, double value, double add)
+{
+    basic::WideSum d;
+    d.add(s.shift);
+    d.add(-value);
+    d.add(s.meanOffset);
+    d.add(add);
+    return d.value();
+}
+
+double meanDifference(const SampleStats& a, const SampleStats& b)
+{
+    basic::WideSum d;
+    d.add(a.shift);
+    d.add(-b.shift);
+    d.add(a.meanOffset);
+    d.add(-b.meanOffset);
+    return d.value();
 }
 
 PairedStats pairedStats(const std::vector<double>& x, const std::vector<double>& y)

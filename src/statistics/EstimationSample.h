@@ -8,16 +8,25 @@
 
 namespace statistics {
 
-// Count, mean and sample variance from one reading of each value. The variance is two-pass with a
-// compensation term and unrounded; a sample whose values are all equal has variance exactly 0.
+// Count, mean and sample variance from one reading of each value, taken about the first value with
+// compensated sums: values sharing a large part (10,000,000.1 ...) keep every digit. The variance is
+// unrounded; a sample whose values are all equal has variance exactly 0.
 struct SampleStats {
     int n = 0;
     double mean = 0;
     double variance = 0; // n - 1 divisor; 0 for n < 2
     bool constant = true;
+    double shift = 0;      // the first value
+    double meanOffset = 0; // mean - shift, unrounded by the shift's magnitude
 };
 
 SampleStats sampleStats(const std::vector<double>& values);
+
+// mean - value + add, rounded once: a statistic that subtracts a value near the mean keeps the digits
+// the mean's own rounding would lose.
+double meanMinus(const SampleStats& s, double value, double add = 0);
+// a's mean - b's mean, rounded once.
+double meanDifference(const SampleStats& a, const SampleStats& b);
 
 // Mean and variance are finite numbers. Values spread beyond about 1e154 have a variance past the largest
 // double (sampleStats gives +infinity then); no report can show or use it.

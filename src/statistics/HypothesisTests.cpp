@@ -115,7 +115,7 @@ ReportOutcome meanTest(const std::vector<double>& values, double mu0, double sig
     if (!usableLevel(levelPercent) || (tTest && s.constant) || (!tTest && !(sigma > 0)) || !statsFinite(s))
         return refuse(HT::MeanImproper, HT::MeanCancel);
     const double root = std::sqrt(static_cast<double>(s.n));
-    const double stat = (s.mean - mu0) / ((tTest ? std::sqrt(s.variance) : sigma) / root);
+    const double stat = meanMinus(s, mu0) / ((tTest ? std::sqrt(s.variance) : sigma) / root);
     TailProbabilities p;
     if (tTest && stat == 0)
         p = { 1.0, 0.5, 0.5 };
@@ -184,7 +184,7 @@ ReportOutcome twoMeanTest(
         return refuse(HT::TwoMeanImproper, HT::TwoMeanCancel);
 
     const double n1 = s1.n, n2 = s2.n;
-    const double diff = s1.mean - s2.mean;
+    const double diff = meanDifference(s1, s2);
     const double pooledDf = n1 + n2 - 2;
     const double sp = std::sqrt(((n1 - 1) * s1.variance + (n2 - 1) * s2.variance) / pooledDf);
     const double tPooled = diff / (sp * std::sqrt(1 / n1 + 1 / n2));
@@ -227,7 +227,7 @@ ReportOutcome pairedTest(
     // The hypothesised difference is a single-precision number.
     const double d0Single = static_cast<float>(d0);
     const double t
-        = (s.d.mean - d0Single) / (std::sqrt(s.d.variance) / std::sqrt(static_cast<double>(s.d.n)));
+        = meanMinus(s.d, d0Single) / (std::sqrt(s.d.variance) / std::sqrt(static_cast<double>(s.d.n)));
     const TailProbabilities p = fromLowerTail(hypStudentLower(t, s.d.n - 1));
     if (!hypFinite(t) || !hypUsableTails(p))
         return refuse(HT::PairedImproper, HT::PairedCancel);

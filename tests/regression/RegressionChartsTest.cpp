@@ -13,15 +13,6 @@ using namespace statistics::testing;
 
 class RegressionCharts : public StatisticsViewFixture {
 protected:
-    // The result windows still open, oldest first.
-    std::vector<analysis::DataChart*> charts() const
-    {
-        std::vector<analysis::DataChart*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
-                out.push_back(d);
-        return out;
-    }
     static const chart::ChartModel& model(const analysis::DataChart* w) { return w->DataChartView()->model(); }
     void normality(const QString& mean = {}, const QString& sigma = {})
     {

@@ -20,17 +20,7 @@
 
 using namespace statistics::testing;
 
-class RegressionLargeRun : public StatisticsViewFixture {
-protected:
-    std::vector<analysis::DataChart*> charts() const
-    {
-        std::vector<analysis::DataChart*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
-                out.push_back(d);
-        return out;
-    }
-};
+class RegressionLargeRun : public StatisticsViewFixture {};
 
 namespace {
 
@@ -160,7 +150,7 @@ TEST_F(RegressionLargeRun, ReportAndPlotsAsThePlainComputation)
     const grid::SheetModel& g = *w[0]->DataView();
     for (int k = 1; k <= n; ++k) {
         const std::size_t i = static_cast<std::size_t>(k - 1);
-        const double dx = x[i] - fit.meanX, dy = y[i] - fit.meanY;
+        const double dx = fit.deviationX(x[i]), dy = fit.deviationY(y[i]);
         const QString expected[] = {regLargeText(x[i], 8),
                                     regLargeText(y[i], 8),
                                     regLargeText(fit.fitted[i], 8),
@@ -213,7 +203,9 @@ TEST_F(RegressionLargeRun, ReportAndPlotsAsThePlainComputation)
     // Its fitted line through the two ends, to 6 decimals; every pair's fitted point, the line's points
     // when it ran through all of them, lies between the ends.
     const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
-    auto fitted6 = [&fit](double at) { return basic::roundHalfEven(fit.intercept + fit.slope * at, 6); };
+    auto fitted6 = [&fit](double at) {
+        return basic::roundHalfEven(fit.shiftY + (fit.meanOffsetY + fit.slope * fit.deviationX(at)), 6);
+    };
     ASSERT_EQ(scatter.numPoints(2), 2);
     EXPECT_EQ(scatter.x(2, 1), *lo);
     EXPECT_EQ(scatter.y(2, 1), fitted6(*lo));
@@ -257,6 +249,7 @@ TEST_F(RegressionLargeRun, ScatterLineThroughItsEndsTakesTheCourseOfTheLineThrou
     r.b = -3.2;
     r.a = 3.2 * 74;
     r.r = 0.99;
+    r.shiftX = 74; // the line through (74, 0)
     chart::ChartView ends, every;
     graphs::fillScatterChart(r, ends.model(), QStringLiteral("Scatterplot"), QStringLiteral("x"), QStringLiteral("y"));
     graphs::fillScatterChart(r, every.model(), QStringLiteral("Scatterplot"), QStringLiteral("x"), QStringLiteral("y"));

@@ -228,16 +228,29 @@ TEST(RegressionParts, FittedValuesAndResidualsAsThePlainFit)
         ASSERT_TRUE(regression::fitLine(x, y, fit)) << n;
         ASSERT_EQ(fit.fitted.size(), x.size());
         ASSERT_EQ(fit.residuals.size(), x.size());
-        // The plain fit: a + b x and y minus it, the error sum of squares in index order.
-        double sse = 0;
+        // The plain fit in long double (two passes about the means): y less a + b x per pair, in index
+        // order, and the error sum of squares. The fit's values are the exact ones rounded to doubles;
+        // the long double ones are within about 1e-15 of them here.
+        long double sx = 0, sy = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
-            const double f = fit.intercept + fit.slope * x[i];
-            ASSERT_EQ(fit.fitted[i], f) << i << " of " << n;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(fit.residuals[i]), std::bit_cast<std::uint64_t>(y[i] - f))
-                << i << " of " << n;
-            sse += (y[i] - f) * (y[i] - f);
+            sx += x[i];
+            sy += y[i];
         }
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(fit.sse), std::bit_cast<std::uint64_t>(sse)) << n;
+        const long double mx = sx / n, my = sy / n;
+        long double sxx = 0, sxy = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            sxx += (x[i] - mx) * (x[i] - mx);
+            sxy += (x[i] - mx) * (y[i] - my);
+        }
+        const long double b = sxy / sxx;
+        long double sse = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const long double e = (y[i] - my) - b * (x[i] - mx);
+            ASSERT_NEAR(fit.residuals[i], static_cast<double>(e), 1e-14) << i << " of " << n;
+            ASSERT_NEAR(fit.fitted[i], static_cast<double>(y[i] - e), 1e-13) << i << " of " << n;
+            sse += e * e;
+        }
+        EXPECT_NEAR(fit.sse, static_cast<double>(sse), 1e-12 * static_cast<double>(sse)) << n;
     }
 }
 

@@ -145,6 +145,15 @@ protected:
     {
         return qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data());
     }
+    // The result windows still open, oldest first.
+    std::vector<analysis::DataChart*> charts() const
+    {
+        std::vector<analysis::DataChart*> out;
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (auto* d = qobject_cast<analysis::DataChart*>(w); d && !d->isUnloaded())
+                out.push_back(d);
+        return out;
+    }
     int openReports() const
     {
         int n = 0;

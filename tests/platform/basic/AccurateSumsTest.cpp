@@ -77,4 +77,35 @@ TEST(AccurateSums, WideSumAddsProductsExactly)
     EXPECT_EQ(overflow.value(), std::numeric_limits<double>::infinity());
 }
 
+// Five pairs near 1e12 and 2e12. Expected values: Python fractions on the same doubles,
+//   x = [Fraction(float(t)) for t in xs]; mx = sum(x) / 5; sxx = sum((v - mx)**2 for v in x) ...
+//   b = sxy / sxx; a = my - b * mx; sse = syy - sxy**2 / sxx
+// A plain two-pass Sxx about the rounded mean is 0.65999536216259.
+TEST(AccurateSums, ShiftedCoMomentsAndTheirLineAreTheExactOnesRounded)
+{
+    const std::vector<std::string> xs{"1000000000000.1", "1000000000000.2", "1000000000000.4", "1000000000000.7",
+                                      "1000000000001.1"};
+    const std::vector<std::string> ys{"2000000000000.3", "2000000000000.2", "2000000000000.9", "2000000000001.6",
+                                      "2000000000002.0"};
+    std::vector<double> x, y;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x.push_back(fromText(xs[i]));
+        y.push_back(fromText(ys[i]));
+    }
+    const basic::ShiftedCoMoments m = basic::shiftedCoMoments(x.begin(), x.end(), y.begin());
+    EXPECT_EQ(m.n, 5);
+    EXPECT_EQ(m.meanX, 1000000000000.5);
+    EXPECT_EQ(m.meanY, 2000000000001.0);
+    EXPECT_DOUBLE_EQ(m.sxx.value(), 0.6599951207637786);
+    EXPECT_DOUBLE_EQ(m.syy.value(), 2.500146508216858);
+    EXPECT_DOUBLE_EQ(m.sxy.value(), 1.2500244081020355);
+    const basic::WideLine line = basic::wideLine(m);
+    EXPECT_DOUBLE_EQ(line.slope.value(), 1.8939903777704388);
+    EXPECT_DOUBLE_EQ(line.intercept.value(), 106009622229.61432);
+    EXPECT_DOUBLE_EQ(line.sse.value(), 0.13261230729341458);
+    EXPECT_DOUBLE_EQ(line.ssr.value() + line.sse.value(), m.syy.value());
+    // A deviation far from zero as a pair: x - mean is exactly 3/5 here.
+    EXPECT_EQ(m.deviationX(x[4]).value(), 0.6);
+}
+
 } // namespace
