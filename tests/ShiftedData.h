@@ -1,18 +1,15 @@
-// The data sets of the table tests on data far from zero: value i (from 0) is an offset plus u(i)
-// hundredths, u(i) = (37 i^2 + 11 i + 5) mod 97, typed as its exact decimal text. The reference scripts
-// beside the tests (capability_shifted_reference.py, controlchart_shifted_reference.py) generate the same
-// values and compute what the windows must show.
+// The data sets of the table tests on data far from zero: value i (from 0) is an offset (0, 1000000,
+// 10000000.1 or 1000000000000) plus u(i) hundredths, u(i) = (37 i^2 + 11 i + 5) mod 97, typed as its exact
+// decimal text. The reference scripts beside the tests (capability_shifted_reference.py,
+// controlchart_shifted_reference.py) generate the same values and compute what the windows must show.
 #pragma once
 
 #include <QString>
 
-#include <cstdlib>
+#include <cstddef>
 #include <string_view>
 
 namespace testing_shifted {
-
-// The offsets of the tables: ordinary data, a weight near 1,000,000, a length of 10,000,000.1, and 1e12.
-inline constexpr const char* Offsets[] = { "0", "1000000", "10000000.1", "1000000000000" };
 
 inline int pattern(int i)
 {

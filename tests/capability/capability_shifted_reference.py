@@ -20,6 +20,8 @@ import math
 
 import mpmath as mp
 
+from capability_expected import text as number_text
+
 mp.mp.dps = 60
 
 OFFSETS = ['0', '1000000', '10000000.1', '1000000000000']
@@ -68,32 +70,6 @@ def round_half_even(q, d):
     return F(n) / F(10) ** d
 
 
-def fmt(q):
-    """The number text: q at 15 significant digits, shortest form, plain from 1E-10 to below 1E+15."""
-    if q == 0:
-        return '0'
-    e = math.floor(math.log10(abs(float(q))))
-    # log10 of a double can be one off near a power of ten.
-    while abs(q) >= F(10) ** (e + 1):
-        e += 1
-    while abs(q) < F(10) ** e:
-        e -= 1
-    digits = round_half_even(abs(q) / F(10) ** (e - 14), 0)
-    if digits >= 10 ** 15:
-        digits /= 10
-        e += 1
-    digits = str(int(digits)).rstrip('0') or '0'
-    sign = '-' if q < 0 else ''
-    if e >= 15 or e < -10:
-        m = digits[0] + ('.' + digits[1:] if len(digits) > 1 else '')
-        return '%s%sE%s%02d' % (sign, m, '-' if e < 0 else '+', abs(e))
-    if e < 0:
-        return sign + '0.' + '0' * (-e - 1) + digits
-    if len(digits) <= e + 1:
-        return sign + digits + '0' * (e + 1 - len(digits))
-    return sign + digits[:e + 1] + '.' + digits[e + 1:]
-
-
 def rounded(x, d):
     """The program's rounding of the double x to d decimals: rint(x * 10^d) / 10^d in doubles, half to even;
     a value whose scaled form reaches 9e15 is left as it is."""
@@ -114,14 +90,15 @@ def shown(q, d=None, what='value'):
     the last place away (only a correctly rounded computation shows them)."""
     q = frac(q)
     x = float(q)
-    expected = fmt(F(rounded(x, d) if d is not None else x))
+    expected = number_text(rounded(x, d) if d is not None else x)
     if q == 0:
         return expected
-    exact = fmt(round_half_even(q, d) if d is not None and abs(x) * 10.0 ** d < 9e15 else q)
-    if exact != expected:
-        NOT_IN_A_DOUBLE.append('%s: exactly %s, %s in the nearest double' % (what, exact, expected))
+    # The exact value rounded as the text is: to d decimals, then to the 15 significant digits it shows.
+    exact = round_half_even(q, d) if d is not None and abs(x) * 10.0 ** d < 9e15 else q
+    if round_half_even(exact, 14 - Decimal(expected).adjusted()) != F(Decimal(expected)):
+        NOT_IN_A_DOUBLE.append('%s: %s, exactly %s' % (what, expected, Decimal(exact.numerator) / exact.denominator))
     for y in (math.nextafter(x, -math.inf), math.nextafter(x, math.inf)):
-        if fmt(F(rounded(y, d) if d is not None else y)) != expected:
+        if number_text(rounded(y, d) if d is not None else y) != expected:
             WARNINGS.append('%s: %.17g (%s) is within a unit of the last place' % (what, x, expected))
             break
     return expected
