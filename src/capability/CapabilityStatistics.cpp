@@ -1,8 +1,8 @@
 // Capability statistics: checks of the data, overall and within sigma, indices, nonconformity, sigma levels.
 #include "capability/CapabilityStatistics.h"
 
-#include "capability/SampleMoments.h"
 #include "controlcharts/C4Factor.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/Distributions.h"
 
@@ -23,7 +23,7 @@ double cpkRound8(double x)
 // A subgroup's s / c4 for its own count; nothing for fewer than two values.
 double subgroupSigma(std::vector<double>::const_iterator first, std::vector<double>::const_iterator last)
 {
-    const SampleMoments m = sampleMoments(first, last);
+    const basic::ShiftedMoments m = basic::shiftedMoments(first, last);
     return std::sqrt(m.variance()) / controlcharts::c4Factor(m.n);
 }
 
@@ -77,31 +77,33 @@ double movingRangeWithinSigma(const std::vector<double>& values)
     ranges.reserve(values.size() - 1);
     for (std::size_t i = 1; i < values.size(); ++i)
         ranges.push_back(std::fabs(values[i] - values[i - 1]));
-    return compensatedSum(ranges.begin(), ranges.end()) / double(ranges.size()) / 1.128;
+    return basic::compensatedSum(ranges.begin(), ranges.end()) / double(ranges.size()) / 1.128;
 }
 
 CapabilityIndices capabilityIndices(
-    SpecLimitSides sides, double usl, double lsl, double mean, double sO, double sW)
+    SpecLimitSides sides, double usl, double lsl, const SampleMean& mean, double sO, double sW)
 {
     CapabilityIndices c;
+    const double upper = mean.below(usl); // usl - mean
+    const double lower = mean.above(lsl); // mean - lsl
     switch (sides) {
     case SpecLimitSides::TwoSided:
         c.Pp = cpkRound8((usl - lsl) / (6 * sO));
         c.Cp = cpkRound8((usl - lsl) / (6 * sW));
-        c.Ppu = cpkRound8((usl - mean) / (3 * sO));
-        c.Ppl = cpkRound8((mean - lsl) / (3 * sO));
-        c.Cpu = cpkRound8((usl - mean) / (3 * sW));
-        c.Cpl = cpkRound8((mean - lsl) / (3 * sW));
+        c.Ppu = cpkRound8(upper / (3 * sO));
+        c.Ppl = cpkRound8(lower / (3 * sO));
+        c.Cpu = cpkRound8(upper / (3 * sW));
+        c.Cpl = cpkRound8(lower / (3 * sW));
         c.Ppk = std::min(c.Ppu, c.Ppl);
         c.Cpk = std::min(c.Cpu, c.Cpl);
         break;
     case SpecLimitSides::UpperOnly:
-        c.Pp = c.Ppk = cpkRound8((usl - mean) / (3 * sO));
-        c.Cpu = c.Cpk = cpkRound8((usl - mean) / (3 * sW));
+        c.Pp = c.Ppk = cpkRound8(upper / (3 * sO));
+        c.Cpu = c.Cpk = cpkRound8(upper / (3 * sW));
         break;
     case SpecLimitSides::LowerOnly:
-        c.Pp = c.Ppk = cpkRound8((mean - lsl) / (3 * sO));
-        c.Cpl = c.Cpk = cpkRound8((mean - lsl) / (3 * sW));
+        c.Pp = c.Ppk = cpkRound8(lower / (3 * sO));
+        c.Cpl = c.Cpk = cpkRound8(lower / (3 * sW));
         break;
     }
     // A mean on or beyond a limit gives 0 for that side, never a negative index.
@@ -111,28 +113,30 @@ CapabilityIndices capabilityIndices(
     return c;
 }
 
-double potentialPpm(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma)
+double potentialPpm(SpecLimitSides sides, double usl, double lsl, const SampleMean& mean, double overallSigma)
 {
+    // The distribution centred on 0 at each limit's distance from the mean.
     double fraction = 0;
     if (sides != SpecLimitSides::LowerOnly)
-        fraction += roundHalfEven(1 - statlib::GetDFNormal(usl, mean, overallSigma), 10);
+        fraction += roundHalfEven(1 - statlib::GetDFNormal(mean.below(usl), 0, overallSigma), 10);
     if (sides != SpecLimitSides::UpperOnly)
-        fraction += roundHalfEven(statlib::GetDFNormal(lsl, mean, overallSigma), 10);
+        fraction += roundHalfEven(statlib::GetDFNormal(-mean.above(lsl), 0, overallSigma), 10);
     return cpkRound8(fraction) * 1000000;
 }
 
-double longTermSigmaLevel(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma)
+double longTermSigmaLevel(
+    SpecLimitSides sides, double usl, double lsl, const SampleMean& mean, double overallSigma)
 {
     double distance = 0;
     switch (sides) {
     case SpecLimitSides::TwoSided:
-        distance = std::min(usl - mean, mean - lsl);
+        distance = std::min(mean.below(usl), mean.above(lsl));
         break;
     case SpecLimitSides::UpperOnly:
-        distance = usl - mean;
+        distance = mean.below(usl);
         break;
     case SpecLimitSides::LowerOnly:
-        distance = mean - lsl;
+        distance = mean.above(lsl);
         break;
     }
     return cpkRound8(distance / overallSigma);
@@ -163,8 +167,9 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
         if ((in.upperGiven && v > in.usl) || (in.lowerGiven && v < in.lsl))
             ++s.SpecOutCount;
 
-    const SampleMoments m = sampleMoments(x.begin(), x.end());
+    const basic::ShiftedMoments m = basic::shiftedMoments(x.begin(), x.end());
     s.mean = m.mean;
+    s.shiftedMean = SampleMean(m.shift, m.meanOffset);
     s.variance = m.variance();
     s.overallSigma = std::sqrt(s.variance) / controlcharts::c4Factor(n);
     s.DataMean = roundHalfEven(s.mean, 10);
@@ -189,11 +194,11 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
     if (!(cpkRound8(s.withinSigma) > 0) || !std::isfinite(s.withinSigma))
         return refuseCapability(Improper, true);
 
-    s.indices = capabilityIndices(s.sides, s.usl, s.lsl, s.mean, s.overallSigma, s.withinSigma);
+    s.indices = capabilityIndices(s.sides, s.usl, s.lsl, s.shiftedMean, s.overallSigma, s.withinSigma);
 
     s.ObservedPpm = cpkRound8(double(s.SpecOutCount) / double(n)) * 1000000;
-    s.PotentialPpm = potentialPpm(s.sides, s.usl, s.lsl, s.mean, s.overallSigma);
-    s.LongTermSigmaLevel = longTermSigmaLevel(s.sides, s.usl, s.lsl, s.mean, s.overallSigma);
+    s.PotentialPpm = potentialPpm(s.sides, s.usl, s.lsl, s.shiftedMean, s.overallSigma);
+    s.LongTermSigmaLevel = longTermSigmaLevel(s.sides, s.usl, s.lsl, s.shiftedMean, s.overallSigma);
     s.ShortTermSigmaLevel = s.LongTermSigmaLevel + 1.5;
 
     // Limits near the ends of the number range overflow an index: no such number is shown.

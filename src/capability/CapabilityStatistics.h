@@ -43,6 +43,28 @@ struct CapabilityRefusal {
     bool cancelLine = false; // "Cancel Process capability analysis" after the message
 };
 
+// The mean as a shift (the first value) and the rest of it, so that a limit's distance from the mean
+// keeps the digits the data share with the limit (limits and values near 1e12 differ in their 4th decimal,
+// where the mean as one double has its last bit). A plain mean converts to it with nothing left over.
+struct SampleMean {
+    double shift = 0;
+    double offset = 0; // mean - shift, unrounded by the shift's magnitude
+
+    SampleMean() = default;
+    SampleMean(double mean)
+        : shift(mean)
+    {
+    }
+    SampleMean(double first, double rest)
+        : shift(first)
+        , offset(rest)
+    {
+    }
+    double value() const { return shift + offset; }
+    double below(double limit) const { return (limit - shift) - offset; } // limit - mean
+    double above(double limit) const { return (shift - limit) + offset; } // mean - limit
+};
+
 // Cp .. Ppl rounded to 8 decimals; 0 where the sides give none or the value is not positive.
 struct CapabilityIndices {
     double Cp = 0, Cpk = 0, Cpu = 0, Cpl = 0, Pp = 0, Ppk = 0, Ppu = 0, Ppl = 0;
@@ -56,6 +78,7 @@ struct CapabilityStatistics {
     double LargestValue = 0, SmallestValue = 0;
     // Unrounded: the computation works with these; the report shows them to 10 decimals.
     double mean = 0, variance = 0, overallSigma = 0, withinSigma = 0;
+    SampleMean shiftedMean; // the mean the indices and tails measure the limits from
     double DataMean = 0, DataVariance = 0, OverallSigma = 0; // as shown: 10 decimals
     CapabilityIndices indices;
     double ObservedPpm = 0, PotentialPpm = 0;
@@ -81,11 +104,12 @@ double subgroupWithinSigma(const std::vector<double>& values, long long n);
 double subgroupWithinSigma(const std::vector<double>& values, const std::vector<std::size_t>& starts);
 // The average moving range over d2 = 1.128.
 double movingRangeWithinSigma(const std::vector<double>& values);
-CapabilityIndices capabilityIndices(
-    SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma, double withinSigma);
+CapabilityIndices capabilityIndices(SpecLimitSides sides, double usl, double lsl, const SampleMean& mean,
+    double overallSigma, double withinSigma);
 // The fitted normal distribution's mass beyond the given limits, each tail to 10 decimals, in ppm to 0.01.
-double potentialPpm(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma);
+double potentialPpm(SpecLimitSides sides, double usl, double lsl, const SampleMean& mean, double overallSigma);
 // Distance from the mean to the nearer given limit in overall sigmas, to 8 decimals; negative beyond it.
-double longTermSigmaLevel(SpecLimitSides sides, double usl, double lsl, double mean, double overallSigma);
+double longTermSigmaLevel(
+    SpecLimitSides sides, double usl, double lsl, const SampleMean& mean, double overallSigma);
 
 } // namespace capability

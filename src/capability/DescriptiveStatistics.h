@@ -25,6 +25,7 @@ struct DescriptiveStatistics {
     std::optional<double> CV; // unrounded percent; none when the mean rounds to 0 at 12 decimals
     double Median = 0, Max = 0, Min = 0;
     std::optional<double> Q1, Q3; // none below three values
+    std::optional<double> IQR; // Q3 - Q1 from the values below each and the steps beyond them
 };
 
 struct DescriptiveOutcome {

@@ -4,6 +4,7 @@
 #include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/HalfEvenRounding.h"
 
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -45,15 +46,15 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
         return out;
     }
     std::vector<double> mr(static_cast<std::size_t>(n), 0.0);
-    double mrSum = 0;
+    basic::CompensatedSum mrSum; // the centre line shows 15 digits of its mean
     for (int i = 1; i < n; ++i) {
         const double range
             = std::fabs(basic::dataDifference(values[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i - 1)]));
-        mrSum += range;
+        mrSum.add(range);
         mr[static_cast<std::size_t>(i)] = roundDecimalsHalfEven(range, 8);
     }
     ControlLimitSet lim;
-    lim.CL = mrSum / (n - 1);
+    lim.CL = mrSum.value() / (n - 1);
     lim.UCL = basic::roundHalfEven(lim.CL * MrD4, 12);
     lim.LCL = 0;
     if (!std::isfinite(lim.CL) || !std::isfinite(lim.UCL) || lim.UCL <= lim.CL || lim.CL <= 0) {

@@ -2,6 +2,7 @@
 #include "controlcharts/RChart.h"
 
 #include "controlcharts/ControlChartFactors.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
     const ChartRefusal overflow { RTexts::Fail, RTexts::Cancel, false, true };
 
     std::vector<double> ranges(static_cast<std::size_t>(block.rows));
-    double rangeTotal = 0;
+    basic::CompensatedSum rangeTotal; // the centre line shows 15 digits of its mean
     int n = 0;
     for (int r = 0; r < block.rows; ++r) {
         double smallest = 0, largest = 0;
@@ -53,14 +54,14 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
             return out;
         }
         ranges[static_cast<std::size_t>(r)] = basic::roundHalfEven(range, GridDecimals);
-        rangeTotal += range;
+        rangeTotal.add(range);
         n = c;
     }
 
     // Below subgroups of 2 the upper limit and zone line stay unset: an empty grid cell, 0 elsewhere.
     ControlLimitSet lim;
     std::optional<double> gridUcl;
-    const double rbar = rangeTotal / k;
+    const double rbar = rangeTotal.value() / k;
     lim.CL = rbar;
     if (const auto f = rangeChartFactors(n)) {
         lim.UCL = round8(f->D4 * rbar);

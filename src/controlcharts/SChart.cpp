@@ -2,9 +2,9 @@
 #include "controlcharts/SChart.h"
 
 #include "controlcharts/ControlChartFactors.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -33,41 +33,36 @@ ControlWindowOutcome computeSChart(const SubgroupBlock& input)
     }
 
     std::vector<double> devs(static_cast<std::size_t>(block.rows));
-    double devTotal = 0;
+    basic::CompensatedSum devTotal;
     const int n = block.cols;
+    std::vector<double> row;
+    row.reserve(static_cast<std::size_t>(n));
     for (int r = 0; r < block.rows; ++r) {
-        double sum = 0;
+        row.clear();
         for (int c = 0; c < block.cols; ++c) {
             if (!block.data(r, c)) {
                 out.refusal = ChartRefusal { STexts::InvalidData, {}, false, true };
                 return out;
             }
-            sum += block.value(r, c);
+            row.push_back(block.value(r, c));
         }
         if (n == 1) {
             out.refusal = ChartRefusal { STexts::SampleSize, {}, false, true };
             return out;
         }
-        // Two passes over the row: the deviations from the mean, corrected for the mean's rounding.
-        const double mean = sum / n;
-        double squares = 0, deviations = 0;
-        for (int c = 0; c < block.cols; ++c) {
-            const double d = block.value(r, c) - mean;
-            squares += d * d;
-            deviations += d;
-        }
-        const double variance = (squares - deviations * deviations / n) / (n - 1);
+        // Two passes about the row's first value.
+        const double variance = basic::shiftedMoments(row.begin(), row.end()).variance();
         // Values whose squares overflow have no standard deviation here: refused, never shown as 0.
         if (!std::isfinite(variance)) {
             out.refusal = ChartRefusal { STexts::InvalidData, {}, false, true };
             return out;
         }
-        const double s = std::sqrt(std::max(0.0, variance)); // a rounding-negative sum of squares is 0
+        const double s = std::sqrt(variance);
         devs[static_cast<std::size_t>(r)] = s;
-        devTotal += s;
+        devTotal.add(s);
     }
 
-    const double sbar = devTotal / k;
+    const double sbar = devTotal.value() / k;
     const StdDevChartFactors f = *stdDevChartFactors(n);
     const ControlLimitSet lim { sRound(f.B4 * sbar, SLimitDecimals), sbar, sRound(f.B3 * sbar, SLimitDecimals), 0, 0 };
     // Values so large that their spread overflows are no valid data for a chart.

@@ -4,6 +4,7 @@
 #include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlChartContent.h"
 #include "controlcharts/HalfEvenRounding.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartGroup.h"
 #include "platform/statlib/CoefficientOfVariation.h"
@@ -55,10 +56,9 @@ std::vector<double> NumberBlock::rowMeans() const
     std::vector<double> means;
     means.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        double sum = 0;
-        for (int c = 0; c < cols; ++c)
-            sum += at(r, c);
-        means.push_back(cols > 0 ? sum / cols : 0);
+        const double* v = &values[static_cast<std::size_t>(r) * cols];
+        // About the row's first value: means far from zero keep the digits their values share.
+        means.push_back(cols > 1 ? basic::shiftedMoments(v, v + cols).mean : cols == 1 ? v[0] : 0);
     }
     return means;
 }
@@ -67,17 +67,8 @@ double sampleStdDev(const double* v, int count)
 {
     if (count < 2)
         return 0;
-    // Equal values carry no spread; their computed mean may differ from them in the last bit.
-    if (std::all_of(v, v + count, [&](double x) { return x == v[0]; }))
-        return 0;
-    double sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum += v[i];
-    const double mean = sum / count;
-    double ss = 0;
-    for (int i = 0; i < count; ++i)
-        ss += (v[i] - mean) * (v[i] - mean);
-    return std::sqrt(ss / (count - 1));
+    // About the first value; equal values carry no spread at all.
+    return std::sqrt(basic::shiftedMoments(v, v + count).variance());
 }
 
 double SigmaEstimate::plotted() const
@@ -92,20 +83,20 @@ SigmaEstimate EstimateProcessSigma(const NumberBlock& b)
     if (b.cols <= 1) {
         if (b.rows < 2)
             return e;
-        double sum = 0;
+        basic::CompensatedSum sum;
         for (int r = 1; r < b.rows; ++r)
-            sum += std::fabs(b.at(r, 0) - b.at(r - 1, 0));
-        e.sigma = sum / (b.rows - 1) / 1.128;
+            sum.add(std::fabs(b.at(r, 0) - b.at(r - 1, 0)));
+        e.sigma = sum.value() / (b.rows - 1) / 1.128;
         return e;
     }
     e.fromSubgroups = true;
     e.subgroupSize = b.cols;
     if (b.rows < 2)
         return e; // one subgroup row forms no estimate
-    double sum = 0;
+    basic::CompensatedSum sum;
     for (int r = 0; r < b.rows; ++r)
-        sum += sampleStdDev(&b.values[static_cast<std::size_t>(r) * b.cols], b.cols);
-    e.sigma = sum / b.rows / c4Factor(b.cols);
+        sum.add(sampleStdDev(&b.values[static_cast<std::size_t>(r) * b.cols], b.cols));
+    e.sigma = sum.value() / b.rows / c4Factor(b.cols);
     return e;
 }
 
@@ -121,17 +112,32 @@ void twReserve(std::size_t n, std::initializer_list<std::vector<double>*> column
 
 CusumResult computeCusum(std::vector<double> means, double target, double sigma, double h, double k)
 {
+    const int count = static_cast<int>(means.size());
+    return computeCusum(NumberBlock { count, 1, std::move(means) }, target, sigma, h, k);
+}
+
+CusumResult computeCusum(const NumberBlock& samples, double target, double sigma, double h, double k)
+{
     CusumResult res;
     res.hd = twRound8(sigma * h);
-    const std::size_t n = means.size();
-    twReserve(n, { &res.u, &res.l, &res.cPlus, &res.cMinus, &res.nPlus, &res.nMinus });
+    const auto n = static_cast<std::size_t>(samples.rows);
+    twReserve(n, { &res.x, &res.u, &res.l, &res.cPlus, &res.cMinus, &res.nPlus, &res.nMinus });
     res.outUp.reserve(n);
     res.outDown.reserve(n);
+    const double reference = k * sigma;
     double cp = 0, cm = 0;
     int np = 0, nm = 0;
-    for (const double x : means) {
-        const double u = twRound8(x - (target + k * sigma));
-        const double l = twRound8((target - k * sigma) - x);
+    for (int r = 0; r < samples.rows; ++r) {
+        const double* v = &samples.values[static_cast<std::size_t>(r) * samples.cols];
+        const double x = samples.cols > 1 ? basic::shiftedMoments(v, v + samples.cols).mean : v[0];
+        // The sample's distance from the target summed from its values: a mean far from zero keeps the
+        // digits it shares with the target, which the mean as one double has lost.
+        basic::CompensatedSum distance;
+        for (int c = 0; c < samples.cols; ++c)
+            distance.add(v[c] - target);
+        const double d = distance.value() / samples.cols;
+        const double u = twRound8(d - reference);
+        const double l = twRound8(-reference - d);
         // The previous sums are those the grid shows.
         const double up = twShownValue(cp + u);
         const double down = twShownValue(cm + l);
@@ -154,6 +160,7 @@ CusumResult computeCusum(std::vector<double> means, double target, double sigma,
             cm = 0;
             nm = 0;
         }
+        res.x.push_back(x);
         res.u.push_back(u);
         res.l.push_back(l);
         res.cPlus.push_back(cp);
@@ -163,8 +170,6 @@ CusumResult computeCusum(std::vector<double> means, double target, double sigma,
         res.outUp.push_back(cp > res.hd);
         res.outDown.push_back(cm > res.hd);
     }
-    means.resize(res.cPlus.size());
-    res.x = std::move(means);
     return res;
 }
 
@@ -185,7 +190,13 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
     double lastW = std::numeric_limits<double>::quiet_NaN(), ucl = 0, lcl = 0, uclShown = 0, lclShown = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double x = twShownValue(means[i]);
-        z = twRound8(lambda * x + (1 - lambda) * z);
+        // lambda x + (1 - lambda) z as z + lambda x - lambda z with exact products, rounded once: x and z
+        // far from zero keep the digits they share.
+        basic::WideSum next;
+        next.add(z);
+        next.addProduct(lambda, x);
+        next.addProduct(-lambda, z);
+        z = twRound8(next.value());
         double w = lastW;
         if (!settled) {
             const double power = std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1));
@@ -223,22 +234,17 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
         x[i] = twShownValue(means[i]);
-    double window = 0;
+    // The window's samples summed exactly as a double-double: neither samples far from zero nor a long
+    // series lose a digit, so the window need not be summed afresh.
+    basic::WideSum window;
     int lastM = 0; // the limits of a window size already met are those computed for it then
     double ucl = 0, lcl = 0, uclShown = 0, lclShown = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int m = std::min(static_cast<int>(i) + 1, span);
-        // A running sum drifts over long series; the window is summed afresh for short spans.
-        if (m <= 64) {
-            window = 0;
-            for (int j = 0; j < m; ++j)
-                window += x[i - static_cast<std::size_t>(j)];
-        } else {
-            window += x[i];
-            if (static_cast<int>(i) + 1 > span)
-                window -= x[i - static_cast<std::size_t>(span)];
-        }
-        const double z = twRound8(window / m);
+        window.add(x[i]);
+        if (static_cast<int>(i) + 1 > span)
+            window.add(-x[i - static_cast<std::size_t>(span)]);
+        const double z = twRound8(basic::roundedQuotient(window, m));
         if (m != lastM) {
             lastM = m;
             const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
@@ -299,11 +305,9 @@ std::optional<std::vector<double>> subgroupCVs(const NumberBlock& b)
     cvs.reserve(static_cast<std::size_t>(b.rows));
     for (int r = 0; r < b.rows; ++r) {
         const double* v = &b.values[static_cast<std::size_t>(r) * b.cols];
-        double sum = 0;
-        for (int c = 0; c < b.cols; ++c)
-            sum += v[c];
-        const double mean = sum / b.cols;
-        const double cv = sampleStdDev(v, b.cols) / mean;
+        const basic::ShiftedMoments m = basic::shiftedMoments(v, v + b.cols);
+        const double mean = m.mean;
+        const double cv = std::sqrt(m.variance()) / mean;
         if (mean == 0 || !std::isfinite(cv))
             return std::nullopt;
         cvs.push_back(basic::roundHalfEven(cv, 6));

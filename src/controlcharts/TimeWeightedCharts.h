@@ -22,7 +22,8 @@ struct NumberBlock {
 };
 
 // The process sigma estimated from the block: the moving range of single values, or the mean subgroup
-// standard deviation over c4 for rows of two or more. Every sum is two-pass and unrounded. sigma is 0
+// standard deviation over c4 for rows of two or more. Every sum is compensated and unrounded, and each
+// subgroup's spread is taken about its first value. sigma is 0
 // when the data hold no spread or no estimate can be formed (one value, one subgroup row).
 struct SigmaEstimate {
     double sigma = 0; // the sigma of single values
@@ -34,7 +35,7 @@ struct SigmaEstimate {
 };
 SigmaEstimate EstimateProcessSigma(const NumberBlock& block);
 
-// The standard deviation of the values, two-pass, 0 exactly when they are all equal.
+// The standard deviation of the values, two passes about the first, 0 exactly when they are all equal.
 double sampleStdDev(const double* values, int count);
 
 // shownValue (the value at the 15 digits its grid text shows), with a shortcut for the values of at
@@ -52,6 +53,9 @@ struct CusumResult {
     int size() const { return static_cast<int>(cPlus.size()); }
 };
 CusumResult computeCusum(std::vector<double> means, double target, double sigma, double h, double k);
+// The same over the samples of a block, each row one sample: its mean, and its distance from the target
+// taken from the values themselves.
+CusumResult computeCusum(const NumberBlock& samples, double target, double sigma, double h, double k);
 
 // EWMA with per-sample limits, one column per quantity.
 struct EwmaResult {

@@ -277,7 +277,7 @@ void CUSUMView(shell::OrvexMainMDI& main)
     if (!sigma)
         return;
     const double target = st.DialogValue1;
-    CusumResult r = computeCusum(block->rowMeans(), target, *sigma, st.DialogValue3, st.DialogValue4);
+    CusumResult r = computeCusum(*block, target, *sigma, st.DialogValue3, st.DialogValue4);
     // Sums past the range of a double would show as "Infinity" and draw nothing.
     if (!r.finite) {
         warnData(twValidData);

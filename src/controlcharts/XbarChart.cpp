@@ -2,6 +2,7 @@
 #include "controlcharts/XbarChart.h"
 
 #include "controlcharts/ControlChartFactors.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -31,39 +32,43 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
     const ChartRefusal failed { XbarTexts::Fail, XbarTexts::Cancel, true, true };
 
     std::vector<double> means(static_cast<std::size_t>(block.rows));
-    double meanTotal = 0;
-    double rangeTotal = 0;
+    // The unrounded means, averaged about the first: means far from zero keep the digits they share.
+    std::vector<double> exactMeans(static_cast<std::size_t>(block.rows));
+    basic::CompensatedSum rangeTotal;
+    std::vector<double> row;
+    row.reserve(static_cast<std::size_t>(block.cols));
     int n = 0;
     for (int r = 0; r < block.rows; ++r) {
-        double sum = 0, smallest = 0, largest = 0;
+        double smallest = 0, largest = 0;
         int c = 0;
+        row.clear();
         for (int col = 0; col < block.cols; ++col) {
             if (!block.data(r, col)) {
                 out.refusal = ChartRefusal { XbarTexts::InvalidData, {}, false, true };
                 return out;
             }
             const double v = block.value(r, col);
-            sum += v;
+            row.push_back(v);
             if (col == 0)
                 smallest = largest = v;
             smallest = std::min(smallest, v);
             largest = std::max(largest, v);
             ++c;
         }
-        const double mean = sum / c;
+        const double mean = basic::shiftedMoments(row.begin(), row.end()).mean;
         if (!std::isfinite(mean) || !std::isfinite(largest - smallest)) {
             out.refusal = failed;
             return out;
         }
         means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, XbarGridDecimals);
-        meanTotal += mean;
-        rangeTotal += basic::dataDifference(largest, smallest);
+        exactMeans[static_cast<std::size_t>(r)] = mean;
+        rangeTotal.add(basic::dataDifference(largest, smallest));
         n = c;
     }
 
     ControlLimitSet lim;
-    const double xbarbar = meanTotal / k;
-    const double rbar = rangeTotal / k;
+    const double xbarbar = basic::shiftedMoments(exactMeans.begin(), exactMeans.end()).mean;
+    const double rbar = rangeTotal.value() / k;
     lim.CL = xbarbar;
     if (const auto f = rangeChartFactors(n)) {
         lim.UCL = xbarRound8(xbarbar + f->A2 * rbar);

@@ -3,6 +3,7 @@
 
 #include "controlcharts/ControlChartFactors.h"
 #include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -42,12 +43,17 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     const std::vector<char> columnHasData = block.columnsWithData();
     std::vector<double> means(static_cast<std::size_t>(block.rows));
     std::vector<double> ranges(static_cast<std::size_t>(block.rows));
-    double meanTotal = 0;
-    double rangeTotal = 0;
+    // The means as the centre line takes them (6 decimals), averaged about the first: means far from zero
+    // keep the digits they share.
+    std::vector<double> centreMeans(static_cast<std::size_t>(block.rows));
+    basic::CompensatedSum rangeTotal;
+    std::vector<double> row;
+    row.reserve(static_cast<std::size_t>(block.cols));
     int n = 0;
     for (int r = 0; r < block.rows; ++r) {
-        double sum = 0, smallest = 0, largest = 0;
+        double smallest = 0, largest = 0;
         int m = 0;
+        row.clear();
         for (int c = 0; c < block.cols; ++c) {
             if (!block.data(r, c)) {
                 if (columnHasData[static_cast<std::size_t>(c)]) {
@@ -57,14 +63,14 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
                 continue;
             }
             const double v = block.value(r, c);
-            sum += v;
+            row.push_back(v);
             if (m == 0)
                 smallest = largest = v;
             smallest = std::min(smallest, v);
             largest = std::max(largest, v);
             ++m;
         }
-        const double mean = sum / m;
+        const double mean = basic::shiftedMoments(row.begin(), row.end()).mean;
         const double range = basic::dataDifference(largest, smallest);
         if (!std::isfinite(mean) || !std::isfinite(range)) {
             out.refusal = improper();
@@ -72,8 +78,8 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
         }
         means[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, XbarRGridDecimals);
         ranges[static_cast<std::size_t>(r)] = basic::roundHalfEven(range, XbarRGridDecimals);
-        meanTotal += basic::roundHalfEven(mean, MeanSumDecimals);
-        rangeTotal += range;
+        centreMeans[static_cast<std::size_t>(r)] = basic::roundHalfEven(mean, MeanSumDecimals);
+        rangeTotal.add(range);
         n = m;
     }
 
@@ -83,8 +89,8 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
         xbar = typedLimitSet(t.UCL1, t.CL1, t.LCL1);
         rng = typedLimitSet(t.UCL2, t.CL2, t.LCL2);
     } else {
-        const double xbarbar = meanTotal / k;
-        const double rbar = rangeTotal / k;
+        const double xbarbar = basic::shiftedMoments(centreMeans.begin(), centreMeans.end()).mean;
+        const double rbar = rangeTotal.value() / k;
         xbar.CL = xbarbar;
         rng.CL = rbar;
         if (const auto f = rangeChartFactors(n)) {

@@ -3,11 +3,11 @@
 
 #include "controlcharts/ControlChartFactors.h"
 #include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace controlcharts {
@@ -25,38 +25,28 @@ double xbarSRound(double x, int decimals)
     return basic::roundHalfEven(x, decimals);
 }
 
-// One subgroup read once: its size, mean and unrounded variance (two-pass, corrected).
+// One subgroup read once: its size, mean and unrounded variance, both taken about its first value.
 struct XbarSSubgroup {
     int n = 0;
     double mean = 0;
     double variance = 0;
 };
 
-XbarSSubgroup xbarSSubgroup(const ParsedBlock& block, int row)
+// `row` is scratch space for the row's observations.
+XbarSSubgroup xbarSSubgroup(const ParsedBlock& block, int r, std::vector<double>& row)
 {
+    row.clear();
+    for (int c = 0; c < block.cols; ++c)
+        if (block.data(r, c))
+            row.push_back(block.value(r, c));
     XbarSSubgroup g;
-    double sum = 0;
-    for (int c = 0; c < block.cols; ++c) {
-        if (block.data(row, c)) {
-            sum += block.value(row, c);
-            ++g.n;
-        }
-    }
+    g.n = static_cast<int>(row.size());
     if (g.n < 2)
         return g;
-    g.mean = sum / g.n;
-    double squares = 0, deviations = 0;
-    for (int c = 0; c < block.cols; ++c) {
-        if (block.data(row, c)) {
-            const double d = block.value(row, c) - g.mean;
-            squares += d * d;
-            deviations += d;
-        }
-    }
-    // The second term takes back the rounding error of the mean. Values whose squares overflow give no
-    // number (NaN stays NaN, for the caller to refuse); a rounding-negative sum of squares is 0.
-    const double variance = (squares - deviations * deviations / g.n) / (g.n - 1);
-    g.variance = std::isfinite(variance) ? std::max(0.0, variance) : std::numeric_limits<double>::quiet_NaN();
+    // Values whose squares overflow leave an infinite variance, for the caller to refuse.
+    const basic::ShiftedMoments m = basic::shiftedMoments(row.begin(), row.end());
+    g.mean = m.mean;
+    g.variance = m.variance();
     return g;
 }
 
@@ -164,12 +154,14 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
     // divide by zero.
     std::vector<XbarSSubgroup> groups(static_cast<std::size_t>(block.rows));
     std::vector<double> means(groups.size()), devs(groups.size());
-    double sumXbar = 0, sumS = 0, sumPooled = 0;
+    basic::CompensatedSum sumS, sumPooled;
+    std::vector<double> row;
+    row.reserve(static_cast<std::size_t>(block.cols));
     long long totalN = 0;
     int changes = 0;
     bool overflow = false;
     for (int r = 0; r < block.rows; ++r) {
-        const XbarSSubgroup g = xbarSSubgroup(block, r);
+        const XbarSSubgroup g = xbarSSubgroup(block, r, row);
         if (g.n < 2) {
             out.refusal = improper;
             return out;
@@ -181,9 +173,8 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         groups[static_cast<std::size_t>(r)] = g;
         means[static_cast<std::size_t>(r)] = xbarSRound(g.mean, XbarSStatDecimals);
         devs[static_cast<std::size_t>(r)] = xbarSRound(s, XbarSStatDecimals);
-        sumXbar += means[static_cast<std::size_t>(r)];
-        sumS += s;
-        sumPooled += g.variance * (g.n - 1);
+        sumS.add(s);
+        sumPooled.add(g.variance * (g.n - 1));
         totalN += g.n;
     }
     // Every row written must be one of the m grid rows the first column counted.
@@ -191,7 +182,11 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
         out.refusal = improper;
         return out;
     }
-    if (overflow || !std::isfinite(sumXbar) || !std::isfinite(sumS) || !std::isfinite(sumPooled)) {
+    // The grand mean of the grid's means about the first of them: means far from zero keep the digits they
+    // share.
+    const double meanOfMeans = basic::shiftedMoments(means.begin(), means.end()).mean;
+    if (overflow || !std::isfinite(meanOfMeans) || !std::isfinite(sumS.value())
+        || !std::isfinite(sumPooled.value())) {
         out.refusal = xbarSLimitRefusal();
         return out;
     }
@@ -209,15 +204,15 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
             devSets.assign(groups.size(), devLimits);
         }
     } else if (!varying) {
-        const double xbarbar = xbarSRound(sumXbar / m, XbarSLimitDecimals);
-        const double sbar = xbarSRound(sumS / m, XbarSLimitDecimals);
+        const double xbarbar = xbarSRound(meanOfMeans, XbarSLimitDecimals);
+        const double sbar = xbarSRound(sumS.value() / m, XbarSLimitDecimals);
         const StdDevChartFactors f = *stdDevChartFactors(n);
         meanLimits = xbarSMeanLimits(xbarbar, sbar, f);
         devLimits = xbarSDevLimits(sbar, f);
     } else {
         // Varying sizes: the grand mean of the means and the pooled standard deviation.
-        const double xbarbar = sumXbar / m;
-        const double sbar = std::sqrt(sumPooled / static_cast<double>(totalN - m));
+        const double xbarbar = meanOfMeans;
+        const double sbar = std::sqrt(sumPooled.value() / static_cast<double>(totalN - m));
         meanSets.reserve(groups.size());
         devSets.reserve(groups.size());
         for (const XbarSSubgroup& g : groups) {

@@ -5,6 +5,7 @@
 #include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
 #include <cmath>
@@ -78,17 +79,19 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
 
     std::vector<double> x(static_cast<std::size_t>(n));
     std::vector<double> mr(static_cast<std::size_t>(n), 0.0); // element 0 has no moving range
-    double sum = 0, mrSum = 0;
+    basic::CompensatedSum mrTotal;
     for (int i = 0; i < n; ++i) {
         const double v = block.value(i, 0);
         x[static_cast<std::size_t>(i)] = v;
-        sum += v;
         if (i > 0) {
             const double range = std::fabs(basic::dataDifference(v, x[static_cast<std::size_t>(i - 1)]));
-            mrSum += range;
+            mrTotal.add(range);
             mr[static_cast<std::size_t>(i)] = xmrRound(range);
         }
     }
+    // The mean about the first value: values far from zero keep the digits they share.
+    const double mean = basic::shiftedMoments(x.begin(), x.end()).mean;
+    const double mrSum = mrTotal.value();
 
     ControlLimitSet xs, ms;
     if (in.typedLimits) {
@@ -101,7 +104,6 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
             out.refusal = ChartRefusal { XmrTexts::ImproperData, XmrTexts::Cancel, true, true };
             return out;
         }
-        const double mean = sum / n;
         const double mrBar = mrSum / (n - 1);
         xs.CL = mean;
         xs.UCL = xmrRound(mean + XmrE2 * mrBar);
@@ -113,7 +115,7 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
         ms.LCL = 0;
         ms.UpperZone = ms.LowerZone = 0;
     }
-    bool finiteData = std::isfinite(sum) && std::isfinite(mrSum);
+    bool finiteData = std::isfinite(mean) && std::isfinite(mrSum);
     if (!finiteData || !limitsFinite(xs) || !limitsFinite(ms)) {
         out.refusal = ChartRefusal { XmrTexts::ImproperData, XmrTexts::Cancel, true, true };
         return out;

@@ -5,6 +5,7 @@
 #include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/TimeWeightedCharts.h"
 #include "controlcharts/TimeWeightedGrid.h"
+#include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartGroup.h"
 
@@ -325,7 +326,7 @@ TEST(TwSteps, StepSeriesReadAsEveryPointAssigned)
 
 namespace {
 
-// The EWMA and moving average as first written: every limit computed afresh for every sample.
+// The EWMA and moving average computed plainly: every limit and every window afresh for every sample.
 EwmaResult twPlainEwma(const std::vector<double>& means, double target, double sigma, double l, double lambda)
 {
     EwmaResult res;
@@ -333,7 +334,15 @@ EwmaResult twPlainEwma(const std::vector<double>& means, double target, double s
     const double factor = lambda / (2 - lambda);
     for (std::size_t i = 0; i < means.size(); ++i) {
         const double x = twShownValue(means[i]);
-        z = roundDecimalsHalfEven(lambda * x + (1 - lambda) * z, 8);
+        // The nearest double of lambda x + (1 - lambda) z: the plain expression can be a unit of the last
+        // place off, which decides a rounding in the middle of two 8-decimal numbers (lambda 0.1, sample
+        // 216: 0.1 x 73.9964 + 0.9 x 73.99923045 is 73.998947405, not 73.99894740500001, and rounds to
+        // 73.9989474).
+        basic::WideSum next;
+        next.add(z);
+        next.addProduct(lambda, x);
+        next.addProduct(-lambda, z);
+        z = roundDecimalsHalfEven(next.value(), 8);
         const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
         const double ucl = target + l * sigma * w;
         const double lcl = target - l * sigma * w;
@@ -357,19 +366,14 @@ EwmaResult twPlainMovingAverage(const std::vector<double>& means, double target,
     std::vector<double> x;
     for (const double m : means)
         x.push_back(twShownValue(m));
-    double window = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const int m = std::min(static_cast<int>(i) + 1, span);
-        if (m <= 64) {
-            window = 0;
-            for (int j = 0; j < m; ++j)
-                window += x[i - static_cast<std::size_t>(j)];
-        } else {
-            window += x[i];
-            if (static_cast<int>(i) + 1 > span)
-                window -= x[i - static_cast<std::size_t>(span)];
-        }
-        const double z = roundDecimalsHalfEven(window / m, 8);
+        // The nearest double of the window's mean (span 64, sample 67: 74.000246875, which rounds to
+        // 74.00024688; a plain sum gives 74.00024687499999 and 74.00024687).
+        basic::WideSum window;
+        for (int j = 0; j < m; ++j)
+            window.add(x[i - static_cast<std::size_t>(j)]);
+        const double z = roundDecimalsHalfEven(basic::roundedQuotient(window, m), 8);
         const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
         const double ucl = target + half;
         const double lcl = target - half;

@@ -185,10 +185,6 @@ TEST(XbarRChart, Refusals)
         { "range overflows", block({ { "1e308", "-1e308" }, { "1", "2" } }), false,
             { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false,
                 true } },
-        { "mean total overflows",
-            block({ { "8e307", "8.5e307" }, { "9e307", "9.5e307" }, { "9e307", "9.4e307" } }), false,
-            { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false,
-                true } },
         { "overflow with typed limits", block({ { "1e308", "-1e308" }, { "1", "2" } }), true,
             { "Improper data for xbar-R control chart", "Cancel xbar-R control chart generation", false,
                 true } },
@@ -205,6 +201,20 @@ TEST(XbarRChart, Refusals)
         EXPECT_EQ(out.refusal->cancelLineBeforeMessage, c.expected.cancelLineBeforeMessage) << c.name;
         EXPECT_EQ(out.refusal->afterStart, c.expected.afterStart) << c.name;
     }
+}
+
+TEST(XbarRChart, MeansNearTheLargestDoubleHaveTheirCentreLine)
+{
+    // The means 8.25e307, 9.25e307 and 9.2e307 add up past the largest double, but their mean 8.9e307, the
+    // mean range 4.666...e306 and the limits 8.9e307 +- 1.88 x 4.666...e306 are all doubles (exact rational
+    // arithmetic): the means are averaged about the first, and the chart is drawn.
+    XbarRInput in;
+    in.block = block({ { "8e307", "8.5e307" }, { "9e307", "9.5e307" }, { "9e307", "9.4e307" } });
+    const ControlWindowOutcome out = computeXbarRChart(in);
+    ASSERT_FALSE(out.refused());
+    EXPECT_EQ(dumpRows(out.result.grid, 1).first().section(u'|', 0, 8),
+        QStringLiteral("8.25E+307|9.77733333333333E+307|8.9E+307|8.02266666666667E+307||5E+306|1.5246E+307|"
+                       "4.66666666666666E+306|0"));
 }
 
 TEST(XbarRChart, OneObservationPerSubgroupWithTypedLimitsIsDrawn)

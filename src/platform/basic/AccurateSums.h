@@ -363,4 +363,16 @@ inline WideLine wideLine(const ShiftedCoMoments& m)
     return l;
 }
 
+// The exact sum held by `sum` divided by d (not 0), rounded once to a double: the quotient of the pair, not
+// of its rounded value.
+inline double roundedQuotient(const WideSum& sum, double d)
+{
+    const double q = sum.high() / d;
+    if (!std::isfinite(q) || q == 0)
+        return sum.value() / d;
+    // hi - q d is exact for the rounded quotient q.
+    const double rest = std::fma(-q, d, sum.high()) + sum.low();
+    return q + rest / d;
+}
+
 } // namespace basic
