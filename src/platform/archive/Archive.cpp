@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,12 +377,12 @@ struct StreamState {
     const FileEntry* entry = nullptr;
     qint64 handed = 0;
     bool failed = false;
+    bool outOfMemory = false;
     zip_error_t error;
 };
 
-zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+zip_int64_t streamCommand(StreamState* s, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
-    auto* s = static_cast<StreamState*>(userdata);
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
     case ZIP_SOURCE_CLOSE:
@@ -427,6 +428,24 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
     }
 }
 
+// libzip calls this from its C frames, which an exception must not cross: a source that runs out of
+// memory (a sheet's writer allocates as it goes) or throws anything else fails the entry instead, and
+// zip_close then fails the file in the ordinary way.
+zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) noexcept
+{
+    auto* s = static_cast<StreamState*>(userdata);
+    try {
+        return streamCommand(s, data, len, cmd);
+    } catch (const std::bad_alloc&) {
+        s->outOfMemory = true;
+        zip_error_set(&s->error, ZIP_ER_MEMORY, 0);
+    } catch (...) {
+        zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
+    }
+    s->failed = true;
+    return -1;
+}
+
 zip_t* archiveOf(void* zip)
 {
     return static_cast<zip_t*>(zip);
@@ -465,11 +484,16 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
     }
     if (zip_close(z) < 0) {
         bool cancelled = false;
-        for (const auto& s : streams)
+        bool outOfMemory = false;
+        for (const auto& s : streams) {
             cancelled = cancelled || s->failed;
+            outOfMemory = outOfMemory || s->outOfMemory;
+        }
         setArchiveError(error,
-            cancelled ? QStringLiteral("the file was not completed")
-                      : QStringLiteral("the archive could not be completed (%1)").arg(QString::fromUtf8(zip_strerror(z))));
+            outOfMemory ? QStringLiteral("there is not enough memory to write the file")
+                : cancelled
+                ? QStringLiteral("the file was not completed")
+                : QStringLiteral("the archive could not be completed (%1)").arg(QString::fromUtf8(zip_strerror(z))));
         return false; // the handle discards the archive, and libzip its temporary file
     }
     archive.release();
