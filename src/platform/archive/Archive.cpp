@@ -78,7 +78,11 @@ zip_t* openSource(zip_source_t* src, QString* error)
     zip_error_init(&ze);
     zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
     if (!z) {
-        setArchiveError(error, QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
+        // libzip says a repeated name "exists" (as if one were being added), which reads as no archive.
+        setArchiveError(error,
+            zip_error_code_zip(&ze) == ZIP_ER_EXISTS
+                ? QStringLiteral("the file is damaged (two of its entries have the same name)")
+                : QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
         zip_source_free(src);
     }
     zip_error_fini(&ze);
