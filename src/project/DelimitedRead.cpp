@@ -316,11 +316,15 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, c
     return splitter.feed(to, end);
 }
 
-// Why the splitting stopped: a quote never closed, or the sink's refusal.
+// Why the splitting stopped: a quote never closed or open over too many lines, or the sink's refusal.
 template <class Char, class Sink>
 void setStopReason(const FieldSplitter<Char, Sink>& splitter, const Sink& sink, QString* error)
 {
-    if (const int row = splitter.unclosedQuoteRow())
+    const int row = splitter.unclosedQuoteRow();
+    if (row && splitter.quoteTooLong())
+        setReadError(error, QStringLiteral("Row %1 has a quote that is not closed within %2 lines.")
+                                .arg(basic::countText(row), basic::countText(MaxQuotedLines)));
+    else if (row)
         setReadError(error, QStringLiteral("Row %1 has a quote that is never closed.").arg(basic::countText(row)));
     else
         setReadError(error, sink.why());

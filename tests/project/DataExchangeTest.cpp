@@ -429,11 +429,12 @@ TEST(ImportReading, RefusedTextSaysWhyAndKeepsTheSheet)
         { "control characters", repeated("a\x01\x02,b\x03\r\n", 100), {}, whole, "The file is not text." },
         { "a quote open at the end", "X1\r\n1\r\n\"2\r\n3\r\n", {}, whole,
             "Row 3 has a quote that is never closed." },
+        // A quote that runs on that long is no cell's text: the bound it broke is named, closed or not.
         { "a quote closed 1,001 lines on", "X1\r\n\"" + repeated("1\r\n", 1001) + "\"\r\n", {}, whole,
-            "Row 2 has a quote that is never closed." },
+            "Row 2 has a quote that is not closed within 1,000 lines." },
         { "a quote in row 2 before 100,000 lines",
             "X1,X2\r\n\"74.002,1\r\n" + repeated("73.998,2\r\n", 100000), {}, whole,
-            "Row 2 has a quote that is never closed." },
+            "Row 2 has a quote that is not closed within 1,000 lines." },
         { "1,000,001 rows", repeated("1\n", 1000001), {}, whole, "The file has more than 1,000,000 rows." },
         { "1,000,001 columns", "1" + repeated(",", 1000000) + "\r\n", {}, whole,
             "The file has more than 1,000,000 columns." },
@@ -708,7 +709,9 @@ TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
         { "more than the budget", numbers, {}, std::size_t(8) << 20,
             "The file needs more than 8 MB of memory." },
         { "a quote open after 5 MB", half + "\"1,2,3\r\n" + half, {}, whole,
-            "Row 225,001 has a quote that is never closed." },
+            "Row 225,001 has a quote that is not closed within 1,000 lines." },
+        { "a quote open 100 lines before the end", numbers + "\"1,2,3\r\n" + numbers.left(2100), {}, whole,
+            "Row 450,001 has a quote that is never closed." },
     };
     const QTemporaryDir dir;
     for (const unsigned cores : { 1u, 0u }) {
