@@ -680,3 +680,64 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
         EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");
     }
 }
+
+namespace {
+
+// The process's resident memory and its peak since the last reset, in bytes; -1 where the system does
+// not say.
+struct ResidentMemory {
+    qint64 now = -1;
+    qint64 peak = -1;
+};
+ResidentMemory residentMemory()
+{
+    ResidentMemory m;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return m;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        qint64* field = line.startsWith("VmRSS:") ? &m.now : line.startsWith("VmHWM:") ? &m.peak : nullptr;
+        if (!field)
+            continue;
+        const QByteArray kb = line.mid(6).trimmed().split(' ').value(0);
+        if (std::from_chars(kb.constData(), kb.constData() + kb.size(), *field).ec == std::errc {})
+            *field *= 1024;
+    }
+    return m;
+}
+// Starts the peak again from the memory resident now; false where the system does not allow it.
+bool resetResidentPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+// A text of 32 million characters (64 MB) read from a project takes about its own size at its peak: it
+// goes from the file straight into its string, with no window grown to hold it and no copy made after.
+TEST_F(ProjectBigSheet, ALongTextIsReadStraightIntoItsCell)
+{
+    constexpr qsizetype Units = qsizetype(1) << 25;
+    const QString text(Units, u'x');
+    // A sheet of no window (a window would lay the text out to show it).
+    grid::SheetModel sheet;
+    sheet.setText(1, 1, text);
+    sheet.setText(1, 2, QStringLiteral("after"));
+    const QString p = path("long text.orx");
+    writeFile(p, project::writeProject({ { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &sheet } }));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString error;
+    std::vector<project::LoadedParts> loaded;
+    if (!resetResidentPeak() || residentMemory().peak < 0)
+        GTEST_SKIP() << "the system does not tell the peak of resident memory";
+    const qint64 before = residentMemory().now;
+    ASSERT_TRUE(project::readProjectFile(f.handle(), &error, &loaded, {})) << error.toStdString();
+    const qint64 peak = residentMemory().peak - before;
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].grid->text(1, 1), text);
+    EXPECT_EQ(loaded[0].grid->text(1, 2), QStringLiteral("after"));
+    EXPECT_LT(peak, 2 * Units + Units / 2) << peak / (1 << 20) << " MB at the peak for a text of "
+                                          << 2 * Units / (1 << 20) << " MB";
+}

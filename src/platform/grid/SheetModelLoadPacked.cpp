@@ -32,8 +32,9 @@ public:
         end_ -= pos_;
         pos_ = 0;
         while (end_ < n) {
-            // A long text: the window grows with the bytes that came, never to a length the input
-            // only states, which a damaged file may state without holding it.
+            // A run's planes (a few megabytes at most; texts never pass through the window): the window
+            // grows with the bytes that came, never to a length the input only states, which a damaged
+            // file may state without holding it.
             if (end_ == buf_.size())
                 buf_.resize(std::min(n, 2 * buf_.size()));
             const qint64 got = source_(buf_.data() + end_, qint64(buf_.size() - end_));
@@ -45,6 +46,21 @@ public:
     }
     const char* at() const { return buf_.data() + pos_; }
     void skip(size_t n) { pos_ += n; }
+    // Copies the next n bytes to into: those in the window, then the rest straight from the source, so
+    // that a long text never passes through the window. False when the input ends or fails first.
+    bool read(char* into, size_t n)
+    {
+        const size_t have = std::min(n, end_ - pos_);
+        std::memcpy(into, buf_.data() + pos_, have);
+        pos_ += have;
+        for (size_t done = have; done < n;) {
+            const qint64 got = source_(into + done, qint64(n - done));
+            if (got <= 0)
+                return false;
+            done += size_t(got);
+        }
+        return true;
+    }
     size_t buffered() const { return end_ - pos_; }
     template <class T> bool take(T& v)
     {
@@ -71,6 +87,30 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
 };
+
+// A text of count UTF-16 units, read into text, or read past when text is null. Beyond its first 32 MB
+// the string grows with the bytes that came, never to a length the input only states, which a damaged
+// file may state without holding it. Blocks that large are the C library's own mappings, which grow by
+// moving their pages rather than by a copy, so a long text takes about its own length in memory.
+bool readPackedText(PackedIn& in, quint32 count, QString* text)
+{
+    constexpr qint64 Piece = qint64(1) << 24; // units
+    std::vector<char> scratch(text ? 0 : size_t(std::min<qint64>(count, 1 << 19)) * 2);
+    for (qint64 got = 0; got < qint64(count);) {
+        const qint64 step = std::min<qint64>(qint64(count) - got, text ? std::max(got, Piece) : 1 << 19);
+        char* into = scratch.data();
+        if (text) {
+            // Room for exactly that much: a grown string would take room for twice its length.
+            text->reserve(qsizetype(got + step));
+            text->resize(qsizetype(got + step));
+            into = reinterpret_cast<char*>(text->data() + got);
+        }
+        if (!in.read(into, size_t(step) * 2))
+            return false;
+        got += step;
+    }
+    return true;
+}
 
 // The data cells of the packed form, after its XML. False with why set for a damaged part.
 bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, qint64 mostExtra, qint64& extra)
@@ -156,16 +196,13 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             }
             in.skip(size_t(count) * width);
         } else if (tag == packed::Text) {
-            const size_t bytes = size_t(count) * 2;
-            if (bytes > size_t(in.size()) || !in.need(bytes))
+            const bool kept = col > 0 && row >= 1 && row <= quint32(n.maxRows);
+            QString text;
+            if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr))
                 return damaged("a text is cut");
-            if (col > 0 && row >= 1 && row <= quint32(n.maxRows)) {
-                QString text(qsizetype(count), Qt::Uninitialized);
-                std::memcpy(text.data(), in.at(), bytes);
-                // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+            // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+            if (kept)
                 n.putText(col, int(row), basic::withoutLoneSurrogates(text));
-            }
-            in.skip(bytes);
         } else {
             return damaged("an unknown record");
         }
