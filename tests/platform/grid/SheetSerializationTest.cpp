@@ -223,3 +223,60 @@ TEST(SheetSerialization, AStopDuringTheParseOfAnXmlSheetChangesNothing)
         EXPECT_EQ(m.text(1, 100000), QStringLiteral("74.0000"));
     }
 }
+
+// A long sheet whose XML the own reader gives up on part way (an element no writer makes, a comment, a
+// malformed element) is parsed once: QXmlStreamReader goes on from there, the elements before it read
+// already. What comes out is what QXmlStreamReader alone makes of the bytes, refusal and message alike;
+// the reading asks whether to go on once per 16,384 elements it parses, so a second pass from the start
+// would ask twice as often.
+TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
+{
+    constexpr int Rows = 100000;
+    SheetModel big;
+    big.setMaxRows(Rows);
+    for (int r = 1; r <= Rows; ++r)
+        big.setText(1, r, QStringLiteral("74.%1").arg(r % 1000 * 10, 4, 10, QLatin1Char('0')));
+    const QByteArray own = big.save();
+    const qsizetype end = own.lastIndexOf("</");
+    const qsizetype half = own.indexOf("<Cell", own.size() / 2);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "a malformed element at the end", QByteArray(own).insert(end, "<Cell col=\"1\" row=\"1\" text=\"open\">"), false },
+        { "bytes after the end", own + "<Cell/>", true }, // QXmlStreamReader stops at the root's end
+        { "a comment half way", QByteArray(own).insert(half, "<!-- a comment -->"), true },
+        { "an unknown element half way", QByteArray(own).insert(half, "<Sparkline col=\"1\"/>"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetModel alone;
+        QString streamError;
+        EXPECT_EQ(alone.loadWith(SheetModel::XmlReader::Stream, c.bytes, &streamError), c.loads);
+        SheetModel m;
+        m.setText(1, 1, QStringLiteral("kept"));
+        qint64 at = 0;
+        auto source = [&](char* into, qint64 most) {
+            const qint64 n = std::min(most, qint64(c.bytes.size()) - at);
+            std::memcpy(into, c.bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        };
+        int asked = 0;
+        const std::function<bool()> keepGoing = [&] {
+            ++asked;
+            return true;
+        };
+        QString error;
+        EXPECT_EQ(m.loadFrom(source, c.bytes.size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing),
+            c.loads);
+        EXPECT_EQ(error, streamError);
+        EXPECT_LE(asked, Rows / 16384 + 1);
+        if (c.loads) {
+            EXPECT_EQ(m.save(), alone.save());
+        }
+        EXPECT_EQ(m.text(1, 1), c.loads ? QStringLiteral("74.0010") : QStringLiteral("kept"));
+    }
+}
