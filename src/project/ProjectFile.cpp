@@ -21,9 +21,9 @@ const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
 // Loads a part into a new model, kept in slot when one is given. A packed sheet's runs of short decimals
-// draw on budget for what they unpack to beyond their bytes.
+// draw on budget for what they unpack to beyond their bytes. keepGoing is asked while a sheet is read.
 bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, LoadedParts* into, int chartSlot,
-    archive::UnpackBudget& budget)
+    archive::UnpackBudget& budget, const std::function<bool()>& keepGoing)
 {
     if (isChart) {
         auto m = std::make_shared<chart::ChartModel>();
@@ -35,7 +35,7 @@ bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, Loade
     }
     auto m = std::make_shared<grid::SheetModel>();
     grid::SheetModel::UnpackAllowance allowance { budget.left() };
-    if (!m->load(bytes, why, &allowance))
+    if (!m->load(bytes, why, &allowance, keepGoing))
         return false;
     budget.take(allowance.used);
     if (into)
@@ -450,7 +450,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!loaded)
                 (isChart ? w.chartOne : w.grid) = *data;
-            if (!projectPartLoads(*data, isChart, &why, into, 1, budget))
+            if (!projectPartLoads(*data, isChart, &why, into, 1, budget, goOn))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
             const std::optional<archive::Archive> partArchive
@@ -462,7 +462,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 const int partPosition = int(parts.size() - 1 - k);
                 const QByteArray part = *partArchive->extract(partArchive->entryName(partPosition));
                 const int chartSlot = parts[k].field == &SavedWindow::chartTwo ? 2 : 1;
-                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot, budget))
+                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot, budget, goOn))
                     return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                 if (!loaded)
                     w.*parts[k].field = part;

@@ -681,6 +681,43 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
     }
 }
 
+// Cancel is asked while the sheet of a result window is read from its part archive, piece by piece, as
+// while a worksheet is read: a bigger sheet asks more often, and a stop there ends the reading.
+TEST_F(ProjectBigSheet, CancelIsAskedWhileTheSheetOfAResultWindowIsRead)
+{
+    analysis::DataChart* result = resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"));
+    grid::SheetModel* grid = result->DataView();
+    const QString p = path("result.orx");
+    auto asksWhileRead = [&](int cols) {
+        // Computed numbers keep their 8 bytes: a column of 250,000 packs to 2 MB.
+        std::vector<double> numbers(250000);
+        for (size_t r = 0; r < numbers.size(); ++r)
+            numbers[r] = std::sqrt(double(r) + 0.5);
+        grid->setMaxRows(int(numbers.size()));
+        grid->setMaxCols(cols + 1);
+        for (int c = 2; c <= cols + 1; ++c)
+            grid->setNumbers(c, 1, numbers);
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty());
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        int asked = 0;
+        QString error;
+        std::vector<project::LoadedParts> loaded;
+        EXPECT_TRUE(project::readProjectFile(f.handle(), &error, &loaded, [&] { return ++asked > 0; }))
+            << error.toStdString();
+        // Stopped at its last question, the reading returns nothing and says nothing.
+        int left = asked;
+        EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] { return --left > 0; }));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return asked;
+    };
+    const int small = asksWhileRead(1);
+    const int big = asksWhileRead(8);
+    // 14 MB more of the result window's sheet: a question at least every 2 MB of it.
+    EXPECT_GE(big - small, 7) << small << " questions, then " << big;
+}
+
 namespace {
 
 // The process's resident memory and its peak since the last reset, in bytes; -1 where the system does

@@ -288,8 +288,10 @@ public:
         qint64 used = 0;
     };
     // Replaces the whole model. On failure the model is unchanged and error says why. A packed sheet
-    // draws on allowance (none: no bound).
-    bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr);
+    // draws on allowance (none: no bound). keepGoing, when set, is asked now and then while a long sheet
+    // is read: false stops the reading, a failure.
+    bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr,
+        const std::function<bool()>& keepGoing = {});
     // The XML readers load can use: the sheet's own reader for files in the form save writes, with
     // QXmlStreamReader for every other input (Any, what load does); or one of them alone, so that tests
     // can compare them (Own refuses whatever it would hand on).

@@ -682,20 +682,29 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
 }
 
 
-bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance)
+bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance,
+    const std::function<bool()>& keepGoing)
 {
     if (isPacked(bytes.constData(), bytes.size())) {
         qint64 at = 0;
-        return loadFrom(
-            [&](char* into, qint64 most) {
+        bool stopped = false;
+        const bool loaded = loadFrom(
+            [&](char* into, qint64 most) -> qint64 {
+                if (keepGoing && !keepGoing()) {
+                    stopped = true;
+                    return -1;
+                }
                 const qint64 n = std::min(most, qint64(bytes.size()) - at);
                 std::memcpy(into, bytes.constData() + at, size_t(n));
                 at += n;
                 return n;
             },
             bytes.size(), error, std::numeric_limits<qint64>::max(), allowance);
+        if (stopped && error)
+            *error = QStringLiteral("the reading was stopped");
+        return loaded;
     }
-    return loadWith(XmlReader::Any, bytes, error);
+    return loadXml(XmlReader::Any, bytes, error, keepGoing ? &keepGoing : nullptr);
 }
 
 bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* error)
