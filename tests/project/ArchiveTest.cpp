@@ -178,6 +178,7 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
         { QStringLiteral("given"), QByteArray("plain bytes"), {}, 0 },
         { QStringLiteral("made"), {}, sourceOf(big, 0, false), big.size() },
         { QStringLiteral("nested"), nested.toBytes(), {}, 0 },
+        { QStringLiteral("made, its size unknown"), {}, sourceOf(big, 0, false), -1 },
     };
     QString error;
     ASSERT_TRUE(archive::writeArchiveFile(path, good, &error)) << error.toStdString();
@@ -185,10 +186,11 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const std::optional<archive::Archive> back = archive::Archive::fromBytes(f.readAll());
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->count(), 3);
+    ASSERT_EQ(back->count(), 4);
     EXPECT_EQ(*back->extract(QStringLiteral("given")), QByteArray("plain bytes"));
     EXPECT_EQ(*back->extract(QStringLiteral("made")), big);
     EXPECT_EQ(*back->extract(QStringLiteral("nested")), nested.toBytes());
+    EXPECT_EQ(*back->extract(QStringLiteral("made, its size unknown")), big);
 
     // A source that runs out of memory half way: the failure reaches libzip as its error, never as an
     // exception through its C frames, and the file fails saying why.

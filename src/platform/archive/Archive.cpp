@@ -392,6 +392,16 @@ zip_int64_t streamCommand(StreamState* s, void* data, zip_uint64_t len, zip_sour
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_READ: {
+        if (s->entry->size < 0) {
+            const qint64 got = s->entry->source(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(len, 1 << 30)));
+            if (got < 0) {
+                s->failed = true;
+                zip_error_set(&s->error, ZIP_ER_READ, 0);
+                return -1;
+            }
+            s->handed += got;
+            return got;
+        }
         const qint64 most = qint64(std::min<zip_uint64_t>(len, zip_uint64_t(s->entry->size - s->handed)));
         if (most == 0) {
             // A source with more than its stated size would be cut without a word.
@@ -415,8 +425,10 @@ zip_int64_t streamCommand(StreamState* s, void* data, zip_uint64_t len, zip_sour
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = zip_uint64_t(s->entry->size);
-        st->valid |= ZIP_STAT_SIZE;
+        if (s->entry->size >= 0) {
+            st->size = zip_uint64_t(s->entry->size);
+            st->valid |= ZIP_STAT_SIZE;
+        }
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -533,8 +545,10 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
             QStringLiteral("the archive made lists %1 entries instead of %2").arg(back->count()).arg(entries.size()));
         return false;
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const qint64 size = entries[i].source ? entries[i].size : entries[i].data.size();
+    for (size_t i = 0, made = 0; i < entries.size(); ++i) {
+        qint64 size = entries[i].data.size();
+        if (entries[i].source)
+            size = entries[i].size >= 0 ? entries[i].size : streams[made++]->handed;
         if (back->name(int(i)) != entries[i].name || back->size(int(i)) != size) {
             setArchiveError(error,
                 QStringLiteral("the entry \"%1\" does not read back as it was written").arg(nameForMessage(entries[i].name)));
