@@ -39,17 +39,22 @@ struct SavedWindow {
 bool isSavedKind(const QString& kind);
 
 // What a project file may hold. Open reads with these limits and Save checks the same ones before it
-// writes, so that whatever Save writes, Open reads back. The archive limits hold for the project and its
-// part archives alike; their total is what one open unpacks in all, part archives included. They stop
-// a file that unpacks to far more than it holds, not an honest sheet: a part read whole (a chart, a
-// part archive, a sheet in XML) may take maxEntryBytes, while a window's sheet in the packed form,
-// read piece by piece straight into its cells (eight bytes a number in the file and in memory), may take
-// all that one open may unpack (1,000,000 rows of some 130 columns).
+// writes anything, so that whatever Save writes, Open reads back on the same machine. The archive limits
+// hold for the project and its part archives alike. Their total is what one open may take in memory:
+// every part read whole at its bytes, and a window's sheet in the packed form, read piece by piece
+// straight into its cells, at what its cells take (see grid::SheetModel::UnpackAllowance). They stop a
+// file that states more than it holds or more than the machine can hold, not an honest project: a part
+// read whole (a chart, a part archive, a sheet in XML) may take maxEntryBytes, a packed sheet all that
+// one open may take. A default ProjectLimits holds the least any machine gets (a total of 1 GB).
 struct ProjectLimits {
     archive::ArchiveLimits archive;
-    qint64 maxFileBytes = qint64(1024) * 1024 * 1024;
+    qint64 maxFileBytes = qint64(1024 + 64) * 1024 * 1024;
+    // The limits on a machine of that much memory: one project may take half of it, and at least the
+    // defaults above; a part read whole a quarter of that; the file a sixteenth more than that, for its
+    // container.
+    static ProjectLimits forMemory(qint64 physicalBytes);
 };
-// The limits in force.
+// The limits in force: at first, those of this machine's memory.
 const ProjectLimits& projectLimits();
 // Puts other limits in force while it lives, so that a test can build a project at the limit cheaply.
 class ScopedProjectLimits {

@@ -479,7 +479,7 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
 // The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of
 // 64 KB a part, a packed sheet of 160 KB saves and opens again, while the same sheet in the XML form is
 // refused by Open, and by Save too (Save refuses what Open would). The sheet counts against what one
-// open may unpack in all, where Save and Open meet again.
+// open may unpack in all, at what its cells take, where Save and Open meet again.
 TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLimit)
 {
     constexpr int Rows = 20000;
@@ -491,6 +491,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     const QString caption = doc->caption();
     const QByteArray xml = sheet().save();
     const qint64 packed = sheet().packedSize();
+    const qint64 weight = sheet().packedWeight();
+    ASSERT_GT(weight, 8 * Rows);
     project::ProjectLimits limits;
     limits.archive.maxEntryBytes = 64 * 1024;
     ASSERT_GT(packed, 2 * limits.archive.maxEntryBytes);
@@ -513,12 +515,12 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
         EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
     }
-    limits.archive.maxTotalBytes = packed - 1;
+    limits.archive.maxTotalBytes = weight - 1;
     const project::ScopedProjectLimits belowTheSheet(limits);
     const QByteArray saved = bytesOf(p);
     saveKnown(p);
     ASSERT_EQ(ordered.calls.size(), 1u);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(packed - 1))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(weight - 1))) << ordered.calls[0].text.toStdString();
     EXPECT_EQ(bytesOf(p), saved);
     reopen(p);
     expectOpenRefusal();
@@ -539,8 +541,8 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     sheet().setMaxRows(Rows);
     sheet().setNumbers(1, 1, numbers);
     const QString caption = doc->caption();
-    qint64 weight = 0;
-    const qint64 bytes = sheet().packedSize(&weight);
+    const qint64 weight = sheet().packedWeight();
+    const qint64 bytes = sheet().packedSize();
     ASSERT_GT(weight, 8 * Rows);
     ASSERT_LT(bytes, 3 * Rows);
 
@@ -596,7 +598,9 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     limits.archive.maxTotalBytes = 64 * 1024 * 1024;
     const project::ScopedProjectLimits small(limits);
     const QString b = path("bomb.orx");
-    writeFile(b, project::writeProject({ { "4", "WorkSheet 9", bomb, {}, {}, nullptr } }));
+    archive::Archive hostile; // Save would not write it
+    ASSERT_TRUE(hostile.add(QStringLiteral("4WorkSheet 9W0000000.tmp"), bomb));
+    writeFile(b, hostile.toBytes());
     ASSERT_LT(bytesOf(b).size(), 64 * 1024);
     const auto before = shownWindows();
     expectOpenRefused(b);
@@ -678,6 +682,54 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
             std::_Exit(refused ? 0 : 1);
         };
         EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// Two worksheets of a million rows and 70 columns, 140 million numbers (1.1 GB of doubles), save and
+// reopen exactly under this machine's limits, which follow its memory.
+TEST_F(ProjectBigSheet, TwoSheetsOfAMillionRowsAnd70ColumnsSaveAndReopenExactly)
+{
+    if (qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE) < (qint64(8) << 30))
+        GTEST_SKIP() << "a machine of less than 8 GB of memory";
+    constexpr int Rows = 1000000;
+    constexpr int Cols = 70;
+    // Four-decimal numbers as an import leaves them, different in each sheet.
+    auto valueAt = [](int s, int col, int row) {
+        return double((row * 7919LL + col * 104729LL + s * 15485863LL) % 2000001 - 1000000) / 10000.0;
+    };
+    click("mnuNew");
+    const QString captions[2] = { doc->caption(), QStringLiteral("WorkSheet 2") };
+    std::vector<double> column(Rows);
+    for (int s = 0; s < 2; ++s) {
+        grid::SheetModel* m = openSheet(captions[s]);
+        ASSERT_NE(m, nullptr);
+        m->setMaxRows(Rows);
+        m->setMaxCols(Cols);
+        for (int c = 1; c <= Cols; ++c) {
+            for (int r = 1; r <= Rows; ++r)
+                column[size_t(r - 1)] = valueAt(s, c, r);
+            m->setNumbers(c, 1, column);
+        }
+    }
+    const QString p = path("two sheets.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(captions[s].toStdString());
+        const grid::SheetModel* back = openSheet(captions[s]);
+        ASSERT_NE(back, nullptr);
+        long long numbers = 0;
+        long long mismatches = 0;
+        for (int c = 1; c <= Cols; ++c) {
+            back->visitNumbers(c, 1, Rows, [&](int row, double v) {
+                ++numbers;
+                mismatches += !sameBits(v, valueAt(s, c, row));
+            });
+        }
+        EXPECT_EQ(numbers, 1LL * Rows * Cols);
+        EXPECT_EQ(mismatches, 0);
     }
 }
 
@@ -777,4 +829,38 @@ TEST_F(ProjectBigSheet, ALongTextIsReadStraightIntoItsCell)
     EXPECT_EQ(loaded[0].grid->text(1, 2), QStringLiteral("after"));
     EXPECT_LT(peak, 2 * Units + Units / 2) << peak / (1 << 20) << " MB at the peak for a text of "
                                           << 2 * Units / (1 << 20) << " MB";
+}
+
+// Memory running out while the file is written (a sheet's writer allocates as it goes, inside libzip's
+// writing) fails the save like any other failure: the reason is said and the old file stays.
+TEST_F(ProjectBigSheet, MemoryRunningOutWhileTheFileIsWrittenKeepsTheOldFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // A text of 50 million characters, in a row the window does not show (it would lay the text out):
+    // the writer's piece for it is the one large allocation of the save.
+    sheet().setMaxRows(5000);
+    sheet().setText(1, 5000, QString(50000000, u'x'));
+    ASSERT_EQ(sheet().text(1, 5000).size(), 50000000);
+    const QString p = path("kept.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QByteArray old = bytesOf(p);
+    sheet().setText(1, 2, QStringLiteral("not saved"));
+    auto saveWithLittleMemory = [&] {
+        const qint64 inUse = addressSpaceInUse();
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 64 * 1024 * 1024);
+        ::setrlimit(RLIMIT_AS, &limit);
+        saveKnown(p);
+        const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
+        std::fputs(said.toLocal8Bit().constData(), stderr);
+        const bool kept = ordered.calls.size() == 1 && said.startsWith(QStringLiteral("The project file could not be saved:"))
+            && said.endsWith(QStringLiteral("there is not enough memory to write the file")) && bytesOf(p) == old
+            && QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList { "kept.orx" };
+        std::_Exit(kept ? 0 : 1);
+    };
+    EXPECT_EXIT(saveWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 
 using namespace grid;
 
@@ -278,5 +281,70 @@ TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
             EXPECT_EQ(m.save(), alone.save());
         }
         EXPECT_EQ(m.text(1, 1), c.loads ? QStringLiteral("74.0010") : QStringLiteral("kept"));
+    }
+}
+
+// What a packed sheet is charged when it is read is what Save weighs before it writes it, for sheets of
+// every shape (the agreement that lets Save refuse exactly what Open would), and it is what the reading
+// takes in memory: never much more (a file cannot make the reader take more than its charge allows),
+// and for an honest sheet never so much less that Save would refuse a project that fits.
+TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
+{
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return std::size_t(m.uordblks + m.hblkhd);
+    };
+    // The double of v's text with four decimals, as an import leaves it.
+    auto typed = [](double v) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
+        double back = 0;
+        std::from_chars(text, end, back);
+        return back;
+    };
+    struct Shape {
+        const char* what;
+        int rows;
+        std::function<void(SheetModel&, int)> fill; // one row
+    };
+    const Shape shapes[] = {
+        { "a long run of computed numbers", 600000, [](SheetModel& m, int r) { m.setNumber(1, r, std::sqrt(double(r))); } },
+        { "a long run of short decimals", 600000, [&](SheetModel& m, int r) { m.setNumber(1, r, typed(74 + r % 997 * 1e-4)); } },
+        { "decimals and computed numbers in turn", 300000,
+            [&](SheetModel& m, int r) { m.setNumber(1, r, r / 500 % 2 ? std::sqrt(double(r)) : typed(r % 997 * 1e-4)); } },
+        { "numbers every other row", 100000, [](SheetModel& m, int r) { if (r % 2) m.setNumber(1, r, r * 0.5); } },
+        { "numbers and texts in turn", 100000,
+            [](SheetModel& m, int r) { r % 2 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("a")); } },
+        { "runs of ten numbers between texts", 110000,
+            [](SheetModel& m, int r) { r % 11 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("lot 7")); } },
+        { "a typed text every tenth row", 300000,
+            [](SheetModel& m, int r) { r % 10 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("74.0100")); } },
+        { "short texts", 100000, [](SheetModel& m, int r) { m.setText(1, r, QStringLiteral("a")); } },
+        { "one long text", 1, [](SheetModel& m, int r) { m.setText(1, r, QString(1 << 22, u'x')); } },
+        { "one number in each of 10,000 columns", 10000, [](SheetModel& m, int r) { m.setNumber(r, 1, r * 0.5); } },
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        QByteArray packed;
+        qint64 weighed = 0;
+        {
+            SheetModel m;
+            m.setMaxRows(std::max(s.rows, 10));
+            m.setMaxCols(10001);
+            for (int r = 1; r <= s.rows; ++r)
+                s.fill(m, r);
+            packed = m.savePacked();
+            weighed = m.packedWeight();
+        }
+        SheetModel back;
+        SheetModel::UnpackAllowance allowance;
+        const std::size_t before = heapInUse();
+        ASSERT_TRUE(back.load(packed, nullptr, &allowance));
+        const qint64 grown = qint64(heapInUse() - std::min(heapInUse(), before));
+        EXPECT_EQ(allowance.used, weighed);
+        if (grown == 0) // a sanitizer's allocator, which mallinfo2 does not see
+            continue;
+        EXPECT_LE(grown, allowance.used + allowance.used / 4) << grown << " bytes taken, " << allowance.used << " charged";
+        EXPECT_LE(allowance.used, grown * 5 / 2) << grown << " bytes taken, " << allowance.used << " charged";
     }
 }
