@@ -656,6 +656,44 @@ TEST(ImportReading, ALargeFileGivesTheCellsItHoldsOnOneCoreOrMany)
     }
 }
 
+// Small files made to take the path of files of 2 MB or more (as fuzzing does), split on several cores
+// in stretches of a few bytes: whatever a stretch cuts (a quoted field, a CR LF, a character of several
+// bytes, a quote never closed or closed too late), the reading gives what one core gives, cells and
+// refusals alike.
+TEST(ImportReading, ASmallFileSpreadOverTheCoresReadsAsOnOne)
+{
+    const QByteArray files[] = {
+        "X1,X2\r\n74.0100,1\r\n74.0200,2\n74.03,3\r\n-0.5,\r\n,7\r\n",
+        "X1,X2\r\n\"a\r\nb,c\r\nd\",1\r\n\"say \"\"hi\"\"\",2\r\n3,\"x\"y\r\n4,5\r\n",
+        "\xC3\xA9t\xC3\xA9,\xEC\x8B\x9C\xEC\x9E\x91\r\n\xE2\x82\xAC 5,\xF0\x9F\x98\x80\r\n" + repeated("\xC3\xA9,1\n", 40),
+        "caf\xE9,1\r\n" + repeated("74.5,2\r\n", 30), // no UTF-8: read again as Windows-1252
+        "X1\r\n" + repeated("1\r\n", 40) + "\"open\r\n" + repeated("2\r\n", 10),
+        "X1\r\n\"" + repeated("1\r\n", 1001) + "\"\r\n" + repeated("3\r\n", 10),
+        "a\tb\r\r\n\n\n" + repeated("1\t2\t3\r", 30),
+        repeated("1,2,3,4,5,6,7,8\n", 60),
+    };
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("small.csv"));
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.left(60).toStdString());
+        writeBytes(path, bytes);
+        grid::SheetModel one;
+        QString oneError;
+        const bool oneLoaded = project::loadDelimitedFile(one, path, u',', &oneError);
+        for (const std::size_t stretch : { 8u, 13u, 64u }) {
+            SCOPED_TRACE(stretch);
+            project::spreadImportForTesting(1, stretch);
+            grid::SheetModel spread;
+            QString spreadError;
+            const bool spreadLoaded = project::loadDelimitedFile(spread, path, u',', &spreadError);
+            project::spreadImportForTesting(0, 0);
+            EXPECT_EQ(spreadLoaded, oneLoaded);
+            EXPECT_EQ(spreadError, oneError);
+            EXPECT_EQ(spread.save(), one.save());
+        }
+    }
+}
+
 // A wide file read on several cores takes the memory one core's reading takes: the pieces the cores
 // read leave no room behind in the sheet's columns for rows that never come.
 TEST(ImportReading, AWideFileReadOnSeveralCoresTakesNoMoreMemoryThanOnOne)
