@@ -22,7 +22,8 @@ inline uint16_t le16(const uint8_t* p)
 }
 
 // The "Workbook" (or "Book") stream of a compound file, as far as its sector chain can be followed in the
-// main FAT; empty for anything else (a stream in the mini stream is not followed).
+// main FAT; empty for anything else (a stream in the mini stream is not followed). It is found by its name
+// alone, as freexl finds it, whatever kind of entry the directory says it is.
 inline std::vector<uint8_t> workbookStream(const uint8_t* data, size_t size)
 {
     static const uint8_t magic[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
@@ -61,7 +62,7 @@ inline std::vector<uint8_t> workbookStream(const uint8_t* data, size_t size)
         const uint16_t nameBytes = le16(entry + 64);
         const bool workbook = (nameBytes == 18 && std::memcmp(entry, "W\0o\0r\0k\0b\0o\0o\0k\0", 16) == 0)
             || (nameBytes == 10 && std::memcmp(entry, "B\0o\0o\0k\0", 8) == 0);
-        if (workbook && entry[66] == 2 && le32(entry + 120) >= le32(data + 56))
+        if (workbook && le32(entry + 120) >= le32(data + 56))
             return chain(le32(entry + 116), le32(entry + 120));
     }
     return {};

@@ -180,10 +180,11 @@ TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
     // and a refusal says why and keeps the sheet.
     struct Hostile {
         const char* name;
-        bool alwaysRefused; // the first is read without the sanitizer: its over-read finds readable memory
+        bool alwaysRefused; // read without the sanitizer, an over-read may find readable memory
     };
     for (const Hostile& h : { Hostile { "freexl-string-overread.xls", false },
-             Hostile { "freexl-second-dimension.xls", true } }) {
+             Hostile { "freexl-second-dimension.xls", true },
+             Hostile { "freexl-second-dimension-untyped-entry.xls", false } }) {
         SCOPED_TRACE(h.name);
         error.clear();
         const QString hostile
@@ -862,6 +863,24 @@ TEST(ImportReading, CancelEndsAReaderThatSpins)
     EXPECT_FALSE(mdb::listTables(spin, &error, [&clock] { return clock.elapsed() < 300; }));
     EXPECT_EQ(error, QStringLiteral("The reading was cancelled."));
     EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// Databases on which libmdb reads through the null pointer it keeps for a usage map of no bytes, that of
+// its catalog or that of a table (fuzz/regressions/mdb): the child that reads them dies alone, and the
+// reading is refused with a reason.
+TEST(ImportReading, ADatabaseThatCrashesLibmdbIsRefusedWithAReason)
+{
+    const QString folder = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/mdb/");
+    QString error;
+    EXPECT_FALSE(mdb::listTables(folder + QStringLiteral("libmdb-empty-usage-map-catalog.mdb"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QString table = folder + QStringLiteral("libmdb-empty-usage-map-table.mdb");
+    error.clear();
+    const auto tables = mdb::listTables(table, &error);
+    ASSERT_TRUE(tables) << error.toStdString();
+    EXPECT_EQ(*tables, QStringList { QStringLiteral("DateTest") });
+    EXPECT_FALSE(mdb::readTable(table, QStringLiteral("DateTest"), 1000, 100, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 // libmdb prints Single and Double fields with the C library: on a comma-decimal desktop they must still
