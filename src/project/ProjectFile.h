@@ -73,9 +73,10 @@ private:
 QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error = nullptr);
 
 // writeProject one window at a time: a window's parts are packed when it is added, so that a save need
-// not hold the texts of every window at once. The same windows added in the same order give the same
-// bytes as writeProject.
-// Every window is checked against projectLimits() as it is added, and the archive when it is finished.
+// not hold the texts of every window at once, except a window's one sheet, which is packed while the file
+// is written. The same windows added in the same order give the same bytes as writeProject.
+// Every window is weighed against projectLimits() as it is added (a sheet from its cells, before anything
+// of it is packed), and the archive when it is finished.
 class ProjectWriter {
 public:
     // False, with error set, when the window's entry cannot be made or goes beyond a limit (the message
@@ -92,14 +93,15 @@ public:
 private:
     std::vector<archive::FileEntry> project_;
     int position_ = 0;
-    qint64 unpacked_ = 0; // what opening the windows added so far unpacks, part archives included
+    qint64 unpacked_ = 0; // what opening the windows added so far takes, part archives included
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
-// loads into a model. What the project and all its part archives unpack is checked against
-// projectLimits() from their directories before any part is unpacked. The windows come in the order they are to be rebuilt (the entry added last
-// first). Entries of a kind that is not rebuilt (3, 9) are passed over. Nothing for a file that is
-// no project or is damaged anywhere, with error saying why.
+// loads into a model. What the parts read whole unpack is checked against projectLimits() from their
+// directories before any part is unpacked, and a packed sheet's cells as they are read. The windows come
+// in the order they are to be rebuilt (the entry added last first). Entries of a kind that is not
+// rebuilt (3, 9) are passed over. Nothing for a file that is no project or is damaged anywhere, with
+// error saying why.
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error = nullptr);
 
 // The models a window's parts were loaded into while the project was checked, so that the windows are

@@ -615,14 +615,6 @@ std::unique_ptr<ArchiveReader> ArchiveReader::fromFile(int fd, QString* error, c
     return open(src, limits, error);
 }
 
-qint64 ArchiveReader::unpackedSize() const
-{
-    qint64 total = 0;
-    for (const Entry& e : directory_)
-        total += e.size;
-    return total;
-}
-
 std::optional<QByteArray> ArchiveReader::read(int index, QString* error)
 {
     return readEntryWhole(archiveOf(zip_), index, size(index), error);

@@ -121,8 +121,6 @@ public:
     int count() const { return int(directory_.size()); }
     const QString& name(int index) const { return directory_[size_t(index)].name; }
     qint64 size(int index) const { return directory_[size_t(index)].size; }
-    // The sum of the entries' sizes.
-    qint64 unpackedSize() const;
     // The entry's bytes whole; nothing with error when they do not match the directory or their checksum.
     std::optional<QByteArray> read(int index, QString* error = nullptr);
     // The entry's bytes in pieces, as a ByteSource: -1 when the entry is damaged (its checksum is checked
