@@ -2,6 +2,8 @@
 // program's child process), so that fuzzing goes on past it instead of stopping there every run.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -74,20 +76,22 @@ inline std::vector<uint8_t> workbookStream(const uint8_t* data, size_t size)
 inline bool refusedSecondDimension(const std::vector<uint8_t>& stream)
 {
     int biff = 0, dimensions = 0;
+    std::array<uint8_t, 8224> record {};
     for (size_t at = 0; at + 4 <= stream.size();) {
         const uint16_t type = le16(stream.data() + at);
         const uint16_t length = le16(stream.data() + at + 2);
         const uint8_t* body = stream.data() + at + 4;
         if (at + 4 + length > stream.size())
             break;
+        // freexl reads each record into one buffer and takes a record's fields from there whatever its
+        // length: a short record's missing bytes are those an earlier, longer one left.
+        std::copy(body, body + std::min<size_t>(length, record.size()), record.begin());
         if (type == 0x0809 && length >= 2) { // BOF: a substream starts
             biff = le16(body) == 0x0600 ? 8 : 5;
             dimensions = 0;
         } else if (type == 0x0200 && ++dimensions > 1) {
-            const double rows
-                = biff == 8 ? (length >= 8 ? le32(body + 4) : 0) : (length >= 4 ? le16(body + 2) : 0);
-            const double cols
-                = biff == 8 ? (length >= 12 ? le16(body + 10) : 0) : (length >= 8 ? le16(body + 6) : 0);
+            const double rows = biff == 8 ? le32(record.data() + 4) : le16(record.data() + 2);
+            const double cols = biff == 8 ? le16(record.data() + 10) : le16(record.data() + 6);
             if (16.0 * rows * cols > 256.0 * 1024 * 1024)
                 return true;
         }

@@ -32,7 +32,8 @@ TEST(FuzzKnownDefects, TheKeptInputsAreRecognisedAndSoundFilesAreNot)
 {
     const QString regressions = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/");
     const QString fixtures = QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES")) + QLatin1Char('/');
-    for (const char* name : { "freexl-second-dimension.xls", "freexl-second-dimension-untyped-entry.xls" }) {
+    for (const char* name : { "freexl-second-dimension.xls", "freexl-second-dimension-untyped-entry.xls",
+             "freexl-second-dimension-short-record.xls" }) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(hitsFreexlDefect(regressions + QStringLiteral("xls/") + QString::fromLatin1(name)));
     }

@@ -184,7 +184,8 @@ TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
     };
     for (const Hostile& h : { Hostile { "freexl-string-overread.xls", false },
              Hostile { "freexl-second-dimension.xls", true },
-             Hostile { "freexl-second-dimension-untyped-entry.xls", false } }) {
+             Hostile { "freexl-second-dimension-untyped-entry.xls", false },
+             Hostile { "freexl-second-dimension-short-record.xls", false } }) {
         SCOPED_TRACE(h.name);
         error.clear();
         const QString hostile
