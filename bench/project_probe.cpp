@@ -11,6 +11,8 @@
 //                        element before its end when "bad" is given
 //   project_probe text FILE CHARS
 //                        writes a project whose worksheet holds one text of CHARS characters
+//   project_probe texts FILE ROWS COLS CHARS
+//                        writes a project whose worksheet holds ROWS x COLS texts of CHARS characters each
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
 // gets otherwise), for a save that is refused.
 #include "platform/basic/MemoryReuse.h"
@@ -189,6 +191,19 @@ int main(int argc, char** argv)
     if (std::strcmp(mode, "text") == 0 && argc >= 4) {
         grid::SheetModel m;
         m.setText(1, 1, QString(qsizetype(std::atoll(argv[3])), QLatin1Char('x')));
+        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
+    }
+    if (std::strcmp(mode, "texts") == 0 && argc >= 6) {
+        const int rows = arg(3, 0), cols = arg(4, 0), chars = arg(5, 0);
+        grid::SheetModel m;
+        m.setMaxRows(rows);
+        m.setMaxCols(cols);
+        for (int c = 1; c <= cols; ++c)
+            for (int r = 1; r <= rows; ++r) {
+                QString t = QString::number(r).rightJustified(chars, QLatin1Char('p'));
+                t[0] = QLatin1Char('a' + c % 26);
+                m.setText(c, r, t);
+            }
         return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
     }
     return 2;
