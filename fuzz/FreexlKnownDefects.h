@@ -2,6 +2,8 @@
 // program's child process), so that fuzzing goes on past it instead of stopping there every run.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +24,8 @@ inline uint16_t le16(const uint8_t* p)
 }
 
 // The "Workbook" (or "Book") stream of a compound file, as far as its sector chain can be followed in the
-// main FAT; empty for anything else (a stream in the mini stream is not followed).
+// main FAT; empty for anything else (a stream in the mini stream is not followed). It is found by its name
+// alone, as freexl finds it, whatever kind of entry the directory says it is.
 inline std::vector<uint8_t> workbookStream(const uint8_t* data, size_t size)
 {
     static const uint8_t magic[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
@@ -61,7 +64,7 @@ inline std::vector<uint8_t> workbookStream(const uint8_t* data, size_t size)
         const uint16_t nameBytes = le16(entry + 64);
         const bool workbook = (nameBytes == 18 && std::memcmp(entry, "W\0o\0r\0k\0b\0o\0o\0k\0", 16) == 0)
             || (nameBytes == 10 && std::memcmp(entry, "B\0o\0o\0k\0", 8) == 0);
-        if (workbook && entry[66] == 2 && le32(entry + 120) >= le32(data + 56))
+        if (workbook && le32(entry + 120) >= le32(data + 56))
             return chain(le32(entry + 116), le32(entry + 120));
     }
     return {};
@@ -73,20 +76,22 @@ inline std::vector<uint8_t> workbookStream(const uint8_t* data, size_t size)
 inline bool refusedSecondDimension(const std::vector<uint8_t>& stream)
 {
     int biff = 0, dimensions = 0;
+    std::array<uint8_t, 8224> record {};
     for (size_t at = 0; at + 4 <= stream.size();) {
         const uint16_t type = le16(stream.data() + at);
         const uint16_t length = le16(stream.data() + at + 2);
         const uint8_t* body = stream.data() + at + 4;
         if (at + 4 + length > stream.size())
             break;
+        // freexl reads each record into one buffer and takes a record's fields from there whatever its
+        // length: a short record's missing bytes are those an earlier, longer one left.
+        std::copy(body, body + std::min<size_t>(length, record.size()), record.begin());
         if (type == 0x0809 && length >= 2) { // BOF: a substream starts
             biff = le16(body) == 0x0600 ? 8 : 5;
             dimensions = 0;
         } else if (type == 0x0200 && ++dimensions > 1) {
-            const double rows
-                = biff == 8 ? (length >= 8 ? le32(body + 4) : 0) : (length >= 4 ? le16(body + 2) : 0);
-            const double cols
-                = biff == 8 ? (length >= 12 ? le16(body + 10) : 0) : (length >= 8 ? le16(body + 6) : 0);
+            const double rows = biff == 8 ? le32(record.data() + 4) : le16(record.data() + 2);
+            const double cols = biff == 8 ? le16(record.data() + 10) : le16(record.data() + 6);
             if (16.0 * rows * cols > 256.0 * 1024 * 1024)
                 return true;
         }

@@ -85,6 +85,10 @@ bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delim
 // Tests only: from now on an import runs out of memory (std::bad_alloc) when it has put this many cells
 // apart for the sheet; 0 ends that.
 void failImportAfterCellsForTesting(std::size_t cells);
+// Tests and fuzzing only: from now on a file of at least fileBytes bytes is read on all cores, in
+// stretches of stretchBytes, as users' files of 2 MB or more are (in stretches of 256 KB), so that small
+// files take that path; 0, 0 brings back the sizes users get.
+void spreadImportForTesting(qint64 fileBytes, std::size_t stretchBytes);
 // An export file is refused (the old file kept) when its text would pass this size: beyond it a
 // worksheet's text is mostly the empty fields around far cells.
 constexpr qint64 MaxDelimitedFileBytes = qint64(1024) * 1024 * 1024;

@@ -232,6 +232,9 @@ constexpr qint64 SpreadFrom = 2 << 20;
 constexpr std::size_t SpreadPieces = 8;
 // The bytes of rows one core takes at a time.
 constexpr std::size_t StretchBytes = 1 << 18;
+// The two, lowered by tests and fuzzing (spreadImportForTesting) so that small files take that path.
+std::atomic<qint64> spreadFromBytes { SpreadFrom };
+std::atomic<std::size_t> stretchBytes { StretchBytes };
 
 // Rows split apart from the reading's own cells, their rows counted from 1.
 struct RowStretch {
@@ -254,7 +257,8 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, Sink& sink, grid::StagedCel
     const char* end, char delimiter, ByteText encoding, std::size_t budget)
 {
     const std::size_t n = std::size_t(end - p);
-    if (basic::partCount(n, StretchBytes) < 2)
+    const std::size_t stretch = stretchBytes.load(std::memory_order_relaxed);
+    if (basic::partCount(n, stretch) < 2)
         return splitter.feed(p, end);
     const auto* firstBreak = static_cast<const char*>(std::memchr(p, '\n', n));
     if (firstBreak == nullptr)
@@ -265,14 +269,14 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, Sink& sink, grid::StagedCel
     const char* to = end;
     while (to > from && to[-1] != '\n')
         --to;
-    if (to - from < std::ptrdiff_t(StretchBytes) || !splitter.atRowStart())
+    if (to - from < std::ptrdiff_t(stretch) || !splitter.atRowStart())
         return splitter.feed(from, end);
 
     // Stretches of about equal size, each ending after a line break, so that they depend on the bytes
     // alone; more of them than cores, taken in turn by whichever core is free, so that a core another
     // program holds up delays the rest little.
     const std::size_t span = std::size_t(to - from);
-    const std::size_t count = (span + StretchBytes - 1) / StretchBytes;
+    const std::size_t count = (span + stretch - 1) / stretch;
     std::vector<RowStretch> stretches(count);
     const char* at = from;
     for (std::size_t k = 0; k < count; ++k) {
@@ -327,11 +331,15 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, Sink& sink, grid::StagedCel
     return splitter.feed(to, end);
 }
 
-// Why the splitting stopped: a quote never closed, or the sink's refusal.
+// Why the splitting stopped: a quote never closed or open over too many lines, or the sink's refusal.
 template <class Char, class Sink>
 void setStopReason(const FieldSplitter<Char, Sink>& splitter, const Sink& sink, QString* error)
 {
-    if (const int row = splitter.unclosedQuoteRow())
+    const int row = splitter.unclosedQuoteRow();
+    if (row && splitter.quoteTooLong())
+        setReadError(error, QStringLiteral("Row %1 has a quote that is not closed within %2 lines.")
+                                .arg(basic::countText(row), basic::countText(MaxQuotedLines)));
+    else if (row)
         setReadError(error, QStringLiteral("Row %1 has a quote that is never closed.").arg(basic::countText(row)));
     else
         setReadError(error, sink.why());
@@ -367,7 +375,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     // large file's pieces are gathered, SpreadPieces of them, and split together on all cores; the
     // checks of each piece and the question about Cancel still come piece by piece, and gathered pieces
     // are split before any of them stops the reading, so that the outcome is the same.
-    const bool spread = f.size() - from >= SpreadFrom && basic::workerCount() > 1;
+    const bool spread = f.size() - from >= spreadFromBytes.load(std::memory_order_relaxed) && basic::workerCount() > 1;
     const qint64 room = std::clamp<qint64>(f.size() - from, 1, ReadPiece);
     const std::size_t capacity = std::size_t(room) * (spread ? SpreadPieces : 1) + 3;
     const std::unique_ptr<char[]> buffer(new char[capacity]);
@@ -531,6 +539,12 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
 void failImportAfterCellsForTesting(std::size_t cells)
 {
     failingCellForTesting.store(cells, std::memory_order_relaxed);
+}
+
+void spreadImportForTesting(qint64 fileBytes, std::size_t stretch)
+{
+    spreadFromBytes.store(fileBytes > 0 ? fileBytes : SpreadFrom, std::memory_order_relaxed);
+    stretchBytes.store(stretch > 0 ? stretch : StretchBytes, std::memory_order_relaxed);
 }
 
 bool importFailsAtCellForTesting(std::size_t cells)

@@ -73,6 +73,7 @@ public:
                 }
                 if ((c == Char('\r') || !lastWasCR_) && strict_ && ++quotedLines_ > MaxQuotedLines) {
                     unclosedRow_ = quoteRow_;
+                    quoteTooLong_ = true;
                     return false;
                 }
                 lastWasCR_ = c == Char('\r');
@@ -139,6 +140,9 @@ public:
 
     // The row whose quote is never closed, 0 when the splitting did not stop for one.
     int unclosedQuoteRow() const { return unclosedRow_; }
+    // Whether that quote stopped the splitting by running over more than MaxQuotedLines lines (it may be
+    // closed further on), rather than by reaching the end of the text.
+    bool quoteTooLong() const { return quoteTooLong_; }
 
 private:
     bool stop(Char c) const
@@ -185,6 +189,7 @@ private:
     int quoteRow_ = 0;
     int quotedLines_ = 0;
     int unclosedRow_ = 0;
+    bool quoteTooLong_ = false;
 };
 
 } // namespace project

@@ -6,10 +6,15 @@
 #include "platform/grid/SheetModel.h"
 #include "project/ReplacingFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace project {
 
@@ -20,10 +25,10 @@ constexpr int NameTailLength = 12;
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
-// Loads a part into a new model, kept in slot when one is given. A packed sheet's runs of short decimals
-// draw on budget for what they unpack to beyond their bytes.
+// Loads a part into a new model, kept in slot when one is given. A packed sheet draws on budget for what
+// its cells take beyond its bytes. keepGoing is asked while a sheet is read.
 bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, LoadedParts* into, int chartSlot,
-    archive::UnpackBudget& budget)
+    archive::UnpackBudget& budget, const std::function<bool()>& keepGoing)
 {
     if (isChart) {
         auto m = std::make_shared<chart::ChartModel>();
@@ -35,7 +40,7 @@ bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, Loade
     }
     auto m = std::make_shared<grid::SheetModel>();
     grid::SheetModel::UnpackAllowance allowance { budget.left() };
-    if (!m->load(bytes, why, &allowance))
+    if (!m->load(bytes, why, &allowance, keepGoing))
         return false;
     budget.take(allowance.used);
     if (into)
@@ -81,19 +86,73 @@ bool isPackedSheetEntry(const QString& kind, const QByteArray& data)
     return isSinglePartGridKind(kind) && grid::SheetModel::isPacked(data.constData(), data.size());
 }
 
+// What loading a packed sheet's part takes beyond its bytes, as the reader charges it: the part is read
+// (such parts come as bytes only from tests and tools), and no further than most, past which the charge
+// is most + 1. 0 for a part in the XML form, or one that does not load for damage (Open refuses it).
+qint64 packedPartWeight(const QByteArray& part, qint64 most)
+{
+    if (!grid::SheetModel::isPacked(part.constData(), part.size()))
+        return 0;
+    grid::SheetModel scratch;
+    grid::SheetModel::UnpackAllowance allowance { most };
+    if (scratch.load(part, nullptr, &allowance))
+        return allowance.used;
+    return allowance.exceeded ? most + 1 : 0;
+}
+
+// What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
+// is read whole, a packed one straight into its cells.
+qint64 gridEntryWeight(const QByteArray& data, qint64 most)
+{
+    return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most) : data.size();
+}
+
 QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
 {
     return QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")
         .arg(QString::number(index), archive::nameForMessage(name), QString::number(size), archive::byteCountText(most));
 }
 
+// The machine's memory: as the C library counts it, else as the kernel lists it; 0 when neither says.
+qint64 physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageBytes > 0)
+        return qint64(pages) * pageBytes;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
+        if (!line.startsWith("MemTotal:"))
+            continue;
+        const QByteArray kb = line.mid(9).trimmed().split(' ').value(0);
+        qint64 value = 0;
+        if (std::from_chars(kb.constData(), kb.constData() + kb.size(), value).ec == std::errc {})
+            return value * 1024;
+    }
+    return 0;
+}
+
 ProjectLimits& limitsInForce()
 {
-    static ProjectLimits limits;
+    static ProjectLimits limits = ProjectLimits::forMemory(physicalMemory());
     return limits;
 }
 
 } // namespace
+
+ProjectLimits ProjectLimits::forMemory(qint64 physicalBytes)
+{
+    constexpr qint64 mb = qint64(1024) * 1024;
+    ProjectLimits limits;
+    // Whole megabytes, so that messages name them as such.
+    const qint64 total = std::max(limits.archive.maxTotalBytes, physicalBytes / 2 / mb * mb);
+    limits.archive.maxTotalBytes = total;
+    limits.archive.maxEntryBytes = std::max(limits.archive.maxEntryBytes, total / 4 / mb * mb);
+    limits.maxFileBytes = total + total / 16 / mb * mb;
+    return limits;
+}
 
 const ProjectLimits& projectLimits()
 {
@@ -171,24 +230,27 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         return false;
     };
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
-    // A packed sheet (the entry with a source) is weighed by the total only, as Open weighs it, and at
-    // its weight: its runs of short decimals as doubles.
-    qint64 packedWeight = 0;
+    // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, and
+    // each sheet in the packed form at what its cells take.
+    qint64 weight = 0;
     archive::FileEntry entry;
     entry.name = name;
-    qint64 unpacked = 0;
     const std::vector<PartSpec> parts = partsOf(w.kind);
     if (isSinglePartGridKind(w.kind) && streamedGrid) {
-        // The sheet's part is made while the file is written; its size, which the limits weigh, is
-        // known from a pass over the sheet.
-        entry.size = w.gridSheet->packedSize(&packedWeight);
-        if (entry.size <= 0)
+        // The sheet's part is made while the file is written, and weighed now from its cells: nothing is
+        // packed before the project is known to fit.
+        weight = w.gridSheet->packedWeight();
+        if (weight < 0)
             return notWritten();
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
+        entry.size = -1;
     } else if (parts.empty()) {
         entry.data = w.kind == u"1" ? w.chartOne : w.grid;
         entry.size = entry.data.size();
+        if (entry.size == 0)
+            return notWritten();
+        weight = w.kind == u"1" ? entry.size : gridEntryWeight(entry.data, limits.archive.maxTotalBytes - unpacked_);
     } else {
         if (int(parts.size()) > limits.archive.maxEntries) {
             setProjectError(error,
@@ -202,8 +264,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
                 : stem + GridExtension;
             const bool packedPart = p.field == &SavedWindow::grid && streamedGrid;
-            qint64 partWeight = 0;
-            const QByteArray part = packedPart ? w.gridSheet->savePacked(&partWeight) : w.*p.field;
+            const QByteArray part = packedPart ? w.gridSheet->savePacked() : w.*p.field;
             if (part.isEmpty())
                 return notWritten();
             if (!fits(part.size()))
@@ -213,24 +274,24 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 setProjectError(error, QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
                 return false;
             }
-            unpacked += packedPart ? partWeight : part.size();
+            weight += part.size();
+            if (p.field == &SavedWindow::grid)
+                weight += packedPart ? w.gridSheet->packedWeight()
+                                     : packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
         }
         entry.data = partArchive.toBytes(error);
         if (entry.data.isEmpty())
             return false;
         entry.size = entry.data.size();
+        weight += entry.size;
     }
-    if (entry.size == 0)
-        return notWritten();
     if (!entry.source && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
-    // Opening unpacks the entry, and a part archive's parts besides.
-    unpacked += entry.source ? packedWeight : entry.size;
-    if (unpacked_ + unpacked > limits.archive.maxTotalBytes) {
+    if (unpacked_ + weight > limits.archive.maxTotalBytes) {
         setProjectError(error,
-            QStringLiteral("with the window \"%1\" the windows take %2 bytes, more than the %3 a project file "
-                           "may hold in all")
-                .arg(shownCaption, QString::number(unpacked_ + unpacked),
+            QStringLiteral("with the window \"%1\" the windows take %2 bytes of memory once opened, more than the "
+                           "%3 one project may take on this machine")
+                .arg(shownCaption, QString::number(unpacked_ + weight),
                     archive::byteCountText(limits.archive.maxTotalBytes)));
         return false;
     }
@@ -243,7 +304,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         }
     }
     project_.push_back(std::move(entry));
-    unpacked_ += unpacked;
+    unpacked_ += weight;
     return true;
 }
 
@@ -263,15 +324,16 @@ QByteArray ProjectWriter::finish(QString* error) const
     for (const archive::FileEntry& e : project_) {
         QByteArray data = e.data;
         if (e.source) {
-            data.resize(qsizetype(e.size));
-            qint64 got = 0;
-            while (got < e.size) {
-                const qint64 n = e.source(data.data() + got, e.size - got);
-                if (n <= 0)
-                    break;
-                got += n;
-            }
-            if (got != e.size) {
+            // A sheet's part, handed out to its end.
+            data.clear();
+            qint64 n = 0;
+            do {
+                const qsizetype at = data.size();
+                data.resize(at + (1 << 20));
+                n = e.source(data.data() + at, 1 << 20);
+                data.resize(at + std::max<qint64>(n, 0));
+            } while (n > 0);
+            if (n < 0) {
                 setProjectError(error, QStringLiteral("the entry \"%1\" could not be written").arg(e.name));
                 return {};
             }
@@ -354,8 +416,9 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         setProjectError(error, stopped ? QString() : why);
         return std::nullopt;
     };
-    // One budget for the whole open: the project's entries and every part archive's parts. The
-    // directories say what each unpacks to, so all of it is weighed before anything is unpacked.
+    // One budget for the whole open: the entries and part archives read whole, at their bytes, which
+    // their directories state, so that they are weighed before anything is unpacked; a window's one
+    // grid part at what reading it takes, charged as it is read.
     const qint64 budgetBytes = limits.archive.maxTotalBytes;
     auto beyondBudget = [&](qint64 bytes) {
         return fail(QStringLiteral("the project unpacks to %1 bytes, more than the %2 one project may unpack in all")
@@ -371,7 +434,9 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         if (project.size(i) > limits.archive.maxEntryBytes && !isSinglePartGridKind(kindOf(project.name(i))))
             return fail(entryTooLarge(i, project.name(i), project.size(i), limits.archive.maxEntryBytes));
     }
-    const qint64 entryBytes = project.unpackedSize();
+    qint64 entryBytes = 0;
+    for (int i = 0; i < project.count(); ++i)
+        entryBytes += isSinglePartGridKind(kindOf(project.name(i))) ? 0 : project.size(i);
     if (entryBytes > budgetBytes)
         return beyondBudget(entryBytes);
     archive::UnpackBudget budget(budgetBytes);
@@ -418,11 +483,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         const std::vector<PartSpec> parts = partsOf(w.kind);
         LoadedParts models;
         LoadedParts* into = loaded ? &models : nullptr;
-        if (isSinglePartGridKind(w.kind) && stream && loaded) {
-            // A grid part, perhaps of millions of cells, goes straight from the file into its sheet.
-            archive::ByteSource source = project.stream(index, &why);
-            if (!source)
-                return fail(why);
+        // A window's one grid part goes from its source into its sheet, charged as it is read.
+        auto loadGrid = [&](const archive::ByteSource& source) {
             bool damaged = false;
             auto pieces = [&](char* to, qint64 most) -> qint64 {
                 if (!goOn())
@@ -436,10 +498,19 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
-                return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
+                return false;
             }
             budget.take(allowance.used);
             models.grid = std::move(m);
+            return true;
+        };
+        if (isSinglePartGridKind(w.kind) && stream && loaded) {
+            // Perhaps millions of cells, straight from the file.
+            const archive::ByteSource source = project.stream(index, &why);
+            if (!source)
+                return fail(why);
+            if (!loadGrid(source))
+                return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else if (parts.empty()) {
             const std::optional<QByteArray> data = project.read(index, &why);
             if (!data)
@@ -450,7 +521,14 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!loaded)
                 (isChart ? w.chartOne : w.grid) = *data;
-            if (!projectPartLoads(*data, isChart, &why, into, 1, budget))
+            qint64 at = 0;
+            const archive::ByteSource whole = [&](char* to, qint64 most) {
+                const qint64 n = std::min(most, qint64(data->size()) - at);
+                std::memcpy(to, data->constData() + at, size_t(n));
+                at += n;
+                return n;
+            };
+            if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadGrid(whole))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
             const std::optional<archive::Archive> partArchive
@@ -462,7 +540,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 const int partPosition = int(parts.size() - 1 - k);
                 const QByteArray part = *partArchive->extract(partArchive->entryName(partPosition));
                 const int chartSlot = parts[k].field == &SavedWindow::chartTwo ? 2 : 1;
-                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot, budget))
+                if (!projectPartLoads(part, parts[k].isChart, &why, into, chartSlot, budget, goOn))
                     return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
                 if (!loaded)
                     w.*parts[k].field = part;

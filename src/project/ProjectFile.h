@@ -39,17 +39,22 @@ struct SavedWindow {
 bool isSavedKind(const QString& kind);
 
 // What a project file may hold. Open reads with these limits and Save checks the same ones before it
-// writes, so that whatever Save writes, Open reads back. The archive limits hold for the project and its
-// part archives alike; their total is what one open unpacks in all, part archives included. They stop
-// a file that unpacks to far more than it holds, not an honest sheet: a part read whole (a chart, a
-// part archive, a sheet in XML) may take maxEntryBytes, while a window's sheet in the packed form,
-// read piece by piece straight into its cells (eight bytes a number in the file and in memory), may take
-// all that one open may unpack (1,000,000 rows of some 130 columns).
+// writes anything, so that whatever Save writes, Open reads back on the same machine. The archive limits
+// hold for the project and its part archives alike. Their total is what one open may take in memory:
+// every part read whole at its bytes, and a window's sheet in the packed form, read piece by piece
+// straight into its cells, at what its cells take (see grid::SheetModel::UnpackAllowance). They stop a
+// file that states more than it holds or more than the machine can hold, not an honest project: a part
+// read whole (a chart, a part archive, a sheet in XML) may take maxEntryBytes, a packed sheet all that
+// one open may take. A default ProjectLimits holds the least any machine gets (a total of 1 GB).
 struct ProjectLimits {
     archive::ArchiveLimits archive;
-    qint64 maxFileBytes = qint64(1024) * 1024 * 1024;
+    qint64 maxFileBytes = qint64(1024 + 64) * 1024 * 1024;
+    // The limits on a machine of that much memory: one project may take half of it, and at least the
+    // defaults above; a part read whole a quarter of that; the file a sixteenth more than that, for its
+    // container.
+    static ProjectLimits forMemory(qint64 physicalBytes);
 };
-// The limits in force.
+// The limits in force: at first, those of this machine's memory.
 const ProjectLimits& projectLimits();
 // Puts other limits in force while it lives, so that a test can build a project at the limit cheaply.
 class ScopedProjectLimits {
@@ -68,9 +73,10 @@ private:
 QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error = nullptr);
 
 // writeProject one window at a time: a window's parts are packed when it is added, so that a save need
-// not hold the texts of every window at once. The same windows added in the same order give the same
-// bytes as writeProject.
-// Every window is checked against projectLimits() as it is added, and the archive when it is finished.
+// not hold the texts of every window at once, except a window's one sheet, which is packed while the file
+// is written. The same windows added in the same order give the same bytes as writeProject.
+// Every window is weighed against projectLimits() as it is added (a sheet from its cells, before anything
+// of it is packed), and the archive when it is finished.
 class ProjectWriter {
 public:
     // False, with error set, when the window's entry cannot be made or goes beyond a limit (the message
@@ -87,14 +93,15 @@ public:
 private:
     std::vector<archive::FileEntry> project_;
     int position_ = 0;
-    qint64 unpacked_ = 0; // what opening the windows added so far unpacks, part archives included
+    qint64 unpacked_ = 0; // what opening the windows added so far takes, part archives included
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
-// loads into a model. What the project and all its part archives unpack is checked against
-// projectLimits() from their directories before any part is unpacked. The windows come in the order they are to be rebuilt (the entry added last
-// first). Entries of a kind that is not rebuilt (3, 9) are passed over. Nothing for a file that is
-// no project or is damaged anywhere, with error saying why.
+// loads into a model. What the parts read whole unpack is checked against projectLimits() from their
+// directories before any part is unpacked, and a packed sheet's cells as they are read. The windows come
+// in the order they are to be rebuilt (the entry added last first). Entries of a kind that is not
+// rebuilt (3, 9) are passed over. Nothing for a file that is no project or is damaged anywhere, with
+// error saying why.
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error = nullptr);
 
 // The models a window's parts were loaded into while the project was checked, so that the windows are

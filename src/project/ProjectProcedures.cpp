@@ -288,9 +288,13 @@ void saveWithDialog(shell::OrvexMainMDI& main, bool saveAs)
 
 bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    // Each window is packed as soon as its parts are written, so that the save holds one window's
-    // texts at a time. A window that cannot be written is still reported before a packing failure of
-    // an earlier one, as when every window was written first.
+    // A big project shows its progress, and Cancel, after a moment, from the first window on.
+    ReadProgress progress(&main, QStringLiteral("Save"), path, QStringLiteral("Saving"));
+    const std::function<bool()> keepGoing = pacedWatcher(progress);
+    // Each window is weighed and its small parts packed as it is added, so that the save holds one
+    // window's texts at a time and a project too big to open again is refused before any sheet is
+    // written. A window that cannot be written is still reported before a packing failure of an earlier
+    // one, as when every window was written first.
     ProjectWriter writer;
     std::optional<QString> packingError;
     for (shell::DocumentWindow* w : main.documentWindows()) {
@@ -302,16 +306,19 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
         QString why;
         if (!s.kind.isEmpty() && !packingError && !writer.add(s, &why))
             packingError = why;
+        if (!keepGoing()) {
+            if (error)
+                error->clear();
+            return false;
+        }
     }
     if (packingError) {
         if (error)
             *error = *packingError;
         return false;
     }
-    // The old file is replaced only by a complete new one written beside it. A big project shows its
-    // progress, and Cancel, after a moment.
-    ReadProgress progress(&main, QStringLiteral("Save"), path, QStringLiteral("Saving"));
-    return writer.finishTo(path, pacedWatcher(progress), error);
+    // The old file is replaced only by a complete new one written beside it.
+    return writer.finishTo(path, keepGoing, error);
 }
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 using archive::Archive;
 using archive::ArchiveEntry;
@@ -179,6 +180,7 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
         { QStringLiteral("given"), QByteArray("plain bytes"), {}, 0 },
         { QStringLiteral("made"), {}, sourceOf(big, 0, false), big.size() },
         { QStringLiteral("nested"), nestedBytes, {}, 0 },
+        { QStringLiteral("made, its size unknown"), {}, sourceOf(big, 0, false), -1 },
     };
     QString error;
     ASSERT_TRUE(archive::writeArchiveFile(path, good, &error)) << error.toStdString();
@@ -186,21 +188,43 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const std::optional<archive::Archive> back = archive::Archive::fromBytes(f.readAll());
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->count(), 3);
+    ASSERT_EQ(back->count(), 4);
     EXPECT_EQ(*back->extract(QStringLiteral("given")), QByteArray("plain bytes"));
     EXPECT_EQ(*back->extract(QStringLiteral("made")), big);
     EXPECT_EQ(*back->extract(QStringLiteral("nested")), nestedBytes);
+    EXPECT_EQ(*back->extract(QStringLiteral("made, its size unknown")), big);
 
-    const std::pair<const char*, archive::ByteSource> bad[] = {
-        { "fewer bytes than said", sourceOf(big.left(5000), 0, false) },
-        { "more bytes than said", sourceOf(big, 3, false) },
-        { "a failure half way", sourceOf(big, 0, true) },
+    // A source that runs out of memory half way: the failure reaches libzip as its error, never as an
+    // exception through its C frames, and the file fails saying why.
+    auto exhausted = [at = std::make_shared<qint64>(0)](char* into, qint64 most) -> qint64 {
+        if (*at > 1000)
+            throw std::bad_alloc();
+        const qint64 n = std::min<qint64>(most, 7);
+        std::fill(into, into + n, 'x');
+        *at += n;
+        return n;
     };
-    for (const auto& [what, source] : bad) {
-        SCOPED_TRACE(what);
+    struct Bad {
+        const char* what;
+        archive::ByteSource source;
+        QString said; // empty: any reason
+    };
+    const Bad bad[] = {
+        { "fewer bytes than said", sourceOf(big.left(5000), 0, false), {} },
+        { "more bytes than said", sourceOf(big, 3, false), {} },
+        { "a failure half way", sourceOf(big, 0, true), {} },
+        { "no memory half way", exhausted, QStringLiteral("there is not enough memory to write the file") },
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
         error.clear();
-        EXPECT_FALSE(archive::writeArchiveFile(
-            folder.filePath(QStringLiteral("bad.zip")), { { QStringLiteral("made"), {}, source, big.size() } }, &error));
+        bool written = true;
+        EXPECT_NO_THROW(written = archive::writeArchiveFile(folder.filePath(QStringLiteral("bad.zip")),
+                            { { QStringLiteral("made"), {}, b.source, big.size() } }, &error));
+        EXPECT_FALSE(written);
         EXPECT_FALSE(error.isEmpty());
+        if (!b.said.isEmpty()) {
+            EXPECT_EQ(error, b.said);
+        }
     }
 }

@@ -180,10 +180,12 @@ TEST(DataExchange, TheFixtureWorkbookImportsItsFirstSheet)
     // and a refusal says why and keeps the sheet.
     struct Hostile {
         const char* name;
-        bool alwaysRefused; // the first is read without the sanitizer: its over-read finds readable memory
+        bool alwaysRefused; // read without the sanitizer, an over-read may find readable memory
     };
     for (const Hostile& h : { Hostile { "freexl-string-overread.xls", false },
-             Hostile { "freexl-second-dimension.xls", true } }) {
+             Hostile { "freexl-second-dimension.xls", true },
+             Hostile { "freexl-second-dimension-untyped-entry.xls", false },
+             Hostile { "freexl-second-dimension-short-record.xls", false } }) {
         SCOPED_TRACE(h.name);
         error.clear();
         const QString hostile
@@ -429,11 +431,12 @@ TEST(ImportReading, RefusedTextSaysWhyAndKeepsTheSheet)
         { "control characters", repeated("a\x01\x02,b\x03\r\n", 100), {}, whole, "The file is not text." },
         { "a quote open at the end", "X1\r\n1\r\n\"2\r\n3\r\n", {}, whole,
             "Row 3 has a quote that is never closed." },
+        // A quote that runs on that long is no cell's text: the bound it broke is named, closed or not.
         { "a quote closed 1,001 lines on", "X1\r\n\"" + repeated("1\r\n", 1001) + "\"\r\n", {}, whole,
-            "Row 2 has a quote that is never closed." },
+            "Row 2 has a quote that is not closed within 1,000 lines." },
         { "a quote in row 2 before 100,000 lines",
             "X1,X2\r\n\"74.002,1\r\n" + repeated("73.998,2\r\n", 100000), {}, whole,
-            "Row 2 has a quote that is never closed." },
+            "Row 2 has a quote that is not closed within 1,000 lines." },
         { "1,000,001 rows", repeated("1\n", 1000001), {}, whole, "The file has more than 1,000,000 rows." },
         { "1,000,001 columns", "1" + repeated(",", 1000000) + "\r\n", {}, whole,
             "The file has more than 1,000,000 columns." },
@@ -655,6 +658,44 @@ TEST(ImportReading, ALargeFileGivesTheCellsItHoldsOnOneCoreOrMany)
     }
 }
 
+// Small files made to take the path of files of 2 MB or more (as fuzzing does), split on several cores
+// in stretches of a few bytes: whatever a stretch cuts (a quoted field, a CR LF, a character of several
+// bytes, a quote never closed or closed too late), the reading gives what one core gives, cells and
+// refusals alike.
+TEST(ImportReading, ASmallFileSpreadOverTheCoresReadsAsOnOne)
+{
+    const QByteArray files[] = {
+        "X1,X2\r\n74.0100,1\r\n74.0200,2\n74.03,3\r\n-0.5,\r\n,7\r\n",
+        "X1,X2\r\n\"a\r\nb,c\r\nd\",1\r\n\"say \"\"hi\"\"\",2\r\n3,\"x\"y\r\n4,5\r\n",
+        "\xC3\xA9t\xC3\xA9,\xEC\x8B\x9C\xEC\x9E\x91\r\n\xE2\x82\xAC 5,\xF0\x9F\x98\x80\r\n" + repeated("\xC3\xA9,1\n", 40),
+        "caf\xE9,1\r\n" + repeated("74.5,2\r\n", 30), // no UTF-8: read again as Windows-1252
+        "X1\r\n" + repeated("1\r\n", 40) + "\"open\r\n" + repeated("2\r\n", 10),
+        "X1\r\n\"" + repeated("1\r\n", 1001) + "\"\r\n" + repeated("3\r\n", 10),
+        "a\tb\r\r\n\n\n" + repeated("1\t2\t3\r", 30),
+        repeated("1,2,3,4,5,6,7,8\n", 60),
+    };
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("small.csv"));
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.left(60).toStdString());
+        writeBytes(path, bytes);
+        grid::SheetModel one;
+        QString oneError;
+        const bool oneLoaded = project::loadDelimitedFile(one, path, u',', &oneError);
+        for (const std::size_t stretch : { 8u, 13u, 64u }) {
+            SCOPED_TRACE(stretch);
+            project::spreadImportForTesting(1, stretch);
+            grid::SheetModel spread;
+            QString spreadError;
+            const bool spreadLoaded = project::loadDelimitedFile(spread, path, u',', &spreadError);
+            project::spreadImportForTesting(0, 0);
+            EXPECT_EQ(spreadLoaded, oneLoaded);
+            EXPECT_EQ(spreadError, oneError);
+            EXPECT_EQ(spread.save(), one.save());
+        }
+    }
+}
+
 // A wide file read on several cores takes the memory one core's reading takes: the pieces the cores
 // read leave no room behind in the sheet's columns for rows that never come.
 TEST(ImportReading, AWideFileReadOnSeveralCoresTakesNoMoreMemoryThanOnOne)
@@ -708,7 +749,9 @@ TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
         { "more than the budget", numbers, {}, std::size_t(8) << 20,
             "The file needs more than 8 MB of memory." },
         { "a quote open after 5 MB", half + "\"1,2,3\r\n" + half, {}, whole,
-            "Row 225,001 has a quote that is never closed." },
+            "Row 225,001 has a quote that is not closed within 1,000 lines." },
+        { "a quote open 100 lines before the end", numbers + "\"1,2,3\r\n" + numbers.left(2100), {}, whole,
+            "Row 450,001 has a quote that is never closed." },
     };
     const QTemporaryDir dir;
     for (const unsigned cores : { 1u, 0u }) {
@@ -821,6 +864,24 @@ TEST(ImportReading, CancelEndsAReaderThatSpins)
     EXPECT_FALSE(mdb::listTables(spin, &error, [&clock] { return clock.elapsed() < 300; }));
     EXPECT_EQ(error, QStringLiteral("The reading was cancelled."));
     EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// Databases on which libmdb reads through the null pointer it keeps for a usage map of no bytes, that of
+// its catalog or that of a table (fuzz/regressions/mdb): the child that reads them dies alone, and the
+// reading is refused with a reason.
+TEST(ImportReading, ADatabaseThatCrashesLibmdbIsRefusedWithAReason)
+{
+    const QString folder = QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/regressions/mdb/");
+    QString error;
+    EXPECT_FALSE(mdb::listTables(folder + QStringLiteral("libmdb-empty-usage-map-catalog.mdb"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QString table = folder + QStringLiteral("libmdb-empty-usage-map-table.mdb");
+    error.clear();
+    const auto tables = mdb::listTables(table, &error);
+    ASSERT_TRUE(tables) << error.toStdString();
+    EXPECT_EQ(*tables, QStringList { QStringLiteral("DateTest") });
+    EXPECT_FALSE(mdb::readTable(table, QStringLiteral("DateTest"), 1000, 100, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 // libmdb prints Single and Double fields with the C library: on a comma-decimal desktop they must still

@@ -202,7 +202,7 @@ TEST_F(ImportTools, AFailedImportSaysWhyAndChangesNothing)
     const Case cases[] = {
         { file(
               QStringLiteral("quote.csv"), "X1,X2\r\n\"74.002,1\r\n" + repeatedBytes("73.998,2\r\n", 100000)),
-            "Row 2 has a quote that is never closed.", true },
+            "Row 2 has a quote that is not closed within 1,000 lines.", true },
         { file(QStringLiteral("noise.csv"), noise), "The file is not text.", true },
         { file(QStringLiteral("rows.csv"), repeatedBytes("1\n", 1000001)),
             "The file has more than 1,000,000 rows.", true },

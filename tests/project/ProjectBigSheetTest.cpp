@@ -542,7 +542,7 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
 // The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of
 // 64 KB a part, a packed sheet of 160 KB saves and opens again, while the same sheet in the XML form is
 // refused by Open, and by Save too (Save refuses what Open would). The sheet counts against what one
-// open may unpack in all, where Save and Open meet again.
+// open may unpack in all, at what its cells take, where Save and Open meet again.
 TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLimit)
 {
     constexpr int Rows = 20000;
@@ -554,6 +554,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     const QString caption = doc->caption();
     const QByteArray xml = sheet().save();
     const qint64 packed = sheet().packedSize();
+    const qint64 weight = sheet().packedWeight();
+    ASSERT_GT(weight, 8 * Rows);
     project::ProjectLimits limits;
     limits.archive.maxEntryBytes = 64 * 1024;
     ASSERT_GT(packed, 2 * limits.archive.maxEntryBytes);
@@ -576,12 +578,12 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
         EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
     }
-    limits.archive.maxTotalBytes = packed - 1;
+    limits.archive.maxTotalBytes = weight - 1;
     const project::ScopedProjectLimits belowTheSheet(limits);
     const QByteArray saved = bytesOf(p);
     saveKnown(p);
     ASSERT_EQ(ordered.calls.size(), 1u);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(packed - 1))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(weight - 1))) << ordered.calls[0].text.toStdString();
     EXPECT_EQ(bytesOf(p), saved);
     ASSERT_TRUE(reopen(p));
     ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
@@ -602,8 +604,8 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     sheet().setMaxRows(Rows);
     sheet().setNumbers(1, 1, numbers);
     const QString caption = doc->caption();
-    qint64 weight = 0;
-    const qint64 bytes = sheet().packedSize(&weight);
+    const qint64 weight = sheet().packedWeight();
+    const qint64 bytes = sheet().packedSize();
     ASSERT_GT(weight, 8 * Rows);
     ASSERT_LT(bytes, 3 * Rows);
 
@@ -659,7 +661,9 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     limits.archive.maxTotalBytes = 64 * 1024 * 1024;
     const project::ScopedProjectLimits small(limits);
     const QString b = path("bomb.orx");
-    writeFile(b, project::writeProject({ { "4", "WorkSheet 9", bomb, {}, {}, nullptr } }));
+    archive::Archive hostile; // Save would not write it
+    ASSERT_TRUE(hostile.add(QStringLiteral("4WorkSheet 9W0000000.tmp"), bomb));
+    writeFile(b, hostile.toBytes());
     ASSERT_LT(bytesOf(b).size(), 64 * 1024);
     const auto before = shownWindows();
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(b));
@@ -779,4 +783,184 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
         };
         EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");
     }
+}
+
+// Two worksheets of a million rows and 70 columns, 140 million numbers (1.1 GB of doubles), save and
+// reopen exactly under this machine's limits, which follow its memory.
+TEST_F(ProjectBigSheet, TwoSheetsOfAMillionRowsAnd70ColumnsSaveAndReopenExactly)
+{
+    if (qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE) < (qint64(8) << 30))
+        GTEST_SKIP() << "a machine of less than 8 GB of memory";
+    constexpr int Rows = 1000000;
+    constexpr int Cols = 70;
+    // Four-decimal numbers as an import leaves them, different in each sheet.
+    auto valueAt = [](int s, int col, int row) {
+        return double((row * 7919LL + col * 104729LL + s * 15485863LL) % 2000001 - 1000000) / 10000.0;
+    };
+    click("mnuNew");
+    const QString captions[2] = { doc->caption(), QStringLiteral("WorkSheet 2") };
+    std::vector<double> column(Rows);
+    for (int s = 0; s < 2; ++s) {
+        grid::SheetModel* m = openSheet(captions[s]);
+        ASSERT_NE(m, nullptr);
+        m->setMaxRows(Rows);
+        m->setMaxCols(Cols);
+        for (int c = 1; c <= Cols; ++c) {
+            for (int r = 1; r <= Rows; ++r)
+                column[size_t(r - 1)] = valueAt(s, c, r);
+            m->setNumbers(c, 1, column);
+        }
+    }
+    const QString p = path("two sheets.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    reopen(p);
+    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(captions[s].toStdString());
+        const grid::SheetModel* back = openSheet(captions[s]);
+        ASSERT_NE(back, nullptr);
+        long long numbers = 0;
+        long long mismatches = 0;
+        for (int c = 1; c <= Cols; ++c) {
+            back->visitNumbers(c, 1, Rows, [&](int row, double v) {
+                ++numbers;
+                mismatches += !sameBits(v, valueAt(s, c, row));
+            });
+        }
+        EXPECT_EQ(numbers, 1LL * Rows * Cols);
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// Cancel is asked while the sheet of a result window is read from its part archive, piece by piece, as
+// while a worksheet is read: a bigger sheet asks more often, and a stop there ends the reading.
+TEST_F(ProjectBigSheet, CancelIsAskedWhileTheSheetOfAResultWindowIsRead)
+{
+    analysis::DataChart* result = resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"));
+    grid::SheetModel* grid = result->DataView();
+    const QString p = path("result.orx");
+    auto asksWhileRead = [&](int cols) {
+        // Computed numbers keep their 8 bytes: a column of 250,000 packs to 2 MB.
+        std::vector<double> numbers(250000);
+        for (size_t r = 0; r < numbers.size(); ++r)
+            numbers[r] = std::sqrt(double(r) + 0.5);
+        grid->setMaxRows(int(numbers.size()));
+        grid->setMaxCols(cols + 1);
+        for (int c = 2; c <= cols + 1; ++c)
+            grid->setNumbers(c, 1, numbers);
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty());
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        int asked = 0;
+        QString error;
+        std::vector<project::LoadedParts> loaded;
+        EXPECT_TRUE(project::readProjectFile(f.handle(), &error, &loaded, [&] { return ++asked > 0; }))
+            << error.toStdString();
+        // Stopped at its last question, the reading returns nothing and says nothing.
+        int left = asked;
+        EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] { return --left > 0; }));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return asked;
+    };
+    const int small = asksWhileRead(1);
+    const int big = asksWhileRead(8);
+    // 14 MB more of the result window's sheet: a question at least every 2 MB of it.
+    EXPECT_GE(big - small, 7) << small << " questions, then " << big;
+}
+
+namespace {
+
+// The process's resident memory and its peak since the last reset, in bytes; -1 where the system does
+// not say.
+struct ResidentMemory {
+    qint64 now = -1;
+    qint64 peak = -1;
+};
+ResidentMemory residentMemory()
+{
+    ResidentMemory m;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return m;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        qint64* field = line.startsWith("VmRSS:") ? &m.now : line.startsWith("VmHWM:") ? &m.peak : nullptr;
+        if (!field)
+            continue;
+        const QByteArray kb = line.mid(6).trimmed().split(' ').value(0);
+        if (std::from_chars(kb.constData(), kb.constData() + kb.size(), *field).ec == std::errc {})
+            *field *= 1024;
+    }
+    return m;
+}
+// Starts the peak again from the memory resident now; false where the system does not allow it.
+bool resetResidentPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+// A text of 32 million characters (64 MB) read from a project takes about its own size at its peak: it
+// goes from the file straight into its string, with no window grown to hold it and no copy made after.
+TEST_F(ProjectBigSheet, ALongTextIsReadStraightIntoItsCell)
+{
+    constexpr qsizetype Units = qsizetype(1) << 25;
+    const QString text(Units, u'x');
+    // A sheet of no window (a window would lay the text out to show it).
+    grid::SheetModel sheet;
+    sheet.setText(1, 1, text);
+    sheet.setText(1, 2, QStringLiteral("after"));
+    const QString p = path("long text.orx");
+    writeFile(p, project::writeProject({ { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &sheet } }));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString error;
+    std::vector<project::LoadedParts> loaded;
+    if (!resetResidentPeak() || residentMemory().peak < 0)
+        GTEST_SKIP() << "the system does not tell the peak of resident memory";
+    const qint64 before = residentMemory().now;
+    ASSERT_TRUE(project::readProjectFile(f.handle(), &error, &loaded, {})) << error.toStdString();
+    const qint64 peak = residentMemory().peak - before;
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].grid->text(1, 1), text);
+    EXPECT_EQ(loaded[0].grid->text(1, 2), QStringLiteral("after"));
+    EXPECT_LT(peak, 2 * Units + Units / 2) << peak / (1 << 20) << " MB at the peak for a text of "
+                                          << 2 * Units / (1 << 20) << " MB";
+}
+
+// Memory running out while the file is written (a sheet's writer allocates as it goes, inside libzip's
+// writing) fails the save like any other failure: the reason is said and the old file stays.
+TEST_F(ProjectBigSheet, MemoryRunningOutWhileTheFileIsWrittenKeepsTheOldFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // A text of 50 million characters, in a row the window does not show (it would lay the text out):
+    // the writer's piece for it is the one large allocation of the save.
+    sheet().setMaxRows(5000);
+    sheet().setText(1, 5000, QString(50000000, u'x'));
+    ASSERT_EQ(sheet().text(1, 5000).size(), 50000000);
+    const QString p = path("kept.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty());
+    const QByteArray old = bytesOf(p);
+    sheet().setText(1, 2, QStringLiteral("not saved"));
+    auto saveWithLittleMemory = [&] {
+        const qint64 inUse = addressSpaceInUse();
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 64 * 1024 * 1024);
+        ::setrlimit(RLIMIT_AS, &limit);
+        saveKnown(p);
+        const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
+        std::fputs(said.toLocal8Bit().constData(), stderr);
+        const bool kept = ordered.calls.size() == 1 && said.startsWith(QStringLiteral("The project file could not be saved:"))
+            && said.endsWith(QStringLiteral("there is not enough memory to write the file")) && bytesOf(p) == old
+            && QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList { "kept.orx" };
+        std::_Exit(kept ? 0 : 1);
+    };
+    EXPECT_EXIT(saveWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }

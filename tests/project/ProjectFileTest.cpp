@@ -137,6 +137,21 @@ TEST(ProjectFile, ADamagedProjectIsRefusedWhole)
     }
 }
 
+// Two entries of one name (a zip tool's doing, or damage to a name) are refused as damage, not as a
+// file that is no archive.
+TEST(ProjectFile, TwoEntriesOfOneNameAreRefusedAsDamage)
+{
+    archive::Archive a;
+    a.add(QStringLiteral("4WorkSheet 1W0000000.tmp"), sheetWith("first"));
+    a.add(QStringLiteral("4WorkSheet 1W0000001.tmp"), sheetWith("second"));
+    QByteArray bytes = a.toBytes();
+    ASSERT_EQ(bytes.count("W0000001"), 2); // the local header and the directory
+    bytes.replace("W0000001", "W0000000");
+    QString error;
+    EXPECT_FALSE(project::readProject(bytes, &error));
+    EXPECT_EQ(error, QStringLiteral("the file is damaged (two of its entries have the same name)"));
+}
+
 TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
 {
     // Twelve chart-and-grid windows, each grid holding a cell of 20,000 letters (it packs to little).

@@ -15,8 +15,18 @@ namespace {
 
 using ProjectLimitsAtSave = ProjectSafetyFixture;
 
-// What the limits weigh in a saved file, read from its directories by libzip: the largest entry of the
-// project and of its part archives, all their entries' sizes together, the file's size, its entries.
+// What reading a sheet's part in the packed form charges for its cells, as the reader counts them.
+qint64 cellsCharge(const QByteArray& part)
+{
+    grid::SheetModel m;
+    grid::SheetModel::UnpackAllowance allowance;
+    return m.load(part, nullptr, &allowance) ? allowance.used : -1;
+}
+
+// What the limits weigh in a saved file, read from it: the largest entry of the project and of its part
+// archives, what opening it takes (every entry and part read whole at its size, as the directories state
+// it, and every sheet in the packed form at what the reader charges for its cells), the file's size,
+// its entries.
 struct Weights {
     qint64 largestEntry = 0;
     qint64 unpacked = 0;
@@ -37,14 +47,21 @@ Weights weigh(const QByteArray& file)
         w.unpacked += e.data.size();
     };
     for (const archive::ArchiveEntry& e : top->entries()) {
+        if (e.name.startsWith(u'4')) { // a worksheet: read from the file straight into its cells
+            w.unpacked += cellsCharge(e.data);
+            continue;
+        }
         count(e);
         if (!e.name.startsWith(u'2'))
             continue;
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
         if (!parts)
             continue;
-        for (const archive::ArchiveEntry& part : parts->entries())
+        for (const archive::ArchiveEntry& part : parts->entries()) {
             count(part);
+            if (grid::SheetModel::isPacked(part.data.constData(), part.data.size()))
+                w.unpacked += cellsCharge(part.data);
+        }
     }
     return w;
 }
@@ -53,11 +70,18 @@ Weights weigh(const QByteArray& file)
 
 TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
 {
-    // Computed numbers, which the file keeps as doubles: their bytes are what Open weighs (short
-    // decimals weigh more than their bytes, which weigh() below does not know).
-    for (int r = 1; r <= 300; ++r)
+    // Cells of every kind the packed form keeps: computed numbers, short decimals, numbers alone between
+    // texts, short and long texts.
+    for (int r = 1; r <= 300; ++r) {
         sheet().setNumber(1, r, 74.0 + std::sqrt(double(r)) * 0.001);
+        sheet().setNumber(3, r, r * 0.25);
+        if (r % 3 == 0)
+            sheet().setText(4, r, QStringLiteral("lot %1").arg(r));
+        else if (r % 3 == 1)
+            sheet().setNumber(4, r, r);
+    }
     sheet().setText(2, 1, QStringLiteral("-3.25"));
+    sheet().setText(5, 2, QString(70000, u'w'));
     resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"))->DataView()->setNumber(2, 1, 300);
     const auto before = shownWindows();
     ASSERT_EQ(before.size(), 2u);
@@ -174,4 +198,37 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
     writeFile(p, file);
     ASSERT_TRUE(reopen(p));
     EXPECT_EQ(ordered.calls.size(), 1u) << messages();
+}
+
+// The limits follow the machine's memory, so that a project the program can hold saves and opens again:
+// one project may take half of the memory (a gigabyte at least), a part read whole a quarter of that, the
+// file a sixteenth more than a project may take. The limits in force are those of the memory the system
+// lists for this machine.
+TEST(ProjectLimitsOfTheMachine, OneProjectMayTakeHalfOfTheMemory)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    struct Case {
+        qint64 memory;
+        qint64 total, part, file; // in MB
+    };
+    const Case cases[] = {
+        { 512 * MB, 1024, 512, 1088 },
+        { 8192 * MB, 4096, 1024, 4352 },
+        { 24000000000, 11444, 2861, 12159 }, // 24 GB: half is 11,444.09 MB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memory);
+        const project::ProjectLimits limits = project::ProjectLimits::forMemory(c.memory);
+        EXPECT_EQ(limits.archive.maxTotalBytes, c.total * MB);
+        EXPECT_EQ(limits.archive.maxEntryBytes, c.part * MB);
+        EXPECT_EQ(limits.maxFileBytes, c.file * MB);
+        EXPECT_EQ(limits.archive.maxEntries, project::ProjectLimits().archive.maxEntries);
+    }
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the system lists no memory";
+    const QList<QByteArray> line = meminfo.readLine().simplified().split(' '); // "MemTotal: N kB"
+    ASSERT_EQ(line.value(0), QByteArray("MemTotal:"));
+    EXPECT_EQ(project::projectLimits().archive.maxTotalBytes,
+        project::ProjectLimits::forMemory(line.value(1).toLongLong() * 1024).archive.maxTotalBytes);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/chart/ChartModel.h"
+#include "project/ProjectFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,8 +178,9 @@ TEST_F(ProjectSaveSafety, AProjectThatUnpacksBeyondOneOpensBudgetIsRefusedBefore
 {
     // Sixty-four result windows whose part archives each unpack to a little over 17 MB: every archive
     // is within the limits of one archive (512 MB an entry, 1 GB in all), but together they come to
-    // 1088 MB, more than the 1024 MB one open may unpack. The parts are sound (a grid followed by
-    // blanks), so only the budget can refuse them.
+    // 1088 MB, more than the 1024 MB one open may unpack on the smallest machine, whose limits are put
+    // in force. The parts are sound (a grid followed by blanks), so only the budget can refuse them.
+    const project::ScopedProjectLimits smallestMachine { project::ProjectLimits() };
     sheet().setText(1, 1, QStringLiteral("kept"));
     const auto before = shownWindows();
     QByteArray grid = grid::SheetModel().save();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +78,11 @@ zip_t* openSource(zip_source_t* src, QString* error)
     zip_error_init(&ze);
     zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
     if (!z) {
-        setArchiveError(error, QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
+        // libzip says a repeated name "exists" (as if one were being added), which reads as no archive.
+        setArchiveError(error,
+            zip_error_code_zip(&ze) == ZIP_ER_EXISTS
+                ? QStringLiteral("the file is damaged (two of its entries have the same name)")
+                : QStringLiteral("not an archive (%1)").arg(zipErrorText(&ze)));
         zip_source_free(src);
     }
     zip_error_fini(&ze);
@@ -376,17 +381,27 @@ struct StreamState {
     const FileEntry* entry = nullptr;
     qint64 handed = 0;
     bool failed = false;
+    bool outOfMemory = false;
     zip_error_t error;
 };
 
-zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+zip_int64_t streamCommand(StreamState* s, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
-    auto* s = static_cast<StreamState*>(userdata);
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_READ: {
+        if (s->entry->size < 0) {
+            const qint64 got = s->entry->source(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(len, 1 << 30)));
+            if (got < 0) {
+                s->failed = true;
+                zip_error_set(&s->error, ZIP_ER_READ, 0);
+                return -1;
+            }
+            s->handed += got;
+            return got;
+        }
         const qint64 most = qint64(std::min<zip_uint64_t>(len, zip_uint64_t(s->entry->size - s->handed)));
         if (most == 0) {
             // A source with more than its stated size would be cut without a word.
@@ -410,8 +425,10 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = zip_uint64_t(s->entry->size);
-        st->valid |= ZIP_STAT_SIZE;
+        if (s->entry->size >= 0) {
+            st->size = zip_uint64_t(s->entry->size);
+            st->valid |= ZIP_STAT_SIZE;
+        }
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -425,6 +442,24 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
         zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
+}
+
+// libzip calls this from its C frames, which an exception must not cross: a source that runs out of
+// memory (a sheet's writer allocates as it goes) or throws anything else fails the entry instead, and
+// zip_close then fails the file in the ordinary way.
+zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) noexcept
+{
+    auto* s = static_cast<StreamState*>(userdata);
+    try {
+        return streamCommand(s, data, len, cmd);
+    } catch (const std::bad_alloc&) {
+        s->outOfMemory = true;
+        zip_error_set(&s->error, ZIP_ER_MEMORY, 0);
+    } catch (...) {
+        zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
+    }
+    s->failed = true;
+    return -1;
 }
 
 zip_t* archiveOf(void* zip)
@@ -465,11 +500,16 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
     }
     if (zip_close(z) < 0) {
         bool cancelled = false;
-        for (const auto& s : streams)
+        bool outOfMemory = false;
+        for (const auto& s : streams) {
             cancelled = cancelled || s->failed;
+            outOfMemory = outOfMemory || s->outOfMemory;
+        }
         setArchiveError(error,
-            cancelled ? QStringLiteral("the file was not completed")
-                      : QStringLiteral("the archive could not be completed (%1)").arg(QString::fromUtf8(zip_strerror(z))));
+            outOfMemory ? QStringLiteral("there is not enough memory to write the file")
+                : cancelled
+                ? QStringLiteral("the file was not completed")
+                : QStringLiteral("the archive could not be completed (%1)").arg(QString::fromUtf8(zip_strerror(z))));
         return false; // the handle discards the archive, and libzip its temporary file
     }
     archive.release();
@@ -505,8 +545,10 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
             QStringLiteral("the archive made lists %1 entries instead of %2").arg(back->count()).arg(entries.size()));
         return false;
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const qint64 size = entries[i].source ? entries[i].size : entries[i].data.size();
+    for (size_t i = 0, made = 0; i < entries.size(); ++i) {
+        qint64 size = entries[i].data.size();
+        if (entries[i].source)
+            size = entries[i].size >= 0 ? entries[i].size : streams[made++]->handed;
         if (back->name(int(i)) != entries[i].name || back->size(int(i)) != size) {
             setArchiveError(error,
                 QStringLiteral("the entry \"%1\" does not read back as it was written").arg(nameForMessage(entries[i].name)));
@@ -571,14 +613,6 @@ std::unique_ptr<ArchiveReader> ArchiveReader::fromFile(int fd, QString* error, c
     }
     zip_error_fini(&ze);
     return open(src, limits, error);
-}
-
-qint64 ArchiveReader::unpackedSize() const
-{
-    qint64 total = 0;
-    for (const Entry& e : directory_)
-        total += e.size;
-    return total;
 }
 
 std::optional<QByteArray> ArchiveReader::read(int index, QString* error)

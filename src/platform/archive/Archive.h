@@ -88,7 +88,8 @@ private:
 using ByteSource = std::function<qint64(char* into, qint64 most)>;
 
 // An entry of a file being written: its bytes, or (when source is set) bytes made piece by piece while
-// the file is written, exactly `size` of them, so that a large entry is never held whole.
+// the file is written, so that a large entry is never held whole: exactly `size` of them, or, with a
+// negative size, as many as the source hands out (their count need not be known before they are made).
 struct FileEntry {
     QString name;
     QByteArray data;
@@ -97,8 +98,9 @@ struct FileEntry {
 };
 
 // Writes the entries, in their order, as a zip archive at path (a new file; one there is replaced) and
-// reads its directory back: every entry must be listed under its name and size. False with error set
-// when libzip fails, a source fails or hands out another number of bytes, or the directory differs.
+// reads its directory back: every entry must be listed under its name and size (a source's, what it
+// handed out). False with error set when libzip fails, a source fails or hands out another number of bytes
+// than its size, or the directory differs.
 // Nested archives are stored as they are; everything else is packed with the fastest deflate level.
 bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries, QString* error = nullptr);
 
@@ -119,8 +121,6 @@ public:
     int count() const { return int(directory_.size()); }
     const QString& name(int index) const { return directory_[size_t(index)].name; }
     qint64 size(int index) const { return directory_[size_t(index)].size; }
-    // The sum of the entries' sizes.
-    qint64 unpackedSize() const;
     // The entry's bytes whole; nothing with error when they do not match the directory or their checksum.
     std::optional<QByteArray> read(int index, QString* error = nullptr);
     // The entry's bytes in pieces, as a ByteSource: -1 when the entry is damaged (its checksum is checked

@@ -35,11 +35,14 @@ bool xmlCanCarry(QStringView text)
 
 QString withoutLoneSurrogates(const QString& text)
 {
+    // Read through a view: writing through the string would copy it first, and a text of a gigabyte
+    // would be held twice. It is copied only when there is something to replace.
     QString out = text;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (!out[i].isSurrogate())
+    const QStringView in(text);
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (!in[i].isSurrogate())
             continue;
-        const qsizetype end = xmlTextPairEnd(out, i);
+        const qsizetype end = xmlTextPairEnd(in, i);
         if (end == i)
             out[i] = QChar(QChar::ReplacementCharacter);
         else

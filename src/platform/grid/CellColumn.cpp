@@ -84,6 +84,9 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
         std::vector<double>& prev = pages_[p - 1].values;
         const std::size_t take = std::min(n, DenseMax > prev.size() ? DenseMax - prev.size() : 0);
         const std::size_t old = prev.size();
+        // A run read in pieces grows its page as a vector does, but never beyond what a page holds.
+        if (old + take > prev.capacity())
+            prev.reserve(std::min(DenseMax, std::max(2 * prev.capacity(), old + take)));
         prev.resize(old + take);
         copyNumbers(prev.data() + old, values, take);
         done = take;

@@ -279,17 +279,21 @@ public:
     // --- serialization -------------------------------------------------------------------------------
     // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
-    // What reading a packed sheet may unpack beyond its own bytes, where a run of short decimals weighs
-    // the 8-byte doubles it unpacks to (as the packed form of doubles alone weighed it), so that a few
-    // bytes cannot stand for gigabytes of cells. A reading that would take more than `most` is refused;
-    // `used` adds up what readings took.
+    // What readings of sheets may take in memory: a packed sheet is charged its XML and its cells as
+    // the reader's pages and cells take them (see PackedWeights.h; a run of short decimals weighs the
+    // doubles it unpacks to), so that a few bytes cannot stand for gigabytes of cells; a sheet in the
+    // XML form that loadFrom reads whole is charged its bytes. A reading that would take more than
+    // `most` is refused before it takes it (and `exceeded` set); `used` adds up what readings took.
     struct UnpackAllowance {
         qint64 most = std::numeric_limits<qint64>::max();
         qint64 used = 0;
+        bool exceeded = false;
     };
     // Replaces the whole model. On failure the model is unchanged and error says why. A packed sheet
-    // draws on allowance (none: no bound).
-    bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr);
+    // draws on allowance (none: no bound). keepGoing, when set, is asked now and then while a long sheet
+    // is read: false stops the reading, a failure.
+    bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr,
+        const std::function<bool()>& keepGoing = {});
     // The XML readers load can use: the sheet's own reader for files in the form save writes, with
     // QXmlStreamReader for every other input (Any, what load does); or one of them alone, so that tests
     // can compare them (Own refuses whatever it would hand on).
@@ -311,19 +315,18 @@ public:
         qint64 read(char* into, qint64 most);
         // The share of the cells handed out so far, 0 to 1.
         double done() const;
-        // The bytes handed out so far as a reader weighs them: with the doubles of every run of short
-        // decimals (see UnpackAllowance).
-        qint64 weight() const;
 
     private:
         struct State;
         std::unique_ptr<State> s_;
     };
-    // How many bytes the packed form takes (a pass of a PackedWriter), and what they weigh; -1 when it
-    // cannot be written.
-    qint64 packedSize(qint64* weight = nullptr) const;
-    // The packed form whole, and what it weighs.
-    QByteArray savePacked(qint64* weight = nullptr) const;
+    // How many bytes the packed form takes (a pass of a PackedWriter); -1 when it cannot be written.
+    qint64 packedSize() const;
+    // The packed form whole.
+    QByteArray savePacked() const;
+    // What reading the packed form takes, as the reader charges it to an UnpackAllowance, from a walk
+    // over the cells (nothing is written); -1 when the sheet cannot be written.
+    qint64 packedWeight() const;
     // Replaces the whole model by a sheet in either form read from source piece by piece (source hands
     // out at most `most` bytes into `into`: how many, 0 at the end, -1 on a failure), the whole input
     // taking size bytes. On failure the model is unchanged and error says why.

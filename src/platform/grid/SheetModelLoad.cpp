@@ -6,12 +6,14 @@
 #include "platform/grid/SheetXmlNames.h"
 #include "platform/grid/SheetXmlRead.h"
 
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -361,11 +363,59 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
     return true;
 }
 
+// Where the sheet's own reader gave up after the root's start tag: the bytes up to rootEnd (the
+// declaration and that tag) and those from stop on (the first thing it did not take) are the document
+// QXmlStreamReader goes on with, the elements between them being read already.
+struct OwnReaderStop {
+    qsizetype rootEnd = 0;
+    qsizetype stop = 0;
+};
+
+// That document, handed to QXmlStreamReader without a copy of the bytes.
+class ResumedXml : public QIODevice {
+public:
+    ResumedXml(const QByteArray& bytes, const OwnReaderStop& at) : bytes_(bytes), at_(at) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return size() - read_ + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        qint64 n = 0;
+        while (n < most && read_ < size()) {
+            const bool head = read_ < at_.rootEnd;
+            const qint64 from = head ? read_ : at_.stop + read_ - at_.rootEnd;
+            const qint64 to = head ? at_.rootEnd : bytes_.size();
+            const qint64 k = std::min(most - n, to - from);
+            std::memcpy(data + n, bytes_.constData() + from, size_t(k));
+            n += k;
+            read_ += k;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 size() const override { return at_.rootEnd + bytes_.size() - at_.stop; }
+
+    const QByteArray& bytes_;
+    OwnReaderStop at_;
+    qint64 read_ = 0;
+};
+
 // The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
-// bytes are no sheet.
-bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why)
+// bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
+bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const OwnReaderStop* resume = nullptr)
 {
-    QXmlStreamReader r(bytes);
+    std::optional<ResumedXml> resumed;
+    QXmlStreamReader r;
+    if (resume) {
+        resumed.emplace(bytes, *resume);
+        resumed->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        r.setDevice(&*resumed);
+    } else {
+        r.addData(bytes);
+    }
     if (!r.readNextStartElement() || r.name() != tag::Sheet) {
         why = QStringLiteral("not a sheet");
         return false;
@@ -380,7 +430,8 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why)
     if (version > FormatVersion)
         qWarning() << "sheet format version" << version << "is newer than" << FormatVersion
                    << "; reading what is known";
-    readSheetRoot(s, a);
+    if (!resume)
+        readSheetRoot(s, a);
     while (r.readNextStartElement()) {
         a = r.attributes();
         const auto name = r.name();
@@ -404,16 +455,20 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why)
 // straight after another, each attribute after one blank as name="value", values in UTF-8 using the
 // writer's escapes, the root's end tag and at most a line break. Anything else (other blanks or line
 // breaks, comments, other declarations, elements it does not know, other references, characters
-// QXmlStreamReader refuses, bytes after the end) makes it give up, and QXmlStreamReader reads the file
-// from the start: what the two take, they read alike, and every refusal and its message stay
-// QXmlStreamReader's.
+// QXmlStreamReader refuses, bytes after the end) makes it give up, and QXmlStreamReader goes on from the
+// first thing it did not take (or reads the file from the start, when that lies before the root's
+// elements): each byte is parsed once, what the two take they read alike, and every refusal and its
+// message stay QXmlStreamReader's.
 class SheetXmlIn {
 public:
     explicit SheetXmlIn(const QByteArray& bytes)
-        : p_(bytes.constData())
+        : begin_(bytes.constData())
+        , p_(bytes.constData())
         , end_(bytes.constData() + bytes.size())
     {
     }
+    // How many bytes were taken so far.
+    qsizetype offset() const { return p_ - begin_; }
 
     bool take(std::string_view literal)
     {
@@ -463,6 +518,7 @@ public:
     bool atEnd() const { return p_ == end_ || (end_ - p_ == 1 && *p_ == '\n'); }
 
 private:
+    const char* begin_;
     const char* p_;
     const char* end_;
 
@@ -552,10 +608,12 @@ private:
 constexpr std::string_view SheetXmlDeclarations[] = { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
     "<?xml version=\"1.0\"?>" };
 
-// Reads a sheet in the writer's own form; false when the bytes are in any other (QXmlStreamReader
-// then reads them from the start, into a fresh SheetRead).
-bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
+// Reads a sheet in the writer's own form; false when the bytes are in any other. Then stop says where
+// QXmlStreamReader goes on with s (stop->rootEnd 0: it reads the bytes from the start, into a fresh
+// SheetRead).
+bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
 {
+    stop = OwnReaderStop {};
     SheetXmlIn in(bytes);
     for (const std::string_view declaration : SheetXmlDeclarations)
         if (in.take(declaration))
@@ -569,13 +627,22 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s)
     if (!versionOk || version < 1 || version > FormatVersion)
         return false; // refused, or read with a warning: QXmlStreamReader's path says so
     readSheetRoot(s, a);
+    const qsizetype rootEnd = in.offset();
     for (;;) {
-        if (in.take("</"))
-            return in.name() == tag::Sheet && in.take(">") && in.atEnd();
-        if (!in.take("<"))
+        // Every element before here is read whole; the one that starts here is not read at all.
+        const qsizetype here = in.offset();
+        auto giveUp = [&] {
+            stop = OwnReaderStop { rootEnd, here };
             return false;
+        };
+        if (in.take("</"))
+            return (in.name() == tag::Sheet && in.take(">") && in.atEnd()) || giveUp();
+        if (!in.take("<"))
+            return giveUp();
         const QLatin1StringView name = in.name();
-        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a) || !readGoesOn(s))
+        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a))
+            return giveUp();
+        if (!readGoesOn(s))
             return false;
     }
 }
@@ -588,8 +655,9 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
 {
     auto next = std::make_unique<SheetData>();
     SheetRead read { next.get(), 0, keepGoing };
+    OwnReaderStop stop;
     if (reader != SheetModel::XmlReader::Stream) {
-        const bool done = readSheetOwn(bytes, read);
+        const bool done = readSheetOwn(bytes, read, stop);
         if (read.stopped) {
             why = QStringLiteral("the reading was stopped");
             return nullptr;
@@ -602,30 +670,41 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
             why = QStringLiteral("not in the form the sheet's own reader takes");
             return nullptr;
         }
-        next = std::make_unique<SheetData>();
-        read = SheetRead { next.get(), 0, keepGoing };
+        if (stop.rootEnd == 0) {
+            next = std::make_unique<SheetData>();
+            read = SheetRead { next.get(), 0, keepGoing };
+        }
     }
-    if (!readSheetStream(bytes, read, why))
+    if (!readSheetStream(bytes, read, why, stop.rootEnd > 0 ? &stop : nullptr))
         return nullptr;
     lastStamp = read.lastStamp;
     return next;
 }
 
 
-bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance)
+bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance,
+    const std::function<bool()>& keepGoing)
 {
     if (isPacked(bytes.constData(), bytes.size())) {
         qint64 at = 0;
-        return loadFrom(
-            [&](char* into, qint64 most) {
+        bool stopped = false;
+        const bool loaded = loadFrom(
+            [&](char* into, qint64 most) -> qint64 {
+                if (keepGoing && !keepGoing()) {
+                    stopped = true;
+                    return -1;
+                }
                 const qint64 n = std::min(most, qint64(bytes.size()) - at);
                 std::memcpy(into, bytes.constData() + at, size_t(n));
                 at += n;
                 return n;
             },
             bytes.size(), error, std::numeric_limits<qint64>::max(), allowance);
+        if (stopped && error)
+            *error = QStringLiteral("the reading was stopped");
+        return loaded;
     }
-    return loadWith(XmlReader::Any, bytes, error);
+    return loadXml(XmlReader::Any, bytes, error, keepGoing ? &keepGoing : nullptr);
 }
 
 bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* error)

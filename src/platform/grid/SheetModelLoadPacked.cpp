@@ -1,6 +1,8 @@
-// SheetModel: reading the packed form of a sheet from its pieces, and adopting another sheet's contents.
+// SheetModel: reading the packed form of a sheet from its pieces and what that takes, and adopting another
+// sheet's contents.
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
+#include "platform/grid/PackedWeights.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -32,8 +34,9 @@ public:
         end_ -= pos_;
         pos_ = 0;
         while (end_ < n) {
-            // A long text: the window grows with the bytes that came, never to a length the input
-            // only states, which a damaged file may state without holding it.
+            // A run's planes (a few megabytes at most; texts never pass through the window): the window
+            // grows with the bytes that came, never to a length the input only states, which a damaged
+            // file may state without holding it.
             if (end_ == buf_.size())
                 buf_.resize(std::min(n, 2 * buf_.size()));
             const qint64 got = source_(buf_.data() + end_, qint64(buf_.size() - end_));
@@ -45,6 +48,21 @@ public:
     }
     const char* at() const { return buf_.data() + pos_; }
     void skip(size_t n) { pos_ += n; }
+    // Copies the next n bytes to into: those in the window, then the rest straight from the source, so
+    // that a long text never passes through the window. False when the input ends or fails first.
+    bool read(char* into, size_t n)
+    {
+        const size_t have = std::min(n, end_ - pos_);
+        std::memcpy(into, buf_.data() + pos_, have);
+        pos_ += have;
+        for (size_t done = have; done < n;) {
+            const qint64 got = source_(into + done, qint64(n - done));
+            if (got <= 0)
+                return false;
+            done += size_t(got);
+        }
+        return true;
+    }
     size_t buffered() const { return end_ - pos_; }
     template <class T> bool take(T& v)
     {
@@ -72,8 +90,49 @@ private:
     size_t end_ = 0;
 };
 
+// A text of count UTF-16 units, read into text, or read past when text is null. Beyond its first 32 MB
+// the string grows with the bytes that came, never to a length the input only states, which a damaged
+// file may state without holding it. Blocks that large are the C library's own mappings, which grow by
+// moving their pages rather than by a copy, so a long text takes about its own length in memory.
+bool readPackedText(PackedIn& in, quint32 count, QString* text)
+{
+    constexpr qint64 Piece = qint64(1) << 24; // units
+    std::vector<char> scratch(text ? 0 : size_t(std::min<qint64>(count, 1 << 19)) * 2);
+    for (qint64 got = 0; got < qint64(count);) {
+        const qint64 step = std::min<qint64>(qint64(count) - got, text ? std::max(got, Piece) : 1 << 19);
+        char* into = scratch.data();
+        if (text) {
+            // Room for exactly that much: a grown string would take room for twice its length.
+            text->reserve(qsizetype(got + step));
+            text->resize(qsizetype(got + step));
+            into = reinterpret_cast<char*>(text->data() + got);
+        }
+        if (!in.read(into, size_t(step) * 2))
+            return false;
+        got += step;
+    }
+    return true;
+}
+
+// What the reading of a packed sheet takes, charged record by record before the record is read (see
+// PackedWeights.h); false, with why set, once it would come to more than most.
+struct PackedCharge {
+    qint64 most = 0;
+    qint64 weight = 0;
+    bool take(qint64 w, QString& why)
+    {
+        weight += w;
+        if (weight <= most)
+            return true;
+        why = QStringLiteral("the sheet's cells unpack to more than the %1 bytes left of what one project may "
+                             "unpack in all")
+                  .arg(most);
+        return false;
+    }
+};
+
 // The data cells of the packed form, after its XML. False with why set for a damaged part.
-bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, qint64 mostExtra, qint64& extra)
+bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, PackedCharge& charge)
 {
     auto damaged = [&](const char* what) {
         why = QStringLiteral("the sheet's cells are damaged (%1)").arg(QLatin1StringView(what));
@@ -85,6 +144,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     // the column's others moves them all) or write a cell twice.
     qint64 lastColumn = std::numeric_limits<qint64>::min();
     qint64 nextRow = 0;
+    packed::ColumnWeigher weigher;
     std::vector<double> values;
     for (;;) {
         char tag = 0;
@@ -100,7 +160,10 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return damaged("the columns are out of order");
             lastColumn = qint32(c);
             nextRow = 0;
+            weigher = packed::ColumnWeigher();
             col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
+            if (!charge.take(packed::columnWeight(), why))
+                return false;
             continue;
         }
         quint32 row = 0;
@@ -111,6 +174,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             return damaged("the rows are out of order");
         nextRow = qint64(row) + (tag == packed::Numbers || tag == packed::Decimals ? qint64(count) : 1);
         if (tag == packed::Numbers) {
+            if (!charge.take(weigher.numbers(row, count), why))
+                return false;
             // Rows outside the sheet are read past, as the XML reader passes such cells over.
             qint64 r = row;
             qint64 left = count;
@@ -137,14 +202,9 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return damaged("a cell is cut");
             if (scale > packed::MaxScale || width > 8 || count > packed::MostDecimals)
                 return damaged("a decimal run out of its bounds");
-            // Weighed before a byte of it is unpacked.
-            extra += packed::decimalRunExtraWeight(count, width);
-            if (extra > mostExtra) {
-                why = QStringLiteral("the sheet's numbers unpack to more than the %1 bytes left of what one "
-                                     "project may unpack in all")
-                          .arg(mostExtra);
+            // Weighed as the doubles it unpacks to, before a byte of it is unpacked.
+            if (!charge.take(weigher.numbers(row, count), why))
                 return false;
-            }
             if (!in.need(size_t(count) * width))
                 return damaged("numbers are cut");
             const qint64 lo = std::max<qint64>(row, 1);
@@ -156,16 +216,15 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             }
             in.skip(size_t(count) * width);
         } else if (tag == packed::Text) {
-            const size_t bytes = size_t(count) * 2;
-            if (bytes > size_t(in.size()) || !in.need(bytes))
+            if (!charge.take(weigher.text(row, count), why))
+                return false;
+            const bool kept = col > 0 && row >= 1 && row <= quint32(n.maxRows);
+            QString text;
+            if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr))
                 return damaged("a text is cut");
-            if (col > 0 && row >= 1 && row <= quint32(n.maxRows)) {
-                QString text(qsizetype(count), Qt::Uninitialized);
-                std::memcpy(text.data(), in.at(), bytes);
-                // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+            // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+            if (kept)
                 n.putText(col, int(row), basic::withoutLoneSurrogates(text));
-            }
-            in.skip(bytes);
         } else {
             return damaged("an unknown record");
         }
@@ -183,13 +242,21 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         return false;
     };
     PackedIn in(source, size);
+    PackedCharge charge { allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max() };
     if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
-        // The XML form is read whole.
+        // The XML form is read whole: it is charged its bytes.
         if (size > mostWhole)
             return fail(QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes a part "
                                        "read whole may take")
                             .arg(size)
                             .arg(mostWhole));
+        if (allowance && size > charge.most) {
+            allowance->exceeded = true;
+            return fail(QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes left of "
+                                       "what one project may unpack in all")
+                            .arg(size)
+                            .arg(charge.most));
+        }
         // The bytes are taken as they come: a damaged file may state a size it does not hold.
         QByteArray bytes(in.at(), qsizetype(std::min<size_t>(in.buffered(), size_t(size))));
         in.skip(size_t(bytes.size()));
@@ -203,7 +270,11 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         }
         if (!in.atEnd())
             return fail(QStringLiteral("the sheet is longer than stated"));
-        return loadXml(XmlReader::Any, bytes, error, &keepGoing);
+        if (!loadXml(XmlReader::Any, bytes, error, &keepGoing))
+            return false;
+        if (allowance)
+            allowance->used += size;
+        return true;
     }
     in.skip(sizeof packed::Mark);
     quint32 version = 0;
@@ -216,6 +287,14 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         return fail(QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version));
     if (qint64(xmlLength) > size)
         return fail(QStringLiteral("the sheet is cut short"));
+    QString why;
+    auto refused = [&] {
+        if (allowance && charge.weight > charge.most)
+            allowance->exceeded = true;
+        return fail(why);
+    };
+    if (!charge.take(packed::headWeight(xmlLength), why))
+        return refused();
     // Appended as it comes, for the same reason.
     QByteArray xml;
     while (xml.size() < qint64(xmlLength)) {
@@ -226,18 +305,33 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         in.skip(size_t(n));
     }
     quint64 lastStamp = 0;
-    QString why;
     std::unique_ptr<SheetData> next = readSheetXml(XmlReader::Any, xml, nullptr, lastStamp, why);
     if (!next)
         return fail(why);
-    qint64 extra = 0;
-    const qint64 mostExtra = allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max();
-    if (!readPackedCells(in, version, *next, why, mostExtra, extra))
-        return fail(why);
+    if (!readPackedCells(in, version, *next, why, charge))
+        return refused();
     if (allowance)
-        allowance->used += extra;
+        allowance->used += charge.weight;
     takeLoaded(std::move(next), lastStamp);
     return true;
+}
+
+qint64 SheetModel::packedWeight() const
+{
+    const QByteArray head = saveXml(false);
+    if (head.isEmpty())
+        return -1;
+    // The cells as the writer hands them out and the reader charges them: a column's own texts as Text
+    // records, its other cells as records of numbers.
+    qint64 weight = packed::headWeight(head.size());
+    for (const auto& [col, column] : d->cells) {
+        weight += packed::columnWeight();
+        packed::ColumnWeigher weigher;
+        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
+            weight += cell.ownText ? weigher.text(row, cell.ownText->size()) : weigher.numbers(row, 1);
+        });
+    }
+    return weight;
 }
 
 void SheetModel::adoptContents(SheetModel& other)

@@ -397,8 +397,6 @@ struct SheetModel::PackedWriter::State {
     size_t at = 0;
     size_t cellsDone = 0;
     size_t cellsAll = 0;
-    qint64 handedOut = 0;
-    qint64 extraWeight = 0;
     QByteArray head;
 
     // The next piece into buf; false once all was handed out.
@@ -431,7 +429,7 @@ struct SheetModel::PackedWriter::State {
         int runNext = 0;
         auto closeRun = [&] {
             if (!run.empty())
-                extraWeight += packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
+                packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
             run.clear();
         };
         bool stopped = false;
@@ -504,13 +502,7 @@ qint64 SheetModel::PackedWriter::read(char* into, qint64 most)
         s_->at += n;
         copied += qint64(n);
     }
-    s_->handedOut += copied;
     return copied;
-}
-
-qint64 SheetModel::PackedWriter::weight() const
-{
-    return s_->handedOut + s_->extraWeight;
 }
 
 double SheetModel::PackedWriter::done() const
@@ -518,7 +510,7 @@ double SheetModel::PackedWriter::done() const
     return s_->cellsAll == 0 ? 1.0 : std::min(1.0, double(s_->cellsDone) / double(s_->cellsAll));
 }
 
-qint64 SheetModel::packedSize(qint64* weight) const
+qint64 SheetModel::packedSize() const
 {
     PackedWriter w(*this);
     std::vector<char> scratch(64 * 1024);
@@ -527,16 +519,13 @@ qint64 SheetModel::packedSize(qint64* weight) const
         const qint64 got = w.read(scratch.data(), qint64(scratch.size()));
         if (got < 0)
             return -1;
-        if (got == 0) {
-            if (weight)
-                *weight = w.weight();
+        if (got == 0)
             return total;
-        }
         total += got;
     }
 }
 
-QByteArray SheetModel::savePacked(qint64* weight) const
+QByteArray SheetModel::savePacked() const
 {
     PackedWriter w(*this);
     QByteArray out;
@@ -547,11 +536,8 @@ QByteArray SheetModel::savePacked(qint64* weight) const
         out.resize(at + std::max<qint64>(got, 0));
         if (got < 0)
             return {};
-        if (got == 0) {
-            if (weight)
-                *weight = w.weight();
+        if (got == 0)
             return out;
-        }
     }
 }
 

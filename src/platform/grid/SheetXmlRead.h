@@ -14,7 +14,8 @@ namespace grid {
 struct SheetData;
 
 // By the sheet's own reader (unless reader is Stream), then, for a form that one does not take, by
-// QXmlStreamReader (unless reader is Own). Null with why set when the XML is refused or keepGoing stopped
+// QXmlStreamReader (unless reader is Own), which goes on from the first element the own reader did not
+// take: the bytes are parsed once. Null with why set when the XML is refused or keepGoing stopped
 // the reading.
 std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByteArray& bytes,
     const std::function<bool()>* keepGoing, quint64& lastStamp, QString& why);

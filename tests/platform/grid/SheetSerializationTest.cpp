@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 
 using namespace grid;
 
@@ -221,5 +224,127 @@ TEST(SheetSerialization, AStopDuringTheParseOfAnXmlSheetChangesNothing)
         at = 0;
         EXPECT_TRUE(m.loadFrom(source, bytes->size(), &error)) << error.toStdString();
         EXPECT_EQ(m.text(1, 100000), QStringLiteral("74.0000"));
+    }
+}
+
+// A long sheet whose XML the own reader gives up on part way (an element no writer makes, a comment, a
+// malformed element) is parsed once: QXmlStreamReader goes on from there, the elements before it read
+// already. What comes out is what QXmlStreamReader alone makes of the bytes, refusal and message alike;
+// the reading asks whether to go on once per 16,384 elements it parses, so a second pass from the start
+// would ask twice as often.
+TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
+{
+    constexpr int Rows = 100000;
+    SheetModel big;
+    big.setMaxRows(Rows);
+    for (int r = 1; r <= Rows; ++r)
+        big.setText(1, r, QStringLiteral("74.%1").arg(r % 1000 * 10, 4, 10, QLatin1Char('0')));
+    const QByteArray own = big.save();
+    const qsizetype end = own.lastIndexOf("</");
+    const qsizetype half = own.indexOf("<Cell", own.size() / 2);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "a malformed element at the end", QByteArray(own).insert(end, "<Cell col=\"1\" row=\"1\" text=\"open\">"), false },
+        { "bytes after the end", own + "<Cell/>", true }, // QXmlStreamReader stops at the root's end
+        { "a comment half way", QByteArray(own).insert(half, "<!-- a comment -->"), true },
+        { "an unknown element half way", QByteArray(own).insert(half, "<Sparkline col=\"1\"/>"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetModel alone;
+        QString streamError;
+        EXPECT_EQ(alone.loadWith(SheetModel::XmlReader::Stream, c.bytes, &streamError), c.loads);
+        SheetModel m;
+        m.setText(1, 1, QStringLiteral("kept"));
+        qint64 at = 0;
+        auto source = [&](char* into, qint64 most) {
+            const qint64 n = std::min(most, qint64(c.bytes.size()) - at);
+            std::memcpy(into, c.bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        };
+        int asked = 0;
+        const std::function<bool()> keepGoing = [&] {
+            ++asked;
+            return true;
+        };
+        QString error;
+        EXPECT_EQ(m.loadFrom(source, c.bytes.size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing),
+            c.loads);
+        EXPECT_EQ(error, streamError);
+        EXPECT_LE(asked, Rows / 16384 + 1);
+        if (c.loads) {
+            EXPECT_EQ(m.save(), alone.save());
+        }
+        EXPECT_EQ(m.text(1, 1), c.loads ? QStringLiteral("74.0010") : QStringLiteral("kept"));
+    }
+}
+
+// What a packed sheet is charged when it is read is what Save weighs before it writes it, for sheets of
+// every shape (the agreement that lets Save refuse exactly what Open would), and it is what the reading
+// takes in memory: never much more (a file cannot make the reader take more than its charge allows),
+// and for an honest sheet never so much less that Save would refuse a project that fits.
+TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
+{
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return std::size_t(m.uordblks + m.hblkhd);
+    };
+    // The double of v's text with four decimals, as an import leaves it.
+    auto typed = [](double v) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
+        double back = 0;
+        std::from_chars(text, end, back);
+        return back;
+    };
+    struct Shape {
+        const char* what;
+        int rows;
+        std::function<void(SheetModel&, int)> fill; // one row
+    };
+    const Shape shapes[] = {
+        { "a long run of computed numbers", 600000, [](SheetModel& m, int r) { m.setNumber(1, r, std::sqrt(double(r))); } },
+        { "a long run of short decimals", 600000, [&](SheetModel& m, int r) { m.setNumber(1, r, typed(74 + r % 997 * 1e-4)); } },
+        { "decimals and computed numbers in turn", 300000,
+            [&](SheetModel& m, int r) { m.setNumber(1, r, r / 500 % 2 ? std::sqrt(double(r)) : typed(r % 997 * 1e-4)); } },
+        { "numbers every other row", 100000, [](SheetModel& m, int r) { if (r % 2) m.setNumber(1, r, r * 0.5); } },
+        { "numbers and texts in turn", 100000,
+            [](SheetModel& m, int r) { r % 2 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("a")); } },
+        { "runs of ten numbers between texts", 110000,
+            [](SheetModel& m, int r) { r % 11 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("lot 7")); } },
+        { "a typed text every tenth row", 300000,
+            [](SheetModel& m, int r) { r % 10 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("74.0100")); } },
+        { "short texts", 100000, [](SheetModel& m, int r) { m.setText(1, r, QStringLiteral("a")); } },
+        { "one long text", 1, [](SheetModel& m, int r) { m.setText(1, r, QString(1 << 22, u'x')); } },
+        { "one number in each of 10,000 columns", 10000, [](SheetModel& m, int r) { m.setNumber(r, 1, r * 0.5); } },
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        QByteArray packed;
+        qint64 weighed = 0;
+        {
+            SheetModel m;
+            m.setMaxRows(std::max(s.rows, 10));
+            m.setMaxCols(10001);
+            for (int r = 1; r <= s.rows; ++r)
+                s.fill(m, r);
+            packed = m.savePacked();
+            weighed = m.packedWeight();
+        }
+        SheetModel back;
+        SheetModel::UnpackAllowance allowance;
+        const std::size_t before = heapInUse();
+        ASSERT_TRUE(back.load(packed, nullptr, &allowance));
+        const qint64 grown = qint64(heapInUse() - std::min(heapInUse(), before));
+        EXPECT_EQ(allowance.used, weighed);
+        if (grown == 0) // a sanitizer's allocator, which mallinfo2 does not see
+            continue;
+        EXPECT_LE(grown, allowance.used + allowance.used / 4) << grown << " bytes taken, " << allowance.used << " charged";
+        EXPECT_LE(allowance.used, grown * 5 / 2) << grown << " bytes taken, " << allowance.used << " charged";
     }
 }

@@ -1,0 +1,210 @@
+// One File > Save or File > Open of a project in a fresh process, for whole-process time and peak memory
+// (/usr/bin/time -v project_probe ...), through the functions the two commands call:
+//   project_probe save FILE ROWS COLS SHEETS [CHARTS POINTS]
+//                        saves SHEETS worksheets of ROWS x COLS four-decimal numbers (as an import leaves
+//                        them), and CHARTS chart windows of POINTS points each
+//   project_probe open FILE [ROWS COLS]
+//                        reads the project as File > Open does; with ROWS and COLS, checks every number of
+//                        every worksheet against what save wrote, bit for bit
+//   project_probe xml FILE MB [bad]
+//                        writes a project whose worksheet is about MB megabytes of XML, with one malformed
+//                        element before its end when "bad" is given
+//   project_probe text FILE CHARS
+//                        writes a project whose worksheet holds one text of CHARS characters
+//   project_probe texts FILE ROWS COLS CHARS
+//                        writes a project whose worksheet holds ROWS x COLS texts of CHARS characters each
+// ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
+// gets otherwise), for a save that is refused.
+#include "platform/basic/MemoryReuse.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+#include "project/ProjectFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The number save writes to row, column of sheet (0-based): four decimals between -100 and 100.
+double probeValue(int sheet, int col, int row)
+{
+    return double((row * 7919LL + col * 104729LL + sheet * 15485863LL) % 2000001 - 1000000) / 10000.0;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A control chart's series of points, with a label for each point as a long chart has them.
+std::unique_ptr<chart::ChartModel> chartOf(int points)
+{
+    auto model = std::make_unique<chart::ChartModel>();
+    chart::ChartModel& m = *model;
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(2);
+    std::vector<double> xs(static_cast<size_t>(points)), ys(static_cast<size_t>(points));
+    for (int p = 1; p <= points; ++p) {
+        xs[size_t(p - 1)] = p;
+        ys[size_t(p - 1)] = probeValue(9, 1, p);
+    }
+    g.assignX(1, xs);
+    g.assignY(1, ys);
+    g.assignY(2, std::vector<double>(static_cast<size_t>(points), 0.0));
+    chart::Axis& x = m.axis(1);
+    x.annotationMethod = chart::Annotation::ValueLabels;
+    for (int p = 1; p <= points; ++p)
+        x.addValueLabel(p, QString::number(p));
+    return model;
+}
+
+bool writeWhole(const QString& path, const std::vector<project::SavedWindow>& windows)
+{
+    QString error;
+    const QByteArray bytes = project::writeProject(windows, &error);
+    QFile f(path);
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::printf("not written: %s\n", error.toUtf8().constData());
+        return false;
+    }
+    std::printf("written: %lld bytes\n", static_cast<long long>(bytes.size()));
+    return true;
+}
+
+int save(const QString& path, int rows, int cols, int sheets, int charts, int points)
+{
+    std::vector<std::unique_ptr<grid::SheetModel>> models;
+    std::vector<double> column(static_cast<size_t>(rows));
+    for (int s = 0; s < sheets; ++s) {
+        auto m = std::make_unique<grid::SheetModel>();
+        m->setMaxRows(rows);
+        m->setMaxCols(cols);
+        for (int c = 0; c < cols; ++c) {
+            for (int r = 0; r < rows; ++r)
+                column[size_t(r)] = probeValue(s, c, r);
+            m->setNumbers(c + 1, 1, column);
+        }
+        models.push_back(std::move(m));
+    }
+    std::vector<std::unique_ptr<chart::ChartModel>> chartModels;
+    for (int k = 0; k < charts; ++k)
+        chartModels.push_back(chartOf(points));
+    // As File > Save: each window's charts written as its parts, each window weighed as it is added.
+    QElapsedTimer clock;
+    clock.start();
+    project::ProjectWriter writer;
+    QString error;
+    bool ok = true;
+    for (int s = 0; s < sheets && ok; ++s)
+        ok = writer.add({ "4", QStringLiteral("WorkSheet %1").arg(s + 1), {}, {}, {}, models[size_t(s)].get() }, &error);
+    for (int k = 0; k < charts && ok; ++k)
+        ok = writer.add({ "1", QStringLiteral("Chart %1").arg(k + 1), {}, chartModels[size_t(k)]->save(), {}, nullptr },
+            &error);
+    const qint64 weighed = clock.elapsed();
+    ok = ok && writer.finishTo(path, {}, &error);
+    std::printf("%s: weighed in %lld ms, done in %lld ms\n", ok ? "saved" : error.toUtf8().constData(),
+        static_cast<long long>(weighed), static_cast<long long>(clock.elapsed()));
+    return ok ? 0 : 1;
+}
+
+int open(const QString& path, int rows, int cols)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    std::vector<project::LoadedParts> loaded;
+    const auto windows = project::readProjectFile(f.handle(), &error, &loaded, {});
+    const qint64 ms = clock.elapsed();
+    if (!windows) {
+        std::printf("refused in %lld ms: %s\n", static_cast<long long>(ms), error.toUtf8().constData());
+        return 1;
+    }
+    std::printf("opened in %lld ms: %zu windows\n", static_cast<long long>(ms), windows->size());
+    if (rows <= 0)
+        return 0;
+    long long numbers = 0, wrong = 0;
+    for (size_t w = 0; w < windows->size(); ++w) {
+        const grid::SheetModel* m = loaded[w].grid.get();
+        if ((*windows)[w].kind != u"4" || !m)
+            continue;
+        const int s = (*windows)[w].caption.mid(10).toInt() - 1;
+        for (int c = 0; c < cols; ++c)
+            m->visitNumbers(c + 1, 1, rows, [&](int row, double v) {
+                ++numbers;
+                wrong += !sameBits(v, probeValue(s, c, row - 1));
+            });
+    }
+    std::printf("%lld numbers checked, %lld differ\n", numbers, wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    basic::keepFreedMemoryForReuse();
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    auto arg = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
+    const char* mode = argv[1];
+    std::optional<project::ScopedProjectLimits> smaller;
+    if (const int mb = qEnvironmentVariableIntValue("ORVEX_PROBE_TOTAL_MB"); mb > 0) {
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = qint64(mb) << 20;
+        smaller.emplace(limits);
+    }
+    if (std::strcmp(mode, "save") == 0 && argc >= 6)
+        return save(path, arg(3, 0), arg(4, 0), arg(5, 0), arg(6, 0), arg(7, 0));
+    if (std::strcmp(mode, "open") == 0)
+        return open(path, arg(3, 0), arg(4, 0));
+    if (std::strcmp(mode, "xml") == 0 && argc >= 4) {
+        // Rows of typed numbers, about 44 bytes a cell in the XML form.
+        const qint64 cells = (qint64(arg(3, 1)) << 20) / 44;
+        const int cols = int(std::max<qint64>(8, cells / 1000000 + 1));
+        const int rows = int(cells / cols);
+        grid::SheetModel m;
+        m.setMaxCols(cols);
+        m.setMaxRows(rows);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                m.setText(c, r, QStringLiteral("74.%1").arg((r * 7 + c) % 9000 + 1000));
+        QByteArray xml = m.save();
+        if (argc > 4 && std::strcmp(argv[4], "bad") == 0)
+            xml.insert(xml.lastIndexOf("</"), "<Cell col=\"1\" row=\"1\" text=\"unclosed\">");
+        std::printf("sheet part: %lld bytes\n", static_cast<long long>(xml.size()));
+        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), xml, {}, {}, nullptr } }) ? 0 : 1;
+    }
+    if (std::strcmp(mode, "text") == 0 && argc >= 4) {
+        grid::SheetModel m;
+        m.setText(1, 1, QString(qsizetype(std::atoll(argv[3])), QLatin1Char('x')));
+        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
+    }
+    if (std::strcmp(mode, "texts") == 0 && argc >= 6) {
+        const int rows = arg(3, 0), cols = arg(4, 0), chars = arg(5, 0);
+        grid::SheetModel m;
+        m.setMaxRows(rows);
+        m.setMaxCols(cols);
+        for (int c = 1; c <= cols; ++c)
+            for (int r = 1; r <= rows; ++r) {
+                QString t = QString::number(r).rightJustified(chars, QLatin1Char('p'));
+                t[0] = QLatin1Char('a' + c % 26);
+                m.setText(c, r, t);
+            }
+        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
+    }
+    return 2;
+}
