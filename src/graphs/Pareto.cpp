@@ -54,108 +54,34 @@ void paretoExchangeSortPlain(std::vector<double>& q, std::vector<size_t>& at)
     }
 }
 
-// A sequence kept as a treap ordered by place (sizes in the nodes): the rotations of a class's leading
-// run in O(log n) each.
-class ParetoRunTreap {
-public:
-    void reset(size_t capacity)
-    {
-        nodes_.clear();
-        nodes_.reserve(capacity);
-        root_ = -1;
-    }
-    void append(size_t value)
-    {
-        nodes_.push_back({-1, -1, 1, nextPriority(), value});
-        root_ = merge(root_, static_cast<int>(nodes_.size()) - 1);
-    }
-    // The first `count` entries move behind the rest.
-    void rotateLeft(size_t count)
-    {
-        int a = -1, b = -1;
-        split(root_, count, a, b);
-        root_ = merge(b, a);
-    }
-    void appendTo(std::vector<size_t>& out) const
-    {
-        // In order, without recursion.
-        std::vector<int> stack;
-        int t = root_;
-        while (t >= 0 || !stack.empty()) {
-            while (t >= 0) {
-                stack.push_back(t);
-                t = nodes_[static_cast<size_t>(t)].left;
+// The places of one value in the order its turns leave them. Each place joins the back of the run in
+// turn; insertAt[j] is where the j-th one stood in the run's array when it joined (the array holds the
+// run as a ring, read from its front), so the array itself is worked out afterwards, latest joiner first:
+// a place stands at the (insertAt[j] + 1)-th slot that no later joiner took. Fills order[slot] = j.
+void paretoPlaceJoiners(const std::vector<size_t>& insertAt, std::vector<size_t>& order)
+{
+    const size_t n = insertAt.size();
+    order.assign(n, 0);
+    // Free slots counted in a Fenwick tree over 1..n, all free to begin with.
+    std::vector<size_t> freeCount(n + 1);
+    for (size_t i = 1; i <= n; ++i)
+        freeCount[i] = i & (~i + 1);
+    size_t top = 1;
+    while (top * 2 <= n)
+        top *= 2;
+    for (size_t j = n; j-- > 0;) {
+        size_t want = insertAt[j] + 1, pos = 0;
+        for (size_t step = top; step > 0; step >>= 1) {
+            if (pos + step <= n && freeCount[pos + step] < want) {
+                pos += step;
+                want -= freeCount[pos];
             }
-            t = stack.back();
-            stack.pop_back();
-            out.push_back(nodes_[static_cast<size_t>(t)].value);
-            t = nodes_[static_cast<size_t>(t)].right;
         }
+        order[pos] = j;
+        for (size_t i = pos + 1; i <= n; i += i & (~i + 1))
+            --freeCount[i];
     }
-
-private:
-    struct Node {
-        int left, right;
-        size_t size;
-        quint32 priority;
-        size_t value;
-    };
-    size_t sizeOf(int t) const { return t < 0 ? 0 : nodes_[static_cast<size_t>(t)].size; }
-    void update(int t)
-    {
-        Node& n = nodes_[static_cast<size_t>(t)];
-        n.size = 1 + sizeOf(n.left) + sizeOf(n.right);
-    }
-    quint32 nextPriority()
-    {
-        // xorshift: any fixed sequence keeps the expected depth logarithmic.
-        seed_ ^= seed_ << 13;
-        seed_ ^= seed_ >> 17;
-        seed_ ^= seed_ << 5;
-        return seed_;
-    }
-    int merge(int a, int b)
-    {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        if (nodes_[static_cast<size_t>(a)].priority > nodes_[static_cast<size_t>(b)].priority) {
-            const int r = merge(nodes_[static_cast<size_t>(a)].right, b);
-            nodes_[static_cast<size_t>(a)].right = r;
-            update(a);
-            return a;
-        }
-        const int l = merge(a, nodes_[static_cast<size_t>(b)].left);
-        nodes_[static_cast<size_t>(b)].left = l;
-        update(b);
-        return b;
-    }
-    void split(int t, size_t count, int& a, int& b)
-    {
-        if (t < 0) {
-            a = b = -1;
-            return;
-        }
-        Node& n = nodes_[static_cast<size_t>(t)];
-        if (sizeOf(n.left) < count) {
-            int r = -1;
-            split(n.right, count - sizeOf(n.left) - 1, r, b);
-            nodes_[static_cast<size_t>(t)].right = r;
-            a = t;
-        } else {
-            int l = -1;
-            split(n.left, count, a, l);
-            nodes_[static_cast<size_t>(t)].left = l;
-            b = t;
-        }
-        update(t);
-    }
-
-    std::vector<Node> nodes_;
-    int root_ = -1;
-    quint32 seed_ = 2463534242u;
-};
+}
 
 }  // namespace
 
@@ -180,9 +106,16 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
     if (!ordered) {
         paretoExchangeSortPlain(q, at);
     } else if (m > 1) {
-        // Places by quantity, largest first; within one value by place (stable).
-        std::vector<size_t> byValue = at;
-        std::stable_sort(byValue.begin(), byValue.end(), [&q](size_t a, size_t b) { return q[a] > q[b]; });
+        // Places by quantity, largest first; within one value by place.
+        std::vector<std::pair<double, size_t>> keyed(m);
+        for (size_t i = 0; i < m; ++i)
+            keyed[i] = {q[i], i};
+        std::sort(keyed.begin(), keyed.end(), [](const std::pair<double, size_t>& a, const std::pair<double, size_t>& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        std::vector<size_t> byValue(m);
+        for (size_t i = 0; i < m; ++i)
+            byValue[i] = keyed[i].second;
         // Class number of every place (0 = largest value) and where each class starts in byValue.
         std::vector<size_t> rank(m);
         std::vector<size_t> classStart;
@@ -205,25 +138,30 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
                 ++tree[k];
         }
         at.clear();
-        ParetoRunTreap run;
+        std::vector<size_t> insertAt, order;
         for (size_t c = 0; c < classes; ++c) {
             const size_t first = classStart[c], end = classStart[c + 1];
             const size_t larger = first;  // passes before this class comes out
-            run.reset(end - first);
+            // The run as a ring in an array: a joiner at the back stands just before the front.
+            insertAt.clear();
+            size_t front = 0, size = 0;
             size_t k = first;
             while (k < end) {
                 // The v's with the same count of larger quantities before them join the leading run
                 // together, at the pass of that count.
                 const size_t joins = largerBefore[byValue[k]];
-                while (k < end && largerBefore[byValue[k]] == joins)
-                    run.append(byValue[k++]);
+                for (; k < end && largerBefore[byValue[k]] == joins; ++k) {
+                    insertAt.push_back(front);
+                    front = size == 0 ? 0 : front + 1;
+                    ++size;
+                }
                 const size_t until = k < end ? std::min(largerBefore[byValue[k]], larger) : larger;
                 const size_t passes = until > joins ? until - joins : 0;
-                const size_t length = k - first;
-                if (passes % length != 0)
-                    run.rotateLeft(passes % length);
+                front = (front + passes % size) % size;
             }
-            run.appendTo(at);
+            paretoPlaceJoiners(insertAt, order);
+            for (size_t i = 0; i < size; ++i)
+                at.push_back(byValue[first + order[(front + i) % size]]);
         }
     }
     std::vector<ParetoRow> sorted;
