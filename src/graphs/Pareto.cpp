@@ -12,25 +12,12 @@ namespace graphs {
 
 namespace {
 
-// A number as the grid shows it and reads it back. Values read from cell texts already have at most
-// 15 significant digits and pass unchanged; only computed sums may lose digits.
-double paretoCellValue(double v)
+// A share of the total in percent, rounded half to even to 4 decimals, as its cell reads it back: below
+// 1e11 such a value is the double nearest its own 4-decimal text.
+double paretoPercent(double part, double total)
 {
-    return basic::numericValue(basic::numberText(v));
-}
-
-// The grid text of a quantity: whole numbers (the usual counts) written directly.
-QString paretoNumberText(double v)
-{
-    if (v == std::trunc(v) && std::abs(v) < 1e15 && v != 0)
-        return QString::number(static_cast<qint64>(v));
-    return basic::numberText(v);
-}
-
-// The grid text of a number rounded to 4 decimals.
-QString paretoFourDecimals(double v)
-{
-    return basic::roundedText(v, 4);
+    const double r = basic::roundHalfEven(part / total * 100, 4);
+    return std::fabs(r) < 1e11 ? r : cellValue(r);
 }
 
 }  // namespace
@@ -171,17 +158,17 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
     rows = std::move(sorted);
 }
 
-ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QuantityCell>& quantities,
                             std::span<const int> rows)
 {
     ParetoOutcome out;
     const size_t n = std::min(items.size(), quantities.size());
     std::vector<ParetoRow> named;
+    named.reserve(n);
     double other = 0;
     for (size_t i = 0; i < n; ++i) {
         const QString& item = items[i];
-        double q = 0;
-        const bool valid = dataValue(quantities[i], &q);
+        const bool valid = quantities[i].numeric;
         // A row with an item and no quantity, or a quantity and no item, cannot be placed: counting the
         // two kinds alone would pair a quantity with another row's item.
         if (item.isEmpty() != !valid) {
@@ -190,15 +177,17 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
         }
         if (item.isEmpty())
             continue;
+        const double q = quantities[i].value;
         if (q < 0) {
             const int row = i < rows.size() ? rows[i] : static_cast<int>(i) + 1;
             out.refusal = negativeQuantityRefusal(ParetoTexts::Mismatch, ParetoTexts::Cancel, row, q);
             return out;
         }
-        if (item.trimmed() == QLatin1String("Other"))
+        QString name = item.trimmed();
+        if (name == QLatin1String("Other"))
             other += q;
         else
-            named.push_back({item.trimmed(), q});
+            named.push_back({std::move(name), q});
     }
     std::reverse(named.begin(), named.end());
     double total = 0;
@@ -207,7 +196,7 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
     exchangeSortDescending(named);
     // An "Other" sum of 0 or below has no row, so it takes no share of the total either.
     if (other > 0) {
-        named.push_back({QStringLiteral("Other"), paretoCellValue(other)});
+        named.push_back({QStringLiteral("Other"), cellValue(other)});
         total += other;
     }
     // A total or running sum past the largest double (quantities near the ends of the number range) gives
@@ -225,6 +214,12 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
     return out;
 }
 
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                            std::span<const int> rows)
+{
+    return computePareto(items, quantityCells(quantities), rows);
+}
+
 void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
 {
     const int n = static_cast<int>(r.rows.size());
@@ -237,20 +232,63 @@ void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
     const double widths[] = {10, 25, 18, 13, 18};
     for (int c = 1; c <= 5; ++c)
         g.setColWidth(c, widths[c - 1]);
-    double cum = 0;
+    qsizetype longestItem = 0;
     for (int i = 1; i <= n; ++i) {
-        const ParetoRow& row = r.rows[i - 1];
-        g.setText(1, i, row.item);
-        g.setText(2, i, paretoNumberText(row.quantity));
-        cum += row.quantity;
-        if (cum != std::trunc(cum))
-            cum = paretoCellValue(cum);
-        g.setText(3, i, paretoFourDecimals(basic::roundHalfEven(row.quantity / r.total * 100, 4)));
-        g.setText(4, i, paretoNumberText(cum));
-        g.setText(5, i, paretoFourDecimals(basic::roundHalfEven(cum / r.total * 100, 4)));
+        g.setText(1, i, r.rows[i - 1].item);
+        longestItem = std::max(longestItem, r.rows[i - 1].item.size());
     }
-    fitColumnWidths(g, 5);
+    // Running sums as their cells read them back, which the next sum and the share start from; whole sums
+    // are exact.
+    std::vector<double> cumulative(static_cast<size_t>(n));
+    double cum = 0;
+    for (size_t i = 0; i < cumulative.size(); ++i) {
+        cum += r.rows[i].quantity;
+        if (cum != std::trunc(cum))
+            cum = cellValue(cum);
+        cumulative[i] = cum;
+    }
+    // The four number columns in one bulk write, their parts made on several threads; each part notes
+    // its longest text for the column widths.
+    const size_t count = static_cast<size_t>(n);
+    const grid::SheetModel::NumberRun runs[] = {{2, 1, count}, {3, 1, count}, {4, 1, count}, {5, 1, count}};
+    const size_t parts = (count + grid::SheetModel::NumberRunPart - 1) / grid::SheetModel::NumberRunPart;
+    std::vector<qsizetype> longest(std::size(runs) * parts, 0);
+    g.setNumberRuns(runs, [&](size_t run, size_t first, std::span<double> out) {
+        qsizetype partLongest = 0;
+        for (size_t k = 0; k < out.size(); ++k) {
+            const size_t i = first + k;
+            const double q = r.rows[i].quantity;
+            double v = 0;
+            switch (run) {
+            case 0: v = cellValue(q); break;
+            case 1: v = paretoPercent(q, r.total); break;
+            case 2: v = cellValue(cumulative[i]); break;
+            default: v = paretoPercent(cumulative[i], r.total); break;
+            }
+            out[k] = v;
+            partLongest = std::max(partLongest, numberTextLength(v));
+        }
+        qsizetype& noted = longest[run * parts + first / grid::SheetModel::NumberRunPart];
+        noted = std::max(noted, partLongest);
+    });
+    fitColumnWidth(g, 1, longestItem);
+    for (size_t run = 0; run < std::size(runs); ++run)
+        fitColumnWidth(g, runs[run].col,
+                       parts == 0 ? 0 : *std::max_element(longest.begin() + run * parts, longest.begin() + (run + 1) * parts));
 }
+
+namespace {
+
+// The numbers of column col in rows 1..n as their cells read them, 0 for a cell holding none; one walk
+// down the column.
+std::vector<double> paretoColumnNumbers(const grid::SheetModel& g, int col, int n)
+{
+    std::vector<double> values(static_cast<size_t>(std::max(n, 0)), 0.0);
+    g.visitNumbers(col, 1, n, [&values](int row, double v) { values[static_cast<size_t>(row - 1)] = v; });
+    return values;
+}
+
+}  // namespace
 
 void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)
 {
@@ -272,11 +310,14 @@ void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::Ch
     m.axis(2).isShowing = true;
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
+    // Every cell of the quantity and cumulative percent columns holds a number.
+    const std::vector<double> quantities = paretoColumnNumbers(g, 2, n);
+    const std::vector<double> percents = paretoColumnNumbers(g, 5, n);
     for (int i = 1; i <= n; ++i) {
         bars.setX(1, i, i);
-        bars.setY(1, i, basic::leadingNumber(g.text(2, i)));
+        bars.setY(1, i, quantities[static_cast<size_t>(i - 1)]);
         line.setX(1, i + 1, i + 0.5);
-        line.setY(1, i + 1, basic::leadingNumber(g.text(5, i)));
+        line.setY(1, i + 1, percents[static_cast<size_t>(i - 1)]);
     }
     line.setX(1, 1, 0.5);
     line.setY(1, 1, 0);
@@ -291,8 +332,15 @@ void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::Ch
     m.axis(2).title = QStringLiteral("Quantity");
     m.axis(3).title = QStringLiteral("Cumulative percent(%)");
     m.axis(3).isShowing = true;
-    for (int i = 1; i <= n; ++i)
-        x.addValueLabel(i, g.text(1, i));
+    // The item names in one walk down their column; an empty name labels its bar with an empty text.
+    int labelled = 0;
+    g.forEachFilledCell(1, 1, n, [&](int row, const QString& text, bool, double) {
+        while (++labelled < row)
+            x.addValueLabel(labelled, QString());
+        x.addValueLabel(row, text);
+    });
+    while (++labelled <= n)
+        x.addValueLabel(labelled, QString());
 }
 
 }  // namespace graphs
