@@ -7,6 +7,7 @@
 #include "platform/grid/SheetModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace graphs {
@@ -118,13 +119,88 @@ void fitColumnWidths(grid::SheetModel& grid, int lastCol)
 {
     const int rows = grid.maxRows();
     for (int c = 1; c <= lastCol; ++c) {
-        qsizetype longest = grid.text(c, 0).size();
+        qsizetype longest = 0;
         for (int r = 1; r <= rows; ++r)
             longest = std::max(longest, grid.text(c, r).size());
-        const double wanted = static_cast<double>(longest) + 2;
-        if (grid.colWidth(c) < wanted)
-            grid.setColWidth(c, wanted);
+        fitColumnWidth(grid, c, longest);
     }
+}
+
+void fitColumnWidth(grid::SheetModel& grid, int col, qsizetype longestData)
+{
+    const double wanted = static_cast<double>(std::max(longestData, grid.text(col, 0).size())) + 2;
+    if (grid.colWidth(col) < wanted)
+        grid.setColWidth(col, wanted);
+}
+
+namespace {
+
+qsizetype wholeDigits(double a)
+{
+    qsizetype digits = 1;
+    for (double p = 10; p <= a; p *= 10)
+        ++digits;
+    return digits;
+}
+
+}  // namespace
+
+qsizetype numberTextLength(double v)
+{
+    const double a = std::fabs(v);
+    const qsizetype sign = v < 0 && a != 0 ? 1 : 0;
+    if (a < 1e15 && a == std::trunc(a))
+        return sign + wholeDigits(a);
+    if (a >= 1e-4 && a < 1e11) {
+        // Within 3.2e-16 of k / 10^4 (relative), a value's 15 significant digits are those of k / 10^4:
+        // half a unit of the 15th digit is at least 5e-16 of the value, and k / 10^4 is a whole number
+        // of such units below 1e11. The text is that number without its trailing zeros.
+        const double scaled = a * 1e4;
+        const double k = std::nearbyint(scaled);
+        if (k >= 1 && std::fabs(scaled - k) <= k * 2e-16) {
+            const qint64 whole = static_cast<qint64>(k) / 10000;
+            qint64 fraction = static_cast<qint64>(k) % 10000;
+            qsizetype length = sign + wholeDigits(static_cast<double>(whole));
+            if (fraction != 0) {
+                qsizetype places = 4;
+                for (; fraction % 10 == 0; fraction /= 10)
+                    --places;
+                length += 1 + places;
+            }
+            return length;
+        }
+    }
+    return basic::numberText(v).size();
+}
+
+double cellValue(double v)
+{
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return v;
+    if (!std::isfinite(v))
+        return v;
+    // A value whose shortest text has at most 15 digits is its own 15-digit rounding (it lies within
+    // half an ulp of that text, far less than half a unit of its 15th digit), so it reads back unchanged:
+    // every value read from a typed or loaded text is such a value.
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = buf; p < res.ptr && *p != 'e'; ++p)
+        digits += *p >= '0' && *p <= '9' ? 1 : 0;
+    if (digits <= 15)
+        return v;
+    return basic::numericValue(basic::numberText(v));
+}
+
+std::vector<QuantityCell> quantityCells(const std::vector<QString>& texts)
+{
+    std::vector<QuantityCell> cells(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        cells[i].numeric = dataValue(texts[i], &cells[i].value);
+        if (!cells[i].numeric)
+            cells[i].text = texts[i];
+    }
+    return cells;
 }
 
 void setHeaderRow(grid::SheetModel& grid, const QStringList& texts)

@@ -57,4 +57,29 @@ void setHeaderRow(grid::SheetModel& grid, const QStringList& texts);
 // caption or number is cut; the set widths stay where they are wide enough.
 void fitColumnWidths(grid::SheetModel& grid, int lastCol);
 
+// fitColumnWidths for one column whose longest data text is known: the column is widened when its
+// header or that text would be cut.
+void fitColumnWidth(grid::SheetModel& grid, int col, qsizetype longestData);
+
+// The length of numberText(v), counted without making the text for whole numbers and for values of at
+// most 4 decimals below 1e11 (counts, rounded percentages); other values have their text made.
+qsizetype numberTextLength(double v);
+
+// The number a cell given numberText(v) holds, to write as a number without making its text: v itself
+// for a whole number below 1e15 (its text is exact) and for a value no cell keeps as a number (infinite
+// or NaN, written as its text by the grid), the value of the 15-digit text otherwise.
+double cellValue(double v);
+
+// A quantity cell as the tables of shares read it: whether it holds a number and its value; the text
+// only of a cell that holds no number (empty for an empty cell), so that a long column of numbers is
+// read without a text for each.
+struct QuantityCell {
+    bool numeric = false;
+    double value = 0;
+    QString text;
+};
+
+// The cells of quantity texts, each read by the data cell rule.
+std::vector<QuantityCell> quantityCells(const std::vector<QString>& texts);
+
 }  // namespace graphs

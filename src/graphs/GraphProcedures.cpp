@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace graphs {
 
@@ -110,6 +111,55 @@ std::vector<QString> graphColumnTexts(const grid::SheetModel& sheet, int col, co
     for (int r : rows)
         texts.push_back(sheet.text(col, r));
     return texts;
+}
+
+// A run of consecutive rows, walked either way: where each of its rows stands in the walk.
+struct GraphRowRun {
+    int first = 0;
+    int step = 1;
+    size_t at(int row) const { return static_cast<size_t>((row - first) * step); }
+};
+
+// The run the rows make; none when they are no such run (a step of more than one row).
+std::optional<GraphRowRun> graphRunIndex(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return std::nullopt;
+    const int first = rows.front(), last = rows.back();
+    if (static_cast<size_t>(std::abs(static_cast<long long>(last) - first)) + 1 != rows.size())
+        return std::nullopt;
+    return GraphRowRun{first, last >= first ? 1 : -1};
+}
+
+// graphColumnTexts in one walk down the column for a run of consecutive rows.
+std::vector<QString> graphColumnWalk(const grid::SheetModel& sheet, int col, const std::vector<int>& rows)
+{
+    const auto at = graphRunIndex(rows);
+    if (!at)
+        return graphColumnTexts(sheet, col, rows);
+    std::vector<QString> texts(rows.size());
+    sheet.forEachFilledCell(col, rows.front(), rows.back(),
+                            [&](int row, const QString& text, bool, double) { texts[at->at(row)] = text; });
+    return texts;
+}
+
+// The quantity cells of the rows, numbers read as their values without a text for each.
+std::vector<QuantityCell> graphQuantityWalk(const grid::SheetModel& sheet, int col, const std::vector<int>& rows)
+{
+    const auto at = graphRunIndex(rows);
+    if (!at)
+        return quantityCells(graphColumnTexts(sheet, col, rows));
+    std::vector<QuantityCell> cells(rows.size());
+    // A number kept without a text of its own reads as the text the cell shows (15 digits), as a typed
+    // copy of that text would: a computed 0.1 + 0.2 and a typed 0.3 are the same quantity.
+    sheet.visitNumberCells(col, rows.front(), rows.back(), [&](int row, double v, bool ownText) {
+        QuantityCell& cell = cells[at->at(row)];
+        cell.numeric = true;
+        cell.value = ownText ? v : cellValue(v);
+    });
+    sheet.forEachTextCell(col, rows.front(), rows.back(),
+                          [&](int row, const QString& text) { cells[at->at(row)].text = text; });
+    return cells;
 }
 
 }  // namespace
@@ -206,8 +256,8 @@ void ParetoSelectView(shell::OrvexMainMDI& main, bool confirmed)
         return;
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
-    const ParetoOutcome out = computePareto(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
-                                            graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
+    const ParetoOutcome out = computePareto(graphColumnWalk(*sheet, st.SelectedColumn1, rows),
+                                            graphQuantityWalk(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         return;
@@ -381,8 +431,8 @@ void PieChartRun(shell::OrvexMainMDI& main, bool confirmed)
         return;
     }
     const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
-    const PieOutcome out = computePie(graphColumnTexts(*sheet, st.SelectedColumn1, rows),
-                                      graphColumnTexts(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
+    const PieOutcome out = computePie(graphColumnWalk(*sheet, st.SelectedColumn1, rows),
+                                      graphQuantityWalk(*sheet, static_cast<int>(st.SelectedColumn2), rows), rows);
     if (out.refusal) {
         refuseGraph(main, *out.refusal);
         return;

@@ -12,25 +12,12 @@ namespace graphs {
 
 namespace {
 
-// A number as the grid shows it and reads it back. Values read from cell texts already have at most
-// 15 significant digits and pass unchanged; only computed sums may lose digits.
-double paretoCellValue(double v)
+// A share of the total in percent, rounded half to even to 4 decimals, as its cell reads it back: below
+// 1e11 such a value is the double nearest its own 4-decimal text.
+double paretoPercent(double part, double total)
 {
-    return basic::numericValue(basic::numberText(v));
-}
-
-// The grid text of a quantity: whole numbers (the usual counts) written directly.
-QString paretoNumberText(double v)
-{
-    if (v == std::trunc(v) && std::abs(v) < 1e15 && v != 0)
-        return QString::number(static_cast<qint64>(v));
-    return basic::numberText(v);
-}
-
-// The grid text of a number rounded to 4 decimals.
-QString paretoFourDecimals(double v)
-{
-    return basic::roundedText(v, 4);
+    const double r = basic::roundHalfEven(part / total * 100, 4);
+    return std::fabs(r) < 1e11 ? r : cellValue(r);
 }
 
 }  // namespace
@@ -54,108 +41,34 @@ void paretoExchangeSortPlain(std::vector<double>& q, std::vector<size_t>& at)
     }
 }
 
-// A sequence kept as a treap ordered by place (sizes in the nodes): the rotations of a class's leading
-// run in O(log n) each.
-class ParetoRunTreap {
-public:
-    void reset(size_t capacity)
-    {
-        nodes_.clear();
-        nodes_.reserve(capacity);
-        root_ = -1;
-    }
-    void append(size_t value)
-    {
-        nodes_.push_back({-1, -1, 1, nextPriority(), value});
-        root_ = merge(root_, static_cast<int>(nodes_.size()) - 1);
-    }
-    // The first `count` entries move behind the rest.
-    void rotateLeft(size_t count)
-    {
-        int a = -1, b = -1;
-        split(root_, count, a, b);
-        root_ = merge(b, a);
-    }
-    void appendTo(std::vector<size_t>& out) const
-    {
-        // In order, without recursion.
-        std::vector<int> stack;
-        int t = root_;
-        while (t >= 0 || !stack.empty()) {
-            while (t >= 0) {
-                stack.push_back(t);
-                t = nodes_[static_cast<size_t>(t)].left;
+// The places of one value in the order its turns leave them. Each place joins the back of the run in
+// turn; insertAt[j] is where the j-th one stood in the run's array when it joined (the array holds the
+// run as a ring, read from its front), so the array itself is worked out afterwards, latest joiner first:
+// a place stands at the (insertAt[j] + 1)-th slot that no later joiner took. Fills order[slot] = j.
+void paretoPlaceJoiners(const std::vector<size_t>& insertAt, std::vector<size_t>& order)
+{
+    const size_t n = insertAt.size();
+    order.assign(n, 0);
+    // Free slots counted in a Fenwick tree over 1..n, all free to begin with.
+    std::vector<size_t> freeCount(n + 1);
+    for (size_t i = 1; i <= n; ++i)
+        freeCount[i] = i & (~i + 1);
+    size_t top = 1;
+    while (top * 2 <= n)
+        top *= 2;
+    for (size_t j = n; j-- > 0;) {
+        size_t want = insertAt[j] + 1, pos = 0;
+        for (size_t step = top; step > 0; step >>= 1) {
+            if (pos + step <= n && freeCount[pos + step] < want) {
+                pos += step;
+                want -= freeCount[pos];
             }
-            t = stack.back();
-            stack.pop_back();
-            out.push_back(nodes_[static_cast<size_t>(t)].value);
-            t = nodes_[static_cast<size_t>(t)].right;
         }
+        order[pos] = j;
+        for (size_t i = pos + 1; i <= n; i += i & (~i + 1))
+            --freeCount[i];
     }
-
-private:
-    struct Node {
-        int left, right;
-        size_t size;
-        quint32 priority;
-        size_t value;
-    };
-    size_t sizeOf(int t) const { return t < 0 ? 0 : nodes_[static_cast<size_t>(t)].size; }
-    void update(int t)
-    {
-        Node& n = nodes_[static_cast<size_t>(t)];
-        n.size = 1 + sizeOf(n.left) + sizeOf(n.right);
-    }
-    quint32 nextPriority()
-    {
-        // xorshift: any fixed sequence keeps the expected depth logarithmic.
-        seed_ ^= seed_ << 13;
-        seed_ ^= seed_ >> 17;
-        seed_ ^= seed_ << 5;
-        return seed_;
-    }
-    int merge(int a, int b)
-    {
-        if (a < 0)
-            return b;
-        if (b < 0)
-            return a;
-        if (nodes_[static_cast<size_t>(a)].priority > nodes_[static_cast<size_t>(b)].priority) {
-            const int r = merge(nodes_[static_cast<size_t>(a)].right, b);
-            nodes_[static_cast<size_t>(a)].right = r;
-            update(a);
-            return a;
-        }
-        const int l = merge(a, nodes_[static_cast<size_t>(b)].left);
-        nodes_[static_cast<size_t>(b)].left = l;
-        update(b);
-        return b;
-    }
-    void split(int t, size_t count, int& a, int& b)
-    {
-        if (t < 0) {
-            a = b = -1;
-            return;
-        }
-        Node& n = nodes_[static_cast<size_t>(t)];
-        if (sizeOf(n.left) < count) {
-            int r = -1;
-            split(n.right, count - sizeOf(n.left) - 1, r, b);
-            nodes_[static_cast<size_t>(t)].right = r;
-            a = t;
-        } else {
-            int l = -1;
-            split(n.left, count, a, l);
-            nodes_[static_cast<size_t>(t)].left = l;
-            b = t;
-        }
-        update(t);
-    }
-
-    std::vector<Node> nodes_;
-    int root_ = -1;
-    quint32 seed_ = 2463534242u;
-};
+}
 
 }  // namespace
 
@@ -180,9 +93,16 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
     if (!ordered) {
         paretoExchangeSortPlain(q, at);
     } else if (m > 1) {
-        // Places by quantity, largest first; within one value by place (stable).
-        std::vector<size_t> byValue = at;
-        std::stable_sort(byValue.begin(), byValue.end(), [&q](size_t a, size_t b) { return q[a] > q[b]; });
+        // Places by quantity, largest first; within one value by place.
+        std::vector<std::pair<double, size_t>> keyed(m);
+        for (size_t i = 0; i < m; ++i)
+            keyed[i] = {q[i], i};
+        std::sort(keyed.begin(), keyed.end(), [](const std::pair<double, size_t>& a, const std::pair<double, size_t>& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        std::vector<size_t> byValue(m);
+        for (size_t i = 0; i < m; ++i)
+            byValue[i] = keyed[i].second;
         // Class number of every place (0 = largest value) and where each class starts in byValue.
         std::vector<size_t> rank(m);
         std::vector<size_t> classStart;
@@ -205,25 +125,30 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
                 ++tree[k];
         }
         at.clear();
-        ParetoRunTreap run;
+        std::vector<size_t> insertAt, order;
         for (size_t c = 0; c < classes; ++c) {
             const size_t first = classStart[c], end = classStart[c + 1];
             const size_t larger = first;  // passes before this class comes out
-            run.reset(end - first);
+            // The run as a ring in an array: a joiner at the back stands just before the front.
+            insertAt.clear();
+            size_t front = 0, size = 0;
             size_t k = first;
             while (k < end) {
                 // The v's with the same count of larger quantities before them join the leading run
                 // together, at the pass of that count.
                 const size_t joins = largerBefore[byValue[k]];
-                while (k < end && largerBefore[byValue[k]] == joins)
-                    run.append(byValue[k++]);
+                for (; k < end && largerBefore[byValue[k]] == joins; ++k) {
+                    insertAt.push_back(front);
+                    front = size == 0 ? 0 : front + 1;
+                    ++size;
+                }
                 const size_t until = k < end ? std::min(largerBefore[byValue[k]], larger) : larger;
                 const size_t passes = until > joins ? until - joins : 0;
-                const size_t length = k - first;
-                if (passes % length != 0)
-                    run.rotateLeft(passes % length);
+                front = (front + passes % size) % size;
             }
-            run.appendTo(at);
+            paretoPlaceJoiners(insertAt, order);
+            for (size_t i = 0; i < size; ++i)
+                at.push_back(byValue[first + order[(front + i) % size]]);
         }
     }
     std::vector<ParetoRow> sorted;
@@ -233,17 +158,17 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
     rows = std::move(sorted);
 }
 
-ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QuantityCell>& quantities,
                             std::span<const int> rows)
 {
     ParetoOutcome out;
     const size_t n = std::min(items.size(), quantities.size());
     std::vector<ParetoRow> named;
+    named.reserve(n);
     double other = 0;
     for (size_t i = 0; i < n; ++i) {
         const QString& item = items[i];
-        double q = 0;
-        const bool valid = dataValue(quantities[i], &q);
+        const bool valid = quantities[i].numeric;
         // A row with an item and no quantity, or a quantity and no item, cannot be placed: counting the
         // two kinds alone would pair a quantity with another row's item.
         if (item.isEmpty() != !valid) {
@@ -252,15 +177,17 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
         }
         if (item.isEmpty())
             continue;
+        const double q = quantities[i].value;
         if (q < 0) {
             const int row = i < rows.size() ? rows[i] : static_cast<int>(i) + 1;
             out.refusal = negativeQuantityRefusal(ParetoTexts::Mismatch, ParetoTexts::Cancel, row, q);
             return out;
         }
-        if (item.trimmed() == QLatin1String("Other"))
+        QString name = item.trimmed();
+        if (name == QLatin1String("Other"))
             other += q;
         else
-            named.push_back({item.trimmed(), q});
+            named.push_back({std::move(name), q});
     }
     std::reverse(named.begin(), named.end());
     double total = 0;
@@ -269,7 +196,7 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
     exchangeSortDescending(named);
     // An "Other" sum of 0 or below has no row, so it takes no share of the total either.
     if (other > 0) {
-        named.push_back({QStringLiteral("Other"), paretoCellValue(other)});
+        named.push_back({QStringLiteral("Other"), cellValue(other)});
         total += other;
     }
     // A total or running sum past the largest double (quantities near the ends of the number range) gives
@@ -287,6 +214,12 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
     return out;
 }
 
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                            std::span<const int> rows)
+{
+    return computePareto(items, quantityCells(quantities), rows);
+}
+
 void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
 {
     const int n = static_cast<int>(r.rows.size());
@@ -299,20 +232,63 @@ void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
     const double widths[] = {10, 25, 18, 13, 18};
     for (int c = 1; c <= 5; ++c)
         g.setColWidth(c, widths[c - 1]);
-    double cum = 0;
+    qsizetype longestItem = 0;
     for (int i = 1; i <= n; ++i) {
-        const ParetoRow& row = r.rows[i - 1];
-        g.setText(1, i, row.item);
-        g.setText(2, i, paretoNumberText(row.quantity));
-        cum += row.quantity;
-        if (cum != std::trunc(cum))
-            cum = paretoCellValue(cum);
-        g.setText(3, i, paretoFourDecimals(basic::roundHalfEven(row.quantity / r.total * 100, 4)));
-        g.setText(4, i, paretoNumberText(cum));
-        g.setText(5, i, paretoFourDecimals(basic::roundHalfEven(cum / r.total * 100, 4)));
+        g.setText(1, i, r.rows[i - 1].item);
+        longestItem = std::max(longestItem, r.rows[i - 1].item.size());
     }
-    fitColumnWidths(g, 5);
+    // Running sums as their cells read them back, which the next sum and the share start from; whole sums
+    // are exact.
+    std::vector<double> cumulative(static_cast<size_t>(n));
+    double cum = 0;
+    for (size_t i = 0; i < cumulative.size(); ++i) {
+        cum += r.rows[i].quantity;
+        if (cum != std::trunc(cum))
+            cum = cellValue(cum);
+        cumulative[i] = cum;
+    }
+    // The four number columns in one bulk write, their parts made on several threads; each part notes
+    // its longest text for the column widths.
+    const size_t count = static_cast<size_t>(n);
+    const grid::SheetModel::NumberRun runs[] = {{2, 1, count}, {3, 1, count}, {4, 1, count}, {5, 1, count}};
+    const size_t parts = (count + grid::SheetModel::NumberRunPart - 1) / grid::SheetModel::NumberRunPart;
+    std::vector<qsizetype> longest(std::size(runs) * parts, 0);
+    g.setNumberRuns(runs, [&](size_t run, size_t first, std::span<double> out) {
+        qsizetype partLongest = 0;
+        for (size_t k = 0; k < out.size(); ++k) {
+            const size_t i = first + k;
+            const double q = r.rows[i].quantity;
+            double v = 0;
+            switch (run) {
+            case 0: v = cellValue(q); break;
+            case 1: v = paretoPercent(q, r.total); break;
+            case 2: v = cellValue(cumulative[i]); break;
+            default: v = paretoPercent(cumulative[i], r.total); break;
+            }
+            out[k] = v;
+            partLongest = std::max(partLongest, numberTextLength(v));
+        }
+        qsizetype& noted = longest[run * parts + first / grid::SheetModel::NumberRunPart];
+        noted = std::max(noted, partLongest);
+    });
+    fitColumnWidth(g, 1, longestItem);
+    for (size_t run = 0; run < std::size(runs); ++run)
+        fitColumnWidth(g, runs[run].col,
+                       parts == 0 ? 0 : *std::max_element(longest.begin() + run * parts, longest.begin() + (run + 1) * parts));
 }
+
+namespace {
+
+// The numbers of column col in rows 1..n as their cells read them, 0 for a cell holding none; one walk
+// down the column.
+std::vector<double> paretoColumnNumbers(const grid::SheetModel& g, int col, int n)
+{
+    std::vector<double> values(static_cast<size_t>(std::max(n, 0)), 0.0);
+    g.visitNumbers(col, 1, n, [&values](int row, double v) { values[static_cast<size_t>(row - 1)] = v; });
+    return values;
+}
+
+}  // namespace
 
 void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)
 {
@@ -334,11 +310,14 @@ void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::Ch
     m.axis(2).isShowing = true;
     m.chartArea().borderType = 0;
     m.chartArea().plotAreaBoxed = true;
+    // Every cell of the quantity and cumulative percent columns holds a number.
+    const std::vector<double> quantities = paretoColumnNumbers(g, 2, n);
+    const std::vector<double> percents = paretoColumnNumbers(g, 5, n);
     for (int i = 1; i <= n; ++i) {
         bars.setX(1, i, i);
-        bars.setY(1, i, basic::leadingNumber(g.text(2, i)));
+        bars.setY(1, i, quantities[static_cast<size_t>(i - 1)]);
         line.setX(1, i + 1, i + 0.5);
-        line.setY(1, i + 1, basic::leadingNumber(g.text(5, i)));
+        line.setY(1, i + 1, percents[static_cast<size_t>(i - 1)]);
     }
     line.setX(1, 1, 0.5);
     line.setY(1, 1, 0);
@@ -353,8 +332,15 @@ void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::Ch
     m.axis(2).title = QStringLiteral("Quantity");
     m.axis(3).title = QStringLiteral("Cumulative percent(%)");
     m.axis(3).isShowing = true;
-    for (int i = 1; i <= n; ++i)
-        x.addValueLabel(i, g.text(1, i));
+    // The item names in one walk down their column; an empty name labels its bar with an empty text.
+    int labelled = 0;
+    g.forEachFilledCell(1, 1, n, [&](int row, const QString& text, bool, double) {
+        while (++labelled < row)
+            x.addValueLabel(labelled, QString());
+        x.addValueLabel(row, text);
+    });
+    while (++labelled <= n)
+        x.addValueLabel(labelled, QString());
 }
 
 }  // namespace graphs

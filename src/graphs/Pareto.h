@@ -38,8 +38,11 @@ struct ParetoOutcome {
     ParetoResult result;
 };
 
-// The item and quantity texts of the block's rows, in block order, and those rows' worksheet numbers
-// (none: 1, 2, ...) for the message that names a row.
+// The item texts and quantity cells of the block's rows, in block order, and those rows' worksheet
+// numbers (none: 1, 2, ...) for the message that names a row.
+ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QuantityCell>& quantities,
+                            std::span<const int> rows = {});
+// The same from the quantity cells' texts.
 ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector<QString>& quantities,
                             std::span<const int> rows = {});
 

@@ -10,7 +10,7 @@
 
 namespace graphs {
 
-PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities,
+PieOutcome computePie(const std::vector<QString>& items, const std::vector<QuantityCell>& quantities,
                       std::span<const int> rows)
 {
     PieOutcome out;
@@ -19,7 +19,7 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<QStri
     for (size_t i = 0; i < n; ++i) {
         if (!items[i].isEmpty())
             ++itemRows;
-        if (dataValue(quantities[i]))
+        if (quantities[i].numeric)
             ++numeric;
     }
     const GraphRefusal improper{PieTexts::Improper, QStringLiteral("Confirmation Data"), PieTexts::Cancel};
@@ -28,21 +28,25 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<QStri
         return out;
     }
     std::vector<ParetoRow> named;
+    named.reserve(n);
     double other = 0, total = 0;
     for (size_t i = 0; i < n; ++i) {
         if (items[i].isEmpty())
             continue;
-        const double q = basic::leadingNumber(quantities[i].trimmed().remove(u' '));
+        // A quantity that is no number counts by the number its text starts with, blanks left out.
+        const QuantityCell& cell = quantities[i];
+        const double q = cell.numeric ? cell.value : basic::leadingNumber(cell.text.trimmed().remove(u' '));
         if (q < 0) {
             const int row = i < rows.size() ? rows[i] : static_cast<int>(i) + 1;
             out.refusal = negativeQuantityRefusal(PieTexts::Improper, PieTexts::Cancel, row, q);
             return out;
         }
-        if (items[i].trimmed() == QLatin1String("Other")) {
+        QString name = items[i].trimmed();
+        if (name == QLatin1String("Other")) {
             other += q;
         } else {
-            const double shown = basic::numericValue(basic::numberText(q));
-            named.push_back({items[i].trimmed(), shown});
+            const double shown = cellValue(q);
+            named.push_back({std::move(name), shown});
             total += shown;
         }
     }
@@ -55,12 +59,19 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<QStri
     }
     std::reverse(named.begin(), named.end());
     exchangeSortDescending(named);
-    for (const ParetoRow& r : named)
-        out.result.rows.push_back({r.item, r.quantity});
+    out.result.rows.reserve(named.size() + 1);
+    for (ParetoRow& r : named)
+        out.result.rows.push_back({std::move(r.item), r.quantity});
     if (other > 0)
-        out.result.rows.push_back({QStringLiteral("Other"), basic::numericValue(basic::numberText(other))});
+        out.result.rows.push_back({QStringLiteral("Other"), cellValue(other)});
     out.result.total = total;
     return out;
+}
+
+PieOutcome computePie(const std::vector<QString>& items, const std::vector<QString>& quantities,
+                      std::span<const int> rows)
+{
+    return computePie(items, quantityCells(quantities), rows);
 }
 
 std::vector<double> pieLabelOffsets(const std::vector<double>& percents)
@@ -112,12 +123,28 @@ void fillPieGrid(const PieResult& r, grid::SheetModel& g)
     g.setColWidth(1, 10);
     g.setColWidth(2, 10);
     g.setColWidth(3, 15);
+    qsizetype longestItem = 0;
+    std::vector<double> quantities, percents;
+    quantities.reserve(r.rows.size());
+    percents.reserve(r.rows.size());
     for (int i = 1; i <= rows; ++i) {
-        g.setText(1, i, r.rows[i - 1].item);
-        g.setNumber(2, i, r.rows[i - 1].quantity);
-        g.setNumber(3, i, basic::roundHalfEven(r.rows[i - 1].quantity / r.total * 100, 4));
+        const PieRow& row = r.rows[size_t(i - 1)];
+        g.setText(1, i, row.item);
+        longestItem = std::max(longestItem, row.item.size());
+        quantities.push_back(row.quantity);
+        percents.push_back(basic::roundHalfEven(row.quantity / r.total * 100, 4));
     }
-    fitColumnWidths(g, 3);
+    g.setNumbers(2, 1, quantities);
+    g.setNumbers(3, 1, percents);
+    // The widths from the texts the cells show, counted without making them.
+    const std::vector<double>* numbers[] = {&quantities, &percents};
+    fitColumnWidth(g, 1, longestItem);
+    for (int c = 2; c <= 3; ++c) {
+        qsizetype longest = 0;
+        for (double v : *numbers[c - 2])
+            longest = std::max(longest, numberTextLength(v));
+        fitColumnWidth(g, c, longest);
+    }
 }
 
 void fillPieChart(const grid::SheetModel& g, chart::ChartModel& m, const QString& caption)

@@ -3,6 +3,7 @@
 
 #include "graphs/GraphCommon.h"
 #include "graphs/PieChart.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartModel.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,20 @@ TEST(GraphHelpers, PieLabelOffsets)
     EXPECT_EQ(many[9999], 32767);
     for (size_t k = 1; k < many.size(); ++k)
         ASSERT_GE(many[k], many[k - 1]) << k;
+}
+
+TEST(GraphHelpers, NumberCellsWrittenWithoutTheirTexts)
+{
+    // The length of a value's text and the value its cell reads back, worked out without the text, against
+    // the text itself: counts, 4-decimal shares, sums with more than 15 digits, E notation, signs.
+    const double values[] = { 0, -0.0, 7, -12, 999999999999999, 1e15, 123456789012345678.0, 0.0001, 0.00005,
+        57.1429, 100, 99.99995, 0.1 + 0.2, 0.7 + 0.1, 1.0 / 3, -2.5, 12345678901.2345, 1234567890.1234,
+        1e-11, 3.25e-7, 1.7976931348623157e308, 4.9e-324, 2.0 / 3 * 100 };
+    for (double v : values) {
+        const QString text = basic::numberText(v);
+        EXPECT_EQ(graphs::numberTextLength(v), text.size()) << text.toStdString();
+        EXPECT_EQ(graphs::cellValue(v), basic::numericValue(text)) << text.toStdString();
+        const double share = basic::roundHalfEven(v, 4);
+        EXPECT_EQ(graphs::numberTextLength(share), basic::numberText(share).size()) << text.toStdString();
+    }
 }

@@ -330,6 +330,20 @@ TEST_F(ParetoView, NegativeQuantitiesAreRefusedWithTheirRow)
               (QStringList{"0.5:0", "1.5:57.1429", "2.5:92.8571", "3.5:100", "4.5:100"}));
 }
 
+// A quantity is the number its cell shows: a computed 0.1 + 0.2 (shown as 0.3) ties with a typed 0.3 and
+// keeps its place among equal quantities. Shares of 0.7 (exact fractions 3/7, 6/7, 1/7 rounded half to
+// even to 4 decimals): 42.8571, 85.7143, 14.2857.
+TEST_F(ParetoView, ComputedQuantitiesCountAsTheNumbersTheirCellsShow)
+{
+    fill({{"X", "0"}, {"Y", "0.3"}, {"Z", "0.1"}});
+    sheet().setNumber(2, 1, 0.1 + 0.2);
+    ASSERT_EQ(sheet().text(2, 1), QStringLiteral("0.3"));
+    runOnColumnsOneAndTwo("mnuPareto", 1, 3);
+    ASSERT_NE(chartWindow(), nullptr);
+    EXPECT_EQ(cells(resultGrid(), 1, 5, 1, 3),
+              (QStringList{"Y|0.3|42.8571|0.3|42.8571", "X|0.3|42.8571|0.6|85.7143", "Z|0.1|14.2857|0.7|100"}));
+}
+
 TEST_F(ParetoView, SelectionRefusalsEndTheRunTheyStarted)
 {
     fill({{"A", "3"}, {"B", "1"}});

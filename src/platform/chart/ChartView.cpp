@@ -63,6 +63,31 @@ public:
             new ImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio)));
     }
 
+    // The chart drawn at size as toPixmap draws it, into a QImage instead of a pixmap: the same pixels
+    // (a raster pixmap holds such a picture, RGB32 on an opaque background, premultiplied ARGB on any
+    // other), but symbol stamps are blended into it on several threads rather than drawn one by one.
+    QImage picture(const QSize& size)
+    {
+        const bool solid = mBackgroundBrush.style() == Qt::SolidPattern;
+        const bool opaque = solid && mBackgroundBrush.color().alpha() == 255;
+        QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return image;
+        image.fill(solid ? mBackgroundBrush.color() : QColor(Qt::transparent));
+        QCPPainter painter;
+        if (!painter.begin(&image))
+            return QImage();
+        const QRect oldViewport = viewport();
+        setViewport(QRect(QPoint(0, 0), size));
+        painter.setMode(QCPPainter::pmNoCaching);
+        if (!solid && mBackgroundBrush.style() != Qt::NoBrush)
+            painter.fillRect(mViewport, mBackgroundBrush);
+        draw(&painter);
+        setViewport(oldViewport);
+        painter.end();
+        return image;
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override { setViewport(rect()); }
     bool event(QEvent* e) override
@@ -286,7 +311,7 @@ QImage ChartView::toImage(const QSize& size)
 {
     ensureLaidOut();
     const QSize s = pictureSize(size);
-    const QImage image = m_plot->toPixmap(s.width(), s.height(), 1.0).toImage();
+    const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.
     layOut();

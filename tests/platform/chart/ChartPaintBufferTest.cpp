@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <functional>
+#include <random>
+#include <vector>
+
 using namespace chart;
 
 namespace {
@@ -80,4 +84,109 @@ TEST(ChartPaintBuffer, OneBufferShowsWhatSeparateLayerBuffersShow)
             EXPECT_NE(oneBuffer.pixelColor(0, oneBuffer.height() / 2), QColor(236, 233, 216)) << "border " << c.border;
         }
     }
+}
+
+namespace {
+
+// Thousands of symbols (drawn as stamps) on a radar's spokes and its rings.
+void pictureRadar(ChartModel& m)
+{
+    const int n = 4000;
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Radar);
+    g.setNumSeries(2);
+    std::mt19937 gen(5);
+    std::normal_distribution<double> spread(74.0, 0.01);
+    for (int p = 1; p <= n; ++p)
+        for (int s = 1; s <= 2; ++s) {
+            g.setX(s, p, p);
+            g.setY(s, p, spread(gen) + 0.02 * s);
+        }
+    g.style(1).symbol = { Shape::FilledCircle, 5, rgb(0, 0, 255) };
+    g.style(2).symbol = { Shape::Box, 6, rgb(200, 0, 0) };
+    m.axis(1).gridStyle.pattern = LinePattern::Solid;
+    m.axis(2).gridStyle.pattern = LinePattern::Solid;
+    m.header().text = QStringLiteral("Radar chart");
+}
+
+// A control chart's statistic with a symbol at every point, its limits, over coloured surfaces.
+void pictureControl(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(2);
+    std::mt19937 gen(7);
+    std::normal_distribution<double> spread(74.0, 0.004);
+    for (int p = 1; p <= 20000; ++p) {
+        g.setX(1, p, p);
+        g.setY(1, p, 74.012);
+        g.setX(2, p, p);
+        g.setY(2, p, spread(gen));
+    }
+    g.style(1).symbol.shape = Shape::None;
+    g.style(2).symbol = { Shape::FilledCircle, 7, rgb(0, 0, 255) };
+    m.frame().background = rgb(236, 233, 216);
+    m.chartArea().plotBackground = rgb(255, 255, 225);
+    m.header().text = QStringLiteral("Xbar chart of weight");
+}
+
+void picturePie(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Pie);
+    g.setNumSeries(40);
+    for (int s = 1; s <= 40; ++s) {
+        g.setX(s, 1, 1);
+        g.setY(s, 1, 1 + s % 7);
+        g.style(s).fill = { FillPattern::Solid, rgb(6 * s, 255 - 6 * s, 128) };
+    }
+}
+
+void pictureBars(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Bar);
+    g.setNumSeries(1);
+    for (int p = 1; p <= 300; ++p) {
+        g.setX(1, p, p);
+        g.setY(1, p, (p * 37) % 101);
+    }
+    g.style(1).fill = { FillPattern::Solid, rgb(128, 128, 255) };
+}
+
+} // namespace
+
+TEST(ChartPaintBuffer, PicturesAreThoseOfTheLibrarysOwnPixmap)
+{
+    // The JPEG and clipboard picture is drawn into an image of its own: pixel for pixel what the plot
+    // library's pixmap of the chart shows, at the window's size and at another, on an opaque background
+    // and on a patterned one (not opaque: the picture keeps an alpha channel).
+    struct Case {
+        const char* what;
+        std::function<void(ChartModel&)> fill;
+    };
+    const Case cases[] = { { "radar", pictureRadar }, { "control chart", pictureControl }, { "pie", picturePie },
+        { "bars", pictureBars } };
+    for (const Case& c : cases)
+        for (bool patterned : { false, true })
+            for (QSize size : { QSize(517, 333), QSize(1200, 800) }) {
+                ChartView view;
+                view.resize(517, 333);
+                view.show();
+                c.fill(view.model());
+                auto* plot = qobject_cast<QCustomPlot*>(view.plotWidget());
+                ASSERT_NE(plot, nullptr);
+                if (patterned) {
+                    view.toImage(); // built from the model, which sets the background; kept from here on
+                    plot->setBackground(QBrush(QColor(200, 0, 0), Qt::Dense4Pattern));
+                }
+                const QImage picture = view.toImage(size);
+                const QImage pixmap = plot->toPixmap(size.width(), size.height()).toImage();
+                const std::string what
+                    = std::string(c.what) + (patterned ? ", patterned" : "") + ", width " + std::to_string(size.width());
+                EXPECT_EQ(picture.format(), pixmap.format()) << what;
+                EXPECT_EQ(paintBufferDifference(picture.convertToFormat(QImage::Format_ARGB32),
+                              pixmap.convertToFormat(QImage::Format_ARGB32)),
+                    "")
+                    << what;
+            }
 }
