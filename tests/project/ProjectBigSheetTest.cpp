@@ -814,7 +814,7 @@ TEST_F(ProjectBigSheet, TwoSheetsOfAMillionRowsAnd70ColumnsSaveAndReopenExactly)
     const QString p = path("two sheets.orx");
     saveKnown(p);
     ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-    reopen(p);
+    ASSERT_TRUE(reopen(p));
     ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(captions[s].toStdString());
