@@ -1,6 +1,8 @@
 // Free texts in our XML files.
 #include "platform/basic/XmlText.h"
 
+#include <utility>
+
 namespace basic {
 
 namespace {
@@ -37,7 +39,8 @@ QString withoutLoneSurrogates(const QString& text)
 {
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i) {
-        if (!out[i].isSurrogate())
+        // Read through a const view: a write access would copy the shared characters of every text.
+        if (!std::as_const(out)[i].isSurrogate())
             continue;
         const qsizetype end = xmlTextPairEnd(out, i);
         if (end == i)
