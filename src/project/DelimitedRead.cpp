@@ -135,8 +135,9 @@ QString fieldLimitReason(int col, int row)
     return QString();
 }
 
-// The cells of one reading. A field in the form numberText writes becomes a number kept without a
-// text, parsed from its bytes; any other field is decoded and written as SheetModel::setText would.
+// The cells of one reading. A field in the form numberText writes, or in that form carried by trailing
+// zeros ("74.0100"), becomes a number kept without a text, parsed from its bytes; any other field is
+// decoded and written as SheetModel::setText would.
 template <class Char> class CellSink {
 public:
     using View = std::basic_string_view<Char>;
@@ -192,8 +193,9 @@ private:
     {
         double v = 0;
         if constexpr (sizeof(Char) == 1) {
-            if (basic::tryNumberTextValue(std::string_view(text.data(), text.size()), v)) {
-                cells_.putKeptNumber(col, row, v);
+            int decimals = 0;
+            if (basic::tryPaddedNumberText(std::string_view(text.data(), text.size()), v, decimals)) {
+                cells_.putKeptNumber(col, row, v, quint8(decimals));
                 return;
             }
             const QByteArrayView bytes(text.data(), qsizetype(text.size()));

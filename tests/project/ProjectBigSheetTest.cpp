@@ -9,6 +9,7 @@
 #include "project/ProjectFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,13 +30,6 @@ protected:
     static QString fixtureFile(const QString& relative)
     {
         return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
-    }
-    grid::SheetModel* openSheet(const QString& caption) const
-    {
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<shell::OrvexDoc*>(w); d && !w->isUnloaded() && w->caption() == caption)
-                return d->OrvexSheet();
-        return nullptr;
     }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     // The double a typed or imported text gives, whatever the C library's locale.
@@ -64,10 +58,59 @@ protected:
         EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
         return openSheet(caption);
     }
+    // The worksheet of the earlier packed forms' fixtures, as written (see the fixtures' README); the
+    // second form's file has the typed columns E and F besides.
+    void expectEarlierPackedFormSheet(bool typedColumns)
+    {
+        ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+        grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
+        ASSERT_NE(s, nullptr);
+        char text[32];
+        for (int r = 2; r <= 201; ++r) {
+            std::snprintf(text, sizeof text, "74.%04d", (r * 37) % 201);
+            ASSERT_TRUE(sameBits(s->value(1, r), parsed(text))) << r;
+            if (typedColumns) {
+                ASSERT_EQ(s->text(5, r), QString::fromLatin1(text)) << r;
+                ASSERT_TRUE(sameBits(s->value(5, r), parsed(text))) << r;
+            }
+        }
+        for (int r = 2; r <= 60; ++r)
+            ASSERT_EQ(s->value(2, r), -5.25 * r) << r;
+        for (int r = 100; r <= 140; ++r)
+            ASSERT_EQ(s->value(2, r), r * 1000.0) << r;
+        EXPECT_EQ(s->text(2, 61), QString());
+        EXPECT_EQ(s->text(1, 1), QStringLiteral("X1"));
+        EXPECT_EQ(s->text(2, 1), QStringLiteral("Shift"));
+        EXPECT_EQ(s->text(3, 2), QStringLiteral("74.0020"));
+        EXPECT_EQ(s->value(3, 2), 74.002);
+        EXPECT_EQ(s->text(3, 3), QStringLiteral("-0"));
+        EXPECT_EQ(s->text(3, 4), QString::fromUtf8("\xec\xb8\xa1\xec\xa0\x95 ok"));
+        EXPECT_TRUE(sameBits(s->value(4, 2), 0.1 + 0.2));
+        EXPECT_EQ(s->value(4, 3), 1e308);
+        EXPECT_TRUE(sameBits(s->value(4, 4), 5e-324));
+        EXPECT_EQ(s->value(4, 5), 0.0);
+        EXPECT_TRUE(s->fontBold(4, 1));
+        EXPECT_FALSE(s->fontBold(4, 2));
+        EXPECT_EQ(s->dataRowCnt(), 201);
+        if (!typedColumns) {
+            EXPECT_EQ(s->dataColCnt(), 4);
+            return;
+        }
+        EXPECT_EQ(s->text(5, 1), QStringLiteral("Typed"));
+        const char* typed[] = { "-0.0", "0.10", "1.0E5", "12.000", "-74.0100", "0.0000000000100" };
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(typed[i]);
+            EXPECT_EQ(s->text(6, 2 + i), QString::fromLatin1(typed[i]));
+            EXPECT_TRUE(sameBits(s->value(6, 2 + i), parsed(typed[i])));
+        }
+        EXPECT_TRUE(s->fontBold(6, 1));
+        EXPECT_EQ(s->dataColCnt(), 6);
+    }
     // File > Open of a fixture file, through a copy in the test folder.
     void openFixture(const char* relative)
     {
-        const QString copy = path("fixture.orx");
+        // Named after the fixture: a file of the name of the open project would not be opened again.
+        const QString copy = folder.filePath(QFileInfo(QString::fromLatin1(relative)).fileName());
         QFile::remove(copy);
         ASSERT_TRUE(QFile::copy(fixtureFile(QString::fromLatin1(relative)), copy));
         reopen(copy);
@@ -129,37 +172,16 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
     EXPECT_EQ(histogram->DataChartView()->model().header().text, QStringLiteral("Histogram of X1"));
 }
 
-// Written by the program in the first packed form, before short decimals were packed apart (see the
-// fixtures' README): every number keeps its double, every text its characters.
-TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
+// Written by the program in the first packed form, before short decimals were packed apart, and in the
+// second, before numbers typed with trailing zeros were kept as numbers (see the fixtures' README): every
+// number keeps its double, every text its characters.
+TEST_F(ProjectBigSheet, AProjectOfAnEarlierPackedFormOpensAsItWas)
 {
-    openFixture("orx/sheets_packed_v1.orx");
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
-    grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
-    ASSERT_NE(s, nullptr);
-    char text[32];
-    for (int r = 2; r <= 201; ++r) {
-        std::snprintf(text, sizeof text, "74.%04d", (r * 37) % 201);
-        ASSERT_TRUE(sameBits(s->value(1, r), parsed(text))) << r;
+    for (const char* fixture : { "orx/sheets_packed_v1.orx", "orx/sheets_packed_v2.orx" }) {
+        SCOPED_TRACE(fixture);
+        openFixture(fixture);
+        expectEarlierPackedFormSheet(std::strstr(fixture, "v2") != nullptr);
     }
-    for (int r = 2; r <= 60; ++r)
-        ASSERT_EQ(s->value(2, r), -5.25 * r) << r;
-    for (int r = 100; r <= 140; ++r)
-        ASSERT_EQ(s->value(2, r), r * 1000.0) << r;
-    EXPECT_EQ(s->text(2, 61), QString());
-    EXPECT_EQ(s->text(1, 1), QStringLiteral("X1"));
-    EXPECT_EQ(s->text(2, 1), QStringLiteral("Shift"));
-    EXPECT_EQ(s->text(3, 2), QStringLiteral("74.0020"));
-    EXPECT_EQ(s->value(3, 2), 74.002);
-    EXPECT_EQ(s->text(3, 3), QStringLiteral("-0"));
-    EXPECT_EQ(s->text(3, 4), QString::fromUtf8("\xec\xb8\xa1\xec\xa0\x95 ok"));
-    EXPECT_TRUE(sameBits(s->value(4, 2), 0.1 + 0.2));
-    EXPECT_EQ(s->value(4, 3), 1e308);
-    EXPECT_TRUE(sameBits(s->value(4, 4), 5e-324));
-    EXPECT_EQ(s->value(4, 5), 0.0);
-    EXPECT_TRUE(s->fontBold(4, 1));
-    EXPECT_FALSE(s->fontBold(4, 2));
-    EXPECT_EQ(s->dataRowCnt(), 201);
 }
 
 // A million rows of 26 columns: every number comes back with its exact double, and the cells typed in
@@ -430,12 +452,33 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     };
     QByteArray formOne = head;
     formOne[8] = '\x01';
+    QByteArray formTwo = head;
+    formTwo[8] = '\x02';
+    // The decimals the texts of a stretch of numbers show, one byte a row from first.
+    auto shown = [](quint32 first, const QByteArray& bytes) {
+        QByteArray r("P");
+        const quint32 fields[2] = { first, quint32(bytes.size()) };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        return r + bytes;
+    };
+    // Rows 1 to 4 hold (740010 + 0, 1, 2, 3) / 10^4.
+    const QByteArray run = column1 + decimals(4, 4, 1) + QByteArray("\x00\x01\x02\x03", 4);
     {
-        // The same head whole: rows 1 to 4 hold (740010 + 0, 1, 2, 3) / 10^4.
+        // The same head whole.
         grid::SheetModel whole;
-        ASSERT_TRUE(whole.load(head + column1 + decimals(4, 4, 1) + QByteArray("\x00\x01\x02\x03", 4) + "E"));
+        ASSERT_TRUE(whole.load(head + run + "E"));
         EXPECT_EQ(whole.value(1, 1), 74.001);
         EXPECT_EQ(whole.value(1, 3), 74.0012);
+        EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.0013"));
+        // Texts carried by zeros to the decimals given, for all the stretch's rows or some.
+        ASSERT_TRUE(whole.load(head + run + shown(1, QByteArray("\x04\x00\x06\x00", 4)) + "E"));
+        EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.0010"));
+        EXPECT_EQ(whole.text(1, 2), QStringLiteral("74.0011"));
+        EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.001200"));
+        EXPECT_EQ(whole.value(1, 3), 74.0012);
+        ASSERT_TRUE(whole.load(head + run + shown(2, QByteArray("\x05\x05", 2)) + "E"));
+        EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.001"));
+        EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.00120"));
         EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.0013"));
     }
     const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
@@ -455,6 +498,14 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         { "a decimal run longer than a run may be", head + column1 + decimals((1u << 20) + 1, 4, 0) + "E" },
         { "decimal planes cut", head + column1 + decimals(4, 4, 2) + QByteArray(7, '\x01') },
         { "a decimal run in a part of form 1", formOne + column1 + decimals(4, 4, 1) + QByteArray(4, '\x01') + "E" },
+        { "decimals of no numbers", head + column1 + shown(1, QByteArray(1, '\x04')) + "E" },
+        { "decimals of rows past the numbers", head + run + shown(2, QByteArray(4, '\x04')) + "E" },
+        { "decimals of rows before the numbers", head + run + shown(0, QByteArray(2, '\x04')) + "E" },
+        { "decimals twice", head + run + shown(1, QByteArray(4, '\x04')) + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "decimals of numbers before a text", head + run + QByteArray("T\x05\x00\x00\x00\x01\x00\x00\x00x\x00", 11) + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "more decimals than a text is carried to", head + run + shown(1, QByteArray(4, '\x1f')) + "E" },
+        { "decimals cut", head + run + shown(1, QByteArray(4, '\x04')).chopped(2) },
+        { "decimals in a part of form 2", formTwo + run + shown(1, QByteArray(4, '\x04')) + "E" },
     };
     for (const auto& [what, part] : cases) {
         SCOPED_TRACE(what);

@@ -66,6 +66,14 @@ protected:
         QApplication::processEvents();
         return result;
     }
+    // The sheet of the open worksheet window of that caption, or null.
+    grid::SheetModel* openSheet(const QString& caption) const
+    {
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (auto* d = qobject_cast<shell::OrvexDoc*>(w); d && !w->isUnloaded() && w->caption() == caption)
+                return d->OrvexSheet();
+        return nullptr;
+    }
     static QByteArray bytesOf(const QString& p)
     {
         QFile f(p);

@@ -151,6 +151,16 @@ qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* 
     return extra;
 }
 
+void appendShownDecimals(std::vector<char>& out, quint32 first, const quint8* decimals, std::size_t count)
+{
+    if (std::all_of(decimals, decimals + count, [](quint8 k) { return k == 0; }))
+        return;
+    out.push_back(Padded);
+    appendBytes(out, first);
+    appendBytes(out, quint32(count));
+    out.insert(out.end(), decimals, decimals + count);
+}
+
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out)
 {
     const std::uint64_t b = std::uint64_t(base);

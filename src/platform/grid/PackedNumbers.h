@@ -44,6 +44,10 @@ struct NumberScratch {
 // Returns what the decimal runs written weigh beyond their bytes.
 qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch);
 
+// Appends the 'P' record of the decimals the texts of count numbers of rows first, first + 1, ... show,
+// when any shows more than numberText's own form; nothing otherwise.
+void appendShownDecimals(std::vector<char>& out, quint32 first, const quint8* decimals, std::size_t count);
+
 // The numbers of a decimal run from its planes (width planes of count bytes each, lowest byte first).
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out);
 

@@ -98,7 +98,7 @@ struct SheetData {
         return c == cells.end() ? std::nullopt : c->second.find(row);
     }
     // Writes a data cell's text without telling any view; false when nothing changed. A number in the
-    // form numberText writes keeps its value only.
+    // form numberText writes, or that form carried by trailing zeros, keeps its value and decimals only.
     bool putText(int col, int row, const QString& text)
     {
         auto colIt = cells.find(col);
@@ -111,11 +111,12 @@ struct SheetData {
             return true;
         }
         double v = 0;
-        if (basic::tryNumberTextValue(text, v))
-            return putKeptNumber(col, row, v);
+        int decimals = 0;
+        if (basic::tryPaddedNumberText(text, v, decimals))
+            return putKeptNumber(col, row, v, quint8(decimals));
         return putOwnText(col, row, text);
     }
-    // Writes a text that is not empty and not in the form numberText writes: the cell keeps it.
+    // Writes a text that is not empty and not in a form putText keeps as a number: the cell keeps it.
     bool putOwnText(int col, int row, const QString& text)
     {
         auto colIt = cells.find(col);
@@ -141,11 +142,12 @@ struct SheetData {
             return putText(col, row, basic::numberText(v));
         return putKeptNumber(col, row, v);
     }
-    bool putKeptNumber(int col, int row, double v)
+    // decimals: those the number's text shows, 0 for numberText's own form.
+    bool putKeptNumber(int col, int row, double v, quint8 decimals = 0)
     {
         auto colIt = cells.find(col);
         CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
-        if (column.putNumber(row, v))
+        if (column.putNumber(row, v, decimals))
             rowFilled(row);
         return true;
     }
@@ -170,11 +172,18 @@ struct SheetData {
             i = j;
         }
     }
+    // The decimals the texts of the numbers of rows first .. first + n - 1 of a data column show
+    // (CellColumn::setDecimals).
+    void putShownDecimals(int col, int first, const quint8* decimals, std::size_t n)
+    {
+        if (auto colIt = cells.find(col); colIt != cells.end())
+            colIt->second.setDecimals(first, decimals, n);
+    }
     // Writes a cell read from elsewhere in the sheet as it was (a moved block keeps its numbers).
     void putCell(int col, int row, const Cell& cell)
     {
         if (cell.text.isNull())
-            putKeptNumber(col, row, cell.value);
+            putKeptNumber(col, row, cell.value, cell.decimals);
         else
             putText(col, row, cell.text);
     }

@@ -182,8 +182,9 @@ namespace {
 void writePastedField(CellColumn& column, int row, QStringView field)
 {
     double v = 0;
-    if (basic::tryNumberTextValue(field, v)) {
-        column.putNumber(row, v);
+    int decimals = 0;
+    if (basic::tryPaddedNumberText(field, v, decimals)) {
+        column.putNumber(row, v, quint8(decimals));
     } else if (field.isEmpty()) {
         column.erase(row);
     } else {
@@ -493,7 +494,7 @@ bool SheetModel::transferBlock(const Block& block, int col, int row, bool move)
         auto& [r, cell] = moving[i];
         CellColumn& column = staged[movingCols[i] + dc];
         if (cell.text.isNull())
-            column.putNumber(r + dr, cell.value);
+            column.putNumber(r + dr, cell.value, cell.decimals);
         else
             column.putOwnText(r + dr, std::move(cell));
     }

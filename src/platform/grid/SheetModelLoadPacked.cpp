@@ -85,6 +85,9 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     // the column's others moves them all) or write a cell twice.
     qint64 lastColumn = std::numeric_limits<qint64>::min();
     qint64 nextRow = 0;
+    // The first row of the stretch of number records just read, -1 after any other record: the decimals
+    // their texts show may follow them, once.
+    qint64 numbersFrom = -1;
     std::vector<double> values;
     for (;;) {
         char tag = 0;
@@ -100,6 +103,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return damaged("the columns are out of order");
             lastColumn = qint32(c);
             nextRow = 0;
+            numbersFrom = -1;
             col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
             continue;
         }
@@ -107,9 +111,27 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
         quint32 count = 0;
         if (!in.take(row) || !in.take(count))
             return damaged("a cell is cut");
+        if (tag == packed::Padded && version >= 3) {
+            if (numbersFrom < 0 || qint64(row) < numbersFrom || qint64(row) + qint64(count) > nextRow)
+                return damaged("decimals of no numbers");
+            numbersFrom = -1;
+            if (qint64(count) > in.size() || !in.need(count))
+                return damaged("decimals are cut");
+            const auto* shown = reinterpret_cast<const quint8*>(in.at());
+            if (std::any_of(shown, shown + count, [](quint8 k) { return k > basic::MostPaddedDecimals; }))
+                return damaged("more decimals than a text is carried to");
+            const qint64 lo = std::max<qint64>(row, 1);
+            const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
+            if (col > 0 && lo <= hi)
+                n.putShownDecimals(col, int(lo), shown + (lo - row), size_t(hi - lo + 1));
+            in.skip(count);
+            continue;
+        }
         if (qint64(row) < nextRow)
             return damaged("the rows are out of order");
-        nextRow = qint64(row) + (tag == packed::Numbers || tag == packed::Decimals ? qint64(count) : 1);
+        const bool numbers = tag == packed::Numbers || tag == packed::Decimals;
+        numbersFrom = !numbers ? -1 : numbersFrom >= 0 && qint64(row) == nextRow ? numbersFrom : qint64(row);
+        nextRow = qint64(row) + (numbers ? qint64(count) : 1);
         if (tag == packed::Numbers) {
             // Rows outside the sheet are read past, as the XML reader passes such cells over.
             qint64 r = row;

@@ -393,6 +393,7 @@ struct SheetModel::PackedWriter::State {
     bool ended = false;
     std::vector<char> buf;
     std::vector<double> run;
+    std::vector<quint8> runDecimals; // the decimals the texts of run's numbers show
     packed::NumberScratch scratch;
     size_t at = 0;
     size_t cellsDone = 0;
@@ -430,9 +431,12 @@ struct SheetModel::PackedWriter::State {
         int runFirst = 0;
         int runNext = 0;
         auto closeRun = [&] {
-            if (!run.empty())
+            if (!run.empty()) {
                 extraWeight += packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
+                packed::appendShownDecimals(buf, quint32(runFirst), runDecimals.data(), run.size());
+            }
             run.clear();
+            runDecimals.clear();
         };
         bool stopped = false;
         column->second.visit(nextRow, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
@@ -448,6 +452,7 @@ struct SheetModel::PackedWriter::State {
                     runFirst = row;
                 }
                 run.push_back(cell.value);
+                runDecimals.push_back(cell.decimals);
                 runNext = row + 1;
                 return false;
             }

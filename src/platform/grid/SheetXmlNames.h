@@ -117,14 +117,18 @@ namespace grid {
 //                         count numbers of short decimals (from form 2 on): scale and width one byte
 //                         each, base 64-bit; then width planes of count bytes, plane b holding byte b of
 //                         each number's offset from base; a number is (base + offset) / 10^scale
+//   'P' first count       (from form 3 on) right after the 'N' and 'D' records of a stretch of rows, the
+//                         decimals the texts of count of its numbers show, of the rows first, first + 1,
+//                         ..., one byte each: 0 for the number's own text, k for that text carried by
+//                         trailing zeros to k decimals ("74.0100"); at most one for each stretch
 //   'T' row length        a cell's own text, length UTF-16 code units
 //   'E'                   the end.
-// A number cell whose text the sheet makes from its value keeps its double exactly; every other cell
-// keeps its text, from which its value is read again.
+// A number cell whose text the sheet makes from its value (and the decimals it shows) keeps its double
+// exactly; every other cell keeps its text, from which its value is read again.
 namespace packed {
 constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'G', 'R', 'D', '\n' };
-constexpr quint32 Version = 2;
-constexpr char Column = 'C', Numbers = 'N', Decimals = 'D', Text = 'T', End = 'E';
+constexpr quint32 Version = 3;
+constexpr char Column = 'C', Numbers = 'N', Decimals = 'D', Padded = 'P', Text = 'T', End = 'E';
 static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
 } // namespace packed
 

@@ -12,8 +12,9 @@ void StagedCells::putText(int col, int row, const QString& text)
     if (text.isEmpty())
         return;
     double v = 0;
-    if (basic::tryNumberTextValue(QStringView(text), v)) {
-        putKeptNumber(col, row, v);
+    int decimals = 0;
+    if (basic::tryPaddedNumberText(QStringView(text), v, decimals)) {
+        putKeptNumber(col, row, v, quint8(decimals));
         return;
     }
     const bool numeric = basic::tryNumericValue(text, v);
