@@ -4,6 +4,7 @@
 
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ParallelParts.h"
+#include "platform/grid/RepeatedTexts.h"
 #include "platform/grid/SheetTypes.h"
 #include "platform/grid/StagedCells.h"
 #include "project/FieldSplitter.h"
@@ -200,9 +201,17 @@ private:
             }
             const QByteArrayView bytes(text.data(), qsizetype(text.size()));
             if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-                // ASCII ("74.0100", "Lot 7"): the same text in every encoding, its number read from the bytes.
-                const bool numeric = basic::tryNumericValue(std::string_view(text.data(), text.size()), v);
-                cells_.putOwnText(col, row, QString::fromLatin1(bytes), numeric, numeric ? v : 0.0);
+                // ASCII ("Lot 7", "2024-03-15"): the same text in every encoding, its number read from the
+                // bytes; a text met lately shares the cell made of it.
+                const std::string_view ascii(text.data(), text.size());
+                if (const grid::Cell* seen = texts_.findAscii(ascii)) {
+                    cells_.putOwnText(col, row, *seen, true);
+                    return;
+                }
+                grid::Cell cell { QString::fromLatin1(bytes), 0.0, basic::tryNumericValue(ascii, v) };
+                cell.value = cell.numeric ? v : 0.0;
+                texts_.keep(cell);
+                cells_.putOwnText(col, row, std::move(cell));
                 return;
             }
             cells_.putText(col, row, latin1_ ? QString::fromLatin1(bytes) : QString(decoder_.decode(bytes)));
@@ -215,6 +224,7 @@ private:
     grid::StagedCells& cells_;
     std::size_t budget_;
     bool forPart_;
+    grid::RepeatedTexts texts_;
     QStringDecoder decoder_;
     bool latin1_ = false;
     QString why_;

@@ -9,6 +9,9 @@
 #include "project/DataExchange.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -188,4 +191,56 @@ TEST_F(ProjectImportedFile, AnInstrumentsFileShowsItsOwnFieldsThroughImportSaveA
     grid::SheetModel* back = openSheet(caption);
     ASSERT_NE(back, nullptr);
     expectEveryField(*back, file, "saved and opened");
+}
+
+// A text that comes again (a lot, a date) takes its characters once, imported or opened: a column of a
+// few lots repeated takes clearly less memory than a column of as many different texts as long.
+TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
+{
+    constexpr int Rows = 200000;
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const QTemporaryDir dir;
+    std::size_t grown[2][2] = {}; // [repeated?][imported, opened]
+    for (const bool repeated : { false, true }) {
+        SCOPED_TRACE(repeated ? "lots repeated" : "all different");
+        std::string file;
+        char field[32];
+        for (int r = 1; r <= Rows; ++r) {
+            std::snprintf(field, sizeof field, "Lot %06d\n", repeated ? r % 20 : r);
+            file += field;
+        }
+        const QString path = dir.filePath(repeated ? QStringLiteral("repeated.csv") : QStringLiteral("different.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(file.data(), qint64(file.size())), qint64(file.size()));
+        f.close();
+        QByteArray packed;
+        {
+            grid::SheetModel sheet;
+            const std::size_t before = heapInUse();
+            QString error;
+            ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+            grown[repeated][0] = heapInUse() - std::min(heapInUse(), before);
+            ASSERT_EQ(sheet.dataRowCnt(), Rows);
+            packed = sheet.savePacked();
+        }
+        grid::SheetModel sheet;
+        const std::size_t before = heapInUse();
+        ASSERT_TRUE(sheet.load(packed));
+        grown[repeated][1] = heapInUse() - std::min(heapInUse(), before);
+        for (int r = 1; r <= Rows; r += 997) {
+            std::snprintf(field, sizeof field, "Lot %06d", repeated ? r % 20 : r);
+            ASSERT_EQ(sheet.text(1, r), QString::fromLatin1(field)) << r;
+        }
+    }
+    if (grown[0][0] == 0) // a sanitizer's allocator, which mallinfo2 does not see
+        GTEST_SKIP() << "the allocator reports no heap in use";
+    for (const int step : { 0, 1 }) {
+        SCOPED_TRACE(step == 0 ? "imported" : "opened");
+        EXPECT_LT(grown[1][step], grown[0][step] * 2 / 3) << grown[1][step] / 1024 << " KB against "
+                                                          << grown[0][step] / 1024 << " KB";
+    }
 }

@@ -43,6 +43,24 @@ struct CellRef {
     Cell toCell() const { return ownText ? Cell { *ownText, value, numeric } : Cell { QString(), value, numeric, decimals }; }
 };
 
+// The cell a text that is not empty makes: a number in numberText's form, or in that form carried by
+// trailing zeros, keeps its value and decimals only; any other text is kept, with its number-rule value.
+inline Cell textCell(const QString& text)
+{
+    Cell cell;
+    int decimals = 0;
+    if (basic::tryPaddedNumberText(text, cell.value, decimals)) {
+        cell.numeric = true;
+        cell.decimals = quint8(decimals);
+        return cell;
+    }
+    cell.text = text;
+    cell.numeric = basic::tryNumericValue(text, cell.value);
+    if (!cell.numeric)
+        cell.value = 0.0;
+    return cell;
+}
+
 // A double a number cell can keep without a text: finite, -0 read as 0 (its text is "0"), and not so
 // near the largest double that its 15-digit text would read back as infinity (that text is no number).
 inline bool keepsAsNumber(double v)

@@ -101,8 +101,8 @@ struct SheetData {
     // form numberText writes, or that form carried by trailing zeros, keeps its value and decimals only.
     bool putText(int col, int row, const QString& text)
     {
-        auto colIt = cells.find(col);
         if (text.isEmpty()) {
+            auto colIt = cells.find(col);
             if (colIt == cells.end() || !colIt->second.erase(row))
                 return false;
             if (colIt->second.empty())
@@ -110,25 +110,20 @@ struct SheetData {
             rowsDropped();
             return true;
         }
-        double v = 0;
-        int decimals = 0;
-        if (basic::tryPaddedNumberText(text, v, decimals))
-            return putKeptNumber(col, row, v, quint8(decimals));
-        return putOwnText(col, row, text);
+        return putTextCell(col, row, textCell(text));
     }
-    // Writes a text that is not empty and not in a form putText keeps as a number: the cell keeps it.
-    bool putOwnText(int col, int row, const QString& text)
+    // Writes the cell a text that is not empty makes (textCell), or a cell read from elsewhere in the sheet
+    // as it was; false when nothing changed.
+    bool putTextCell(int col, int row, Cell cell)
     {
+        if (cell.text.isNull())
+            return putKeptNumber(col, row, cell.value, cell.decimals);
         auto colIt = cells.find(col);
         CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
         if (row <= column.lastRow()) {
-            if (const QString* own = column.ownText(row); own && *own == text)
+            if (const QString* own = column.ownText(row); own && *own == cell.text)
                 return false;
         }
-        Cell cell { text, 0.0, false };
-        cell.numeric = basic::tryNumericValue(text, cell.value);
-        if (!cell.numeric)
-            cell.value = 0.0;
         if (column.putOwnText(row, std::move(cell)))
             rowFilled(row);
         return true;
@@ -178,14 +173,6 @@ struct SheetData {
     {
         if (auto colIt = cells.find(col); colIt != cells.end())
             colIt->second.setDecimals(first, decimals, n);
-    }
-    // Writes a cell read from elsewhere in the sheet as it was (a moved block keeps its numbers).
-    void putCell(int col, int row, const Cell& cell)
-    {
-        if (cell.text.isNull())
-            putKeptNumber(col, row, cell.value, cell.decimals);
-        else
-            putText(col, row, cell.text);
     }
     // The last row holding text, 0 when none does. Kept up on writes, worked out again after removals.
     int lastDataRow() const

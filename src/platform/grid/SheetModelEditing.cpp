@@ -177,8 +177,8 @@ void SheetModel::deleteCols(int col, int count)
 
 namespace {
 
-// A pasted field as the sheet keeps it: a number in the form the sheet writes keeps its value only,
-// an empty field empties the cell.
+// A pasted field as the sheet keeps it: a number in the form the sheet writes (or carried by trailing
+// zeros) keeps its value and decimals only, an empty field empties the cell.
 void writePastedField(CellColumn& column, int row, QStringView field)
 {
     double v = 0;
@@ -188,11 +188,7 @@ void writePastedField(CellColumn& column, int row, QStringView field)
     } else if (field.isEmpty()) {
         column.erase(row);
     } else {
-        Cell cell { field.toString(), 0.0, false };
-        cell.numeric = basic::tryNumericValue(cell.text, cell.value);
-        if (!cell.numeric)
-            cell.value = 0.0;
-        column.putOwnText(row, std::move(cell));
+        column.putOwnText(row, textCell(field.toString()));
     }
 }
 

@@ -1,6 +1,7 @@
 // SheetModel: reading the packed form of a sheet from its pieces, and adopting another sheet's contents.
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
+#include "platform/grid/RepeatedTexts.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -89,6 +90,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     // their texts show may follow them, once.
     qint64 numbersFrom = -1;
     std::vector<double> values;
+    RepeatedTexts texts;
     for (;;) {
         char tag = 0;
         if (!in.take(tag))
@@ -181,12 +183,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             const size_t bytes = size_t(count) * 2;
             if (bytes > size_t(in.size()) || !in.need(bytes))
                 return damaged("a text is cut");
-            if (col > 0 && row >= 1 && row <= quint32(n.maxRows)) {
-                QString text(qsizetype(count), Qt::Uninitialized);
-                std::memcpy(text.data(), in.at(), bytes);
-                // As the XML form reads a text: a lone surrogate no file can carry is dropped.
-                n.putText(col, int(row), basic::withoutLoneSurrogates(text));
-            }
+            if (col > 0 && row >= 1 && row <= quint32(n.maxRows))
+                putPackedText(n, texts, col, int(row), in.at(), count);
             in.skip(bytes);
         } else {
             return damaged("an unknown record");

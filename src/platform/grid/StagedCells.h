@@ -28,8 +28,9 @@ public:
         extendTo(col, row);
         heldBytes_ += sizeof(double) + (decimals ? 1 : 0);
     }
-    // A cell keeping its own text, with that text's number-rule value.
-    void putOwnText(int col, int row, QString text, bool numeric, double value);
+    // A cell keeping its own text (as textCell makes it). sharedText: its characters are those of a cell
+    // put before, and take no memory of their own.
+    void putOwnText(int col, int row, Cell cell, bool sharedText = false);
 
     // Cells written so far (a row written twice counts once).
     std::size_t cells() const { return cells_; }
