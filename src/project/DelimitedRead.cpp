@@ -144,11 +144,14 @@ public:
     using View = std::basic_string_view<Char>;
 
     // A sink of a stretch read apart (forPart) holds its cells to no budget and no test seam: the cells
-    // are checked when they join the reading's own.
-    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false)
+    // are checked when they join the reading's own. texts: the texts met lately, shared with the sinks of
+    // other stretches read on the same core (null: the sink's own).
+    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false,
+        grid::RepeatedTexts* texts = nullptr)
         : cells_(cells)
         , budget_(budget)
         , forPart_(forPart)
+        , texts_(texts ? *texts : ownTexts_)
     {
         // Each field is whole text: no state is carried from one to the next, and a U+FEFF inside the
         // text is a character of its field, not a byte order mark.
@@ -224,7 +227,8 @@ private:
     grid::StagedCells& cells_;
     std::size_t budget_;
     bool forPart_;
-    grid::RepeatedTexts texts_;
+    grid::RepeatedTexts ownTexts_;
+    grid::RepeatedTexts& texts_;
     QStringDecoder decoder_;
     bool latin1_ = false;
     QString why_;
@@ -293,13 +297,14 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, grid::StagedCells& cells, c
     std::atomic<std::size_t> next { 0 };
     basic::parallelParts(
         std::min<std::size_t>(count, basic::workerCount()), 1, [&](std::size_t, std::size_t) {
+            grid::RepeatedTexts texts;
             for (std::size_t k = next++; k < count; k = next++) {
                 RowStretch& s = stretches[k];
                 if (s.begin == s.end) {
                     s.whole = true;
                     continue;
                 }
-                Sink sink(s.cells, budget, encoding, true);
+                Sink sink(s.cells, budget, encoding, true, &texts);
                 FieldSplitter<char, Sink> rows(delimiter, true, sink);
                 s.whole = rows.feed(s.begin, s.end) && rows.atRowStart();
                 s.rows = rows.rowsEnded();

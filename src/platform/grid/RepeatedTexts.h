@@ -3,12 +3,12 @@
 
 #include "platform/grid/CellColumn.h"
 
-#include <QByteArrayView>
-#include <QHashFunctions>
 #include <QLatin1StringView>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -17,46 +17,97 @@ namespace grid {
 
 struct SheetData;
 
-// The cells of the last texts a reading met, found again by their bytes: a column of part numbers,
-// dates or lots repeats a few texts many times, and a text met before shares the characters and the
-// number check of its first cell (QString's own sharing) instead of being decoded, checked and
-// allocated again. A text seldom met again costs a look-up and nothing more.
+// The cells of the short texts a reading met last, found again by their bytes: a column of part
+// numbers, dates or lots repeats a few texts many times, and a text met before shares the characters and
+// the number check of its first cell (QString's own sharing) instead of being decoded, checked and
+// allocated again. A text seldom met again costs a look-up and nothing more; a long one, not even that.
 class RepeatedTexts {
 public:
-    // The cell of the text of n > 0 UTF-16 code units at bytes (as a file holds them, in any
-    // alignment), or null when it was not met lately.
+    // Texts longer than this are not looked for: a remark seldom comes again, and the look-up would read
+    // it whole.
+    static constexpr std::size_t LongestKept = 64;
+
+    // The cell of the text of n UTF-16 code units at bytes (as a file holds them, in any alignment), or
+    // null when it was not met lately.
     const Cell* findUtf16(const char* bytes, std::size_t n)
     {
-        at_ = slotOf(QByteArrayView(bytes, qsizetype(n * 2)));
-        const Cell* cell = held(at_);
-        return cell && std::size_t(cell->text.size()) == n && std::memcmp(cell->text.utf16(), bytes, n * 2) == 0 ? cell : nullptr;
+        if (!lookFor(bytes, n * 2, n))
+            return nullptr;
+        for (std::size_t at = set_; at < set_ + Ways; ++at) {
+            const QString& t = slots_[at].text;
+            if (std::size_t(t.size()) == n && !t.isNull() && std::memcmp(t.utf16(), bytes, n * 2) == 0)
+                return found(at);
+        }
+        return nullptr;
     }
     // The same for a text of ASCII characters.
     const Cell* findAscii(std::string_view text)
     {
-        at_ = slotOf(QByteArrayView(text.data(), qsizetype(text.size())));
-        const Cell* cell = held(at_);
-        return cell && cell->text == QLatin1StringView(text.data(), qsizetype(text.size())) ? cell : nullptr;
+        if (!lookFor(text.data(), text.size(), text.size()))
+            return nullptr;
+        for (std::size_t at = set_; at < set_ + Ways; ++at) {
+            const QString& t = slots_[at].text;
+            if (std::size_t(t.size()) == text.size() && !t.isNull()
+                && t == QLatin1StringView(text.data(), qsizetype(text.size())))
+                return found(at);
+        }
+        return nullptr;
     }
-    // Keeps the own-text cell of the text last looked for, in place of the one its slot held.
+    // Keeps the own-text cell of the text last looked for and not found, in place of the one its set took
+    // longest ago.
     void keep(const Cell& cell)
     {
-        if (slots_.empty())
-            slots_.resize(Slots);
-        slots_[at_] = cell;
+        if (!looked_)
+            return;
+        quint8& next = next_[set_ / Ways];
+        slots_[set_ + next] = cell;
+        next = quint8((next + 1) % Ways);
+        looked_ = false;
     }
 
 private:
-    static constexpr std::size_t Slots = 1024;
+    // Sets of a few cells each, taken in turn: texts met in a cycle (a part number of each of hundreds
+    // of parts) stay until a cycle of more than a few thousand pushes them out.
+    static constexpr std::size_t Ways = 8;
+    static constexpr int SetBits = 9;
 
-    static std::size_t slotOf(QByteArrayView bytes) { return qHash(bytes, 0) & (Slots - 1); }
-    const Cell* held(std::size_t slot) const
+    // Finds the set of a text of `units` characters held in `size` bytes; false when it is not looked for.
+    bool lookFor(const char* bytes, std::size_t size, std::size_t units)
     {
-        return slots_.empty() || slots_[slot].text.isNull() ? nullptr : &slots_[slot];
+        looked_ = units > 0 && units <= LongestKept;
+        if (!looked_)
+            return false;
+        if (slots_.empty()) {
+            slots_.resize(Ways << SetBits);
+            next_.resize(std::size_t(1) << SetBits);
+        }
+        // 8 bytes at a time, then the finish of MurmurHash3: the texts are short, and a library hash
+        // costs more than the rest of the look-up.
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+        for (std::size_t i = 0; i < size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, std::min<std::size_t>(8, size - i));
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            h = (h << 31) | (h >> 33);
+        }
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        set_ = std::size_t(h >> (64 - SetBits)) * Ways;
+        return true;
+    }
+    const Cell* found(std::size_t at)
+    {
+        looked_ = false;
+        return &slots_[at];
     }
 
-    std::vector<Cell> slots_; // made when the first text is kept
-    std::size_t at_ = 0;
+    std::vector<Cell> slots_; // set s holds slots s * Ways ..; made at the first look-up
+    std::vector<quint8> next_; // of each set, the slot it takes next
+    std::size_t set_ = 0; // the first slot of the set of the text last looked for
+    bool looked_ = false;
 };
 
 // Writes the text of a packed sheet's text record (count UTF-16 code units at bytes) into a data cell, as the
