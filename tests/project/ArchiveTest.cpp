@@ -173,10 +173,12 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
     };
     archive::Archive nested;
     ASSERT_TRUE(nested.add(QStringLiteral("inner"), QByteArray("nested bytes")));
+    // Made once: an archive made again a second later holds another time.
+    const QByteArray nestedBytes = nested.toBytes();
     const std::vector<archive::FileEntry> good = {
         { QStringLiteral("given"), QByteArray("plain bytes"), {}, 0 },
         { QStringLiteral("made"), {}, sourceOf(big, 0, false), big.size() },
-        { QStringLiteral("nested"), nested.toBytes(), {}, 0 },
+        { QStringLiteral("nested"), nestedBytes, {}, 0 },
     };
     QString error;
     ASSERT_TRUE(archive::writeArchiveFile(path, good, &error)) << error.toStdString();
@@ -187,7 +189,7 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
     ASSERT_EQ(back->count(), 3);
     EXPECT_EQ(*back->extract(QStringLiteral("given")), QByteArray("plain bytes"));
     EXPECT_EQ(*back->extract(QStringLiteral("made")), big);
-    EXPECT_EQ(*back->extract(QStringLiteral("nested")), nested.toBytes());
+    EXPECT_EQ(*back->extract(QStringLiteral("nested")), nestedBytes);
 
     const std::pair<const char*, archive::ByteSource> bad[] = {
         { "fewer bytes than said", sourceOf(big.left(5000), 0, false) },
