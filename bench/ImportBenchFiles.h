@@ -15,22 +15,17 @@
 
 namespace importbench {
 
-inline std::string measurementCsv(const std::string& path, int rows)
+// Writes the titles' line and then rows - 1 lines, each of the fields row(out, r) appends for r = 1, 2, ...;
+// the path, or empty when the file cannot be written.
+template <class Row> std::string writeCsv(const std::string& path, const char* titles, int rows, Row&& row)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return {};
-    std::mt19937 gen(29);
-    std::normal_distribution<double> normal(74.0, 10.0);
-    std::string out = "X1,X2,X3,X4,X5\n";
-    char number[32];
+    std::string out = titles;
+    out += '\n';
     for (int r = 1; r < rows; ++r) {
-        for (int c = 0; c < 5; ++c) {
-            if (c > 0)
-                out += ',';
-            const auto end = std::to_chars(number, number + sizeof number, normal(gen), std::chars_format::fixed, 4);
-            out.append(number, end.ptr);
-        }
+        row(out, r);
         out += '\n';
         if (out.size() > (1u << 20)) {
             std::fwrite(out.data(), 1, out.size(), f);
@@ -42,22 +37,33 @@ inline std::string measurementCsv(const std::string& path, int rows)
     return path;
 }
 
+inline std::string measurementCsv(const std::string& path, int rows)
+{
+    std::mt19937 gen(29);
+    std::normal_distribution<double> normal(74.0, 10.0);
+    char number[32];
+    return writeCsv(path, "X1,X2,X3,X4,X5", rows, [&](std::string& out, int) {
+        for (int c = 0; c < 5; ++c) {
+            if (c > 0)
+                out += ',';
+            const auto end = std::to_chars(number, number + sizeof number, normal(gen), std::chars_format::fixed, 4);
+            out.append(number, end.ptr);
+        }
+    });
+}
+
 inline std::string instrumentCsv(const std::string& path, int rows)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return {};
     std::mt19937 gen(31);
     std::normal_distribution<double> normal(74.0, 0.01);
     std::uniform_int_distribution<int> field(0, 199);
-    std::string out = "Part,Date,X1,X2,X3,X4,X5\n";
     char text[32];
-    auto put = [&](int n, int digits) {
-        char* end = std::to_chars(text, text + sizeof text, n).ptr;
-        out.append(std::size_t(std::max<std::ptrdiff_t>(0, digits - (end - text))), '0');
-        out.append(text, end);
-    };
-    for (int r = 1; r < rows; ++r) {
+    return writeCsv(path, "Part,Date,X1,X2,X3,X4,X5", rows, [&](std::string& out, int r) {
+        auto put = [&](int n, int digits) {
+            char* end = std::to_chars(text, text + sizeof text, n).ptr;
+            out.append(std::size_t(std::max<std::ptrdiff_t>(0, digits - (end - text))), '0');
+            out.append(text, end);
+        };
         // A part number and the day it was measured (500 parts a day, 28 days a month).
         const int day = r / 500;
         out += "P-";
@@ -75,15 +81,7 @@ inline std::string instrumentCsv(const std::string& path, int rows)
                 continue;
             out.append(text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr);
         }
-        out += '\n';
-        if (out.size() > (1u << 20)) {
-            std::fwrite(out.data(), 1, out.size(), f);
-            out.clear();
-        }
-    }
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
-    return path;
+    });
 }
 
 // The file of that kind: 0 measurementCsv, 1 instrumentCsv.

@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,9 +97,9 @@ struct BigSheetWindows {
     }
 };
 
-void BM_BigSheetSaveAs(benchmark::State& state)
+// Rounds of Save As of the windows.
+void saveAsRounds(benchmark::State& state, BigSheetWindows& w)
 {
-    BigSheetWindows w(int(state.range(0)));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.orx"));
     for (auto _ : state) {
@@ -110,14 +111,15 @@ void BM_BigSheetSaveAs(benchmark::State& state)
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
-void BM_BigSheetOpen(benchmark::State& state)
+// Rounds of Open of the project the windows make() gives save to.
+template <class Make> void openRounds(benchmark::State& state, Make&& make)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.orx"));
     {
-        BigSheetWindows w(int(state.range(0)));
+        const std::unique_ptr<BigSheetWindows> w = make();
         QString error;
-        if (!project::saveProjectFile(*w.main, path, &error)) {
+        if (!project::saveProjectFile(*w->main, path, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
@@ -131,6 +133,17 @@ void BM_BigSheetOpen(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
+}
+
+void BM_BigSheetSaveAs(benchmark::State& state)
+{
+    BigSheetWindows w(int(state.range(0)));
+    saveAsRounds(state, w);
+}
+
+void BM_BigSheetOpen(benchmark::State& state)
+{
+    openRounds(state, [&] { return std::make_unique<BigSheetWindows>(int(state.range(0))); });
 }
 
 // The import benchmarks' file of that many rows and kind, made once for the whole run.
@@ -146,36 +159,14 @@ QString importedSheetCsv(int rows, int kind)
 void BM_ImportedSheetSaveAs(benchmark::State& state)
 {
     BigSheetWindows w(importedSheetCsv(int(state.range(0)), int(state.range(1))));
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("imported.orx"));
-    for (auto _ : state) {
-        QString error;
-        if (!project::saveProjectFile(*w.main, path, &error))
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["file_mb"] = double(QFile(path).size()) / (1024.0 * 1024.0);
+    saveAsRounds(state, w);
 }
 
 void BM_ImportedSheetOpen(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("imported.orx"));
-    {
-        BigSheetWindows w(importedSheetCsv(int(state.range(0)), int(state.range(1))));
-        QString error;
-        if (!project::saveProjectFile(*w.main, path, &error)) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-    }
-    BigSheetWindows w(0);
-    w.main->state().CloseWithoutPrompt = true;
-    for (auto _ : state) {
-        QString error;
-        if (!project::openProjectFile(*w.main, path, &error))
-            state.SkipWithError(error.toStdString().c_str());
-        QApplication::processEvents();
-    }
+    openRounds(state, [&] {
+        return std::make_unique<BigSheetWindows>(importedSheetCsv(int(state.range(0)), int(state.range(1))));
+    });
 }
 
 // The floor of any text form: every number to its 4-decimal text and back.

@@ -48,16 +48,6 @@ protected:
         std::from_chars(text, end, back);
         return back;
     }
-    // File > Save with no message, then File > Open of the file asking the question only: the sheet of
-    // the window of that caption, or null.
-    grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
-    {
-        saveKnown(p);
-        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-        reopen(p);
-        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
-        return openSheet(caption);
-    }
     // The worksheet of the earlier packed forms' fixtures, as written (see the fixtures' README); the
     // second form's file has the typed columns E and F besides.
     void expectEarlierPackedFormSheet(bool typedColumns)

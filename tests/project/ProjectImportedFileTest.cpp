@@ -182,13 +182,7 @@ TEST_F(ProjectImportedFile, AnInstrumentsFileShowsItsOwnFieldsThroughImportSaveA
     }
     EXPECT_LT(sheet().packedSize(), textBytes + 3 * numbers + 4096);
 
-    const QString caption = doc->caption();
-    const QString p = path("lot 7.orx");
-    saveKnown(p);
-    ASSERT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
-    reopen(p);
-    ASSERT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
-    grid::SheetModel* back = openSheet(caption);
+    grid::SheetModel* back = saveAndReopen(path("lot 7.orx"), doc->caption());
     ASSERT_NE(back, nullptr);
     expectEveryField(*back, file, "saved and opened");
 }

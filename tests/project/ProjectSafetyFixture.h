@@ -66,6 +66,16 @@ protected:
         QApplication::processEvents();
         return result;
     }
+    // File > Save with no message, then File > Open of the file asking the question only: the sheet of
+    // the window of that caption, or null.
+    grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
+    {
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+        reopen(p);
+        EXPECT_EQ(ordered.calls.size(), 1u) << ordered.calls.back().text.toStdString();
+        return openSheet(caption);
+    }
     // The sheet of the open worksheet window of that caption, or null.
     grid::SheetModel* openSheet(const QString& caption) const
     {
