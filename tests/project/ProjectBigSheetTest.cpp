@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -303,6 +306,21 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
         cols[7].push_back(typed(-0.5 + double((r * 104729LL) % 10007) / 10000.0, 4));
     for (size_t c = 0; c < cols.size(); ++c)
         s.setNumbers(int(c) + 1, 1, cols[c]);
+    // Column 9: numbers typed with a fixed count of decimals ("74.0100") and texts that only look like
+    // such a number ("-0.0", "1.0E5", more decimals than a number is carried to): each its own text.
+    std::vector<std::string> fixed;
+    for (int r = 0; r < 500; ++r) {
+        char text[32];
+        const int m = 740000 + (r * 7919) % 2001 - 1000;
+        std::snprintf(text, sizeof text, r % 5 == 0 ? "-%d.%04d" : "%d.%04d", m / 10000, m % 10000);
+        fixed.push_back(text);
+    }
+    const char* lookalikes[] = { "-0.0", "0.10", "1.0E5", "12.000", "0.0000000000100", "007.50",
+        "74.0000000000000000000000000000", "74.00000000000000000000000000000", "1234567890123456.0" };
+    for (size_t i = 0; i < std::size(lookalikes); ++i)
+        fixed[7 + 41 * i] = lookalikes[i];
+    for (size_t r = 0; r < fixed.size(); ++r)
+        s.setText(9, int(r) + 1, QString::fromLatin1(fixed[r]));
     size_t numbers = 0;
     for (const auto& col : cols)
         numbers += col.size();
@@ -337,6 +355,10 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     }
     for (size_t i = 0; i < std::size(odd); ++i)
         EXPECT_EQ(back->text(6, int(11 + 37 * i)), shown[i]);
+    for (size_t r = 0; r < fixed.size(); ++r) {
+        ASSERT_EQ(back->text(9, int(r) + 1), QString::fromLatin1(fixed[r])) << r;
+        ASSERT_TRUE(sameBits(back->value(9, int(r) + 1), parsed(fixed[r].c_str()))) << fixed[r];
+    }
 }
 
 // Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
@@ -444,13 +466,55 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     formOne[8] = '\x01';
     QByteArray formTwo = head;
     formTwo[8] = '\x02';
-    // The decimals the texts of a stretch of numbers show, one byte a row from first.
+    // The decimals the texts of a stretch of numbers show, one byte a row from first; or k for the rows
+    // whose bit is set, of count rows.
     auto shown = [](quint32 first, const QByteArray& bytes) {
         QByteArray r("P");
         const quint32 fields[2] = { first, quint32(bytes.size()) };
         r.append(reinterpret_cast<const char*>(fields), sizeof fields);
-        return r + bytes;
+        return r + '\0' + bytes;
     };
+    auto shownBits = [](quint32 first, quint32 count, char k, const QByteArray& bits) {
+        QByteArray r("P");
+        const quint32 fields[2] = { first, count };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        return r + k + bits;
+    };
+    // A text of one row, and count rows from first each repeating the text of a slot.
+    auto text = [](quint32 row, const char* latin) {
+        QByteArray r("T");
+        const quint32 fields[2] = { row, quint32(std::strlen(latin)) };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        for (const char* c = latin; *c; ++c)
+            r.append(*c).append('\0');
+        return r;
+    };
+    auto repeat = [](quint32 first, quint32 count, quint16 slot) {
+        QByteArray r("R");
+        const quint32 fields[2] = { first, count };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        for (quint32 i = 0; i < count; ++i)
+            r.append(reinterpret_cast<const char*>(&slot), sizeof slot);
+        return r;
+    };
+    {
+        // Texts named again: rows 2 to 4 "Lot 7", 6 "2024-03-15", 7 "Lot 7", column 2's row 3 "Lot 7" again.
+        grid::SheetModel repeated;
+        ASSERT_TRUE(repeated.load(head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + text(5, "2024-03-15")
+            + repeat(6, 1, 1) + repeat(7, 1, 0) + column2 + repeat(3, 1, 0) + "E"));
+        for (const auto& [col, row, want] : { std::tuple { 1, 1, "Lot 7" }, { 1, 4, "Lot 7" }, { 1, 5, "2024-03-15" },
+                 { 1, 6, "2024-03-15" }, { 1, 7, "Lot 7" }, { 2, 3, "Lot 7" }, { 1, 8, "" }, { 2, 2, "" } })
+            EXPECT_EQ(repeated.text(col, row), QString::fromLatin1(want)) << col << " " << row;
+        EXPECT_EQ(repeated.dataRowCnt(), 7);
+        // Weighed as the text records it stands for: 100,000 rows of "Lot 7" as 19 bytes each.
+        const QByteArray many = head + column1 + text(1, "Lot 7") + repeat(2, 100000, 0) + "E";
+        grid::SheetModel::UnpackAllowance tight { 1 << 20 }, enough { 2 << 20 };
+        QString why;
+        EXPECT_FALSE(repeated.load(many, &why, &tight));
+        EXPECT_TRUE(why.contains(QStringLiteral("unpack to more than"))) << why.toStdString();
+        ASSERT_TRUE(repeated.load(many, &why, &enough)) << why.toStdString();
+        EXPECT_EQ(repeated.text(1, 500), QStringLiteral("Lot 7")); // the last row of the sheet
+    }
     // Rows 1 to 4 hold (740010 + 0, 1, 2, 3) / 10^4.
     const QByteArray run = column1 + decimals(4, 4, 1) + QByteArray("\x00\x01\x02\x03", 4);
     {
@@ -470,6 +534,12 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.001"));
         EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.00120"));
         EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.0013"));
+        // A bit a row (rows 1 and 4 of the four) for one count of decimals.
+        ASSERT_TRUE(whole.load(head + run + shownBits(1, 4, '\x06', QByteArray(1, '\x09')) + "E"));
+        EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.001000"));
+        EXPECT_EQ(whole.text(1, 2), QStringLiteral("74.0011"));
+        EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.0012"));
+        EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.001300"));
     }
     const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
     const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";
@@ -495,7 +565,18 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         { "decimals of numbers before a text", head + run + QByteArray("T\x05\x00\x00\x00\x01\x00\x00\x00x\x00", 11) + shown(1, QByteArray(4, '\x04')) + "E" },
         { "more decimals than a text is carried to", head + run + shown(1, QByteArray(4, '\x1f')) + "E" },
         { "decimals cut", head + run + shown(1, QByteArray(4, '\x04')).chopped(2) },
+        { "decimal bits cut", head + run + shownBits(1, 4, '\x04', QByteArray()) },
+        { "more decimals than a text is carried to, for each bit set", head + run + shownBits(1, 4, '\x1f', QByteArray(1, '\x01')) + "E" },
         { "decimals in a part of form 2", formTwo + run + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "a repeat before any text", head + column1 + repeat(1, 1, 0) + "E" },
+        { "a repeat of a slot no text took", head + column1 + text(1, "Lot 7") + repeat(2, 1, 1) + "E" },
+        { "a repeat of a slot past the last", head + column1 + text(1, "Lot 7") + repeat(2, 1, 4096) + "E" },
+        { "a repeat of no rows", head + column1 + text(1, "Lot 7") + repeat(2, 0, 0) + "E" },
+        { "a repeat over the rows before it", head + column1 + text(3, "Lot 7") + repeat(2, 2, 0) + "E" },
+        { "a cell over a repeat's rows", head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + number(4, 74.1) + "E" },
+        { "a repeat cut", head + column1 + text(1, "Lot 7") + repeat(2, 3, 0).chopped(2) },
+        { "a repeat of a text too long to be named", head + column1 + text(1, std::string(65, 'a').c_str()) + repeat(2, 1, 0) + "E" },
+        { "a repeat in a part of form 2", formTwo + column1 + text(1, "Lot 7") + repeat(2, 1, 0) + "E" },
     };
     for (const auto& [what, part] : cases) {
         SCOPED_TRACE(what);

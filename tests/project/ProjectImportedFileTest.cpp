@@ -188,7 +188,8 @@ TEST_F(ProjectImportedFile, AnInstrumentsFileShowsItsOwnFieldsThroughImportSaveA
 }
 
 // A text that comes again (a lot, a date) takes its characters once, imported or opened: a column of a
-// few lots repeated takes clearly less memory than a column of as many different texts as long.
+// few lots repeated (three rows each) takes clearly less memory than a column of as many different texts
+// as long, and a few bytes a cell in the packed form.
 TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
 {
     constexpr int Rows = 200000;
@@ -198,12 +199,13 @@ TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
     };
     const QTemporaryDir dir;
     std::size_t grown[2][2] = {}; // [repeated?][imported, opened]
+    qsizetype packedBytes[2] = {};
     for (const bool repeated : { false, true }) {
         SCOPED_TRACE(repeated ? "lots repeated" : "all different");
         std::string file;
         char field[32];
         for (int r = 1; r <= Rows; ++r) {
-            std::snprintf(field, sizeof field, "Lot %06d\n", repeated ? r % 20 : r);
+            std::snprintf(field, sizeof field, "Lot %06d\n", repeated ? r / 3 % 20 : r);
             file += field;
         }
         const QString path = dir.filePath(repeated ? QStringLiteral("repeated.csv") : QStringLiteral("different.csv"));
@@ -225,11 +227,14 @@ TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
         const std::size_t before = heapInUse();
         ASSERT_TRUE(sheet.load(packed));
         grown[repeated][1] = heapInUse() - std::min(heapInUse(), before);
-        for (int r = 1; r <= Rows; r += 997) {
-            std::snprintf(field, sizeof field, "Lot %06d", repeated ? r % 20 : r);
+        for (int r = 1; r <= Rows; ++r) {
+            std::snprintf(field, sizeof field, "Lot %06d", repeated ? r / 3 % 20 : r);
             ASSERT_EQ(sheet.text(1, r), QString::fromLatin1(field)) << r;
         }
+        packedBytes[repeated] = packed.size();
     }
+    EXPECT_LT(packedBytes[1], 3 * Rows); // 2 bytes a row naming an earlier text, where a text takes 29
+    EXPECT_GT(packedBytes[0], 29 * Rows);
     if (grown[0][0] == 0) // a sanitizer's allocator, which mallinfo2 does not see
         GTEST_SKIP() << "the allocator reports no heap in use";
     for (const int step : { 0, 1 }) {

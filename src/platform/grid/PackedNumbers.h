@@ -34,6 +34,13 @@ inline qint64 decimalRunExtraWeight(quint32 count, int width)
     return raw > own ? raw - own : 0;
 }
 
+// What the row of an 'R' record naming a text of `units` UTF-16 units weighs beyond its 2 bytes: the 'T'
+// record it stands for takes 9 + 2 * units bytes (the record's head weighs what a 'T' record's does).
+inline qint64 repeatExtraWeight(qsizetype units)
+{
+    return 7 + 2 * qint64(units);
+}
+
 // Appends the records of count numbers of rows first, first + 1, ...: decimal runs ('D') where the numbers
 // are short decimals whose doubles come back bit for bit, raw runs ('N') elsewhere.
 // scratch: room reused from run to run.
@@ -45,8 +52,12 @@ struct NumberScratch {
 qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch);
 
 // Appends the 'P' record of the decimals the texts of count numbers of rows first, first + 1, ... show,
-// when any shows more than numberText's own form; nothing otherwise.
+// when any shows more than numberText's own form; nothing otherwise. Where every such number shows the
+// same count k, the record holds k and a bit a row; else 0 and a byte a row.
 void appendShownDecimals(std::vector<char>& out, quint32 first, const quint8* decimals, std::size_t count);
+
+// The decimals of rows from .. from + n - 1 of a 'P' record of a bit a row: k where the row's bit is set.
+void expandShownDecimals(const unsigned char* bits, quint8 k, std::size_t from, std::size_t n, quint8* out);
 
 // The numbers of a decimal run from its planes (width planes of count bytes each, lowest byte first).
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out);

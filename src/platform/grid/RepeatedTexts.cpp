@@ -3,25 +3,60 @@
 
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
+#include "platform/grid/SheetXmlNames.h"
 
 namespace grid {
 
-void putPackedText(SheetData& sheet, RepeatedTexts& seen, int col, int row, const char* bytes, std::size_t count)
+Cell packedTextCell(RepeatedTexts& seen, const char* bytes, std::size_t count)
 {
-    if (count == 0) {
-        sheet.putText(col, row, QString());
-        return;
-    }
-    if (const Cell* cell = seen.findUtf16(bytes, count)) {
-        sheet.putTextCell(col, row, *cell);
-        return;
-    }
+    if (count == 0)
+        return Cell {};
+    if (const Cell* cell = seen.findUtf16(bytes, count))
+        return *cell;
     QString text(qsizetype(count), Qt::Uninitialized);
     std::memcpy(text.data(), bytes, count * 2);
-    const Cell cell = textCell(basic::withoutLoneSurrogates(text));
-    sheet.putTextCell(col, row, cell);
+    Cell cell = textCell(basic::withoutLoneSurrogates(text));
     if (!cell.text.isNull())
         seen.keep(cell);
+    return cell;
+}
+
+void putPackedText(SheetData& sheet, RepeatedTexts& seen, int col, int row, const char* bytes, std::size_t count)
+{
+    putSlotCell(sheet, col, row, packedTextCell(seen, bytes, count));
+}
+
+void putSlotCell(SheetData& sheet, int col, int row, const Cell& cell)
+{
+    if (cell.text.isNull() && !cell.numeric)
+        sheet.putText(col, row, QString()); // an empty text, or one of lone surrogates only
+    else
+        sheet.putTextCell(col, row, cell);
+}
+
+void TextSlots::took(const Cell& cell, quint32 units)
+{
+    if (cells_.size() < packed::RepeatSlots) {
+        cells_.push_back(cell);
+        units_.push_back(units);
+    } else {
+        cells_[next_] = cell;
+        units_[next_] = units;
+    }
+    next_ = (next_ + 1) % packed::RepeatSlots;
+}
+
+std::uint64_t WrittenTexts::packedRepeatSlots()
+{
+    return packed::RepeatSlots;
+}
+
+void WrittenTexts::wrote(const QString& text)
+{
+    if (entries_.empty())
+        entries_.resize(std::size_t(1) << IndexBits);
+    entries_[indexOf(text)] = Entry { text.constData(), text.size(), written_ };
+    ++written_;
 }
 
 } // namespace grid

@@ -110,8 +110,70 @@ private:
     bool looked_ = false;
 };
 
-// Writes the text of a packed sheet's text record (count UTF-16 code units at bytes) into a data cell, as the
-// XML form reads a text: a lone surrogate no file can carry is dropped.
+// The cell of a packed sheet's text record (count UTF-16 code units at bytes), as the XML form reads a
+// text: a lone surrogate no file can carry is dropped. An empty text makes a cell of no text that is not
+// numeric (putSlotCell empties its row).
+Cell packedTextCell(RepeatedTexts& seen, const char* bytes, std::size_t count);
+
+// Writes the text of a packed sheet's text record into a data cell (packedTextCell).
 void putPackedText(SheetData& sheet, RepeatedTexts& seen, int col, int row, const char* bytes, std::size_t count);
+
+// Writes a cell of packedTextCell into a data cell.
+void putSlotCell(SheetData& sheet, int col, int row, const Cell& cell);
+
+// Reading a packed sheet: the cells of its last text records of at most packed::RepeatSlots units, by the
+// slot each took, for the repeat records that name them.
+class TextSlots {
+public:
+    // After each text record of at most RepeatLongest units, whether its row is in the sheet or not.
+    void took(const Cell& cell, quint32 units);
+    // The cell of a slot and its text record's length, or null when no record took the slot.
+    const Cell* at(quint32 slot, quint32& units) const
+    {
+        if (slot >= cells_.size())
+            return nullptr;
+        units = units_[slot];
+        return &cells_[slot];
+    }
+
+private:
+    std::vector<Cell> cells_;
+    std::vector<quint32> units_;
+    std::size_t next_ = 0;
+};
+
+// Writing a packed sheet: the slot a text last written in a text record still holds, found by the
+// text's characters in memory (a text that comes again in an imported or opened sheet shares them with
+// its first cell). A text not found is written again: nothing is lost, it only takes more bytes.
+class WrittenTexts {
+public:
+    // The slot of text, or -1 when it is not known or its record's slot was taken since.
+    qint64 slotOf(const QString& text) const
+    {
+        const Entry& e = entries_.empty() ? none_ : entries_[indexOf(text)];
+        if (e.chars != text.constData() || e.units != text.size() || written_ - e.ordinal > packedRepeatSlots())
+            return -1;
+        return qint64(e.ordinal % packedRepeatSlots());
+    }
+    // After each text record of at most RepeatLongest units.
+    void wrote(const QString& text);
+
+private:
+    struct Entry {
+        const QChar* chars = nullptr;
+        qsizetype units = -1;
+        std::uint64_t ordinal = 0;
+    };
+    static constexpr int IndexBits = 13;
+    static std::uint64_t packedRepeatSlots();
+    static std::size_t indexOf(const QString& text)
+    {
+        const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(text.constData())) >> 3) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h >> (64 - IndexBits));
+    }
+    std::vector<Entry> entries_;
+    Entry none_;
+    std::uint64_t written_ = 0; // the text records of at most RepeatLongest units written so far
+};
 
 } // namespace grid

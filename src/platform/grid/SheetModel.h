@@ -280,8 +280,8 @@ public:
     // Empty when the text could not be written (the caller must not store it).
     QByteArray save() const;
     // What reading a packed sheet may unpack beyond its own bytes, where a run of short decimals weighs
-    // the 8-byte doubles it unpacks to (as the packed form of doubles alone weighed it), so that a few
-    // bytes cannot stand for gigabytes of cells. A reading that would take more than `most` is refused;
+    // the 8-byte doubles it unpacks to (as the packed form of doubles alone weighed it) and a repeat of a
+    // text the text records it stands for, so that a few bytes cannot stand for gigabytes of cells. A reading that would take more than `most` is refused;
     // `used` adds up what readings took.
     struct UnpackAllowance {
         qint64 most = std::numeric_limits<qint64>::max();

@@ -91,6 +91,16 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     qint64 numbersFrom = -1;
     std::vector<double> values;
     RepeatedTexts texts;
+    TextSlots slotTexts;
+    std::vector<quint16> slotsOfRows;
+    std::vector<quint8> shownScratch;
+    auto overBudget = [&](const char* what) {
+        why = QStringLiteral("the sheet's %1 unpack to more than the %2 bytes left of what one project may "
+                             "unpack in all")
+                  .arg(QLatin1StringView(what))
+                  .arg(mostExtra);
+        return false;
+    };
     for (;;) {
         char tag = 0;
         if (!in.take(tag))
@@ -117,23 +127,35 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             if (numbersFrom < 0 || qint64(row) < numbersFrom || qint64(row) + qint64(count) > nextRow)
                 return damaged("decimals of no numbers");
             numbersFrom = -1;
-            if (qint64(count) > in.size() || !in.need(count))
+            quint8 only = 0; // the decimals of every row whose bit is set, or 0: a byte a row
+            if (!in.take(only))
+                return damaged("decimals are cut");
+            const qint64 bytes = only ? (qint64(count) + 7) / 8 : qint64(count);
+            if (bytes > in.size() || !in.need(size_t(bytes)))
                 return damaged("decimals are cut");
             const auto* shown = reinterpret_cast<const quint8*>(in.at());
-            if (std::any_of(shown, shown + count, [](quint8 k) { return k > basic::MostPaddedDecimals; }))
+            if (only > basic::MostPaddedDecimals
+                || std::any_of(shown, shown + (only ? 0 : bytes), [](quint8 k) { return k > basic::MostPaddedDecimals; }))
                 return damaged("more decimals than a text is carried to");
             const qint64 lo = std::max<qint64>(row, 1);
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
-            if (col > 0 && lo <= hi)
-                n.putShownDecimals(col, int(lo), shown + (lo - row), size_t(hi - lo + 1));
-            in.skip(count);
+            if (col > 0 && lo <= hi) {
+                if (only) {
+                    shownScratch.resize(size_t(hi - lo + 1));
+                    packed::expandShownDecimals(shown, only, size_t(lo - row), shownScratch.size(), shownScratch.data());
+                    n.putShownDecimals(col, int(lo), shownScratch.data(), shownScratch.size());
+                } else {
+                    n.putShownDecimals(col, int(lo), shown + (lo - row), size_t(hi - lo + 1));
+                }
+            }
+            in.skip(size_t(bytes));
             continue;
         }
         if (qint64(row) < nextRow)
             return damaged("the rows are out of order");
         const bool numbers = tag == packed::Numbers || tag == packed::Decimals;
         numbersFrom = !numbers ? -1 : numbersFrom >= 0 && qint64(row) == nextRow ? numbersFrom : qint64(row);
-        nextRow = qint64(row) + (numbers ? qint64(count) : 1);
+        nextRow = qint64(row) + (numbers || tag == packed::Repeat ? qint64(count) : 1);
         if (tag == packed::Numbers) {
             // Rows outside the sheet are read past, as the XML reader passes such cells over.
             qint64 r = row;
@@ -163,12 +185,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return damaged("a decimal run out of its bounds");
             // Weighed before a byte of it is unpacked.
             extra += packed::decimalRunExtraWeight(count, width);
-            if (extra > mostExtra) {
-                why = QStringLiteral("the sheet's numbers unpack to more than the %1 bytes left of what one "
-                                     "project may unpack in all")
-                          .arg(mostExtra);
-                return false;
-            }
+            if (extra > mostExtra)
+                return overBudget("numbers");
             if (!in.need(size_t(count) * width))
                 return damaged("numbers are cut");
             const qint64 lo = std::max<qint64>(row, 1);
@@ -183,8 +201,40 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             const size_t bytes = size_t(count) * 2;
             if (bytes > size_t(in.size()) || !in.need(bytes))
                 return damaged("a text is cut");
-            if (col > 0 && row >= 1 && row <= quint32(n.maxRows))
+            const bool inSheet = col > 0 && row >= 1 && row <= quint32(n.maxRows);
+            if (count <= packed::RepeatLongest) {
+                // Taken into its slot even when its own row is outside the sheet: a repeat may name it.
+                const Cell cell = packedTextCell(texts, in.at(), count);
+                if (inSheet)
+                    putSlotCell(n, col, int(row), cell);
+                slotTexts.took(cell, count);
+            } else if (inSheet) {
                 putPackedText(n, texts, col, int(row), in.at(), count);
+            }
+            in.skip(bytes);
+        } else if (tag == packed::Repeat && version >= 3) {
+            const size_t bytes = size_t(count) * 2;
+            if (count == 0)
+                return damaged("a repeat of no rows");
+            if (bytes > size_t(in.size()) || !in.need(bytes))
+                return damaged("a repeat is cut");
+            // Every slot checked and weighed, as the text records the rows stand for, before a cell is written.
+            std::vector<quint16>& named = slotsOfRows;
+            named.resize(count);
+            std::memcpy(named.data(), in.at(), bytes);
+            for (const quint16 slot : named) {
+                quint32 units = 0;
+                if (!slotTexts.at(slot, units))
+                    return damaged("a repeat of no text");
+                extra += packed::repeatExtraWeight(units);
+            }
+            if (extra > mostExtra)
+                return overBudget("texts");
+            const qint64 lo = std::max<qint64>(row, 1);
+            const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
+            quint32 units = 0;
+            for (qint64 r = lo; col > 0 && r <= hi; ++r)
+                putSlotCell(n, col, int(r), *slotTexts.at(named[size_t(r - row)], units));
             in.skip(bytes);
         } else {
             return damaged("an unknown record");
