@@ -3,7 +3,6 @@
 
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
-#include "platform/grid/SheetXmlNames.h"
 
 namespace grid {
 
@@ -44,11 +43,6 @@ void TextSlots::took(const Cell& cell, quint32 units)
         units_[next_] = units;
     }
     next_ = (next_ + 1) % packed::RepeatSlots;
-}
-
-std::uint64_t WrittenTexts::packedRepeatSlots()
-{
-    return packed::RepeatSlots;
 }
 
 void WrittenTexts::wrote(const QString& text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/grid/CellColumn.h"
+#include "platform/grid/SheetXmlNames.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -121,8 +122,8 @@ void putPackedText(SheetData& sheet, RepeatedTexts& seen, int col, int row, cons
 // Writes a cell of packedTextCell into a data cell.
 void putSlotCell(SheetData& sheet, int col, int row, const Cell& cell);
 
-// Reading a packed sheet: the cells of its last text records of at most packed::RepeatSlots units, by the
-// slot each took, for the repeat records that name them.
+// Reading a packed sheet: the cells of its last packed::RepeatSlots text records of at most
+// packed::RepeatLongest units, by the slot each took, for the repeat records that name them.
 class TextSlots {
 public:
     // After each text record of at most RepeatLongest units, whether its row is in the sheet or not.
@@ -151,9 +152,9 @@ public:
     qint64 slotOf(const QString& text) const
     {
         const Entry& e = entries_.empty() ? none_ : entries_[indexOf(text)];
-        if (e.chars != text.constData() || e.units != text.size() || written_ - e.ordinal > packedRepeatSlots())
+        if (e.chars != text.constData() || e.units != text.size() || written_ - e.ordinal > packed::RepeatSlots)
             return -1;
-        return qint64(e.ordinal % packedRepeatSlots());
+        return qint64(e.ordinal % packed::RepeatSlots);
     }
     // After each text record of at most RepeatLongest units.
     void wrote(const QString& text);
@@ -165,7 +166,6 @@ private:
         std::uint64_t ordinal = 0;
     };
     static constexpr int IndexBits = 13;
-    static std::uint64_t packedRepeatSlots();
     static std::size_t indexOf(const QString& text)
     {
         const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(text.constData())) >> 3) * 0x9E3779B97F4A7C15ull;
