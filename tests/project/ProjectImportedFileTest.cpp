@@ -243,3 +243,35 @@ TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
                                                           << grown[0][step] / 1024 << " KB";
     }
 }
+
+// Part numbers met in a cycle of a thousand (each its own text, none twice in a row) are saved once each
+// and named again in 2 bytes a row, whichever core of the import read them; they open as they were.
+TEST(ImportedTexts, ACycleOfAThousandPartNumbersIsSavedOnce)
+{
+    constexpr int Rows = 100000;
+    constexpr int Parts = 997;
+    const QTemporaryDir dir;
+    std::string file;
+    char field[32];
+    for (int r = 1; r <= Rows; ++r) {
+        std::snprintf(field, sizeof field, "P-%06d\n", 100000 + r % Parts);
+        file += field;
+    }
+    const QString path = dir.filePath(QStringLiteral("parts.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(file.data(), qint64(file.size())), qint64(file.size()));
+    f.close();
+    grid::SheetModel sheet;
+    QString error;
+    ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
+    const QByteArray packed = sheet.savePacked();
+    // Each part's text record takes 9 + 2 * 8 bytes; the head's XML takes well under 4 KB.
+    EXPECT_LT(packed.size(), 2 * Rows + 2 * Parts * 25 + 4096);
+    grid::SheetModel back;
+    ASSERT_TRUE(back.load(packed));
+    for (int r = 1; r <= Rows; ++r) {
+        std::snprintf(field, sizeof field, "P-%06d", 100000 + r % Parts);
+        ASSERT_EQ(back.text(1, r), QString::fromLatin1(field)) << r;
+    }
+}

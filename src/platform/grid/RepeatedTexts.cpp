@@ -48,8 +48,19 @@ void TextSlots::took(const Cell& cell, quint32 units)
 void WrittenTexts::wrote(const QString& text)
 {
     if (entries_.empty())
-        entries_.resize(std::size_t(1) << IndexBits);
-    entries_[indexOf(text)] = Entry { text.constData(), text.size(), written_ };
+        entries_.resize(Ways << SetBits);
+    // In an empty entry of its set, or in place of the one written longest ago.
+    const std::size_t set = setOf(text);
+    std::size_t oldest = set;
+    for (std::size_t at = set; at < set + Ways; ++at) {
+        if (entries_[at].text.isNull()) {
+            oldest = at;
+            break;
+        }
+        if (entries_[at].ordinal < entries_[oldest].ordinal)
+            oldest = at;
+    }
+    entries_[oldest] = Entry { text, written_ };
     ++written_;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/grid/SheetXmlNames.h"
 
 #include <QLatin1StringView>
+#include <QHashFunctions>
 #include <QString>
 
 #include <algorithm>
@@ -143,36 +144,42 @@ private:
     std::size_t next_ = 0;
 };
 
-// Writing a packed sheet: the slot a text last written in a text record still holds, found by the
-// text's characters in memory (a text that comes again in an imported or opened sheet shares them with
-// its first cell). A text not found is written again: nothing is lost, it only takes more bytes.
+// Writing a packed sheet: the slot a text last written in a text record still holds, found by its
+// characters (a text that comes again shares them with its first cell in an imported or opened sheet, and
+// is then found without comparing them). A text not found is written again: nothing is lost, it only
+// takes more bytes.
 class WrittenTexts {
 public:
     // The slot of text, or -1 when it is not known or its record's slot was taken since.
     qint64 slotOf(const QString& text) const
     {
-        const Entry& e = entries_.empty() ? none_ : entries_[indexOf(text)];
-        if (e.chars != text.constData() || e.units != text.size() || written_ - e.ordinal > packed::RepeatSlots)
+        if (entries_.empty())
             return -1;
-        return qint64(e.ordinal % packed::RepeatSlots);
+        const std::size_t set = setOf(text);
+        for (std::size_t at = set; at < set + Ways; ++at) {
+            const Entry& e = entries_[at];
+            if (e.text.size() == text.size() && written_ - e.ordinal <= packed::RepeatSlots
+                && (e.text.constData() == text.constData() || e.text == text))
+                return qint64(e.ordinal % packed::RepeatSlots);
+        }
+        return -1;
     }
     // After each text record of at most RepeatLongest units.
     void wrote(const QString& text);
 
 private:
     struct Entry {
-        const QChar* chars = nullptr;
-        qsizetype units = -1;
+        QString text; // shared with the cell, never copied
         std::uint64_t ordinal = 0;
     };
-    static constexpr int IndexBits = 13;
-    static std::size_t indexOf(const QString& text)
+    // Sets of a few entries: the texts of a cycle of a thousand part numbers all stay.
+    static constexpr std::size_t Ways = 4;
+    static constexpr int SetBits = 11;
+    static std::size_t setOf(const QString& text)
     {
-        const std::uint64_t h = (std::uint64_t(reinterpret_cast<std::uintptr_t>(text.constData())) >> 3) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h >> (64 - IndexBits));
+        return std::size_t(qHash(QStringView(text)) & ((std::size_t(1) << SetBits) - 1)) * Ways;
     }
     std::vector<Entry> entries_;
-    Entry none_;
     std::uint64_t written_ = 0; // the text records of at most RepeatLongest units written so far
 };
 
