@@ -1,14 +1,19 @@
 // File > Save As and File > Open of a worksheet of 4-decimal numbers (100, 100,000 and 1,000,000 rows of
 // five columns), beside the floors of the same numbers: a plain to_chars / from_chars pass over their
-// text, and a raw libzip deflate of their doubles.
+// text, and a raw libzip deflate of their doubles. BM_ImportedSheet...: the same of the sheet Import Data
+// leaves from the import benchmarks' files (ImportBenchFiles.h; second argument 0: five columns of a
+// fixed 4 decimals, 1: as instruments write, with a part number, a date and empty fields), as it comes.
 //   bigsheet_bench [benchmark flags]          the cases below
 //   bigsheet_bench save <rows> <file>         one Save As in a fresh process (for /usr/bin/time -v)
+//   bigsheet_bench save-csv <csv> <file>      one Save As of the sheet imported from the file
 //   bigsheet_bench open <file>                one Open in a fresh process
 //   bigsheet_bench csv <rows> <file>          the same numbers as a comma-separated file (for R)
 #include "BenchMain.h"
+#include "ImportBenchFiles.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
+#include "project/DataExchange.h"
 #include "project/ProjectProcedures.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
@@ -24,6 +29,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,13 +74,20 @@ struct BigSheetWindows {
         QApplication::processEvents();
         if (rows == 0)
             return;
-        auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
-        grid::SheetModel& sheet = *doc->OrvexSheet();
+        grid::SheetModel& sheet = this->sheet();
         sheet.setMaxRows(std::max(rows, sheet.maxRows()));
         const auto cols = bigSheetNumbers(rows);
         for (int c = 0; c < BigSheetCols; ++c)
             sheet.setNumbers(c + 1, 1, cols[size_t(c)]);
     }
+    // The worksheet holding what Import Data makes of the comma-separated file.
+    explicit BigSheetWindows(const QString& csv) : BigSheetWindows(0)
+    {
+        QString error;
+        if (!project::loadDelimitedFile(sheet(), csv, u',', &error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+    }
+    grid::SheetModel& sheet() const { return *qobject_cast<shell::OrvexDoc*>(main->activeChild())->OrvexSheet(); }
     ~BigSheetWindows()
     {
         main.reset();
@@ -84,9 +97,9 @@ struct BigSheetWindows {
     }
 };
 
-void BM_BigSheetSaveAs(benchmark::State& state)
+// Rounds of Save As of the windows.
+void saveAsRounds(benchmark::State& state, BigSheetWindows& w)
 {
-    BigSheetWindows w(int(state.range(0)));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.orx"));
     for (auto _ : state) {
@@ -98,14 +111,15 @@ void BM_BigSheetSaveAs(benchmark::State& state)
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
-void BM_BigSheetOpen(benchmark::State& state)
+// Rounds of Open of the project the windows make() gives save to.
+template <class Make> void openRounds(benchmark::State& state, Make&& make)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.orx"));
     {
-        BigSheetWindows w(int(state.range(0)));
+        const std::unique_ptr<BigSheetWindows> w = make();
         QString error;
-        if (!project::saveProjectFile(*w.main, path, &error)) {
+        if (!project::saveProjectFile(*w->main, path, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
@@ -119,6 +133,40 @@ void BM_BigSheetOpen(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
+}
+
+void BM_BigSheetSaveAs(benchmark::State& state)
+{
+    BigSheetWindows w(int(state.range(0)));
+    saveAsRounds(state, w);
+}
+
+void BM_BigSheetOpen(benchmark::State& state)
+{
+    openRounds(state, [&] { return std::make_unique<BigSheetWindows>(int(state.range(0))); });
+}
+
+// The import benchmarks' file of that many rows and kind, made once for the whole run.
+QString importedSheetCsv(int rows, int kind)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows%1_%2.csv").arg(rows).arg(kind));
+    if (!QFile::exists(path))
+        importbench::benchCsv(path.toStdString(), rows, kind);
+    return path;
+}
+
+void BM_ImportedSheetSaveAs(benchmark::State& state)
+{
+    BigSheetWindows w(importedSheetCsv(int(state.range(0)), int(state.range(1))));
+    saveAsRounds(state, w);
+}
+
+void BM_ImportedSheetOpen(benchmark::State& state)
+{
+    openRounds(state, [&] {
+        return std::make_unique<BigSheetWindows>(importedSheetCsv(int(state.range(0)), int(state.range(1))));
+    });
 }
 
 // The floor of any text form: every number to its 4-decimal text and back.
@@ -173,12 +221,15 @@ void BM_BigSheetFloorDeflate(benchmark::State& state)
 
 BENCHMARK(BM_BigSheetSaveAs)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetOpen)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ImportedSheetSaveAs)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ImportedSheetOpen)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 // One step in this process, for a whole-process measure; 0 when it succeeded.
 int bigSheetProcessStep(int argc, char** argv)
 {
+    basic::keepFreedMemoryForReuse(); // as the program does
     QApplication app(argc, argv);
     const std::string step = argv[1];
     if (step == "csv" && argc == 4) {
@@ -202,6 +253,14 @@ int bigSheetProcessStep(int argc, char** argv)
     QString error;
     if (step == "save" && argc == 4) {
         BigSheetWindows w(std::atoi(argv[2]));
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = project::saveProjectFile(*w.main, QString::fromLocal8Bit(argv[3]), &error);
+        std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
+        return ok ? 0 : 1;
+    }
+    if (step == "save-csv" && argc == 4) {
+        BigSheetWindows w(QString::fromLocal8Bit(argv[2]));
         QElapsedTimer clock;
         clock.start();
         const bool ok = project::saveProjectFile(*w.main, QString::fromLocal8Bit(argv[3]), &error);

@@ -1,6 +1,7 @@
 // File > Import Data of a comma-delimited file of 100, 100,000 and 1,000,000 rows x 5 columns of
-// 4-decimal numbers: the reading into a sheet alone, and the whole command through its tool with the
-// worksheet window shown. The floor is what no reader of these bytes can beat by much: the file read in
+// 4-decimal numbers, and of a file as instruments write it (BM_ImportInstrument...: a part number, a date
+// and five 4-decimal measurements with their trailing zeros, a few fields empty): the reading into a
+// sheet alone, and the whole command through its tool with the worksheet window shown. The floor is what no reader of these bytes can beat by much: the file read in
 // 1 MB pieces and every field parsed with std::from_chars, nothing kept.
 // Yardstick (not a dependency): R's data.table::fread(f, nThread = 1) on the same file.
 #include "BenchMain.h"
@@ -29,15 +30,15 @@
 
 namespace {
 
-// One file per size for the whole run.
-const std::string& importBenchFile(int rows)
+// One file per size and kind (importbench::benchCsv) for the whole run.
+const std::string& importBenchFile(int rows, int kind = 0)
 {
     static QTemporaryDir folder;
-    static std::map<int, std::string> files;
-    auto it = files.find(rows);
+    static std::map<std::pair<int, int>, std::string> files;
+    auto it = files.find({ rows, kind });
     if (it == files.end()) {
-        const std::string path = folder.filePath(QStringLiteral("rows%1.csv").arg(rows)).toStdString();
-        it = files.emplace(rows, importbench::measurementCsv(path, rows)).first;
+        const std::string path = folder.filePath(QStringLiteral("rows%1_%2.csv").arg(rows).arg(kind)).toStdString();
+        it = files.emplace(std::pair { rows, kind }, importbench::benchCsv(path, rows, kind)).first;
     }
     return it->second;
 }
@@ -86,10 +87,10 @@ void BM_FromCharsFloor(benchmark::State& state)
     state.counters["rows"] = double(state.range(0));
 }
 
-void BM_ImportFile(benchmark::State& state)
+void importFile(benchmark::State& state, int kind)
 {
     const int rows = int(state.range(0));
-    const QString path = QString::fromStdString(importBenchFile(rows));
+    const QString path = QString::fromStdString(importBenchFile(rows, kind));
     for (auto _ : state) {
         auto sheet = std::make_unique<grid::SheetModel>();
         QString error;
@@ -103,12 +104,22 @@ void BM_ImportFile(benchmark::State& state)
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
+void BM_ImportFile(benchmark::State& state)
+{
+    importFile(state, 0);
+}
+
+void BM_ImportInstrumentFile(benchmark::State& state)
+{
+    importFile(state, 1);
+}
+
 // The command as the user meets it: the tool clicked on a shown worksheet that already holds data, the
 // question answered, the file read, the sheet and its view reset.
-void BM_ImportTool(benchmark::State& state)
+void importTool(benchmark::State& state, int kind)
 {
     const int rows = int(state.range(0));
-    const QString path = QString::fromStdString(importBenchFile(rows));
+    const QString path = QString::fromStdString(importBenchFile(rows, kind));
     ui::ScriptedPrompter prompter;
     // Progress shows after the program's own delay, as for the user (a test's runner shows it at once).
     struct DelayedProgressRunner : ui::ScriptedDialogRunner {
@@ -147,9 +158,21 @@ void BM_ImportTool(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+void BM_ImportTool(benchmark::State& state)
+{
+    importTool(state, 0);
+}
+
+void BM_ImportInstrumentTool(benchmark::State& state)
+{
+    importTool(state, 1);
+}
+
 BENCHMARK(BM_FromCharsFloor)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFile)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportTool)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportInstrumentFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportInstrumentTool)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 //   import_probe FILE dump   every cell: column, row, whether it is a number, its value, whether it keeps
 //                            a text of its own, and its text; or the refusal
 //   import_probe --make ROWS FILE   writes the benchmarks' file of ROWS rows
+//   import_probe --make-instruments ROWS FILE   the benchmarks' file as instruments write it
 #include "ImportBenchFiles.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/grid/SheetModel.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0)
         return importbench::measurementCsv(argv[3], std::atoi(argv[2])).empty() ? 1 : 0;
+    if (argc == 4 && std::strcmp(argv[1], "--make-instruments") == 0)
+        return importbench::instrumentCsv(argv[3], std::atoi(argv[2])).empty() ? 1 : 0;
     if (argc < 2)
         return 2;
     basic::keepFreedMemoryForReuse();

@@ -2,7 +2,10 @@
 # times data.table::fread on one thread, saveRDS and readRDS of the same numbers, and read.csv, each
 # inside this one R process. Needs Debian's r-base-core and r-cran-data.table.
 #   Rscript bench/r_yardstick.R FILE.csv [ROUNDS]
-# FILE.csv: for example the benchmarks' own file, build-bench/bench/import_probe --make 1000000 FILE.csv
+# FILE.csv: the benchmarks' own files, build-bench/bench/import_probe --make 1000000 FILE.csv (five
+# columns of a fixed 4 decimals) and --make-instruments 1000000 FILE.csv (as instruments write: a part
+# number, a date, five such columns, a few fields empty; fread reads the dates as dates and the empty
+# fields as NA)
 suppressMessages(library(data.table))
 args <- commandArgs(TRUE)
 f <- args[1]

@@ -4,6 +4,7 @@
 
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ParallelParts.h"
+#include "platform/grid/RepeatedTexts.h"
 #include "platform/grid/SheetTypes.h"
 #include "platform/grid/StagedCells.h"
 #include "project/FieldSplitter.h"
@@ -135,18 +136,22 @@ QString fieldLimitReason(int col, int row)
     return QString();
 }
 
-// The cells of one reading. A field in the form numberText writes becomes a number kept without a
-// text, parsed from its bytes; any other field is decoded and written as SheetModel::setText would.
+// The cells of one reading. A field in the form numberText writes, or in that form carried by trailing
+// zeros ("74.0100"), becomes a number kept without a text, parsed from its bytes; any other field is
+// decoded and written as SheetModel::setText would.
 template <class Char> class CellSink {
 public:
     using View = std::basic_string_view<Char>;
 
     // A sink of a stretch read apart (forPart) holds its cells to no budget and no test seam: the cells
-    // are checked when they join the reading's own.
-    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false)
+    // are checked when they join the reading's own. texts: the texts met lately, shared with the sinks of
+    // other stretches read on the same core (null: the sink's own).
+    CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false,
+        grid::RepeatedTexts* texts = nullptr)
         : cells_(cells)
         , budget_(budget)
         , forPart_(forPart)
+        , texts_(texts ? *texts : ownTexts_)
     {
         // Each field is whole text: no state is carried from one to the next, and a U+FEFF inside the
         // text is a character of its field, not a byte order mark.
@@ -199,15 +204,24 @@ private:
     {
         double v = 0;
         if constexpr (sizeof(Char) == 1) {
-            if (basic::tryNumberTextValue(std::string_view(text.data(), text.size()), v)) {
-                cells_.putKeptNumber(col, row, v);
+            int decimals = 0;
+            if (basic::tryPaddedNumberText(std::string_view(text.data(), text.size()), v, decimals)) {
+                cells_.putKeptNumber(col, row, v, quint8(decimals));
                 return;
             }
             const QByteArrayView bytes(text.data(), qsizetype(text.size()));
             if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-                // ASCII ("74.0100", "Lot 7"): the same text in every encoding, its number read from the bytes.
-                const bool numeric = basic::tryNumericValue(std::string_view(text.data(), text.size()), v);
-                cells_.putOwnText(col, row, QString::fromLatin1(bytes), numeric, numeric ? v : 0.0);
+                // ASCII ("Lot 7", "2024-03-15"): the same text in every encoding, its number read from the
+                // bytes; a text met lately shares the cell made of it.
+                const std::string_view ascii(text.data(), text.size());
+                if (const grid::Cell* seen = texts_.findAscii(ascii)) {
+                    cells_.putOwnText(col, row, *seen, true);
+                    return;
+                }
+                grid::Cell cell { QString::fromLatin1(bytes), 0.0, basic::tryNumericValue(ascii, v) };
+                cell.value = cell.numeric ? v : 0.0;
+                texts_.keep(cell);
+                cells_.putOwnText(col, row, std::move(cell));
                 return;
             }
             cells_.putText(col, row, latin1_ ? QString::fromLatin1(bytes) : QString(decoder_.decode(bytes)));
@@ -220,6 +234,8 @@ private:
     grid::StagedCells& cells_;
     std::size_t budget_;
     bool forPart_;
+    grid::RepeatedTexts ownTexts_;
+    grid::RepeatedTexts& texts_;
     QStringDecoder decoder_;
     bool latin1_ = false;
     bool heldData_ = false;
@@ -294,13 +310,14 @@ bool feedSpread(FieldSplitter<char, Sink>& splitter, Sink& sink, grid::StagedCel
     std::atomic<std::size_t> next { 0 };
     basic::parallelParts(
         std::min<std::size_t>(count, basic::workerCount()), 1, [&](std::size_t, std::size_t) {
+            grid::RepeatedTexts texts;
             for (std::size_t k = next++; k < count; k = next++) {
                 RowStretch& s = stretches[k];
                 if (s.begin == s.end) {
                     s.whole = true;
                     continue;
                 }
-                Sink sink(s.cells, budget, encoding, true);
+                Sink sink(s.cells, budget, encoding, true, &texts);
                 FieldSplitter<char, Sink> rows(delimiter, true, sink);
                 s.whole = rows.feed(s.begin, s.end) && rows.atRowStart();
                 s.rows = rows.rowsEnded();

@@ -9,6 +9,7 @@
 #include "project/ProjectFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,13 +33,6 @@ protected:
     static QString fixtureFile(const QString& relative)
     {
         return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
-    }
-    grid::SheetModel* openSheet(const QString& caption) const
-    {
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (auto* d = qobject_cast<shell::OrvexDoc*>(w); d && !w->isUnloaded() && w->caption() == caption)
-                return d->OrvexSheet();
-        return nullptr;
     }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     // The double a typed or imported text gives, whatever the C library's locale.
@@ -54,29 +51,60 @@ protected:
         std::from_chars(text, end, back);
         return back;
     }
-    // File > Save with no message, then File > Open of the file asking the question only: the sheet of
-    // the window of that caption, or null.
-    grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
+    // The worksheet of the earlier packed forms' fixtures, as written (see the fixtures' README); the
+    // second form's file has the typed columns E and F besides.
+    void expectEarlierPackedFormSheet(bool typedColumns)
     {
-        saveKnown(p);
-        EXPECT_TRUE(ordered.calls.empty()) << messages();
-        if (!reopen(p))
-            return nullptr;
-        expectOnlyTheClosingQuestion();
-        return openSheet(caption);
-    }
-    // The one message since File > Open is the question before the open windows close: the file was
-    // read (a refusal is a message too, and leaves the former windows, captions and all, in place).
-    void expectOnlyTheClosingQuestion() const
-    {
-        ASSERT_EQ(ordered.calls.size(), 1u) << messages();
-        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("By opening this windows"))) << messages();
+        ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+        grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
+        ASSERT_NE(s, nullptr);
+        char text[32];
+        for (int r = 2; r <= 201; ++r) {
+            std::snprintf(text, sizeof text, "74.%04d", (r * 37) % 201);
+            ASSERT_TRUE(sameBits(s->value(1, r), parsed(text))) << r;
+            if (typedColumns) {
+                ASSERT_EQ(s->text(5, r), QString::fromLatin1(text)) << r;
+                ASSERT_TRUE(sameBits(s->value(5, r), parsed(text))) << r;
+            }
+        }
+        for (int r = 2; r <= 60; ++r)
+            ASSERT_EQ(s->value(2, r), -5.25 * r) << r;
+        for (int r = 100; r <= 140; ++r)
+            ASSERT_EQ(s->value(2, r), r * 1000.0) << r;
+        EXPECT_EQ(s->text(2, 61), QString());
+        EXPECT_EQ(s->text(1, 1), QStringLiteral("X1"));
+        EXPECT_EQ(s->text(2, 1), QStringLiteral("Shift"));
+        EXPECT_EQ(s->text(3, 2), QStringLiteral("74.0020"));
+        EXPECT_EQ(s->value(3, 2), 74.002);
+        EXPECT_EQ(s->text(3, 3), QStringLiteral("-0"));
+        EXPECT_EQ(s->text(3, 4), QString::fromUtf8("\xec\xb8\xa1\xec\xa0\x95 ok"));
+        EXPECT_TRUE(sameBits(s->value(4, 2), 0.1 + 0.2));
+        EXPECT_EQ(s->value(4, 3), 1e308);
+        EXPECT_TRUE(sameBits(s->value(4, 4), 5e-324));
+        EXPECT_EQ(s->value(4, 5), 0.0);
+        EXPECT_TRUE(s->fontBold(4, 1));
+        EXPECT_FALSE(s->fontBold(4, 2));
+        EXPECT_EQ(s->dataRowCnt(), 201);
+        if (!typedColumns) {
+            EXPECT_EQ(s->dataColCnt(), 4);
+            return;
+        }
+        EXPECT_EQ(s->text(5, 1), QStringLiteral("Typed"));
+        const char* typed[] = { "-0.0", "0.10", "1.0E5", "12.000", "-74.0100", "0.0000000000100" };
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(typed[i]);
+            EXPECT_EQ(s->text(6, 2 + i), QString::fromLatin1(typed[i]));
+            EXPECT_TRUE(sameBits(s->value(6, 2 + i), parsed(typed[i])));
+        }
+        EXPECT_TRUE(s->fontBold(6, 1));
+        EXPECT_EQ(s->dataColCnt(), 6);
     }
     // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
     // the fixture is missing: callers stop there (ASSERT_TRUE).
     [[nodiscard]] bool openFixture(const char* relative)
     {
-        const QString copy = path("fixture.orx");
+        // Named after the fixture: a file of the name of the open project would not be opened again.
+        const QString copy = folder.filePath(QFileInfo(QString::fromLatin1(relative)).fileName());
         QFile::remove(copy);
         const QString fixture = fixtureFile(QString::fromLatin1(relative));
         if (!QFile::copy(fixture, copy)) {
@@ -142,37 +170,16 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
     EXPECT_EQ(histogram->DataChartView()->model().header().text, QStringLiteral("Histogram of X1"));
 }
 
-// Written by the program in the first packed form, before short decimals were packed apart (see the
-// fixtures' README): every number keeps its double, every text its characters.
-TEST_F(ProjectBigSheet, AProjectOfTheFirstPackedFormOpensAsItWas)
+// Written by the program in the first packed form, before short decimals were packed apart, and in the
+// second, before numbers typed with trailing zeros were kept as numbers (see the fixtures' README): every
+// number keeps its double, every text its characters.
+TEST_F(ProjectBigSheet, AProjectOfAnEarlierPackedFormOpensAsItWas)
 {
-    ASSERT_TRUE(openFixture("orx/sheets_packed_v1.orx"));
-    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
-    grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
-    ASSERT_NE(s, nullptr);
-    char text[32];
-    for (int r = 2; r <= 201; ++r) {
-        std::snprintf(text, sizeof text, "74.%04d", (r * 37) % 201);
-        ASSERT_TRUE(sameBits(s->value(1, r), parsed(text))) << r;
+    for (const char* fixture : { "orx/sheets_packed_v1.orx", "orx/sheets_packed_v2.orx" }) {
+        SCOPED_TRACE(fixture);
+        ASSERT_TRUE(openFixture(fixture));
+        ASSERT_NO_FATAL_FAILURE(expectEarlierPackedFormSheet(std::strstr(fixture, "v2") != nullptr));
     }
-    for (int r = 2; r <= 60; ++r)
-        ASSERT_EQ(s->value(2, r), -5.25 * r) << r;
-    for (int r = 100; r <= 140; ++r)
-        ASSERT_EQ(s->value(2, r), r * 1000.0) << r;
-    EXPECT_EQ(s->text(2, 61), QString());
-    EXPECT_EQ(s->text(1, 1), QStringLiteral("X1"));
-    EXPECT_EQ(s->text(2, 1), QStringLiteral("Shift"));
-    EXPECT_EQ(s->text(3, 2), QStringLiteral("74.0020"));
-    EXPECT_EQ(s->value(3, 2), 74.002);
-    EXPECT_EQ(s->text(3, 3), QStringLiteral("-0"));
-    EXPECT_EQ(s->text(3, 4), QString::fromUtf8("\xec\xb8\xa1\xec\xa0\x95 ok"));
-    EXPECT_TRUE(sameBits(s->value(4, 2), 0.1 + 0.2));
-    EXPECT_EQ(s->value(4, 3), 1e308);
-    EXPECT_TRUE(sameBits(s->value(4, 4), 5e-324));
-    EXPECT_EQ(s->value(4, 5), 0.0);
-    EXPECT_TRUE(s->fontBold(4, 1));
-    EXPECT_FALSE(s->fontBold(4, 2));
-    EXPECT_EQ(s->dataRowCnt(), 201);
 }
 
 // A million rows of 26 columns: every number comes back with its exact double, and the cells typed in
@@ -309,6 +316,21 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
         cols[7].push_back(typed(-0.5 + double((r * 104729LL) % 10007) / 10000.0, 4));
     for (size_t c = 0; c < cols.size(); ++c)
         s.setNumbers(int(c) + 1, 1, cols[c]);
+    // Column 9: numbers typed with a fixed count of decimals ("74.0100") and texts that only look like
+    // such a number ("-0.0", "1.0E5", more decimals than a number is carried to): each its own text.
+    std::vector<std::string> fixed;
+    for (int r = 0; r < 500; ++r) {
+        char text[32];
+        const int m = 740000 + (r * 7919) % 2001 - 1000;
+        std::snprintf(text, sizeof text, r % 5 == 0 ? "-%d.%04d" : "%d.%04d", m / 10000, m % 10000);
+        fixed.push_back(text);
+    }
+    const char* lookalikes[] = { "-0.0", "0.10", "1.0E5", "12.000", "0.0000000000100", "007.50",
+        "74.0000000000000000000000000000", "74.00000000000000000000000000000", "1234567890123456.0" };
+    for (size_t i = 0; i < std::size(lookalikes); ++i)
+        fixed[7 + 41 * i] = lookalikes[i];
+    for (size_t r = 0; r < fixed.size(); ++r)
+        s.setText(9, int(r) + 1, QString::fromLatin1(fixed[r]));
     size_t numbers = 0;
     for (const auto& col : cols)
         numbers += col.size();
@@ -354,6 +376,10 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     }
     for (size_t i = 0; i < std::size(odd); ++i)
         EXPECT_EQ(back->text(6, int(11 + 37 * i)), shown[i]);
+    for (size_t r = 0; r < fixed.size(); ++r) {
+        ASSERT_EQ(back->text(9, int(r) + 1), QString::fromLatin1(fixed[r])) << r;
+        ASSERT_TRUE(sameBits(back->value(9, int(r) + 1), parsed(fixed[r].c_str()))) << fixed[r];
+    }
 }
 
 // Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
@@ -491,13 +517,90 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     };
     QByteArray formOne = head;
     formOne[8] = '\x01';
+    QByteArray formTwo = head;
+    formTwo[8] = '\x02';
+    // The decimals the texts of a stretch of numbers show, one byte a row from first; or k for the rows
+    // whose bit is set, of count rows.
+    auto shown = [](quint32 first, const QByteArray& bytes) {
+        QByteArray r("P");
+        const quint32 fields[2] = { first, quint32(bytes.size()) };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        return r + '\0' + bytes;
+    };
+    auto shownBits = [](quint32 first, quint32 count, char k, const QByteArray& bits) {
+        QByteArray r("P");
+        const quint32 fields[2] = { first, count };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        return r + k + bits;
+    };
+    // A text of one row, and count rows from first each repeating the text of a slot.
+    auto text = [](quint32 row, const char* latin) {
+        QByteArray r("T");
+        const quint32 fields[2] = { row, quint32(std::strlen(latin)) };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        for (const char* c = latin; *c; ++c)
+            r.append(*c).append('\0');
+        return r;
+    };
+    auto repeat = [](quint32 first, quint32 count, quint16 slot) {
+        QByteArray r("R");
+        const quint32 fields[2] = { first, count };
+        r.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        for (quint32 i = 0; i < count; ++i)
+            r.append(reinterpret_cast<const char*>(&slot), sizeof slot);
+        return r;
+    };
     {
-        // The same head whole: rows 1 to 4 hold (740010 + 0, 1, 2, 3) / 10^4.
+        // Texts named again: rows 2 to 4 "Lot 7", 6 "2024-03-15", 7 "Lot 7", column 2's row 3 "Lot 7" again.
+        grid::SheetModel repeated;
+        ASSERT_TRUE(repeated.load(head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + text(5, "2024-03-15")
+            + repeat(6, 1, 1) + repeat(7, 1, 0) + column2 + repeat(3, 1, 0) + "E"));
+        for (const auto& [col, row, want] : { std::tuple { 1, 1, "Lot 7" }, { 1, 4, "Lot 7" }, { 1, 5, "2024-03-15" },
+                 { 1, 6, "2024-03-15" }, { 1, 7, "Lot 7" }, { 2, 3, "Lot 7" }, { 1, 8, "" }, { 2, 2, "" } })
+            EXPECT_EQ(repeated.text(col, row), QString::fromLatin1(want)) << col << " " << row;
+        EXPECT_EQ(repeated.dataRowCnt(), 7);
+        // Weighed as the text records it stands for, as Save weighs a repeated text: 100,000 rows of
+        // "Lot 7" weigh what they weigh written out as texts.
+        const QByteArray many = head + column1 + text(1, "Lot 7") + repeat(2, 100000, 0) + "E";
+        QByteArray written = head + column1;
+        for (quint32 r = 1; r <= 100001; ++r)
+            written += text(r, "Lot 7");
+        written += "E";
+        grid::SheetModel::UnpackAllowance asTexts;
+        QString why;
+        ASSERT_TRUE(repeated.load(written, &why, &asTexts)) << why.toStdString();
+        ASSERT_GT(asTexts.used, 100000 * 10);
+        grid::SheetModel::UnpackAllowance tight { asTexts.used - 1 }, enough { asTexts.used };
+        EXPECT_FALSE(repeated.load(many, &why, &tight));
+        EXPECT_TRUE(why.contains(QStringLiteral("unpack to more than"))) << why.toStdString();
+        ASSERT_TRUE(repeated.load(many, &why, &enough)) << why.toStdString();
+        EXPECT_EQ(repeated.text(1, 500), QStringLiteral("Lot 7")); // the last row of the sheet
+    }
+    // Rows 1 to 4 hold (740010 + 0, 1, 2, 3) / 10^4.
+    const QByteArray run = column1 + decimals(4, 4, 1) + QByteArray("\x00\x01\x02\x03", 4);
+    {
+        // The same head whole.
         grid::SheetModel whole;
-        ASSERT_TRUE(whole.load(head + column1 + decimals(4, 4, 1) + QByteArray("\x00\x01\x02\x03", 4) + "E"));
+        ASSERT_TRUE(whole.load(head + run + "E"));
         EXPECT_EQ(whole.value(1, 1), 74.001);
         EXPECT_EQ(whole.value(1, 3), 74.0012);
         EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.0013"));
+        // Texts carried by zeros to the decimals given, for all the stretch's rows or some.
+        ASSERT_TRUE(whole.load(head + run + shown(1, QByteArray("\x04\x00\x06\x00", 4)) + "E"));
+        EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.0010"));
+        EXPECT_EQ(whole.text(1, 2), QStringLiteral("74.0011"));
+        EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.001200"));
+        EXPECT_EQ(whole.value(1, 3), 74.0012);
+        ASSERT_TRUE(whole.load(head + run + shown(2, QByteArray("\x05\x05", 2)) + "E"));
+        EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.001"));
+        EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.00120"));
+        EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.0013"));
+        // A bit a row (rows 1 and 4 of the four) for one count of decimals.
+        ASSERT_TRUE(whole.load(head + run + shownBits(1, 4, '\x06', QByteArray(1, '\x09')) + "E"));
+        EXPECT_EQ(whole.text(1, 1), QStringLiteral("74.001000"));
+        EXPECT_EQ(whole.text(1, 2), QStringLiteral("74.0011"));
+        EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.0012"));
+        EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.001300"));
     }
     const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
     const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";
@@ -518,6 +621,25 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         { "a decimal run longer than a run may be", head + column1 + decimals((1u << 20) + 1, 4, 0) + "E" },
         { "decimal planes cut", head + column1 + decimals(4, 4, 2) + QByteArray(7, '\x01') },
         { "a decimal run in a part of form 1", formOne + column1 + decimals(4, 4, 1) + QByteArray(4, '\x01') + "E" },
+        { "decimals of no numbers", head + column1 + shown(1, QByteArray(1, '\x04')) + "E" },
+        { "decimals of rows past the numbers", head + run + shown(2, QByteArray(4, '\x04')) + "E" },
+        { "decimals of rows before the numbers", head + run + shown(0, QByteArray(2, '\x04')) + "E" },
+        { "decimals twice", head + run + shown(1, QByteArray(4, '\x04')) + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "decimals of numbers before a text", head + run + QByteArray("T\x05\x00\x00\x00\x01\x00\x00\x00x\x00", 11) + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "more decimals than a text is carried to", head + run + shown(1, QByteArray(4, '\x1f')) + "E" },
+        { "decimals cut", head + run + shown(1, QByteArray(4, '\x04')).chopped(2) },
+        { "decimal bits cut", head + run + shownBits(1, 4, '\x04', QByteArray()) },
+        { "more decimals than a text is carried to, for each bit set", head + run + shownBits(1, 4, '\x1f', QByteArray(1, '\x01')) + "E" },
+        { "decimals in a part of form 2", formTwo + run + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "a repeat before any text", head + column1 + repeat(1, 1, 0) + "E" },
+        { "a repeat of a slot no text took", head + column1 + text(1, "Lot 7") + repeat(2, 1, 1) + "E" },
+        { "a repeat of a slot past the last", head + column1 + text(1, "Lot 7") + repeat(2, 1, 4096) + "E" },
+        { "a repeat of no rows", head + column1 + text(1, "Lot 7") + repeat(2, 0, 0) + "E" },
+        { "a repeat over the rows before it", head + column1 + text(3, "Lot 7") + repeat(2, 2, 0) + "E" },
+        { "a cell over a repeat's rows", head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + number(4, 74.1) + "E" },
+        { "a repeat cut", head + column1 + text(1, "Lot 7") + repeat(2, 3, 0).chopped(2) },
+        { "a repeat of a text too long to be named", head + column1 + text(1, std::string(65, 'a').c_str()) + repeat(2, 1, 0) + "E" },
+        { "a repeat in a part of form 2", formTwo + column1 + text(1, "Lot 7") + repeat(2, 1, 0) + "E" },
     };
     for (const auto& [what, part] : cases) {
         SCOPED_TRACE(what);

@@ -80,6 +80,32 @@ protected:
         QApplication::processEvents();
         return result;
     }
+    // File > Save with no message, then File > Open of the file asking the question only: the sheet of
+    // the window of that caption, or null.
+    grid::SheetModel* saveAndReopen(const QString& p, const QString& caption)
+    {
+        saveKnown(p);
+        EXPECT_TRUE(ordered.calls.empty()) << messages();
+        if (!reopen(p))
+            return nullptr;
+        expectOnlyTheClosingQuestion();
+        return openSheet(caption);
+    }
+    // The one message since File > Open is the question before the open windows close: the file was
+    // read (a refusal is a message too, and leaves the former windows, captions and all, in place).
+    void expectOnlyTheClosingQuestion() const
+    {
+        ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("By opening this windows"))) << messages();
+    }
+    // The sheet of the open worksheet window of that caption, or null.
+    grid::SheetModel* openSheet(const QString& caption) const
+    {
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (auto* d = qobject_cast<shell::OrvexDoc*>(w); d && !w->isUnloaded() && w->caption() == caption)
+                return d->OrvexSheet();
+        return nullptr;
+    }
     static QByteArray bytesOf(const QString& p)
     {
         QFile f(p);

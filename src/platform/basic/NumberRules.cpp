@@ -255,6 +255,46 @@ bool tryNumberTextValue(std::string_view text, double& value)
     return true;
 }
 
+bool tryPaddedNumberText(std::string_view text, double& value, int& decimals)
+{
+    if (tryNumberTextValue(text, value)) {
+        decimals = 0;
+        return true;
+    }
+    // Trailing zeros after a point: the text without them must be numberText's form.
+    const std::size_t n = text.size();
+    if (n < 3 || text[n - 1] != '0')
+        return false;
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || n - point - 1 > std::size_t(MostPaddedDecimals))
+        return false;
+    std::size_t kept = n - 1;
+    while (kept > point + 1 && text[kept - 1] == '0')
+        --kept;
+    if (kept == point + 1)
+        kept = point; // all the fraction was zeros: "12.00" is 12
+    if (!tryNumberTextValue(text.substr(0, kept), value))
+        return false;
+    decimals = int(n - point - 1);
+    return true;
+}
+
+bool tryPaddedNumberText(QStringView text, double& value, int& decimals)
+{
+    // Every character of the form is ASCII, and there are at most 27 of them and the zeros.
+    const qsizetype n = text.size();
+    if (n == 0 || n > 27 + MostPaddedDecimals)
+        return false;
+    char buf[27 + MostPaddedDecimals];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7F)
+            return false;
+        buf[i] = char(c);
+    }
+    return tryPaddedNumberText(std::string_view(buf, std::size_t(n)), value, decimals);
+}
+
 bool isNumericText(const QString& text)
 {
     double v = 0;
@@ -317,15 +357,15 @@ double dataDifference(double a, double b)
     return std::nearbyint(d * scale) / scale;
 }
 
-QString numberText(double x)
-{
-    if (std::isnan(x))
-        return QStringLiteral("NaN");
-    if (std::isinf(x))
-        return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    if (x == 0)
-        return QStringLiteral("0");
+namespace {
 
+// numberText of a finite x into out (room for 64 characters); its length.
+int numberChars(double x, char* out)
+{
+    if (x == 0) {
+        out[0] = '0';
+        return 1;
+    }
     // The value at 15 significant digits, then the fewest digits that still read back as it: two
     // distinct 15-digit decimals never share a double, so this is x rounded to that many digits.
     char buf[64];
@@ -358,7 +398,6 @@ QString numberText(double x)
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    char out[64];
     int n = 0;
     if (negative)
         out[n++] = '-';
@@ -374,7 +413,7 @@ QString numberText(double x)
         const int e = std::abs(exponent);
         if (e < 10)
             out[n++] = '0';
-        n = static_cast<int>(std::to_chars(out + n, out + sizeof out, e).ptr - out);
+        n = static_cast<int>(std::to_chars(out + n, out + 64, e).ptr - out);
     } else if (exponent < 0) {
         out[n++] = '0';
         out[n++] = '.';
@@ -393,6 +432,42 @@ QString numberText(double x)
                 out[n++] = '.';
             out[n++] = mantissa[i];
         }
+    }
+    return n;
+}
+
+} // namespace
+
+QString numberText(double x)
+{
+    if (std::isnan(x))
+        return QStringLiteral("NaN");
+    if (std::isinf(x))
+        return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    char out[64];
+    return QString::fromLatin1(out, numberChars(x, out));
+}
+
+QString paddedNumberText(double x, int decimals)
+{
+    if (decimals <= 0 || !std::isfinite(x))
+        return numberText(x);
+    char out[64 + MostPaddedDecimals + 1];
+    int n = numberChars(x, out);
+    int point = n;
+    for (int i = 0; i < n; ++i) {
+        if (out[i] == 'E')
+            return QString::fromLatin1(out, n);
+        if (out[i] == '.')
+            point = i;
+    }
+    const int shown = point < n ? n - point - 1 : 0;
+    const int wanted = std::min(decimals, MostPaddedDecimals);
+    if (shown < wanted) {
+        if (point == n)
+            out[n++] = '.';
+        for (int i = shown; i < wanted; ++i)
+            out[n++] = '0';
     }
     return QString::fromLatin1(out, n);
 }

@@ -28,6 +28,17 @@ bool tryNumberTextValue(QStringView text, double& value);
 // it lies, without a string made for it.
 bool tryNumberTextValue(std::string_view text, double& value);
 
+// The most decimals a number's text may be carried to by trailing zeros and still be made again from its
+// value (paddedNumberText); a text with more keeps its characters.
+constexpr int MostPaddedDecimals = 30;
+
+// True when the text is numberText of a finite number, or that text carried by trailing zeros to
+// `decimals` places ("74.0100" is 74.01 to 4, "12.0" is 12 to 1): paddedNumberText(value, decimals) gives
+// the text back. decimals is 0 for numberText's own form. "-0.0", blanks, a "+", leading zeros and E
+// notation are not that form, nor are more than MostPaddedDecimals decimals.
+bool tryPaddedNumberText(QStringView text, double& value, int& decimals);
+bool tryPaddedNumberText(std::string_view text, double& value, int& decimals);
+
 // The number the text starts with (leading blanks skipped), 0 when it starts with none.
 double leadingNumber(const QString& text);
 
@@ -42,6 +53,10 @@ double dataDifference(double a, double b);
 // Shortest text with at most 15 significant digits, "." as decimal separator, E notation for very
 // large or small magnitudes ("1.5E-07", "1E+20").
 QString numberText(double x);
+
+// numberText(x) with its fraction carried by zeros to `decimals` places; numberText(x) itself where it
+// has that many already, or is in E notation.
+QString paddedNumberText(double x, int decimals);
 
 // x rounded half to even to `decimals` places (0..15), as numberText writes it: no trailing zeros and no
 // digit past the 15th significant one (0.1 + 0.2 to 4 decimals is "0.3").

@@ -1,6 +1,8 @@
 // Free texts in our XML files.
 #include "platform/basic/XmlText.h"
 
+#include <utility>
+
 namespace basic {
 
 namespace {

@@ -5,7 +5,7 @@
 
 namespace grid {
 
-bool CellColumn::putNumber(int row, double v)
+bool CellColumn::putNumber(int row, double v, quint8 decimals)
 {
     v = v == 0 ? 0.0 : v;
     if (pages_.empty() || row > pages_.back().back()) {
@@ -13,19 +13,20 @@ bool CellColumn::putNumber(int row, double v)
             Page& last = pages_.back();
             if (last.dense && row == last.back() + 1 && last.values.size() < DenseMax) {
                 last.values.push_back(v);
+                last.pushDecimals(decimals);
                 ++count_;
                 return true;
             }
             if (!last.dense && row == last.back() + 1 && last.rows.size() < PageFill) {
                 reserveGrowing(last);
                 last.rows.push_back(row);
-                last.cells.push_back(Cell { QString(), v, true });
+                last.cells.push_back(Cell { QString(), v, true, decimals });
                 ++count_;
                 moveNumberTail(pages_.size() - 1);
                 return true;
             }
         }
-        pages_.push_back(densePage(row, v));
+        pages_.push_back(densePage(row, v, decimals));
         ++count_;
         return true;
     }
@@ -34,6 +35,7 @@ bool CellColumn::putNumber(int row, double v)
     if (page.dense) {
         if (row >= page.first) {
             page.values[std::size_t(row - page.first)] = v;
+            page.setDecimalsAt(std::size_t(row - page.first), decimals);
             dropExceptions(page, row, row);
             return false;
         }
@@ -41,20 +43,25 @@ bool CellColumn::putNumber(int row, double v)
         if (p > 0 && pages_[p - 1].dense && pages_[p - 1].back() + 1 == row
             && pages_[p - 1].values.size() < DenseMax) {
             pages_[p - 1].values.push_back(v);
+            pages_[p - 1].pushDecimals(decimals);
         } else if (row + 1 == page.first && page.values.size() < PageMax) {
             page.values.insert(page.values.begin(), v);
+            if (decimals != 0 || !page.decimals.empty()) {
+                page.decimals.resize(page.values.size() - 1);
+                page.decimals.insert(page.decimals.begin(), decimals);
+            }
             page.first = row;
         } else if (p > 0 && !pages_[p - 1].dense && pages_[p - 1].rows.size() < PageMax) {
             pages_[p - 1].rows.push_back(row);
-            pages_[p - 1].cells.push_back(Cell { QString(), v, true });
+            pages_[p - 1].cells.push_back(Cell { QString(), v, true, decimals });
         } else {
-            pages_.insert(pages_.begin() + std::ptrdiff_t(p), densePage(row, v));
+            pages_.insert(pages_.begin() + std::ptrdiff_t(p), densePage(row, v, decimals));
         }
         ++count_;
         return true;
     }
     auto [cell, added] = emplaceGeneral(p, row);
-    *cell = Cell { QString(), v, true };
+    *cell = Cell { QString(), v, true, decimals };
     return added;
 }
 
@@ -73,8 +80,11 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
     // Rewriting rows inside one dense run copies over them.
     const std::size_t p0 = pageFor(first);
     if (p0 < pages_.size() && pages_[p0].dense && pages_[p0].first <= first && pages_[p0].back() >= last) {
-        copyNumbers(pages_[p0].values.data() + (first - pages_[p0].first), values, n);
-        dropExceptions(pages_[p0], first, last);
+        Page& page = pages_[p0];
+        copyNumbers(page.values.data() + (first - page.first), values, n);
+        if (!page.decimals.empty())
+            std::fill_n(page.decimals.begin() + (first - page.first), n, quint8(0));
+        dropExceptions(page, first, last);
         return 0;
     }
     const std::size_t dropped = eraseRange(first, last);
@@ -89,6 +99,7 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
             prev.reserve(std::min(DenseMax, std::max(2 * prev.capacity(), old + take)));
         prev.resize(old + take);
         copyNumbers(prev.data() + old, values, take);
+        pages_[p - 1].fitDecimals();
         done = take;
     }
     std::vector<Page> fresh;
@@ -111,14 +122,37 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
     return n - dropped;
 }
 
+void CellColumn::setDecimals(int first, const quint8* decimals, std::size_t n)
+{
+    const qint64 last = qint64(first) + qint64(n) - 1;
+    for (std::size_t p = pageFor(first); p < pages_.size() && pages_[p].front() <= last; ++p) {
+        Page& page = pages_[p];
+        if (!page.dense)
+            continue;
+        const int a = std::max(first, page.first);
+        const int b = int(std::min<qint64>(last, page.back()));
+        if (a > b)
+            continue;
+        const std::size_t ia = std::size_t(a - page.first);
+        const quint8* from = decimals + (a - first);
+        const std::size_t count = std::size_t(b - a) + 1;
+        if (page.decimals.empty() && std::all_of(from, from + count, [](quint8 k) { return k == 0; }))
+            continue;
+        page.decimals.resize(page.values.size());
+        std::copy_n(from, count, page.decimals.begin() + std::ptrdiff_t(ia));
+    }
+}
+
 void CellColumn::appendShifted(CellColumn&& part, int rowOffset)
 {
     // The last page here takes no more rows once part's pages follow it, nor does part's own last page
     // from part: the room either kept to grow into would mostly stay empty (a stretch of a wide file
     // leaves a few hundred rows in room for DenseMax). Rows appended later grow a page again.
     auto trimLast = [](std::vector<Page>& pages) {
-        if (!pages.empty() && pages.back().dense && pages.back().values.capacity() > 2 * pages.back().values.size())
+        if (!pages.empty() && pages.back().dense && pages.back().values.capacity() > 2 * pages.back().values.size()) {
             pages.back().values.shrink_to_fit();
+            pages.back().decimals.shrink_to_fit();
+        }
     };
     if (!part.pages_.empty()) {
         trimLast(pages_);
@@ -179,14 +213,19 @@ std::size_t CellColumn::eraseRange(int lo, int hi)
                 upper.dense = true;
                 upper.first = b + 1;
                 upper.values.assign(page.values.begin() + std::ptrdiff_t(ib), page.values.end());
+                if (!page.decimals.empty())
+                    upper.decimals.assign(page.decimals.begin() + std::ptrdiff_t(ib), page.decimals.end());
                 moveExceptions(page, b + 1, upper);
                 dropExceptions(page, a, b);
                 page.values.resize(ia);
+                page.fitDecimals();
                 pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
                 break;
             }
             dropExceptions(page, a, b);
             page.values.erase(page.values.begin() + std::ptrdiff_t(ia), page.values.begin() + std::ptrdiff_t(ib));
+            if (!page.decimals.empty())
+                page.decimals.erase(page.decimals.begin() + std::ptrdiff_t(ia), page.decimals.begin() + std::ptrdiff_t(ib));
             if (ia == 0)
                 page.first = b + 1;
             continue;
@@ -291,6 +330,8 @@ void CellColumn::splitAt(int row)
     upper.first = row;
     const Page& source = pages_[p];
     upper.values.assign(source.values.begin() + (row - source.first), source.values.end());
+    if (!source.decimals.empty())
+        upper.decimals.assign(source.decimals.begin() + (row - source.first), source.decimals.end());
     const auto ex = std::lower_bound(source.exRows.begin(), source.exRows.end(), row);
     const std::ptrdiff_t ie = ex - source.exRows.begin();
     upper.exRows.assign(ex, source.exRows.end());
@@ -300,6 +341,7 @@ void CellColumn::splitAt(int row)
     page.exRows.erase(page.exRows.begin() + ie, page.exRows.end());
     page.exCells.erase(page.exCells.begin() + ie, page.exCells.end());
     page.values.resize(std::size_t(row - page.first));
+    page.fitDecimals();
     pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
 }
 
@@ -321,12 +363,13 @@ std::size_t CellColumn::pageForRunAt(int first)
     return p;
 }
 
-CellColumn::Page CellColumn::densePage(int row, double v)
+CellColumn::Page CellColumn::densePage(int row, double v, quint8 decimals)
 {
     Page page;
     page.dense = true;
     page.first = row;
     page.values.push_back(v);
+    page.pushDecimals(decimals);
     return page;
 }
 
@@ -384,8 +427,10 @@ void CellColumn::moveNumberTail(std::size_t p)
     run.dense = true;
     run.first = page.rows[n - DenseRun];
     run.values.reserve(DenseRun);
-    for (std::size_t k = n - DenseRun; k < n; ++k)
+    for (std::size_t k = n - DenseRun; k < n; ++k) {
         run.values.push_back(page.cells[k].value);
+        run.pushDecimals(page.cells[k].decimals);
+    }
     page.rows.resize(n - DenseRun);
     page.cells.resize(n - DenseRun);
     if (page.rows.empty())
@@ -412,6 +457,7 @@ std::pair<Cell*, bool> CellColumn::emplace(int row)
             if (last.values.size() < DenseMax && last.exRows.size() < ExceptionMax
                 && 2 * (last.exRows.size() + 1) <= last.values.size()) {
                 last.values.push_back(0.0);
+                last.pushDecimals(0);
                 last.exRows.push_back(row);
                 last.exCells.emplace_back();
                 ++count_;
@@ -466,17 +512,21 @@ std::pair<Cell*, bool> CellColumn::emplace(int row)
             return { &page.exCells[e], false };
         const std::size_t k = std::size_t(row - page.first);
         const double v = page.values[k];
+        const quint8 decimals = page.decimalsAt(k);
         if (page.exRows.size() < ExceptionMax) {
             page.exRows.insert(ex, row);
-            page.exCells.insert(page.exCells.begin() + std::ptrdiff_t(e), Cell { QString(), v, true });
+            page.exCells.insert(page.exCells.begin() + std::ptrdiff_t(e), Cell { QString(), v, true, decimals });
             return { &page.exCells[e], false };
         }
         Page upper;
         upper.dense = true;
         upper.first = row + 1;
         upper.values.assign(page.values.begin() + std::ptrdiff_t(k + 1), page.values.end());
+        if (!page.decimals.empty())
+            upper.decimals.assign(page.decimals.begin() + std::ptrdiff_t(k + 1), page.decimals.end());
         moveExceptions(page, row + 1, upper);
         page.values.resize(k);
+        page.fitDecimals();
         std::size_t at = p + 1;
         if (page.values.empty()) {
             pages_.erase(pages_.begin() + std::ptrdiff_t(p));
@@ -488,12 +538,12 @@ std::pair<Cell*, bool> CellColumn::emplace(int row)
             && pages_[at - 1].rows.size() < PageMax) {
             Page& prev = pages_[at - 1];
             prev.rows.push_back(row);
-            prev.cells.push_back(Cell { QString(), v, true });
+            prev.cells.push_back(Cell { QString(), v, true, decimals });
             return { &prev.cells.back(), false };
         }
         Page single;
         single.rows.push_back(row);
-        single.cells.push_back(Cell { QString(), v, true });
+        single.cells.push_back(Cell { QString(), v, true, decimals });
         pages_.insert(pages_.begin() + std::ptrdiff_t(at), std::move(single));
         return { &pages_[at].cells.back(), false };
     }

@@ -15,25 +15,51 @@
 
 namespace grid {
 
-// A cell's own content. A number cell whose text is exactly numberText(value) keeps no text: that text
-// is made again whenever it is asked for (text stays null), so a long column of numbers costs its
-// doubles only.
+// A cell's own content. A number cell whose text is numberText(value), or that text carried by trailing
+// zeros to a number of decimals ("74.0100", as instruments write), keeps no text: the text is made again
+// from the value and the decimals whenever it is asked for (text stays null), so a long column of
+// numbers costs its doubles and at most a byte each.
 struct Cell {
     QString text;
     double value = 0.0;
     bool numeric = false;
+    quint8 decimals = 0; // a number without a text: the decimals its text shows (0: numberText's own)
 };
 
 // What a filled cell holds, whichever page keeps it: its own text, or none for a number cell whose
-// text is made from the value when shown.
+// text is made from the value (and the decimals it shows) when asked for.
 struct CellRef {
     const QString* ownText = nullptr;
     double value = 0.0;
     bool numeric = false;
+    quint8 decimals = 0;
 
-    QString text() const { return ownText ? *ownText : basic::numberText(value); }
-    Cell toCell() const { return Cell { ownText ? *ownText : QString(), value, numeric }; }
+    QString text() const
+    {
+        if (ownText)
+            return *ownText;
+        return decimals ? basic::paddedNumberText(value, decimals) : basic::numberText(value);
+    }
+    Cell toCell() const { return ownText ? Cell { *ownText, value, numeric } : Cell { QString(), value, numeric, decimals }; }
 };
+
+// The cell a text that is not empty makes: a number in numberText's form, or in that form carried by
+// trailing zeros, keeps its value and decimals only; any other text is kept, with its number-rule value.
+inline Cell textCell(const QString& text)
+{
+    Cell cell;
+    int decimals = 0;
+    if (basic::tryPaddedNumberText(text, cell.value, decimals)) {
+        cell.numeric = true;
+        cell.decimals = quint8(decimals);
+        return cell;
+    }
+    cell.text = text;
+    cell.numeric = basic::tryNumericValue(text, cell.value);
+    if (!cell.numeric)
+        cell.value = 0.0;
+    return cell;
+}
 
 // A double a number cell can keep without a text: finite, -0 read as 0 (its text is "0"), and not so
 // near the largest double that its 15-digit text would read back as infinity (that text is no number).
@@ -73,7 +99,8 @@ public:
                 return std::nullopt;
             if (const Cell* own = exceptionAt(page, row))
                 return refOf(*own);
-            return CellRef { nullptr, page.values[std::size_t(row - page.first)], true };
+            const std::size_t i = std::size_t(row - page.first);
+            return CellRef { nullptr, page.values[i], true, page.decimalsAt(i) };
         }
         const auto it = std::lower_bound(page.rows.begin(), page.rows.end(), row);
         if (it == page.rows.end() || *it != row)
@@ -81,12 +108,13 @@ public:
         return refOf(page.cells[std::size_t(it - page.rows.begin())]);
     }
 
-    // Writes a number kept without a text (keepsAsNumber(v) holds); true when the row was empty.
-    bool putNumber(int row, double v);
+    // Writes a number kept without a text (keepsAsNumber(v) holds) whose text shows `decimals` decimals
+    // (0: numberText's own); true when the row was empty.
+    bool putNumber(int row, double v, quint8 decimals = 0);
 
     // putNumber for a row past the last one, as a reading in row order writes: the common case (the next
     // row of the last dense run) is taken here without a call, the run given its whole room at once.
-    bool appendNumber(int row, double v)
+    bool appendNumber(int row, double v, quint8 decimals = 0)
     {
         if (!pages_.empty()) {
             Page& last = pages_.back();
@@ -94,11 +122,12 @@ public:
                 if (last.values.size() == DenseRun)
                     last.values.reserve(DenseMax);
                 last.values.push_back(v == 0 ? 0.0 : v);
+                last.pushDecimals(decimals);
                 ++count_;
                 return true;
             }
         }
-        return putNumber(row, v);
+        return putNumber(row, v, decimals);
     }
 
     // Writes a cell that keeps its own text; true when the row was empty.
@@ -114,6 +143,10 @@ public:
     // Writes values[i] to row first + i (every value keepsAsNumber), in dense pages; the rows' former
     // cells are dropped. How many of the rows were empty before.
     std::size_t putNumbers(int first, const double* values, std::size_t n);
+
+    // Gives the numbers without a text of rows first .. first + n - 1 the decimals their texts show
+    // (decimals[i] for row first + i); rows holding anything else are left as they are.
+    void setDecimals(int first, const quint8* decimals, std::size_t n);
 
     // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other
     // threads: the rows' former cells are dropped and dense pages of DenseMax rows from first (the last
@@ -148,14 +181,17 @@ public:
             if (page.dense) {
                 const int a = std::max(lo, page.first), b = std::min(hi, page.back());
                 const double* v = page.values.data() + (a - page.first);
+                // The decimals of the numbers, or none while every one shows numberText's own form.
+                const quint8* k = page.decimals.empty() ? nullptr : page.decimals.data() + (a - page.first);
                 // The next exception at or after row a; rows before it are plain numbers.
                 std::size_t e = std::size_t(
                     std::lower_bound(page.exRows.begin(), page.exRows.end(), a) - page.exRows.begin());
                 for (int r = a; r <= b; ++r, ++v) {
+                    const quint8 decimals = k ? *k++ : 0;
                     if (e < page.exRows.size() && page.exRows[e] == r) {
                         if (call(visit, r, refOf(page.exCells[e++])))
                             return;
-                    } else if (call(visit, r, CellRef { nullptr, *v, true })) {
+                    } else if (call(visit, r, CellRef { nullptr, *v, true, decimals })) {
                         return;
                     }
                 }
@@ -211,7 +247,7 @@ public:
         CellColumn out;
         for (auto& [r, cell] : all) {
             if (cell.text.isNull())
-                out.putNumber(r, cell.value);
+                out.putNumber(r, cell.value, cell.decimals);
             else
                 out.putOwnText(r, std::move(cell));
         }
@@ -234,13 +270,39 @@ private:
         // slots in values are not read.
         std::vector<int> exRows;
         std::vector<Cell> exCells;
+        // Dense: the decimals each number's text shows (Cell::decimals), as long as values; empty while
+        // every one shows numberText's own form.
+        std::vector<quint8> decimals;
 
         int front() const { return dense ? first : rows.front(); }
         int back() const { return dense ? first + int(values.size()) - 1 : rows.back(); }
         std::size_t size() const { return dense ? values.size() : rows.size(); }
+        quint8 decimalsAt(std::size_t i) const { return decimals.empty() ? 0 : decimals[i]; }
+        // After values.push_back: the decimals of the new last number.
+        void pushDecimals(quint8 k)
+        {
+            if (k == 0 && decimals.empty())
+                return;
+            decimals.resize(values.size() - 1);
+            decimals.push_back(k);
+        }
+        void setDecimalsAt(std::size_t i, quint8 k)
+        {
+            if (k == 0 && decimals.empty())
+                return;
+            decimals.resize(values.size());
+            decimals[i] = k;
+        }
+        // After values were cut to their first n or grew to n: the decimals follow (new numbers show
+        // numberText's own form).
+        void fitDecimals()
+        {
+            if (!decimals.empty())
+                decimals.resize(values.size());
+        }
     };
 
-    static Page densePage(int row, double v);
+    static Page densePage(int row, double v, quint8 decimals);
 
     // A page that keeps growing at its end takes its room at once instead of doubling step by step;
     // scattered single cells never get there and stay small.
@@ -248,7 +310,7 @@ private:
 
     static CellRef refOf(const Cell& cell)
     {
-        return CellRef { cell.text.isNull() ? nullptr : &cell.text, cell.value, cell.numeric };
+        return CellRef { cell.text.isNull() ? nullptr : &cell.text, cell.value, cell.numeric, cell.decimals };
     }
 
     // The exception cell of row in a dense page, null when the row holds a plain number.

@@ -151,6 +151,41 @@ qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* 
     return extra;
 }
 
+void appendShownDecimals(std::vector<char>& out, quint32 first, const quint8* decimals, std::size_t count)
+{
+    // Numbers typed with a fixed count of decimals carry their texts to one count: a bit a row then.
+    quint8 only = 0;
+    bool one = true;
+    for (std::size_t i = 0; i < count && one; ++i) {
+        if (decimals[i] != 0 && only == 0)
+            only = decimals[i];
+        one = decimals[i] == 0 || decimals[i] == only;
+    }
+    if (only == 0)
+        return;
+    out.push_back(Padded);
+    appendBytes(out, first);
+    appendBytes(out, quint32(count));
+    if (!one) {
+        out.push_back(0);
+        out.insert(out.end(), decimals, decimals + count);
+        return;
+    }
+    out.push_back(char(only));
+    const std::size_t at = out.size();
+    out.resize(at + (count + 7) / 8, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        out[at + i / 8] = char(out[at + i / 8] | (decimals[i] != 0 ? 1 << (i % 8) : 0));
+}
+
+void expandShownDecimals(const unsigned char* bits, quint8 k, std::size_t from, std::size_t n, quint8* out)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t b = from + i;
+        out[i] = (bits[b / 8] >> (b % 8)) & 1 ? k : 0;
+    }
+}
+
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out)
 {
     const std::uint64_t b = std::uint64_t(base);

@@ -44,6 +44,14 @@ struct NumberScratch {
 // Returns what the decimal runs written weigh beyond their bytes.
 qint64 appendNumberRecords(std::vector<char>& out, quint32 first, const double* values, std::size_t count, NumberScratch& scratch);
 
+// Appends the 'P' record of the decimals the texts of count numbers of rows first, first + 1, ... show,
+// when any shows more than numberText's own form; nothing otherwise. Where every such number shows the
+// same count k, the record holds k and a bit a row; else 0 and a byte a row.
+void appendShownDecimals(std::vector<char>& out, quint32 first, const quint8* decimals, std::size_t count);
+
+// The decimals of rows from .. from + n - 1 of a 'P' record of a bit a row: k where the row's bit is set.
+void expandShownDecimals(const unsigned char* bits, quint8 k, std::size_t from, std::size_t n, quint8* out);
+
 // The numbers of a decimal run from its planes (width planes of count bytes each, lowest byte first).
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out);
 

@@ -31,6 +31,13 @@ inline qint64 columnWeight()
     return 64;
 }
 
+// Numbers carried to a count of decimals ("74.0100"): a byte for each that shows them, in its page. A
+// page holding any keeps a byte for each of its numbers, which the 8 bytes charged for each bound.
+inline qint64 shownDecimalsWeight(qint64 rows)
+{
+    return rows;
+}
+
 // The cells of one column, charged in row order as the reader puts them.
 class ColumnWeigher {
 public:

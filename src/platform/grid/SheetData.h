@@ -98,11 +98,11 @@ struct SheetData {
         return c == cells.end() ? std::nullopt : c->second.find(row);
     }
     // Writes a data cell's text without telling any view; false when nothing changed. A number in the
-    // form numberText writes keeps its value only.
+    // form numberText writes, or that form carried by trailing zeros, keeps its value and decimals only.
     bool putText(int col, int row, const QString& text)
     {
-        auto colIt = cells.find(col);
         if (text.isEmpty()) {
+            auto colIt = cells.find(col);
             if (colIt == cells.end() || !colIt->second.erase(row))
                 return false;
             if (colIt->second.empty())
@@ -110,24 +110,20 @@ struct SheetData {
             rowsDropped();
             return true;
         }
-        double v = 0;
-        if (basic::tryNumberTextValue(text, v))
-            return putKeptNumber(col, row, v);
-        return putOwnText(col, row, text);
+        return putTextCell(col, row, textCell(text));
     }
-    // Writes a text that is not empty and not in the form numberText writes: the cell keeps it.
-    bool putOwnText(int col, int row, const QString& text)
+    // Writes the cell a text that is not empty makes (textCell), or a cell read from elsewhere in the sheet
+    // as it was; false when nothing changed.
+    bool putTextCell(int col, int row, Cell cell)
     {
+        if (cell.text.isNull())
+            return putKeptNumber(col, row, cell.value, cell.decimals);
         auto colIt = cells.find(col);
         CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
         if (row <= column.lastRow()) {
-            if (const QString* own = column.ownText(row); own && *own == text)
+            if (const QString* own = column.ownText(row); own && *own == cell.text)
                 return false;
         }
-        Cell cell { text, 0.0, false };
-        cell.numeric = basic::tryNumericValue(text, cell.value);
-        if (!cell.numeric)
-            cell.value = 0.0;
         if (column.putOwnText(row, std::move(cell)))
             rowFilled(row);
         return true;
@@ -141,11 +137,12 @@ struct SheetData {
             return putText(col, row, basic::numberText(v));
         return putKeptNumber(col, row, v);
     }
-    bool putKeptNumber(int col, int row, double v)
+    // decimals: those the number's text shows, 0 for numberText's own form.
+    bool putKeptNumber(int col, int row, double v, quint8 decimals = 0)
     {
         auto colIt = cells.find(col);
         CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
-        if (column.putNumber(row, v))
+        if (column.putNumber(row, v, decimals))
             rowFilled(row);
         return true;
     }
@@ -170,13 +167,12 @@ struct SheetData {
             i = j;
         }
     }
-    // Writes a cell read from elsewhere in the sheet as it was (a moved block keeps its numbers).
-    void putCell(int col, int row, const Cell& cell)
+    // The decimals the texts of the numbers of rows first .. first + n - 1 of a data column show
+    // (CellColumn::setDecimals).
+    void putShownDecimals(int col, int first, const quint8* decimals, std::size_t n)
     {
-        if (cell.text.isNull())
-            putKeptNumber(col, row, cell.value);
-        else
-            putText(col, row, cell.text);
+        if (auto colIt = cells.find(col); colIt != cells.end())
+            colIt->second.setDecimals(first, decimals, n);
     }
     // The last row holding text, 0 when none does. Kept up on writes, worked out again after removals.
     int lastDataRow() const

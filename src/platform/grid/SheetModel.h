@@ -281,9 +281,10 @@ public:
     QByteArray save() const;
     // What readings of sheets may take in memory: a packed sheet is charged its XML and its cells as
     // the reader's pages and cells take them (see PackedWeights.h; a run of short decimals weighs the
-    // doubles it unpacks to), so that a few bytes cannot stand for gigabytes of cells; a sheet in the
-    // XML form that loadFrom reads whole is charged its bytes. A reading that would take more than
-    // `most` is refused before it takes it (and `exceeded` set); `used` adds up what readings took.
+    // doubles it unpacks to, a repeat of a text the text record it stands for), so that a few bytes cannot
+    // stand for gigabytes of cells; a sheet in the XML form that loadFrom reads whole is charged its bytes.
+    // A reading that would take more than `most` is refused before it takes it (and `exceeded` set);
+    // `used` adds up what readings took.
     struct UnpackAllowance {
         qint64 most = std::numeric_limits<qint64>::max();
         qint64 used = 0;

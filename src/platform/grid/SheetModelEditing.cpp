@@ -177,21 +177,18 @@ void SheetModel::deleteCols(int col, int count)
 
 namespace {
 
-// A pasted field as the sheet keeps it: a number in the form the sheet writes keeps its value only,
-// an empty field empties the cell.
+// A pasted field as the sheet keeps it: a number in the form the sheet writes (or carried by trailing
+// zeros) keeps its value and decimals only, an empty field empties the cell.
 void writePastedField(CellColumn& column, int row, QStringView field)
 {
     double v = 0;
-    if (basic::tryNumberTextValue(field, v)) {
-        column.putNumber(row, v);
+    int decimals = 0;
+    if (basic::tryPaddedNumberText(field, v, decimals)) {
+        column.putNumber(row, v, quint8(decimals));
     } else if (field.isEmpty()) {
         column.erase(row);
     } else {
-        Cell cell { field.toString(), 0.0, false };
-        cell.numeric = basic::tryNumericValue(cell.text, cell.value);
-        if (!cell.numeric)
-            cell.value = 0.0;
-        column.putOwnText(row, std::move(cell));
+        column.putOwnText(row, textCell(field.toString()));
     }
 }
 
@@ -493,7 +490,7 @@ bool SheetModel::transferBlock(const Block& block, int col, int row, bool move)
         auto& [r, cell] = moving[i];
         CellColumn& column = staged[movingCols[i] + dc];
         if (cell.text.isNull())
-            column.putNumber(r + dr, cell.value);
+            column.putNumber(r + dr, cell.value, cell.decimals);
         else
             column.putOwnText(r + dr, std::move(cell));
     }

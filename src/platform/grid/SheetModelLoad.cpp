@@ -260,8 +260,9 @@ void readCellText(SheetData& n, int col, int row, const SheetXmlAttrs& a)
     if (!a.has(attr::Text, Base64Suffix)) {
         const QStringView text = a.value(attr::Text);
         double v = 0;
-        if (!text.isEmpty() && basic::tryNumberTextValue(text, v)) {
-            n.putKeptNumber(col, row, v);
+        int decimals = 0;
+        if (!text.isEmpty() && basic::tryPaddedNumberText(text, v, decimals)) {
+            n.putKeptNumber(col, row, v, quint8(decimals));
             return;
         }
     }

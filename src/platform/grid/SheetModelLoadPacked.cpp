@@ -3,6 +3,7 @@
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
 #include "platform/grid/PackedWeights.h"
+#include "platform/grid/RepeatedTexts.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -145,7 +146,14 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     qint64 lastColumn = std::numeric_limits<qint64>::min();
     qint64 nextRow = 0;
     packed::ColumnWeigher weigher;
+    // The first row of the stretch of number records just read, -1 after any other record: the decimals
+    // their texts show may follow them, once.
+    qint64 numbersFrom = -1;
     std::vector<double> values;
+    RepeatedTexts texts;
+    TextSlots slotTexts;
+    std::vector<quint16> slotsOfRows;
+    std::vector<quint8> shownScratch;
     for (;;) {
         char tag = 0;
         if (!in.take(tag))
@@ -161,6 +169,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             lastColumn = qint32(c);
             nextRow = 0;
             weigher = packed::ColumnWeigher();
+            numbersFrom = -1;
             col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
             if (!charge.take(packed::columnWeight(), why))
                 return false;
@@ -170,9 +179,49 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
         quint32 count = 0;
         if (!in.take(row) || !in.take(count))
             return damaged("a cell is cut");
+        if (tag == packed::Padded && version >= 3) {
+            if (numbersFrom < 0 || qint64(row) < numbersFrom || qint64(row) + qint64(count) > nextRow)
+                return damaged("decimals of no numbers");
+            numbersFrom = -1;
+            quint8 only = 0; // the decimals of every row whose bit is set, or 0: a byte a row
+            if (!in.take(only))
+                return damaged("decimals are cut");
+            const qint64 bytes = only ? (qint64(count) + 7) / 8 : qint64(count);
+            if (bytes > in.size() || !in.need(size_t(bytes)))
+                return damaged("decimals are cut");
+            const auto* shown = reinterpret_cast<const quint8*>(in.at());
+            if (only > basic::MostPaddedDecimals
+                || std::any_of(shown, shown + (only ? 0 : bytes), [](quint8 k) { return k > basic::MostPaddedDecimals; }))
+                return damaged("more decimals than a text is carried to");
+            // Weighed by the rows it gives decimals, as Save weighs them, before any is put.
+            qint64 rowsShown = 0;
+            if (only) {
+                for (qint64 i = 0; i < qint64(count); ++i)
+                    rowsShown += (shown[i / 8] >> (i % 8)) & 1;
+            } else {
+                rowsShown = std::count_if(shown, shown + bytes, [](quint8 k) { return k != 0; });
+            }
+            if (!charge.take(packed::shownDecimalsWeight(rowsShown), why))
+                return false;
+            const qint64 lo = std::max<qint64>(row, 1);
+            const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
+            if (col > 0 && lo <= hi) {
+                if (only) {
+                    shownScratch.resize(size_t(hi - lo + 1));
+                    packed::expandShownDecimals(shown, only, size_t(lo - row), shownScratch.size(), shownScratch.data());
+                    n.putShownDecimals(col, int(lo), shownScratch.data(), shownScratch.size());
+                } else {
+                    n.putShownDecimals(col, int(lo), shown + (lo - row), size_t(hi - lo + 1));
+                }
+            }
+            in.skip(size_t(bytes));
+            continue;
+        }
         if (qint64(row) < nextRow)
             return damaged("the rows are out of order");
-        nextRow = qint64(row) + (tag == packed::Numbers || tag == packed::Decimals ? qint64(count) : 1);
+        const bool numbers = tag == packed::Numbers || tag == packed::Decimals;
+        numbersFrom = !numbers ? -1 : numbersFrom >= 0 && qint64(row) == nextRow ? numbersFrom : qint64(row);
+        nextRow = qint64(row) + (numbers || tag == packed::Repeat ? qint64(count) : 1);
         if (tag == packed::Numbers) {
             if (!charge.take(weigher.numbers(row, count), why))
                 return false;
@@ -219,12 +268,50 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             if (!charge.take(weigher.text(row, count), why))
                 return false;
             const bool kept = col > 0 && row >= 1 && row <= quint32(n.maxRows);
-            QString text;
-            if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr))
-                return damaged("a text is cut");
-            // As the XML form reads a text: a lone surrogate no file can carry is dropped.
-            if (kept)
-                n.putText(col, int(row), basic::withoutLoneSurrogates(text));
+            if (count <= packed::RepeatLongest) {
+                const size_t bytes = size_t(count) * 2;
+                if (qint64(bytes) > in.size() || !in.need(bytes))
+                    return damaged("a text is cut");
+                // Taken into its slot even when its own row is outside the sheet: a repeat may name it.
+                const Cell cell = packedTextCell(texts, in.at(), count);
+                if (kept)
+                    putSlotCell(n, col, int(row), cell);
+                slotTexts.took(cell, count);
+                in.skip(bytes);
+            } else {
+                QString text;
+                if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr))
+                    return damaged("a text is cut");
+                // As the XML form reads a text: a lone surrogate no file can carry is dropped.
+                if (kept)
+                    n.putText(col, int(row), basic::withoutLoneSurrogates(text));
+            }
+        } else if (tag == packed::Repeat && version >= 3) {
+            const size_t bytes = size_t(count) * 2;
+            if (count == 0)
+                return damaged("a repeat of no rows");
+            if (bytes > size_t(in.size()) || !in.need(bytes))
+                return damaged("a repeat is cut");
+            // Every slot checked, and each row weighed as the text record it stands for, before a cell is
+            // written: Save weighs a repeated text as any other.
+            std::vector<quint16>& named = slotsOfRows;
+            named.resize(count);
+            std::memcpy(named.data(), in.at(), bytes);
+            qint64 weight = 0;
+            for (size_t i = 0; i < named.size(); ++i) {
+                quint32 units = 0;
+                if (!slotTexts.at(named[i], units))
+                    return damaged("a repeat of no text");
+                weight += weigher.text(qint64(row) + qint64(i), units);
+            }
+            if (!charge.take(weight, why))
+                return false;
+            const qint64 lo = std::max<qint64>(row, 1);
+            const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
+            quint32 units = 0;
+            for (qint64 r = lo; col > 0 && r <= hi; ++r)
+                putSlotCell(n, col, int(r), *slotTexts.at(named[size_t(r - row)], units));
+            in.skip(bytes);
         } else {
             return damaged("an unknown record");
         }
@@ -328,7 +415,8 @@ qint64 SheetModel::packedWeight() const
         weight += packed::columnWeight();
         packed::ColumnWeigher weigher;
         column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
-            weight += cell.ownText ? weigher.text(row, cell.ownText->size()) : weigher.numbers(row, 1);
+            weight += cell.ownText ? weigher.text(row, cell.ownText->size())
+                                   : weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
         });
     }
     return weight;

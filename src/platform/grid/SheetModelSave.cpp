@@ -1,6 +1,7 @@
 // SheetModel: writing the versioned XML form of a whole sheet that project files store.
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
+#include "platform/grid/RepeatedTexts.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -393,7 +394,10 @@ struct SheetModel::PackedWriter::State {
     bool ended = false;
     std::vector<char> buf;
     std::vector<double> run;
+    std::vector<quint8> runDecimals; // the decimals the texts of run's numbers show
     packed::NumberScratch scratch;
+    WrittenTexts written; // the texts of the text records written, for repeats to name
+    std::vector<quint16> slotsOfRows;
     size_t at = 0;
     size_t cellsDone = 0;
     size_t cellsAll = 0;
@@ -428,9 +432,26 @@ struct SheetModel::PackedWriter::State {
         int runFirst = 0;
         int runNext = 0;
         auto closeRun = [&] {
-            if (!run.empty())
+            if (!run.empty()) {
                 packed::appendNumberRecords(buf, quint32(runFirst), run.data(), run.size(), scratch);
+                packed::appendShownDecimals(buf, quint32(runFirst), runDecimals.data(), run.size());
+            }
             run.clear();
+            runDecimals.clear();
+        };
+        // The open repeat of earlier text records' texts: its first row and the slot of each row.
+        int repeatFirst = 0;
+        std::vector<quint16>& repeatSlots = slotsOfRows;
+        auto closeRepeat = [&] {
+            if (repeatSlots.empty())
+                return;
+            buf.push_back(packed::Repeat);
+            packed::appendBytes(buf, quint32(repeatFirst));
+            packed::appendBytes(buf, quint32(repeatSlots.size()));
+            const size_t n = buf.size();
+            buf.resize(n + repeatSlots.size() * 2);
+            std::memcpy(buf.data() + n, repeatSlots.data(), repeatSlots.size() * 2);
+            repeatSlots.clear();
         };
         bool stopped = false;
         column->second.visit(nextRow, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
@@ -443,14 +464,28 @@ struct SheetModel::PackedWriter::State {
             if (!cell.ownText) {
                 if (run.empty() || row != runNext) {
                     closeRun();
+                    closeRepeat();
                     runFirst = row;
                 }
                 run.push_back(cell.value);
+                runDecimals.push_back(cell.decimals);
                 runNext = row + 1;
                 return false;
             }
             closeRun();
             const QString& text = *cell.ownText;
+            const bool named = text.size() <= qsizetype(packed::RepeatLongest);
+            if (const qint64 slot = named ? written.slotOf(text) : -1; slot >= 0) {
+                if (repeatSlots.empty() || row != repeatFirst + int(repeatSlots.size())) {
+                    closeRepeat();
+                    repeatFirst = row;
+                }
+                repeatSlots.push_back(quint16(slot));
+                return false;
+            }
+            closeRepeat();
+            if (named)
+                written.wrote(text);
             buf.push_back(packed::Text);
             packed::appendBytes(buf, quint32(row));
             packed::appendBytes(buf, quint32(text.size()));
@@ -460,6 +495,7 @@ struct SheetModel::PackedWriter::State {
             return false;
         });
         closeRun();
+        closeRepeat();
         cellsDone += CellsAPiece - budget;
         if (!stopped) {
             ++column;

@@ -117,14 +117,28 @@ namespace grid {
 //                         count numbers of short decimals (from form 2 on): scale and width one byte
 //                         each, base 64-bit; then width planes of count bytes, plane b holding byte b of
 //                         each number's offset from base; a number is (base + offset) / 10^scale
+//   'P' first count only  (from form 3 on) right after the 'N' and 'D' records of a stretch of rows, the
+//                         decimals the texts of count of its numbers show, of the rows first, first + 1,
+//                         ...: 0 for the number's own text, k for that text carried by trailing zeros to k
+//                         decimals ("74.0100"); at most one for each stretch. only (one byte) 0: a byte a
+//                         row follows; only k > 0: a bit a row follows (bit i % 8 of byte i / 8), set for
+//                         k decimals, clear for 0
 //   'T' row length        a cell's own text, length UTF-16 code units
+//   'R' first count       (from form 3 on) the rows first, first + 1, ..., count of them, hold texts of earlier
+//                         'T' records, named by slot: then count slots of 16 bits, one a row. The 'T' records
+//                         of at most RepeatLongest units take the RepeatSlots slots in turn (the k-th such
+//                         record, from 0, takes slot k mod RepeatSlots): a part number or a date that comes
+//                         again takes 2 bytes
 //   'E'                   the end.
-// A number cell whose text the sheet makes from its value keeps its double exactly; every other cell
-// keeps its text, from which its value is read again.
+// A number cell whose text the sheet makes from its value (and the decimals it shows) keeps its double
+// exactly; every other cell keeps its text, from which its value is read again.
 namespace packed {
 constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'G', 'R', 'D', '\n' };
-constexpr quint32 Version = 2;
-constexpr char Column = 'C', Numbers = 'N', Decimals = 'D', Text = 'T', End = 'E';
+constexpr quint32 Version = 3;
+constexpr char Column = 'C', Numbers = 'N', Decimals = 'D', Padded = 'P', Text = 'T', Repeat = 'R', End = 'E';
+// The texts an 'R' record may name: the last RepeatSlots 'T' records of at most RepeatLongest units.
+constexpr quint32 RepeatSlots = 4096;
+constexpr quint32 RepeatLongest = 64;
 static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
 } // namespace packed
 

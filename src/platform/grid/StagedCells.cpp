@@ -1,8 +1,6 @@
 // StagedCells: cells written as a sheet would write them, into columns of their own.
 #include "platform/grid/StagedCells.h"
 
-#include "platform/basic/NumberRules.h"
-
 #include <utility>
 
 namespace grid {
@@ -11,20 +9,20 @@ void StagedCells::putText(int col, int row, const QString& text)
 {
     if (text.isEmpty())
         return;
-    double v = 0;
-    if (basic::tryNumberTextValue(QStringView(text), v)) {
-        putKeptNumber(col, row, v);
-        return;
-    }
-    const bool numeric = basic::tryNumericValue(text, v);
-    putOwnText(col, row, text, numeric, numeric ? v : 0.0);
+    Cell cell = textCell(text);
+    if (cell.text.isNull())
+        putKeptNumber(col, row, cell.value, cell.decimals);
+    else
+        putOwnText(col, row, std::move(cell));
 }
 
-void StagedCells::putOwnText(int col, int row, QString text, bool numeric, double value)
+void StagedCells::putOwnText(int col, int row, Cell cell, bool sharedText)
 {
-    // The text's characters, its string header and the cell beside its row in the column's page.
-    heldBytes_ += std::size_t(text.size()) * sizeof(QChar) + 32 + sizeof(Cell) + sizeof(int);
-    if (column(col).putOwnText(row, Cell { std::move(text), value, numeric }))
+    // The text's characters and string header, and the cell beside its row in the column's page.
+    if (!sharedText)
+        heldBytes_ += std::size_t(cell.text.size()) * sizeof(QChar) + 32;
+    heldBytes_ += sizeof(Cell) + sizeof(int);
+    if (column(col).putOwnText(row, std::move(cell)))
         ++cells_;
     extendTo(col, row);
 }

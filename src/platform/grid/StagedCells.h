@@ -15,20 +15,22 @@ namespace grid {
 class StagedCells {
 public:
     // The cell as SheetModel::setText writes its text into an empty cell: a number in the form
-    // numberText writes keeps its value only, any other text is kept with its number-rule value, and an
-    // empty text writes nothing.
+    // numberText writes (or that form carried by trailing zeros) keeps its value and decimals only, any
+    // other text is kept with its number-rule value, and an empty text writes nothing.
     void putText(int col, int row, const QString& text);
-    // A number in numberText's form (keepsAsNumber(value) holds), kept without a text. Cells are
-    // written fastest in rising row order down each column.
-    void putKeptNumber(int col, int row, double value)
+    // A number in numberText's form, or in that form carried by zeros to `decimals` places
+    // (keepsAsNumber(value) holds), kept without a text. Cells are written fastest in rising row order
+    // down each column.
+    void putKeptNumber(int col, int row, double value, quint8 decimals = 0)
     {
-        if (column(col).appendNumber(row, value))
+        if (column(col).appendNumber(row, value, decimals))
             ++cells_;
         extendTo(col, row);
-        heldBytes_ += sizeof(double);
+        heldBytes_ += sizeof(double) + (decimals ? 1 : 0);
     }
-    // A cell keeping its own text, with that text's number-rule value.
-    void putOwnText(int col, int row, QString text, bool numeric, double value);
+    // A cell keeping its own text (as textCell makes it). sharedText: its characters are those of a cell
+    // put before, and take no memory of their own.
+    void putOwnText(int col, int row, Cell cell, bool sharedText = false);
 
     // Cells written so far (a row written twice counts once).
     std::size_t cells() const { return cells_; }

@@ -277,6 +277,93 @@ TEST(NumberRules, NumberTextFormOfBytesAgreesWithTheText)
     EXPECT_GT(plain, 10000);
 }
 
+// A number's text carried by trailing zeros ("74.0100", as instruments write a fixed number of decimals)
+// is recognised with its value and decimals, and made again from the two; every other text is not.
+TEST(NumberRules, PaddedNumberTextIsRecognisedAndMadeAgain)
+{
+    struct Case {
+        const char* text;
+        bool form;
+        double value;
+        int decimals;
+    };
+    const std::string thirty(30, '0');
+    const std::string fiveTo30 = "5." + thirty, fiveTo31 = fiveTo30 + "0";
+    const Case cases[] = {
+        { "74.0100", true, 74.01, 4 }, { "-74.0100", true, -74.01, 4 }, { "0.10", true, 0.1, 2 },
+        { "12.00", true, 12, 2 }, { "12.0", true, 12, 1 }, { "0.000", true, 0, 3 }, { "100.50", true, 100.5, 2 },
+        { "74.01", true, 74.01, 0 }, { "100", true, 100, 0 }, { "0", true, 0, 0 },
+        { "0.00000000010", true, 1e-10, 11 }, { "123456789012345.0", true, 123456789012345.0, 1 },
+        { "0.1000000000000010", true, 0.100000000000001, 16 },
+        { fiveTo30.c_str(), true, 5, 30 },
+        // Not the form: a signed zero, E notation, what numberText never writes before the zeros, blanks,
+        // a text whose shortest form is E notation, more than 15 digits, more than 30 decimals.
+        { "-0.0", false, 0, 0 }, { "-0.000", false, 0, 0 }, { "1.0E5", false, 0, 0 }, { "1.50E+05", false, 0, 0 },
+        { "007.50", false, 0, 0 }, { "+7.50", false, 0, 0 }, { " 7.50", false, 0, 0 }, { "7.50 ", false, 0, 0 },
+        { ".50", false, 0, 0 }, { "7.", false, 0, 0 }, { "7.0.0", false, 0, 0 }, { "0.000000000010", false, 0, 0 },
+        { "1234567890123456.0", false, 0, 0 }, { "0.10000000000000010", false, 0, 0 }, { fiveTo31.c_str(), false, 0, 0 },
+        { "74,0100", false, 0, 0 }, { "", false, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -1;
+        int k = -1;
+        ASSERT_EQ(tryPaddedNumberText(std::string_view(c.text), v, k), c.form);
+        double fromText = -1;
+        int kFromText = -1;
+        EXPECT_EQ(tryPaddedNumberText(QString::fromLatin1(c.text), fromText, kFromText), c.form);
+        if (!c.form)
+            continue;
+        EXPECT_EQ(v, c.value);
+        EXPECT_FALSE(std::signbit(v) && v == 0);
+        EXPECT_EQ(k, c.decimals);
+        EXPECT_EQ(fromText, v);
+        EXPECT_EQ(kFromText, k);
+        EXPECT_EQ(paddedNumberText(v, k), QString::fromLatin1(c.text));
+    }
+    // Random texts as files hold them: the form is exactly a number whose text without the trailing zeros
+    // of its fraction is numberText's; its value is what std::from_chars reads, and the text comes back.
+    std::mt19937 gen(17);
+    const char alphabet[] = "000000123456789..-";
+    int padded = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string t;
+        const int length = 1 + int(gen() % 20);
+        for (int j = 0; j < length; ++j)
+            t += alphabet[gen() % (sizeof alphabet - 1)];
+        SCOPED_TRACE(t);
+        double v = 0;
+        int k = 0;
+        const bool form = tryPaddedNumberText(std::string_view(t), v, k);
+        const QString text = QString::fromLatin1(t.data(), qsizetype(t.size()));
+        double parsed = 0;
+        const std::size_t point = t.find('.');
+        QString stripped = text;
+        if (point != std::string::npos && t.back() == '0') {
+            while (stripped.endsWith(QLatin1Char('0')))
+                stripped.chop(1);
+            if (stripped.endsWith(QLatin1Char('.')))
+                stripped.chop(1);
+        }
+        const bool expected = tryNumericValue(text, parsed) && numberText(parsed) == stripped
+            && !stripped.contains(QLatin1Char('E')) && !(parsed == 0 && t[0] == '-');
+        ASSERT_EQ(form, expected);
+        if (!form)
+            continue;
+        double read = 0;
+        ASSERT_EQ(std::from_chars(t.data() + (t[0] == '-'), t.data() + t.size(), read).ec, std::errc {});
+        ASSERT_EQ(v, t[0] == '-' ? -read : read);
+        ASSERT_EQ(k, point == std::string::npos ? 0 : stripped == text ? 0 : int(t.size() - point - 1));
+        ASSERT_EQ(paddedNumberText(v, k), text);
+        padded += k > 0;
+    }
+    EXPECT_GT(padded, 1000);
+    // A value's text already as long, or in E notation, is not carried further.
+    EXPECT_EQ(paddedNumberText(74.0123, 2), QStringLiteral("74.0123"));
+    EXPECT_EQ(paddedNumberText(1e20, 3), QStringLiteral("1E+20"));
+    EXPECT_EQ(paddedNumberText(-0.0, 2), QStringLiteral("0.00"));
+}
+
 TEST(ProgramRandom, SameSequenceEveryStart)
 {
     ProgramRandom& r = ProgramRandom::instance();

@@ -360,6 +360,10 @@ TEST(SheetNumberStore, EditsKeepNumbersTextsAndValues)
             cell = refOfText(cell.text);
     expectSheet(loaded, reread, Cols, Rows, "reopened");
     EXPECT_EQ(loaded.save(), m.save());
+    // From the packed form a project keeps: every double as it was, every text as shown.
+    SheetModel unpacked;
+    ASSERT_TRUE(unpacked.load(m.savePacked()));
+    expectSheet(unpacked, ref, Cols, Rows, "reopened from the packed form");
 }
 
 // The numbers pasted as text keep their texts exactly, whatever form they come in.
@@ -427,7 +431,7 @@ TEST(SheetNumberStore, RowsAtTheSheetsEnds)
     EXPECT_EQ(m.dataRowCnt(), 4);
 }
 
-// Pasted measurement columns in which some numbers keep texts of their own ("74.010": a trailing zero)
+// Pasted measurement columns in which some numbers show texts of their own ("74.010": a trailing zero)
 // and words stand among the numbers, then edited every way: every cell's text, flag and value against
 // the plain map after each step.
 TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
@@ -439,9 +443,10 @@ TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
     RefSheet ref;
     std::mt19937 gen(11);
     auto measurement = [&gen] { return QString::number(74.0 + (int(gen() % 21) - 10) / 1000.0, 'f', 3); };
-    // Column 1: three fixed decimals (one text in seven keeps its own form). Column 2: the same under
-    // a caption, with a word now and then. Column 3: every second row a number text with a trailing
-    // zero (more texts than a run takes), an empty field now and then.
+    // Column 1: three fixed decimals (one in ten shows a trailing zero). Column 2: the same under a
+    // caption, with a word now and then. Column 3: every fourth row a number with a trailing zero, every
+    // other even row a number in E notation (a text of its own: more than a run takes), an empty field
+    // now and then.
     auto pasteBlock = [&](int firstRow, int rows) {
         QString text;
         for (int i = 0; i < rows; ++i) {
@@ -452,7 +457,7 @@ TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
                 if (c == 2 && (r == 1 || r % 1777 == 0))
                     f = r == 1 ? QStringLiteral("Diameter") : QStringLiteral("n/a");
                 if (c == 3 && r % 2 == 0)
-                    f = QString::number(r % 50) + QStringLiteral(".50");
+                    f = QString::number(r % 50) + (r % 4 == 0 ? QStringLiteral(".50") : QStringLiteral(".5E0"));
                 if (c == 3 && r % 3001 == 0)
                     f = QString();
                 fields << f;
@@ -479,7 +484,8 @@ TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
         ref[1][r] = refOfNumber(v);
     }
     for (int r = 100; r <= 5000; r += 3) {
-        const QString t = r % 2 ? QStringLiteral("t%1").arg(r) : QStringLiteral("%1.0").arg(r);
+        const QString t = r % 2 ? QStringLiteral("t%1").arg(r)
+                                : QString::fromLatin1(r % 4 == 0 ? "%1.0" : "%1.0E0").arg(r);
         m.setText(2, r, t);
         ref[2][r] = refOfText(t);
     }
@@ -536,6 +542,10 @@ TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
             cell = refOfText(cell.text);
     expectSheet(loaded, reread, Cols, Rows, "reopened");
     EXPECT_EQ(loaded.save(), m.save());
+    // From the packed form a project keeps: every double as it was, every text as shown.
+    SheetModel unpacked;
+    ASSERT_TRUE(unpacked.load(m.savePacked()));
+    expectSheet(unpacked, ref, Cols, Rows, "reopened from the packed form");
 }
 
 // A run of numbers written into the middle of a column of texts (cells kept as rows and cells) lands
