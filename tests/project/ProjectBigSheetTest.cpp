@@ -601,6 +601,21 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         EXPECT_EQ(whole.text(1, 2), QStringLiteral("74.0011"));
         EXPECT_EQ(whole.text(1, 3), QStringLiteral("74.0012"));
         EXPECT_EQ(whole.text(1, 4), QStringLiteral("74.001300"));
+        // Twenty-one rows, every third carried to 6 decimals: whole bytes of bits and the rows after them.
+        QByteArray offsets(21, '\0'); // rows 1 to 21 hold (740010 + 0 .. 20) / 10^4
+        for (int i = 0; i < 21; ++i)
+            offsets[i] = char(i);
+        QByteArray bits(3, '\0');
+        for (int i = 2; i < 21; i += 3)
+            bits[i / 8] = char(bits[i / 8] | (1 << (i % 8)));
+        ASSERT_TRUE(whole.load(head + column1 + decimals(21, 4, 1) + offsets + shownBits(1, 21, '\x06', bits) + "E"));
+        for (int r = 1; r <= 21; ++r) {
+            const QString four = QStringLiteral("74.%1").arg(9 + r, 4, 10, QLatin1Char('0'));
+            QString shortest = four;
+            while (shortest.endsWith(u'0'))
+                shortest.chop(1);
+            EXPECT_EQ(whole.text(1, r), r % 3 == 0 ? four + QStringLiteral("00") : shortest) << r;
+        }
     }
     const QByteArray rowsBackwards = head + column1 + number(5, 74.1) + number(2, 74.2) + "E";
     const QByteArray rowTwice = head + column1 + number(2, 74.1) + number(2, 74.2) + "E";

@@ -5,6 +5,7 @@
 #include "platform/grid/SheetXmlNames.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -178,12 +179,38 @@ void appendShownDecimals(std::vector<char>& out, quint32 first, const quint8* de
         out[at + i / 8] = char(out[at + i / 8] | (decimals[i] != 0 ? 1 << (i % 8) : 0));
 }
 
+namespace {
+
+// For each byte of bits, the eight rows it stands for: 0xFF where the row's bit is set.
+constexpr std::array<std::array<quint8, 8>, 256> RowsOfBits = [] {
+    std::array<std::array<quint8, 8>, 256> rows {};
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        for (std::size_t bit = 0; bit < 8; ++bit)
+            rows[byte][bit] = (byte >> bit) & 1 ? 0xFF : 0;
+    return rows;
+}();
+
+} // namespace
+
 void expandShownDecimals(const unsigned char* bits, quint8 k, std::size_t from, std::size_t n, quint8* out)
 {
-    for (std::size_t i = 0; i < n; ++i) {
+    auto one = [&](std::size_t i) {
         const std::size_t b = from + i;
         out[i] = (bits[b / 8] >> (b % 8)) & 1 ? k : 0;
+    };
+    std::size_t i = 0;
+    for (; i < n && (from + i) % 8 != 0; ++i)
+        one(i);
+    // Eight rows a byte of bits: a million rows take a few hundred microseconds, not milliseconds.
+    const std::uint64_t each = 0x0101010101010101ull * k;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t rows = 0;
+        std::memcpy(&rows, RowsOfBits[bits[(from + i) / 8]].data(), 8);
+        rows &= each;
+        std::memcpy(out + i, &rows, 8);
     }
+    for (; i < n; ++i)
+        one(i);
 }
 
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out)
