@@ -10,6 +10,7 @@
 #include "platform/grid/SheetXmlRead.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -196,8 +197,11 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             // Weighed by the rows it gives decimals, as Save weighs them, before any is put.
             qint64 rowsShown = 0;
             if (only) {
-                for (qint64 i = 0; i < qint64(count); ++i)
-                    rowsShown += (shown[i / 8] >> (i % 8)) & 1;
+                // A byte of bits at a time; bits past the last row count for nothing.
+                for (qint64 b = 0; b < bytes; ++b) {
+                    const qint64 rows = std::min<qint64>(8, qint64(count) - 8 * b);
+                    rowsShown += std::popcount(unsigned(shown[b]) & ((1u << rows) - 1));
+                }
             } else {
                 rowsShown = std::count_if(shown, shown + bytes, [](quint8 k) { return k != 0; });
             }
