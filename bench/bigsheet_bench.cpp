@@ -7,10 +7,13 @@
 //   bigsheet_bench save <rows> <file>         one Save As in a fresh process (for /usr/bin/time -v)
 //   bigsheet_bench save-csv <csv> <file>      one Save As of the sheet imported from the file
 //   bigsheet_bench open <file>                one Open in a fresh process
+//   bigsheet_bench import <csv>               one Import Data of the file in a fresh process, as Open is
+//                                             measured: the tool clicked, the worksheet shown again
 //   bigsheet_bench csv <rows> <file>          the same numbers as a comma-separated file (for R)
 #include "BenchMain.h"
 #include "ImportBenchFiles.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
@@ -231,6 +234,7 @@ int bigSheetProcessStep(int argc, char** argv)
 {
     basic::keepFreedMemoryForReuse(); // as the program does
     QApplication app(argc, argv);
+    app::registerAllFamilies(); // as the program starts: every tool has its command
     const std::string step = argv[1];
     if (step == "csv" && argc == 4) {
         const int rows = std::atoi(argv[2]);
@@ -267,9 +271,27 @@ int bigSheetProcessStep(int argc, char** argv)
         std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
         return ok ? 0 : 1;
     }
+    if (step == "import" && argc == 3) {
+        // File > Import Data clicked on the empty worksheet, as the user imports the file.
+        BigSheetWindows w(0);
+        w.main->state().CloseWithoutPrompt = true;
+        w.main->show();
+        QApplication::processEvents();
+        w.prompter.queueFile(QString::fromLocal8Bit(argv[2]));
+        w.prompter.queueAnswer(ui::Answer::Yes);
+        menubar::Tool* tool = w.main->OrvexMDI()->tool(QStringLiteral("mnuDataImport"));
+        QElapsedTimer clock;
+        clock.start();
+        tool->click();
+        QApplication::processEvents();
+        std::printf("import %lld ms\n", static_cast<long long>(clock.elapsed()));
+        return w.sheet().dataRowCnt() > 0 ? 0 : 1;
+    }
     if (step == "open" && argc == 3) {
         BigSheetWindows w(0);
         w.main->state().CloseWithoutPrompt = true;
+        w.main->show();
+        QApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
         const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);

@@ -22,6 +22,8 @@ namespace {
 
 // Eight characters of stem and a four-character extension close every entry name.
 constexpr int NameTailLength = 12;
+// A sheet this big is unpacked ahead of its reading.
+constexpr qint64 ReadAheadFrom = qint64(1) << 20;
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
@@ -506,9 +508,12 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         };
         if (isSinglePartGridKind(w.kind) && stream && loaded) {
             // Perhaps millions of cells, straight from the file.
-            const archive::ByteSource source = project.stream(index, &why);
+            archive::ByteSource source = project.stream(index, &why);
             if (!source)
                 return fail(why);
+            // Unpacked on a thread of its own while its cells are put in place.
+            if (project.size(index) >= ReadAheadFrom)
+                source = archive::readAhead(std::move(source));
             if (!loadGrid(source))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else if (parts.empty()) {

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 
 using archive::Archive;
 using archive::ArchiveEntry;
@@ -226,5 +230,80 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
         if (!b.said.isEmpty()) {
             EXPECT_EQ(error, b.said);
         }
+    }
+}
+
+// An entry read ahead on a thread of its own hands out the same bytes in the same order, then the
+// source's end or failure, every time it is asked again; a source that runs out of memory throws that
+// to the reader, after the bytes it gave before; and once the reader lets go part way, the source is
+// asked no more.
+TEST(ArchiveContainer, AnEntryReadAheadComesInOrderWithItsEndFailureOrExhaustion)
+{
+    QByteArray bytes(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + (i * 7919) % 26);
+    // Hands out bytes in pieces of 1 to 13 bytes, then ends with `last` (0 or -1), or throws once
+    // `throwAt` bytes are out.
+    struct Made {
+        archive::ByteSource source;
+        std::shared_ptr<std::atomic<qint64>> out; // the bytes handed out
+    };
+    auto sourceOf = [&bytes](qint64 last, qint64 throwAt) {
+        auto at = std::make_shared<std::atomic<qint64>>(0);
+        archive::ByteSource source = [&bytes, at, last, throwAt](char* into, qint64 most) -> qint64 {
+            const qint64 from = *at;
+            if (from >= throwAt)
+                throw std::bad_alloc();
+            if (from == bytes.size())
+                return last;
+            const qint64 n = std::min<qint64>({ most, 1 + from % 13, bytes.size() - from });
+            std::copy_n(bytes.constData() + from, n, into);
+            *at = from + n;
+            return n;
+        };
+        return Made { source, at };
+    };
+    // Everything a reader gets in pieces of `step` bytes, then what it gets twice more at the end.
+    auto drain = [](archive::ByteSource& source, qint64 step, QByteArray& got) {
+        std::vector<char> piece(size_t(step), 0);
+        for (;;) {
+            const qint64 n = source(piece.data(), step);
+            if (n <= 0)
+                return std::pair { n, source(piece.data(), step) };
+            got.append(piece.data(), qsizetype(n));
+        }
+    };
+    for (const qint64 last : { qint64(0), qint64(-1) }) {
+        SCOPED_TRACE(last);
+        for (const qint64 step : { qint64(1), qint64(1000), qint64(1) << 20 }) {
+            Made made = sourceOf(last, std::numeric_limits<qint64>::max());
+            archive::ByteSource ahead = archive::readAhead(made.source, 4096, 3);
+            QByteArray got;
+            const auto [end, again] = drain(ahead, step, got);
+            EXPECT_EQ(got, bytes);
+            EXPECT_EQ(end, last);
+            EXPECT_EQ(again, last);
+        }
+    }
+    {
+        Made made = sourceOf(0, 100000);
+        archive::ByteSource ahead = archive::readAhead(made.source, 4096, 3);
+        QByteArray got;
+        EXPECT_THROW(drain(ahead, 500, got), std::bad_alloc);
+        EXPECT_EQ(got, bytes.left(got.size()));
+        EXPECT_GE(got.size(), 100000);
+    }
+    {
+        Made made = sourceOf(0, std::numeric_limits<qint64>::max());
+        {
+            archive::ByteSource ahead = archive::readAhead(made.source, 4096, 3);
+            char first[10];
+            ASSERT_GT(ahead(first, 10), 0);
+        }
+        const qint64 out = made.out->load();
+        // At most the pieces it may hold waiting, the one taken and the one being filled were read.
+        EXPECT_LE(out, 5 * 4096);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(made.out->load(), out);
     }
 }

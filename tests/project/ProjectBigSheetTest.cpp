@@ -382,6 +382,64 @@ TEST_F(ProjectBigSheet, NumbersOfEveryKindComeBackBitForBit)
     }
 }
 
+// Long columns typed as instruments write them come back as typed, cell for cell: a title, then 100,000
+// numbers of a fixed 4 decimals (those ending in zeros keep them) with one text among them; numbers
+// each showing 1 to 4 decimals; and a run that starts part way down the sheet. Each number keeps the
+// double of its text.
+TEST_F(ProjectBigSheet, LongColumnsOfTypedDecimalsComeBackAsTyped)
+{
+    constexpr int Rows = 100000;
+    grid::SheetModel& s = sheet();
+    s.setMaxRows(Rows + 10);
+    std::vector<std::vector<std::string>> typedTexts(3, std::vector<std::string>(size_t(Rows + 2)));
+    char text[32];
+    typedTexts[0][1] = "Length";
+    for (int r = 2; r <= Rows + 1; ++r) {
+        const int m = 740000 + (r * 7919) % 2001 - 1000;
+        std::snprintf(text, sizeof text, "%d.%04d", m / 10000, m % 10000);
+        typedTexts[0][size_t(r)] = r == 50001 ? "n/a" : text;
+    }
+    for (int r = 1; r <= Rows; ++r) {
+        std::snprintf(text, sizeof text, "%.*f", 1 + r % 4, double((r * 31) % 997) / 10.0);
+        typedTexts[1][size_t(r)] = text;
+    }
+    for (int r = 5003; r <= Rows; ++r) {
+        std::snprintf(text, sizeof text, "-%d.%02d", r % 50, (r * 7) % 10 * 10);
+        typedTexts[2][size_t(r)] = text;
+    }
+    for (size_t c = 0; c < typedTexts.size(); ++c)
+        for (size_t r = 1; r < typedTexts[c].size(); ++r)
+            if (!typedTexts[c][r].empty())
+                s.setText(int(c) + 1, int(r), QString::fromStdString(typedTexts[c][r]));
+
+    const QString caption = doc->caption();
+    const QString p = path("typed.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    ASSERT_TRUE(reopen(p));
+    grid::SheetModel* back = openSheet(caption);
+    ASSERT_NE(back, nullptr);
+    for (size_t c = 0; c < typedTexts.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "column " << c + 1);
+        long long filled = 0, wrongText = 0, wrongValue = 0;
+        int firstWrong = 0;
+        back->forEachFilledCell(int(c) + 1, 1, Rows + 10, [&](int row, const QString& shown, bool numeric, double value) {
+            ++filled;
+            const std::string& want = typedTexts[c][size_t(row)];
+            const bool textOk = shown.toStdString() == want;
+            const bool isNumber = want != "Length" && want != "n/a";
+            const bool valueOk = numeric == isNumber && (!isNumber || sameBits(value, parsed(want.c_str())));
+            wrongText += !textOk;
+            wrongValue += !valueOk;
+            if ((!textOk || !valueOk) && firstWrong == 0)
+                firstWrong = row;
+        });
+        EXPECT_EQ(filled, std::count_if(typedTexts[c].begin(), typedTexts[c].end(), [](const std::string& t) { return !t.empty(); }));
+        EXPECT_EQ(wrongText, 0) << "first at row " << firstWrong;
+        EXPECT_EQ(wrongValue, 0) << "first at row " << firstWrong;
+    }
+}
+
 // Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
 // said. Through the test seam, then with a click on the real dialog's button.
 TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)

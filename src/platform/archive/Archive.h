@@ -87,6 +87,14 @@ private:
 // cannot go on (a failure or the user's Cancel).
 using ByteSource = std::function<qint64(char* into, qint64 most)>;
 
+// The bytes of source, read ahead on a thread of its own in pieces of pieceBytes, at most `pieces` of
+// them waiting, while the caller works on those it was handed: for a big entry, unpacking it and using
+// its bytes take the time of the longer of the two, not of both. The source is called on that thread
+// only, from the first call on, and not at all once the last copy of what is returned is destroyed.
+// Its failure (-1) and its end (0) come after the bytes it handed out before them; an exception it
+// throws (running out of memory) is thrown to the caller in their place.
+ByteSource readAhead(ByteSource source, qint64 pieceBytes = qint64(1) << 20, int pieces = 4);
+
 // An entry of a file being written: its bytes, or (when source is set) bytes made piece by piece while
 // the file is written, so that a large entry is never held whole: exactly `size` of them, or, with a
 // negative size, as many as the source hands out (their count need not be known before they are made).

@@ -1,6 +1,8 @@
 // CellColumn: writes, removals and the upkeep of its pages (reads that walk the pages are inline).
 #include "platform/grid/CellColumn.h"
 
+#include "platform/basic/ParallelParts.h"
+
 #include <iterator>
 
 namespace grid {
@@ -143,6 +145,28 @@ void CellColumn::setDecimals(int first, const quint8* decimals, std::size_t n)
     }
 }
 
+void CellColumn::fillDecimals(int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
+{
+    const qint64 last = qint64(first) + qint64(n) - 1;
+    std::vector<std::size_t> dense;
+    for (std::size_t p = pageFor(first); p < pages_.size() && pages_[p].front() <= last; ++p)
+        if (pages_[p].dense && pages_[p].back() >= first && pages_[p].first <= last)
+            dense.push_back(p);
+    basic::parallelParts(dense.size(), 2, [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            Page& page = pages_[dense[j]];
+            const int a = std::max(first, page.first);
+            const int b = int(std::min<qint64>(last, page.back()));
+            const bool had = !page.decimals.empty();
+            page.decimals.resize(page.values.size());
+            make(std::size_t(a - first), page.decimals.data() + (a - page.first), std::size_t(b - a) + 1);
+            // A page whose numbers all show numberText's own form keeps no decimals.
+            if (!had && std::all_of(page.decimals.begin(), page.decimals.end(), [](quint8 k) { return k == 0; }))
+                std::vector<quint8>().swap(page.decimals);
+        }
+    });
+}
+
 void CellColumn::appendShifted(CellColumn&& part, int rowOffset)
 {
     // The last page here takes no more rows once part's pages follow it, nor does part's own last page
@@ -194,6 +218,30 @@ std::vector<std::vector<double>*> CellColumn::openNumbers(int first, std::size_t
     for (std::size_t j = 0; j < arrays.size(); ++j)
         arrays[j] = &pages_[p + j].values;
     return arrays;
+}
+
+void CellColumn::fillNumbers(int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make)
+{
+    if (n == 0)
+        return;
+    const std::vector<std::vector<double>*> arrays = openNumbers(first, n);
+    auto rowsOf = [&](std::size_t j) { return std::min(DenseMax, n - j * DenseMax); };
+    try {
+        basic::parallelParts(arrays.size(), 2, [&](std::size_t from, std::size_t to) {
+            for (std::size_t j = from; j < to; ++j) {
+                std::vector<double>& values = *arrays[j];
+                values.resize(rowsOf(j));
+                make(j * DenseMax, values.data(), values.size());
+            }
+        });
+    } catch (...) {
+        // The run's rows are left empty.
+        for (std::size_t j = 0; j < arrays.size(); ++j)
+            if (arrays[j]->size() != rowsOf(j))
+                arrays[j]->assign(rowsOf(j), 0.0);
+        eraseRange(first, first + int(n) - 1);
+        throw;
+    }
 }
 
 std::size_t CellColumn::eraseRange(int lo, int hi)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -147,6 +148,9 @@ public:
     // Gives the numbers without a text of rows first .. first + n - 1 the decimals their texts show
     // (decimals[i] for row first + i); rows holding anything else are left as they are.
     void setDecimals(int first, const quint8* decimals, std::size_t n);
+    // setDecimals with the decimals of rows first + from .. first + from + k - 1 written to out by
+    // make(from, out, k), on several cores a page each.
+    void fillDecimals(int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make);
 
     // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other
     // threads: the rows' former cells are dropped and dense pages of DenseMax rows from first (the last
@@ -155,6 +159,12 @@ public:
     // -0 as 0 and every value keepsAsNumber, before the column is read or changed again. Nothing else of
     // the column is touched meanwhile, so different columns' arrays can be filled at the same time.
     std::vector<std::vector<double>*> openNumbers(int first, std::size_t n);
+
+    // Writes rows first .. first + n - 1 as a run of numbers made by make(from, out, k), which writes
+    // the run's values from .. from + k - 1 to out; each value keepsAsNumber and none is -0. The run's
+    // pages are made and written on the machine's cores at once, so that a long run read from a file
+    // takes its fresh memory on every core, not page by page on one. The rows' former cells are dropped.
+    void fillNumbers(int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make);
 
     // Moves the cells of part, all of whose rows after rowOffset lie past this column's last row, to
     // those rows; part is empty afterwards.

@@ -110,12 +110,12 @@ qint64 appendDecimal(std::vector<char>& out, quint32 first, const double* v, con
 }
 
 template <int Width>
-void decodeWidth(const unsigned char* planes, std::size_t n, std::uint64_t base, double divisor, double* out)
+void decodeWidth(const unsigned char* planes, std::size_t stride, std::size_t n, std::uint64_t base, double divisor, double* out)
 {
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t offset = 0;
         for (int b = 0; b < Width; ++b)
-            offset |= std::uint64_t(planes[std::size_t(b) * n + i]) << (8 * b);
+            offset |= std::uint64_t(planes[std::size_t(b) * stride + i]) << (8 * b);
         out[i] = double(std::int64_t(base + offset)) / divisor;
     }
 }
@@ -215,18 +215,25 @@ void expandShownDecimals(const unsigned char* bits, quint8 k, std::size_t from, 
 
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out)
 {
+    decodeDecimalsPart(planes, count, 0, count, width, base, scale, out);
+}
+
+void decodeDecimalsPart(const unsigned char* planes, std::size_t count, std::size_t from, std::size_t n, int width,
+    qint64 base, int scale, double* out)
+{
     const std::uint64_t b = std::uint64_t(base);
     const double divisor = exactPowersOfTen[scale];
+    planes += from;
     switch (width) {
-    case 0: decodeWidth<0>(planes, count, b, divisor, out); break;
-    case 1: decodeWidth<1>(planes, count, b, divisor, out); break;
-    case 2: decodeWidth<2>(planes, count, b, divisor, out); break;
-    case 3: decodeWidth<3>(planes, count, b, divisor, out); break;
-    case 4: decodeWidth<4>(planes, count, b, divisor, out); break;
-    case 5: decodeWidth<5>(planes, count, b, divisor, out); break;
-    case 6: decodeWidth<6>(planes, count, b, divisor, out); break;
-    case 7: decodeWidth<7>(planes, count, b, divisor, out); break;
-    default: decodeWidth<8>(planes, count, b, divisor, out); break;
+    case 0: decodeWidth<0>(planes, count, n, b, divisor, out); break;
+    case 1: decodeWidth<1>(planes, count, n, b, divisor, out); break;
+    case 2: decodeWidth<2>(planes, count, n, b, divisor, out); break;
+    case 3: decodeWidth<3>(planes, count, n, b, divisor, out); break;
+    case 4: decodeWidth<4>(planes, count, n, b, divisor, out); break;
+    case 5: decodeWidth<5>(planes, count, n, b, divisor, out); break;
+    case 6: decodeWidth<6>(planes, count, n, b, divisor, out); break;
+    case 7: decodeWidth<7>(planes, count, n, b, divisor, out); break;
+    default: decodeWidth<8>(planes, count, n, b, divisor, out); break;
     }
 }
 

@@ -54,5 +54,8 @@ void expandShownDecimals(const unsigned char* bits, quint8 k, std::size_t from, 
 
 // The numbers of a decimal run from its planes (width planes of count bytes each, lowest byte first).
 void decodeDecimals(const unsigned char* planes, std::size_t count, int width, qint64 base, int scale, double* out);
+// The numbers from .. from + n - 1 of such a run.
+void decodeDecimalsPart(const unsigned char* planes, std::size_t count, std::size_t from, std::size_t n, int width,
+    qint64 base, int scale, double* out);
 
 } // namespace grid::packed

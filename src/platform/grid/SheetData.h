@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -166,6 +167,23 @@ struct SheetData {
                 putText(col, first + int(j), basic::numberText(values[j]));
             i = j;
         }
+    }
+    // Rows first .. first + n - 1 of a data column as a run of numbers made on several cores
+    // (CellColumn::fillNumbers).
+    void putNumberRun(int col, int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make)
+    {
+        if (n == 0)
+            return;
+        auto colIt = cells.find(col);
+        CellColumn& column = colIt == cells.end() ? cells[col] : colIt->second;
+        column.fillNumbers(first, n, make);
+        rowFilled(first + int(n) - 1);
+    }
+    // putShownDecimals with the decimals made by make on several cores (CellColumn::fillDecimals).
+    void fillShownDecimals(int col, int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
+    {
+        if (auto colIt = cells.find(col); colIt != cells.end())
+            colIt->second.fillDecimals(first, n, make);
     }
     // The decimals the texts of the numbers of rows first .. first + n - 1 of a data column show
     // (CellColumn::setDecimals).

@@ -133,6 +133,9 @@ struct PackedCharge {
     }
 };
 
+// A decimal run this long is written to its column's pages on several cores.
+constexpr size_t LongRun = 4 * CellColumn::DenseMax;
+
 // The data cells of the packed form, after its XML. False with why set for a damaged part.
 bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, PackedCharge& charge)
 {
@@ -209,7 +212,15 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return false;
             const qint64 lo = std::max<qint64>(row, 1);
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
-            if (col > 0 && lo <= hi) {
+            if (col > 0 && lo <= hi && size_t(hi - lo + 1) >= LongRun) {
+                const size_t skipped = size_t(lo - row);
+                n.fillShownDecimals(col, int(lo), size_t(hi - lo + 1), [&](size_t from, quint8* out, size_t k) {
+                    if (only)
+                        packed::expandShownDecimals(shown, only, skipped + from, k, out);
+                    else
+                        std::memcpy(out, shown + skipped + from, k);
+                });
+            } else if (col > 0 && lo <= hi) {
                 if (only) {
                     shownScratch.resize(size_t(hi - lo + 1));
                     packed::expandShownDecimals(shown, only, size_t(lo - row), shownScratch.size(), shownScratch.data());
@@ -263,9 +274,20 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             const qint64 lo = std::max<qint64>(row, 1);
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
             if (col > 0 && lo <= hi) {
-                values.resize(count);
-                packed::decodeDecimals(reinterpret_cast<const unsigned char*>(in.at()), count, width, base, scale, values.data());
-                n.putNumbers(col, int(lo), values.data() + (lo - row), size_t(hi - lo + 1));
+                const auto* planes = reinterpret_cast<const unsigned char*>(in.at());
+                const size_t rows = size_t(hi - lo + 1);
+                if (rows >= LongRun) {
+                    // Straight into the column's pages, on every core: these are most of what Open
+                    // allocates, and fresh memory is slow to take on one core.
+                    const size_t skipped = size_t(lo - row);
+                    n.putNumberRun(col, int(lo), rows, [&](size_t from, double* out, size_t k) {
+                        packed::decodeDecimalsPart(planes, count, skipped + from, k, width, base, scale, out);
+                    });
+                } else {
+                    values.resize(count);
+                    packed::decodeDecimals(planes, count, width, base, scale, values.data());
+                    n.putNumbers(col, int(lo), values.data() + (lo - row), rows);
+                }
             }
             in.skip(size_t(count) * width);
         } else if (tag == packed::Text) {
