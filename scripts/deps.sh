@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6printsupport6 libgl-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
-  libboost-math-dev libzip-dev libfreexl-dev mdbtools-dev
+  libboost-math-dev libzip-dev zlib1g-dev libfreexl-dev mdbtools-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
   adwaita-icon-theme

@@ -180,11 +180,19 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
     ASSERT_TRUE(nested.add(QStringLiteral("inner"), QByteArray("nested bytes")));
     // Made once: an archive's bytes carry the time they were made, which moves in steps of 2 seconds.
     const QByteArray nestedBytes = nested.toBytes();
+    // Made sources are packed a megabyte a piece: one of exactly two pieces, and one of none.
+    QByteArray twoPieces(2 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < twoPieces.size(); ++i)
+        twoPieces[i] = char((i * 7919) % 251);
     const std::vector<archive::FileEntry> good = {
         { QStringLiteral("given"), QByteArray("plain bytes"), {}, 0 },
         { QStringLiteral("made"), {}, sourceOf(big, 0, false), big.size() },
         { QStringLiteral("nested"), nestedBytes, {}, 0 },
         { QStringLiteral("made, its size unknown"), {}, sourceOf(big, 0, false), -1 },
+        { QStringLiteral("two pieces"), {}, sourceOf(twoPieces, 0, false), twoPieces.size() },
+        { QStringLiteral("two pieces, their size unknown"), {}, sourceOf(twoPieces, 0, false), -1 },
+        { QStringLiteral("made empty"), {}, sourceOf({}, 0, false), 0 },
+        { QStringLiteral("made empty, its size unknown"), {}, sourceOf({}, 0, false), -1 },
     };
     QString error;
     ASSERT_TRUE(archive::writeArchiveFile(path, good, &error)) << error.toStdString();
@@ -192,11 +200,17 @@ TEST(ArchiveContainer, EntriesWrittenToAFileComeBackWholeAndASourceOfAnotherSize
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const std::optional<archive::Archive> back = archive::Archive::fromBytes(f.readAll());
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->count(), 4);
+    ASSERT_EQ(back->count(), 8);
     EXPECT_EQ(*back->extract(QStringLiteral("given")), QByteArray("plain bytes"));
     EXPECT_EQ(*back->extract(QStringLiteral("made")), big);
     EXPECT_EQ(*back->extract(QStringLiteral("nested")), nestedBytes);
     EXPECT_EQ(*back->extract(QStringLiteral("made, its size unknown")), big);
+    EXPECT_EQ(*back->extract(QStringLiteral("two pieces")), twoPieces);
+    EXPECT_EQ(*back->extract(QStringLiteral("two pieces, their size unknown")), twoPieces);
+    EXPECT_EQ(*back->extract(QStringLiteral("made empty")), QByteArray());
+    EXPECT_EQ(*back->extract(QStringLiteral("made empty, its size unknown")), QByteArray());
+    // Packed, not stored: the repeating numbers take far fewer bytes than they unpack to.
+    EXPECT_LT(f.size(), 2 * big.size() + twoPieces.size());
 
     // A source that runs out of memory half way: the failure reaches libzip as its error, never as an
     // exception through its C frames, and the file fails saying why.

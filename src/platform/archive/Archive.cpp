@@ -1,9 +1,12 @@
 // The archive container on libzip: in memory, or straight to and from one file.
 #include "platform/archive/Archive.h"
 
+#include "platform/basic/ParallelParts.h"
+
 #include <QFile>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -387,13 +390,115 @@ namespace archive {
 namespace {
 
 // A streamed entry as libzip reads it while the archive is written: it is opened once, read to its end.
+// Its bytes are deflated here, a batch of pieces at a time on the machine's cores, and handed to libzip
+// already deflated (libzip then only copies them): a big sheet packed on one core takes several times
+// as long. Each piece starts afresh and ends on a byte boundary, so the pieces in turn, closed by an
+// empty last block, are one deflate stream any reader inflates.
 struct StreamState {
+    static constexpr qint64 PieceBytes = qint64(1) << 20;
+
+    struct Piece {
+        std::vector<char> raw;
+        std::vector<unsigned char> packed;
+        uLong crc = 0;
+        bool last = false;
+    };
+
     const FileEntry* entry = nullptr;
     qint64 handed = 0;
     bool failed = false;
     bool outOfMemory = false;
+    bool rawEnded = false; // the source handed out its last byte
+    bool finished = false; // and every piece went to libzip
+    uLong crc = 0;
+    std::vector<Piece> batch;
+    size_t serving = 0; // the piece of the batch being handed to libzip
+    size_t servedAt = 0;
     zip_error_t error;
 };
+
+// Up to most bytes of the entry's source into into, held to its stated size: 0 at its end, -1 when it
+// fails or hands out another number of bytes than stated.
+qint64 pullRaw(StreamState* s, char* into, qint64 most)
+{
+    if (s->entry->size < 0) {
+        const qint64 got = s->entry->source(into, std::min<qint64>(most, 1 << 30));
+        if (got < 0)
+            return -1;
+        s->handed += got;
+        return got;
+    }
+    const qint64 room = std::min(most, s->entry->size - s->handed);
+    if (room == 0) {
+        // A source with more than its stated size would be cut without a word.
+        char extra;
+        return s->entry->source(&extra, 1) != 0 ? -1 : 0;
+    }
+    const qint64 got = s->entry->source(into, room);
+    if (got < 0 || got > room || (got == 0 && s->handed < s->entry->size))
+        return -1;
+    s->handed += got;
+    return got;
+}
+
+// Deflates a piece on its own: a fresh stream at the fastest level, ended on a byte boundary, or with
+// the stream's final block for the last piece.
+void deflatePiece(StreamState::Piece& piece)
+{
+    z_stream z {};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    struct End {
+        z_stream& z;
+        ~End() { deflateEnd(&z); }
+    } end { z };
+    piece.packed.resize(deflateBound(&z, uLong(piece.raw.size())) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(piece.raw.data());
+    z.avail_in = uInt(piece.raw.size());
+    z.next_out = piece.packed.data();
+    z.avail_out = uInt(piece.packed.size());
+    const int flushed = deflate(&z, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (flushed != (piece.last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
+        throw std::bad_alloc(); // room was made for the most a piece deflates to: only memory can fail
+    piece.packed.resize(piece.packed.size() - z.avail_out);
+    piece.crc = crc32(0, reinterpret_cast<const Bytef*>(piece.raw.data()), uInt(piece.raw.size()));
+}
+
+// Reads the next batch of pieces from the source and deflates them; false when the source failed.
+bool nextBatch(StreamState* s)
+{
+    const size_t most = std::max<size_t>(1, basic::workerCount());
+    s->batch.resize(0);
+    s->serving = 0;
+    s->servedAt = 0;
+    while (s->batch.size() < most && !s->rawEnded) {
+        StreamState::Piece& piece = s->batch.emplace_back();
+        piece.raw.resize(size_t(StreamState::PieceBytes));
+        qint64 have = 0;
+        while (have < qint64(piece.raw.size())) {
+            const qint64 got = pullRaw(s, piece.raw.data() + have, qint64(piece.raw.size()) - have);
+            if (got < 0)
+                return false;
+            if (got == 0) {
+                s->rawEnded = true;
+                break;
+            }
+            have += got;
+        }
+        piece.raw.resize(size_t(have));
+    }
+    if (s->rawEnded) // an empty piece, its final block, closes the stream
+        s->batch.emplace_back().last = true;
+    basic::parallelParts(s->batch.size(), 1, [s](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            deflatePiece(s->batch[i]);
+    });
+    for (StreamState::Piece& piece : s->batch) {
+        s->crc = crc32_combine(s->crc, piece.crc, z_off_t(piece.raw.size()));
+        std::vector<char>().swap(piece.raw);
+    }
+    return true;
+}
 
 zip_int64_t streamCommand(StreamState* s, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
@@ -402,42 +507,47 @@ zip_int64_t streamCommand(StreamState* s, void* data, zip_uint64_t len, zip_sour
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_READ: {
-        if (s->entry->size < 0) {
-            const qint64 got = s->entry->source(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(len, 1 << 30)));
-            if (got < 0) {
-                s->failed = true;
-                zip_error_set(&s->error, ZIP_ER_READ, 0);
-                return -1;
+        auto* out = static_cast<unsigned char*>(data);
+        zip_uint64_t done = 0;
+        while (done < len && !s->finished) {
+            if (s->serving == s->batch.size()) {
+                if (s->rawEnded) {
+                    s->finished = true;
+                    break;
+                }
+                if (!nextBatch(s)) {
+                    s->failed = true;
+                    zip_error_set(&s->error, ZIP_ER_READ, 0);
+                    return -1;
+                }
+                continue;
             }
-            s->handed += got;
-            return got;
-        }
-        const qint64 most = qint64(std::min<zip_uint64_t>(len, zip_uint64_t(s->entry->size - s->handed)));
-        if (most == 0) {
-            // A source with more than its stated size would be cut without a word.
-            char extra;
-            if (len > 0 && s->entry->source(&extra, 1) != 0) {
-                s->failed = true;
-                zip_error_set(&s->error, ZIP_ER_READ, 0);
-                return -1;
+            StreamState::Piece& piece = s->batch[s->serving];
+            const size_t n = size_t(std::min<zip_uint64_t>(len - done, piece.packed.size() - s->servedAt));
+            std::memcpy(out + done, piece.packed.data() + s->servedAt, n);
+            s->servedAt += n;
+            done += n;
+            if (s->servedAt == piece.packed.size()) {
+                std::vector<unsigned char>().swap(piece.packed);
+                ++s->serving;
+                s->servedAt = 0;
             }
-            return 0;
         }
-        const qint64 got = s->entry->source(static_cast<char*>(data), most);
-        if (got < 0 || got > most || (got == 0 && s->handed < s->entry->size)) {
-            s->failed = true;
-            zip_error_set(&s->error, ZIP_ER_READ, 0);
-            return -1;
-        }
-        s->handed += got;
-        return got;
+        return zip_int64_t(done);
     }
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        if (s->entry->size >= 0) {
-            st->size = zip_uint64_t(s->entry->size);
+        // Deflated already: libzip copies the bytes, and takes their size and checksum once all came.
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->valid |= ZIP_STAT_COMP_METHOD;
+        if (s->entry->size >= 0 || s->finished) {
+            st->size = zip_uint64_t(s->finished ? s->handed : s->entry->size);
             st->valid |= ZIP_STAT_SIZE;
+        }
+        if (s->finished) {
+            st->crc = zip_uint32_t(s->crc);
+            st->valid |= ZIP_STAT_CRC;
         }
         return sizeof(zip_stat_t);
     }
@@ -557,8 +667,10 @@ bool writeArchiveFile(const QString& path, const std::vector<FileEntry>& entries
     }
     for (size_t i = 0, made = 0; i < entries.size(); ++i) {
         qint64 size = entries[i].data.size();
-        if (entries[i].source)
-            size = entries[i].size >= 0 ? entries[i].size : streams[made++]->handed;
+        if (entries[i].source) {
+            const qint64 handed = streams[made++]->handed;
+            size = entries[i].size >= 0 ? entries[i].size : handed;
+        }
         if (back->name(int(i)) != entries[i].name || back->size(int(i)) != size) {
             setArchiveError(error,
                 QStringLiteral("the entry \"%1\" does not read back as it was written").arg(nameForMessage(entries[i].name)));
