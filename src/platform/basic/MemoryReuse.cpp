@@ -1,7 +1,14 @@
 #include "platform/basic/MemoryReuse.h"
 
+#include "platform/basic/ParallelParts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 namespace basic {
@@ -12,6 +19,43 @@ void keepFreedMemoryForReuse()
     // A fixed threshold also stops the library from moving it by itself.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
+
+void prepareFreshMemory(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    // Blocks below the mapping threshold come from, and go back to, the heap this thread allocates from;
+    // together below the trim threshold, they stay there once freed.
+    constexpr std::size_t Block = std::size_t(16) << 20;
+    constexpr std::size_t Most = std::size_t(192) << 20;
+    bytes = std::min(bytes, Most);
+    std::vector<char*> blocks;
+    blocks.reserve(bytes / Block + 1);
+    for (std::size_t got = 0; got < bytes; got += Block) {
+        auto* p = static_cast<char*>(std::malloc(Block));
+        if (!p)
+            break;
+        blocks.push_back(p);
+    }
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    constexpr std::size_t Part = std::size_t(1) << 20;
+    const std::size_t partsPerBlock = Block / Part;
+    try {
+        parallelParts(blocks.size() * partsPerBlock, 2, [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                volatile char* p = blocks[k / partsPerBlock] + (k % partsPerBlock) * Part;
+                for (std::size_t at = 0; at < Part; at += page)
+                    p[at] = 0;
+            }
+        });
+    } catch (...) {
+        // Only a lost chance to save time.
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+#else
+    (void)bytes;
 #endif
 }
 

@@ -1,6 +1,8 @@
 // How the process keeps memory it has freed.
 #pragma once
 
+#include <cstddef>
+
 namespace basic {
 
 // An analysis of a million rows fills and frees a few hundred MB at once. By default the C library
@@ -10,5 +12,13 @@ namespace basic {
 // analysis touch no fresh memory; blocks of 32 MB or more still go back at once. Call once, before
 // any threads start.
 void keepFreedMemoryForReuse();
+
+// Takes about `bytes` of fresh memory from the system for the allocations this thread makes next, its
+// pages touched on every core at once, and hands it back to the C library, which keeps it for them (as
+// keepFreedMemoryForReuse has it do). A reading that is about to allocate that much in small blocks on
+// one thread then finds its pages present: taking them one page fault at a time on one core is what a
+// big read spends most of its time on, on a virtual machine. Nothing is done where the library is not
+// glibc, or for more than the library keeps.
+void prepareFreshMemory(std::size_t bytes);
 
 }  // namespace basic

@@ -1,5 +1,6 @@
 // SheetModel: reading the packed form of a sheet from its pieces and what that takes, and adopting another
 // sheet's contents.
+#include "platform/basic/MemoryReuse.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
 #include "platform/grid/PackedWeights.h"
@@ -121,9 +122,17 @@ bool readPackedText(PackedIn& in, quint32 count, QString* text)
 struct PackedCharge {
     qint64 most = 0;
     qint64 weight = 0;
+    // A big sheet's memory is taken ahead of its cells, a step at a time (see prepareFreshMemory).
+    bool prepares = false;
+    qint64 prepared = 0;
+    static constexpr qint64 PrepareStep = qint64(16) << 20;
     bool take(qint64 w, QString& why)
     {
         weight += w;
+        if (prepares && weight <= most && weight + PrepareStep / 4 > prepared) {
+            basic::prepareFreshMemory(size_t(PrepareStep));
+            prepared = weight + PrepareStep;
+        }
         if (weight <= most)
             return true;
         why = QStringLiteral("the sheet's cells unpack to more than the %1 bytes left of what one project may "
@@ -132,6 +141,9 @@ struct PackedCharge {
         return false;
     }
 };
+
+// A sheet whose part takes this many bytes has its memory taken ahead of its cells.
+constexpr qint64 PreparedFrom = qint64(4) << 20;
 
 // A decimal run this long is written to its column's pages on several cores.
 constexpr size_t LongRun = 4 * CellColumn::DenseMax;
@@ -356,6 +368,7 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
     };
     PackedIn in(source, size);
     PackedCharge charge { allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max() };
+    charge.prepares = size >= PreparedFrom;
     if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
         // The XML form is read whole: it is charged its bytes.
         if (size > mostWhole)
