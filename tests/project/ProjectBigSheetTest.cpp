@@ -400,8 +400,9 @@ TEST_F(ProjectBigSheet, LongColumnsOfTypedDecimalsComeBackAsTyped)
         typedTexts[0][size_t(r)] = r == 50001 ? "n/a" : text;
     }
     for (int r = 1; r <= Rows; ++r) {
-        std::snprintf(text, sizeof text, "%.*f", 1 + r % 4, double((r * 31) % 997) / 10.0);
-        typedTexts[1][size_t(r)] = text;
+        char* end =
+            std::to_chars(text, text + sizeof text, double((r * 31) % 997) / 10.0, std::chars_format::fixed, 1 + r % 4).ptr;
+        typedTexts[1][size_t(r)] = std::string(text, size_t(end - text));
     }
     for (int r = 5003; r <= Rows; ++r) {
         std::snprintf(text, sizeof text, "-%d.%02d", r % 50, (r * 7) % 10 * 10);
