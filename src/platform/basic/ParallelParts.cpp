@@ -117,7 +117,8 @@ private:
 
 unsigned workerCount()
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the library reads it from the system at every call, a file read each time.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned limit = workerLimit.load(std::memory_order_relaxed);
     return limit == 0 ? cores : std::min(cores, limit);
 }
