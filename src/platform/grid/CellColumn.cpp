@@ -124,27 +124,6 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
     return n - dropped;
 }
 
-void CellColumn::setDecimals(int first, const quint8* decimals, std::size_t n)
-{
-    const qint64 last = qint64(first) + qint64(n) - 1;
-    for (std::size_t p = pageFor(first); p < pages_.size() && pages_[p].front() <= last; ++p) {
-        Page& page = pages_[p];
-        if (!page.dense)
-            continue;
-        const int a = std::max(first, page.first);
-        const int b = int(std::min<qint64>(last, page.back()));
-        if (a > b)
-            continue;
-        const std::size_t ia = std::size_t(a - page.first);
-        const quint8* from = decimals + (a - first);
-        const std::size_t count = std::size_t(b - a) + 1;
-        if (page.decimals.empty() && std::all_of(from, from + count, [](quint8 k) { return k == 0; }))
-            continue;
-        page.decimals.resize(page.values.size());
-        std::copy_n(from, count, page.decimals.begin() + std::ptrdiff_t(ia));
-    }
-}
-
 void CellColumn::fillDecimals(int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
 {
     const qint64 last = qint64(first) + qint64(n) - 1;
@@ -157,12 +136,20 @@ void CellColumn::fillDecimals(int first, std::size_t n, const std::function<void
             Page& page = pages_[dense[j]];
             const int a = std::max(first, page.first);
             const int b = int(std::min<qint64>(last, page.back()));
-            const bool had = !page.decimals.empty();
+            const std::size_t count = std::size_t(b - a) + 1;
+            if (!page.decimals.empty()) {
+                make(std::size_t(a - first), page.decimals.data() + (a - page.first), count);
+                continue;
+            }
+            // A page whose numbers all show numberText's own form keeps no decimals: they are made aside
+            // first, and taken only when one is not 0.
+            thread_local std::vector<quint8> made;
+            made.resize(count);
+            make(std::size_t(a - first), made.data(), count);
+            if (std::all_of(made.begin(), made.end(), [](quint8 k) { return k == 0; }))
+                continue;
             page.decimals.resize(page.values.size());
-            make(std::size_t(a - first), page.decimals.data() + (a - page.first), std::size_t(b - a) + 1);
-            // A page whose numbers all show numberText's own form keeps no decimals.
-            if (!had && std::all_of(page.decimals.begin(), page.decimals.end(), [](quint8 k) { return k == 0; }))
-                std::vector<quint8>().swap(page.decimals);
+            std::copy(made.begin(), made.end(), page.decimals.begin() + (a - page.first));
         }
     });
 }

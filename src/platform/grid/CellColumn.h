@@ -145,11 +145,9 @@ public:
     // cells are dropped. How many of the rows were empty before.
     std::size_t putNumbers(int first, const double* values, std::size_t n);
 
-    // Gives the numbers without a text of rows first .. first + n - 1 the decimals their texts show
-    // (decimals[i] for row first + i); rows holding anything else are left as they are.
-    void setDecimals(int first, const quint8* decimals, std::size_t n);
-    // setDecimals with the decimals of rows first + from .. first + from + k - 1 written to out by
-    // make(from, out, k), on several cores a page each.
+    // Gives the numbers without a text of rows first .. first + n - 1 the decimals their texts show, those
+    // of rows first + from .. first + from + k - 1 written to out by make(from, out, k), on several cores
+    // a page each; rows holding anything else are left as they are.
     void fillDecimals(int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make);
 
     // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other

@@ -179,18 +179,12 @@ struct SheetData {
         column.fillNumbers(first, n, make);
         rowFilled(first + int(n) - 1);
     }
-    // putShownDecimals with the decimals made by make on several cores (CellColumn::fillDecimals).
-    void fillShownDecimals(int col, int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
+    // Gives the numbers of rows first .. first + n - 1 of a data column the decimals their texts show,
+    // made by make on several cores (CellColumn::fillDecimals).
+    void putShownDecimals(int col, int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
     {
         if (auto colIt = cells.find(col); colIt != cells.end())
             colIt->second.fillDecimals(first, n, make);
-    }
-    // The decimals the texts of the numbers of rows first .. first + n - 1 of a data column show
-    // (CellColumn::setDecimals).
-    void putShownDecimals(int col, int first, const quint8* decimals, std::size_t n)
-    {
-        if (auto colIt = cells.find(col); colIt != cells.end())
-            colIt->second.setDecimals(first, decimals, n);
     }
     // The last row holding text, 0 when none does. Kept up on writes, worked out again after removals.
     int lastDataRow() const

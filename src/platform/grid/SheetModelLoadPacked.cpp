@@ -169,7 +169,6 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     RepeatedTexts texts;
     TextSlots slotTexts;
     std::vector<quint16> slotsOfRows;
-    std::vector<quint8> shownScratch;
     for (;;) {
         char tag = 0;
         if (!in.take(tag))
@@ -224,22 +223,14 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return false;
             const qint64 lo = std::max<qint64>(row, 1);
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
-            if (col > 0 && lo <= hi && size_t(hi - lo + 1) >= LongRun) {
+            if (col > 0 && lo <= hi) {
                 const size_t skipped = size_t(lo - row);
-                n.fillShownDecimals(col, int(lo), size_t(hi - lo + 1), [&](size_t from, quint8* out, size_t k) {
+                n.putShownDecimals(col, int(lo), size_t(hi - lo + 1), [&](size_t from, quint8* out, size_t k) {
                     if (only)
                         packed::expandShownDecimals(shown, only, skipped + from, k, out);
                     else
                         std::memcpy(out, shown + skipped + from, k);
                 });
-            } else if (col > 0 && lo <= hi) {
-                if (only) {
-                    shownScratch.resize(size_t(hi - lo + 1));
-                    packed::expandShownDecimals(shown, only, size_t(lo - row), shownScratch.size(), shownScratch.data());
-                    n.putShownDecimals(col, int(lo), shownScratch.data(), shownScratch.size());
-                } else {
-                    n.putShownDecimals(col, int(lo), shown + (lo - row), size_t(hi - lo + 1));
-                }
             }
             in.skip(size_t(bytes));
             continue;
