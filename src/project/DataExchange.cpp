@@ -5,6 +5,7 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/StagedCells.h"
+#include "platform/xls/XlsNumberFormat.h"
 #include "platform/xls/XlsReader.h"
 #include "platform/xls/XlsWriter.h"
 #include "project/DelimitedRead.h"
@@ -254,6 +255,27 @@ bool saveDelimitedFile(
 
 namespace project {
 
+namespace {
+
+// The number format that shows a number in a spreadsheet as the worksheet shows it: in the decimals of its
+// cell type, else as its text stands ("74.0100" keeps its zeros).
+QString shownNumberFormat(const grid::SheetModel& sheet, int col, int row, const QString& text)
+{
+    const grid::CellType type = sheet.cellType(col, row);
+    // The worksheet writes at most 15 decimals of a cell type.
+    const int decimals = std::clamp(type.decPlaces, 0, 15);
+    switch (type.kind) {
+    case grid::CellKind::Number:
+        return xls::fixedNumberFormat(decimals, type.showSeparator);
+    case grid::CellKind::Currency:
+        return xls::fixedNumberFormat(decimals, type.showSeparator, type.showSymbol ? type.currencySymbol : QString());
+    default:
+        return xls::numberFormatOfText(text);
+    }
+}
+
+} // namespace
+
 bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* error)
 {
     if (sheet.dataRowCnt() > xls::MaxXlsRows || sheet.dataColCnt() > xls::MaxXlsCols) {
@@ -262,7 +284,7 @@ bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* 
     }
     std::vector<xls::XlsCell> cells;
     sheet.forEachFilledCellByRow(dataExtent(sheet), [&](int c, int r, const QString& t, bool numeric, double value) {
-        cells.push_back({ c, r, t, value, numeric });
+        cells.push_back({ c, r, t, value, numeric, numeric ? shownNumberFormat(sheet, c, r, t) : QString() });
     });
     const QByteArray bytes = xls::writeWorkbook(QStringLiteral("Orvex 2.0"), cells, error);
     if (bytes.isEmpty())

@@ -99,7 +99,8 @@ bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar
 // process (options.keepWaiting is asked while it works).
 bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error = nullptr,
     const ImportOptions& options = {});
-// The sheet's data extent as a one-sheet workbook named "Orvex 2.0"; numbers as numbers, texts as texts.
+// The sheet's data extent as a one-sheet workbook named "Orvex 2.0"; numbers as numbers, each in the number
+// format of its shown form (its cell type's decimals, else its text: "74.0100" keeps its zeros), texts as texts.
 bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* error = nullptr);
 
 } // namespace project

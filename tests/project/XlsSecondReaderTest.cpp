@@ -3,10 +3,12 @@
 // could accept a file other readers refuse.
 #include "project/DataExchange.h"
 
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsWriter.h"
 
 #include "TestSupport.h"
+#include "WorksheetFileFixture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -23,14 +25,20 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace {
 
-// What xlrd says one cell holds: a number (bits compared exactly) or a text.
+// What xlrd says one cell holds: a number (bits compared exactly) or a text. A number comes with the
+// number format xlrd finds for it and the text a spreadsheet shows under that format (xls_cells.py works it
+// out with Python's decimal; null under General, where the column's width decides), compared apart.
 struct XlrdCell {
     bool isNumber = false;
     double number = 0;
     QString text;
+    QString format = {};
+    std::optional<QString> shown = {};
     bool operator==(const XlrdCell& o) const
     {
         if (isNumber != o.isNumber)
@@ -96,6 +104,9 @@ bool readWithXlrd(const QString& path, std::vector<XlrdSheet>* sheets, QString* 
                 // python's repr always writes a point: read it so under any locale.
                 const QByteArray text = a.at(3).toString().toUtf8();
                 std::from_chars(text.constData(), text.constData() + text.size(), cell.number);
+                cell.format = a.at(4).toString();
+                if (!a.at(5).isNull())
+                    cell.shown = a.at(5).toString();
             } else if (type == QStringLiteral("text")) {
                 cell.text = a.at(3).toString();
             } else {
@@ -269,4 +280,178 @@ TEST(XlsSecondReader, ExportedWorksheetReadsBackAsTheGridShowsIt)
         { { 40, 2 }, { true, 74.01, QString() } },
     };
     EXPECT_EQ(sheets.front().cells, expected);
+}
+
+namespace {
+
+// A number typed into the worksheet, or given a cell type, and the number format Excel shows it in. The
+// shown text is the worksheet's own, unless one is given: a spreadsheet cannot show that form.
+struct ShownCase {
+    QString text;
+    QString format = {};
+    QString shown = {};
+    std::optional<grid::CellType> type = std::nullopt;
+};
+
+// The workbook's first sheet as xlrd reads it.
+XlrdSheet xlrdSheetOf(const QString& path)
+{
+    std::vector<XlrdSheet> sheets;
+    QString why;
+    EXPECT_TRUE(readWithXlrd(path, &sheets, &why)) << why.toStdString();
+    EXPECT_EQ(sheets.size(), 1u);
+    return sheets.empty() ? XlrdSheet {} : sheets.front();
+}
+
+} // namespace
+
+class XlsExportShown : public WorksheetFileFixture {
+protected:
+    // Export Data of the worksheet as a workbook (the first filter entry); the file's path.
+    QString exportWorkbook(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        prompter.clear();
+        prompter.queueFile(path, 1);
+        click("mnuDataExport");
+        EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(" ").toStdString();
+        return path;
+    }
+    // Import Data of the workbook into a new worksheet: what our own reading (freexl) makes of it.
+    grid::SheetModel& importIntoNewWorksheet(const QString& path)
+    {
+        click("mnuNew");
+        prompter.clear();
+        prompter.queueFile(path, 1);
+        click("mnuDataImport");
+        EXPECT_TRUE(prompter.calls.empty()) << prompter.texts().join(" ").toStdString();
+        return sheet();
+    }
+};
+
+// Numbers keep the decimals they show: each is written in the number format of its shown form (the
+// built-in ones where Excel has them: "0.00", "#,##0.00", "0.00E+00"), so that a spreadsheet shows what the
+// worksheet shows; its value stays exact. The expected codes follow Excel's number format rules; xlrd reports
+// them and xls_cells.py shows each number under its code. Our own import reads the same cells back.
+TEST_F(XlsExportShown, NumbersShowInTheFormTheWorksheetShows)
+{
+    const std::vector<ShownCase> cases {
+        { QStringLiteral("74.0100"), QStringLiteral("0.0000") },
+        { QStringLiteral("12.00"), QStringLiteral("0.00") },
+        { QStringLiteral("1.0E5"), QStringLiteral("0.0E-0") },
+        { QStringLiteral("-1.5E-07"), QStringLiteral("0.0E-00") },
+        { QStringLiteral("2.50E+03"), QStringLiteral("0.00E+00") },
+        { QStringLiteral("74.002"), QStringLiteral("0.000") },
+        { QStringLiteral("-0.5"), QStringLiteral("0.0") },
+        { QStringLiteral("12"), QStringLiteral("General") },
+        { QStringLiteral("-7"), QStringLiteral("General") },
+        { QStringLiteral("123456789012"), QStringLiteral("0") }, // General shows 1.23457E+11
+        { QStringLiteral(".5"), QStringLiteral("#.0") },
+        { QStringLiteral("-.25"), QStringLiteral("#.00") },
+        { QStringLiteral("007"), QStringLiteral("000") },
+        { QStringLiteral("+1.5"), QStringLiteral("\\+0.0") },
+        { QStringLiteral("12."), QStringLiteral("0.") },
+        { QStringLiteral("0.000"), QStringLiteral("0.000") },
+        { QStringLiteral("1E5"), QStringLiteral("0E-0") },
+        { QStringLiteral("0.0E0"), QStringLiteral("0.0E-0") },
+        { QStringLiteral("1000000000000.03250"), QStringLiteral("0.00000") },
+        { QStringLiteral("0.1000000000000000000000000"), QStringLiteral("0.") + QString(25, u'0') },
+        { QStringLiteral(" 74.10 "), QStringLiteral("0.00"), QStringLiteral("74.10") },
+        { QStringLiteral("1.5e-3"), QStringLiteral("0.0E-0"), QStringLiteral("1.5E-3") },
+        // Excel writes one digit before a mantissa's point: the significant digits stay.
+        { QStringLiteral("12.5E3"), QStringLiteral("0.00E-0"), QStringLiteral("1.25E4") },
+        // Cell types show their own decimals, separators and currency symbol.
+        { QStringLiteral("1234.5"), QStringLiteral("#,##0.00"), {}, grid::CellType::number(2, true) },
+        { QStringLiteral("74.6"), QStringLiteral("0"), {}, grid::CellType::number(0, false) },
+        { QStringLiteral("-1234.567"), QStringLiteral("\"$\"#,##0.00"), {},
+            grid::CellType::currency(2, true, true) },
+        { QStringLiteral("5"), QStringLiteral("\"Rs\"0.0"), {}, grid::CellType::currency(1, false, true, QStringLiteral("Rs")) },
+        { QStringLiteral("2.25"), QStringLiteral("0.000"), {}, grid::CellType::currency(3, false, false) },
+        { QStringLiteral("9.5"), QStringLiteral("\\R\\\"0.00"), {},
+            grid::CellType::currency(2, false, true, QStringLiteral("R\"")) },
+        // A symbol our own import (freexl) would take for a date is left out: the number stays a number.
+        { QStringLiteral("9.25"), QStringLiteral("0.00"), QStringLiteral("9.25"),
+            grid::CellType::currency(2, false, true, QStringLiteral("MDL")) },
+    };
+    grid::SheetModel& s = sheet();
+    s.setText(1, 1, QStringLiteral("Lot 7"));
+    s.setText(2, 1, QStringLiteral("1,000"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int row = int(i) + 2;
+        s.setText(1, row, cases[i].text);
+        if (cases[i].type)
+            s.setCellType({ 1, row, 1, row }, *cases[i].type);
+        ASSERT_TRUE(s.isNumeric(1, row)) << cases[i].text.toStdString();
+    }
+    const QString path = exportWorkbook(QStringLiteral("shown.xls"));
+
+    const XlrdSheet book = xlrdSheetOf(path);
+    EXPECT_EQ(book.cells.size(), cases.size() + 2);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ShownCase& c = cases[i];
+        SCOPED_TRACE(c.text.toStdString());
+        const int row = int(i) + 2;
+        const auto found = book.cells.find({ row, 1 });
+        ASSERT_NE(found, book.cells.end());
+        const XlrdCell& cell = found->second;
+        ASSERT_TRUE(cell.isNumber);
+        const double value = s.value(1, row);
+        EXPECT_EQ(std::memcmp(&cell.number, &value, sizeof value), 0) << testing::PrintToString(cell);
+        EXPECT_EQ(cell.format, c.format);
+        EXPECT_EQ(cell.shown.value_or(QStringLiteral("(General: as wide as the column)")),
+            c.shown.isEmpty() ? s.displayText(1, row) : c.shown);
+    }
+    EXPECT_EQ(book.cells.at({ 1, 2 }).text, QStringLiteral("1,000"));
+
+    // Our own reading takes the values (freexl hands out no formats), and takes none of the formats for a
+    // date.
+    const grid::SheetModel& back = importIntoNewWorksheet(path);
+    EXPECT_EQ(back.text(1, 1), QStringLiteral("Lot 7"));
+    EXPECT_EQ(back.text(2, 1), QStringLiteral("1,000"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int row = int(i) + 2;
+        EXPECT_EQ(back.text(1, row), basic::numberText(s.value(1, row))) << cases[i].text.toStdString();
+    }
+    EXPECT_EQ(back.dataRowCnt(), int(cases.size()) + 1);
+}
+
+// More shown forms than a workbook holds number formats for: the first MaxXlsNumberFormats forms in reading
+// order keep theirs, the numbers of later forms are written in General, exact all the same, and both readers
+// take the workbook whole.
+TEST_F(XlsExportShown, FormsBeyondTheWorkbooksFormatsAreWrittenInGeneral)
+{
+    grid::SheetModel& s = sheet();
+    // 7 with 2 to 11 digits before the point and 0 to 29 zeros after it: 300 forms, none built in.
+    struct Form {
+        QString text;
+        QString format;
+    };
+    std::vector<Form> forms;
+    for (int width = 2; width <= 11; ++width)
+        for (int decimals = 0; decimals < 30; ++decimals)
+            forms.push_back({ QString(width - 1, u'0') + QStringLiteral("7.") + QString(decimals, u'0'),
+                QString(width, u'0') + u'.' + QString(decimals, u'0') });
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        s.setText(1, int(i) + 1, forms[i].text);
+    const QString path = exportWorkbook(QStringLiteral("forms.xls"));
+
+    const XlrdSheet book = xlrdSheetOf(path);
+    ASSERT_EQ(book.cells.size(), forms.size());
+    std::set<QString> formats;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        SCOPED_TRACE(forms[i].text.toStdString());
+        const XlrdCell& cell = book.cells.at({ int(i) + 1, 1 });
+        EXPECT_TRUE(cell.isNumber);
+        EXPECT_EQ(cell.number, 7.0);
+        const bool kept = i < std::size_t(xls::MaxXlsNumberFormats);
+        EXPECT_EQ(cell.format, kept ? forms[i].format : QStringLiteral("General"));
+        EXPECT_EQ(cell.shown, kept ? forms[i].text : QStringLiteral("7"));
+        formats.insert(cell.format);
+    }
+    EXPECT_EQ(formats.size(), std::size_t(xls::MaxXlsNumberFormats) + 1);
+
+    const grid::SheetModel& back = importIntoNewWorksheet(path);
+    for (std::size_t i = 0; i < forms.size(); ++i)
+        EXPECT_EQ(back.text(1, int(i) + 1), QStringLiteral("7")) << forms[i].text.toStdString();
+    EXPECT_EQ(back.dataRowCnt(), int(forms.size()));
 }

@@ -1,10 +1,13 @@
 // A BIFF8 workbook of one sheet inside a compound file of 512-byte sectors.
 #include "platform/xls/XlsWriter.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace xls {
 
@@ -88,14 +91,15 @@ QByteArray fontBody()
     return r.b;
 }
 
-QByteArray xfBody(bool styleXf)
+QByteArray xfBody(bool styleXf, quint16 format = 0)
 {
     Bytes r;
     r.u16(0); // font
-    r.u16(0); // number format: General
+    r.u16(format); // number format
     r.u16(styleXf ? 0xFFF5 : 0x0001); // style XF / cell XF locked
     r.u16(0x0020);
-    r.u16(0);
+    r.u8(0);
+    r.u8(format != 0 ? 0x04 : 0); // a cell XF's own number format, not its style's
     r.u16(0);
     r.u32(0);
     r.u32(0);
@@ -103,13 +107,55 @@ QByteArray xfBody(bool styleXf)
     return r.b;
 }
 
-// Sheet substream of the cells.
-QByteArray sheetStream(const std::vector<XlsCell>& cells)
+constexpr quint16 GeneralXf = 15;
+constexpr quint16 FirstCustomFormat = 164;
+
+// Format codes every reader knows by their index, written without a FORMAT record.
+quint16 builtInFormat(const QString& code)
+{
+    static const std::pair<const char16_t*, quint16> codes[] = {
+        { u"0", 1 }, { u"0.00", 2 }, { u"#,##0", 3 }, { u"#,##0.00", 4 }, { u"0.00E+00", 11 } };
+    for (const auto& [text, index] : codes)
+        if (code == QStringView(text))
+            return index;
+    return 0;
+}
+
+// The number formats the cells use, in the order met: a cell XF each after the sixteen of the General
+// format, and a FORMAT record each that is no built-in one.
+struct CellFormats {
+    std::vector<std::pair<quint16, QString>> records; // index, code
+    std::vector<quint16> xfFormats; // the format of XF 16, 17, ...
+    QHash<QString, quint16> xfOf;
+
+    quint16 xfFor(const QString& code)
+    {
+        if (code.isEmpty())
+            return GeneralXf;
+        if (const auto found = xfOf.constFind(code); found != xfOf.constEnd())
+            return *found;
+        quint16 index = builtInFormat(code);
+        if (index == 0) {
+            // Over the limit, or a code longer than a record holds: the number stays exact, in General.
+            if (records.size() >= std::size_t(MaxXlsNumberFormats) || code.size() > 255)
+                return GeneralXf;
+            index = quint16(FirstCustomFormat + records.size());
+            records.emplace_back(index, code);
+        }
+        const quint16 xf = quint16(GeneralXf + 1 + xfFormats.size());
+        xfFormats.push_back(index);
+        xfOf.insert(code, xf);
+        return xf;
+    }
+};
+
+// Sheet substream of the cells, in reading order, each with its cell XF.
+QByteArray sheetStream(const std::vector<XlsCell>& sorted, const std::vector<quint16>& xfs)
 {
     Bytes s;
     record(s, 0x0809, bofBody(0x0010));
     int lastRow = 0, lastCol = 0;
-    for (const XlsCell& c : cells) {
+    for (const XlsCell& c : sorted) {
         lastRow = std::max(lastRow, c.row);
         lastCol = std::max(lastCol, c.col);
     }
@@ -120,14 +166,12 @@ QByteArray sheetStream(const std::vector<XlsCell>& cells)
     dim.u16(quint16(lastCol));
     dim.u16(0);
     record(s, 0x0200, dim.b);
-    std::vector<XlsCell> sorted = cells;
-    std::sort(sorted.begin(), sorted.end(),
-        [](const XlsCell& a, const XlsCell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-    for (const XlsCell& c : sorted) {
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const XlsCell& c = sorted[i];
         Bytes r;
         r.u16(quint16(c.row - 1));
         r.u16(quint16(c.col - 1));
-        r.u16(15); // the first cell XF
+        r.u16(xfs[i]);
         if (c.isNumber) {
             r.f64(c.number);
             record(s, 0x0203, r.b); // NUMBER
@@ -142,6 +186,15 @@ QByteArray sheetStream(const std::vector<XlsCell>& cells)
 
 QByteArray workbookStream(const QString& sheetName, const std::vector<XlsCell>& cells)
 {
+    std::vector<XlsCell> sorted = cells;
+    std::sort(sorted.begin(), sorted.end(),
+        [](const XlsCell& a, const XlsCell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+    CellFormats formats;
+    std::vector<quint16> xfs(sorted.size(), GeneralXf);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i].isNumber)
+            xfs[i] = formats.xfFor(sorted[i].format);
+
     Bytes g;
     record(g, 0x0809, bofBody(0x0005));
     Bytes cp;
@@ -153,9 +206,17 @@ QByteArray workbookStream(const QString& sheetName, const std::vector<XlsCell>& 
     record(g, 0x003D, win.b); // WINDOW1
     for (int i = 0; i < 5; ++i) // font 4 is never used; readers expect at least four before it
         record(g, 0x0031, fontBody());
+    for (const auto& [index, code] : formats.records) {
+        Bytes f;
+        f.u16(index);
+        f.unicode(code, 2);
+        record(g, 0x041E, f.b); // FORMAT
+    }
     for (int i = 0; i < 15; ++i)
         record(g, 0x00E0, xfBody(true));
     record(g, 0x00E0, xfBody(false));
+    for (quint16 format : formats.xfFormats)
+        record(g, 0x00E0, xfBody(false, format));
     // The sheet's position is patched once the globals' length is known.
     const qsizetype boundsheetAt = g.b.size();
     Bytes bs;
@@ -167,7 +228,7 @@ QByteArray workbookStream(const QString& sheetName, const std::vector<XlsCell>& 
     record(g, 0x000A, {});
     const quint32 sheetOffset = quint32(g.b.size());
     qToLittleEndian(sheetOffset, g.b.data() + boundsheetAt + 4);
-    return g.b + sheetStream(cells);
+    return g.b + sheetStream(sorted, xfs);
 }
 
 constexpr quint32 FreeSector = 0xFFFFFFFF;
