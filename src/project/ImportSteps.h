@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QProgressDialog;
 class QWidget;
@@ -21,13 +22,25 @@ class OrvexDoc;
 
 namespace project {
 
-// True when the import may replace the worksheet's cells: at once for an empty sheet, else after Yes to
-// "<caption> holds data. Replace its cells with the imported file?".
+// True when the import may replace the worksheet's cells and column titles: at once for a sheet without
+// either, else after Yes to "<caption> holds data. Replace its cells with the imported file?".
 bool replaceConfirmed(const shell::OrvexDoc& doc);
 
 // Empties both column-header rows: once an import has replaced the sheet's cells, the titles that labelled
 // the old data would stand over the new.
 void clearColumnTitles(grid::SheetModel& sheet);
+
+// The titles an import of cells replaces, those of the columns whose cells it replaces: noted before the
+// import (the titled columns that hold cells), and emptied in both column-header rows after it, together
+// with the titles of the columns the imported cells reach. Titles over columns that stay empty stay.
+class ReplacedTitles {
+public:
+    explicit ReplacedTitles(const grid::SheetModel& sheet);
+    void clearIn(grid::SheetModel& sheet) const;
+
+private:
+    std::vector<int> holdingCells_;
+};
 
 // The command's message, and the reason on a second line when there is one.
 QString withReason(const QString& message, const QString& reason);

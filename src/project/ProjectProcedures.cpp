@@ -481,6 +481,7 @@ void DataImport(shell::OrvexMainMDI& main)
     if (!replaceConfirmed(*doc))
         return;
     grid::SheetModel* sheet = doc->OrvexSheet();
+    const ReplacedTitles replacedTitles(*sheet);
     // The whole file is read before the sheet is touched: a failed or cancelled import leaves its cells,
     // layout and size as they were.
     QString error;
@@ -508,7 +509,7 @@ void DataImport(shell::OrvexMainMDI& main)
         exchangeNotice(withReason(QStringLiteral("Import did not succeed"), error));
         return;
     }
-    clearColumnTitles(*sheet);
+    replacedTitles.clearIn(*sheet);
     sheet->setMaxCols(grid::MaxGridSize);
     sheet->setMaxRows(grid::MaxGridSize);
 }

@@ -10,9 +10,12 @@
 #include "ProgressCancelClick.h"
 #include "project/ImportSteps.h"
 #include "shell/OrvexDoc.h"
+#include "shell/RenameDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -23,6 +26,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 
@@ -472,7 +476,11 @@ TEST_F(ImportTools, TitlesOfReplacedCellsGoWithThem)
             out << sheet().text(c, grid::HeaderRow2) + u'/' + sheet().text(c, grid::HeaderRow1);
         return out.join(u'|');
     };
-    for (const QString& path : { csv, tabs, book }) {
+    // The text files fill two columns, fewer than the table's three: the user's own title over the fourth, a
+    // column without cells, stays. The workbook fills six, and its cells take the fourth column's title.
+    const std::pair<QString, QString> cases[] = { { csv, QStringLiteral("/|/|/|Notes/") },
+        { tabs, QStringLiteral("/|/|/|Notes/") }, { book, QStringLiteral("/|/|/|/") } };
+    for (const auto& [path, after] : cases) {
         SCOPED_TRACE(path.toStdString());
         prompter.clear();
         prompter.queueFile(fixtureFile(QStringLiteral("mdb/nwind.mdb")));
@@ -490,9 +498,78 @@ TEST_F(ImportTools, TitlesOfReplacedCellsGoWithThem)
         EXPECT_EQ(titles(), QStringLiteral("ShipperID/|CompanyName/|Phone/|Notes/"));
         importAnswering(path, ui::Answer::Yes);
         ASSERT_EQ(prompter.calls.size(), 1u); // the question only
-        EXPECT_EQ(titles(), QStringLiteral("/|/|/|/"));
+        EXPECT_EQ(titles(), after);
         EXPECT_EQ(sheet().headerText(1, 0), QStringLiteral("A"));
     }
+}
+
+// Titles are data: titles typed over an empty worksheet are not replaced without the question. No keeps
+// titles and sheet as they were; Yes replaces the titles of the columns the file fills (a title row of the
+// file lands in the cells, as every row of it does) and keeps a title over a column the file leaves empty.
+TEST_F(ImportTools, TitlesTypedOverAnEmptySheetAreAskedFor)
+{
+    const QString csv = file(QStringLiteral("lot.csv"), "Diameter,Lot\r\n74.002,A7\r\n73.998,A8\r\n");
+    // The workbook (see the fixtures' README) fills six columns.
+    const QString book = fixtureFile(QStringLiteral("xls/measurements.xls"));
+    const auto typeTitle = [this](int col, const QString& title) {
+        sheet().setActiveCell(col, 1);
+        runner.expect(shell::HeaderName::FormName, [title](QDialog* d) {
+            auto* h = static_cast<shell::HeaderName*>(d);
+            h->Sheettxt->setText(title);
+            h->CmdOk->click();
+        });
+        click("mnuSheetHeaderName");
+    };
+    const auto titles = [this] {
+        QStringList out;
+        for (int c = 1; c <= 8; ++c)
+            out << sheet().text(c, grid::HeaderRow2) + u'/' + sheet().text(c, grid::HeaderRow1);
+        return out.join(u'|');
+    };
+    struct Case {
+        QString path;
+        QString a1; // the file's first cell
+        int cols; // the columns the file fills
+    };
+    for (const Case& c : { Case { csv, QStringLiteral("Diameter"), 2 }, Case { book, QStringLiteral("X1"), 6 } }) {
+        SCOPED_TRACE(c.path.toStdString());
+        sheet().clearRange(-1, -1, -1, -1);
+        for (int col = 1; col <= 8; ++col)
+            sheet().setText(col, grid::HeaderRow2, QString());
+        typeTitle(1, QStringLiteral("Diameter"));
+        typeTitle(2, QStringLiteral("Lot"));
+        typeTitle(8, QStringLiteral("Operator"));
+        ASSERT_EQ(sheet().dataColCnt(), 0);
+        const QString titlesBefore = titles();
+        ASSERT_EQ(titlesBefore, QStringLiteral("Diameter/|Lot/|/|/|/|/|/|Operator/"));
+        const QString before = look();
+
+        importAnswering(c.path, ui::Answer::No);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
+        EXPECT_EQ(prompter.calls[0].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(titles(), titlesBefore);
+        EXPECT_EQ(look(), before);
+
+        importAnswering(c.path, ui::Answer::Yes);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
+        EXPECT_EQ(sheet().text(1, 1), c.a1);
+        EXPECT_EQ(sheet().dataColCnt(), c.cols);
+        EXPECT_EQ(titles(), QStringLiteral("/|/|/|/|/|/|/|Operator/"));
+    }
+
+    // A title over a column the file leaves empty is asked for all the same (the file is read after the
+    // question) and stays.
+    sheet().clearRange(-1, -1, -1, -1);
+    for (int col = 1; col <= 8; ++col)
+        sheet().setText(col, grid::HeaderRow2, QString());
+    typeTitle(5, QStringLiteral("Notes"));
+    importAnswering(csv, ui::Answer::Yes);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
+    EXPECT_EQ(titles(), QStringLiteral("/|/|/|/|Notes/|/|/|/"));
+    EXPECT_EQ(sheet().text(2, 3), QStringLiteral("A8"));
 }
 
 // The file dialog is modal, but while it is open the active window may change, or be none (a native

@@ -100,6 +100,8 @@ public:
     int colHeadersAutoTextIndex() const; // header row (0 or 1) that shows the automatic text
     void setColHeadersAutoTextIndex(int index);
     QString headerText(int col, int headerRow) const; // shown text: own text, else the automatic text
+    // The columns (from 0, rising) where either header row holds a text of its own: a walk over those texts.
+    std::vector<int> colsWithHeaderText() const;
     QString rowHeaderText(int row) const; // own text, else the row number (unless switched off)
     bool rowHeadersAutoText() const;
     void setRowHeadersAutoText(bool on);

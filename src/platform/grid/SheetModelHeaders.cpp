@@ -63,6 +63,17 @@ QString SheetModel::headerText(int col, int headerRow) const
     }
 }
 
+std::vector<int> SheetModel::colsWithHeaderText() const
+{
+    std::vector<int> cols;
+    for (const auto& texts : d->headerTexts)
+        for (const auto& entry : texts)
+            cols.push_back(entry.first);
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    return cols;
+}
+
 QString SheetModel::rowHeaderText(int row) const
 {
     if (auto it = d->rowHeaderTexts.find(row); it != d->rowHeaderTexts.end())
