@@ -259,7 +259,8 @@ namespace {
 
 // The number format that shows a number in a spreadsheet as the worksheet shows it: in the decimals of its
 // cell type, else as its text stands ("74.0100" keeps its zeros).
-QString shownNumberFormat(const grid::SheetModel& sheet, int col, int row, const QString& text)
+QString shownNumberFormat(
+    const grid::SheetModel& sheet, int col, int row, const QString& text, xls::NumberFormatsOfTexts& ofTexts)
 {
     const grid::CellType type = sheet.cellType(col, row);
     // The worksheet writes at most 15 decimals of a cell type.
@@ -270,7 +271,7 @@ QString shownNumberFormat(const grid::SheetModel& sheet, int col, int row, const
     case grid::CellKind::Currency:
         return xls::fixedNumberFormat(decimals, type.showSeparator, type.showSymbol ? type.currencySymbol : QString());
     default:
-        return xls::numberFormatOfText(text);
+        return ofTexts.formatOf(text);
     }
 }
 
@@ -283,8 +284,9 @@ bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* 
         return false;
     }
     std::vector<xls::XlsCell> cells;
+    xls::NumberFormatsOfTexts ofTexts;
     sheet.forEachFilledCellByRow(dataExtent(sheet), [&](int c, int r, const QString& t, bool numeric, double value) {
-        cells.push_back({ c, r, t, value, numeric, numeric ? shownNumberFormat(sheet, c, r, t) : QString() });
+        cells.push_back({ c, r, t, value, numeric, numeric ? shownNumberFormat(sheet, c, r, t, ofTexts) : QString() });
     });
     const QByteArray bytes = xls::writeWorkbook(QStringLiteral("Orvex 2.0"), cells, error);
     if (bytes.isEmpty())

@@ -2,6 +2,7 @@
 #include "platform/xls/XlsNumberFormat.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace xls {
 
@@ -43,79 +44,124 @@ bool readsAsDate(QStringView text)
     return m && other;
 }
 
-} // namespace
+// What of a number's text decides the code that shows it as typed: an optional "+", the digits before the
+// point (none: "#"), the point and its decimals, and an exponent with its sign rule and digits. Each count is
+// at most MaxFormatDigits.
+struct TextShape {
+    bool plus = false;
+    int whole = 1;
+    bool point = false;
+    int decimals = 0;
+    char16_t exponentSign = 0; // 0: no exponent
+    int exponentDigits = 0;
 
-QString numberFormatOfText(QStringView text)
+    quint64 key() const
+    {
+        return quint64(plus) | quint64(whole) << 1 | quint64(point) << 7 | quint64(decimals) << 8
+            | quint64(exponentSign) << 14 | quint64(exponentDigits) << 30;
+    }
+    QString code() const
+    {
+        QString out;
+        out.reserve(8 + whole + decimals + exponentDigits);
+        if (plus)
+            out += QStringLiteral("\\+");
+        out += whole == 0 ? QStringLiteral("#") : zeros(whole);
+        if (point)
+            out += u'.' + zeros(decimals);
+        if (exponentSign != 0)
+            out += u'E' + QString(QChar(exponentSign)) + zeros(exponentDigits);
+        return out;
+    }
+};
+
+int formatCount(qsizetype n)
+{
+    return int(std::min<qsizetype>(n, MaxFormatDigits));
+}
+
+// The shape of a number's text; none for General (a whole number General writes as typed) and for a text
+// that is no number.
+std::optional<TextShape> shapeOfText(QStringView text)
 {
     qsizetype i = 0, end = text.size();
     while (i < end && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
     while (end > i && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
         --end;
-    const bool plus = i < end && text[i] == u'+';
+    TextShape shape;
+    shape.plus = i < end && text[i] == u'+';
     if (i < end && (text[i] == u'+' || text[i] == u'-'))
         ++i;
     const qsizetype intStart = i;
     while (i < end && isFormatDigit(text[i]))
         ++i;
     const qsizetype intDigits = i - intStart;
-    const bool point = i < end && text[i] == u'.';
+    shape.point = i < end && text[i] == u'.';
     qsizetype decimals = 0;
-    if (point) {
+    if (shape.point) {
         ++i;
         while (i < end && isFormatDigit(text[i]))
             ++i;
         decimals = i - intStart - intDigits - 1;
     }
     if (intDigits + decimals == 0)
-        return QString();
-    bool exponent = false;
-    bool exponentPlus = false;
-    qsizetype exponentDigits = 0;
+        return std::nullopt;
+    shape.decimals = formatCount(decimals);
     if (i < end && (text[i] == u'e' || text[i] == u'E')) {
-        exponent = true;
         ++i;
-        exponentPlus = i < end && text[i] == u'+';
+        shape.exponentSign = i < end && text[i] == u'+' ? u'+' : u'-';
         if (i < end && (text[i] == u'+' || text[i] == u'-'))
             ++i;
         const qsizetype from = i;
         while (i < end && isFormatDigit(text[i]))
             ++i;
-        exponentDigits = i - from;
-        if (exponentDigits == 0)
-            return QString();
+        if (i == from)
+            return std::nullopt;
+        shape.exponentDigits = formatCount(i - from);
     }
     if (i != end)
-        return QString();
+        return std::nullopt;
 
-    const QString sign = plus ? QStringLiteral("\\+") : QString();
-    const QString fraction = point ? u'.' + zeros(int(decimals)) : QString();
-    if (!exponent) {
+    if (shape.exponentSign == 0) {
         const bool leadingZeros = intDigits > 1 && text[intStart] == u'0';
-        if (!point && !plus && !leadingZeros && intDigits <= 11)
-            return QString();
-        const QString whole = intDigits == 0 ? QStringLiteral("#") : leadingZeros ? zeros(int(intDigits)) : QStringLiteral("0");
-        return sign + whole + fraction;
+        if (!shape.point && !shape.plus && !leadingZeros && intDigits <= 11)
+            return std::nullopt;
+        shape.whole = intDigits == 0 ? 0 : leadingZeros ? formatCount(intDigits) : 1;
+        return shape;
     }
     // Excel writes one digit before the point of a mantissa. A typed mantissa of that form is shown as it
     // stands; any other keeps its significant digits (all of them zeros: the typed decimals).
-    QString mantissa;
     qsizetype firstSignificant = intStart;
-    const qsizetype mantissaEnd = intStart + intDigits + (point ? 1 + decimals : 0);
+    const qsizetype mantissaEnd = intStart + intDigits + (shape.point ? 1 + decimals : 0);
     while (firstSignificant < mantissaEnd && (text[firstSignificant] == u'0' || text[firstSignificant] == u'.'))
         ++firstSignificant;
     const bool allZeros = firstSignificant == mantissaEnd;
-    if (intDigits == 1 && (text[intStart] != u'0' || allZeros)) {
-        mantissa = u'0' + fraction;
-    } else if (allZeros) {
-        mantissa = u'0' + (decimals > 0 ? u'.' + zeros(int(decimals)) : QString());
-    } else {
-        qsizetype significant = 0;
-        for (qsizetype k = firstSignificant; k < mantissaEnd; ++k)
-            significant += isFormatDigit(text[k]) ? 1 : 0;
-        mantissa = u'0' + (significant > 1 ? u'.' + zeros(int(significant - 1)) : QString());
+    if (intDigits == 1 && (text[intStart] != u'0' || allZeros))
+        return shape;
+    if (allZeros) {
+        shape.point = decimals > 0;
+        return shape;
     }
-    return sign + mantissa + (exponentPlus ? QStringLiteral("E+") : QStringLiteral("E-")) + zeros(int(exponentDigits));
+    qsizetype significant = 0;
+    for (qsizetype k = firstSignificant; k < mantissaEnd; ++k)
+        significant += isFormatDigit(text[k]) ? 1 : 0;
+    shape.point = significant > 1;
+    shape.decimals = formatCount(significant - 1);
+    return shape;
+}
+
+} // namespace
+
+QString NumberFormatsOfTexts::formatOf(QStringView text)
+{
+    const std::optional<TextShape> shape = shapeOfText(text);
+    if (!shape)
+        return QString();
+    QString& code = codes_[shape->key()];
+    if (code.isEmpty())
+        code = shape->code();
+    return code;
 }
 
 QString fixedNumberFormat(int decimals, bool separator, QStringView prefix)
