@@ -354,8 +354,10 @@ TEST_F(XlsExportShown, NumbersShowInTheFormTheWorksheetShows)
         { QStringLiteral("0.000"), QStringLiteral("0.000") },
         { QStringLiteral("1E5"), QStringLiteral("0E-0") },
         { QStringLiteral("0.0E0"), QStringLiteral("0.0E-0") },
-        { QStringLiteral("1000000000000.03250"), QStringLiteral("0.00000") },
         { QStringLiteral("0.1000000000000000000000000"), QStringLiteral("0.") + QString(25, u'0') },
+        { QStringLiteral("-0.000001230"), QStringLiteral("0.000000000") },
+        // A spreadsheet shows 15 significant digits at most: the decimals stay, the digits past the 15th read 0.
+        { QStringLiteral("1000000000000.03250"), QStringLiteral("0.00000"), QStringLiteral("1000000000000.03000") },
         { QStringLiteral(" 74.10 "), QStringLiteral("0.00"), QStringLiteral("74.10") },
         { QStringLiteral("1.5e-3"), QStringLiteral("0.0E-0"), QStringLiteral("1.5E-3") },
         // Excel writes one digit before a mantissa's point: the significant digits stay.

@@ -32,9 +32,17 @@ def literal(text):
     return out
 
 
+def significant(value):
+    # A spreadsheet shows at most 15 significant digits of a number (the double's shortest text), the rest as
+    # zeros, rounding half away from zero.
+    d = decimal.Decimal(repr(value))
+    if d == 0:
+        return d
+    return d.quantize(decimal.Decimal(1).scaleb(d.adjusted() - 14), rounding=decimal.ROUND_HALF_UP)
+
+
 def rounded(value, places):
-    # Excel rounds the decimal value half away from zero; the double's shortest text is that value.
-    return decimal.Decimal(repr(value)).quantize(decimal.Decimal(1).scaleb(-places), rounding=decimal.ROUND_HALF_UP)
+    return significant(value).quantize(decimal.Decimal(1).scaleb(-places), rounding=decimal.ROUND_HALF_UP)
 
 
 def shown(value, fmt):
@@ -58,7 +66,7 @@ def shown(value, fmt):
         exponent = 0
         mantissa = rounded(0.0, places)
         if magnitude != 0:
-            d = decimal.Decimal(repr(magnitude))
+            d = significant(magnitude)
             exponent = d.adjusted()
             mantissa = d.scaleb(-exponent).quantize(decimal.Decimal(1).scaleb(-places), rounding=decimal.ROUND_HALF_UP)
             if mantissa >= 10:
