@@ -428,12 +428,13 @@ TEST(TimeWeightedShiftedData, EwmaAndMovingAverageAboutTheTarget)
 
 TEST(TimeWeightedShiftedData, EstimatedSigmaAndSubgroupCvs)
 {
-    // The estimated sigma as the chart headers show it (8 decimals): 1001 values, 250 subgroups of 4.
+    // The estimated sigma as the chart headers show it (8 decimals): 1001 values, 250 subgroups of 4. The
+    // moving ranges are those of the x-MR chart, so far from zero they are the typed ones too.
     const ShiftedCase sigma[] = {
         { "0", { "0.30212766", "0.15199433" } },
         { "1000000", { "0.30212766", "0.15199433" } },
         { "10000000.1", { "0.30212766", "0.15199433" } },
-        { "1000000000000", { "0.30211818", "0.15199149" } },
+        { "1000000000000", { "0.30212766", "0.15199149" } },
     };
     for (const ShiftedCase& c : sigma) {
         const double single = EstimateProcessSigma(shiftedNumbers(c.offset, 1001, 1)).plotted();

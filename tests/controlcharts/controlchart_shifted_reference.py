@@ -25,7 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'capability'))
 from capability_shifted_reference import (OFFSETS, WARNINGS, NOT_IN_A_DOUBLE, pattern, typed, held, frac, mpf, sqrt, rnd, text,  # noqa: E402
-                                    shown, c4, mean, variance)
+                                    shown, c4, mean, variance, round_half_even, data_difference)
 
 import mpmath as mp  # noqa: E402
 
@@ -234,7 +234,7 @@ def estimated_sigma(offset, k, n):
     """The estimate of the process sigma as the chart headers show it (8 decimals)."""
     if n == 1:
         xs = [held(typed(offset, i)) for i in range(k)]
-        s = sum((abs(xs[i] - xs[i - 1]) for i in range(1, k)), F(0)) / (k - 1) / F(1.128)
+        s = sum((abs(data_difference(xs[i], xs[i - 1])) for i in range(1, k)), F(0)) / (k - 1) / F(1.128)
     else:
         rows = [[held(t) for t in r] for r in rows_of(offset, k, n)]
         s = sum((sd(r) for r in rows), F(0)) / k / c4(n) / sqrt(F(n))
