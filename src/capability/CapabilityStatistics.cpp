@@ -124,7 +124,7 @@ double potentialPpm(SpecLimitSides sides, double usl, double lsl, const SampleMe
     // The distribution centred on 0 at each limit's distance from the mean.
     double fraction = 0;
     if (sides != SpecLimitSides::LowerOnly)
-        fraction += roundHalfEven(1 - statlib::GetDFNormal(mean.below(usl), 0, overallSigma), 10);
+        fraction += roundHalfEven(statlib::GetUpperDFNormal(mean.below(usl), 0, overallSigma), 10);
     if (sides != SpecLimitSides::UpperOnly)
         fraction += roundHalfEven(statlib::GetDFNormal(-mean.above(lsl), 0, overallSigma), 10);
     return cpkRound8(fraction) * 1000000;
