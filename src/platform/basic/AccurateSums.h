@@ -146,6 +146,16 @@ inline void split(double a, double& high, double& low)
     low = a - high;
 }
 
+// p + e = a * b exactly (Dekker), for a product that does not overflow.
+inline void twoProduct(double a, double b, double& p, double& e)
+{
+    double ah = 0, al = 0, bh = 0, bl = 0;
+    split(a, ah, al);
+    split(b, bh, bl);
+    p = a * b;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
 // x - shift - offset as high + low: exact but for the low part's own rounding.
 inline void deviation(double x, double shift, double offset, double& high, double& low)
 {
@@ -229,15 +239,17 @@ template <typename It> ShiftedMoments shiftedMoments(It first, It last)
         return m;
     }
     const double n = double(m.n);
-    const WideSum total = offsets.wide();
-    m.meanOffset = roundedQuotient(total, n);
+    // The offsets' mean as high + low: the quotient of the sum's high part, corrected by the exact
+    // remainder (q n is near the high part, so the high part less it is exact).
+    const double high = offsets.hi / n;
+    double product = 0, productError = 0;
+    detail::twoProduct(high, n, product, productError);
+    const double low = (((offsets.hi - product) - productError) + offsets.lo) / n;
+    m.meanOffset = high + low;
     if (std::isfinite(m.meanOffset)) {
-        WideSum count;
-        count.add(n);
-        WideSum mean;
-        mean.add(m.shift);
-        mean.add(wideQuotient(total, count));
-        m.mean = mean.value();
+        double sum = 0, error = 0;
+        detail::twoSum(m.shift, high, sum, error);
+        m.mean = sum + (error + low);
     } else {
         // Values of both signs near the largest double: the offsets overflow where the mean does not.
         CompensatedSum scaled;
