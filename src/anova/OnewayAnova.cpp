@@ -196,7 +196,7 @@ OnewayOutcome computeOneway(const std::vector<OnewayRow>& rows)
         return refuse(onewayFinalRefusal());
 
     r.F = (r.ssA / static_cast<double>(r.dfA)) / (r.ssE / static_cast<double>(r.dfE));
-    r.p = 1 - statlib::GetDFF(r.F, static_cast<double>(r.dfA), static_cast<double>(r.dfE));
+    r.p = statlib::GetUpperDFF(r.F, static_cast<double>(r.dfA), static_cast<double>(r.dfE));
     r.t = intervalT(r.dfE);
 
     r.shift = shift;

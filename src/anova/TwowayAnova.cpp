@@ -234,9 +234,9 @@ TwowayOutcome computeTwoway(
     res.FA = (res.ssA / static_cast<double>(res.dfA)) / mse;
     res.FB = (res.ssB / static_cast<double>(res.dfB)) / mse;
     res.FAB = (res.ssAB / static_cast<double>(res.dfAB)) / mse;
-    res.pA = 1 - statlib::GetDFF(res.FA, static_cast<double>(res.dfA), dfE);
-    res.pB = 1 - statlib::GetDFF(res.FB, static_cast<double>(res.dfB), dfE);
-    res.pAB = 1 - statlib::GetDFF(res.FAB, static_cast<double>(res.dfAB), dfE);
+    res.pA = statlib::GetUpperDFF(res.FA, static_cast<double>(res.dfA), dfE);
+    res.pB = statlib::GetUpperDFF(res.FB, static_cast<double>(res.dfB), dfE);
+    res.pAB = statlib::GetUpperDFF(res.FAB, static_cast<double>(res.dfAB), dfE);
     res.t = intervalT(res.dfE);
 
     double widest = 0;

@@ -75,8 +75,14 @@ double movingRangeWithinSigma(const std::vector<double>& values)
         return 0;
     std::vector<double> ranges;
     ranges.reserve(values.size() - 1);
-    for (std::size_t i = 1; i < values.size(); ++i)
-        ranges.push_back(std::fabs(values[i] - values[i - 1]));
+    // The moving ranges of the x-MR chart; each value's decimals are taken once.
+    int lastPlaces = basic::shortestDecimals(values.front());
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const int places = basic::shortestDecimals(values[i]);
+        ranges.push_back(
+            std::fabs(basic::dataDifference(values[i], values[i - 1], std::max(places, lastPlaces))));
+        lastPlaces = places;
+    }
     return basic::compensatedSum(ranges.begin(), ranges.end()) / double(ranges.size()) / 1.128;
 }
 
@@ -118,7 +124,7 @@ double potentialPpm(SpecLimitSides sides, double usl, double lsl, const SampleMe
     // The distribution centred on 0 at each limit's distance from the mean.
     double fraction = 0;
     if (sides != SpecLimitSides::LowerOnly)
-        fraction += roundHalfEven(1 - statlib::GetDFNormal(mean.below(usl), 0, overallSigma), 10);
+        fraction += roundHalfEven(statlib::GetUpperDFNormal(mean.below(usl), 0, overallSigma), 10);
     if (sides != SpecLimitSides::UpperOnly)
         fraction += roundHalfEven(statlib::GetDFNormal(-mean.above(lsl), 0, overallSigma), 10);
     return cpkRound8(fraction) * 1000000;

@@ -83,7 +83,8 @@ DescriptiveOutcome computeDescriptiveStatistics(const std::vector<double>& value
         out.warnTwoValues = true;
     }
     // Values near the ends of the number range overflow a sum or a spread: no such number is shown.
-    for (double v : { d.Sum, d.Variance, d.SD, d.Median, d.Max - d.Min, d.CV.value_or(0), d.IQR.value_or(0) }) {
+    const double range = basic::dataDifference(d.Max, d.Min);
+    for (double v : { d.Sum, d.Variance, d.SD, d.Median, range, d.CV.value_or(0), d.IQR.value_or(0) }) {
         if (!std::isfinite(v)) {
             out.refusal = NoData;
             out.cancelLine = true;
@@ -108,8 +109,8 @@ QStringList descriptiveValueTexts(const DescriptiveStatistics& d)
     const QString star = QStringLiteral("*");
     const bool quartiles = d.Q1 && d.Q3;
     return { descriptiveNumber(double(d.N)), r6(d.Mean), r6(d.Variance), r6(d.SD), r6(d.Median),
-        descriptiveNumber(d.Max), descriptiveNumber(d.Min), r6(d.Max - d.Min), quartiles ? r6(*d.Q1) : star,
-        quartiles ? r6(*d.Q3) : star, quartiles && d.IQR ? r6(*d.IQR) : star,
+        descriptiveNumber(d.Max), descriptiveNumber(d.Min), r6(basic::dataDifference(d.Max, d.Min)),
+        quartiles ? r6(*d.Q1) : star, quartiles ? r6(*d.Q3) : star, quartiles && d.IQR ? r6(*d.IQR) : star,
         d.CV ? r6(*d.CV) + QStringLiteral("%") : star, r6(d.Sum) };
 }
 

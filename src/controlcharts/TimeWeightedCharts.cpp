@@ -26,6 +26,20 @@ double twRound8(double v)
     return roundDecimalsHalfEven(v, 8);
 }
 
+// a + b for values of at most 8 decimals (a CUSUM's shown sum and a rounded distance): the sum of the
+// decimals they stand for, as its nearest double. The sum of the doubles would add their binary errors,
+// which show where the sum is much smaller than its terms (0.63404347 - 0.56390926).
+double twDecimalSum(double a, double b)
+{
+    const double unitsA = a * 1e8, unitsB = b * 1e8;
+    if (std::fabs(unitsA) < 0x1p51 && std::fabs(unitsB) < 0x1p51) {
+        const double wholeA = std::nearbyint(unitsA), wholeB = std::nearbyint(unitsB);
+        if (wholeA / 1e8 == a && wholeB / 1e8 == b)
+            return (wholeA + wholeB) / 1e8;
+    }
+    return a + b;
+}
+
 } // namespace
 
 double twShownValue(double v)
@@ -83,9 +97,15 @@ SigmaEstimate EstimateProcessSigma(const NumberBlock& b)
     if (b.cols <= 1) {
         if (b.rows < 2)
             return e;
+        // The moving ranges of the x-MR chart; each value's decimals are taken once.
         basic::CompensatedSum sum;
-        for (int r = 1; r < b.rows; ++r)
-            sum.add(std::fabs(b.at(r, 0) - b.at(r - 1, 0)));
+        int lastPlaces = basic::shortestDecimals(b.at(0, 0));
+        for (int r = 1; r < b.rows; ++r) {
+            const int places = basic::shortestDecimals(b.at(r, 0));
+            sum.add(
+                std::fabs(basic::dataDifference(b.at(r, 0), b.at(r - 1, 0), std::max(places, lastPlaces))));
+            lastPlaces = places;
+        }
         e.sigma = sum.value() / (b.rows - 1) / 1.128;
         return e;
     }
@@ -124,23 +144,30 @@ CusumResult computeCusum(const NumberBlock& samples, double target, double sigma
     twReserve(n, { &res.x, &res.u, &res.l, &res.cPlus, &res.cMinus, &res.nPlus, &res.nMinus });
     res.outUp.reserve(n);
     res.outDown.reserve(n);
-    const double reference = k * sigma;
+    basic::WideSum count;
+    count.add(static_cast<double>(samples.cols));
     double cp = 0, cm = 0;
     int np = 0, nm = 0;
     for (int r = 0; r < samples.rows; ++r) {
         const double* v = &samples.values[static_cast<std::size_t>(r) * samples.cols];
         const double x = samples.cols > 1 ? basic::shiftedMoments(v, v + samples.cols).mean : v[0];
-        // The sample's distance from the target summed from its values: a mean far from zero keeps the
-        // digits it shares with the target, which the mean as one double has lost.
-        basic::CompensatedSum distance;
-        for (int c = 0; c < samples.cols; ++c)
-            distance.add(v[c] - target);
-        const double d = distance.value() / samples.cols;
-        const double u = twRound8(d - reference);
-        const double l = twRound8(-reference - d);
+        // The sample's distance from the target summed exactly from its values, and less the reference
+        // value rounded once: a mean far from zero keeps the digits it shares with the target, which the
+        // mean as one double has lost.
+        basic::WideSum distance;
+        for (int c = 0; c < samples.cols; ++c) {
+            distance.add(v[c]);
+            distance.add(-target);
+        }
+        basic::WideSum above = basic::wideQuotient(distance, count);
+        basic::WideSum below = basic::wideNegated(above);
+        above.addProduct(-k, sigma);
+        below.addProduct(-k, sigma);
+        const double u = twRound8(above.value());
+        const double l = twRound8(below.value());
         // The previous sums are those the grid shows.
-        const double up = twShownValue(cp + u);
-        const double down = twShownValue(cm + l);
+        const double up = twShownValue(twDecimalSum(cp, u));
+        const double down = twShownValue(twDecimalSum(cm, l));
         // An overflowed sum would go on as inf or, less inf, as NaN, which the tests below read as 0.
         if (!std::isfinite(res.hd) || !std::isfinite(x) || !std::isfinite(up) || !std::isfinite(down)) {
             res.finite = false;

@@ -8,6 +8,7 @@
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -80,14 +81,18 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     std::vector<double> x(static_cast<std::size_t>(n));
     std::vector<double> mr(static_cast<std::size_t>(n), 0.0); // element 0 has no moving range
     basic::CompensatedSum mrTotal;
+    int lastPlaces = 0; // the decimals of the value before, each value's taken once
     for (int i = 0; i < n; ++i) {
         const double v = block.value(i, 0);
         x[static_cast<std::size_t>(i)] = v;
+        const int places = basic::shortestDecimals(v);
         if (i > 0) {
-            const double range = std::fabs(basic::dataDifference(v, x[static_cast<std::size_t>(i - 1)]));
+            const double range = std::fabs(
+                basic::dataDifference(v, x[static_cast<std::size_t>(i - 1)], std::max(places, lastPlaces)));
             mrTotal.add(range);
             mr[static_cast<std::size_t>(i)] = xmrRound(range);
         }
+        lastPlaces = places;
     }
     // The mean about the first value: values far from zero keep the digits they share.
     const double mean = basic::shiftedMoments(x.begin(), x.end()).mean;

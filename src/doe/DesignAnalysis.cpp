@@ -55,7 +55,7 @@ bool designAllFinite(
 
 double upperTail(double f0, int df1, int df2)
 {
-    return 1.0 - statlib::GetDFF(f0, df1, df2);
+    return statlib::GetUpperDFF(f0, df1, df2);
 }
 
 } // namespace

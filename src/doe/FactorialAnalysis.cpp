@@ -168,7 +168,7 @@ FactorialResult computeFactorial(const FactorialRuns& runs, int k, int r)
         for (double s : res.ss) {
             const double f = s / res.msError;
             res.f0.push_back(f);
-            res.pValue.push_back(1.0 - statlib::GetDFF(f, 1, res.dfError));
+            res.pValue.push_back(statlib::GetUpperDFF(f, 1, res.dfError));
         }
     }
     for (int f = 0; f < k; ++f) {

@@ -51,21 +51,23 @@ statistics::ReportOutcome correlationReport(const std::vector<double>& x, const 
         return statistics::refuse(CT::Improper, CT::Cancel);
     const double alpha = levelPercent / 100;
     const bool tTest = rho0 == 0;
-    double stat = 0, f = 0;
+    double stat = 0, f = 0, upper = 0;
     if (tTest) {
         stat = r * std::sqrt(dn - 2) / std::sqrt(oneLess);
         f = statlib::GetDFT(stat, dn - 2);
+        upper = statlib::GetUpperDFT(stat, dn - 2);
     } else {
         const float rho = static_cast<float>(rho0);
         // atanh r from 1 - r^2, which keeps its digits where 1 - |r| would cancel.
         const double fisherR = std::copysign(std::log1p(std::fabs(r)) - 0.5 * std::log(oneLess), r);
         stat = (fisherR - 0.5 * std::log((1.0 + rho) / (1.0 - rho))) / (1 / std::sqrt(dn - 3));
         f = statlib::GetDFNormal(stat, 0.0, 1.0);
+        upper = statlib::GetUpperDFNormal(stat, 0.0, 1.0);
     }
-    if (!std::isfinite(stat) || !std::isfinite(f))
+    if (!std::isfinite(stat) || !std::isfinite(f) || !std::isfinite(upper))
         return statistics::refuse(CT::Improper, CT::Cancel);
-    const double upper = 1 - f, lower = f;
-    const double two = upper > f ? 2 * f : 2 * (1 - f);
+    const double lower = f;
+    const double two = upper > f ? 2 * f : 2 * upper;
 
     statistics::ReportOutcome out;
     statistics::ReportGrid& g = out.grid;

@@ -126,7 +126,7 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, LineFit
     scaledSsr.addProduct(ssr.high(), dfe);
     scaledSsr.add(ssr.low() * dfe);
     fit.f0 = basic::wideQuotient(scaledSsr, sse).value();
-    fit.pValue = 1 - statlib::GetDFF(fit.f0, 1, dfe);
+    fit.pValue = statlib::GetUpperDFF(fit.f0, 1, dfe);
     fit.adjustedRSquared = 1 - basic::wideQuotient(sse, m.syy).value() * ((static_cast<double>(n) - 1) / dfe);
     return std::isfinite(fit.f0) && std::isfinite(fit.pValue) && allFinite;
 }

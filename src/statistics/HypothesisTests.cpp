@@ -73,14 +73,14 @@ bool hypFinite(double v)
     return std::isfinite(v);
 }
 
-double hypStudentLower(double t, double df)
+TailProbabilities hypStudentTails(double t, double df)
 {
-    return statlib::GetDFT(t, df);
+    return fromTails(statlib::GetDFT(t, df), statlib::GetUpperDFT(t, df));
 }
 
-double hypNormalLower(double z)
+TailProbabilities hypNormalTails(double z)
 {
-    return statlib::GetDFNormal(z, 0.0, 1.0);
+    return fromTails(statlib::GetDFNormal(z, 0.0, 1.0), statlib::GetUpperDFNormal(z, 0.0, 1.0));
 }
 
 bool hypUsableTails(const TailProbabilities& p)
@@ -90,10 +90,10 @@ bool hypUsableTails(const TailProbabilities& p)
 
 } // namespace
 
-TailProbabilities fromLowerTail(double lower)
+TailProbabilities fromTails(double lower, double upper)
 {
     TailProbabilities p;
-    p.greater = 1.0 - lower;
+    p.greater = upper;
     p.less = lower;
     p.two = p.greater > p.less ? 2.0 * p.less : 2.0 * p.greater;
     return p;
@@ -120,7 +120,7 @@ ReportOutcome meanTest(const std::vector<double>& values, double mu0, double sig
     if (tTest && stat == 0)
         p = { 1.0, 0.5, 0.5 };
     else
-        p = fromLowerTail(tTest ? hypStudentLower(stat, s.n - 1) : hypNormalLower(stat));
+        p = tTest ? hypStudentTails(stat, s.n - 1) : hypNormalTails(stat);
     if (!hypFinite(stat) || !hypUsableTails(p))
         return refuse(HT::MeanImproper, HT::MeanCancel);
 
@@ -150,7 +150,8 @@ ReportOutcome varianceTest(const std::vector<double>& values, double variance0, 
     if (!usableLevel(levelPercent) || !(variance0 > 0) || !hypFinite(variance0) || !statsFinite(s))
         return refuse(HT::VarianceImproper, HT::VarianceCancel);
     const double x = (s.n - 1) * s.variance / variance0;
-    const TailProbabilities p = fromLowerTail(statlib::GetDFChisq(x, s.n - 1));
+    const TailProbabilities p
+        = fromTails(statlib::GetDFChisq(x, s.n - 1), statlib::GetUpperDFChisq(x, s.n - 1));
     if (!hypFinite(x) || !hypUsableTails(p))
         return refuse(HT::VarianceImproper, HT::VarianceCancel);
 
@@ -191,8 +192,8 @@ ReportOutcome twoMeanTest(
     const double a1 = s1.variance / n1, a2 = s2.variance / n2;
     const double tWelch = diff / std::sqrt(a1 + a2);
     const double welchDf = (a1 + a2) * (a1 + a2) / (a1 * a1 / (n1 - 1) + a2 * a2 / (n2 - 1));
-    const TailProbabilities pPooled = fromLowerTail(hypStudentLower(tPooled, pooledDf));
-    const TailProbabilities pWelch = fromLowerTail(hypStudentLower(tWelch, welchDf));
+    const TailProbabilities pPooled = hypStudentTails(tPooled, pooledDf);
+    const TailProbabilities pWelch = hypStudentTails(tWelch, welchDf);
     if (!hypFinite(tPooled) || !hypFinite(tWelch) || !hypUsableTails(pPooled) || !hypUsableTails(pWelch))
         return refuse(HT::TwoMeanImproper, HT::TwoMeanCancel);
 
@@ -228,7 +229,7 @@ ReportOutcome pairedTest(
     const double d0Single = static_cast<float>(d0);
     const double t
         = meanMinus(s.d, d0Single) / (std::sqrt(s.d.variance) / std::sqrt(static_cast<double>(s.d.n)));
-    const TailProbabilities p = fromLowerTail(hypStudentLower(t, s.d.n - 1));
+    const TailProbabilities p = hypStudentTails(t, s.d.n - 1);
     if (!hypFinite(t) || !hypUsableTails(p))
         return refuse(HT::PairedImproper, HT::PairedCancel);
 
@@ -260,7 +261,8 @@ ReportOutcome twoVarianceTest(
     if (!usableLevel(levelPercent))
         return refuse(HT::TwoVarianceImproper, HT::TwoVarianceCancel);
     const double f = s1.variance / s2.variance;
-    const TailProbabilities p = fromLowerTail(statlib::GetDFF(f, s1.n - 1, s2.n - 1));
+    const TailProbabilities p
+        = fromTails(statlib::GetDFF(f, s1.n - 1, s2.n - 1), statlib::GetUpperDFF(f, s1.n - 1, s2.n - 1));
     if (!hypFinite(f) || !hypUsableTails(p))
         return refuse(HT::TwoVarianceImproper, HT::TwoVarianceCancel);
 
@@ -286,7 +288,7 @@ ReportOutcome proportionTest(double p0, double n, double x, double levelPercent)
     if (!(n > 0) || !(p0 > 0 && p0 < 1) || !usableLevel(levelPercent) || !hypFinite(n) || !hypFinite(x))
         return refuse(HT::ProportionImproper, HT::ProportionCancel);
     const double z = (x - n * p0) / std::sqrt(n * p0 * (1 - p0));
-    const TailProbabilities p = fromLowerTail(hypNormalLower(z));
+    const TailProbabilities p = hypNormalTails(z);
     if (!hypFinite(z) || !hypUsableTails(p))
         return refuse(HT::ProportionImproper, HT::ProportionCancel);
 
@@ -315,7 +317,7 @@ ReportOutcome twoProportionTest(double n1, double x1, double n2, double x2, doub
     const double d0Single = static_cast<float>(d0);
     const double se = std::sqrt(pooled * (1 - pooled) * (1 / n1 + 1 / n2));
     const double z = ((x1 / n1 - x2 / n2) - d0Single) / se;
-    const TailProbabilities p = fromLowerTail(hypNormalLower(z));
+    const TailProbabilities p = hypNormalTails(z);
     if (!hypFinite(z) || !hypUsableTails(p))
         return refuse(HT::TwoProportionImproper, HT::TwoProportionCancel);
 

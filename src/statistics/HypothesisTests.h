@@ -61,11 +61,12 @@ inline const QString TwoProportionImproper
     = QStringLiteral("Improper data for hypothesis test for 2-sample proportion");
 } // namespace HypothesisTexts
 
-// The p-values of the three alternatives from a lower-tail probability: two-sided, greater, less.
+// The p-values of the three alternatives from the two tails of the statistic's distribution, each taken
+// from its own side: two-sided, greater, less.
 struct TailProbabilities {
     double two = 0, greater = 0, less = 0;
 };
-TailProbabilities fromLowerTail(double lower);
+TailProbabilities fromTails(double lower, double upper);
 
 // A significance level (percent) a test can decide with: strictly between 0 and 100.
 bool usableLevel(double percent);

@@ -212,6 +212,20 @@ TEST_F(OnewayAnova, LargeOffsetKeepsTheSpread)
             "2|100000000.221807|100000000.466667|100000000.711526|3|" }));
 }
 
+TEST_F(OnewayAnova, SmallPValueIsTheUpperTailItself)
+{
+    // Three well-separated levels: p is the F distribution's upper tail, 1.6208836539876737e-8, shown to 15
+    // decimals; 1 less the lower tail is 4.5e-17 off and shows 0.000000016208836. Expected: case O3 of
+    // tests/anova/anova_reference.py.
+    fill({ { "1", "10.012" }, { "1", "9.986" }, { "1", "9.958" }, { "1", "10.043" }, { "2", "10.86" },
+        { "2", "11.158" }, { "2", "11.368" }, { "2", "11.449" }, { "3", "12.464" }, { "3", "12.657" },
+        { "3", "12.717" }, { "3", "12.512" } });
+    runOneway(1, 1, 2, 12);
+    ASSERT_NE(current(), nullptr);
+    const grid::SheetModel& g = *current()->DataView();
+    EXPECT_EQ(gridRows(g, 3, 3), QStringList { "Factor|13.41211|2|6.706055|237.814147|0.000000016208837" });
+}
+
 TEST_F(OnewayAnova, Refusals)
 {
     struct Case {

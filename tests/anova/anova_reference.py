@@ -51,6 +51,7 @@ def oneway(rows):
     print('oneway N=%d a=%d dfA=%d dfE=%d dfT=%d' % (N, a, dfA, dfE, N - 1))
     print('  SS_A', txt(rnd(ssA, 6)), 'MS_A', txt(rnd(ssA / dfA, 6)), 'F', txt(rnd(F, 6)), 'p', mp.nstr(p, 20))
     print('  SS_E', txt(rnd(ssE, 6)), 'MS_E', txt(rnd(ssE / dfE, 6)), 'SS_T', txt(rnd(ssT, 6)), 't', mp.nstr(t, 20))
+    print('  p shown to 15 decimals', txt(rnd(p, 15)))
     codes = sorted(levels)
     means = {}
     for c in codes:
@@ -116,6 +117,9 @@ oneway([(7, '74.012'), (3, '74.002'), (12, '73.995'), (3, '74.006'), (7, '74.010
 print('== O2 large offset')
 oneway([(1, '100000000.1'), (1, '100000000.2'), (1, '100000000.4'), (2, '100000000.3'), (2, '100000000.5'),
         (2, '100000000.6')])
+print('== O3 a small p-value, from the upper tail itself (1 less the lower one shows 0.000000016208836)')
+oneway([(1, '10.012'), (1, '9.986'), (1, '9.958'), (1, '10.043'), (2, '10.86'), (2, '11.158'), (2, '11.368'),
+        (2, '11.449'), (3, '12.464'), (3, '12.657'), (3, '12.717'), (3, '12.512')])
 print('== T1 2x3x2 with interaction')
 T1 = [(1, 1, '10.2'), (1, 1, '9.8'), (1, 2, '12.1'), (1, 2, '12.5'), (1, 3, '14.0'), (1, 3, '13.6'),
       (2, 1, '11.0'), (2, 1, '11.4'), (2, 2, '11.9'), (2, 2, '12.3'), (2, 3, '10.5'), (2, 3, '10.1')]

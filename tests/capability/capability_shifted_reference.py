@@ -8,6 +8,8 @@ at 60 digits. The exact value is then held as its nearest double and shown as th
 double: rounded half to even to the report's decimals as rint(x * 10^d) / 10^d (a value whose scaled form
 reaches 9e15 is left as it is), and written with at most 15 significant digits. Where that text differs
 from the exact decimal rounding, no double could show the latter; such values are listed when it runs.
+A range or a moving range of two values is their exact difference rounded at the decimals of the two
+values' shortest texts (data_difference), as the program takes every difference of two data values.
 
 The data sets: value i (from 0) is the offset plus u(i) hundredths, u(i) = (37 i^2 + 11 i + 5) mod 97, for
 the offsets 0, 1000000, 10000000.1 and 1000000000000. Run it to print the tables of the test; it also warns
@@ -108,6 +110,15 @@ def text(q, what='value'):
     return shown(q, None, what)
 
 
+def data_difference(a, b):
+    """a - b of two held doubles (fractions) as the program takes a range or a moving range: the exact
+    difference rounded half to even at the decimals of the two values' shortest texts (repr), held as its
+    nearest double."""
+    def decimals(x):
+        return max(0, -Decimal(repr(float(x))).as_tuple().exponent)
+    return F(float(round_half_even(F(a) - F(b), max(decimals(a), decimals(b)))))
+
+
 C4 = [0.7979, 0.8862, 0.9213, 0.94, 0.9515, 0.9594, 0.965, 0.9693, 0.9727, 0.9754, 0.9776, 0.9794, 0.981, 0.9823,
       0.9835, 0.9845, 0.9854, 0.9862, 0.9869, 0.9876, 0.9882, 0.9887, 0.9892, 0.9896]
 
@@ -136,7 +147,7 @@ def capability(values, usl, lsl, n):
     var = variance(values)
     sO = sqrt(var) / c4(N)
     if n is None:
-        mr = [abs(values[i] - values[i - 1]) for i in range(1, N)]
+        mr = [abs(data_difference(values[i], values[i - 1])) for i in range(1, N)]
         sW = sum(mr, F(0)) / len(mr) / F(1.128)
     else:
         groups = [values[i:i + n] for i in range(0, N, n)]
@@ -203,7 +214,7 @@ def describe(values):
         return s[f - 1] if p == f else s[f - 1] + (p - f) * (s[f] - s[f - 1])
     q1, q3 = q(F(N + 1, 4)), q(F(3 * (N + 1), 4))
     return [str(N), shown(m, 6, 'mean'), shown(var, 6, 'variance'), shown(sd, 6, 'sd'), shown(med, 6, 'median'),
-            text(s[-1]), text(s[0]), shown(s[-1] - s[0], 6, 'range'), shown(q1, 6, 'Q1'), shown(q3, 6, 'Q3'),
+            text(s[-1]), text(s[0]), shown(data_difference(s[-1], s[0]), 6, 'range'), shown(q1, 6, 'Q1'), shown(q3, 6, 'Q3'),
             shown(q3 - q1, 6, 'IQR'), shown(sd / m * 100, 6, 'CV') + '%', shown(sum(values, F(0)), 6, 'sum')]
 
 

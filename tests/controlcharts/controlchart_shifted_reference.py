@@ -4,13 +4,15 @@
 Every value is the exact statistic of the doubles the worksheet holds: each typed text is read as the
 double Python's float() gives (the same correctly rounded value the program reads), and everything after
 that is exact rational arithmetic (fractions.Fraction); square roots and the EWMA's limit factor use mpmath
-at 60 digits. Ranges and moving ranges are the differences of the typed decimals (the program takes them at
-the unit of the 15th significant digit, which for texts of at most 15 digits is that difference). Each
+at 60 digits. Ranges and moving ranges are the differences of the typed decimals (the program rounds the
+exact difference at the decimals of the values' shortest texts, which for these texts is that difference;
+data_difference does the same for the estimated sigma). Each
 exact value is then held as its nearest double and rounded as the program rounds a double (half to even as
 rint(x * 10^d) / 10^d; a value whose scaled form reaches 9e15 is left as it is) wherever the chart rounds
 what it shows or carries on, and shown with at most 15 significant digits; where a chart reads a value back
 from its grid (the EWMA and moving-average samples, the CUSUM's previous sums) it is the number of that
-text. The helpers are those of capability_shifted_reference.py.
+text; the CUSUM's sums are sums of the 8-decimal distances as the decimals they stand for. The helpers are
+those of capability_shifted_reference.py.
 
 The data sets: value i (from 0, row by row) is the offset plus u(i) hundredths, u(i) = (37 i^2 + 11 i + 5)
 mod 97, for the offsets 0, 1000000, 10000000.1 and 1000000000000. Run it to print the tables of the test;
@@ -25,7 +27,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'capability'))
 from capability_shifted_reference import (OFFSETS, WARNINGS, NOT_IN_A_DOUBLE, pattern, typed, held, frac, mpf, sqrt, rnd, text,  # noqa: E402
-                                    shown, c4, mean, variance)
+                                    shown, c4, mean, variance, round_half_even, data_difference)
 
 import mpmath as mp  # noqa: E402
 
@@ -188,17 +190,20 @@ def cusum(offset, k, n):
     hd = rnd(sigma * h, 8)
     cp = cm = F(0)
     npos = nneg = 0
-    cps, cms, runs = [], [], []
+    cps, cms, runs, us, ls = [], [], [], [], []
     for x in xs:
-        u = rnd(x - T - kk * sigma, 8)
-        lo = rnd(T - kk * sigma - x, 8)
+        # The distances as their 8-decimal doubles show them, summed as the decimals they stand for.
+        u = round_half_even(rnd(x - T - kk * sigma, 8), 8)
+        lo = round_half_even(rnd(T - kk * sigma - x, 8), 8)
         up, down = cp + u, cm + lo
         cp, npos = (up, npos + 1) if up > 0 else (F(0), 0)
         cm, nneg = (down, nneg + 1) if down > 0 else (F(0), 0)
         cps.append(text(cp, 'C+'))
         cms.append(text(cm, 'C-'))
+        us.append(text(u, 'U'))
+        ls.append(text(lo, 'L'))
         runs.append('%d/%d' % (npos, nneg))
-    return [col(text(x, 'x') for x in xs), col(cps), col(cms), col(runs), text(hd)]
+    return [col(text(x, 'x') for x in xs), col(cps), col(cms), col(runs), text(hd), col(us), col(ls)]
 
 
 def ewma(offset, k, n):
@@ -234,7 +239,7 @@ def estimated_sigma(offset, k, n):
     """The estimate of the process sigma as the chart headers show it (8 decimals)."""
     if n == 1:
         xs = [held(typed(offset, i)) for i in range(k)]
-        s = sum((abs(xs[i] - xs[i - 1]) for i in range(1, k)), F(0)) / (k - 1) / F(1.128)
+        s = sum((abs(data_difference(xs[i], xs[i - 1])) for i in range(1, k)), F(0)) / (k - 1) / F(1.128)
     else:
         rows = [[held(t) for t in r] for r in rows_of(offset, k, n)]
         s = sum((sd(r) for r in rows), F(0)) / k / c4(n) / sqrt(F(n))
@@ -261,7 +266,7 @@ if __name__ == '__main__':
               ('xbar-s: 1000 subgroups of 4, 5, 6, ...; means, s and the six limits of the first 10',
                xbar_s_varying),
               ('s: 1000 subgroups of 6; s of the first 10, then UCL, CL, LCL', s_alone),
-              ('CUSUM T = offset + 0.5, sigma 0.3, k 0.5, h 4: 30 values; x, C+, C-, N+/N-, H',
+              ('CUSUM T = offset + 0.5, sigma 0.3, k 0.5, h 4: 30 values; x, C+, C-, N+/N-, H, U, L',
                lambda o: cusum(o, 30, 1)),
               ('CUSUM, 10 subgroups of 5', lambda o: cusum(o, 10, 5)),
               ('EWMA T = offset + 0.5, sigma 0.3, L 3, lambda 0.2: 30 values; x, z, UCL, LCL',

@@ -508,6 +508,47 @@ TEST_F(GageFixture, ShiftedReadingsKeepEveryShownDigit)
     }
 }
 
+// 5 parts x 2 appraisers x 2 replicates near 10,000,000 (first reading 10000000.386): the readings less a
+// whole number are exact, so each is its held value rounded to 12 decimals. Less the first reading itself
+// they are rounded afresh, and EV, GRR and TV move in their 10th decimal (EV 1.4725862065, shown in the
+// tolerance column as 147.25862065). Expected rows from tests/gage/gage_shifted_expected.py.
+TEST_F(GageFixture, ReadingsLessAWholeShiftKeepTheTenthDecimal)
+{
+    const int thousandths[5][4] = { { 386, 665, 97, 192 }, { 543, 686, 257, 726 }, { 501, 232, 567, 469 },
+        { 231, 554, 586, 713 }, { 115, 753, 525, 931 } };
+    shell::DOEDoc* doc = study(5, 2, 2);
+    for (int j = 1; j <= 5; ++j)
+        for (int row = 1; row <= 4; ++row)
+            doc->DOESheet()->setText(j, row,
+                QStringLiteral("10000000.%1").arg(thousandths[j - 1][row - 1], 3, 10, QLatin1Char('0')));
+    press(doc);
+    ASSERT_NE(result(), nullptr);
+    const grid::SheetModel& g = *result()->DataView();
+    QStringList report;
+    for (int row : { 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 19 }) {
+        QStringList cells;
+        for (int col = 1; col <= (row >= 11 && row <= 15 ? 5 : 3); ++col)
+            cells << g.text(col, row);
+        report << cells.join(u'|');
+    }
+    EXPECT_EQ(report,
+        (QStringList {
+            "Total Gage R&R|0.06023639|85.96869494",
+            "  Repeatability|0.06023639|85.96869494",
+            "  Reproducibility|0|0",
+            "Part-To-Part|0.00983143|14.03130506",
+            "Total Variation|0.07006782|100.00",
+            "Process Tolerance|1|",
+            "Total Gage R&R|0.24543103|1.47258621|92.71930486|147.25862064",
+            "  Repeatability|0.24543103|1.47258621|92.71930486|147.25862064",
+            "  Reproducibility|0|0|0|0",
+            "Part-To-Part|0.09915357|0.5949214|37.45838365|59.49214045",
+            "Total Variation|0.26470327|1.58821964|100.00|158.82196362",
+            "Number of Distinct Categories :|1|",
+            "2. Measurement System Assessment :| Unacceptable|",
+        }));
+}
+
 // Negative deviations count like any reading: a study of deviations equals the study of the readings.
 TEST_F(GageFixture, NegativeReadingsCount)
 {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Expected texts of GageStudyTest's shifted-data table: a 5 parts x 3 appraisers x 2 replicates study
-whose readings share a large offset.
+whose readings share a large offset; and of its whole-shift case, a 5 parts x 2 appraisers x 2 replicates
+study near 10,000,000 whose 10th decimals show only when the readings less a whole number are exact.
 
 The average-and-range study computed with exact fractions on the doubles the sheet holds
 (Fraction(float(text))), every rounding of the method applied exactly where it stands (half to even:
@@ -20,10 +21,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from anova_shifted_reference import cpp, flags, held, mp, round_half_even, text, to_fr  # noqa
 
 P, A, R = 5, 3, 2
-D2_RANGES = Fr('1.150')  # d2*(2, 15): ranges of 2 values, 15 of them
-D2_APPRAISERS = Fr('1.912')  # d2*(3, 1)
-D2_PARTS = Fr('2.481')  # d2*(5, 1)
+# d2* for ranges of 2 values (15 of them, or 10 with two appraisers), for 3 and 2 appraisers, for 5 parts.
+D2_RANGES = {15: Fr('1.150'), 10: Fr('1.160')}
+D2_APPRAISERS = {3: Fr('1.912'), 2: Fr('1.414')}
+D2_PARTS = Fr('2.481')
 OFFSETS = [('0', 0), ('1000000', 0), ('10000000', 100), ('1000000000000', 37)]
+# The whole-shift case: part j's column holds appraiser 1's two readings, then appraiser 2's; thousandths
+# of 10000000.
+WHOLE_SHIFT = [[386, 665, 97, 192], [543, 686, 257, 726], [501, 232, 567, 469], [231, 554, 586, 713],
+               [115, 753, 525, 931]]
 
 
 def reading_text(whole, base, j, a, t):
@@ -47,8 +53,19 @@ def root(x):
 
 def study(whole, base):
     w = '%s+0.%03d' % (whole, base)
-    x = {(j, a, t): rnd(held(reading_text(whole, base, j, a, t)), 12, w)
-         for j in range(1, P + 1) for a in range(1, A + 1) for t in range(1, R + 1)}
+    return report({(j, a, t): reading_text(whole, base, j, a, t)
+                   for j in range(1, P + 1) for a in range(1, A + 1) for t in range(1, R + 1)}, P, A, R, w)
+
+
+def whole_shift_study():
+    texts = {(j, a, t): '10000000.%03d' % WHOLE_SHIFT[j - 1][(a - 1) * 2 + t - 1]
+             for j in range(1, 6) for a in range(1, 3) for t in range(1, 3)}
+    return report(texts, 5, 2, 2, 'whole shift')
+
+
+def report(texts, P, A, R, w):
+    """The report rows of a study of P parts, A appraisers and R = 2 replicates: texts[(j, a, t)]."""
+    x = {key: rnd(held(t), 12, w) for key, t in texts.items()}
     avg, rng, part = {}, {}, {}
     for j in range(1, P + 1):
         for a in range(1, A + 1):
@@ -60,8 +77,8 @@ def study(whole, base):
     xdiff = rnd(max(app) - min(app), 12, w)
     rbar = rnd(sum(rnd(sum(rng[(j, a)] for j in range(1, P + 1)) / P, 12, w) for a in range(1, A + 1)) / A, 12, w)
     rp = max(part.values()) - min(part.values())
-    EV = rnd(rbar * (6 / D2_RANGES), 10, w)
-    wv = (xdiff * (6 / D2_APPRAISERS)) ** 2 - EV ** 2 / (P * R)
+    EV = rnd(rbar * (6 / D2_RANGES[P * A]), 10, w)
+    wv = (xdiff * (6 / D2_APPRAISERS[A])) ** 2 - EV ** 2 / (P * R)
     AV = rnd(root(wv), 10, w) if wv > 0 else Fr(0)
     GRR = rnd(root(EV ** 2 + AV ** 2), 10, w)
     PV = rnd(rp * (6 / D2_PARTS), 10, w)
@@ -89,5 +106,7 @@ if __name__ == '__main__':
     for whole, base in OFFSETS:
         print('        { "%s", %d,' % (whole, base))
         print('            %s },' % cpp(study(whole, base), '            '))
+    print('        whole shift:')
+    print('            %s,' % cpp(whole_shift_study(), '            '))
     for f in flags:
         print('FLAG', f)

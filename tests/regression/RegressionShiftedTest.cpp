@@ -239,6 +239,29 @@ TEST_F(RegressionShifted, RegressionWindowsShowTheExactStatistics)
     }
 }
 
+// Three close pairs near 10,000: F = SSR / MSE is shown to 8 decimals (15 digits) and needs both parts of
+// the double-double SSR (its high part alone gives 1053352.13417731); p is the small upper tail of F(1, 1),
+// shown to 15 decimals. Expected texts: three_pairs() of shifted_reference.py.
+TEST_F(RegressionShifted, CloseFitShowsFAndPOfTheWholeRegressionSum)
+{
+    const char* pairs[3][2] = { { "10000.0316", "10000.096921" }, { "10000.0897", "10000.973538" },
+        { "10000.0287", "10000.052127" } };
+    for (int k = 0; k < 3; ++k) {
+        sheet().setText(1, k + 1, QString::fromLatin1(pairs[k][0]));
+        sheet().setText(2, k + 1, QString::fromLatin1(pairs[k][1]));
+    }
+    select(1, 1, 2, 3);
+    const std::size_t before = charts().size();
+    selection("1", "2");
+    click("mnuSimpleReg");
+    const std::vector<analysis::DataChart*> w = charts();
+    ASSERT_EQ(w.size(), before + 3);
+    const grid::SheetModel& g = *w[before]->DataView();
+    const int t = 3 + 2;
+    EXPECT_EQ(
+        g.text(5, t + 2) + u'|' + g.text(8, t + 2), QStringLiteral("1053352.13417732|0.000620287737675"));
+}
+
 // The correlation report: r, covariance, the variances, the t test against 0 and Fisher's Z against
 // 0.99999 (r is near 1: the statistics rest on 1 - r^2).
 TEST(RegressionShiftedReports, CorrelationShowsTheExactStatistics)

@@ -89,8 +89,7 @@ def regression(offset):
         fit = a + b * qx[k]
         rows.append(('row %d' % (k + 1), '|'.join([shown(qx[k], 8, 'x'), shown(qy[k], 8, 'y'),
                                                    shown(fit, 8, 'fitted'), shown(qy[k] - fit, 8, 'residual')])))
-    # The p-value as the program takes it, 1 less the F distribution function in doubles.
-    p = 1.0 - float(1 - f_upper(f, 1, n - 2))
+    p = float(f_upper(f, 1, n - 2))
     rows += [('SSR', shown(ssr, 8, 'SSR')), ('F', shown(f, 8, 'F')), ('p', number_text(rhe(p, 15))),
              ('SSE', shown(sse, 8, 'SSE')), ('MSE', shown(mse, 8, 'MSE')), ('Syy', shown(syy, 8, 'Syy')),
              ('residual header', 'R^2 = %s   Adjusted R^2 = %s' % (shown(r2, 12, 'R2'), shown(adj, 8, 'adj'))),
@@ -100,6 +99,20 @@ def regression(offset):
     residuals = [qy[k] - (a + b * qx[k]) for k in range(n)]
     rows.append(('residual W', 'W = ' + shown(w_statistic(residuals), 6, 'residual W')))
     return rows
+
+
+# Three close pairs near 10,000: SSR is Sxy^2 / Sxx to double-double precision, and F = SSR / MSE
+# shows its 15th digit only from both parts of that pair; p is the F distribution's small upper tail.
+THREE_PAIRS = [('10000.0316', '10000.096921'), ('10000.0897', '10000.973538'), ('10000.0287', '10000.052127')]
+
+
+def three_pairs():
+    x = [float(a) for a, b in THREE_PAIRS]
+    y = [float(b) for a, b in THREE_PAIRS]
+    n, qx, qy, mx, my, sxx, syy, sxy = co_moments(x, y)
+    ssr = sxy * sxy / sxx
+    f = ssr / ((syy - ssr) / (n - 2))
+    return [('F', shown(f, 8, 'F')), ('p', number_text(rhe(float(f_upper(f, 1, n - 2)), 15)))]
 
 
 def f_upper(f, d1, d2):
@@ -177,5 +190,6 @@ if __name__ == '__main__':
     emit('correlation', lambda off: correlation(off) + fisher(off, rho))
     emit('normality', normality)
     emit('scatterplot', scatter)
+    print('// three close pairs near 10,000:', three_pairs())
     for w in WARNINGS:
         print('// boundary:', w)

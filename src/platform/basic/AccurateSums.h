@@ -96,66 +96,6 @@ private:
     double lo_ = 0;
 };
 
-// Count, mean and sum of squared deviations of a sample. Both are taken about the first value, so a large
-// part that every value shares (10,000,000.1 ...) never enters a rounded sum, and the second pass
-// corrects the mean's own rounding error.
-struct ShiftedMoments {
-    std::int64_t n = 0;
-    double shift = 0;      // the first value
-    double meanOffset = 0; // mean - shift, unrounded by the shift's magnitude
-    double mean = 0;
-    double squaredDeviations = 0; // sum of (x - mean)^2; +infinity when it passes the largest double
-    bool constant = true;         // every value equal (then mean is that value and the deviations 0)
-
-    // Sample variance with divisor n - 1; 0 below two values.
-    double variance() const { return n > 1 ? squaredDeviations / double(n - 1) : 0.0; }
-};
-
-template <typename It> ShiftedMoments shiftedMoments(It first, It last)
-{
-    ShiftedMoments m;
-    if (first == last)
-        return m;
-    m.shift = static_cast<double>(*first);
-    CompensatedSum offsets;
-    for (It it = first; it != last; ++it) {
-        const double x = static_cast<double>(*it);
-        ++m.n;
-        if (x != m.shift)
-            m.constant = false;
-        offsets.add(x - m.shift);
-    }
-    if (m.constant) {
-        m.mean = m.shift;
-        return m;
-    }
-    const double n = double(m.n);
-    m.meanOffset = offsets.value() / n;
-    m.mean = m.shift + m.meanOffset;
-    if (!std::isfinite(m.meanOffset)) {
-        // Values of both signs near the largest double: the offsets overflow where the mean does not.
-        CompensatedSum scaled;
-        for (It it = first; it != last; ++it)
-            scaled.add(static_cast<double>(*it) / n);
-        m.mean = scaled.value();
-        m.meanOffset = m.mean - m.shift;
-    }
-    CompensatedSum squares;
-    double deviations = 0;
-    for (It it = first; it != last; ++it) {
-        const double d = (static_cast<double>(*it) - m.shift) - m.meanOffset;
-        squares.add(d * d);
-        deviations += d;
-    }
-    const double ss = squares.value() - deviations * deviations / n;
-    // Squares past the largest double leave inf or NaN: that spread is infinite, not 0.
-    if (!std::isfinite(ss))
-        m.squaredDeviations = std::numeric_limits<double>::infinity();
-    else
-        m.squaredDeviations = ss > 0 ? ss : 0.0;
-    return m;
-}
-
 // a * b added to sum, a and b double-double numbers: the exact product of their high parts and the cross
 // terms (the product of the low parts lies below the pair's precision).
 inline void addWideProduct(WideSum& sum, const WideSum& a, const WideSum& b)
@@ -206,6 +146,16 @@ inline void split(double a, double& high, double& low)
     low = a - high;
 }
 
+// p + e = a * b exactly (Dekker), for a product that does not overflow.
+inline void twoProduct(double a, double b, double& p, double& e)
+{
+    double ah = 0, al = 0, bh = 0, bl = 0;
+    split(a, ah, al);
+    split(b, bh, bl);
+    p = a * b;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
 // x - shift - offset as high + low: exact but for the low part's own rounding.
 inline void deviation(double x, double shift, double offset, double& high, double& low)
 {
@@ -238,6 +188,91 @@ struct PairSum {
 };
 
 } // namespace detail
+
+// The exact sum held by `sum` divided by d (not 0), rounded once to a double: the quotient of the pair, not
+// of its rounded value.
+inline double roundedQuotient(const WideSum& sum, double d)
+{
+    const double q = sum.high() / d;
+    if (!std::isfinite(q) || q == 0)
+        return sum.value() / d;
+    // hi - q d is exact for the rounded quotient q.
+    const double rest = std::fma(-q, d, sum.high()) + sum.low();
+    return q + rest / d;
+}
+
+// Count, mean and sum of squared deviations of a sample. Both are taken about the first value, so a large
+// part that every value shares (10,000,000.1 ...) never enters a rounded sum; the mean is the exact mean of
+// the values rounded once, and the second pass corrects the squares for the mean's own rounding error.
+struct ShiftedMoments {
+    std::int64_t n = 0;
+    double shift = 0;      // the first value
+    double meanOffset = 0; // mean - shift, unrounded by the shift's magnitude
+    double mean = 0;
+    double squaredDeviations = 0; // sum of (x - mean)^2; +infinity when it passes the largest double
+    bool constant = true;         // every value equal (then mean is that value and the deviations 0)
+
+    // Sample variance with divisor n - 1; 0 below two values.
+    double variance() const { return n > 1 ? squaredDeviations / double(n - 1) : 0.0; }
+};
+
+template <typename It> ShiftedMoments shiftedMoments(It first, It last)
+{
+    ShiftedMoments m;
+    if (first == last)
+        return m;
+    m.shift = static_cast<double>(*first);
+    // The offsets from the shift summed exactly: the mean is their exact mean rounded once, and so keeps
+    // no trace of the offsets' own rounding where it lies far below the shift.
+    detail::PairSum offsets;
+    for (It it = first; it != last; ++it) {
+        const double x = static_cast<double>(*it);
+        ++m.n;
+        if (x != m.shift)
+            m.constant = false;
+        double high = 0, low = 0;
+        detail::twoSum(x, -m.shift, high, low);
+        offsets.add(high, low);
+    }
+    if (m.constant) {
+        m.mean = m.shift;
+        return m;
+    }
+    const double n = double(m.n);
+    // The offsets' mean as high + low: the quotient of the sum's high part, corrected by the exact
+    // remainder (q n is near the high part, so the high part less it is exact).
+    const double high = offsets.hi / n;
+    double product = 0, productError = 0;
+    detail::twoProduct(high, n, product, productError);
+    const double low = (((offsets.hi - product) - productError) + offsets.lo) / n;
+    m.meanOffset = high + low;
+    if (std::isfinite(m.meanOffset)) {
+        double sum = 0, error = 0;
+        detail::twoSum(m.shift, high, sum, error);
+        m.mean = sum + (error + low);
+    } else {
+        // Values of both signs near the largest double: the offsets overflow where the mean does not.
+        CompensatedSum scaled;
+        for (It it = first; it != last; ++it)
+            scaled.add(static_cast<double>(*it) / n);
+        m.mean = scaled.value();
+        m.meanOffset = m.mean - m.shift;
+    }
+    CompensatedSum squares;
+    double deviations = 0;
+    for (It it = first; it != last; ++it) {
+        const double d = (static_cast<double>(*it) - m.shift) - m.meanOffset;
+        squares.add(d * d);
+        deviations += d;
+    }
+    const double ss = squares.value() - deviations * deviations / n;
+    // Squares past the largest double leave inf or NaN: that spread is infinite, not 0.
+    if (!std::isfinite(ss))
+        m.squaredDeviations = std::numeric_limits<double>::infinity();
+    else
+        m.squaredDeviations = ss > 0 ? ss : 0.0;
+    return m;
+}
 
 // x - (shift + offset) to about 32 digits: a value's deviation from a mean held as its shift and offset.
 inline WideSum wideDeviation(double x, double shift, double offset)
@@ -361,18 +396,6 @@ inline WideLine wideLine(const ShiftedCoMoments& m)
     l.sse = m.syy;
     addWideProduct(l.sse, down, m.sxy);
     return l;
-}
-
-// The exact sum held by `sum` divided by d (not 0), rounded once to a double: the quotient of the pair, not
-// of its rounded value.
-inline double roundedQuotient(const WideSum& sum, double d)
-{
-    const double q = sum.high() / d;
-    if (!std::isfinite(q) || q == 0)
-        return sum.value() / d;
-    // hi - q d is exact for the rounded quotient q.
-    const double rest = std::fma(-q, d, sum.high()) + sum.low();
-    return q + rest / d;
 }
 
 } // namespace basic

@@ -332,29 +332,67 @@ double roundHalfEven(double x, int decimals)
     return r;
 }
 
+int shortestDecimals(double x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return 0;
+    // The nearest decimal of k places reads back as x for the first k of the shortest text. While
+    // |x| 10^k stays below 2^51 the scaled value is near enough to pick that decimal's whole number n
+    // (rounded by adding and taking away 2^52), and n / 10^k is the correctly rounded value of the
+    // decimal, as reading its text gives.
+    const double magnitude = std::fabs(x);
+    for (int k = 0; k < static_cast<int>(std::size(exactPowersOfTen)); ++k) {
+        const double scale = exactPowersOfTen[k];
+        const double scaled = magnitude * scale;
+        if (!(scaled < 0x1p51))
+            break;
+        if (((scaled + 0x1p52) - 0x1p52) / scale == magnitude)
+            return k;
+    }
+    // The long way: the shortest scientific text, "[-]d[.ddd]e[+-]xx".
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    const char* p = buf + (buf[0] == '-' ? 1 : 0);
+    int digits = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        digits += *p != '.' ? 1 : 0;
+    int exponent = 0;
+    if (p < res.ptr)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    return std::max(digits - 1 - exponent, 0);
+}
+
 double dataDifference(double a, double b)
 {
-    const double d = a - b;
-    const double larger = std::max(std::fabs(a), std::fabs(b));
-    if (d == 0 || !std::isfinite(d))
-        return d;
-    // The 15th significant digit of the larger value has the unit 10^-places; both the scale and the
-    // difference in units (below 2e15) are exact doubles for places 1 to 22, that is for values from
-    // 1e-8 up to 1e14. Others keep their plain difference.
-    static constexpr double powers[] = { 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
-        1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14 };
-    static constexpr double scales[] = { 1e22, 1e21, 1e20, 1e19, 1e18, 1e17, 1e16, 1e15, 1e14, 1e13, 1e12,
-        1e11, 1e10, 1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0 };
-    constexpr int count = static_cast<int>(std::size(powers));
-    if (!(larger >= powers[0]) || larger >= 1e15)
-        return d;
-    int k = 0; // powers[k] <= larger < powers[k + 1]
-    while (k + 1 < count && larger >= powers[k + 1])
-        ++k;
-    if (scales[k] < 10) // places below 1: the plain difference is already whole
-        return d;
-    const double scale = scales[k];
-    return std::nearbyint(d * scale) / scale;
+    return dataDifference(a, b, std::max(shortestDecimals(a), shortestDecimals(b)));
+}
+
+double dataDifference(double a, double b, int places)
+{
+    const double s = a - b;
+    if (s == 0 || !std::isfinite(s))
+        return s;
+    // Whole values have no noise to drop; past 10^22 the scale is no exact double.
+    if (places <= 0 || places >= static_cast<int>(std::size(exactPowersOfTen)))
+        return s;
+    const double scale = exactPowersOfTen[places];
+    const double scaled = s * scale;
+    const double magnitude = std::fabs(scaled);
+    if (!(magnitude < 9.0e15))
+        return s;
+    // Half to even (adding and taking away 2^52 rounds so below it; from there on it is whole), unless
+    // the exact difference lies off the half that its rounded product shows.
+    double whole = magnitude < 0x1p52 ? (magnitude + 0x1p52) - 0x1p52 : magnitude;
+    if (std::fabs(magnitude - whole) == 0.5) {
+        // s + e is a - b exactly; rest is the part of the exact scaled difference below scaled.
+        const double back = s - a;
+        const double e = (a - (s - back)) + (-b - back);
+        const double rest = std::fma(s, scale, -scaled) + e * scale;
+        const double below = std::floor(magnitude);
+        if (rest != 0)
+            whole = (rest > 0) == (scaled > 0) ? below + 1 : below;
+    }
+    return std::copysign(whole, scaled) / scale;
 }
 
 namespace {

@@ -45,10 +45,17 @@ double leadingNumber(const QString& text);
 // Half to even on the binary double: rint(x * 10^d) / 10^d; values too large to scale stay unchanged.
 double roundHalfEven(double x, int decimals);
 
-// a - b for values read from texts of at most 15 significant digits: the difference at the unit of the
-// larger one's 15th significant digit, so the cancellation of their binary errors adds no digits of its
-// own (74.014 - 73.991 is 0.023, not 0.022999999999996135). Ranges and moving ranges are such differences.
+// The decimal places of x's shortest text that reads back as x (0 for a whole number, 17 for 0.1 + 0.2).
+int shortestDecimals(double x);
+
+// a - b for data values: the exact difference of the doubles rounded half to even at the decimals of the
+// two values' shortest texts, so that the binary errors of the values add no digits of their own (74.014 -
+// 73.991 is 0.023, not 0.022999999999996135) and no digit the values carry is lost, however many they have.
+// Ranges and moving ranges are such differences.
 double dataDifference(double a, double b);
+// The same at `places` decimals, the larger shortestDecimals of a and b: for a run of moving ranges, which
+// takes each value's decimals once.
+double dataDifference(double a, double b, int places);
 
 // Shortest text with at most 15 significant digits, "." as decimal separator, E notation for very
 // large or small magnitudes ("1.5E-07", "1E+20").

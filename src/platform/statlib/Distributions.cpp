@@ -110,6 +110,63 @@ double GetDFF(double f, double df1, double df2)
     });
 }
 
+double GetUpperDFNormal(double x, double mean, double sd)
+{
+    if (!(sd > 0) || !std::isfinite(sd) || !std::isfinite(mean) || std::isnan(x))
+        return NaN;
+    if (std::isinf(x))
+        return x > 0 ? 0.0 : 1.0;
+    return guarded([&] { return boost::math::cdf(boost::math::complement(Normal(mean, sd), x)); });
+}
+
+double GetUpperDFT(double t, double df)
+{
+    if (!validDf(df) || std::isnan(t))
+        return NaN;
+    if (std::isinf(t))
+        return t > 0 ? 0.0 : 1.0;
+    if (std::isinf(df))
+        return guarded([&] { return boost::math::cdf(boost::math::complement(Normal(0.0, 1.0), t)); });
+    if (std::fabs(t) > TSquareLimit) {
+        return guarded([&] {
+            const double tail = farStudentTTail(t, df);
+            return t > 0 ? tail : 1.0 - tail;
+        });
+    }
+    return guarded([&] { return boost::math::cdf(boost::math::complement(StudentT(df), t)); });
+}
+
+double GetUpperDFChisq(double x, double df)
+{
+    if (!validFiniteDf(df) || std::isnan(x))
+        return NaN;
+    if (x <= 0)
+        return 1.0;
+    if (std::isinf(x))
+        return 0.0;
+    return guarded([&] { return boost::math::cdf(boost::math::complement(ChiSquared(df), x)); });
+}
+
+double GetUpperDFF(double f, double df1, double df2)
+{
+    if (!validDf(df1) || !validDf(df2) || std::isnan(f))
+        return NaN;
+    if (f <= 0)
+        return 1.0;
+    if (std::isinf(f))
+        return 0.0;
+    return guarded([&] {
+        if (std::isinf(df1) && std::isinf(df2))
+            return f < 1 ? 1.0 : 0.0;
+        // The limits of GetDFF, each tail from its own side.
+        if (std::isinf(df2))
+            return boost::math::cdf(boost::math::complement(ChiSquared(df1), df1 * f));
+        if (std::isinf(df1))
+            return boost::math::cdf(ChiSquared(df2), df2 / f);
+        return boost::math::cdf(boost::math::complement(FisherF(df1, df2), f));
+    });
+}
+
 double GetDFBinomial(double x, double n, double p)
 {
     if (std::isnan(x) || !(n >= 0) || !std::isfinite(n) || !(p >= 0 && p <= 1))

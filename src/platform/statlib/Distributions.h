@@ -24,6 +24,14 @@ double GetDFChisq(double x, double df);
 // P(F <= f), F with df1 numerator and df2 denominator degrees of freedom; 0 for f <= 0.
 double GetDFF(double f, double df1, double df2);
 
+// The upper tails P(X > x) of the four distributions above, under the same conventions (1 below the
+// support, 0 at +infinity), taken from the distribution's complement: a small tail keeps its digits,
+// which 1 less the lower tail loses.
+double GetUpperDFNormal(double x, double mean, double sd);
+double GetUpperDFT(double t, double df);
+double GetUpperDFChisq(double x, double df);
+double GetUpperDFF(double f, double df1, double df2);
+
 // P(X <= x), binomial with n trials and success probability p in [0, 1]. n >= 0 must be finite; a
 // fractional n is rounded half to even to the nearest whole number of trials, the same reading the
 // calculator uses to compare it with X. p = 0 and p = 1 give the degenerate distributions (at 0 and at n).

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -380,9 +382,10 @@ TEST(ProgramRandom, SameSequenceEveryStart)
     }
 }
 
-// A difference of two data values is the double nearest to the difference of their decimal texts (at
-// most 15 significant digits), whatever the cancellation of their binary errors leaves.
-TEST(NumberRules, DataDifferenceIsTheDifferenceOfTheDecimals)
+// A difference of two data values is their exact difference rounded at the decimals of the two values'
+// shortest texts: the binary errors of the values add no digits, and no decimal the values carry is lost.
+// Expected values from python3: repr() for the shortest texts, fractions.Fraction for the exact difference.
+TEST(NumberRules, DataDifferenceKeepsTheDecimalsOfTheValues)
 {
     struct Case {
         double a, b, difference;
@@ -391,6 +394,7 @@ TEST(NumberRules, DataDifferenceIsTheDifferenceOfTheDecimals)
         { 74.014, 73.991, 0.023 }, // plainly 0.022999999999996135
         { 74.009, 73.995, 0.014 },
         { 73.995, 74.009, -0.014 },
+        { 74.03, 74.002, 0.028 }, // 3 decimals: 74.002's
         { -12.81, -12.8, -0.01 },
         { 0.3, 0.1, 0.2 }, // plainly 0.19999999999999998
         { 123456789.123456, 123456789.123455, 0.000001 },
@@ -398,13 +402,61 @@ TEST(NumberRules, DataDifferenceIsTheDifferenceOfTheDecimals)
         { 74.002, 74.002, 0 },
         { 1e-7, 3e-8, 7e-8 },
         { 99999999999999.9, 0.1, 99999999999999.8 },
+        // Typed with five decimals at 1e12, held with four (1000000000000.1619 and .1349): the exact
+        // difference 221/8192 at 4 decimals. At the 15th significant digit it was 0.03.
+        { 1000000000000.16189, 1000000000000.13489, 0.027 },
+        { 1000000000000.0325, 1000000000000.16189, -0.1294 },
+        // An exact half at the texts' decimals (1/32 at 4) goes to the even neighbour.
+        { 1000000000000.0625, 1000000000000.03125, 0.0312 },
+        // A value with 17 decimals keeps them all: the plain difference.
+        { 0.1 + 0.2, 0.1, 0.20000000000000004 },
+        { 0.000000012345678912345, 0.000000012345678912344, 1e-21 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
         EXPECT_EQ(basic::dataDifference(c.a, c.b), c.difference) << c.b;
     }
-    // Beyond the range where the unit is exact, and for values that are no numbers, the plain difference.
+    // Whole values, and values that are no numbers, give the plain difference.
     EXPECT_EQ(basic::dataDifference(1e20, 1), 1e20 - 1);
     EXPECT_TRUE(std::isnan(basic::dataDifference(std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::infinity())));
+}
+
+// The decimals of a value's shortest text are those std::to_chars writes, for values of every size (the
+// table), and for random values of typed decimals and random bit patterns.
+TEST(NumberRules, ShortestDecimalsAreThoseOfTheShortestText)
+{
+    struct Case {
+        double x;
+        int decimals;
+    };
+    const Case cases[] = { { 0, 0 }, { 74.03, 2 }, { 74.002, 3 }, { -0.5, 1 }, { 1000000000000.0325, 4 },
+        { 1000000000000.16189, 4 }, { 0.1 + 0.2, 17 }, { 1e20, 0 }, { 1.5e-7, 8 }, { 123456789.123456, 6 },
+        { 5e-324, 324 }, { std::numeric_limits<double>::infinity(), 0 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(basic::shortestDecimals(c.x), c.decimals) << c.x;
+    const auto written = [](double x) {
+        char buf[40];
+        const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+        const std::string text(buf, res.ptr);
+        const std::size_t e = text.find('e');
+        const std::string mantissa = text.substr(0, e);
+        const int digits = static_cast<int>(mantissa.size()) - (mantissa[0] == '-' ? 1 : 0)
+            - (mantissa.find('.') != std::string::npos ? 1 : 0);
+        return std::max(digits - 1 - std::stoi(text.substr(e + 1)), 0);
+    };
+    std::mt19937_64 random(51);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, static_cast<double>(random() % 16));
+        const double typed = static_cast<double>(random() % 100000000) / scale * (i % 2 ? 1 : -1)
+            + static_cast<double>(random() % 3) * 1e6;
+        double bits = 0;
+        const std::uint64_t pattern = random();
+        std::memcpy(&bits, &pattern, sizeof bits);
+        for (const double x : { typed, bits, 1e12 + typed }) {
+            if (!std::isfinite(x))
+                continue;
+            ASSERT_EQ(basic::shortestDecimals(x), written(x)) << x;
+        }
+    }
 }

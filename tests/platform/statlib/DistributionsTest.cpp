@@ -141,6 +141,54 @@ TEST(StatDistributions, FDistribution)
     EXPECT_EQ(GetDFF(1, Inf, Inf), 1.0);
 }
 
+// The upper tails come from each distribution's complement: a tail of 1e-13 or 1e-198 keeps its relative
+// accuracy, where 1 less the lower tail keeps none. Expected values: mpmath 1.3 at 40 digits (ncdf of -x;
+// betainc for t and F; gammainc for chi-square).
+TEST(StatDistributions, UpperTailsFromTheComplement)
+{
+    struct Case {
+        const char* what;
+        double upper, expected;
+    };
+    const Case cases[] = {
+        { "normal 8.5", GetUpperDFNormal(8.5, 0, 1), 9.4795348222033183542e-18 },
+        { "normal 1.96", GetUpperDFNormal(1.96, 0, 1), 0.024997895148220436213 },
+        { "normal -1 about 2", GetUpperDFNormal(-1, 2, 0.5), 0.99999999901341235496 },
+        { "normal 30", GetUpperDFNormal(30, 0, 1), 4.9067139271481870595e-198 },
+        { "t 40 on 5", GetUpperDFT(40, 5), 9.2059810858864771776e-8 },
+        { "t -3 on 10", GetUpperDFT(-3, 10), 0.9933281724887152114 },
+        { "t 12 on 2.5", GetUpperDFT(12, 2.5), 0.0014181075150391619145 },
+        { "t 1e200 on 1", GetUpperDFT(1e200, 1), 3.1830988618379068117e-201 },
+        { "chi-square 150 on 10", GetUpperDFChisq(150, 10), 3.7274850550625096223e-27 },
+        { "chi-square 0.5 on 3", GetUpperDFChisq(0.5, 3), 0.91889141165467585936 },
+        { "chi-square 400 on 2", GetUpperDFChisq(400, 2), 1.3838965267367375306e-87 },
+        { "F 237.814147 on 2, 9", GetUpperDFF(237.814147, 2, 9), 1.6208836663336305049e-8 },
+        { "F 500 on 3, 12", GetUpperDFF(500, 3, 12), 7.3038158076946909574e-13 },
+        { "F 2.5 on 3.5, 7.2", GetUpperDFF(2.5, 3.5, 7.2), 0.13770884864211026328 },
+        { "F 1e6 on 1, 1", GetUpperDFF(1e6, 1, 1), 0.00063661956016111787775 },
+        // Unlimited df: the upper tail of chi-square(4) at 4 f, and chi-square(6) below 6 / f.
+        { "F 2 on 4, inf", GetUpperDFF(2, 4, Inf), 0.091578194443670901469 },
+        { "F 0.5 on inf, 6", GetUpperDFF(0.5, Inf, 6), 0.93803119558334103942 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRelative(c.upper, c.expected, 1e-11);
+    }
+    // The ends of the supports, as the lower tails have them.
+    EXPECT_EQ(GetUpperDFNormal(Inf, 0, 1), 0.0);
+    EXPECT_EQ(GetUpperDFNormal(-Inf, 0, 1), 1.0);
+    EXPECT_EQ(GetUpperDFT(-1e200, 30), 1.0);
+    EXPECT_EQ(GetUpperDFT(1e200, 30), 0.0);
+    EXPECT_EQ(GetUpperDFChisq(0, 3), 1.0);
+    EXPECT_EQ(GetUpperDFChisq(Inf, 3), 0.0);
+    EXPECT_EQ(GetUpperDFF(-2, 3, 4), 1.0);
+    EXPECT_EQ(GetUpperDFF(Inf, 3, 4), 0.0);
+    EXPECT_EQ(GetUpperDFF(0.999, Inf, Inf), 1.0);
+    EXPECT_EQ(GetUpperDFF(1, Inf, Inf), 0.0);
+    EXPECT_NAN(GetUpperDFF(2, 0, 4));
+    EXPECT_NAN(GetUpperDFT(std::nan(""), 4));
+}
+
 TEST(StatDistributions, Binomial)
 {
     struct Case { double x, n, p, cdf; };
