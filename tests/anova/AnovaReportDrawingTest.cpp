@@ -63,16 +63,17 @@ TEST_F(AnovaReportDrawing, MeansAtLargeOffsetsAreDrawnWhole)
         const grid::SheetModel& g = *w->DataView();
         ASSERT_EQ(g.text(3, 10), c.mean);
 
-        w->resize(1800, 900);
         w->DataChartTab()->setCurrentIndex(1);
         QApplication::processEvents();
         grid::SheetView& view = *w->dataViewWidget();
-        const QImage shot = view.viewport()->grab().toImage();
         int numbers = 0;
         for (int row = 1; row <= g.maxRows(); ++row) {
             for (int col = 1; col <= 6; ++col) {
                 if (!g.isNumeric(col, row))
                     continue;
+                view.scrollTo(g.cellIndex(col, row));
+                QApplication::processEvents();
+                const QImage shot = view.viewport()->grab().toImage();
                 const QRect cell = view.visualRect(g.cellIndex(col, row));
                 ASSERT_TRUE(shot.rect().contains(cell)) << col << "," << row;
                 EXPECT_EQ(inkColumns(shot, cell), wholeTextInk(g, col, row, cell.size()))

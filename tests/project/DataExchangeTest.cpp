@@ -914,8 +914,8 @@ TEST(DataExchange, LongTextsAreWrittenWholeOrRefused)
 {
     const QTemporaryDir dir;
     const RefusedFile tooLong[] = {
-        { "a field of 1,048,577 characters", "X1,X2\r\n1," + QByteArray(grid::MaxCellTextChars + 1, 'x') + "\r\n",
-            {}, project::ImportOptions().memoryBudget, "A field of the file is longer than the 1,048,576 characters a cell can hold." },
+        { "a field of 33,554,433 characters", "X1,X2\r\n1," + QByteArray(grid::MaxCellTextChars + 1, 'x') + "\r\n",
+            {}, project::ImportOptions().memoryBudget, "A field of the file is longer than the 33,554,432 characters a cell can hold." },
     };
     expectRefusals(dir, QStringLiteral("long.csv"), tooLong,
         [](grid::SheetModel& sheet, const QString& path, QString* error, const project::ImportOptions& options) {

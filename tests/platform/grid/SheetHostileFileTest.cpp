@@ -229,7 +229,7 @@ TEST(SheetHostileFile, FuzzSeedsAndReproducersLoadOrAreRefused)
 // copies; such a sheet is refused, in either form, before the text is taken whole.
 TEST(SheetHostileFile, TextLongerThanACellHoldsIsRefused)
 {
-    const QString refusal = QStringLiteral("it holds a text longer than the 1,048,576 characters a cell can hold");
+    const QString refusal = QStringLiteral("it holds a text longer than the 33,554,432 characters a cell can hold");
     SheetModel small;
     small.setText(1, 1, QStringLiteral("needle"));
     small.setText(2, 1, QStringLiteral("kept"));

@@ -260,7 +260,7 @@ TEST_F(SheetLongText, LongTextIsCopiedFoundAndSortedWhole)
     EXPECT_FALSE(model.pasteText(5, 1, pasted));
     EXPECT_EQ(model.text(5, 1), QString());
     EXPECT_EQ(SheetModel::pasteRefusal(pasted),
-        QStringLiteral("A pasted cell's text is longer than the 1,048,576 characters a cell can hold."));
+        QStringLiteral("A pasted cell's text is longer than the 33,554,432 characters a cell can hold."));
     EXPECT_TRUE(model.pasteText(5, 1, pasted.chopped(1)));
     EXPECT_EQ(model.text(5, 2).size(), MaxCellTextChars);
 }
