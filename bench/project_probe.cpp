@@ -193,7 +193,14 @@ int main(int argc, char** argv)
     if (std::strcmp(mode, "text") == 0 && argc >= 4) {
         grid::SheetModel m;
         m.setText(1, 1, QString(qsizetype(std::atoll(argv[3])), QLatin1Char('x')));
-        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
+        // As File > Save writes it, the packed sheet handed out a piece at a time: a text of a thousand
+        // million characters takes its own 2 GB and no copy.
+        project::ProjectWriter writer;
+        QString error;
+        const bool ok = writer.add({ "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m }, &error)
+            && writer.finishTo(path, {}, &error);
+        std::printf("%s\n", ok ? "written" : error.toUtf8().constData());
+        return ok ? 0 : 1;
     }
     if (std::strcmp(mode, "texts") == 0 && argc >= 6) {
         const int rows = arg(3, 0), cols = arg(4, 0), chars = arg(5, 0);
