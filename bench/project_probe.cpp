@@ -11,6 +11,8 @@
 //                        element before its end when "bad" is given
 //   project_probe text FILE CHARS
 //                        writes a project whose worksheet holds one text of CHARS characters
+//   project_probe xmltext FILE CHARS
+//                        writes a project whose worksheet, in the XML form, holds one text of CHARS characters
 //   project_probe texts FILE ROWS COLS CHARS
 //                        writes a project whose worksheet holds ROWS x COLS texts of CHARS characters each
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
@@ -191,7 +193,14 @@ int main(int argc, char** argv)
     if (std::strcmp(mode, "text") == 0 && argc >= 4) {
         grid::SheetModel m;
         m.setText(1, 1, QString(qsizetype(std::atoll(argv[3])), QLatin1Char('x')));
-        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
+        // As File > Save writes it, the packed sheet handed out a piece at a time: a text of a thousand
+        // million characters takes its own 2 GB and no copy.
+        project::ProjectWriter writer;
+        QString error;
+        const bool ok = writer.add({ "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m }, &error)
+            && writer.finishTo(path, {}, &error);
+        std::printf("%s\n", ok ? "written" : error.toUtf8().constData());
+        return ok ? 0 : 1;
     }
     if (std::strcmp(mode, "texts") == 0 && argc >= 6) {
         const int rows = arg(3, 0), cols = arg(4, 0), chars = arg(5, 0);
@@ -205,6 +214,14 @@ int main(int argc, char** argv)
                 m.setText(c, r, t);
             }
         return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
+    }
+    if (std::strcmp(mode, "xmltext") == 0 && argc >= 4) {
+        grid::SheetModel m;
+        m.setText(1, 1, QStringLiteral("needle"));
+        QByteArray xml = m.save();
+        xml.replace("needle", QByteArray(qsizetype(std::atoll(argv[3])), 'x'));
+        std::printf("sheet part: %lld bytes\n", static_cast<long long>(xml.size()));
+        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), xml, {}, {}, nullptr } }) ? 0 : 1;
     }
     return 2;
 }

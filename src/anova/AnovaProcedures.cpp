@@ -85,8 +85,9 @@ void fitAnovaReportView(grid::SheetView& view)
 {
     grid::SheetModel& g = *view.sheetModel();
     const int rows = g.maxRows();
-    QString longest[7];
-    int longestRow[7] = {};
+    // Measured cell by cell: a report has a few dozen rows, and the text with the most characters is
+    // not always the widest (digits are wider than most letters, and the fonts differ).
+    int widest[7] = {};
     for (int r = 1; r <= rows; ++r) {
         QString texts[7];
         bool onlyFirst = true;
@@ -100,17 +101,14 @@ void fitAnovaReportView(grid::SheetView& view)
             continue;
         }
         for (int c = 1; c <= 6; ++c) {
-            if (texts[c].size() > longest[c].size()) {
-                longest[c] = texts[c];
-                longestRow[c] = r;
-            }
+            if (!texts[c].isEmpty())
+                widest[c] = std::max(widest[c], grid::cellTextPixels(g.style(c, r), texts[c]));
         }
     }
     for (int c = 1; c <= 6; ++c) {
-        if (longest[c].isEmpty())
+        if (widest[c] == 0)
             continue;
-        const double needed
-            = std::ceil(view.pixelsToWidth(grid::cellTextPixels(g.style(c, longestRow[c]), longest[c])));
+        const double needed = std::ceil(view.pixelsToWidth(widest[c]));
         if (needed > g.colWidth(c))
             g.setColWidth(c, needed);
     }

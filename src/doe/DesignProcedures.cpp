@@ -11,6 +11,7 @@
 #include "platform/basic/ProgramRandom.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/CellTextFit.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/DialogRunner.h"
@@ -19,7 +20,7 @@
 #include "shell/DOEDoc.h"
 #include "shell/OrvexMainMDI.h"
 
-#include <QFontMetrics>
+#include <QFont>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -428,7 +429,7 @@ void fitReportView(grid::SheetView& view, const QList<int>& titleRows)
             QFont font(st.fontName);
             font.setPointSizeF(st.fontSize > 0 ? st.fontSize : 8.25);
             font.setBold(st.bold);
-            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(text) + 8);
+            widest = std::max(widest, grid::textPixels(font, text) + 8);
         }
         const double needed = std::ceil(view.pixelsToWidth(widest));
         if (needed > g.colWidth(col))

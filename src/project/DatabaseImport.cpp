@@ -1,6 +1,7 @@
 // The database-table import through the mdb layer: tables are read by name, never through SQL text.
 #include "project/DatabaseImport.h"
 
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/mdb/MdbReader.h"
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace project {
 
@@ -123,6 +126,7 @@ void DBConnect(shell::OrvexMainMDI& main)
     ImportedCells cells;
     QStringList fieldNames;
     bool overBudget = false;
+    bool tooLong = false;
     ReadProgress progress(&main, QStringLiteral("MS Access DataBase"), path);
     const bool ok = mdb::readTable(
         path, st.DBTableName, grid::MaxGridSize, grid::MaxGridSize,
@@ -132,17 +136,21 @@ void DBConnect(shell::OrvexMainMDI& main)
         },
         [&](const QStringList& values) {
             const int row = cells.rows() + 1;
-            for (int c = 0; c < values.size() && !overBudget; ++c)
+            tooLong = std::any_of(values.begin(), values.end(),
+                [](const QString& v) { return v.size() > grid::MaxCellTextChars; });
+            for (int c = 0; c < values.size() && !overBudget && !tooLong; ++c)
                 overBudget = !values[c].isEmpty() && !cells.add(c + 1, row, values[c]);
             cells.extendTo(int(values.size()), row);
-            return !overBudget;
+            return !overBudget && !tooLong;
         },
         &error, progress.watcher());
     progress.finish();
     if (progress.cancelled())
         return;
     if (!ok) {
-        databaseNotice(withReason(failed, overBudget ? cells.budgetReason() : error));
+        const QString tooLongReason = QStringLiteral("A field of the table is longer than the %1 characters a cell can hold.")
+                                          .arg(basic::countText(grid::MaxCellTextChars));
+        databaseNotice(withReason(failed, tooLong ? tooLongReason : overBudget ? cells.budgetReason() : error));
         return;
     }
     grid::SheetModel* sheet = doc->OrvexSheet();

@@ -170,6 +170,11 @@ public:
             return refuse(fieldLimitReason(col, row));
         if (text.empty())
             return true;
+        // Counted in the file's units: a UTF-8 field is refused by its bytes, which are at least its
+        // characters.
+        if (qint64(text.size()) > grid::MaxCellTextChars)
+            return refuse(QStringLiteral("A field of the file is longer than the %1 characters a cell can hold.")
+                              .arg(basic::countText(grid::MaxCellTextChars)));
         // Looked at only until the first field that is more than blanks, nearly always the first one.
         if (!heldData_)
             heldData_ = std::any_of(text.begin(), text.end(), [](Char c) { return c != ' ' && c != '\t'; });

@@ -4,6 +4,7 @@
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/CellTextFit.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
@@ -139,11 +140,10 @@ void paintPrintPage(QPainter& p, const grid::SheetModel& sheet, const PrintGridL
                 f.setBold(st.bold);
                 f.setItalic(st.italic);
                 f.setUnderline(st.underline);
-                p.setFont(f);
                 const Qt::Alignment align = st.hAlign == grid::HAlign::Right ? Qt::AlignRight
                     : st.hAlign == grid::HAlign::Center                    ? Qt::AlignHCenter
                                                                            : Qt::AlignLeft;
-                p.drawText(QRect(x + 2, y, w - 4, h), align | Qt::AlignVCenter, text);
+                grid::drawCellText(p, QRect(x, y, w, h), f, align, text, grid::showsNumber(sheet, st, c, r));
             }
             x += w;
         }

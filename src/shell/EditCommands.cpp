@@ -61,8 +61,7 @@ void EditPaste(OrvexMainMDI& main)
     // Worksheets only: a design sheet's layout belongs to its creator.
     auto* doc = qobject_cast<OrvexDoc*>(main.activeChildByHandle());
     if (doc && !doc->OrvexSheet()->clipboardPaste())
-        refused(
-            QStringLiteral("The pasted cells would run past the end of the sheet."), QStringLiteral("Paste"));
+        refused(grid::SheetModel::pasteRefusal(), QStringLiteral("Paste"));
 }
 
 void ResultCopy(OrvexMainMDI& main)

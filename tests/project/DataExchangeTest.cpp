@@ -906,3 +906,37 @@ TEST(DataExchange, DatabaseNumbersReadWithAPointUnderACommaLocale)
     EXPECT_EQ((*row)[discount], QStringLiteral("0.15000001"));
     EXPECT_TRUE(basic::isNumericText((*row)[discount]));
 }
+
+// A field longer than a cell holds (a few bytes of a packed file could stand for it too) is refused,
+// and a text of some megabytes goes out whole to a delimited file and is refused by the .xls format,
+// whose cells hold short texts only.
+TEST(DataExchange, LongTextsAreWrittenWholeOrRefused)
+{
+    const QTemporaryDir dir;
+    const RefusedFile tooLong[] = {
+        { "a field of 33,554,433 characters", "X1,X2\r\n1," + QByteArray(grid::MaxCellTextChars + 1, 'x') + "\r\n",
+            {}, project::ImportOptions().memoryBudget, "A field of the file is longer than the 33,554,432 characters a cell can hold." },
+    };
+    expectRefusals(dir, QStringLiteral("long.csv"), tooLong,
+        [](grid::SheetModel& sheet, const QString& path, QString* error, const project::ImportOptions& options) {
+            return project::loadDelimitedFile(sheet, path, u',', error, options);
+        });
+
+    grid::SheetModel sheet;
+    const QString text = QString(4'000'000, QLatin1Char('q')) + QStringLiteral("\"end\"");
+    sheet.setText(1, 1, text);
+    sheet.setText(2, 1, QStringLiteral("next"));
+    const QString csv = dir.filePath(QStringLiteral("long.csv"));
+    QString error;
+    ASSERT_TRUE(project::saveDelimitedFile(sheet, csv, u',', &error)) << error.toStdString();
+    grid::SheetModel back;
+    ASSERT_TRUE(project::loadDelimitedFile(back, csv, u',', &error)) << error.toStdString();
+    EXPECT_EQ(back.text(1, 1), text);
+    EXPECT_EQ(back.text(2, 1), QStringLiteral("next"));
+
+    const QString xls = dir.filePath(QStringLiteral("long.xls"));
+    EXPECT_FALSE(project::saveExcelFile(sheet, xls, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("a text is longer than %1 characters").arg(xls::MaxXlsTextLength)))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(xls));
+}

@@ -301,3 +301,13 @@ TEST_F(Printing, APrintThatCannotBeDoneSaysSo)
     }
     EXPECT_FALSE(QFile::exists(unwritable));
 }
+
+// Laid out whole, a text of 100 million characters takes Qt gigabytes and minutes, or crashes it: a
+// printed cell, like a shown one, lays out only what it shows.
+TEST_F(Printing, AHundredMillionCharacterTextPrintsAsFarAsItsCellShows)
+{
+    sheet().setText(1, 1, QString(100'000'000, QLatin1Char('x')));
+    sheet().setText(2, 1, QStringLiteral("10000000.02612"));
+    EXPECT_EQ(printSheet(0, 0, 1), 1);
+    EXPECT_TRUE(prompter.calls.empty());
+}

@@ -933,8 +933,9 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
 }
 
 // A file of a few hundred bytes whose directory says its sheet unpacks to some 900 MB, and whose sheet
-// says its header or a text takes nearly as much, is refused as damaged, even with little memory to
-// spare: Open takes memory for the bytes that come, not for the sizes the file states.
+// says its header or a text takes nearly as much, is refused (a text that long as longer than a cell
+// holds, the header as damaged), even with little memory to spare: Open takes memory for the bytes that
+// come, not for the sizes the file states.
 TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingThatMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -951,13 +952,17 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
     QByteArray longText = head + QByteArray("C\x01\x00\x00\x00T\x01\x00\x00\x00\x00\x00\x00\x1c", 14);
     longText += QByteArray(64, 'x');
     QByteArray longHeader = packed.left(12) + QByteArray("\x00\x00\x00\x38", 4) + packed.mid(16, 64);
-    const std::pair<const char*, QByteArray> cases[] = {
-        { "a text of 900 MB", longText },
-        { "a header of 900 MB", longHeader },
+    const struct {
+        const char* what;
+        QByteArray part;
+        QString reason;
+    } cases[] = {
+        { "a text of 900 MB", longText, QStringLiteral("characters a cell can hold") },
+        { "a header of 900 MB", longHeader, QStringLiteral("damaged") },
     };
     const qint64 inUse = addressSpaceInUse();
     ASSERT_GT(inUse, 0);
-    for (const auto& [what, part] : cases) {
+    for (const auto& [what, part, reason] : cases) {
         SCOPED_TRACE(what);
         QByteArray zip = project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } });
         claimUnpackedSize(zip, Stated);
@@ -974,7 +979,7 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
             const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
             std::fputs(said.toLocal8Bit().constData(), stderr);
             const bool refused = ordered.calls.size() == 1
-                && said.startsWith(QStringLiteral("The project file could not be opened:")) && said.contains(u"damaged");
+                && said.startsWith(QStringLiteral("The project file could not be opened:")) && said.contains(reason);
             std::_Exit(refused ? 0 : 1);
         };
         EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");

@@ -285,11 +285,18 @@ double rotationDegrees(int rotationCode)
     }
 }
 
+QString drawnText(const QString& text)
+{
+    if (text.size() <= MostDrawnChars)
+        return text;
+    return text.left(text.at(MostDrawnChars - 1).isHighSurrogate() ? MostDrawnChars - 1 : MostDrawnChars);
+}
+
 namespace {
 QSizeF plainTextSize(const QString& text, const QFont& font)
 {
     const QFontMetricsF fm(font);
-    return fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text).size();
+    return fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, drawnText(text)).size();
 }
 
 QSizeF turnedSize(const QSizeF& s, double degrees)
@@ -328,7 +335,7 @@ QSizeF TextSizes::plain(const QString& text, const QFont& font)
 
 QSizeF TextSizes::turned(const QString& text, const QFont& font, double degrees)
 {
-    return turnedSize(plain(text, font), degrees);
+    return turnedSize(plain(drawnText(text), font), degrees);
 }
 
 void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& text, const QFont& font,
@@ -336,13 +343,14 @@ void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& tex
 {
     if (text.isEmpty())
         return;
-    const QSizeF s = plainTextSize(text, font);
+    const QString shown = drawnText(text);
+    const QSizeF s = plainTextSize(shown, font);
     painter->save();
     painter->translate(centre);
     painter->rotate(-degrees); // Qt turns clockwise on the screen
     painter->setFont(font);
     painter->setPen(colour);
-    painter->drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), Qt::AlignCenter, text);
+    painter->drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), Qt::AlignCenter, shown);
     painter->restore();
 }
 

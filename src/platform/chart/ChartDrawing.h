@@ -45,6 +45,12 @@ double clockwiseDegrees(double counterClockwiseDegrees);
 // Degrees (counter-clockwise) for a title or text-label rotation code.
 double rotationDegrees(int rotationCode);
 
+// A chart's text as it is measured and drawn: its first MostDrawnChars characters. Titles and labels
+// come from cells, which can hold millions of characters; no chart shows more than these, and Qt lays
+// out every character it is handed.
+inline constexpr qsizetype MostDrawnChars = 1000;
+QString drawnText(const QString& text);
+
 // The size of text turned by degrees (counter-clockwise), as it stands on the screen.
 QSizeF turnedTextSize(const QString& text, const QFont& font, double degrees);
 // The sizes turnedTextSize gives, each text measured once per font: laying a text out costs

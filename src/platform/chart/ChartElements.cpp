@@ -97,7 +97,10 @@ LegendElement::LegendElement(QCustomPlot* plot)
 void LegendElement::setContent(const Legend& legend, std::vector<LegendEntry> entries)
 {
     m_legend = legend;
+    m_legend.text = drawnText(m_legend.text);
     m_entries = std::move(entries);
+    for (LegendEntry& e : m_entries)
+        e.text = drawnText(e.text);
     const QFont font = toQFont(m_legend.font);
     if (!(font == m_measuredFont)) {
         m_measuredFont = font;
@@ -302,7 +305,7 @@ QString LabelTicker::getTickLabel(double tick, const QLocale& locale, QChar form
     const size_t at = firstKeyNotBelow(tick);
     if (at == keyCount() || tick < key(at))
         return QString();
-    return m_inStore ? m_store.text(at) : m_texts[at];
+    return drawnText(m_inStore ? m_store.text(at) : m_texts[at]);
 }
 
 double LabelTicker::widestLongText(const QFontMetricsF& metrics) const
@@ -313,7 +316,7 @@ double LabelTicker::widestLongText(const QFontMetricsF& metrics) const
     const auto measure = [&](qsizetype length, const auto& text) {
         if (length + 1 < longest || measured >= 200)
             return;
-        widest = std::max(widest, metrics.horizontalAdvance(text()));
+        widest = std::max(widest, metrics.horizontalAdvance(drawnText(text())));
         ++measured;
     };
     if (m_inMap) {

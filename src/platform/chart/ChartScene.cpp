@@ -287,7 +287,7 @@ void ChartScene::configureAxis(int n)
 
     const QFont titleFont = toQFont(a.titleFont);
     if (n == 1) {
-        qa->setLabel(show ? a.title : QString());
+        qa->setLabel(show ? drawnText(a.title) : QString());
         qa->setLabelFont(titleFont);
     } else {
         qa->setLabel(QString());

@@ -1,4 +1,5 @@
 // SheetModel: a block's cells as delimited text, made from the filled cells only, and the clipboard.
+#include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetTabText.h"
@@ -199,6 +200,17 @@ bool SheetModel::clipboardCut()
     const Block b = selection();
     clearRange(b.col, b.row, b.col2, b.row2, true);
     return true;
+}
+
+QString SheetModel::pasteRefusal(const QString& text)
+{
+    const QString pasted = text.isEmpty() ? QGuiApplication::clipboard()->text() : text;
+    qsizetype longest = 0;
+    scanTabText(pasted, [&](qsizetype, qsizetype, QStringView field) { longest = std::max(longest, field.size()); });
+    if (longest > MaxCellTextChars)
+        return QStringLiteral("A pasted cell's text is longer than the %1 characters a cell can hold.")
+            .arg(basic::countText(MaxCellTextChars));
+    return QStringLiteral("The pasted cells would run past the end of the sheet.");
 }
 
 bool SheetModel::clipboardPaste()

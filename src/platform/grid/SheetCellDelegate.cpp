@@ -1,14 +1,20 @@
 // Draws and edits the grid widget's cells from the sheet's styles: text, button and picture cells.
 #include "platform/grid/SheetCellDelegate.h"
+#include "platform/grid/CellTextFit.h"
 #include "platform/grid/SheetModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace grid {
 
@@ -18,11 +24,10 @@ int cellTextPixels(const CellStyle& style, const QString& text)
     font.setPointSizeF(style.fontSize > 0 ? style.fontSize : 8.25);
     font.setBold(style.bold);
     font.setItalic(style.italic);
-    return QFontMetrics(font).horizontalAdvance(text) + 5;
+    return textPixels(font, text) + 5;
 }
 
 namespace {
-
 
 QFont fontOf(const CellStyle& st)
 {
@@ -59,6 +64,13 @@ private:
     int row_;
     CellKind kind_;
 };
+
+Qt::Alignment alignmentOf(const CellStyle& st)
+{
+    return st.hAlign == HAlign::Right ? Qt::AlignRight
+        : st.hAlign == HAlign::Center ? Qt::AlignHCenter
+                                      : Qt::AlignLeft;
+}
 
 } // namespace
 
@@ -98,7 +110,7 @@ void SheetCellDelegate::paint(
             button.rect.adjust(0, 0, -shadow, -shadow);
             painter->fillRect(button.rect.translated(shadow, shadow), QColor(128, 128, 128));
         }
-        button.text = st.cellType.buttonText;
+        button.text = drawnPart(st.cellType.buttonText, Qt::AlignHCenter, button.rect.width());
         button.state = QStyle::State_Enabled
             | (col == pressedCol_ && row == pressedRow_ ? QStyle::State_Sunken : QStyle::State_Raised);
         button.fontMetrics = QFontMetrics(fontOf(st));
@@ -126,13 +138,8 @@ void SheetCellDelegate::paint(
     default: {
         const QString text = model_->displayText(col, row);
         if (!text.isEmpty()) {
-            painter->setFont(fontOf(st));
             painter->setPen(toQColor(st.foreColor));
-            const Qt::Alignment h = st.hAlign == HAlign::Right ? Qt::AlignRight
-                : st.hAlign == HAlign::Center                  ? Qt::AlignHCenter
-                                                               : Qt::AlignLeft;
-            painter->setClipRect(r);
-            painter->drawText(r.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter), text);
+            drawCellText(*painter, r, fontOf(st), alignmentOf(st), text, showsNumber(*model_, st, col, row));
         }
         break;
     }
@@ -168,11 +175,45 @@ QWidget* SheetCellDelegate::createEditor(
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setFont(fontOf(st));
-    if (st.maxTextLength > 0)
-        edit->setMaxLength(st.maxTextLength);
+    edit->setMaxLength(st.maxTextLength > 0 ? std::min(st.maxTextLength, MaxEditChars) : MaxEditChars);
     if (st.cellType.kind != CellKind::General)
         edit->setValidator(new CellTextValidator(model_, col, row, st.cellType.kind, edit));
     return edit;
+}
+
+QSize SheetCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!model_ || !index.isValid())
+        return QStyledItemDelegate::sizeHint(option, index);
+    // Measured as the cell draws its text; the base class would lay out a long text whole.
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellStyle st = model_->style(col, row);
+    return QSize(cellTextPixels(st, model_->displayText(col, row)), QFontMetrics(fontOf(st)).height() + 2);
+}
+
+bool SheetCellDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && model_ && index.isValid()) {
+        const QString tip = overflowTip(option.rect, index);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), tip, view ? view->viewport() : nullptr, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QString SheetCellDelegate::overflowTip(const QRect& box, const QModelIndex& index) const
+{
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellStyle st = model_->style(col, row);
+    if (!showsNumber(*model_, st, col, row))
+        return QString();
+    const QString text = model_->displayText(col, row);
+    return numberOverflows(fontOf(st), text, box.width()) ? text : QString();
 }
 
 void SheetCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -30,6 +30,12 @@ public:
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A number shown as the overflow mark tells itself whole in its tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+    // The whole number a cell drawn in box shows as the overflow mark; empty when it shows its text.
+    QString overflowTip(const QRect& box, const QModelIndex& index) const;
 
 private:
     SheetModel* model_ = nullptr;

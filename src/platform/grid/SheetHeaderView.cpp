@@ -1,5 +1,6 @@
 // Header of the grid widget: drawing the header rows and turning presses into section signals.
 #include "platform/grid/SheetHeaderView.h"
+#include "platform/grid/CellTextFit.h"
 #include "platform/grid/SheetModel.h"
 
 #include "platform/grid/SheetViewAttach.h"
@@ -34,8 +35,8 @@ int headerTextPixels(const CellStyle& style, const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    const int plain = QFontMetrics(headerFont(style, false)).horizontalAdvance(text);
-    const int bold = QFontMetrics(headerFont(style, true)).horizontalAdvance(text);
+    const int plain = textPixels(headerFont(style, false), text);
+    const int bold = textPixels(headerFont(style, true), text);
     return std::max(plain, bold) + 2 * TextMargin + 1;
 }
 
@@ -138,7 +139,9 @@ void SheetHeaderView::paintCell(QPainter* painter, const QRect& part, const QRec
     QStyleOptionHeader opt;
     initStyleOption(&opt);
     opt.rect = whole;
-    opt.text = text;
+    // A long title is laid out only as far as it shows; a title too wide for its section starts at
+    // its left edge (below), so its first part is what shows.
+    opt.text = drawnPart(text, Qt::AlignLeft, whole.width());
     opt.textAlignment = Qt::AlignVCenter
         | (st.hAlign == HAlign::Left         ? Qt::AlignLeft
                 : st.hAlign == HAlign::Right ? Qt::AlignRight
@@ -157,7 +160,7 @@ void SheetHeaderView::paintCell(QPainter* painter, const QRect& part, const QRec
     // A text wider than its room starts at the room's left edge: centred or right-aligned, its first
     // letters would be cut off before the section even starts.
     Qt::Alignment align = opt.textAlignment;
-    if (opt.fontMetrics.horizontalAdvance(text) > room.width())
+    if (opt.fontMetrics.horizontalAdvance(opt.text) > room.width())
         align = Qt::AlignLeft | Qt::AlignVCenter;
     painter->drawText(room, int(align), opt.text);
     painter->restore();
@@ -165,16 +168,19 @@ void SheetHeaderView::paintCell(QPainter* painter, const QRect& part, const QRec
 
 QSize SheetHeaderView::sectionSizeFromContents(int logicalIndex) const
 {
-    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    if (!model_ || orientation() != Qt::Horizontal)
-        return size;
+    if (!model_)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // Measured here rather than by the base class, which would lay out a title whole however long.
+    const int height = fontMetrics().height() + 2 * TextMargin;
+    if (orientation() == Qt::Vertical)
+        return QSize(headerTextPixels(model_->style(RowNumberCol, logicalIndex + 1), model_->rowHeaderText(logicalIndex + 1)),
+            height);
     int widest = 0;
     for (const int headerRow : shownRows_)
         widest = std::max(widest,
             headerTextPixels(model_->style(logicalIndex + 1, HeaderRow1 + headerRow),
                 model_->headerText(logicalIndex + 1, headerRow)));
-    size.setWidth(widest);
-    return size;
+    return QSize(widest, height);
 }
 
 void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const

@@ -203,8 +203,9 @@ public:
     bool writeDelimitedText(const Block& block, QChar delimiter, bool endLastRow,
         const std::function<QString(const QString& text)>& field, const std::function<bool(QStringView part)>& out) const;
     // TAB/CR LF (or CR, or LF) text written from (col, row) on; a trailing line break is ignored. The
-    // block lands whole or not at all: one that would run past the largest sheet is refused (false),
-    // and a failure on the way (std::bad_alloc) leaves the sheet as it was.
+    // block lands whole or not at all: one that would run past the largest sheet, or that holds a field
+    // longer than MaxCellTextChars, is refused (false), and a failure on the way (std::bad_alloc) leaves
+    // the sheet as it was.
     bool pasteText(int col, int row, const QString& text);
     // The text's fields fill the block from left to right, top to bottom, and stop at its end.
     void setBlockText(const Block& block, const QString& text);
@@ -233,6 +234,9 @@ public:
     bool clipboardCut();
     // At the selection's top-left cell (the active cell without a block); false as pasteText refuses.
     bool clipboardPaste();
+    // Why pasteText refused the text (the clipboard's when empty): a field too long, or else the block
+    // running past the sheet.
+    static QString pasteRefusal(const QString& text = {});
 
     // --- format (cell, block, or -1 for whole rows/columns/sheet; later settings win) --------------
     CellStyle style(int col, int row) const;

@@ -230,12 +230,14 @@ bool SheetModel::pasteText(int col, int row, const QString& text)
         return true;
     // One pass finds the block's size, the second writes the fields straight from the text.
     qsizetype width = 0;
-    const qsizetype lines = scanTabText(text, [&](qsizetype, qsizetype index, QStringView) {
+    qsizetype longest = 0;
+    const qsizetype lines = scanTabText(text, [&](qsizetype, qsizetype index, QStringView field) {
         width = std::max(width, index + 1);
+        longest = std::max(longest, field.size());
     });
     if (lines == 0)
         return true;
-    if (!blockFits(col, row, width, lines))
+    if (!blockFits(col, row, width, lines) || longest > MaxCellTextChars)
         return false;
     const int lastCol = int(col + width - 1);
     const int lastRow = int(row + lines - 1);

@@ -1,5 +1,6 @@
 // SheetModel: reading the XML form of a sheet, by the sheet's own reader or by QXmlStreamReader, and
 // Load's choice of form.
+#include "platform/basic/NumberRules.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
@@ -214,7 +215,19 @@ struct SheetRead {
     const std::function<bool()>* keepGoing = nullptr;
     unsigned sinceAsked = 0;
     bool stopped = false;
+    // The length of a text longer than a sheet holds, found in an attribute (0: none).
+    qint64 tooLong = 0;
 };
+
+// The longest an attribute's value may be: a text's own characters, or the Base64 that carries a text
+// XML cannot (four characters for each of the at most three UTF-8 bytes of a UTF-16 unit). A picture's
+// bytes are no text.
+template <class Name> qint64 mostAttributeChars(Name name)
+{
+    if (name == attr::Picture)
+        return std::numeric_limits<qint64>::max();
+    return name.endsWith(Base64Suffix) ? 4 * MaxCellTextChars : MaxCellTextChars;
+}
 
 // After every so many elements, whether the reading may go on.
 bool readGoesOn(SheetRead& s)
@@ -431,10 +444,24 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
     if (version > FormatVersion)
         qWarning() << "sheet format version" << version << "is newer than" << FormatVersion
                    << "; reading what is known";
+    // Every attribute of every element in turn, so that no text longer than a sheet holds is taken.
+    auto holdable = [&why](const QXmlStreamAttributes& attributes) {
+        for (const QXmlStreamAttribute& at : attributes) {
+            if (at.value().size() > mostAttributeChars(at.name())) {
+                why = tooLongTextReason();
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!holdable(a))
+        return false;
     if (!resume)
         readSheetRoot(s, a);
     while (r.readNextStartElement()) {
         a = r.attributes();
+        if (!holdable(a))
+            return false;
         const auto name = r.name();
         if (!readSheetChild(s, name, a))
             qWarning() << "sheet: skipping unknown element" << name;
@@ -510,25 +537,34 @@ public:
                 || a.has(n))
                 return false;
             a.beginValue(n);
-            if (!value(a.text()))
+            if (!value(a.text(), mostAttributeChars(n)))
                 return false;
             a.endValue();
         }
     }
     // The file ends here, or after one line break.
     bool atEnd() const { return p_ == end_ || (end_ - p_ == 1 && *p_ == '\n'); }
+    // The length an attribute's value had passed when it was found too long; 0 when none was.
+    qint64 tooLong() const { return tooLong_; }
 
 private:
     const char* begin_;
     const char* p_;
     const char* end_;
+    qint64 tooLong_ = 0;
 
     static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-    // An attribute value up to and past its closing quote, decoded into out.
-    bool value(std::vector<char16_t>& out)
+    // An attribute value up to and past its closing quote, decoded into out; false, with tooLong_ set,
+    // as soon as it passes most characters (a text no sheet holds is not decoded whole).
+    bool value(std::vector<char16_t>& out, qint64 most)
     {
+        const qint64 from = qint64(out.size());
         while (p_ != end_) {
+            if (qint64(out.size()) - from > most) {
+                tooLong_ = qint64(out.size()) - from;
+                return false;
+            }
             const auto c = uchar(*p_);
             if (c == '"') {
                 ++p_;
@@ -621,8 +657,10 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
             break;
     SheetXmlAttrs a;
     bool closed = false;
-    if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed)
+    if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed) {
+        s.tooLong = in.tooLong();
         return false;
+    }
     bool versionOk = false;
     const int version = a.value(attr::Version).toInt(&versionOk);
     if (!versionOk || version < 1 || version > FormatVersion)
@@ -641,7 +679,11 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
         if (!in.take("<"))
             return giveUp();
         const QLatin1StringView name = in.name();
-        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a))
+        if (!in.attributes(a, closed)) {
+            s.tooLong = in.tooLong();
+            return s.tooLong > 0 ? false : giveUp();
+        }
+        if (!closed || !readSheetChild(s, name, a))
             return giveUp();
         if (!readGoesOn(s))
             return false;
@@ -649,6 +691,12 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
 }
 
 } // namespace
+
+QString tooLongTextReason()
+{
+    return QStringLiteral("it holds a text longer than the %1 characters a cell can hold")
+        .arg(basic::countText(MaxCellTextChars));
+}
 
 // Both readers in turn; see the declaration.
 std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByteArray& bytes,
@@ -661,6 +709,10 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
         const bool done = readSheetOwn(bytes, read, stop);
         if (read.stopped) {
             why = QStringLiteral("the reading was stopped");
+            return nullptr;
+        }
+        if (read.tooLong > 0) {
+            why = tooLongTextReason();
             return nullptr;
         }
         if (done) {

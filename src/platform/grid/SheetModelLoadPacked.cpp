@@ -294,6 +294,10 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             }
             in.skip(size_t(count) * width);
         } else if (tag == packed::Text) {
+            if (qint64(count) > MaxCellTextChars) {
+                why = tooLongTextReason();
+                return false;
+            }
             if (!charge.take(weigher.text(row, count), why))
                 return false;
             const bool kept = col > 0 && row >= 1 && row <= quint32(n.maxRows);

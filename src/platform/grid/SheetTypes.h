@@ -21,6 +21,14 @@ inline constexpr double MaxColWidth = 1000.0;
 inline constexpr double MaxRowHeight = 1000.0;
 inline constexpr double MaxFontSize = 1000.0;
 inline constexpr int MaxButtonShadow = 100; // pixels; a larger stored depth is a damaged file
+// The longest text a sheet takes in one place (a cell, a title, a caption), in UTF-16 units (64 MB). A
+// file, an import or a paste holding a longer one is refused. Grids, prints and charts lay out only what
+// they show of a text; a list or a message that shows one whole still gets a text Qt lays out (a few
+// hundred thousand characters a second, some 40 bytes each), where a thousand million crash it.
+inline constexpr qsizetype MaxCellTextChars = qsizetype(1) << 25;
+// The longest text the cell editor opens with (the line editor's own limit); a longer one is kept as it
+// is and only replaced, cleared or copied whole.
+inline constexpr int MaxEditChars = 32767;
 // Row 0 addresses the first column-header row, as the result grids write their captions there.
 inline constexpr int HeaderRowAlias = 0;
 // A sheet may have several row-header columns; row-header column c (from 0 at the left) is addressed as

@@ -73,6 +73,8 @@ protected slots:
 private:
     // Enter, Shift+Enter, Tab and Shift+Tab: the active cell one step down, up, right or left.
     void stepActiveCell(CursorAction action);
+    // After the user typed into (col, row).
+    void widenToTypedNumber(int col, int row);
     // A dragged block lands on cells holding data: the user is asked first. copy: Ctrl held.
     void dropBlock(const Block& block, int left, int top, bool copy);
     void applyLayout();

@@ -2,10 +2,15 @@
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewPrivate.h"
 
+#include "platform/basic/NumberRules.h"
+#include "platform/grid/CellTextFit.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/Prompter.h"
 
 #include <QKeyEvent>
+
+#include <cmath>
 #include <optional>
 
 namespace grid {
@@ -38,8 +43,7 @@ void SheetView::keyPressEvent(QKeyEvent* event)
                     m->clipboardCut();
                 else if (!m->clipboardPaste())
                     ui::prompter().message(
-                        QStringLiteral("The pasted cells would run past the end of the sheet."), ui::Buttons::Ok,
-                        ui::Icon::Exclamation, QStringLiteral("Paste"));
+                        SheetModel::pasteRefusal(), ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Paste"));
             });
         }
         event->accept();
@@ -121,6 +125,19 @@ bool SheetView::commitOpenEditor()
 
 bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // The line editor lays its whole text out at every keystroke: a longer text is not opened in it (nor
+    // cut to what it takes, which would lose the rest on Enter).
+    const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (starts && p->model && index.isValid() && state() != EditingState && (index.flags() & Qt::ItemIsEditable)) {
+        const qsizetype length = p->model->text(index.column() + 1, index.row() + 1).size();
+        if (length > MaxEditChars) {
+            ui::prompter().message(QStringLiteral("This cell holds a text of %1 characters; a cell is edited with "
+                                                  "at most %2. The text stays as it is.")
+                                       .arg(basic::countText(length), basic::countText(MaxEditChars)),
+                ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Edit"));
+            return false;
+        }
+    }
     const bool opened = QTableView::edit(index, trigger, event);
     if (opened) {
         p->editIndex = index;
@@ -168,8 +185,23 @@ void SheetView::commitData(QWidget* editor)
         : currentIndex();
     const QString before = p->model && index.isValid() ? p->model->text(index.column() + 1, index.row() + 1) : QString();
     QTableView::commitData(editor);
-    if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before)
+    if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before) {
+        widenToTypedNumber(index.column() + 1, index.row() + 1);
         emit cellEdited(index.column() + 1, index.row() + 1);
+    }
+}
+
+void SheetView::widenToTypedNumber(int col, int row)
+{
+    // As a spreadsheet does: a column whose width nobody set grows to a number typed into it; one given
+    // a width keeps it and shows the overflow mark.
+    SheetModel* m = p->model;
+    const CellStyle st = m->style(col, row);
+    if (m->customColWidths().contains(col) || !showsNumber(*m, st, col, row))
+        return;
+    const int needed = cellTextPixels(st, m->displayText(col, row));
+    if (needed > widthToPixels(m->colWidth(col)))
+        m->setColWidth(col, std::ceil(pixelsToWidth(needed)));
 }
 
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

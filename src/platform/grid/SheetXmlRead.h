@@ -20,4 +20,7 @@ struct SheetData;
 std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByteArray& bytes,
     const std::function<bool()>* keepGoing, quint64& lastStamp, QString& why);
 
+// Why a sheet holding a text longer than MaxCellTextChars is refused.
+QString tooLongTextReason();
+
 } // namespace grid

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace grid;
 
@@ -221,5 +222,43 @@ TEST(SheetHostileFile, FuzzSeedsAndReproducersLoadOrAreRefused)
         SheetModel again;
         reloadThroughSave(m, again);
         EXPECT_EQ(again.save(), m.save());
+    }
+}
+
+// A file of a few bytes can state a text of a thousand million characters, which no cell shows, edits or
+// copies; such a sheet is refused, in either form, before the text is taken whole.
+TEST(SheetHostileFile, TextLongerThanACellHoldsIsRefused)
+{
+    const QString refusal = QStringLiteral("it holds a text longer than the 33,554,432 characters a cell can hold");
+    SheetModel small;
+    small.setText(1, 1, QStringLiteral("needle"));
+    small.setText(2, 1, QStringLiteral("kept"));
+
+    // The packed form states a text's length before its characters.
+    QByteArray packed = small.savePacked();
+    const QByteArray needle("n\0e\0e\0d\0l\0e\0", 12);
+    const qsizetype at = packed.indexOf(needle);
+    ASSERT_GE(at, 4);
+    const quint32 stated = quint32(MaxCellTextChars) + 1;
+    std::memcpy(packed.data() + at - 4, &stated, 4);
+    SheetModel sheet;
+    sheet.setText(3, 3, QStringLiteral("before"));
+    QString error;
+    EXPECT_FALSE(sheet.load(packed, &error));
+    EXPECT_EQ(error, refusal);
+    EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
+
+    // The XML form, read by the sheet's own reader and by QXmlStreamReader (a declaration the own one
+    // does not take).
+    QByteArray xml = small.save();
+    ASSERT_TRUE(xml.contains("needle"));
+    xml.replace("needle", QByteArray(MaxCellTextChars + 1, 'x'));
+    for (const bool own : { true, false }) {
+        if (!own)
+            xml.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" standalone=\"yes\"?>");
+        error.clear();
+        EXPECT_FALSE(sheet.load(xml, &error)) << own;
+        EXPECT_EQ(error, refusal) << own;
+        EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
     }
 }
