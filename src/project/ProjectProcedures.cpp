@@ -30,7 +30,6 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
-#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 
@@ -163,14 +162,14 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const Loaded
     }
 }
 
-// What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress every
-// 50 ms, from 50 ms on, so that the window under a file dialog just closed is drawn again at once and the
-// progress shows as soon as its delay is over, while a quick one never stops for the event loop.
+// What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress at once,
+// so that the window under a file dialog just closed is drawn again, then every 50 ms, so that the
+// progress shows as soon as its delay is over while a quick one seldom stops for the event loop.
 std::function<bool()> pacedWatcher(ReadProgress& progress)
 {
     QElapsedTimer clock;
     clock.start();
-    return [&progress, clock, next = std::min<qint64>(ui::dialogRunner().workingDelayMs(), 50)]() mutable {
+    return [&progress, clock, next = qint64(0)]() mutable {
         if (clock.elapsed() < next)
             return true;
         next = clock.elapsed() + 50;
@@ -299,6 +298,11 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
     // one, as when every window was written first.
     ProjectWriter writer;
     std::optional<QString> packingError;
+    if (!keepGoing()) {
+        if (error)
+            error->clear();
+        return false;
+    }
     for (shell::DocumentWindow* w : main.documentWindows()) {
         if (w->isUnloaded() || !isSavedKind(w->tag()))
             continue;

@@ -119,6 +119,41 @@ TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
     EXPECT_TRUE(longchart::sameChart(fromPieces, original));
 }
 
+// A part made by hand, record by record (fuzz/seeds/chart/packed.bin, written by a script from the form's
+// description), reads as its records say.
+TEST(ChartPackedForm, AHandMadePartReadsAsItsRecordsSay)
+{
+    QFile f(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/seeds/chart/packed.bin"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ChartModel m;
+    QString error;
+    ASSERT_TRUE(m.load(f.readAll(), &error)) << error.toStdString();
+    EXPECT_EQ(m.header().text, QStringLiteral("packed"));
+    const ChartGroup& g = m.group(1);
+    ASSERT_EQ(g.numPoints(1), 6);
+    // A decimal run of scale 2 from 7449: 7450, 7451, 7449 and 7460 hundredths, then two raw doubles.
+    const double y[] = { 74.50, 74.51, 74.49, 74.60, HoleValue, 0.1 + 0.2 };
+    for (int p = 1; p <= 6; ++p)
+        EXPECT_TRUE(longchart::sameBits(g.y(1, p), y[p - 1])) << p;
+    EXPECT_EQ(g.x(1, 1), 1.0);
+    EXPECT_FALSE(g.hasOwnX(1, 2)); // NaN: none of its own
+    EXPECT_EQ(g.x(1, 3), 3.0);
+    EXPECT_FALSE(g.hasOwnX(1, 4));
+    ASSERT_EQ(g.numPoints(2), 6);
+    EXPECT_EQ(g.y(2, 6), 74.5);
+    EXPECT_EQ(m.group(2).numPoints(1), 1000);
+    EXPECT_EQ(m.group(2).y(1, 1000), HoleValue);
+    const ValueLabels& numbered = m.axis(1).valueLabels;
+    ASSERT_EQ(numbered.size(), 6u);
+    EXPECT_EQ(numbered.value(5), 6.0);
+    EXPECT_EQ(numbered.text(5), QStringLiteral("6"));
+    const ValueLabels& listed = m.axis(3).valueLabels;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], (ValueLabel { -1.5, QStringLiteral("low") }));
+    EXPECT_EQ(listed[1], (ValueLabel { 2.25, QString(300, QChar(0xE9)) }));
+    EXPECT_EQ(g.pointLabels(), (QStringList { QStringLiteral("S1"), QString(), QStringLiteral("S3") }));
+}
+
 // The XML form, which earlier versions wrote into project files, still loads, whole or from pieces; read
 // whole, it is held to the size given for it.
 TEST(ChartPackedForm, TheXmlFormStillLoadsFromPieces)
