@@ -253,7 +253,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
     const bool streamedChart = w.kind == u"1" && w.chartOneModel && w.chartOne.isEmpty();
     // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, and
-    // each sheet in the packed form at what its cells take.
+    // each sheet and chart in the packed form at what its cells, points and labels take.
     qint64 weight = 0;
     archive::FileEntry entry;
     entry.name = name;

@@ -84,6 +84,8 @@ void appendText(std::vector<char>& out, QStringView text)
         out.push_back(char(packed::LongText));
         grid::packed::appendBytes(out, quint32(n));
     }
+    if (n == 0)
+        return; // an empty text may have no units at all to copy from
     const size_t at = out.size();
     out.resize(at + 2 * n);
     std::memcpy(out.data() + at, text.utf16(), 2 * n);
