@@ -6,6 +6,7 @@
 // BM_LongCharts...: the same of three chart windows of that many points (a series of 4-decimal numbers
 // over its own x, a series of zeros, a value label "1", "2", ... at each x), beside BM_ChartNumbersSheet...,
 // a worksheet of the same numbers in 12 columns: a chart's points are to save and open as fast as they.
+// ...Read: the file read into its models alone, as Open does before it closes or draws a window.
 //   bigsheet_bench [benchmark flags]          the cases below
 //   bigsheet_bench save <rows> <file>         one Save As in a fresh process (for /usr/bin/time -v)
 //   bigsheet_bench save-csv <csv> <file>      one Save As of the sheet imported from the file
@@ -26,6 +27,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectProcedures.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
@@ -205,6 +207,30 @@ template <class Make> void openRounds(benchmark::State& state, Make&& make)
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
+// Rounds of reading the project the windows make() gives save to into its models, as Open reads it before
+// any window is closed or drawn.
+template <class Make> void readRounds(benchmark::State& state, Make&& make)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.orx"));
+    {
+        const std::unique_ptr<BigSheetWindows> w = make();
+        QString error;
+        if (!project::saveProjectFile(*w->main, path, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QFile f(path);
+        QString error;
+        std::vector<project::LoadedParts> loaded;
+        if (!f.open(QIODevice::ReadOnly) || !project::readProjectFile(f.handle(), &error, &loaded, {}))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
+}
+
 void BM_BigSheetSaveAs(benchmark::State& state)
 {
     BigSheetWindows w(int(state.range(0)));
@@ -234,6 +260,15 @@ void BM_LongChartsOpen(benchmark::State& state)
     });
 }
 
+void BM_LongChartsRead(benchmark::State& state)
+{
+    readRounds(state, [&] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        w->addLongCharts(LongCharts, int(state.range(0)));
+        return w;
+    });
+}
+
 void BM_ChartNumbersSheetSaveAs(benchmark::State& state)
 {
     BigSheetWindows w(0);
@@ -244,6 +279,15 @@ void BM_ChartNumbersSheetSaveAs(benchmark::State& state)
 void BM_ChartNumbersSheetOpen(benchmark::State& state)
 {
     openRounds(state, [&] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        w->addChartNumbers(LongCharts, int(state.range(0)));
+        return w;
+    });
+}
+
+void BM_ChartNumbersSheetRead(benchmark::State& state)
+{
+    readRounds(state, [&] {
         auto w = std::make_unique<BigSheetWindows>(0);
         w->addChartNumbers(LongCharts, int(state.range(0)));
         return w;
@@ -329,8 +373,10 @@ BENCHMARK(BM_ImportedSheetSaveAs)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->U
 BENCHMARK(BM_ImportedSheetOpen)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_LongChartsSaveAs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_LongChartsOpen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LongChartsRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ChartNumbersSheetSaveAs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ChartNumbersSheetOpen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ChartNumbersSheetRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
