@@ -3,20 +3,31 @@
 // text, and a raw libzip deflate of their doubles. BM_ImportedSheet...: the same of the sheet Import Data
 // leaves from the import benchmarks' files (ImportBenchFiles.h; second argument 0: five columns of a
 // fixed 4 decimals, 1: as instruments write, with a part number, a date and empty fields), as it comes.
+// BM_LongCharts...: the same of three chart windows of that many points (a series of 4-decimal numbers
+// over its own x, a series of zeros, a value label "1", "2", ... at each x), beside BM_ChartNumbersSheet...,
+// a worksheet of the same numbers in 12 columns: a chart's points are to save and open as fast as they.
+// ...Read: the file read into its models alone, as Open does before it closes or draws a window.
 //   bigsheet_bench [benchmark flags]          the cases below
 //   bigsheet_bench save <rows> <file>         one Save As in a fresh process (for /usr/bin/time -v)
 //   bigsheet_bench save-csv <csv> <file>      one Save As of the sheet imported from the file
+//   bigsheet_bench save-charts <rows> <cols> <sheets> <charts> <points> <file>
+//                                             one Save As in a fresh process of that many worksheets of
+//                                             rows x cols 4-decimal numbers and chart windows as above; says
+//                                             when the progress showed
 //   bigsheet_bench open <file>                one Open in a fresh process
 //   bigsheet_bench import <csv>               one Import Data of the file in a fresh process, as Open is
 //                                             measured: the tool clicked, the worksheet shown again
 //   bigsheet_bench csv <rows> <file>          the same numbers as a comma-separated file (for R)
 #include "BenchMain.h"
 #include "ImportBenchFiles.h"
+#include "analysis/DataChart.h"
+#include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectProcedures.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
@@ -57,10 +68,25 @@ std::vector<std::vector<double>> bigSheetNumbers(int rows)
     return cols;
 }
 
-// The progress of a long save or open shows after the program's own delay, as for the user.
+// The progress of a long save or open shows after the program's own delay, as for the user; when it first
+// showed is noted, counted from `since`.
 struct BigSheetRunner : ui::ScriptedDialogRunner {
     int workingDelayMs() const override { return ui::DialogRunner::workingDelayMs(); }
+    void showWorking(QDialog* dialog) override
+    {
+        if (shownAfterMs < 0 && since.isValid())
+            shownAfterMs = since.elapsed();
+        ui::ScriptedDialogRunner::showWorking(dialog);
+    }
+    QElapsedTimer since;
+    qint64 shownAfterMs = -1;
 };
+
+// The numbers of a long chart: point p (from 1) at x = p, y a 4-decimal number in -100..100.
+double chartPointY(int chart, int p)
+{
+    return double((p * 7919LL + chart * 104729LL) % 2000001 - 1000000) / 10000.0;
+}
 
 struct BigSheetWindows {
     ui::ScriptedPrompter prompter;
@@ -91,6 +117,49 @@ struct BigSheetWindows {
             std::fprintf(stderr, "%s\n", qPrintable(error));
     }
     grid::SheetModel& sheet() const { return *qobject_cast<shell::OrvexDoc*>(main->activeChild())->OrvexSheet(); }
+    // Chart windows of points points each: an x series of its own, a series of zeros over the same x, and a
+    // value label at each x, as a control chart of a long column has them.
+    void addLongCharts(int charts, int points)
+    {
+        for (int k = 0; k < charts; ++k) {
+            analysis::DataChart* w = analysis::DataChart::createWithCaption(
+                *main, QStringLiteral("Chart %1").arg(k + 1), shell::WindowKind::KindChartOnly);
+            chart::ChartModel& m = w->DataChartView()->model();
+            chart::ChartGroup& g = m.group(1);
+            g.setNumSeries(2);
+            std::vector<double> xs(static_cast<size_t>(points)), ys(static_cast<size_t>(points));
+            for (int p = 1; p <= points; ++p) {
+                xs[size_t(p - 1)] = p;
+                ys[size_t(p - 1)] = chartPointY(k, p);
+            }
+            g.assignX(1, std::move(xs));
+            g.assignY(1, std::move(ys));
+            g.assignY(2, std::vector<double>(size_t(points), 0.0));
+            chart::Axis& x = m.axis(1);
+            x.annotationMethod = chart::Annotation::ValueLabels;
+            for (int p = 1; p <= points; ++p)
+                x.addValueLabel(p, QString::number(p));
+            w->showFilled();
+        }
+        QApplication::processEvents();
+    }
+    // The charts' numbers in a worksheet, four columns a chart: x, y, the zeros and the labels' values.
+    void addChartNumbers(int charts, int points)
+    {
+        grid::SheetModel& s = sheet();
+        s.setMaxRows(std::max(points, s.maxRows()));
+        std::vector<double> xs(static_cast<size_t>(points)), ys(static_cast<size_t>(points));
+        for (int p = 1; p <= points; ++p)
+            xs[size_t(p - 1)] = p;
+        for (int k = 0; k < charts; ++k) {
+            for (int p = 1; p <= points; ++p)
+                ys[size_t(p - 1)] = chartPointY(k, p);
+            s.setNumbers(4 * k + 1, 1, xs);
+            s.setNumbers(4 * k + 2, 1, ys);
+            s.setNumbers(4 * k + 3, 1, std::vector<double>(size_t(points), 0.0));
+            s.setNumbers(4 * k + 4, 1, xs);
+        }
+    }
     ~BigSheetWindows()
     {
         main.reset();
@@ -138,6 +207,30 @@ template <class Make> void openRounds(benchmark::State& state, Make&& make)
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
+// Rounds of reading the project the windows make() gives save to into its models, as Open reads it before
+// any window is closed or drawn.
+template <class Make> void readRounds(benchmark::State& state, Make&& make)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.orx"));
+    {
+        const std::unique_ptr<BigSheetWindows> w = make();
+        QString error;
+        if (!project::saveProjectFile(*w->main, path, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QFile f(path);
+        QString error;
+        std::vector<project::LoadedParts> loaded;
+        if (!f.open(QIODevice::ReadOnly) || !project::readProjectFile(f.handle(), &error, &loaded, {}))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
+}
+
 void BM_BigSheetSaveAs(benchmark::State& state)
 {
     BigSheetWindows w(int(state.range(0)));
@@ -147,6 +240,58 @@ void BM_BigSheetSaveAs(benchmark::State& state)
 void BM_BigSheetOpen(benchmark::State& state)
 {
     openRounds(state, [&] { return std::make_unique<BigSheetWindows>(int(state.range(0))); });
+}
+
+constexpr int LongCharts = 3;
+
+void BM_LongChartsSaveAs(benchmark::State& state)
+{
+    BigSheetWindows w(0);
+    w.addLongCharts(LongCharts, int(state.range(0)));
+    saveAsRounds(state, w);
+}
+
+void BM_LongChartsOpen(benchmark::State& state)
+{
+    openRounds(state, [&] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        w->addLongCharts(LongCharts, int(state.range(0)));
+        return w;
+    });
+}
+
+void BM_LongChartsRead(benchmark::State& state)
+{
+    readRounds(state, [&] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        w->addLongCharts(LongCharts, int(state.range(0)));
+        return w;
+    });
+}
+
+void BM_ChartNumbersSheetSaveAs(benchmark::State& state)
+{
+    BigSheetWindows w(0);
+    w.addChartNumbers(LongCharts, int(state.range(0)));
+    saveAsRounds(state, w);
+}
+
+void BM_ChartNumbersSheetOpen(benchmark::State& state)
+{
+    openRounds(state, [&] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        w->addChartNumbers(LongCharts, int(state.range(0)));
+        return w;
+    });
+}
+
+void BM_ChartNumbersSheetRead(benchmark::State& state)
+{
+    readRounds(state, [&] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        w->addChartNumbers(LongCharts, int(state.range(0)));
+        return w;
+    });
 }
 
 // The import benchmarks' file of that many rows and kind, made once for the whole run.
@@ -226,6 +371,12 @@ BENCHMARK(BM_BigSheetSaveAs)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_BigSheetOpen)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ImportedSheetSaveAs)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ImportedSheetOpen)->Args({ 1000000, 0 })->Args({ 1000000, 1 })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LongChartsSaveAs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LongChartsOpen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_LongChartsRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ChartNumbersSheetSaveAs)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ChartNumbersSheetOpen)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ChartNumbersSheetRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -261,6 +412,30 @@ int bigSheetProcessStep(int argc, char** argv)
         clock.start();
         const bool ok = project::saveProjectFile(*w.main, QString::fromLocal8Bit(argv[3]), &error);
         std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
+        return ok ? 0 : 1;
+    }
+    if (step == "save-charts" && argc == 8) {
+        // The worksheets of the given size, then the chart windows.
+        BigSheetWindows w(0);
+        const int rows = std::atoi(argv[2]), cols = std::atoi(argv[3]), sheets = std::atoi(argv[4]);
+        std::vector<double> column(size_t(std::max(rows, 0)));
+        for (int k = 0; k < sheets; ++k) {
+            grid::SheetModel& sheet = k == 0 ? w.sheet() : *w.main->WorkSheetNew()->OrvexSheet();
+            sheet.setMaxRows(std::max(rows, sheet.maxRows()));
+            sheet.setMaxCols(std::max(cols, sheet.maxCols()));
+            for (int c = 0; c < cols; ++c) {
+                for (int r = 0; r < rows; ++r)
+                    column[size_t(r)] = double((r * 7919LL + c * 104729LL + k * 15485863LL) % 2000001 - 1000000) / 10000.0;
+                sheet.setNumbers(c + 1, 1, column);
+            }
+        }
+        w.addLongCharts(std::atoi(argv[5]), std::atoi(argv[6]));
+        w.runner.since.start();
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = project::saveProjectFile(*w.main, QString::fromLocal8Bit(argv[7]), &error);
+        std::printf("save %lld ms, progress shown after %lld ms\n", static_cast<long long>(clock.elapsed()),
+            static_cast<long long>(w.runner.shownAfterMs));
         return ok ? 0 : 1;
     }
     if (step == "save-csv" && argc == 4) {

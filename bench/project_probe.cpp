@@ -100,7 +100,7 @@ int save(const QString& path, int rows, int cols, int sheets, int charts, int po
     std::vector<std::unique_ptr<chart::ChartModel>> chartModels;
     for (int k = 0; k < charts; ++k)
         chartModels.push_back(chartOf(points));
-    // As File > Save: each window's charts written as its parts, each window weighed as it is added.
+    // As File > Save: each window weighed as it is added, its sheet and its chart written as the file is.
     QElapsedTimer clock;
     clock.start();
     project::ProjectWriter writer;
@@ -108,9 +108,11 @@ int save(const QString& path, int rows, int cols, int sheets, int charts, int po
     bool ok = true;
     for (int s = 0; s < sheets && ok; ++s)
         ok = writer.add({ "4", QStringLiteral("WorkSheet %1").arg(s + 1), {}, {}, {}, models[size_t(s)].get() }, &error);
-    for (int k = 0; k < charts && ok; ++k)
-        ok = writer.add({ "1", QStringLiteral("Chart %1").arg(k + 1), {}, chartModels[size_t(k)]->save(), {}, nullptr },
-            &error);
+    for (int k = 0; k < charts && ok; ++k) {
+        project::SavedWindow chartWindow { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {}, nullptr };
+        chartWindow.chartOneModel = chartModels[size_t(k)].get();
+        ok = writer.add(chartWindow, &error);
+    }
     const qint64 weighed = clock.elapsed();
     ok = ok && writer.finishTo(path, {}, &error);
     std::printf("%s: weighed in %lld ms, done in %lld ms\n", ok ? "saved" : error.toUtf8().constData(),

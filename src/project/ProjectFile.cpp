@@ -28,14 +28,17 @@ const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
 // Loads a part into a new model, kept in slot when one is given. A packed sheet draws on budget for what
-// its cells take beyond its bytes. keepGoing is asked while a sheet is read.
+// its cells take beyond its bytes, a packed chart for its points and labels. keepGoing is asked while a
+// sheet or a chart is read.
 bool projectPartLoads(const QByteArray& bytes, bool isChart, QString* why, LoadedParts* into, int chartSlot,
     archive::UnpackBudget& budget, const std::function<bool()>& keepGoing)
 {
     if (isChart) {
         auto m = std::make_shared<chart::ChartModel>();
-        if (!m->load(bytes, why))
+        chart::ChartModel::UnpackAllowance allowance { budget.left() };
+        if (!m->load(bytes, why, &allowance, keepGoing))
             return false;
+        budget.take(allowance.used);
         if (into)
             (chartSlot == 2 ? into->chartTwo : into->chartOne) = std::move(m);
         return true;
@@ -61,19 +64,23 @@ struct PartSpec {
     QByteArray SavedWindow::*field;
     bool isChart;
     bool upperName; // the upper chart's part name carries a "1" before the stem
+    const chart::ChartModel* SavedWindow::*model = nullptr; // a chart's model, written when field is empty
 };
 
 std::vector<PartSpec> partsOf(const QString& kind)
 {
     using W = SavedWindow;
+    const PartSpec grid { &W::grid, false, false };
+    const PartSpec one { &W::chartOne, true, false, &W::chartOneModel };
+    const PartSpec two { &W::chartTwo, true, false, &W::chartTwoModel };
     if (kind == u"2")
-        return { { &W::grid, false, false }, { &W::chartOne, true, false } };
+        return { grid, one };
     if (kind == u"5")
-        return { { &W::chartOne, true, true }, { &W::chartTwo, true, false }, { &W::grid, false, false } };
+        return { { &W::chartOne, true, true, &W::chartOneModel }, two, grid };
     if (kind == u"6")
-        return { { &W::chartOne, true, false }, { &W::grid, false, false } };
+        return { one, grid };
     if (kind == u"7")
-        return { { &W::chartTwo, true, false }, { &W::grid, false, false } };
+        return { two, grid };
     return {};
 }
 
@@ -97,6 +104,18 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most)
         return 0;
     grid::SheetModel scratch;
     grid::SheetModel::UnpackAllowance allowance { most };
+    if (scratch.load(part, nullptr, &allowance))
+        return allowance.used;
+    return allowance.exceeded ? most + 1 : 0;
+}
+
+// What loading a chart's part takes beyond its bytes, as the reader charges it, read as for a sheet's.
+qint64 chartPartWeight(const QByteArray& part, qint64 most)
+{
+    if (!chart::ChartModel::isPacked(part.constData(), part.size()))
+        return 0;
+    chart::ChartModel scratch;
+    chart::ChartModel::UnpackAllowance allowance { most };
     if (scratch.load(part, nullptr, &allowance))
         return allowance.used;
     return allowance.exceeded ? most + 1 : 0;
@@ -232,8 +251,9 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         return false;
     };
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
+    const bool streamedChart = w.kind == u"1" && w.chartOneModel && w.chartOne.isEmpty();
     // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, and
-    // each sheet in the packed form at what its cells take.
+    // each sheet and chart in the packed form at what its cells, points and labels take.
     qint64 weight = 0;
     archive::FileEntry entry;
     entry.name = name;
@@ -247,12 +267,24 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
         entry.size = -1;
+    } else if (streamedChart) {
+        // A chart window's part is made while the file is written, its bytes counted now (a chart's points
+        // pack in a fraction of the time the file takes): Open weighs the entry by them.
+        entry.size = w.chartOneModel->packedSize();
+        if (entry.size <= 0)
+            return notWritten();
+        if (!fits(entry.size))
+            return false;
+        weight = entry.size + w.chartOneModel->packedWeight();
+        auto writer = std::make_shared<chart::ChartModel::PackedWriter>(*w.chartOneModel);
+        entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
         entry.data = w.kind == u"1" ? w.chartOne : w.grid;
         entry.size = entry.data.size();
         if (entry.size == 0)
             return notWritten();
-        weight = w.kind == u"1" ? entry.size : gridEntryWeight(entry.data, limits.archive.maxTotalBytes - unpacked_);
+        const qint64 most = limits.archive.maxTotalBytes - unpacked_;
+        weight = w.kind == u"1" ? entry.size + chartPartWeight(entry.data, most) : gridEntryWeight(entry.data, most);
     } else {
         if (int(parts.size()) > limits.archive.maxEntries) {
             setProjectError(error,
@@ -266,7 +298,10 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
                 : stem + GridExtension;
             const bool packedPart = p.field == &SavedWindow::grid && streamedGrid;
-            const QByteArray part = packedPart ? w.gridSheet->savePacked() : w.*p.field;
+            const chart::ChartModel* chartModel = p.model && (w.*p.field).isEmpty() ? w.*p.model : nullptr;
+            const QByteArray part = packedPart ? w.gridSheet->savePacked()
+                : chartModel                   ? chartModel->savePacked()
+                                               : w.*p.field;
             if (part.isEmpty())
                 return notWritten();
             if (!fits(part.size()))
@@ -280,6 +315,9 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
             if (p.field == &SavedWindow::grid)
                 weight += packedPart ? w.gridSheet->packedWeight()
                                      : packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+            else
+                weight += chartModel ? chartModel->packedWeight()
+                                     : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
         }
         entry.data = partArchive.toBytes(error);
         if (entry.data.isEmpty())
@@ -516,6 +554,28 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 source = archive::readAhead(std::move(source));
             if (!loadGrid(source))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
+        } else if (w.kind == u"1" && stream && loaded) {
+            // A chart of a million points, straight from the file, unpacked on a thread of its own when big.
+            archive::ByteSource source = project.stream(index, &why);
+            if (!source)
+                return fail(why);
+            if (project.size(index) >= ReadAheadFrom)
+                source = archive::readAhead(std::move(source));
+            bool damaged = false;
+            auto pieces = [&](char* to, qint64 most) -> qint64 {
+                const qint64 got = source(to, most);
+                damaged = damaged || got < 0;
+                return got;
+            };
+            auto m = std::make_shared<chart::ChartModel>();
+            chart::ChartModel::UnpackAllowance allowance { budget.left() };
+            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
+                if (damaged)
+                    why = QStringLiteral("entry %1 is damaged").arg(index);
+                return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
+            }
+            budget.take(allowance.used);
+            models.chartOne = std::move(m);
         } else if (parts.empty()) {
             const std::optional<QByteArray> data = project.read(index, &why);
             if (!data)

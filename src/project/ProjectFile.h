@@ -32,6 +32,11 @@ struct SavedWindow {
     // A sheet written as the grid part, in its packed form, while the file is written (grid stays
     // empty): a big sheet's part is never held whole. The sheet must not change until the file is written.
     const grid::SheetModel* gridSheet = nullptr;
+    // Charts written as their parts in the packed form, when chartOne and chartTwo stay empty: a chart
+    // window's own part while the file is written, a part archive's when its window is added. The charts
+    // must not change until the file is written.
+    const chart::ChartModel* chartOneModel = nullptr;
+    const chart::ChartModel* chartTwoModel = nullptr;
     bool operator==(const SavedWindow&) const = default;
 };
 
@@ -115,8 +120,8 @@ struct LoadedParts {
 // their kind and caption only: the parts' bytes are not kept beside the models loaded from them.
 std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded);
-// As readProject with loaded parts, from the file open at descriptor fd; a big grid part is read piece
-// by piece into its sheet. keepGoing is asked between pieces: when it says no, nothing is returned and
+// As readProject with loaded parts, from the file open at descriptor fd; a window's one grid part, and a
+// chart window's chart, is read piece by piece into its model. keepGoing is asked between pieces: when it says no, nothing is returned and
 // error is left empty.
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing);

@@ -51,7 +51,7 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
     SavedWindow s;
     s.kind = w->tag();
     s.caption = w->caption();
-    // Sheets are written in their packed form while the file is written.
+    // Sheets and charts are written in their packed forms as the file is written, after the progress shows.
     if (auto* doc = qobject_cast<shell::OrvexDoc*>(w)) {
         s.gridSheet = doc->OrvexSheet();
     } else if (auto* design = qobject_cast<shell::DOEDoc*>(w)) {
@@ -60,21 +60,21 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
         if (s.kind != shell::WindowKind::KindChartOnly)
             s.gridSheet = chart->DataView();
         if (s.kind != shell::WindowKind::KindGridOnly)
-            s.chartOne = chart->DataChartView()->model().save();
+            s.chartOneModel = &chart->DataChartView()->model();
     } else if (auto* control = qobject_cast<analysis::ControlForm*>(w)) {
         s.gridSheet = control->DataView();
         if (s.kind != shell::WindowKind::KindChartTwoAndGrid)
-            s.chartOne = control->ChartOne()->model().save();
+            s.chartOneModel = &control->ChartOne()->model();
         if (s.kind != shell::WindowKind::KindChartOneAndGrid)
-            s.chartTwo = control->ChartTwo()->model().save();
+            s.chartTwoModel = &control->ChartTwo()->model();
     } else {
         s.kind.clear(); // no window of a saved kind
         return s;
     }
     const bool gridMissing = !s.gridSheet && s.kind != shell::WindowKind::KindChartOnly;
     const bool chartMissing = (s.kind == u"1" || s.kind == u"2" || s.kind == u"5" || s.kind == u"6")
-        && s.chartOne.isEmpty();
-    if (gridMissing || chartMissing || ((s.kind == u"5" || s.kind == u"7") && s.chartTwo.isEmpty())) {
+        && !s.chartOneModel;
+    if (gridMissing || chartMissing || ((s.kind == u"5" || s.kind == u"7") && !s.chartTwoModel)) {
         if (error)
             *error = QStringLiteral("the window \"%1\" could not be written").arg(s.caption);
         s.kind = QStringLiteral("!");
@@ -162,13 +162,14 @@ void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const Loaded
     }
 }
 
-// What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress, but
-// not before its dialog may show and then every 50 ms, so that a quick one never stops for the event loop.
+// What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress at once,
+// so that the window under a file dialog just closed is drawn again, then every 50 ms, so that the
+// progress shows as soon as its delay is over while a quick one seldom stops for the event loop.
 std::function<bool()> pacedWatcher(ReadProgress& progress)
 {
     QElapsedTimer clock;
     clock.start();
-    return [&progress, clock, next = qint64(ui::dialogRunner().workingDelayMs())]() mutable {
+    return [&progress, clock, next = qint64(0)]() mutable {
         if (clock.elapsed() < next)
             return true;
         next = clock.elapsed() + 50;
@@ -297,6 +298,11 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
     // one, as when every window was written first.
     ProjectWriter writer;
     std::optional<QString> packingError;
+    if (!keepGoing()) {
+        if (error)
+            error->clear();
+        return false;
+    }
     for (shell::DocumentWindow* w : main.documentWindows()) {
         if (w->isUnloaded() || !isSavedKind(w->tag()))
             continue;

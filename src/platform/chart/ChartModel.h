@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <array>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace chart {
@@ -72,9 +75,51 @@ public:
 
     // Our own versioned format. load() replaces the whole model; on failure the model is unchanged
     // and error says why. Unknown elements are skipped with a warning. save() gives an empty array when
-    // the writer failed (nothing to store).
+    // the writer failed (nothing to store). load takes the packed form below as well.
     QByteArray save() const;
-    bool load(const QByteArray& bytes, QString* error = nullptr);
+    // What reading the packed form takes in memory beyond its bytes, charged before each long list is
+    // read from what the part states about it (see ChartPackedForm.h): a few bytes may state millions of
+    // points. A reading that would take more than `most` is refused before it takes it (and `exceeded`
+    // set); `used` adds up what readings took. The XML form is charged nothing beyond its bytes.
+    struct UnpackAllowance {
+        qint64 most = std::numeric_limits<qint64>::max();
+        qint64 used = 0;
+        bool exceeded = false;
+    };
+    // A packed chart draws on allowance (none: no bound). keepGoing, when set, is asked now and then
+    // while a long chart is read: false stops the reading, a failure.
+    bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr,
+        const std::function<bool()>& keepGoing = {});
+    // As load, from source piece by piece (at most `most` bytes into `into`: how many, 0 at the end, -1 on
+    // a failure), the whole input taking size bytes. A chart in the XML form, which is read whole, is
+    // refused when it takes more than mostWhole bytes.
+    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
+        qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
+        const std::function<bool()>& keepGoing = {});
+    // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
+    // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
+    // keeps every point bit for bit and reads back in a fraction of the XML's time.
+    static bool isPacked(const char* head, qint64 size);
+    // The packed form handed out piece by piece while a file is written, so that no whole copy of a long
+    // chart is made: read fills `into` with the next bytes (at most `most`), 0 at the end, -1 when the
+    // chart cannot be written. The model must not change while a writer reads it.
+    class PackedWriter {
+    public:
+        explicit PackedWriter(const ChartModel& chart);
+        ~PackedWriter();
+        PackedWriter(const PackedWriter&) = delete;
+        PackedWriter& operator=(const PackedWriter&) = delete;
+        qint64 read(char* into, qint64 most);
+
+    private:
+        struct State;
+        std::unique_ptr<State> s_;
+    };
+    // The packed form whole, and its size (-1 when the chart cannot be written), written to count it.
+    QByteArray savePacked() const;
+    qint64 packedSize() const;
+    // What reading the packed form charges to an UnpackAllowance, from the model (nothing is written).
+    qint64 packedWeight() const;
     // Takes the whole of another model (one loaded before), as load would from its file.
     void adopt(ChartModel&& other);
 

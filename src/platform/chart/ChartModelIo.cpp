@@ -1,7 +1,7 @@
 // Saving and loading a chart model in our own versioned XML format.
-#include "platform/chart/ChartModel.h"
-
 #include "platform/basic/XmlText.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartXml.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -13,100 +13,9 @@
 
 namespace chart {
 
+using namespace chartxml;
+
 namespace {
-
-// Version 1 is the first format; a reader meeting a newer file loads what it knows.
-constexpr int FormatVersion = 1;
-
-// Element and attribute names: every name is written and read through the same constant.
-namespace el {
-const QString Root = QStringLiteral("OrvexChart");
-const QString Frame = QStringLiteral("Frame");
-const QString ChartArea = QStringLiteral("ChartArea");
-const QString Header = QStringLiteral("Header");
-const QString Footer = QStringLiteral("Footer");
-const QString Legend = QStringLiteral("Legend");
-const QString Font = QStringLiteral("Font");
-const QString TitleFont = QStringLiteral("TitleFont");
-const QString Axis = QStringLiteral("Axis");
-const QString AxisLine = QStringLiteral("AxisLine");
-const QString GridLine = QStringLiteral("GridLine");
-const QString Bound = QStringLiteral("Bound");
-const QString ValueLabel = QStringLiteral("ValueLabel");
-const QString Group = QStringLiteral("Group");
-const QString Style = QStringLiteral("Style");
-const QString Line = QStringLiteral("Line");
-const QString Symbol = QStringLiteral("Symbol");
-const QString Fill = QStringLiteral("Fill");
-const QString Series = QStringLiteral("Series");
-const QString X = QStringLiteral("X");
-const QString Y = QStringLiteral("Y");
-const QString SeriesLabel = QStringLiteral("SeriesLabel");
-const QString PointLabel = QStringLiteral("PointLabel");
-const QString Label = QStringLiteral("Label");
-const QString Marker = QStringLiteral("Marker");
-} // namespace el
-
-namespace at {
-const QString Version = QStringLiteral("version");
-const QString Number = QStringLiteral("number");
-const QString Name = QStringLiteral("name");
-const QString Size = QStringLiteral("size");
-const QString Bold = QStringLiteral("bold");
-const QString Italic = QStringLiteral("italic");
-const QString Underline = QStringLiteral("underline");
-const QString Strikethrough = QStringLiteral("strikethrough");
-const QString Pattern = QStringLiteral("pattern");
-const QString Width = QStringLiteral("width");
-const QString Color = QStringLiteral("color");
-const QString Shape = QStringLiteral("shape");
-const QString SliceOffset = QStringLiteral("sliceOffset");
-const QString Background = QStringLiteral("background");
-const QString BorderType = QStringLiteral("borderType");
-const QString BorderWidth = QStringLiteral("borderWidth");
-const QString BarClusterWidth = QStringLiteral("barClusterWidth");
-const QString PlotBackground = QStringLiteral("plotBackground");
-const QString PlotAreaBoxed = QStringLiteral("plotAreaBoxed");
-const QString Text = QStringLiteral("text");
-const QString IsShowing = QStringLiteral("isShowing");
-const QString Anchor = QStringLiteral("anchor");
-const QString Orientation = QStringLiteral("orientation");
-const QString AnnotationMethod = QStringLiteral("annotationMethod");
-const QString AnnotationRotation = QStringLiteral("annotationRotation");
-const QString Title = QStringLiteral("title");
-const QString TitleRotation = QStringLiteral("titleRotation");
-const QString Value = QStringLiteral("value");
-const QString IsDefault = QStringLiteral("isDefault");
-const QString ChartType = QStringLiteral("chartType");
-const QString DrawingOrder = QStringLiteral("drawingOrder");
-const QString NumSeries = QStringLiteral("numSeries");
-const QString Points = QStringLiteral("points");
-const QString GroupNumber = QStringLiteral("group");
-const QString SeriesNumber = QStringLiteral("series");
-const QString PointNumber = QStringLiteral("point");
-const QString Offset = QStringLiteral("offset");
-const QString Rotation = QStringLiteral("rotation");
-const QString HasBackground = QStringLiteral("hasBackground");
-const QString BackgroundColor = QStringLiteral("backgroundColor");
-const QString Key = QStringLiteral("key");
-// A text that XML cannot carry (control characters) is written under its name with this suffix,
-// as base64 of its UTF-8 bytes.
-const QString Base64Suffix = QStringLiteral("B64");
-} // namespace at
-
-// Names of the axis bound elements.
-namespace bound {
-const QString Max = QStringLiteral("Max");
-const QString Min = QStringLiteral("Min");
-const QString DataMax = QStringLiteral("DataMax");
-const QString DataMin = QStringLiteral("DataMin");
-const QString GridSpacing = QStringLiteral("GridSpacing");
-const QString NumSpacing = QStringLiteral("NumSpacing");
-const QString TickSpacing = QStringLiteral("TickSpacing");
-} // namespace bound
-
-// "-" in an x list: no x of the series' own at that point.
-const QString NoOwnXToken = QStringLiteral("-");
 
 QString numberToken(double v)
 {
@@ -215,11 +124,14 @@ public:
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes)
+    Reader(const QByteArray& bytes, const std::function<bool()>& keepGoing)
         : x(bytes)
+        , keepGoing(keepGoing)
     {
     }
     QXmlStreamReader x;
+    const std::function<bool()>& keepGoing;
+    int elementsRead = 0;
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
     // A value that is no finite number is no value: the fallback stays.
@@ -265,6 +177,11 @@ public:
     void children(const std::function<bool(const QString&)>& handle)
     {
         while (x.readNextStartElement()) {
+            // A chart of a million points in this form takes seconds: the user may stop it.
+            if (keepGoing && ++elementsRead % 4096 == 0 && !keepGoing()) {
+                x.raiseError(QStringLiteral("stopped"));
+                return;
+            }
             const QString name = x.name().toString();
             if (!handle(name)) {
                 qWarning() << "chart file: unknown element" << name << "skipped";
@@ -337,12 +254,12 @@ public:
 // Friend of ChartModel: the file format sees the whole model.
 class ChartModelIo {
 public:
-    static QByteArray save(const ChartModel& m);
-    static bool load(ChartModel& m, const QByteArray& bytes, QString* error);
+    static QByteArray save(const ChartModel& m, bool withLists);
+    static bool load(ChartModel& m, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing);
 
 private:
-    static void writeAxis(Writer& w, int number, const Axis& a);
-    static void writeGroup(Writer& w, int number, const ChartGroup& g);
+    static void writeAxis(Writer& w, int number, const Axis& a, bool withLists);
+    static void writeGroup(Writer& w, int number, const ChartGroup& g, bool withLists);
     static void readAxis(Reader& r, Axis& a);
     static void readGroup(Reader& r, ChartGroup& g);
     static void readSeries(Reader& r, ChartGroup& g, int series);
@@ -350,7 +267,7 @@ private:
     static ChartLabel readLabel(Reader& r);
 };
 
-void ChartModelIo::writeAxis(Writer& w, int number, const Axis& a)
+void ChartModelIo::writeAxis(Writer& w, int number, const Axis& a, bool withLists)
 {
     w.x.writeStartElement(el::Axis);
     w.integer(at::Number, number);
@@ -370,7 +287,7 @@ void ChartModelIo::writeAxis(Writer& w, int number, const Axis& a)
     w.axisBound(bound::GridSpacing, a.gridSpacing);
     w.axisBound(bound::NumSpacing, a.numSpacing);
     w.axisBound(bound::TickSpacing, a.tickSpacing);
-    for (const ValueLabel& v : a.valueLabels) {
+    for (const ValueLabel& v : withLists ? a.valueLabels : ValueLabels()) {
         w.x.writeStartElement(el::ValueLabel);
         w.num(at::Value, v.value);
         w.text(at::Text, v.text);
@@ -379,7 +296,7 @@ void ChartModelIo::writeAxis(Writer& w, int number, const Axis& a)
     w.x.writeEndElement();
 }
 
-void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
+void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g, bool withLists)
 {
     w.x.writeStartElement(el::Group);
     w.integer(at::Number, number);
@@ -403,7 +320,7 @@ void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
         w.x.writeEndElement();
         w.x.writeEndElement();
     }
-    for (int s = 1; s <= g.numSeries(); ++s) {
+    for (int s = 1; withLists && s <= g.numSeries(); ++s) {
         const int n = g.numPoints(s);
         w.x.writeStartElement(el::Series);
         w.integer(at::Number, s);
@@ -431,7 +348,7 @@ void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
         w.text(at::Text, t);
         w.x.writeEndElement();
     }
-    for (const QString& t : g.pointLabels()) {
+    for (const QString& t : withLists ? g.pointLabels() : QStringList()) {
         w.x.writeStartElement(el::PointLabel);
         w.text(at::Text, t);
         w.x.writeEndElement();
@@ -439,7 +356,7 @@ void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g)
     w.x.writeEndElement();
 }
 
-QByteArray ChartModelIo::save(const ChartModel& m)
+QByteArray ChartModelIo::save(const ChartModel& m, bool withLists)
 {
     Writer w;
     w.x.writeStartDocument();
@@ -476,9 +393,9 @@ QByteArray ChartModelIo::save(const ChartModel& m)
     w.x.writeEndElement();
 
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
-        writeAxis(w, n, m.m_axes[size_t(n - 1)]);
+        writeAxis(w, n, m.m_axes[size_t(n - 1)], withLists);
     for (int g = 1; g <= ChartModel::GroupCount; ++g)
-        writeGroup(w, g, m.m_groups[size_t(g - 1)]);
+        writeGroup(w, g, m.m_groups[size_t(g - 1)], withLists);
 
     for (const ChartLabel& l : m.m_labels) {
         w.x.writeStartElement(el::Label);
@@ -684,9 +601,10 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
     return l;
 }
 
-bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* error)
+bool ChartModelIo::load(
+    ChartModel& m, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing)
 {
-    Reader r(bytes);
+    Reader r(bytes, keepGoing);
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -701,7 +619,6 @@ bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* er
         qWarning() << "chart file: format version" << version << "is newer than" << FormatVersion
                    << "; reading what this version knows";
 
-    ChartModel m;
     r.children([&](const QString& name) {
         const QXmlStreamAttributes a = r.attrs();
         if (name == el::Frame) {
@@ -770,29 +687,31 @@ bool ChartModelIo::load(ChartModel& target, const QByteArray& bytes, QString* er
     });
     if (r.x.hasError())
         return fail(QStringLiteral("chart file damaged: %1").arg(r.x.errorString()));
-
-    const quint64 before = target.revision();
-    target = std::move(m);
-    target.m_revision = before + 1; // views must see a change even though the groups start afresh
-    target.m_extentRevision = ~quint64(0);
     return true;
+}
+
+QByteArray chartxml::saveChart(const ChartModel& m, bool withLists)
+{
+    return ChartModelIo::save(m, withLists);
+}
+
+bool chartxml::readChart(ChartModel& fresh, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing)
+{
+    return ChartModelIo::load(fresh, bytes, error, keepGoing);
 }
 
 QByteArray ChartModel::save() const
 {
-    return ChartModelIo::save(*this);
-}
-
-bool ChartModel::load(const QByteArray& bytes, QString* error)
-{
-    return ChartModelIo::load(*this, bytes, error);
+    return ChartModelIo::save(*this, true);
 }
 
 void ChartModel::adopt(ChartModel&& other)
 {
-    const quint64 before = m_revision;
+    // The whole revision, the groups' included: the new groups may have counted fewer changes than the
+    // old ones, and views must still see a change.
+    const quint64 before = revision();
     *this = std::move(other);
-    m_revision = before + 1; // views must see a change, as after a load
+    m_revision = before + 1;
     m_extentRevision = ~quint64(0);
 }
 

@@ -1,0 +1,59 @@
+// The packed form of a chart as project files keep it: its records, its limits and what reading it takes.
+#pragma once
+
+#include "platform/chart/ChartGroup.h"
+
+#include <QtGlobal>
+
+#include <bit>
+#include <cstdint>
+
+namespace chart::packed {
+
+// The mark, the form's version and the length of the XML head (little-endian 32-bit numbers), that XML (the
+// chart without its series' points, value labels and point labels), then records of one tag byte each:
+//   'F' group series count value
+//                         series `series` (32-bit) of chart group `group` (one byte) is count points (32-bit)
+//                         all of one y value (8 bytes; 1E308: all holes)
+//   'Y' group series count
+//                         the series is count points, whose y values follow as number records
+//   'X' group series count
+//                         the series' own x values of its points 1..count (NaN: none of its own) follow as
+//                         number records; after the series' 'F' or 'Y' record, and count at most its points
+//   'V' axis first count  axis (one byte) has the value labels first, first + 1, ... (first 64-bit), count of
+//                         them, each with its number's digits as its text
+//   'L' axis count        the axis's count value labels: their values as number records, then their texts
+//   'P' group count       the group's count point labels, as texts
+//   'E'                   the end.
+// Number records of count numbers hold the numbers 0, 1, ..., count - 1 in turn, in the records of the
+// sheet's packed form: 'N' first count and count doubles, or 'D' first count scale width base and the
+// planes of short decimals (see platform/grid/PackedNumbers.h).
+// A text is its length in UTF-16 code units (one byte below LongText; LongText, then 32 bits) and those units.
+// A list is weighed from its record's statement before anything is made for it.
+constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'C', 'H', 'T', '\n' };
+constexpr quint32 Version = 1;
+constexpr char Fill = 'F', Ys = 'Y', Xs = 'X', Numbered = 'V', Labels = 'L', PointLabels = 'P', End = 'E';
+constexpr std::uint8_t LongText = 255;
+// The most labels of one list: the most points a series holds.
+constexpr quint32 MostLabels = quint32(ChartGroup::MaxPoints);
+// Numbered labels stand for doubles: their numbers stay below 2^53 in size, where each is exact.
+constexpr qint64 LargestExact = qint64(1) << 53;
+static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
+
+// What reading a list takes in memory, charged before it is read: a series of count points (one of a
+// single value too, whose drawing and ranges walk its points), value labels (a double, an end and the
+// characters each), and point labels (a string each). Numbered value labels take nothing.
+inline qint64 seriesWeight(qint64 points)
+{
+    return 8 * points;
+}
+inline qint64 valueLabelsWeight(qint64 count, qint64 chars)
+{
+    return 12 * count + 2 * chars;
+}
+inline qint64 pointLabelWeight(qint64 chars)
+{
+    return 40 + 2 * chars;
+}
+
+} // namespace chart::packed

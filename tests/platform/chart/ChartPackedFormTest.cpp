@@ -1,0 +1,314 @@
+// The packed form of a chart, as project files keep it: every point and label comes back bit for bit,
+// in pieces of any size, and a part that states more than it holds, or more than may be unpacked, is
+// refused from its statement with the chart unchanged.
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/PackedNumbers.h"
+
+#include "LongChartModel.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace chart;
+
+namespace {
+
+template <class T> QByteArray le(T v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The packed form of a chart whose group 1 has two series and nothing else: its head, before its 'E'.
+QByteArray packedHead()
+{
+    ChartModel m;
+    m.group(1).setNumSeries(2);
+    QByteArray bytes = m.savePacked();
+    EXPECT_TRUE(bytes.endsWith('E'));
+    bytes.chop(1);
+    return bytes;
+}
+
+QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)
+{
+    return QByteArray(1, tag) + le(group) + le(series) + le(count);
+}
+
+QByteArray rawNumbers(quint32 first, const std::vector<double>& values)
+{
+    QByteArray r = QByteArray(1, 'N') + le(first) + le(quint32(values.size()));
+    for (double v : values)
+        r += le(v);
+    return r;
+}
+
+QByteArray decimalRun(quint32 first, quint32 count, quint8 scale, quint8 width, qint64 base)
+{
+    return QByteArray(1, 'D') + le(first) + le(count) + le(scale) + le(width) + le(base)
+        + QByteArray(qsizetype(count) * width, '\x01');
+}
+
+// The input handed out `piece` bytes at a time, as a file's entry is read.
+std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 piece, qint64& at)
+{
+    return [&bytes, piece, &at](char* into, qint64 most) {
+        const qint64 n = std::min({ most, piece, qint64(bytes.size()) - at });
+        std::memcpy(into, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
+qint64 addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = statm.readLine();
+    qint64 pages = 0;
+    if (std::from_chars(line.constData(), line.constData() + line.size(), pages).ec != std::errc {})
+        return -1;
+    return pages * qint64(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
+{
+    const ChartModel original = longchart::longChart(300000);
+    const QByteArray bytes = original.savePacked();
+    ASSERT_TRUE(ChartModel::isPacked(bytes.constData(), bytes.size()));
+    EXPECT_EQ(original.packedSize(), bytes.size());
+    // The x values, the labels "1", "2", ... and the 4-decimal numbers take far less than their text.
+    EXPECT_LT(bytes.size(), original.save().size() / 4);
+
+    ChartModel loaded;
+    loaded.header().text = QStringLiteral("replaced");
+    ChartModel::UnpackAllowance allowance;
+    QString error;
+    ASSERT_TRUE(loaded.load(bytes, &error, &allowance)) << error.toStdString();
+    EXPECT_TRUE(longchart::sameChart(loaded, original));
+    EXPECT_EQ(loaded.group(1).y(1, 14), HoleValue);
+    EXPECT_TRUE(std::signbit(loaded.group(1).y(1, 1001)));
+    EXPECT_FALSE(loaded.group(1).hasOwnX(1, 150));
+    EXPECT_EQ(loaded.group(1).x(3, 1001), 1001.0); // beyond its own x, a series takes series 1's
+    EXPECT_EQ(loaded.group(1).pointLabels()[2], QStringLiteral("a") + QChar(0xD800));
+    // Open charges what Save weighed.
+    EXPECT_EQ(allowance.used, original.packedWeight());
+    EXPECT_FALSE(allowance.exceeded);
+    EXPECT_EQ(loaded.savePacked(), bytes);
+
+    // Handed out in pieces of any size, and read from such pieces, the form is the same.
+    ChartModel::PackedWriter writer(original);
+    QByteArray pieced;
+    char piece[7777];
+    for (qint64 got; (got = writer.read(piece, sizeof piece)) > 0;)
+        pieced.append(piece, got);
+    EXPECT_EQ(pieced, bytes);
+    qint64 at = 0;
+    ChartModel fromPieces;
+    ASSERT_TRUE(fromPieces.loadFrom(inPieces(bytes, 333, at), bytes.size(), &error)) << error.toStdString();
+    EXPECT_TRUE(longchart::sameChart(fromPieces, original));
+}
+
+// A part made by hand, record by record (fuzz/seeds/chart/packed.bin, written by a script from the form's
+// description), reads as its records say.
+TEST(ChartPackedForm, AHandMadePartReadsAsItsRecordsSay)
+{
+    QFile f(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/seeds/chart/packed.bin"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ChartModel m;
+    QString error;
+    ASSERT_TRUE(m.load(f.readAll(), &error)) << error.toStdString();
+    EXPECT_EQ(m.header().text, QStringLiteral("packed"));
+    const ChartGroup& g = m.group(1);
+    ASSERT_EQ(g.numPoints(1), 6);
+    // A decimal run of scale 2 from 7449: 7450, 7451, 7449 and 7460 hundredths, then two raw doubles.
+    const double y[] = { 74.50, 74.51, 74.49, 74.60, HoleValue, 0.1 + 0.2 };
+    for (int p = 1; p <= 6; ++p)
+        EXPECT_TRUE(longchart::sameBits(g.y(1, p), y[p - 1])) << p;
+    EXPECT_EQ(g.x(1, 1), 1.0);
+    EXPECT_FALSE(g.hasOwnX(1, 2)); // NaN: none of its own
+    EXPECT_EQ(g.x(1, 3), 3.0);
+    EXPECT_FALSE(g.hasOwnX(1, 4));
+    ASSERT_EQ(g.numPoints(2), 6);
+    EXPECT_EQ(g.y(2, 6), 74.5);
+    EXPECT_EQ(m.group(2).numPoints(1), 1000);
+    EXPECT_EQ(m.group(2).y(1, 1000), HoleValue);
+    const ValueLabels& numbered = m.axis(1).valueLabels;
+    ASSERT_EQ(numbered.size(), 6u);
+    EXPECT_EQ(numbered.value(5), 6.0);
+    EXPECT_EQ(numbered.text(5), QStringLiteral("6"));
+    const ValueLabels& listed = m.axis(3).valueLabels;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], (ValueLabel { -1.5, QStringLiteral("low") }));
+    EXPECT_EQ(listed[1], (ValueLabel { 2.25, QString(300, QChar(0xE9)) }));
+    EXPECT_EQ(g.pointLabels(), (QStringList { QStringLiteral("S1"), QString(), QStringLiteral("S3") }));
+}
+
+// The XML form, which earlier versions wrote into project files, still loads, whole or from pieces; read
+// whole, it is held to the size given for it.
+TEST(ChartPackedForm, TheXmlFormStillLoadsFromPieces)
+{
+    const ChartModel original = longchart::longChart(20000, true);
+    const QByteArray xml = original.save();
+    ASSERT_TRUE(xml.startsWith("<?xml"));
+    qint64 at = 0;
+    ChartModel loaded;
+    QString error;
+    ASSERT_TRUE(loaded.loadFrom(inPieces(xml, 1000, at), xml.size(), &error)) << error.toStdString();
+    EXPECT_TRUE(longchart::sameChart(loaded, original));
+
+    at = 0;
+    ChartModel held;
+    held.footer().text = QStringLiteral("kept");
+    EXPECT_FALSE(held.loadFrom(inPieces(xml, 1000, at), xml.size(), &error, xml.size() - 1));
+    EXPECT_EQ(held.footer().text, QStringLiteral("kept"));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// Each case states something its bytes do not hold or no writer makes: refused with a reason, nothing of
+// it taken into the chart.
+TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing)
+{
+    const QByteArray head = packedHead();
+    const QByteArray twoPoints = seriesRecord('Y', 1, 1, 2) + rawNumbers(0, { 1.5, 2.5 });
+    {
+        ChartModel m;
+        ASSERT_TRUE(m.load(head + twoPoints + "E"));
+        ASSERT_EQ(m.group(1).numPoints(1), 2);
+    }
+    QByteArray newer = head;
+    newer[8] = 2; // the form's version
+    QByteArray longHead = head;
+    longHead[12] = '\xff';
+    longHead[13] = '\xff';
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "a billion points", head + seriesRecord('Y', 1, 1, 1000000000) + "E" },
+        { "a billion points of one value", head + seriesRecord('F', 1, 1, 1000000000) + le(1.0) + "E" },
+        { "five points holding two", head + seriesRecord('Y', 1, 1, 5) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "raw numbers beyond the bytes", head + seriesRecord('Y', 1, 1, 100) + rawNumbers(0, { 1 }).left(5)
+                + le(quint32(100)) + QByteArray(16, '\0') + "E" },
+        { "numbers out of order", head + seriesRecord('Y', 1, 1, 2) + rawNumbers(1, { 1 }) + rawNumbers(0, { 2 }) + "E" },
+        { "a series the group does not have", head + seriesRecord('Y', 1, 3, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "a group the chart does not have", head + seriesRecord('Y', 3, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "x before the series' points", head + seriesRecord('X', 1, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "more x than points", head + twoPoints + seriesRecord('X', 1, 1, 3) + rawNumbers(0, { 1, 2, 3 }) + "E" },
+        { "a decimal run nine bytes wide", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 1, 9, 0) + "E" },
+        { "a decimal run at scale 30", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 30, 1, 0) + "E" },
+        { "a decimal run longer than any", head + seriesRecord('Y', 1, 1, 2000000) + decimalRun(0, 2000000, 1, 0, 0)
+                + "E" },
+        { "labels beyond the bytes", head + "L" + le(quint8(1)) + le(quint32(1000)) + rawNumbers(0, { 1 }) + "E" },
+        { "a text of two billion units", head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(2000000000))
+                + "abcd" + "E" },
+        { "numbered labels past 2^53", head + "V" + le(quint8(1)) + le(qint64(1) << 53) + le(quint32(1)) + "E" },
+        { "numbered labels of axis 4", head + "V" + le(quint8(4)) + le(qint64(1)) + le(quint32(1)) + "E" },
+        { "labels of an axis twice", head + "V" + le(quint8(1)) + le(qint64(1)) + le(quint32(1)) + "V" + le(quint8(1))
+                + le(qint64(1)) + le(quint32(1)) + "E" },
+        { "bytes after the end", head + twoPoints + "EE" },
+        { "no end", head + twoPoints },
+        { "an unknown record", head + "Z" + twoPoints + "E" },
+        { "a later form", newer + "E" },
+        { "a head longer than the part", longHead + "E" },
+        { "only the mark", head.left(8) },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        ChartModel m;
+        m.header().text = QStringLiteral("before");
+        m.group(1).setNumSeries(2);
+        m.group(1).setY(2, 3, 7.5);
+        const ChartModel before = m;
+        QString error;
+        EXPECT_FALSE(m.load(bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(m == before);
+        qint64 at = 0;
+        EXPECT_FALSE(m.loadFrom(inPieces(bytes, 3, at), bytes.size(), &error));
+        EXPECT_TRUE(m == before);
+    }
+}
+
+// A list is charged to the allowance from its record's statement, before any of it is read: one value
+// over ten million points takes nothing in the file, and a series stated without its numbers is refused as
+// too big rather than as cut short.
+TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
+{
+    const QByteArray head = packedHead();
+    const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
+        + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
+    ChartModel::UnpackAllowance enough { 160000000 };
+    ChartModel m;
+    QString error;
+    ASSERT_TRUE(m.load(limitLines, &error, &enough)) << error.toStdString();
+    EXPECT_EQ(enough.used, 160000000); // 8 bytes a point, as Save weighs it
+    EXPECT_EQ(m.packedWeight(), enough.used);
+
+    ChartModel::UnpackAllowance less { 159999999 };
+    m.footer().text = QStringLiteral("kept");
+    EXPECT_FALSE(m.load(limitLines, &error, &less));
+    EXPECT_TRUE(less.exceeded);
+    EXPECT_TRUE(error.contains(QStringLiteral("159999999 bytes"))) << error.toStdString();
+    EXPECT_EQ(m.footer().text, QStringLiteral("kept"));
+
+    ChartModel::UnpackAllowance small { 1000 };
+    EXPECT_FALSE(m.load(head + seriesRecord('Y', 1, 1, 200) + "E", &error, &small));
+    EXPECT_TRUE(small.exceeded);
+    EXPECT_TRUE(error.contains(QStringLiteral("more than the 1000 bytes"))) << error.toStdString();
+
+    // Texts are charged by their stated length before they are read.
+    ChartModel::UnpackAllowance texts { 1000 };
+    EXPECT_FALSE(m.load(head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(600)) + QByteArray(1200, 'a')
+            + "E",
+        &error, &texts));
+    EXPECT_TRUE(texts.exceeded);
+}
+
+// Ten million points stated and two numbers given: the reading takes memory for the numbers that came,
+// not for the count, even with little address space to spare.
+TEST(ChartPackedForm, AStatedCountTakesNoMemoryBeforeItsNumbersCome)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const QByteArray part = packedHead() + seriesRecord('Y', 1, 1, 10000000) + rawNumbers(0, { 1, 2 }) + "E";
+    auto loadWithLittleMemory = [&] {
+        const qint64 inUse = addressSpaceInUse();
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 48 * 1024 * 1024);
+        ::setrlimit(RLIMIT_AS, &limit);
+        bool refused = false;
+        try {
+            ChartModel m;
+            QString error;
+            refused = !m.load(part, &error) && error.contains(u"numbers are cut");
+        } catch (const std::bad_alloc&) {
+        }
+        std::_Exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+// Cancel while a long chart is read stops the reading there; the chart stays as it was.
+TEST(ChartPackedForm, CancelStopsTheReading)
+{
+    const ChartModel original = longchart::longChart(30000);
+    for (const QByteArray& bytes : { original.savePacked(), original.save() }) {
+        int asked = 0;
+        ChartModel m;
+        m.footer().text = QStringLiteral("kept");
+        QString error;
+        EXPECT_FALSE(m.load(bytes, &error, nullptr, [&] { return ++asked < 3; }));
+        EXPECT_EQ(asked, 3);
+        EXPECT_EQ(m.footer().text, QStringLiteral("kept"));
+    }
+}

@@ -1,0 +1,211 @@
+// Chart windows of long series through File > Save As and File > Open: every point, hole and label comes
+// back bit for bit, a chart part in the XML form earlier versions wrote still opens, and a chart part that
+// states more than it holds, or more than one project may take, is refused with the windows unchanged.
+#include "ProjectSafetyFixture.h"
+
+#include "LongChartModel.h"
+#include "analysis/ControlForm.h"
+#include "platform/chart/ChartView.h"
+#include "project/ImportSteps.h"
+#include "project/ProjectFile.h"
+
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <cstring>
+#include <optional>
+
+class ProjectLongChart : public ProjectSafetyFixture {
+protected:
+    // A result window of that kind ("1" a chart only, "2" a chart and its grid) holding the chart, shown.
+    analysis::DataChart* chartWindow(const QString& caption, const QString& kind, const chart::ChartModel& m)
+    {
+        analysis::DataChart* w = analysis::DataChart::createWithCaption(*main, caption, kind);
+        chart::ChartModel copy = m;
+        w->DataChartView()->model().adopt(std::move(copy));
+        if (kind != shell::WindowKind::KindChartOnly)
+            w->DataView()->setText(1, 1, QStringLiteral("N"));
+        w->showFilled();
+        QApplication::processEvents();
+        return w;
+    }
+    // A control window of two charts and its grid, shown.
+    analysis::ControlForm* controlWindow(const QString& caption, const chart::ChartModel& one, const chart::ChartModel& two)
+    {
+        analysis::ControlForm* w = analysis::ControlForm::create(*main, QString(), QStringLiteral("5"));
+        w->setCaption(caption);
+        w->DataView()->setText(1, 1, QStringLiteral("UCL"));
+        chart::ChartModel a = one, b = two;
+        w->ChartOne()->model().adopt(std::move(a));
+        w->ChartTwo()->model().adopt(std::move(b));
+        w->showFilled();
+        QApplication::processEvents();
+        return w;
+    }
+    // The charts of the open window of that caption (the lower one of a control window second), or none.
+    std::vector<const chart::ChartModel*> chartsOf(const QString& caption) const
+    {
+        for (shell::DocumentWindow* w : main->documentWindows()) {
+            if (w->isUnloaded() || w->caption() != caption)
+                continue;
+            if (auto* r = qobject_cast<analysis::DataChart*>(w))
+                return { &r->DataChartView()->model() };
+            if (auto* c = qobject_cast<analysis::ControlForm*>(w))
+                return { &c->ChartOne()->model(), &c->ChartTwo()->model() };
+        }
+        return {};
+    }
+    // The packed form of a chart of two empty series in group 1, before its end: records to follow.
+    static QByteArray packedHead()
+    {
+        chart::ChartModel m;
+        m.group(1).setNumSeries(2);
+        QByteArray bytes = m.savePacked();
+        bytes.chop(1);
+        return bytes;
+    }
+    template <class T> static QByteArray le(T v) { return QByteArray(reinterpret_cast<const char*>(&v), sizeof v); }
+};
+
+// The chart of a chart window (a part of its own), of a chart-and-grid window and both charts of a control
+// window (parts of a part archive) come back from Save As and Open bit for bit, each part in the packed form.
+TEST_F(ProjectLongChart, LongSeriesOfEveryKindSaveAndReopenBitForBit)
+{
+    const chart::ChartModel chart = longchart::longChart(300000);
+    chart::ChartModel small = longchart::longChart(4000);
+    small.header().text = QStringLiteral("Moving range");
+    chartWindow(QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, chart);
+    chartWindow(QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid, small);
+    controlWindow(QStringLiteral("X-Rs"), small, chart);
+
+    const QString p = path("long charts.orx");
+    ordered.clear();
+    ordered.queueFile(p);
+    click("mnuSaveAs");
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    ASSERT_EQ(main->caption(), p);
+
+    QString error;
+    const auto saved = project::readProject(bytesOf(p), &error);
+    ASSERT_TRUE(saved.has_value()) << error.toStdString();
+    int charts = 0;
+    for (const project::SavedWindow& w : *saved) {
+        for (const QByteArray* part : { &w.chartOne, &w.chartTwo }) {
+            if (part->isEmpty())
+                continue;
+            EXPECT_TRUE(chart::ChartModel::isPacked(part->constData(), part->size())) << w.caption.toStdString();
+            ++charts;
+        }
+    }
+    EXPECT_EQ(charts, 4);
+
+    ASSERT_TRUE(reopen(p));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+    const auto individuals = chartsOf(QStringLiteral("Individuals"));
+    const auto histogram = chartsOf(QStringLiteral("Histogram"));
+    const auto control = chartsOf(QStringLiteral("X-Rs"));
+    ASSERT_EQ(individuals.size(), 1u);
+    ASSERT_EQ(histogram.size(), 1u);
+    ASSERT_EQ(control.size(), 2u);
+    EXPECT_TRUE(longchart::sameChart(*individuals[0], chart));
+    EXPECT_TRUE(longchart::sameChart(*histogram[0], small));
+    EXPECT_TRUE(longchart::sameChart(*control[0], small));
+    EXPECT_TRUE(longchart::sameChart(*control[1], chart));
+    EXPECT_EQ(individuals[0]->group(1).numPoints(1), 300000);
+    EXPECT_EQ(individuals[0]->group(1).y(1, 14), chart::HoleValue);
+}
+
+// Parts in the XML form, as every earlier version wrote them (ChartModel::save still writes that form), in
+// a chart window's own part and in a control window's part archive, open as they were.
+TEST_F(ProjectLongChart, ChartPartsOfTheXmlFormStillOpen)
+{
+    const chart::ChartModel one = longchart::longChart(20000, true);
+    chart::ChartModel two = longchart::longChart(3000, true);
+    two.footer().text = QStringLiteral("range");
+    grid::SheetModel grid;
+    grid.setText(1, 1, QStringLiteral("UCL"));
+    const QByteArray xml = one.save();
+    ASSERT_TRUE(xml.startsWith("<?xml"));
+    const QString p = path("earlier.orx");
+    writeFile(p,
+        project::writeProject({ { "1", "Individuals", {}, xml, {}, nullptr },
+            { "5", "X-Rs", grid.save(), xml, two.save(), nullptr } }));
+
+    ASSERT_TRUE(reopen(p));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+    const auto individuals = chartsOf(QStringLiteral("Individuals"));
+    const auto control = chartsOf(QStringLiteral("X-Rs"));
+    ASSERT_EQ(individuals.size(), 1u);
+    ASSERT_EQ(control.size(), 2u);
+    EXPECT_TRUE(longchart::sameChart(*individuals[0], one));
+    EXPECT_TRUE(longchart::sameChart(*control[0], one));
+    EXPECT_TRUE(longchart::sameChart(*control[1], two));
+}
+
+// A chart part stating a billion points, or points of more memory than the project may take, is refused
+// from that statement: File > Open says why and the windows stay as they were.
+TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QByteArray head = packedHead();
+    auto seriesRecord = [](char tag, quint8 g, quint32 s, quint32 count) {
+        return QByteArray(1, tag) + le(g) + le(s) + le(count);
+    };
+    const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
+    // Two limit lines of ten million points each: 160 MB once read, from 40 bytes.
+    const QByteArray limitLines
+        = head + seriesRecord('F', 1, 1, 10000000) + le(74.5) + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
+    grid::SheetModel grid;
+    grid.setText(1, 1, QStringLiteral("UCL"));
+    const chart::ChartModel fine = longchart::longChart(100);
+
+    const struct {
+        const char* what;
+        std::vector<project::SavedWindow> windows;
+        const char* said;
+    } cases[] = {
+        { "a chart window's part", { { "1", "Individuals", {}, billion, {}, nullptr } }, "more points than the series holds" },
+        { "a control window's lower chart",
+            { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } }, "more points than the series holds" },
+        { "a chart beyond what the project may take", { { "1", "Individuals", {}, limitLines, {}, nullptr } },
+            "unpack to more than" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("states more.orx");
+        QFile::remove(p);
+        writeFile(p, project::writeProject(c.windows));
+        ASSERT_TRUE(QFileInfo(p).size() > 0) << "the project was not written";
+        // Opened where one project may take 64 MB.
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = qint64(64) << 20;
+        const project::ScopedProjectLimits small(limits);
+        expectOpenRefused(p);
+        EXPECT_TRUE(ordered.calls[0].text.contains(QString::fromLatin1(c.said))) << ordered.calls[0].text.toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
+}
+
+// Cancel pressed as the reading of a long chart starts stops it there: the damage at the chart's far end
+// (bytes after its end) is never reached, so nothing is said, and the windows stay as they were.
+TEST_F(ProjectLongChart, CancelWhileALongChartIsReadStopsTheReadingThere)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QByteArray part = longchart::longChart(300000).savePacked() + "E";
+    ASSERT_GT(part.size(), 1 << 20);
+    const QString p = path("long and damaged.orx");
+    writeFile(p, project::writeProject({ { "1", "Individuals", {}, part, {}, nullptr } }));
+    expectOpenRefused(p);
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    ordered.clear();
+    ordered.queueFile(p);
+    click("mnuOpen");
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    EXPECT_TRUE(ordered.calls.empty()) << messages();
+    EXPECT_EQ(shownWindows(), before);
+}
