@@ -17,9 +17,10 @@ public:
     // Runs the dialog's modal loop; returns its result code.
     virtual int run(QDialog* dialog) = 0;
     // Shows a dialog that has no modal loop of its own because the program works while it is up (a
-    // progress dialog with Cancel), once the work has taken workingDelayMs().
+    // progress dialog with Cancel), once the work has taken workingDelayMs(): early enough that, with the
+    // work asking every 50 ms or so, the dialog is up within half a second of the click.
     virtual void showWorking(QDialog* dialog);
-    virtual int workingDelayMs() const { return 500; }
+    virtual int workingDelayMs() const { return 350; }
 };
 
 class QtDialogRunner : public DialogRunner {
