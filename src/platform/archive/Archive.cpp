@@ -141,6 +141,30 @@ std::optional<QByteArray> readEntryWhole(zip_t* z, qint64 index, qint64 size, QS
     return data;
 }
 
+// Up to n of the first bytes of entry index, which the directory says unpack to size bytes.
+std::optional<QByteArray> readEntryHead(zip_t* z, qint64 index, qint64 size, qint64 n, QString* error)
+{
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(index), 0);
+    if (!f) {
+        setArchiveError(error, QStringLiteral("entry %1 cannot be opened").arg(index));
+        return std::nullopt;
+    }
+    QByteArray head(qsizetype(std::clamp<qint64>(std::min(n, size), 0, 1 << 20)), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const zip_int64_t k = zip_fread(f, head.data() + got, zip_uint64_t(head.size() - got));
+        if (k <= 0)
+            break;
+        got += qsizetype(k);
+    }
+    zip_fclose(f);
+    if (got < head.size()) {
+        setArchiveError(error, QStringLiteral("entry %1 is damaged").arg(index));
+        return std::nullopt;
+    }
+    return head;
+}
+
 struct DirectoryEntry {
     QString name;
     qint64 size = 0;
@@ -345,6 +369,23 @@ std::optional<qint64> Archive::unpackedSize(const QByteArray& bytes, QString* er
     if (!opened)
         return std::nullopt;
     return directoryBytes(opened->directory);
+}
+
+std::optional<std::vector<Archive::EntryHead>> Archive::entryHeads(
+    const QByteArray& bytes, qint64 headBytes, QString* error, const ArchiveLimits& limits)
+{
+    const std::optional<OpenedZip> opened = openWithDirectory(bytes, limits, error);
+    if (!opened)
+        return std::nullopt;
+    std::vector<EntryHead> out;
+    for (size_t i = 0; i < opened->directory.size(); ++i) {
+        const DirectoryEntry& e = opened->directory[i];
+        std::optional<QByteArray> head = readEntryHead(opened->zip.get(), qint64(i), e.size, headBytes, error);
+        if (!head)
+            return std::nullopt;
+        out.push_back({ e.name, e.size, std::move(*head) });
+    }
+    return out;
 }
 
 std::optional<Archive> Archive::fromBytes(
@@ -740,6 +781,11 @@ std::unique_ptr<ArchiveReader> ArchiveReader::fromFile(int fd, QString* error, c
 std::optional<QByteArray> ArchiveReader::read(int index, QString* error)
 {
     return readEntryWhole(archiveOf(zip_), index, size(index), error);
+}
+
+std::optional<QByteArray> ArchiveReader::head(int index, qint64 n, QString* error)
+{
+    return readEntryHead(archiveOf(zip_), index, size(index), n, error);
 }
 
 ByteSource ArchiveReader::stream(int index, QString* error)
