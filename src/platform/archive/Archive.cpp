@@ -844,6 +844,8 @@ public:
                 reader_ = std::thread(&ReadAhead::read, this);
             } catch (const std::system_error&) {
                 direct_ = true; // no thread to be had: read as the caller asks
+            } catch (const std::bad_alloc&) {
+                direct_ = true;
             }
         }
         if (direct_) {
@@ -897,7 +899,13 @@ private:
             std::unique_lock lock(mutex_);
             if (have > 0) {
                 buffer.resize(have);
-                full_.push_back({ std::move(buffer), 0 });
+                // Its room in the queue is memory too: without it the piece is lost, and the reading
+                // ends there with the exception, as when the source throws.
+                try {
+                    full_.push_back({ std::move(buffer), 0 });
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
             }
             if (thrown || got <= 0) {
                 thrown_ = thrown;
