@@ -20,20 +20,20 @@ namespace basic {
 
 namespace {
 
-constexpr std::int64_t MB = std::int64_t(1) << 20;
+constexpr std::int64_t MemoryMB = std::int64_t(1) << 20;
 
 // The headroom. Beside what a reading is charged, the program needs real memory to build the windows of
 // what it read and paint them (backing stores, glyph caches, the grid's headers), and the reading's own
-// buffers (pieces read ahead, memory taken ahead of a sheet's cells); 256 MB holds them with room to spare.
-constexpr std::int64_t ProgramRoom = 256 * MB;
+// buffers (pieces read ahead, memory taken ahead of a sheet's cells): 256 MB are kept for them.
+constexpr std::int64_t ProgramRoom = 256 * MemoryMB;
 // Under an address-space limit every mapping counts, used or not. Each thread still to be started keeps
 // room for its stack: Qt's painting waits for its pool's threads, so one that cannot start hangs the
 // program. glibc gives a thread that allocates an arena of up to 64 MB reserved up front, and 64 MB more
 // each time one fills: each arena that a new thread or a core of a parallel job may make or grow keeps
 // that much, up to the library's limit of arenas (two, once keepFreedMemoryForReuse set it).
-constexpr std::int64_t ArenaReserve = 64 * MB;
+constexpr std::int64_t ArenaReserve = 64 * MemoryMB;
 // Where the system tells nothing at all, what any machine this program runs on has.
-constexpr std::int64_t UnknownMachine = 1024 * MB;
+constexpr std::int64_t UnknownMachine = 1024 * MemoryMB;
 // A control group's "no limit" is a count of pages near 2^63 bytes.
 constexpr std::int64_t NoGroupLimit = std::int64_t(1) << 60;
 
@@ -53,7 +53,7 @@ std::int64_t halfOfTheMachine(const MemoryReadings& r)
     return r.physical > 0 ? r.physical / 2 : UnknownMachine;
 }
 
-std::string fileText(const std::string& path)
+std::string systemFileText(const std::string& path)
 {
     std::string out;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,7 +70,7 @@ std::string fileText(const std::string& path)
     return out;
 }
 
-std::vector<std::string_view> splitOn(std::string_view text, char separator)
+std::vector<std::string_view> listingParts(std::string_view text, char separator)
 {
     std::vector<std::string_view> parts;
     for (;;) {
@@ -82,7 +82,7 @@ std::vector<std::string_view> splitOn(std::string_view text, char separator)
     }
 }
 
-std::string_view trimmedText(std::string_view s)
+std::string_view trimmedListing(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n'))
         s.remove_prefix(1);
@@ -92,9 +92,9 @@ std::string_view trimmedText(std::string_view s)
 }
 
 // A whole number that is the whole text (blanks around it aside); -1 for anything else.
-std::int64_t wholeNumber(std::string_view s)
+std::int64_t listedWholeNumber(std::string_view s)
 {
-    s = trimmedText(s);
+    s = trimmedListing(s);
     std::int64_t v = -1;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc {} && end == s.data() + s.size() && v >= 0 ? v : -1;
@@ -104,19 +104,19 @@ std::int64_t wholeNumber(std::string_view s)
 // memory.stat); -1 when there is no such line.
 std::int64_t listedValue(std::string_view text, std::string_view key)
 {
-    for (std::string_view line : splitOn(text, '\n')) {
+    for (std::string_view line : listingParts(text, '\n')) {
         if (line.size() <= key.size() || line.substr(0, key.size()) != key)
             continue;
-        std::string_view rest = trimmedText(line.substr(key.size()));
+        std::string_view rest = trimmedListing(line.substr(key.size()));
         if (rest.empty() || (line[key.size()] != ' ' && line[key.size()] != '\t'))
             continue;
-        return wholeNumber(rest.substr(0, rest.find(' ')));
+        return listedWholeNumber(rest.substr(0, rest.find(' ')));
     }
     return -1;
 }
 
 // mountinfo writes a blank, a tab, a line break and a backslash in a path as octal escapes.
-std::string unescapedPath(std::string_view s)
+std::string mountPath(std::string_view s)
 {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -130,9 +130,9 @@ std::string unescapedPath(std::string_view s)
     return out;
 }
 
-bool listsName(std::string_view list, std::string_view name)
+bool listHoldsName(std::string_view list, std::string_view name)
 {
-    const std::vector<std::string_view> names = splitOn(list, ',');
+    const std::vector<std::string_view> names = listingParts(list, ',');
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -147,15 +147,15 @@ struct GroupMount {
 // controller.
 GroupMount groupMountOf(const std::string& mountinfo, bool v1)
 {
-    for (std::string_view line : splitOn(mountinfo, '\n')) {
+    for (std::string_view line : listingParts(mountinfo, '\n')) {
         // "id parent major:minor root point options [optional fields] - type source super-options"
-        const std::vector<std::string_view> f = splitOn(line, ' ');
+        const std::vector<std::string_view> f = listingParts(line, ' ');
         const auto dash = std::find(f.begin(), f.end(), std::string_view("-"));
         if (f.size() < 5 || dash == f.end() || f.end() - dash < 4)
             continue;
-        const bool wanted = v1 ? dash[1] == "cgroup" && listsName(dash[3], "memory") : dash[1] == "cgroup2";
+        const bool wanted = v1 ? dash[1] == "cgroup" && listHoldsName(dash[3], "memory") : dash[1] == "cgroup2";
         if (wanted)
-            return { unescapedPath(f[3]), unescapedPath(f[4]), true };
+            return { mountPath(f[3]), mountPath(f[4]), true };
     }
     return {};
 }
@@ -163,14 +163,14 @@ GroupMount groupMountOf(const std::string& mountinfo, bool v1)
 // The process's group path in the hierarchy (v1: the one that holds the memory controller).
 std::string groupPathOf(const std::string& cgroups, bool v1, bool& found)
 {
-    for (std::string_view line : splitOn(cgroups, '\n')) {
+    for (std::string_view line : listingParts(cgroups, '\n')) {
         // "id:controllers:path"
         const size_t first = line.find(':');
         const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
         if (second == std::string_view::npos)
             continue;
         const std::string_view controllers = line.substr(first + 1, second - first - 1);
-        if (v1 ? listsName(controllers, "memory") : line.substr(0, first) == "0" && controllers.empty()) {
+        if (v1 ? listHoldsName(controllers, "memory") : line.substr(0, first) == "0" && controllers.empty()) {
             found = true;
             return std::string(line.substr(second + 1));
         }
@@ -206,11 +206,11 @@ GroupMemory groupMemory(const std::string& mountinfo, const std::string& cgroups
         // From the process's group up to the hierarchy's root: each limits all below it.
         for (;;) {
             const std::string dir = mount.point + below + "/";
-            const std::int64_t limit = v1 ? wholeNumber(readFile(dir + "memory.limit_in_bytes"))
-                                           : wholeNumber(readFile(dir + "memory.max"));
+            const std::int64_t limit = v1 ? listedWholeNumber(readFile(dir + "memory.limit_in_bytes"))
+                                           : listedWholeNumber(readFile(dir + "memory.max"));
             if (limit >= 0 && limit < NoGroupLimit) {
                 const std::int64_t used
-                    = wholeNumber(readFile(dir + (v1 ? "memory.usage_in_bytes" : "memory.current")));
+                    = listedWholeNumber(readFile(dir + (v1 ? "memory.usage_in_bytes" : "memory.current")));
                 const std::string stat = readFile(dir + "memory.stat");
                 std::int64_t cache = 0;
                 for (const char* key : { "active_file", "inactive_file" }) {
@@ -240,13 +240,13 @@ MemoryReadings readMemory()
     const long pageBytes = ::sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageBytes > 0)
         r.physical = std::int64_t(pages) * pageBytes;
-    const std::string meminfo = fileText("/proc/meminfo");
+    const std::string meminfo = systemFileText("/proc/meminfo");
     if (r.physical < 0)
         if (const std::int64_t kb = listedValue(meminfo, "MemTotal:"); kb >= 0)
             r.physical = kb * 1024;
     if (const std::int64_t kb = listedValue(meminfo, "MemAvailable:"); kb >= 0)
         r.available = kb * 1024;
-    const std::string status = fileText("/proc/self/status");
+    const std::string status = systemFileText("/proc/self/status");
     r.addressSpaceInUse = std::max<std::int64_t>(listedValue(status, "VmSize:"), 0) * 1024;
     r.dataInUse = std::max<std::int64_t>(listedValue(status, "VmData:"), 0) * 1024;
     auto limitOf = [](int resource) -> std::int64_t {
@@ -258,7 +258,7 @@ MemoryReadings readMemory()
     };
     r.addressSpaceLimit = limitOf(RLIMIT_AS);
     r.dataLimit = limitOf(RLIMIT_DATA);
-    const GroupMemory group = groupMemory(fileText("/proc/self/mountinfo"), fileText("/proc/self/cgroup"), fileText);
+    const GroupMemory group = groupMemory(systemFileText("/proc/self/mountinfo"), systemFileText("/proc/self/cgroup"), systemFileText);
     r.groupLeft = group.left;
     pthread_attr_t attr;
     if (::pthread_getattr_default_np(&attr) == 0) {
