@@ -15,8 +15,9 @@
 //                                             rows x cols 4-decimal numbers and chart windows as above; says
 //                                             when the progress showed
 //   bigsheet_bench open <file>                one Open in a fresh process
-//   bigsheet_bench import <csv>               one Import Data of the file in a fresh process, as Open is
-//                                             measured: the tool clicked, the worksheet shown again
+//   bigsheet_bench import <csv> [<first>]     one Import Data of the file in a fresh process, as Open is
+//                                             measured: the tool clicked, the worksheet shown again; with
+//                                             <first>, over the sheet an import of that file left
 //   bigsheet_bench csv <rows> <file>          the same numbers as a comma-separated file (for R)
 #include "BenchMain.h"
 #include "ImportBenchFiles.h"
@@ -446,19 +447,30 @@ int bigSheetProcessStep(int argc, char** argv)
         std::printf("save %lld ms\n", static_cast<long long>(clock.elapsed()));
         return ok ? 0 : 1;
     }
-    if (step == "import" && argc == 3) {
-        // File > Import Data clicked on the empty worksheet, as the user imports the file.
+    if (step == "import" && (argc == 3 || argc == 4)) {
+        // File > Import Data clicked on the worksheet, as the user imports the file: an empty one, or one
+        // holding what an import of the second file left.
         BigSheetWindows w(0);
         w.main->state().CloseWithoutPrompt = true;
         w.main->show();
         QApplication::processEvents();
-        w.prompter.queueFile(QString::fromLocal8Bit(argv[2]));
-        w.prompter.queueAnswer(ui::Answer::Yes);
         menubar::Tool* tool = w.main->OrvexMDI()->tool(QStringLiteral("mnuDataImport"));
+        auto import = [&](const char* file) {
+            w.prompter.clear();
+            w.prompter.queueFile(QString::fromLocal8Bit(file));
+            w.prompter.queueAnswer(ui::Answer::Yes);
+            tool->click();
+            QApplication::processEvents();
+            for (const ui::MessageCall& c : w.prompter.calls)
+                std::printf("said: %s\n", qPrintable(c.text.simplified()));
+        };
+        if (argc == 4) {
+            import(argv[3]);
+            std::printf("first import: %d rows\n", w.sheet().dataRowCnt());
+        }
         QElapsedTimer clock;
         clock.start();
-        tool->click();
-        QApplication::processEvents();
+        import(argv[2]);
         std::printf("import %lld ms\n", static_cast<long long>(clock.elapsed()));
         return w.sheet().dataRowCnt() > 0 ? 0 : 1;
     }

@@ -15,8 +15,13 @@
 //                        writes a project whose worksheet, in the XML form, holds one text of CHARS characters
 //   project_probe texts FILE ROWS COLS CHARS
 //                        writes a project whose worksheet holds ROWS x COLS texts of CHARS characters each
+//   project_probe nested FILE WINDOWS MB
+//                        writes a project of WINDOWS chart and grid windows, each a part archive whose grid,
+//                        in the XML form, holds one text of MB megabytes; the part archives are deflated
+//                        again inside the project (no save does that), so the file takes a few kilobytes
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
 // gets otherwise), for a save that is refused.
+#include "platform/archive/Archive.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
@@ -25,6 +30,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +87,38 @@ bool writeWhole(const QString& path, const std::vector<project::SavedWindow>& wi
     }
     std::printf("written: %lld bytes\n", static_cast<long long>(bytes.size()));
     return true;
+}
+
+int nested(const QString& path, int windows, int mb)
+{
+    grid::SheetModel m;
+    m.setText(1, 1, QString(qsizetype(mb) << 20, QLatin1Char('x')));
+    const QByteArray gridPart = m.save();
+    const QByteArray chartPart = chart::ChartModel().save();
+    int failed = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &failed);
+    if (!z)
+        return 1;
+    std::vector<QByteArray> parts; // libzip reads them when the archive is closed
+    for (int w = 0; w < windows; ++w) {
+        const QString caption = QStringLiteral("Histogram %1").arg(w + 1);
+        const QString stem = QStringLiteral("W%1").arg(w, 7, 10, QLatin1Char('0'));
+        archive::Archive partArchive; // the grid first, then the chart, as Save adds them
+        partArchive.add(stem + QStringLiteral(".tmp"), gridPart);
+        partArchive.add(caption + stem + QStringLiteral(".oc2"), chartPart);
+        parts.push_back(partArchive.toBytes());
+        const QByteArray name = project::entryName({ "2", caption, {}, {}, {}, nullptr }, stem).toUtf8();
+        zip_source_t* data = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
+        const zip_int64_t index = data ? zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 || zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) < 0) {
+            zip_discard(z);
+            return 1;
+        }
+    }
+    if (zip_close(z) < 0)
+        return 1;
+    std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
+    return 0;
 }
 
 int save(const QString& path, int rows, int cols, int sheets, int charts, int points)
@@ -192,6 +231,8 @@ int main(int argc, char** argv)
         std::printf("sheet part: %lld bytes\n", static_cast<long long>(xml.size()));
         return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), xml, {}, {}, nullptr } }) ? 0 : 1;
     }
+    if (std::strcmp(mode, "nested") == 0 && argc >= 5)
+        return nested(path, arg(3, 0), arg(4, 0));
     if (std::strcmp(mode, "text") == 0 && argc >= 4) {
         grid::SheetModel m;
         m.setText(1, 1, QString(qsizetype(std::atoll(argv[3])), QLatin1Char('x')));

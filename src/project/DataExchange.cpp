@@ -10,6 +10,7 @@
 #include "platform/xls/XlsWriter.h"
 #include "project/DelimitedRead.h"
 #include "project/FieldSplitter.h"
+#include "project/ProjectFile.h"
 #include "project/ReplacingFile.h"
 
 #include <QFile>
@@ -53,6 +54,11 @@ bool readExcelFile(
 
 } // namespace
 
+std::size_t importMemoryBudget()
+{
+    return std::size_t(std::max<qint64>(projectLimits().archive.maxTotalBytes, 0));
+}
+
 ImportedCells::ImportedCells(std::size_t memoryBudget)
     : budget_(memoryBudget)
 {
@@ -79,8 +85,7 @@ bool ImportedCells::add(int col, int row, QStringView text)
 
 QString ImportedCells::budgetReason() const
 {
-    return QStringLiteral("The file needs more than %1 MB of memory.")
-        .arg(basic::countText(qint64(budget_ >> 20)));
+    return beyondBudgetReason(budget_);
 }
 
 void ImportedCells::extendTo(int cols, int rows)

@@ -25,13 +25,14 @@ std::vector<QStringList> parseDelimited(const QString& text, QChar delimiter);
 // CR LF line ends; a field holding the delimiter, a quote or a line break is quoted.
 QString delimitedText(const grid::SheetModel& sheet, QChar delimiter);
 
-// What an import may hold in memory before the cells go into the sheet.
-inline constexpr std::size_t ImportMemoryBudget = std::size_t(512) << 20;
+// What an import may hold in memory before the cells go into the sheet: what one Open may take now
+// (projectLimits()), read from the system at each call.
+std::size_t importMemoryBudget();
 
 // How an import reads: its memory budget (a file that needs more is refused with the reason), and what
 // is asked while a child process reads the file (false cancels the reading).
 struct ImportOptions {
-    std::size_t memoryBudget = ImportMemoryBudget;
+    std::size_t memoryBudget = importMemoryBudget();
     std::function<bool()> keepWaiting;
 };
 
@@ -39,7 +40,7 @@ struct ImportOptions {
 // so a failed read leaves the sheet as it was and the memory the import takes is counted as it grows.
 class ImportedCells {
 public:
-    explicit ImportedCells(std::size_t memoryBudget = ImportMemoryBudget);
+    explicit ImportedCells(std::size_t memoryBudget = importMemoryBudget());
     // False, holding nothing more, once the cells would need more than the budget.
     bool add(int col, int row, QStringView text);
     // The reason of a refused add.
@@ -79,7 +80,9 @@ QString importFileProblem(const QString& path);
 // leaves the sheet exactly as it was (also when memory runs out, or options.keepWaiting cancels). Text is decoded by its byte order mark (UTF-8, UTF-16 LE or BE);
 // without one it is UTF-8, or Windows-1252 when it is no valid UTF-8. A file that is not text, a quote
 // never closed, more rows or columns than a worksheet holds or more memory than the budget is refused,
-// and so is a file without a single cell.
+// and so is a file without a single cell. What the rows read so far take, taken for the whole file, must
+// be within the budget too, so that a file far beyond it is refused at its start, not once it has taken
+// the budget.
 bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter,
     QString* error = nullptr, const ImportOptions& options = {});
 // Tests only: from now on an import runs out of memory (std::bad_alloc) when it has put this many cells

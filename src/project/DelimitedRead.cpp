@@ -126,6 +126,17 @@ std::size_t incompleteTail(const unsigned char* p, std::size_t n)
     return 0;
 }
 
+// Once this much of a file is read, what its rows take so far, taken for the whole file, is held to the
+// budget: rows alike throughout, as a file of measurements has them, take about the same memory per
+// byte, so a file far beyond the budget is refused at its start rather than once it has taken the budget.
+constexpr qint64 ProjectedFrom = qint64(4) << 20;
+
+bool projectedBeyond(const grid::StagedCells& cells, qint64 read, qint64 total, std::size_t budget)
+{
+    return read >= ProjectedFrom && read < total
+        && double(cells.heldBytes()) / double(read) * double(total) > double(budget);
+}
+
 // The limits every field is held to as it is split, in the order a reader meets them.
 QString fieldLimitReason(int col, int row)
 {
@@ -182,8 +193,7 @@ public:
         if (forPart_)
             return true;
         if (cells_.heldBytes() > budget_)
-            return refuse(QStringLiteral("The file needs more than %1 MB of memory.")
-                              .arg(basic::countText(qint64(budget_ >> 20))));
+            return refuse(beyondBudgetReason(budget_));
         if (importFailsAtCellForTesting(cells_.cells()))
             throw std::bad_alloc();
         return true;
@@ -419,10 +429,19 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         start = checked = 0;
         return fed;
     };
+    // A split, then the weighing of what the rows split so far take, taken for the whole file.
+    const auto splitWeighed = [&]() {
+        if (!split())
+            return false;
+        if (!projectedBeyond(cells, f.pos() - from, f.size() - from, options.memoryBudget))
+            return true;
+        setReadError(error, beyondBudgetReason(options.memoryBudget));
+        return false;
+    };
     qint64 characters = 0, controls = 0;
     bool first = true;
     for (;;) {
-        if (capacity - filled < std::size_t(room) && !split())
+        if (capacity - filled < std::size_t(room) && !splitWeighed())
             return ReadOutcome::Failed;
         char* const piece = bytes + filled;
         const qint64 n = f.read(piece, room);
@@ -471,7 +490,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
         controls += qint64(counts.controls);
         checked = end;
         filled = whole;
-        if (!spread && !split())
+        if (!spread && !splitWeighed())
             return ReadOutcome::Failed;
     }
     if (!split())
@@ -538,6 +557,10 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
             setStopReason(splitter, sink, error);
             return false;
         }
+        if (projectedBeyond(cells, f.pos() - 2, f.size() - 2, options.memoryBudget)) {
+            setReadError(error, beyondBudgetReason(options.memoryBudget));
+            return false;
+        }
     }
     if (f.error() != QFileDevice::NoError) {
         setReadError(error, QStringLiteral("The file cannot be read."));
@@ -557,6 +580,13 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
 }
 
 } // namespace
+
+QString beyondBudgetReason(std::size_t budget)
+{
+    if (budget < (std::size_t(1) << 20))
+        return QStringLiteral("There is not enough memory to read the file.");
+    return QStringLiteral("The file needs more than %1 MB of memory.").arg(basic::countText(qint64(budget >> 20)));
+}
 
 void failImportAfterCellsForTesting(std::size_t cells)
 {

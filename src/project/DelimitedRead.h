@@ -21,6 +21,10 @@ namespace project {
 bool readDelimitedFile(const QString& path, QChar delimiter, grid::StagedCells& cells, QString* error,
     const ImportOptions& options);
 
+// Why a file that needs more memory than the budget is refused; with next to nothing left, that there is
+// not enough memory.
+QString beyondBudgetReason(std::size_t budget);
+
 // Whether the test seam of failImportAfterCellsForTesting makes the staging of the cells-th cell fail.
 bool importFailsAtCellForTesting(std::size_t cells);
 

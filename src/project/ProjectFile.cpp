@@ -2,19 +2,17 @@
 #include "project/ProjectFile.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 #include "project/ReplacingFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <map>
-#include <unistd.h>
 
 namespace project {
 
@@ -24,6 +22,18 @@ namespace {
 constexpr int NameTailLength = 12;
 // A sheet this big is unpacked ahead of its reading.
 constexpr qint64 ReadAheadFrom = qint64(1) << 20;
+// The first bytes of a part that tell its form.
+constexpr qint64 FormHeadBytes = 16;
+
+// What reading a part in the XML form (a chart, or a sheet written before sheets were packed) may take
+// in memory, told from its bytes alone: the bytes, and the models' texts decoded from them, a long text
+// copied once on its way and one in Base64 decoded twice over. Measured at up to 8.3 times the bytes (a
+// chart whose header is one long text in Base64); a sheet of numbers takes less than twice, but nothing
+// in the count of bytes tells the two apart.
+qint64 xmlPartWeight(qint64 bytes)
+{
+    return 9 * bytes;
+}
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
@@ -125,7 +135,8 @@ qint64 chartPartWeight(const QByteArray& part, qint64 most)
 // is read whole, a packed one straight into its cells.
 qint64 gridEntryWeight(const QByteArray& data, qint64 most)
 {
-    return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most) : data.size();
+    return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most)
+                                                                     : xmlPartWeight(data.size());
 }
 
 QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
@@ -134,60 +145,49 @@ QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
         .arg(QString::number(index), archive::nameForMessage(name), QString::number(size), archive::byteCountText(most));
 }
 
-// The machine's memory: as the C library counts it, else as the kernel lists it; 0 when neither says.
-qint64 physicalMemory()
+// The limits a ScopedProjectLimits puts in force, while one lives.
+std::optional<ProjectLimits>& scopedLimits()
 {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageBytes = ::sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageBytes > 0)
-        return qint64(pages) * pageBytes;
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
-        if (!line.startsWith("MemTotal:"))
-            continue;
-        const QByteArray kb = line.mid(9).trimmed().split(' ').value(0);
-        qint64 value = 0;
-        if (std::from_chars(kb.constData(), kb.constData() + kb.size(), value).ec == std::errc {})
-            return value * 1024;
-    }
-    return 0;
-}
-
-ProjectLimits& limitsInForce()
-{
-    static ProjectLimits limits = ProjectLimits::forMemory(physicalMemory());
+    static std::optional<ProjectLimits> limits;
     return limits;
 }
 
 } // namespace
 
-ProjectLimits ProjectLimits::forMemory(qint64 physicalBytes)
+ProjectLimits ProjectLimits::forBudget(qint64 budgetBytes)
 {
     constexpr qint64 mb = qint64(1024) * 1024;
     ProjectLimits limits;
     // Whole megabytes, so that messages name them as such.
-    const qint64 total = std::max(limits.archive.maxTotalBytes, physicalBytes / 2 / mb * mb);
+    const qint64 total = std::max<qint64>(budgetBytes, 0) / mb * mb;
     limits.archive.maxTotalBytes = total;
-    limits.archive.maxEntryBytes = std::max(limits.archive.maxEntryBytes, total / 4 / mb * mb);
+    limits.archive.maxEntryBytes = std::max(std::min(qint64(512) * mb, total / 2 / mb * mb), total / 4 / mb * mb);
     limits.maxFileBytes = total + total / 16 / mb * mb;
     return limits;
 }
 
-const ProjectLimits& projectLimits()
+ProjectLimits projectLimits()
 {
-    return limitsInForce();
+    if (const std::optional<ProjectLimits>& scoped = scopedLimits())
+        return *scoped;
+    return ProjectLimits::forBudget(basic::memoryBudget(basic::readMemory()));
 }
 
-ScopedProjectLimits::ScopedProjectLimits(const ProjectLimits& limits) : saved_(limitsInForce())
+ProjectLimits projectSaveLimits()
 {
-    limitsInForce() = limits;
+    if (const std::optional<ProjectLimits>& scoped = scopedLimits())
+        return *scoped;
+    return ProjectLimits::forBudget(basic::memoryCeiling(basic::readMemory()));
+}
+
+ScopedProjectLimits::ScopedProjectLimits(const ProjectLimits& limits) : saved_(scopedLimits())
+{
+    scopedLimits() = limits;
 }
 
 ScopedProjectLimits::~ScopedProjectLimits()
 {
-    limitsInForce() = saved_;
+    scopedLimits() = saved_;
 }
 
 bool isSavedKind(const QString& kind)
@@ -216,7 +216,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
 {
     if (!isSavedKind(w.kind))
         return true;
-    const ProjectLimits& limits = projectLimits();
+    const ProjectLimits& limits = limits_;
     const QString shownCaption = archive::nameForMessage(w.caption);
     if (int(project_.size()) >= limits.archive.maxEntries) {
         setProjectError(error,
@@ -252,8 +252,9 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
     };
     const bool streamedGrid = w.gridSheet && w.grid.isEmpty();
     const bool streamedChart = w.kind == u"1" && w.chartOneModel && w.chartOne.isEmpty();
-    // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, and
-    // each sheet and chart in the packed form at what its cells, points and labels take.
+    // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, a part
+    // in the XML form at what reading it may take, a chart at that (its settings are XML) and its points and
+    // labels besides, and each sheet in the packed form at what its cells take.
     qint64 weight = 0;
     archive::FileEntry entry;
     entry.name = name;
@@ -275,7 +276,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
             return notWritten();
         if (!fits(entry.size))
             return false;
-        weight = entry.size + w.chartOneModel->packedWeight();
+        weight = xmlPartWeight(entry.size) + w.chartOneModel->packedWeight();
         auto writer = std::make_shared<chart::ChartModel::PackedWriter>(*w.chartOneModel);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -284,7 +285,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
         if (entry.size == 0)
             return notWritten();
         const qint64 most = limits.archive.maxTotalBytes - unpacked_;
-        weight = w.kind == u"1" ? entry.size + chartPartWeight(entry.data, most) : gridEntryWeight(entry.data, most);
+        weight = w.kind == u"1" ? xmlPartWeight(entry.size) + chartPartWeight(entry.data, most)
+                                : gridEntryWeight(entry.data, most);
     } else {
         if (int(parts.size()) > limits.archive.maxEntries) {
             setProjectError(error,
@@ -311,13 +313,18 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 setProjectError(error, QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
                 return false;
             }
-            weight += part.size();
-            if (p.field == &SavedWindow::grid)
-                weight += packedPart ? w.gridSheet->packedWeight()
-                                     : packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+            // As Open weighs it: a packed sheet at its bytes and its cells, a chart as a part in the XML form
+            // and its points and labels, a sheet in the XML form at what reading it may take.
+            if (p.field == &SavedWindow::grid && packedPart)
+                weight += part.size() + w.gridSheet->packedWeight();
+            else if (p.field == &SavedWindow::grid && grid::SheetModel::isPacked(part.constData(), part.size()))
+                weight += part.size() + packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+            else if (p.field == &SavedWindow::grid)
+                weight += xmlPartWeight(part.size());
             else
-                weight += chartModel ? chartModel->packedWeight()
-                                     : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+                weight += xmlPartWeight(part.size())
+                    + (chartModel ? chartModel->packedWeight()
+                                  : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_));
         }
         entry.data = partArchive.toBytes(error);
         if (entry.data.isEmpty())
@@ -350,10 +357,10 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
 
 namespace {
 
-QString fileTooLarge(qint64 bytes)
+QString fileTooLarge(qint64 bytes, qint64 most)
 {
     return QStringLiteral("the project file would take %1 bytes, more than the %2 a project file may take")
-        .arg(QString::number(bytes), archive::byteCountText(projectLimits().maxFileBytes));
+        .arg(QString::number(bytes), archive::byteCountText(most));
 }
 
 } // namespace
@@ -382,8 +389,8 @@ QByteArray ProjectWriter::finish(QString* error) const
             return {};
     }
     QByteArray bytes = all.toBytes(error);
-    if (bytes.size() > projectLimits().maxFileBytes) {
-        setProjectError(error, fileTooLarge(bytes.size()));
+    if (bytes.size() > limits_.maxFileBytes) {
+        setProjectError(error, fileTooLarge(bytes.size(), limits_.maxFileBytes));
         return {};
     }
     return bytes;
@@ -410,8 +417,8 @@ bool ProjectWriter::finishTo(const QString& path, const std::function<bool()>& k
             if (!archive::writeArchiveFile(temporary, entries, why))
                 return false;
             const qint64 bytes = QFileInfo(temporary).size();
-            if (bytes > projectLimits().maxFileBytes) {
-                *why = fileTooLarge(bytes);
+            if (bytes > limits_.maxFileBytes) {
+                *why = fileTooLarge(bytes, limits_.maxFileBytes);
                 return false;
             }
             return true;
@@ -431,21 +438,20 @@ namespace {
 
 // The limits the project's own directory is read with: an entry may take the total (a packed sheet);
 // each entry is then held to the limit of its kind.
-archive::ArchiveLimits directoryLimits()
+archive::ArchiveLimits directoryLimits(const ProjectLimits& project)
 {
-    archive::ArchiveLimits limits = projectLimits().archive;
+    archive::ArchiveLimits limits = project.archive;
     limits.maxEntryBytes = std::max(limits.maxEntryBytes, limits.maxTotalBytes);
     return limits;
 }
 
 // Reads and checks a project from its archive; see readProject. With stream set, a single grid part is
 // read piece by piece into its sheet (loaded must then be given).
-std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& project, QString* error,
-    std::vector<LoadedParts>* loaded, bool stream, const std::function<bool()>& keepGoing)
+std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& project, const ProjectLimits& limits,
+    QString* error, std::vector<LoadedParts>* loaded, bool stream, const std::function<bool()>& keepGoing)
 {
     if (loaded)
         loaded->clear();
-    const ProjectLimits& limits = projectLimits();
     bool stopped = false;
     auto goOn = [&] {
         if (!stopped && keepGoing && !keepGoing())
@@ -456,9 +462,10 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         setProjectError(error, stopped ? QString() : why);
         return std::nullopt;
     };
-    // One budget for the whole open: the entries and part archives read whole, at their bytes, which
-    // their directories state, so that they are weighed before anything is unpacked; a window's one
-    // grid part at what reading it takes, charged as it is read.
+    // One budget for the whole open. Every part is weighed from what its directory states and its first
+    // bytes say before any part is unpacked: a part archive at its bytes and each part in it at what
+    // reading it takes, a chart or a sheet in the XML form at what its models may take, a packed sheet at
+    // its bytes where it is read whole. A packed sheet's cells are charged as they are read.
     const qint64 budgetBytes = limits.archive.maxTotalBytes;
     auto beyondBudget = [&](qint64 bytes) {
         return fail(QStringLiteral("the project unpacks to %1 bytes, more than the %2 one project may unpack in all")
@@ -474,40 +481,52 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         if (project.size(i) > limits.archive.maxEntryBytes && !isSinglePartGridKind(kindOf(project.name(i))))
             return fail(entryTooLarge(i, project.name(i), project.size(i), limits.archive.maxEntryBytes));
     }
-    qint64 entryBytes = 0;
-    for (int i = 0; i < project.count(); ++i)
-        entryBytes += isSinglePartGridKind(kindOf(project.name(i))) ? 0 : project.size(i);
-    if (entryBytes > budgetBytes)
-        return beyondBudget(entryBytes);
-    archive::UnpackBudget budget(budgetBytes);
-    budget.take(entryBytes);
+    qint64 weight = 0;
+    for (int i = 0; i < project.count(); ++i) {
+        const QString kind = kindOf(project.name(i));
+        weight += isSinglePartGridKind(kind) ? 0 : kind == u"1" ? xmlPartWeight(project.size(i)) : project.size(i);
+    }
+    if (weight > budgetBytes)
+        return beyondBudget(weight);
     QSet<QString> names;
     for (int i = 0; i < project.count(); ++i) {
         if (project.name(i).isEmpty() || names.contains(project.name(i)))
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
         names.insert(project.name(i));
     }
-    // The part archives are small and read first, whole: their directories weigh what they unpack.
+    // The part archives are small and read first, whole; a sheet read piece by piece shows its form in
+    // its first bytes.
     QString why;
     std::map<int, QByteArray> nested;
-    qint64 partBytes = 0;
     for (int i = 0; i < project.count(); ++i) {
-        const QChar first = project.name(i).at(0);
-        if (!first.isDigit() || first.unicode() >= 128 || partsOf(QString(first)).empty())
+        const QString kind = kindOf(project.name(i));
+        if (!isSavedKind(kind))
             continue;
-        std::optional<QByteArray> data = project.read(i, &why);
-        if (!data)
-            return fail(why);
-        const std::optional<qint64> size = archive::Archive::unpackedSize(*data, &why, limits.archive);
-        if (!size)
-            return fail(QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(project.name(i)), why));
-        partBytes += *size;
-        nested[i] = std::move(*data);
+        if (isSinglePartGridKind(kind)) {
+            const std::optional<QByteArray> head = project.head(i, FormHeadBytes, &why);
+            if (!head)
+                return fail(why);
+            if (!grid::SheetModel::isPacked(head->constData(), head->size()))
+                weight += xmlPartWeight(project.size(i)) - project.size(i); // its bytes as it is read
+        } else if (!partsOf(kind).empty()) {
+            std::optional<QByteArray> data = project.read(i, &why);
+            if (!data)
+                return fail(why);
+            const auto heads = archive::Archive::entryHeads(*data, FormHeadBytes, &why, limits.archive);
+            if (!heads)
+                return fail(QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(project.name(i)), why));
+            for (const archive::Archive::EntryHead& part : *heads)
+                weight += grid::SheetModel::isPacked(part.head.constData(), part.head.size()) ? part.size
+                                                                                              : xmlPartWeight(part.size);
+            nested[i] = std::move(*data);
+        }
+        if (weight > budgetBytes)
+            return beyondBudget(weight);
         if (!goOn())
             return fail(QString());
     }
-    if (partBytes > budget.left())
-        return beyondBudget(entryBytes + partBytes);
+    archive::UnpackBudget budget(budgetBytes);
+    budget.take(weight);
     std::vector<SavedWindow> out;
     // Position 0 is the entry added last; windows are rebuilt in that order.
     for (int position = 0; position < project.count(); ++position) {
@@ -596,8 +615,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadGrid(whole))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
-            const std::optional<archive::Archive> partArchive
-                = archive::Archive::fromBytes(nested[index], &why, limits.archive, &budget);
+            // Weighed whole already, its parts by what they hold.
+            const std::optional<archive::Archive> partArchive = archive::Archive::fromBytes(nested[index], &why, limits.archive);
             if (!partArchive || partArchive->count() < int(parts.size()))
                 return fail(QStringLiteral("window \"%1\": its parts are missing or damaged %2").arg(w.caption, why));
             // Parts are found by position: the last one added is position 0.
@@ -626,26 +645,29 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
 std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
 {
-    const ProjectLimits& limits = projectLimits();
+    const ProjectLimits limits = projectLimits();
     if (bytes.size() > limits.maxFileBytes) {
         setProjectError(error,
             QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
                 .arg(QString::number(bytes.size()), archive::byteCountText(limits.maxFileBytes)));
         return std::nullopt;
     }
-    const std::unique_ptr<archive::ArchiveReader> project = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits());
+    const std::unique_ptr<archive::ArchiveReader> project
+        = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
     if (!project)
         return std::nullopt;
-    return readProjectFrom(*project, error, loaded, false, {});
+    return readProjectFrom(*project, limits, error, loaded, false, {});
 }
 
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
 {
-    const std::unique_ptr<archive::ArchiveReader> project = archive::ArchiveReader::fromFile(fd, error, directoryLimits());
+    const ProjectLimits limits = projectLimits();
+    const std::unique_ptr<archive::ArchiveReader> project
+        = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
     if (!project)
         return std::nullopt;
-    return readProjectFrom(*project, error, loaded, loaded != nullptr, keepGoing);
+    return readProjectFrom(*project, limits, error, loaded, loaded != nullptr, keepGoing);
 }
 
 } // namespace project

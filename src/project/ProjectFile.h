@@ -43,25 +43,33 @@ struct SavedWindow {
 // Whether windows of this kind are saved.
 bool isSavedKind(const QString& kind);
 
-// What a project file may hold. Open reads with these limits and Save checks the same ones before it
-// writes anything, so that whatever Save writes, Open reads back on the same machine. The archive limits
-// hold for the project and its part archives alike. Their total is what one open may take in memory:
-// every part read whole at its bytes, and a window's sheet in the packed form, read piece by piece
-// straight into its cells, at what its cells take (see grid::SheetModel::UnpackAllowance). They stop a
-// file that states more than it holds or more than the machine can hold, not an honest project: a part
-// read whole (a chart, a part archive, a sheet in XML) may take maxEntryBytes, a packed sheet all that
-// one open may take. A default ProjectLimits holds the least any machine gets (a total of 1 GB).
+// What a project file may hold. Open reads with these limits and Save checks them before it writes
+// anything, so that what Save writes, Open reads back on the same machine when the memory is there. The
+// archive limits hold for the project and its part archives alike. Their total is what one open may take
+// in memory: every part read whole at its bytes, a sheet in the XML form at what its cells may take, and
+// a window's sheet in the packed form, read piece by piece straight into its cells, at what its cells take
+// (see grid::SheetModel::UnpackAllowance). They stop a file that states more than it holds or more than
+// this process can hold, not an honest project: a part read whole (a chart, a part archive, a sheet in
+// XML) may take maxEntryBytes, a packed sheet all that one open may take. A default ProjectLimits holds a
+// total of 1 GB.
 struct ProjectLimits {
     archive::ArchiveLimits archive;
     qint64 maxFileBytes = qint64(1024 + 64) * 1024 * 1024;
-    // The limits on a machine of that much memory: one project may take half of it, and at least the
-    // defaults above; a part read whole a quarter of that; the file a sixteenth more than that, for its
-    // container.
-    static ProjectLimits forMemory(qint64 physicalBytes);
+    // The limits of a memory budget: one project may take the budget, in whole megabytes; a part read
+    // whole a quarter of that, and at least half of it up to 512 MB; the file a sixteenth more than a
+    // project, for its container.
+    static ProjectLimits forBudget(qint64 budgetBytes);
 };
-// The limits in force: at first, those of this machine's memory.
-const ProjectLimits& projectLimits();
-// Puts other limits in force while it lives, so that a test can build a project at the limit cheaply.
+// The limits a reading (Open, Import) is held to: those of what this process can take now
+// (basic::memoryBudget), read from the system at each call, as what is in use changes; while a
+// ScopedProjectLimits lives, its limits.
+ProjectLimits projectLimits();
+// The limits Save holds a project to: those of half of this machine's memory (basic::memoryCeiling),
+// whatever limits this run of the program, so that a project is never refused for the memory it takes
+// itself; while a ScopedProjectLimits lives, its limits.
+ProjectLimits projectSaveLimits();
+// Puts other limits in force while it lives, for Open, Import and Save alike, so that a test can build a
+// project at the limit cheaply.
 class ScopedProjectLimits {
 public:
     explicit ScopedProjectLimits(const ProjectLimits& limits);
@@ -70,7 +78,7 @@ public:
     ScopedProjectLimits& operator=(const ScopedProjectLimits&) = delete;
 
 private:
-    ProjectLimits saved_;
+    std::optional<ProjectLimits> saved_;
 };
 
 // The project archive of the windows, in the order given (the walk order). Empty with error set when
@@ -80,8 +88,8 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error 
 // writeProject one window at a time: a window's parts are packed when it is added, so that a save need
 // not hold the texts of every window at once, except a window's one sheet, which is packed while the file
 // is written. The same windows added in the same order give the same bytes as writeProject.
-// Every window is weighed against projectLimits() as it is added (a sheet from its cells, before anything
-// of it is packed), and the archive when it is finished.
+// Every window is weighed against projectSaveLimits(), as they stand when the writer is made, as it is
+// added (a sheet from its cells, before anything of it is packed), and the archive when it is finished.
 class ProjectWriter {
 public:
     // False, with error set, when the window's entry cannot be made or goes beyond a limit (the message
@@ -96,14 +104,16 @@ public:
     bool finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error = nullptr);
 
 private:
+    ProjectLimits limits_ = projectSaveLimits();
     std::vector<archive::FileEntry> project_;
     int position_ = 0;
     qint64 unpacked_ = 0; // what opening the windows added so far takes, part archives included
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
-// loads into a model. What the parts read whole unpack is checked against projectLimits() from their
-// directories before any part is unpacked, and a packed sheet's cells as they are read. The windows come
+// loads into a model. What the parts read whole unpack is checked against projectLimits(), as they stand
+// when the reading starts, from their directories before any part is unpacked (a sheet in the XML form at
+// what its cells may take), and a packed sheet's cells as they are read. The windows come
 // in the order they are to be rebuilt (the entry added last first). Entries of a kind that is not
 // rebuilt (3, 9) are passed over. Nothing for a file that is no project or is damaged anywhere, with
 // error saying why.

@@ -421,7 +421,7 @@ TEST(ImportReading, RefusedTextSaysWhyAndKeepsTheSheet)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString zero = dir.filePath(QStringLiteral("zero.csv"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    const std::size_t whole = project::ImportMemoryBudget;
+    const std::size_t whole = project::importMemoryBudget();
     const RefusedFile cases[] = {
         { "a NUL byte", QByteArray("X1,X2\r\n74.002,", 14) + QByteArray(1, '\0') + "1\r\n", {}, whole,
             "The file is not text." },
@@ -736,7 +736,7 @@ TEST(ImportReading, AWideFileReadOnSeveralCoresTakesNoMoreMemoryThanOnOne)
 // file the cause lies.
 TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
 {
-    const std::size_t whole = project::ImportMemoryBudget;
+    const std::size_t whole = project::importMemoryBudget();
     const QByteArray numbers = repeated("74.0123,73.9987,1.5\r\n", 450000); // 9.4 MB
     const QByteArray half = numbers.left(numbers.size() / 2);
     const RefusedFile cases[] = {
@@ -793,7 +793,7 @@ TEST(ImportReading, WorkbookRefusalsSayWhyAndKeepTheSheet)
 
     const QString fifo = dir.filePath(QStringLiteral("pipe.xls"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const std::size_t whole = project::ImportMemoryBudget;
+    const std::size_t whole = project::importMemoryBudget();
     const RefusedFile cases[] = {
         { "more than the budget", longBook, {}, std::size_t(1) << 20,
             "The file needs more than 1 MB of memory." },

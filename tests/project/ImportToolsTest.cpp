@@ -3,12 +3,15 @@
 #include "TestSupport.h"
 #include "WorksheetFileFixture.h"
 
+#include "platform/basic/MemoryBudget.h"
+#include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsWriter.h"
 #include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
 #include "ProgressCancelClick.h"
 #include "project/ImportSteps.h"
+#include "project/ProjectFile.h"
 #include "shell/OrvexDoc.h"
 #include "shell/RenameDialogs.h"
 
@@ -24,10 +27,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <utility>
 #include <vector>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -637,4 +643,53 @@ TEST_F(ImportTools, CancelWhileATextFileIsReadChangesNothing)
     // Read to its end, the same file replaces the cells.
     importAnswering(csv, ui::Answer::Yes);
     EXPECT_EQ(sheet().dataRowCnt(), 600 * 1001);
+}
+
+// Import Data holds a file to the budget Open and Save are held to. 900,000 rows of five measurements
+// (33 MB) take some 36 MB as cells, more than a budget of 16 MB, which a reading would pass only after
+// some 15 MB: the file is refused from what its first rows take, before its eleventh megabyte (a NUL
+// byte there, which a reading that went on would meet first, is never reached), and nothing changes, on
+// one core or many. The same rows within the budget import. Under an address-space limit that leaves
+// next to nothing, Import says there is not enough memory instead of running out of it.
+TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    const QByteArray row("74.0123,73.9987,1.5,74.0125,-73.9981\r\n");
+    QByteArray rows = repeatedBytes(row, 900000);
+    rows[11 * MB] = '\0';
+    const QString beyond = file(QStringLiteral("beyond.csv"), rows);
+    const QString within = file(QStringLiteral("within.csv"), repeatedBytes(row, 100000));
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = 16 * MB;
+    {
+        const project::ScopedProjectLimits small(limits);
+        for (const unsigned cores : { 1u, 0u }) {
+            SCOPED_TRACE(cores == 1 ? "one core" : "every core");
+            basic::setWorkerLimit(cores);
+            fillWorksheet();
+            const QString before = look();
+            importAnswering(beyond, ui::Answer::Yes);
+            ASSERT_EQ(prompter.calls.size(), 2u);
+            EXPECT_EQ(prompter.calls[1].text,
+                QStringLiteral("Import did not succeed\r\n\rThe file needs more than 16 MB of memory."));
+            EXPECT_EQ(look(), before);
+        }
+        basic::setWorkerLimit(0);
+        importAnswering(within, ui::Answer::Yes);
+        ASSERT_EQ(prompter.calls.size(), 1u); // the question alone
+        EXPECT_EQ(sheet().dataRowCnt(), 100000);
+        EXPECT_EQ(sheet().text(5, 100000), QStringLiteral("-73.9981"));
+    }
+
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto importWithLittleMemory = [&] {
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(basic::readMemory().addressSpaceInUse + 128 * MB);
+        ::setrlimit(RLIMIT_AS, &limit);
+        importAnswering(within, ui::Answer::Yes);
+        const QString said = prompter.calls.empty() ? QString() : prompter.calls.back().text;
+        std::fputs(said.toLocal8Bit().constData(), stderr);
+        std::_Exit(said == QStringLiteral("Import did not succeed\r\n\rThere is not enough memory to read the file.") ? 0 : 1);
+    };
+    EXPECT_EXIT(importWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }

@@ -935,7 +935,9 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
 // A file of a few hundred bytes whose directory says its sheet unpacks to some 900 MB, and whose sheet
 // says its header or a text takes nearly as much, is refused (a text that long as longer than a cell
 // holds, the header as damaged), even with little memory to spare: Open takes memory for the bytes that
-// come, not for the sizes the file states.
+// come, not for the sizes the file states. (Open is held to the limits of a small machine here, which let
+// the stated sizes through: with its own budget, this process would refuse them for the little memory it
+// has.)
 TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingThatMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -970,6 +972,7 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
         QFile::remove(p);
         writeFile(p, zip);
         auto openWithLittleMemory = [&] {
+            const project::ScopedProjectLimits smallMachine { project::ProjectLimits() };
             rlimit limit {};
             limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 384 * 1024 * 1024);
             ::setrlimit(RLIMIT_AS, &limit);

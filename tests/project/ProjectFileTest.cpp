@@ -161,8 +161,9 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     QString error;
     const QByteArray bytes = project::writeProject(windows, &error);
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
-    // What an open unpacks, summed from the directories: every entry of the project (each a part
-    // archive) and every part inside them.
+    // What an open takes, summed from the directories: every entry of the project (each a part archive)
+    // at its bytes and every part inside them, both in the XML form, at nine times its bytes (what
+    // reading the XML form may take).
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
     qint64 total = 0;
@@ -171,9 +172,9 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
         ASSERT_TRUE(parts);
         for (const archive::ArchiveEntry& part : parts->entries())
-            total += part.data.size();
+            total += 9 * part.data.size();
     }
-    ASSERT_GT(total, 12 * 20000);
+    ASSERT_GT(total, 9 * 12 * 20000);
 
     project::ProjectLimits limits;
     limits.archive.maxTotalBytes = total;

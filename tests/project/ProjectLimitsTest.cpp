@@ -3,7 +3,9 @@
 #include "ProjectSafetyFixture.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
+#include "project/DataExchange.h"
 #include "project/ProjectFile.h"
 
 #include <cmath>
@@ -25,8 +27,8 @@ qint64 cellsCharge(const QByteArray& part)
 
 // What the limits weigh in a saved file, read from it: the largest entry of the project and of its part
 // archives, what opening it takes (every entry and part read whole at its size, as the directories state
-// it, and every sheet in the packed form at what the reader charges for its cells), the file's size,
-// its entries.
+// it, a chart at nine times that, what reading the XML form may take, and every sheet in the packed form
+// at what the reader charges for its cells besides), the file's size, its entries.
 struct Weights {
     qint64 largestEntry = 0;
     qint64 unpacked = 0;
@@ -42,24 +44,25 @@ Weights weigh(const QByteArray& file)
     if (!top)
         return w;
     w.entries = top->count();
-    auto count = [&w](const archive::ArchiveEntry& e) {
+    auto count = [&w](const archive::ArchiveEntry& e, qint64 times) {
         w.largestEntry = std::max<qint64>(w.largestEntry, e.data.size());
-        w.unpacked += e.data.size();
+        w.unpacked += times * e.data.size();
     };
     for (const archive::ArchiveEntry& e : top->entries()) {
         if (e.name.startsWith(u'4')) { // a worksheet: read from the file straight into its cells
             w.unpacked += cellsCharge(e.data);
             continue;
         }
-        count(e);
+        count(e, e.name.startsWith(u'1') ? 9 : 1);
         if (!e.name.startsWith(u'2'))
             continue;
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
         if (!parts)
             continue;
         for (const archive::ArchiveEntry& part : parts->entries()) {
-            count(part);
-            if (grid::SheetModel::isPacked(part.data.constData(), part.data.size()))
+            const bool packed = grid::SheetModel::isPacked(part.data.constData(), part.data.size());
+            count(part, packed ? 1 : 9);
+            if (packed)
                 w.unpacked += cellsCharge(part.data);
         }
     }
@@ -200,35 +203,109 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
     EXPECT_EQ(ordered.calls.size(), 1u) << messages();
 }
 
-// The limits follow the machine's memory, so that a project the program can hold saves and opens again:
-// one project may take half of the memory (a gigabyte at least), a part read whole a quarter of that, the
-// file a sixteenth more than a project may take. The limits in force are those of the memory the system
-// lists for this machine.
-TEST(ProjectLimitsOfTheMachine, OneProjectMayTakeHalfOfTheMemory)
+namespace {
+
+// A project of chart and grid windows as no save writes it: each window's part archive holds the grid
+// part given (whatever its form) and an empty chart.
+QByteArray nestedProject(int windows, const QByteArray& gridPart)
+{
+    const QByteArray chartPart = chart::ChartModel().save();
+    archive::Archive project;
+    for (int k = 0; k < windows; ++k) {
+        const QString caption = QStringLiteral("Histogram %1").arg(k + 1);
+        const QString stem = QStringLiteral("W%1").arg(k, 7, 10, QLatin1Char('0'));
+        archive::Archive parts;
+        EXPECT_TRUE(parts.add(stem + QStringLiteral(".tmp"), gridPart));
+        EXPECT_TRUE(parts.add(caption + stem + QStringLiteral(".oc2"), chartPart));
+        EXPECT_TRUE(project.add(project::entryName({ "2", caption, {}, {}, {}, nullptr }, stem), parts.toBytes()));
+    }
+    return project.toBytes();
+}
+
+} // namespace
+
+// Part archives inside the project, each a few kilobytes, whose grid parts state 2 MB in the XML form: a
+// reading of such a part may take 18 MB, and each window is well within a limit of 64 MB in all, but
+// twelve are not, though what they state (24 MB) is. Open refuses them from what the part archives' directories and first bytes say,
+// before any part is read: each grid is damaged at its end, which a reading would have met first. Three
+// such windows, undamaged, are within the limit and open whole.
+TEST_F(ProjectLimitsAtSave, NestedPartArchivesAreWeighedBeforeAnyPartIsRead)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    grid::SheetModel longText;
+    longText.setText(1, 1, QString(2 << 20, u'x'));
+    const QByteArray whole = longText.save();
+    ASSERT_FALSE(grid::SheetModel::isPacked(whole.constData(), whole.size()));
+    QByteArray damaged = whole;
+    const qsizetype end = damaged.lastIndexOf("</");
+    ASSERT_GT(end, 0);
+    damaged[end + 2] = '!';
+    grid::SheetModel probe;
+    ASSERT_FALSE(probe.load(damaged));
+
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = 64 * MB;
+    const project::ScopedProjectLimits scoped(limits);
+    const QString bomb = path("twelve.orx");
+    writeFile(bomb, nestedProject(12, damaged));
+    ASSERT_LT(bytesOf(bomb).size(), 256 * 1024);
+    const auto before = shownWindows();
+    ASSERT_NO_FATAL_FAILURE(expectOpenRefused(bomb));
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 64 MB one project may unpack in all")))
+        << messages();
+    EXPECT_EQ(shownWindows(), before);
+
+    const QString three = path("three.orx");
+    writeFile(three, nestedProject(3, whole));
+    ASSERT_TRUE(reopen(three));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+    int opened = 0;
+    for (shell::DocumentWindow* w : main->documentWindows()) {
+        auto* result = qobject_cast<analysis::DataChart*>(w);
+        if (!result || w->isUnloaded())
+            continue;
+        ++opened;
+        EXPECT_EQ(result->DataView()->text(1, 1).size(), 2 << 20) << w->caption().toStdString();
+    }
+    EXPECT_EQ(opened, 3);
+}
+
+// The limits follow what this process can take (see MemoryBudgetTest): one project may take the budget,
+// a part read whole a quarter of it but at least half of it up to 512 MB, the file a sixteenth more than
+// a project may take. Open and Import are held to the budget as the system stands at each call, Save to
+// the most this process could take.
+TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
 {
     constexpr qint64 MB = qint64(1) << 20;
     struct Case {
-        qint64 memory;
+        qint64 budget;
         qint64 total, part, file; // in MB
     };
     const Case cases[] = {
-        { 512 * MB, 1024, 512, 1088 },
-        { 8192 * MB, 4096, 1024, 4352 },
-        { 24000000000, 11444, 2861, 12159 }, // 24 GB: half is 11,444.09 MB
+        { 300 * MB, 300, 150, 318 },
+        { 1024 * MB, 1024, 512, 1088 },
+        { 4096 * MB, 4096, 1024, 4352 },
+        { 12000000000, 11444, 2861, 12159 }, // 11,444.09 MB
+        { -5, 0, 0, 0 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.memory);
-        const project::ProjectLimits limits = project::ProjectLimits::forMemory(c.memory);
+        SCOPED_TRACE(c.budget);
+        const project::ProjectLimits limits = project::ProjectLimits::forBudget(c.budget);
         EXPECT_EQ(limits.archive.maxTotalBytes, c.total * MB);
         EXPECT_EQ(limits.archive.maxEntryBytes, c.part * MB);
         EXPECT_EQ(limits.maxFileBytes, c.file * MB);
         EXPECT_EQ(limits.archive.maxEntries, project::ProjectLimits().archive.maxEntries);
     }
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the system lists no memory";
-    const QList<QByteArray> line = meminfo.readLine().simplified().split(' '); // "MemTotal: N kB"
-    ASSERT_EQ(line.value(0), QByteArray("MemTotal:"));
-    EXPECT_EQ(project::projectLimits().archive.maxTotalBytes,
-        project::ProjectLimits::forMemory(line.value(1).toLongLong() * 1024).archive.maxTotalBytes);
+    // What is available changes from one reading to the next: the two readings agree to a few MB.
+    const qint64 now = project::ProjectLimits::forBudget(basic::memoryBudget(basic::readMemory())).archive.maxTotalBytes;
+    EXPECT_NEAR(double(project::projectLimits().archive.maxTotalBytes), double(now), double(64 * MB));
+    EXPECT_EQ(project::projectSaveLimits().archive.maxTotalBytes,
+        project::ProjectLimits::forBudget(basic::memoryCeiling(basic::readMemory())).archive.maxTotalBytes);
+    // Limits put in force hold for all three.
+    project::ProjectLimits small;
+    small.archive.maxTotalBytes = 5 * MB;
+    const project::ScopedProjectLimits scoped(small);
+    EXPECT_EQ(project::projectLimits().archive.maxTotalBytes, 5 * MB);
+    EXPECT_EQ(project::projectSaveLimits().archive.maxTotalBytes, 5 * MB);
+    EXPECT_EQ(project::importMemoryBudget(), std::size_t(5 * MB));
 }

@@ -78,6 +78,18 @@ public:
     // the limits' entry count or entry size.
     static std::optional<qint64> unpackedSize(
         const QByteArray& bytes, QString* error = nullptr, const ArchiveLimits& limits = {});
+    // An entry as the directory lists it, with its first bytes.
+    struct EntryHead {
+        QString name;
+        qint64 size = 0;
+        QByteArray head;
+    };
+    // The entries of zip bytes as their directory lists them, in order, each with its first headBytes
+    // bytes (fewer for a shorter entry), so that what an entry holds can be told before it is unpacked.
+    // Nothing (with error) for bytes that are no archive, a directory beyond the limits' entry count or
+    // entry size, or an entry whose first bytes cannot be read.
+    static std::optional<std::vector<EntryHead>> entryHeads(
+        const QByteArray& bytes, qint64 headBytes, QString* error = nullptr, const ArchiveLimits& limits = {});
 
 private:
     std::vector<ArchiveEntry> entries_;
@@ -131,6 +143,9 @@ public:
     qint64 size(int index) const { return directory_[size_t(index)].size; }
     // The entry's bytes whole; nothing with error when they do not match the directory or their checksum.
     std::optional<QByteArray> read(int index, QString* error = nullptr);
+    // The entry's first n bytes (fewer for a shorter entry), unpacking no more of it; nothing with error
+    // when they cannot be read.
+    std::optional<QByteArray> head(int index, qint64 n, QString* error = nullptr);
     // The entry's bytes in pieces, as a ByteSource: -1 when the entry is damaged (its checksum is checked
     // once all of it was read). The reader must outlive it.
     ByteSource stream(int index, QString* error = nullptr);

@@ -3,8 +3,12 @@
 #include "platform/basic/ParallelParts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,13 +17,36 @@
 
 namespace basic {
 
+namespace {
+
+// Arenas shared by the threads under an address-space limit: the main one and one for all the others.
+constexpr unsigned SharedArenas = 2;
+std::atomic<unsigned> arenasSet { 0 };
+
+} // namespace
+
 void keepFreedMemoryForReuse()
 {
 #if defined(__GLIBC__)
     // A fixed threshold also stops the library from moving it by itself.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // Each arena the library gives a thread reserves 64 MB of address space up front, and 64 MB more each
+    // time it fills: under an address-space limit the threads of parallel jobs and Qt's painting pool
+    // would take a modest limit whole while holding next to nothing, and a painting thread that then
+    // cannot start hangs Qt. There they share arenas, at some cost in speed where many allocate at once.
+    rlimit space {};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY && mallopt(M_ARENA_MAX, SharedArenas) == 1)
+        arenasSet = SharedArenas;
 #endif
+}
+
+unsigned mallocArenaLimit()
+{
+    if (const unsigned set = arenasSet.load(); set != 0)
+        return set;
+    // The library's own limit on a 64-bit system.
+    return 8 * std::max(1u, std::thread::hardware_concurrency());
 }
 
 void prepareFreshMemory(std::size_t bytes)

@@ -51,6 +51,12 @@ public:
             t.join();
     }
 
+    unsigned started()
+    {
+        std::lock_guard lock(mutex_);
+        return unsigned(threads_.size());
+    }
+
     // Runs part(k) for every k in [0, parts), k = 0 on the calling thread. False, with nothing run, when
     // the pool is in use (another thread's job) or has no threads. Never called from inside a part.
     bool run(std::size_t parts, const std::function<void(std::size_t)>& part)
@@ -121,6 +127,11 @@ unsigned workerCount()
     static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned limit = workerLimit.load(std::memory_order_relaxed);
     return limit == 0 ? cores : std::min(cores, limit);
+}
+
+unsigned startedWorkers()
+{
+    return WorkerPool::instance().started();
 }
 
 void setWorkerLimit(unsigned limit)

@@ -12,6 +12,8 @@ namespace basic {
 unsigned workerCount();
 // 0 lifts the limit. For tests that compare one core with many.
 void setWorkerLimit(unsigned limit);
+// The threads parallel jobs have started so far; they are kept for the jobs to come.
+unsigned startedWorkers();
 
 // Calls part(begin, end) for consecutive parts covering [0, n), each at least minPart long (but for a
 // job shorter than that), at most one part per core; the calling thread takes the first part and

@@ -1,0 +1,188 @@
+// What one reading may take: the least of what the machine, the process's limits and its control groups
+// leave, less the headroom the program keeps; read from the system as it stands.
+#include "platform/basic/MemoryBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr std::int64_t MB = std::int64_t(1) << 20;
+
+// A machine of 16 GB with nothing else said, eight cores, sixteen threads still to start (seven workers,
+// a read-ahead, eight painting threads) of 8 MB stacks, and glibc's own limit of arenas.
+basic::MemoryReadings machine()
+{
+    basic::MemoryReadings r;
+    r.physical = 16384 * MB;
+    r.threadStack = 8 * MB;
+    r.cores = 8;
+    r.mallocArenas = 64;
+    r.threadsToStart = 16;
+    return r;
+}
+
+} // namespace
+
+// The headroom, by hand: 256 MB beside every limit; under an address-space limit also 8 MB of stack for
+// each of the 16 threads (128 MB) and 64 MB for each arena that may be made or grow, the least of the
+// arenas the C library allows and the threads to start and cores (16 + 8 = 24); under a data limit the
+// stacks alone. What Save holds a project to is half of the machine whatever else limits this run.
+TEST(MemoryBudget, TheLeastOfWhatEveryLimitLeavesLessTheHeadroom)
+{
+    struct Case {
+        const char* what;
+        void (*set)(basic::MemoryReadings&);
+        std::int64_t budget, ceiling; // in MB
+    };
+    const Case cases[] = {
+        { "the machine alone: half of it", [](basic::MemoryReadings&) {}, 8192, 8192 },
+        { "little available now", [](basic::MemoryReadings& r) { r.available = 3072 * MB; }, 3072 - 256, 8192 },
+        // 2048 - 500 - (256 + 128 + 2 x 64)
+        { "an address-space limit, two shared arenas",
+            [](basic::MemoryReadings& r) {
+                r.addressSpaceLimit = 2048 * MB;
+                r.addressSpaceInUse = 500 * MB;
+                r.mallocArenas = 2;
+            },
+            1036, 8192 },
+        // 2048 - 500 - (256 + 128 + 24 x 64) is below nothing.
+        { "an address-space limit, an arena a thread",
+            [](basic::MemoryReadings& r) {
+                r.addressSpaceLimit = 2048 * MB;
+                r.addressSpaceInUse = 500 * MB;
+            },
+            0, 8192 },
+        // 1024 - 100 - (256 + 128)
+        { "a data limit",
+            [](basic::MemoryReadings& r) {
+                r.dataLimit = 1024 * MB;
+                r.dataInUse = 100 * MB;
+            },
+            540, 8192 },
+        { "a control group", [](basic::MemoryReadings& r) { r.groupLeft = 1024 * MB; }, 1024 - 256, 8192 },
+        { "every limit at once: the least",
+            [](basic::MemoryReadings& r) {
+                r.available = 3072 * MB;
+                r.groupLeft = 2048 * MB;
+                r.dataLimit = 1024 * MB;
+                r.dataInUse = 100 * MB;
+            },
+            540, 8192 },
+        { "a machine that tells nothing", [](basic::MemoryReadings& r) { r.physical = -1; }, 1024, 1024 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        basic::MemoryReadings r = machine();
+        c.set(r);
+        EXPECT_EQ(basic::memoryBudget(r), c.budget * MB);
+        EXPECT_EQ(basic::memoryCeiling(r), c.ceiling * MB);
+    }
+}
+
+// The control groups' limits, read from the system's listings as the kernel writes them: version 2 and
+// version 1, from the process's group up to the root of the hierarchy, file cache counted as free.
+TEST(MemoryBudget, TheControlGroupsLimitsAreReadFromTheProcesssGroupUp)
+{
+    const std::string v2Mount = "25 1 0:22 / / rw - ext4 /dev/vda rw\n"
+                                "30 23 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const std::string v1Mount = "31 22 0:28 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+                                "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+                                "35 31 0:32 / /sys/fs/cgroup/mem\\040ory rw,relatime - cgroup cgroup rw,memory\n"
+                                "41 31 0:38 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+    using Files = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        std::string mountinfo, cgroups;
+        Files files;
+        std::int64_t limit, left;
+    };
+    const Case cases[] = {
+        // 2147483648 - (1073741824 - 100000000 - 73741824); the parent says "max", the root has no file.
+        { "version 2", v2Mount, "0::/user.slice/app.scope\n",
+            { { "/sys/fs/cgroup/user.slice/app.scope/memory.max", "2147483648\n" },
+                { "/sys/fs/cgroup/user.slice/app.scope/memory.current", "1073741824\n" },
+                { "/sys/fs/cgroup/user.slice/app.scope/memory.stat",
+                    "anon 900000000\nfile 173741824\nactive_file 100000000\ninactive_file 73741824\n" },
+                { "/sys/fs/cgroup/user.slice/memory.max", "max\n" } },
+            2147483648, 1247483648 },
+        // The parent's 1073741824 - 1000000000 leaves less than the group's own limit.
+        { "version 2, a parent that leaves less", v2Mount, "0::/user.slice/app.scope\n",
+            { { "/sys/fs/cgroup/user.slice/app.scope/memory.max", "2147483648\n" },
+                { "/sys/fs/cgroup/user.slice/app.scope/memory.current", "1073741824\n" },
+                { "/sys/fs/cgroup/user.slice/memory.max", "1073741824\n" },
+                { "/sys/fs/cgroup/user.slice/memory.current", "1000000000\n" } },
+            1073741824, 73741824 },
+        { "version 2 mounted from a group below the root",
+            "30 23 0:26 /kubepods/pod1 /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", "0::/kubepods/pod1/app\n",
+            { { "/sys/fs/cgroup/app/memory.max", "536870912\n" }, { "/sys/fs/cgroup/app/memory.current", "0\n" },
+                { "/sys/fs/cgroup/memory.max", "1073741824\n" } },
+            536870912, 536870912 },
+        { "version 2, the group outside what is mounted",
+            "30 23 0:26 /kubepods/pod1 /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", "0::/other\n",
+            { { "/sys/fs/cgroup/memory.max", "1073741824\n" } }, -1, -1 },
+        // The group's own limit is "none" (a count of pages near 2^63); its parent's 4294967296 less
+        // 3221225472 in use of which 1073741824 is file cache. The unified hierarchy holds no memory.
+        { "version 1 beside an empty version 2", v1Mount, "4:memory:/process_api/abc\n1:cpu:/\n0::/\n",
+            { { "/sys/fs/cgroup/mem ory/process_api/abc/memory.limit_in_bytes", "9223372036854771712\n" },
+                { "/sys/fs/cgroup/mem ory/process_api/memory.limit_in_bytes", "4294967296\n" },
+                { "/sys/fs/cgroup/mem ory/process_api/memory.usage_in_bytes", "3221225472\n" },
+                { "/sys/fs/cgroup/mem ory/process_api/memory.stat",
+                    "cache 2000000000\nactive_file 1\ntotal_active_file 536870912\ntotal_inactive_file 536870912\n" },
+                { "/sys/fs/cgroup/mem ory/memory.limit_in_bytes", "9223372036854771712\n" },
+                { "/sys/fs/cgroup/unified/memory.max", "1\n" } },
+            4294967296, 2147483648 },
+        { "no group limits the memory", v1Mount, "4:memory:/\n0::/\n",
+            { { "/sys/fs/cgroup/mem ory/memory.limit_in_bytes", "9223372036854771712\n" } }, -1, -1 },
+        { "no control groups at all", "25 1 0:22 / / rw - ext4 /dev/vda rw\n", "", {}, -1, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const basic::GroupMemory g = basic::groupMemory(c.mountinfo, c.cgroups, [&c](const std::string& path) {
+            const auto it = c.files.find(path);
+            return it == c.files.end() ? std::string() : it->second;
+        });
+        EXPECT_EQ(g.limit, c.limit);
+        EXPECT_EQ(g.left, c.left);
+    }
+}
+
+// This machine as it stands: its memory is read, and the budget follows an address-space limit set while
+// the program runs, read anew at each call.
+TEST(MemoryBudget, ThisMachineAndALimitSetWhileTheProgramRuns)
+{
+    const basic::MemoryReadings r = basic::readMemory();
+    ASSERT_GT(r.physical, 0);
+    EXPECT_GT(r.addressSpaceInUse, 0);
+    EXPECT_GE(r.threadStack, 64 * 1024);
+    if (r.available >= 0) {
+        EXPECT_LE(r.available, r.physical);
+        EXPECT_LE(basic::memoryBudget(r), std::max<std::int64_t>(r.available - 256 * MB, 0));
+    }
+    EXPECT_LE(basic::memoryBudget(r), r.physical / 2);
+    EXPECT_LE(basic::memoryBudget(r), basic::memoryCeiling(r));
+
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto underALimit = [] {
+        const std::int64_t inUse = basic::readMemory().addressSpaceInUse;
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 3072 * MB);
+        ::setrlimit(RLIMIT_AS, &limit);
+        const basic::MemoryReadings limited = basic::readMemory();
+        const std::int64_t budget = basic::memoryBudget(limited);
+        const std::int64_t left = limited.addressSpaceLimit - limited.addressSpaceInUse;
+        std::fprintf(stderr, "budget %lld MB of %lld MB left\n", static_cast<long long>(budget / MB),
+            static_cast<long long>(left / MB));
+        // Below what the limit leaves by the headroom, which is more than 256 MB.
+        const bool followed = limited.addressSpaceLimit == std::int64_t(limit.rlim_cur) && budget < left - 256 * MB;
+        std::_Exit(followed ? 0 : 1);
+    };
+    EXPECT_EXIT(underALimit(), ::testing::ExitedWithCode(0), "budget");
+}
