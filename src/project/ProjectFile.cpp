@@ -8,12 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace project {
@@ -443,11 +443,12 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         return beyondBudget(entryBytes);
     archive::UnpackBudget budget(budgetBytes);
     budget.take(entryBytes);
-    QSet<QString> names;
+    // A std::set, not a QSet: Qt's hash inserts where it may not throw, so memory running out there
+    // would end the program.
+    std::set<QString> names;
     for (int i = 0; i < project.count(); ++i) {
-        if (project.name(i).isEmpty() || names.contains(project.name(i)))
+        if (project.name(i).isEmpty() || !names.insert(project.name(i)).second)
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
-        names.insert(project.name(i));
     }
     // The part archives are small and read first, whole: their directories weigh what they unpack.
     QString why;

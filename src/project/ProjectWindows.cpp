@@ -185,8 +185,9 @@ void giveUpBuiltWindows(const std::vector<shell::DocumentWindow*>& built, const 
     }
 }
 
-// Closes the windows; false when one stayed open.
-bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& windows)
+// Closes the windows; false when one stayed open. A window whose closing fails half way (memory running
+// out) is closed again once the others are; the first failure is kept in failure.
+bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& windows, std::exception_ptr& failure)
 {
     // A maximised window that closes hands its state on to the window activated next, and the area
     // forgets it only once it holds no window. The new windows, there already though hidden, show as
@@ -197,10 +198,23 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
         ~KeepFromMaximising() { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, before); }
     } keep { area };
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    for (const QPointer<shell::DocumentWindow>& w : windows)
-        if (w && !w->isUnloaded())
-            w->unloadWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int pass = 0; pass < 2 && (pass == 0 || failure); ++pass) {
+        for (const QPointer<shell::DocumentWindow>& w : windows) {
+            try {
+                if (w && !w->isUnloaded())
+                    w->unloadWindow();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    }
+    try {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
     return std::none_of(windows.begin(), windows.end(),
         [](const QPointer<shell::DocumentWindow>& w) { return w && !w->isUnloaded(); });
 }
@@ -235,31 +249,27 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
     // as it does, and the value it left comes back once they are closed.
     const WindowVariables afterBuild(st);
     st.CloseWithoutPrompt = before.closeWithoutPrompt;
-    bool closed = false;
-    try {
-        closed = closeWindows(main.mdiArea(), open);
-    } catch (...) {
+    std::exception_ptr failure;
+    if (!closeWindows(main.mdiArea(), open, failure)) {
         giveUp();
-        throw;
-    }
-    if (!closed) {
-        giveUp();
+        if (failure)
+            std::rethrow_exception(failure);
         return WindowsReplaced::Kept;
     }
     // Closing a window clears the variable of its kind: they name the new windows again.
     afterBuild.restore(st);
-    // From here the new project stands, under its own name; should showing it run out of memory, that is
-    // told and its windows stay.
-    shell::runCommand(main, [&main, &st, &path, &built] {
+    // From here the new project stands, under its own name; should closing the old windows or showing the
+    // new ones have run out of memory on the way, that is told and the new windows stay.
+    shell::runCommand(main, [&main, &st, &path, &built, &failure] {
         const QFileInfo info(path);
         st.ProjectFolder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
         st.ProjectPath = path;
         main.setCaption(path);
-        std::exception_ptr failure;
         try {
             showWindows(built);
         } catch (...) {
-            failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
         }
         restoreDocumentMenus(main);
         main.setProjectModified(false);

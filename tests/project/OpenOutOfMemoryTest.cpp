@@ -4,15 +4,18 @@
 
 #include "../FailingAllocation.h"
 
+#include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
+#include "platform/grid/SheetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "project/ProjectProcedures.h"
 #include "shell/DOEDoc.h"
+#include "shell/OrvexDoc.h"
 
 #include <algorithm>
-#include <tuple>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
