@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 
 namespace {
@@ -10,6 +11,36 @@ namespace {
 // Allocations left before the failing one; negative: none is to fail.
 std::atomic<long> left { -1 };
 std::atomic<bool> thrown { false };
+// Only an allocation the program's own code asks for may fail, and the one due waits for it.
+std::atomic<bool> ownCodeOnly { false };
+std::atomic<bool> waitingForOwnCode { false };
+
+// Whether the code at that address is part of the test program itself (the program's code is linked
+// into it), not of a shared library such as Qt's.
+bool inOwnCode(const void* address)
+{
+    static const void* ownBase = [] {
+        Dl_info self {};
+        return dladdr(reinterpret_cast<const void*>(&inOwnCode), &self) ? self.dli_fbase : nullptr;
+    }();
+    Dl_info from {};
+    return ownBase && dladdr(address, &from) && from.dli_fbase == ownBase;
+}
+
+void arm(long allocations, bool ownCode)
+{
+    left = -1;
+    thrown = false;
+    waitingForOwnCode = false;
+    ownCodeOnly = ownCode;
+    left = allocations;
+}
+
+[[noreturn]] void fail()
+{
+    thrown = true;
+    throw std::bad_alloc();
+}
 
 } // namespace
 
@@ -17,13 +48,18 @@ namespace failing_allocation {
 
 void failAfter(long allocations)
 {
-    thrown = false;
-    left = allocations;
+    arm(allocations, false);
+}
+
+void failInOwnCodeAfter(long allocations)
+{
+    arm(allocations, true);
 }
 
 bool disarm()
 {
     left = -1;
+    waitingForOwnCode = false;
     return thrown.exchange(false);
 }
 
@@ -32,8 +68,12 @@ bool disarm()
 void* operator new(std::size_t size)
 {
     if (left.load(std::memory_order_relaxed) >= 0 && left.fetch_sub(1) == 0) {
-        thrown = true;
-        throw std::bad_alloc();
+        if (!ownCodeOnly || inOwnCode(__builtin_return_address(0)))
+            fail();
+        waitingForOwnCode = true;
+    } else if (waitingForOwnCode.load(std::memory_order_relaxed) && inOwnCode(__builtin_return_address(0))
+        && waitingForOwnCode.exchange(false)) {
+        fail();
     }
     if (void* p = std::malloc(size ? size : 1))
         return p;

@@ -6,6 +6,10 @@ namespace failing_allocation {
 
 // The allocation after `allocations` more ones throws std::bad_alloc, once; then all succeed again.
 void failAfter(long allocations);
+// As failAfter, but the failure waits for the first allocation that the program's own code asks for
+// (its containers included): Qt's widget and painting code is built without the means to undo a step
+// an exception leaves half done, so memory running out inside it cannot be survived by any caller.
+void failInOwnCodeAfter(long allocations);
 // Stops a failure still to come; whether one was thrown since failAfter.
 bool disarm();
 

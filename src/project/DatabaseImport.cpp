@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
 #include "project/ImportSteps.h"
+#include "shell/CommandDispatcher.h"
 #include "shell/OrvexDoc.h"
 
 #include <QLabel>
@@ -83,7 +84,9 @@ void importHeader(grid::SheetModel& sheet, const QStringList& fields)
 
 } // namespace
 
-void DBConnect(shell::OrvexMainMDI& main)
+namespace {
+
+void databaseConnectSteps(shell::OrvexMainMDI& main)
 {
     auto* doc = qobject_cast<shell::OrvexDoc*>(main.activeChild());
     if (!doc)
@@ -158,6 +161,13 @@ void DBConnect(shell::OrvexMainMDI& main)
     cells.replaceCellsOf(*sheet);
     importHeader(*sheet, fieldNames);
     databaseNotice(QStringLiteral("Success Database Open"));
+}
+
+} // namespace
+
+void DBConnect(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { databaseConnectSteps(main); });
 }
 
 } // namespace project

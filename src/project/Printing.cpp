@@ -8,10 +8,13 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
+#include "project/ReplacingFile.h"
+#include "shell/CommandDispatcher.h"
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <qcustomplot.h>
@@ -24,6 +27,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <charconv>
 
 namespace project {
 
@@ -181,6 +185,51 @@ void printFailed()
         QStringLiteral("The print did not succeed."), ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Print"));
 }
 
+// Whether Qt's PDF writer finished the file: its last lines name where its cross-reference table begins,
+// counted from what the writer handed out, and the table is there. The writer does not report a write
+// the system refused (a full disk, the file-size limit); such a file ends early or has lost bytes.
+bool pdfComplete(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16)
+        return false;
+    constexpr qint64 TailBytes = 64;
+    const qint64 tailAt = std::max<qint64>(0, f.size() - TailBytes);
+    if (!f.seek(tailAt))
+        return false;
+    const QByteArray tail = f.read(TailBytes);
+    const QByteArray end = QByteArrayLiteral("\n%%EOF\n");
+    const QByteArray mark = QByteArrayLiteral("startxref\n");
+    const qsizetype markAt = tail.lastIndexOf(mark);
+    if (!tail.endsWith(end) || markAt < 0)
+        return false;
+    const char* first = tail.constData() + markAt + mark.size();
+    const char* last = tail.constData() + tail.size() - end.size();
+    qint64 table = -1;
+    auto [stop, failure] = std::from_chars(first, last, table);
+    while (stop != last && *stop == ' ')
+        ++stop;
+    if (failure != std::errc() || stop != last || table < 0 || !f.seek(table))
+        return false;
+    return f.read(5) == QByteArrayLiteral("xref\n");
+}
+
+// Pages on a printer that writes a file are written beside the file and put in its place once complete,
+// as a saved file is: a print the system cannot finish leaves the old file, and no part of the new one.
+bool paintPages(QPrinter& printer, const PagePainter& paint)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return paint(printer);
+    const QString path = printer.outputFileName();
+    const bool done = replaceFileBy(path, [&](const QString& temporary, QString*) {
+        printer.setOutputFileName(temporary);
+        const bool painted = paint(printer);
+        return painted && pdfComplete(temporary);
+    });
+    printer.setOutputFileName(path);
+    return done;
+}
+
 // Without a printer the same pages, on the same paper, can go to a PDF file instead.
 void offerPdf(const PagePainter& paint, const QPrinter& like)
 {
@@ -200,7 +249,7 @@ void offerPdf(const PagePainter& paint, const QPrinter& like)
     pdf.setResolution(like.resolution());
     pdf.setPageLayout(like.pageLayout());
     pdf.setOutputFileName(path);
-    if (!paint(pdf))
+    if (!paintPages(pdf, paint))
         printFailed();
 }
 
@@ -209,7 +258,7 @@ void deliverPages(QPrinter& printer, const PagePainter& paint)
 {
     if (goesNowhere(printer))
         offerPdf(paint, printer);
-    else if (!paint(printer))
+    else if (!paintPages(printer, paint))
         printFailed();
 }
 
@@ -298,7 +347,9 @@ bool printGridPages(const grid::SheetModel& sheet, QPrinter& printer, int fromPa
     return p.end();
 }
 
-void FilePrint(shell::OrvexMainMDI& main)
+namespace {
+
+void filePrintSteps(shell::OrvexMainMDI& main)
 {
     shell::DocumentWindow* target = printTargetWindow(main);
     if (!target)
@@ -337,7 +388,16 @@ void FilePrint(shell::OrvexMainMDI& main)
     }
 }
 
-void PrintPreview(shell::OrvexMainMDI& main)
+} // namespace
+
+void FilePrint(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { filePrintSteps(main); });
+}
+
+namespace {
+
+void printPreviewSteps(shell::OrvexMainMDI& main)
 {
     shell::DocumentWindow* target = printTargetWindow(main);
     if (!target)
@@ -386,7 +446,16 @@ void PrintPreview(shell::OrvexMainMDI& main)
     ui::showModal(&dialog);
 }
 
-void ChartPrint(shell::OrvexMainMDI& main)
+} // namespace
+
+void PrintPreview(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { printPreviewSteps(main); });
+}
+
+namespace {
+
+void chartPrintSteps(shell::OrvexMainMDI& main)
 {
     shell::DocumentWindow* target = printTargetWindow(main);
     if (!target)
@@ -403,6 +472,13 @@ void ChartPrint(shell::OrvexMainMDI& main)
         if (result->DataChartTab()->currentIndex() == 0 && st.EditDataChart)
             printChartOn(result->DataChartView());
     }
+}
+
+} // namespace
+
+void ChartPrint(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { chartPrintSteps(main); });
 }
 
 } // namespace project

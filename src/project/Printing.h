@@ -40,7 +40,8 @@ int gridPageCount(const grid::SheetModel& sheet, QPrinter& printer);
 // Prints pages from..to (all when the range is not 1 <= from <= to <= pages) copies times.
 bool printGridPages(const grid::SheetModel& sheet, QPrinter& printer, int fromPage, int toPage, int copies);
 
-// File > Print (mnuPrint, mnuWorkSheetPrint) and Print chart (mnuChartPrint).
+// File > Print (mnuPrint, mnuWorkSheetPrint) and Print chart (mnuChartPrint). Like every command, they tell
+// a failure (memory running out) rather than throw it, also when called directly.
 void FilePrint(shell::OrvexMainMDI& main);
 // The pages File > Print would print for the window of ActiveChildHwnd, in a print preview dialog
 // ("PrintPreview"): a grid's pages, or the charts of the chart page, one a page.

@@ -8,11 +8,11 @@
 #include "project/ReplacingFile.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace project {
 
@@ -488,11 +488,12 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
     }
     if (weight > budgetBytes)
         return beyondBudget(weight);
-    QSet<QString> names;
+    // A std::set, not a QSet: Qt's hash inserts where it may not throw, so memory running out there
+    // would end the program.
+    std::set<QString> names;
     for (int i = 0; i < project.count(); ++i) {
-        if (project.name(i).isEmpty() || names.contains(project.name(i)))
+        if (project.name(i).isEmpty() || !names.insert(project.name(i)).second)
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
-        names.insert(project.name(i));
     }
     // The part archives are small and read first, whole; a sheet read piece by piece shows its form in
     // its first bytes.

@@ -14,14 +14,15 @@
 #include "project/ImportSteps.h"
 #include "project/Printing.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectWindows.h"
 #include "project/ReplacingFile.h"
+#include "shell/CommandDispatcher.h"
 #include "shell/CommandTable.h"
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,7 @@
 #include <QTextBrowser>
 
 #include <functional>
+#include <new>
 #include <sys/stat.h>
 
 namespace project {
@@ -82,86 +84,6 @@ SavedWindow savedWindowOf(shell::DocumentWindow* w, QString* error)
     return s;
 }
 
-// The document state of the menus after the rebuild: closing the last window emptied them, and activating
-// a rebuilt window sets only the tools that follow its kind (Tools, Graph, Analysis), so the rest comes
-// back here. With no window rebuilt the menus stay as the empty program has them.
-void restoreDocumentMenus(shell::OrvexMainMDI& main)
-{
-    bool anyWindow = false;
-    for (shell::DocumentWindow* w : main.documentWindows())
-        anyWindow = anyWindow || !w->isUnloaded();
-    if (!anyWindow)
-        return;
-    menubar::MenuBar* bar = main.OrvexMDI();
-    menubar::Band* file = bar->band(QStringLiteral("mnuFile"));
-    for (const char* name : { "mnuSave", "mnuSaveAs", "mnuDataImport", "mnuDataExport", "mnuPrint" })
-        if (menubar::Tool* t = file->tool(QString::fromLatin1(name)))
-            t->setEnabled(true);
-    bar->band(QStringLiteral("barStandard"))->setVisible(true);
-    bar->band(QStringLiteral("barFormat"))->setVisible(true);
-    for (const char* name : { "miVStandardToolbar", "miVFormatToolbar" })
-        if (menubar::Tool* t = bar->tool(QString::fromLatin1(name)))
-            t->setChecked(true);
-    menubar::Band* mainBand = bar->band(QStringLiteral("mnuMain"));
-    for (const char* name : { "mnuEdit", "mnuView", "mnuWindow" })
-        if (menubar::Tool* t = mainBand->tool(QString::fromLatin1(name)))
-            t->setEnabled(true);
-}
-
-// The models a part was loaded into while the file was checked; the window takes them over.
-void takeGrid(grid::SheetModel* target, const LoadedParts& parts)
-{
-    if (parts.grid)
-        target->adoptContents(*parts.grid);
-}
-void takeChart(chart::ChartView* view, const std::shared_ptr<chart::ChartModel>& part)
-{
-    if (part)
-        view->model().adopt(std::move(*part));
-    view->refresh();
-}
-
-void rebuildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const LoadedParts& parts)
-{
-    shell::SharedState& st = main.state();
-    const QString& kind = s.kind;
-    if (kind == shell::WindowKind::KindWorkSheet) {
-        // A rebuilt worksheet keeps its stored caption; the worksheet counter is not advanced.
-        auto* doc = new shell::OrvexDoc(&main);
-        st.CurrentWorkSheet = doc;
-        st.CloseWithoutPrompt = false;
-        doc->setTag(kind);
-        takeGrid(doc->OrvexSheet(), parts);
-        doc->setCaption(s.caption);
-        main.addDocumentWindow(doc);
-        doc->show();
-    } else if (kind == shell::WindowKind::KindDesignSheet) {
-        auto* doc = new shell::DOEDoc(&main);
-        st.CurrentDesignSheet = doc;
-        st.CloseWithoutPrompt = false;
-        takeGrid(doc->DOESheet(), parts);
-        doc->setCaption(s.caption);
-        main.addDocumentWindow(doc);
-        doc->show();
-    } else if (kind == u"0" || kind == u"1" || kind == u"2") {
-        analysis::DataChart* w = analysis::DataChart::createWithCaption(main, s.caption, kind);
-        if (kind != shell::WindowKind::KindChartOnly)
-            takeGrid(w->DataView(), parts);
-        if (kind != shell::WindowKind::KindGridOnly)
-            takeChart(w->DataChartView(), parts.chartOne);
-        w->showFilled();
-    } else {
-        analysis::ControlForm* w = analysis::ControlForm::create(main, QString(), kind);
-        w->setCaption(s.caption);
-        takeGrid(w->DataView(), parts);
-        if (kind != shell::WindowKind::KindChartTwoAndGrid)
-            takeChart(w->ChartOne(), parts.chartOne);
-        if (kind != shell::WindowKind::KindChartOneAndGrid)
-            takeChart(w->ChartTwo(), parts.chartTwo);
-        w->showFilled();
-    }
-}
-
 // What a long save or open asks between its pieces (libzip's are a few kilobytes): the progress at once,
 // so that the window under a file dialog just closed is drawn again, then every 50 ms, so that the
 // progress shows as soon as its delay is over while a quick one seldom stops for the event loop.
@@ -176,12 +98,6 @@ std::function<bool()> pacedWatcher(ReadProgress& progress)
         return progress.keepWaiting();
     };
 }
-
-// A project read and checked whole: its windows and the models their parts were loaded into.
-struct ReadProject {
-    std::vector<SavedWindow> windows;
-    std::vector<LoadedParts> parts;
-};
 
 std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
@@ -220,32 +136,6 @@ std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QStr
         return std::nullopt;
     read.windows = std::move(*windows);
     return read;
-}
-
-// Closes every document window; false when one stayed open.
-bool closeDocumentWindows(shell::OrvexMainMDI& main)
-{
-    for (shell::DocumentWindow* w : main.documentWindows())
-        if (!w->isUnloaded())
-            w->unloadWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (shell::DocumentWindow* w : main.documentWindows())
-        if (!w->isUnloaded())
-            return false;
-    return true;
-}
-
-void rebuildProject(shell::OrvexMainMDI& main, const QString& path, const ReadProject& project)
-{
-    shell::SharedState& st = main.state();
-    const QFileInfo info(path);
-    st.ProjectFolder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
-    st.ProjectPath = path;
-    for (size_t i = 0; i < project.windows.size(); ++i)
-        rebuildWindow(main, project.windows[i], project.parts[i]);
-    main.setCaption(path);
-    restoreDocumentMenus(main);
-    main.setProjectModified(false);
 }
 
 bool samePath(const QString& a, const QString& b)
@@ -329,19 +219,24 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
 
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
-    const std::optional<ReadProject> windows = readProjectFile(main, path, error);
-    if (!windows)
-        return false;
-    if (!closeDocumentWindows(main)) {
+    try {
+        std::optional<ReadProject> project = readProjectFile(main, path, error);
+        if (!project)
+            return false;
+        if (replaceProjectWindows(main, path, *project) == WindowsReplaced::Replaced)
+            return true;
         if (error)
             *error = QStringLiteral("a window could not be closed");
-        return false;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = QStringLiteral("there is not enough memory to open the file");
     }
-    rebuildProject(main, path, *windows);
-    return true;
+    return false;
 }
 
-void FileSave(shell::OrvexMainMDI& main)
+namespace {
+
+void fileSaveSteps(shell::OrvexMainMDI& main)
 {
     if (main.caption().startsWith(UntitledCaption)) {
         saveWithDialog(main, false);
@@ -360,12 +255,21 @@ void FileSave(shell::OrvexMainMDI& main)
     main.setProjectModified(false);
 }
 
-void FileSaveAs(shell::OrvexMainMDI& main)
+} // namespace
+
+void FileSave(shell::OrvexMainMDI& main)
 {
-    saveWithDialog(main, true);
+    shell::runCommand(main, [&main] { fileSaveSteps(main); });
 }
 
-void FileOpen(shell::OrvexMainMDI& main)
+void FileSaveAs(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { saveWithDialog(main, true); });
+}
+
+namespace {
+
+void fileOpenSteps(shell::OrvexMainMDI& main)
 {
     shell::SharedState& st = main.state();
     const QString path = ui::prompter().openFileName(QString(), SaveFilter, QString());
@@ -378,8 +282,8 @@ void FileOpen(shell::OrvexMainMDI& main)
     }
     // The whole file is read and checked before anything is asked or closed.
     QString error;
-    const std::optional<ReadProject> windows = readProjectFile(main, path, &error);
-    if (!windows) {
+    std::optional<ReadProject> project = readProjectFile(main, path, &error);
+    if (!project) {
         if (!error.isEmpty()) // empty after Cancel: nothing was changed
             projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
                 + error,
@@ -388,6 +292,7 @@ void FileOpen(shell::OrvexMainMDI& main)
     }
     if (!main.askToSaveChanges())
         return;
+    const bool closeWithoutPromptBefore = st.CloseWithoutPrompt;
     if (ui::FormRegistry::instance().count() > 3) {
         const ui::Answer a = ui::prompter().message(
             QStringLiteral("By opening this windows\r\n\rcurrently opened windows will close"), ui::Buttons::OkCancel,
@@ -398,9 +303,23 @@ void FileOpen(shell::OrvexMainMDI& main)
         }
         st.CloseWithoutPrompt = true;
     }
-    if (!closeDocumentWindows(main))
-        return;
-    rebuildProject(main, path, *windows);
+    // The new windows are built before the open ones close: a project that cannot be shown (memory
+    // running out) leaves the open one as it was, and closing its windows asks again as it did before.
+    try {
+        if (replaceProjectWindows(main, path, *project) == WindowsReplaced::Replaced)
+            return;
+    } catch (...) {
+        st.CloseWithoutPrompt = closeWithoutPromptBefore;
+        throw;
+    }
+    st.CloseWithoutPrompt = closeWithoutPromptBefore;
+}
+
+} // namespace
+
+void FileOpen(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { fileOpenSteps(main); });
 }
 
 namespace {
@@ -468,7 +387,9 @@ void restoreWorksheetLayout(shell::OrvexMainMDI& main, grid::SheetModel& sheet)
 
 } // namespace
 
-void DataImport(shell::OrvexMainMDI& main)
+namespace {
+
+void dataImportSteps(shell::OrvexMainMDI& main)
 {
     // The worksheet is the one active when the command starts: while the file dialog is open the active
     // window may change, or be none at all (a native dialog makes the application inactive).
@@ -520,7 +441,16 @@ void DataImport(shell::OrvexMainMDI& main)
     sheet->setMaxRows(grid::MaxGridSize);
 }
 
-void DataExport(shell::OrvexMainMDI& main)
+} // namespace
+
+void DataImport(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { dataImportSteps(main); });
+}
+
+namespace {
+
+void dataExportSteps(shell::OrvexMainMDI& main)
 {
     grid::SheetModel* sheet = activeWorksheet(main);
     if (!sheet)
@@ -547,7 +477,16 @@ void DataExport(shell::OrvexMainMDI& main)
         exchangeNotice(withReason(QStringLiteral("Export did not succeed"), error));
 }
 
-void GraphCopy(shell::OrvexMainMDI& main)
+} // namespace
+
+void DataExport(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { dataExportSteps(main); });
+}
+
+namespace {
+
+void graphCopySteps(shell::OrvexMainMDI& main)
 {
     shell::DocumentWindow* target = main.activeChildByHandle();
     if (target)
@@ -574,11 +513,27 @@ void GraphCopy(shell::OrvexMainMDI& main)
     // The picture's extension is added once; a name already ending in it is not given a second one.
     const QString path
         = chosen.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".jpeg");
-    if (!view->saveJpeg(path, 100))
-        projectWarning(QStringLiteral("The picture could not be saved:\r\n\r") + path, QStringLiteral("Save JPEG"));
+    // The picture is made whole and then written as a file is saved: a write the system refuses (a full
+    // disk, the file-size limit) is reported and leaves the old picture, and no part of the new one.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QString error = QStringLiteral("the picture could not be made");
+    const bool made = buffer.open(QIODevice::WriteOnly) && view->toImage().save(&buffer, "JPG", 100);
+    if (!made || !replaceFileWith(path, bytes, &error))
+        projectWarning(QStringLiteral("The picture could not be saved:\r\n\r") + path + QStringLiteral("\r\n\r") + error,
+            QStringLiteral("Save JPEG"));
 }
 
-void HelpContents(shell::OrvexMainMDI& main)
+} // namespace
+
+void GraphCopy(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { graphCopySteps(main); });
+}
+
+namespace {
+
+void helpContentsSteps(shell::OrvexMainMDI& main)
 {
     auto* help = main.findChild<QTextBrowser*>(QStringLiteral("HelpContents"));
     if (!help) {
@@ -604,6 +559,13 @@ void HelpContents(shell::OrvexMainMDI& main)
     }
     help->show();
     help->raise();
+}
+
+} // namespace
+
+void HelpContents(shell::OrvexMainMDI& main)
+{
+    shell::runCommand(main, [&main] { helpContentsSteps(main); });
 }
 
 void registerProject(shell::CommandTable& table)

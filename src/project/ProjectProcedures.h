@@ -10,6 +10,8 @@ class OrvexMainMDI;
 
 namespace project {
 
+// Each command may be called directly as well as from its tool: one that runs out of memory, or fails
+// otherwise, tells the user as a tool's command does and throws nothing.
 void FileSave(shell::OrvexMainMDI& main);
 void FileSaveAs(shell::OrvexMainMDI& main);
 void FileOpen(shell::OrvexMainMDI& main);
@@ -24,8 +26,10 @@ void HelpContents(shell::OrvexMainMDI& main);
 // Writes every saved window into the file at path: a new file beside it, renamed over the old one only
 // when complete. False (with error) leaves the old file as it was.
 bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error = nullptr);
-// Reads and checks the whole file, then closes the document windows and rebuilds the saved ones. A
-// file that cannot be read changes nothing and gives false with error.
+// Reads and checks the whole file, builds the saved windows and only then closes the document windows
+// that were open. A file that cannot be read or windows that cannot be built (memory running out) change
+// nothing; an open window that will not close keeps those not yet closed, and the new windows are given
+// up. Each gives false with error.
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error = nullptr);
 
 // The project and data-exchange tools, and the opener of the command line's project.

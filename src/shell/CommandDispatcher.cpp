@@ -18,7 +18,9 @@
 
 #include <QScopedValueRollback>
 
+#include <exception>
 #include <new>
+#include <stdexcept>
 
 namespace shell {
 
@@ -103,12 +105,18 @@ void CommandDispatcher::dispatch(menubar::Tool* tool)
 {
     if (!tool)
         return;
-    main_->commitOpenEditors();
+    OrvexMainMDI* main = main_;
     if (tool->category() == QLatin1String("Color")) {
-        CellForeColor(*main_, tool);
+        runCommand(*main, [main, tool] {
+            main->commitOpenEditors();
+            CellForeColor(*main, tool);
+        });
         return;
     }
-    dispatchName(tool->name());
+    // A command never works on a sheet without what the user typed last: when that cannot be kept, the
+    // command does not run.
+    if (runCommand(*main, [main] { main->commitOpenEditors(); }))
+        dispatchName(tool->name());
 }
 
 bool CommandDispatcher::dispatchName(const QString& name)
@@ -116,25 +124,56 @@ bool CommandDispatcher::dispatchName(const QString& name)
     const CommandRow* found = table_.find(name);
     if (!found)
         return false;
-    main_->commitOpenEditors();
-    // A copy: an action may end the program and take the main window and this table with it.
-    const CommandRow row = *found;
-    if (row.mode != CommandRow::NoMode)
-        main_->state().AnalysisMode = row.mode;
     OrvexMainMDI* main = main_;
-    const bool completed = runCommand(*main, [&row, main] { row.action(*main); });
-    if (completed && row.clearSelection)
+    bool clearSelection = false;
+    const bool completed = runCommand(*main, [found, main, &clearSelection] {
+        main->commitOpenEditors();
+        // A copy: an action may end the program and take the main window and this table with it.
+        const CommandRow row = *found;
+        if (row.mode != CommandRow::NoMode)
+            main->state().AnalysisMode = row.mode;
+        clearSelection = row.clearSelection;
+        row.action(*main);
+    });
+    if (completed && clearSelection)
         main_->state().SelectionConfirmed = false;
     return true;
 }
 
-bool runCommand(OrvexMainMDI& main, const std::function<void()>& command)
+namespace {
+
+const QString NotEnoughMemory = QStringLiteral("Not enough memory for this command.");
+
+// What the user is told of a command that ended with an exception.
+QString failureText(const std::exception_ptr& failure)
 {
-    const QList<DocumentWindow*> before = main.documentWindows();
     try {
-        command();
-        return true;
+        std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
+        return NotEnoughMemory;
+    } catch (const std::length_error&) {
+        // A size beyond what any allocation can hold: memory again, asked for all at once.
+        return NotEnoughMemory;
+    } catch (...) {
+        return QStringLiteral("This command could not be completed.");
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* command)
+{
+    std::exception_ptr failure;
+    try {
+        const QList<DocumentWindow*> before = main.documentWindows();
+        try {
+            run(command);
+            return true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
         // What the command had built is freed by now; the windows it made (an analysis's, still being
         // filled) go again without a question, so the project holds the windows it held before.
         const QScopedValueRollback<bool> silently(main.state().CloseWithoutPrompt, true);
@@ -142,11 +181,21 @@ bool runCommand(OrvexMainMDI& main, const std::function<void()>& command)
             if (!before.contains(w) && !w->isUnloaded())
                 w->unloadWindow();
         }
+    } catch (...) {
+        // Nothing is left to give back; the user is still told.
+        if (!failure)
+            failure = std::current_exception();
     }
-    ui::prompter().message(QStringLiteral("Not enough memory for this command."), ui::Buttons::Ok,
-        ui::Icon::Exclamation, QStringLiteral("Confirmation"));
+    try {
+        ui::prompter().message(failureText(failure), ui::Buttons::Ok, ui::Icon::Exclamation,
+                               QStringLiteral("Confirmation"));
+    } catch (...) {
+        // Not even the message could be made: the program goes on without it.
+    }
     return false;
 }
+
+}  // namespace detail
 
 bool CommandDispatcher::hasRow(const QString& name) const
 {

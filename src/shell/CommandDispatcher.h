@@ -5,7 +5,8 @@
 
 #include <QString>
 
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace menubar {
 class Tool;
@@ -15,9 +16,21 @@ namespace shell {
 
 class OrvexMainMDI;
 
-// Runs one command or procedure. One that runs out of memory does not end the program: the windows it
-// had made go again, the user is told, and false is returned.
-bool runCommand(OrvexMainMDI& main, const std::function<void()>& command);
+namespace detail {
+bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* command);
+}  // namespace detail
+
+// Runs one command or procedure. One that runs out of memory, or fails otherwise, lets no exception out
+// and does not end the program: the windows it had made go again, the user is told, and false is
+// returned. The command is called where it is, never copied: running it asks for no memory of its own.
+template <typename Command>
+bool runCommand(OrvexMainMDI& main, Command&& command)
+{
+    using Callable = std::remove_reference_t<Command>;
+    return detail::runCommandThrough(
+        main, [](void* c) { (*static_cast<Callable*>(c))(); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(command))));
+}
 
 class CommandDispatcher {
 public:

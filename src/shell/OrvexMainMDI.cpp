@@ -495,7 +495,11 @@ void OrvexMainMDI::FileOpenCommandLine()
                                ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
         return;
     }
-    if (!projectOpener || !projectOpener(path)) {
+    // Running out of memory on the way is told as for any command, and the program goes on.
+    bool opened = false;
+    if (!runCommand(*this, [this, &path, &opened] { opened = projectOpener && projectOpener(path); }))
+        return;
+    if (!opened) {
         ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path,
                                ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
     }
@@ -602,9 +606,11 @@ bool OrvexMainMDI::callProcedure(const QString& name, bool confirmed)
                                ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Confirmation"));
         return false;
     }
-    // A copy: the procedure may register others while it runs.
-    Procedure p = it->second;
-    runCommand(*this, [&p, confirmed] { p(confirmed); });
+    runCommand(*this, [it, confirmed] {
+        // A copy: the procedure may register others while it runs.
+        const Procedure p = it->second;
+        p(confirmed);
+    });
     return true;
 }
 

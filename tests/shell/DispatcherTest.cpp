@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <new>
+#include <stdexcept>
 
 using Dispatcher = ShellFixture;
 
@@ -90,19 +91,31 @@ TEST_F(Dispatcher, AnalysesNotBuiltYetHaveNoRow)
 
 namespace {
 
-// A command that runs out of memory half-way, as an analysis on a huge block may: it has made its window
-// (hidden, as analyses fill theirs) and written into it when an allocation fails.
-void fillAndRunOutOfMemory(shell::OrvexMainMDI& main)
+// A command that fails half-way, as an analysis on a huge block may run out of memory: it has made its
+// window (hidden, as analyses fill theirs) and written into it when the failure comes.
+template <typename Failure>
+void fillAndFail(shell::OrvexMainMDI& main, const Failure& failure)
 {
     auto* w = new shell::OrvexDoc(&main);
     main.addDocumentWindow(w);
     w->OrvexSheet()->setText(1, 1, QStringLiteral("74.002"));
-    throw std::bad_alloc();
+    throw failure;
+}
+
+void fillAndRunOutOfMemory(shell::OrvexMainMDI& main)
+{
+    fillAndFail(main, std::bad_alloc());
 }
 
 void registerOutOfMemoryCommands(shell::CommandTable& table)
 {
     table.add({ QStringLiteral("testOutOfMemory"), shell::CommandRow::NoMode, &fillAndRunOutOfMemory });
+    table.add({ QStringLiteral("testTooLong"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { fillAndFail(main, std::length_error("vector::reserve")); } });
+    table.add({ QStringLiteral("testOtherFailure"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { fillAndFail(main, std::runtime_error("unexpected")); } });
+    table.add({ QStringLiteral("testNotAnException"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { fillAndFail(main, 42); } });
     shell::OrvexMainMDI* m = &table.main();
     table.addProcedure(QStringLiteral("TestOutOfMemoryView"), [m](bool) { fillAndRunOutOfMemory(*m); });
 }
@@ -152,4 +165,28 @@ TEST_F(OutOfMemory, ACommandOutOfMemoryIsToldAndLeavesTheProjectAsItWas)
     // The program goes on: the next command works.
     click("mnuNew");
     EXPECT_EQ(main->documentWindows().size(), before.size() + 1);
+}
+
+// Whatever a command throws stays inside it: a size beyond any allocation is running out of memory too,
+// anything else is told as a command that could not be completed; its windows go again as well.
+TEST_F(OutOfMemory, NoFailureOfACommandLeavesIt)
+{
+    const QList<shell::DocumentWindow*> before = main->documentWindows();
+    const std::pair<const char*, QString> cases[] = {
+        { "testTooLong", QStringLiteral("Not enough memory for this command.") },
+        { "testOtherFailure", QStringLiteral("This command could not be completed.") },
+        { "testNotAnException", QStringLiteral("This command could not be completed.") },
+    };
+    for (const auto& [command, message] : cases) {
+        SCOPED_TRACE(command);
+        prompter.clear();
+        EXPECT_NO_THROW(main->dispatcher().dispatchName(QString::fromLatin1(command)));
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList { message });
+        QList<shell::DocumentWindow*> open;
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (!w->isUnloaded())
+                open << w;
+        EXPECT_EQ(open, before);
+    }
 }

@@ -122,10 +122,12 @@ void SheetCellDelegate::paint(
     }
     case CellKind::Picture: {
         const QByteArray key = QCryptographicHash::hash(st.cellType.picture, QCryptographicHash::Md5);
-        QImage* image = pictures_.object(key);
+        if (!pictures_)
+            pictures_ = std::make_unique<QCache<QByteArray, QImage>>(32);
+        QImage* image = pictures_->object(key);
         if (!image) {
             image = new QImage(QImage::fromData(st.cellType.picture));
-            pictures_.insert(key, image);
+            pictures_->insert(key, image);
         }
         if (!image->isNull()) {
             const QSize size = image->size().scaled(r.size(), Qt::KeepAspectRatio);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 namespace grid {
 
 class SheetModel;
@@ -41,7 +43,9 @@ private:
     SheetModel* model_ = nullptr;
     int pressedCol_ = 0;
     int pressedRow_ = 0;
-    mutable QCache<QByteArray, QImage> pictures_ { 32 };
+    // Made when the first picture is drawn: a cache takes memory as it is made, in a constructor that may
+    // not throw, so a grid built while memory runs out would end the program.
+    mutable std::unique_ptr<QCache<QByteArray, QImage>> pictures_;
 };
 
 } // namespace grid

@@ -1,0 +1,241 @@
+// File > Open when memory runs out: called directly it throws nothing and tells the user, and a project
+// whose windows cannot be built leaves the open project, its windows, data and caption, as it was.
+#include "ProjectSafetyFixture.h"
+
+#include "../FailingAllocation.h"
+
+#include "analysis/ControlForm.h"
+#include "analysis/DataChart.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/ui/FormRegistry.h"
+#include "project/ProjectProcedures.h"
+#include "shell/DOEDoc.h"
+#include "shell/OrvexDoc.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+
+namespace {
+
+const QString NotEnoughMemory = QStringLiteral("Not enough memory for this command.");
+
+} // namespace
+
+// A scripted prompter that runs `after` once a message box has been answered and recorded.
+class ArmingPrompter : public ui::ScriptedPrompter {
+public:
+    std::function<void(const QString&)> after;
+
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
+    {
+        const ui::Answer a = ui::ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
+        if (after)
+            after(text);
+        return a;
+    }
+};
+
+class OpenOutOfMemory : public ProjectSafetyFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectSafetyFixture::SetUp();
+        // The project that is open: a worksheet and a result window, saved as old.orx.
+        sheet().setText(1, 1, QStringLiteral("open before"));
+        sheet().setNumber(2, 3, 74.002);
+        resultWindow(QStringLiteral("Histogram"), QStringLiteral("kept"));
+        oldPath = path("old.orx");
+        saveKnown(oldPath);
+        ASSERT_TRUE(ordered.calls.empty()) << messages();
+        oldWindows = projectWindows();
+        // The project to open: other cells, one more worksheet, a result window, an X-R chart and a design
+        // sheet, every kind of window Open builds, saved as new.orx.
+        fill({ { "74.002", "74.011", "73.995" }, { "73.998", "74.004", "74.010" },
+            { "74.001", "73.990", "74.003" } });
+        sheet().setText(1, 5, QStringLiteral("in the new project"));
+        activateWorksheet();
+        select(1, 1, 3, 3);
+        estimatedLimits();
+        orderLabels();
+        click("mnuBarX-R");
+        ASSERT_NE(current(), nullptr);
+        auto* design = new shell::DOEDoc(main.get());
+        design->setCaption(QStringLiteral("One-way Design"));
+        design->DOESheet()->setText(1, 1, QStringLiteral("Level"));
+        main->addDocumentWindow(design);
+        design->show();
+        main->WorkSheetNew()->OrvexSheet()->setText(2, 2, QStringLiteral("second sheet"));
+        resultWindow(QStringLiteral("Scatter"), QStringLiteral("new"));
+        newPath = path("new.orx");
+        saveKnown(newPath);
+        ASSERT_TRUE(ordered.calls.empty()) << messages();
+        newWindows = projectWindows();
+        ASSERT_NE(newWindows, oldWindows);
+        openOldProject();
+        ASSERT_EQ(projectWindows(), oldWindows);
+    }
+    void TearDown() override
+    {
+        failing_allocation::disarm();
+        ProjectSafetyFixture::TearDown();
+    }
+
+    // File > Open of old.orx, nothing failing: the open project is the old one again.
+    void openOldProject()
+    {
+        ordered.clear();
+        ordered.answers.clear();
+        ordered.files.clear();
+        ordered.queueFile(oldPath);
+        ordered.queueAnswer(ui::Answer::Ok);
+        project::FileOpen(*main);
+        QApplication::processEvents();
+        EXPECT_EQ(main->caption(), oldPath);
+    }
+    bool showsOldProject() const
+    {
+        return projectWindows() == oldWindows && main->caption() == oldPath && !main->isProjectModified();
+    }
+    bool showsNewProject() const { return projectWindows() == newWindows && main->caption() == newPath; }
+    // File > Open of new.orx called directly, as a caller outside the menu does, with the allocation
+    // after `allocation` more failing: counted from the start, or from the question before the open
+    // windows close, which comes once the file is read whole, just before the new windows are built.
+    // Whether an allocation failed on the way. Nothing may escape File > Open.
+    bool openNewProjectFailingAt(long allocation, bool fromTheQuestion)
+    {
+        arming.calls.clear();
+        arming.answers.clear();
+        arming.files.clear();
+        arming.queueFile(newPath);
+        arming.queueAnswer(ui::Answer::Ok);
+        arming.after = [allocation, fromTheQuestion](const QString& text) {
+            if (fromTheQuestion && text.startsWith(QStringLiteral("By opening this windows")))
+                failing_allocation::failInOwnCodeAfter(allocation);
+        };
+        ui::setPrompter(&arming);
+        if (!fromTheQuestion)
+            failing_allocation::failInOwnCodeAfter(allocation);
+        bool thrown = false;
+        try {
+            project::FileOpen(*main);
+        } catch (...) {
+            thrown = true;
+        }
+        const bool failed = failing_allocation::disarm();
+        ui::setPrompter(&ordered);
+        EXPECT_FALSE(thrown) << "an exception left File > Open";
+        QApplication::processEvents();
+        return failed;
+    }
+    bool toldNotEnoughMemory() const
+    {
+        return std::any_of(arming.calls.begin(), arming.calls.end(),
+            [](const ui::MessageCall& c) { return c.text.contains(QStringLiteral("not enough memory"), Qt::CaseInsensitive); });
+    }
+    // The messages of the last open and what the program shows, for a failure's note.
+    std::string armedMessages() const
+    {
+        std::string out = arming.calls.empty() ? "no message" : "";
+        for (const ui::MessageCall& c : arming.calls)
+            out += (out.empty() ? "" : " | ") + c.text.toStdString();
+        out += "; caption " + main->caption().toStdString() + (main->isProjectModified() ? " (modified)" : "");
+        for (const Window& w : projectWindows())
+            out += "; window " + w.caption.toStdString() + " of " + std::to_string(w.grid.size()) + " bytes"
+                + (w.visible ? "" : " (hidden)");
+        return out;
+    }
+
+    ArmingPrompter arming;
+    QString oldPath, newPath;
+    // Every open document window: its kind, caption, grid as saved and whether it shows, in a fixed order.
+    struct Window {
+        QString kind, caption;
+        QByteArray grid;
+        bool visible = false;
+        bool operator==(const Window&) const = default;
+    };
+    std::vector<Window> projectWindows() const
+    {
+        std::vector<Window> out;
+        for (shell::DocumentWindow* w : main->documentWindows()) {
+            if (w->isUnloaded())
+                continue;
+            const grid::SheetModel* grid = nullptr;
+            if (auto* d = qobject_cast<shell::OrvexDoc*>(w))
+                grid = d->OrvexSheet();
+            else if (auto* design = qobject_cast<shell::DOEDoc*>(w))
+                grid = design->DOESheet();
+            else if (auto* r = qobject_cast<analysis::DataChart*>(w))
+                grid = r->DataView();
+            else if (auto* c = qobject_cast<analysis::ControlForm*>(w))
+                grid = c->DataView();
+            out.push_back({ w->tag(), w->caption(), grid ? grid->save() : QByteArray(), w->isVisible() });
+        }
+        std::sort(out.begin(), out.end(), [](const Window& a, const Window& b) {
+            return std::tie(a.kind, a.caption, a.grid) < std::tie(b.kind, b.caption, b.grid);
+        });
+        return out;
+    }
+
+    std::vector<Window> oldWindows, newWindows;
+};
+
+// Memory runs out at one allocation or another anywhere in the open, from the file dialog's answer to
+// the last window shown: File > Open throws nothing, says so, and leaves either the old project whole
+// or the new one whole.
+TEST_F(OpenOutOfMemory, FileOpenCalledDirectlyThrowsNothingAndTellsTheUser)
+{
+    // Allocations one after another at first, then further and further apart, up to the first that the
+    // open no longer reaches.
+    for (long n = 0;; n += 1 + n / 8) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        if (!openNewProjectFailingAt(n, false)) {
+            EXPECT_TRUE(showsNewProject()) << armedMessages();
+            break;
+        }
+        EXPECT_TRUE(toldNotEnoughMemory()) << armedMessages();
+        if (showsNewProject()) {
+            openOldProject();
+            continue;
+        }
+        ASSERT_TRUE(showsOldProject()) << armedMessages();
+    }
+}
+
+// Memory runs out while the new windows are built, at allocations one after another at first and then
+// further apart: the old windows, their data, the caption and the window variables stay, no window of
+// the new project is left loaded, and the user is told. The first allocation that comes after the new
+// windows are built ends the test.
+TEST_F(OpenOutOfMemory, AProjectWhoseWindowsCannotBeBuiltLeavesTheOpenProject)
+{
+    const int formsBefore = ui::FormRegistry::instance().count();
+    const QPointer<QWidget> currentSheet = main->state().CurrentWorkSheet;
+    const QPointer<QWidget> currentResult = main->state().CurrentDataChart;
+    ASSERT_TRUE(currentSheet && currentResult);
+    for (long n = 0;; n += 1 + n / 16) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        const bool failed = openNewProjectFailingAt(n, true);
+        if (!failed || showsNewProject()) {
+            // Built whole: the old windows are closed only now, and File > Open goes on to the end.
+            ASSERT_GT(n, 0) << "the first allocation after the question must be a new window's";
+            EXPECT_TRUE(showsNewProject()) << armedMessages();
+            break;
+        }
+        ASSERT_TRUE(showsOldProject()) << armedMessages();
+        ASSERT_FALSE(arming.calls.empty());
+        EXPECT_EQ(arming.calls.back().text, NotEnoughMemory) << armedMessages();
+        EXPECT_EQ(ui::FormRegistry::instance().count(), formsBefore);
+        EXPECT_EQ(main->state().CurrentWorkSheet, currentSheet);
+        EXPECT_EQ(main->state().CurrentDataChart, currentResult);
+        EXPECT_EQ(main->state().CurrentControlForm, nullptr);
+        // Closing a worksheet of the project still asks its question.
+        EXPECT_FALSE(main->state().CloseWithoutPrompt);
+    }
+    // The old project still works: the open goes through once memory is there.
+    openOldProject();
+    EXPECT_TRUE(showsOldProject());
+}
