@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
 
 #include <algorithm>
@@ -243,15 +244,10 @@ void ChartScene::configureAxis(int n)
             [&](size_t i) -> const QString& { return labels[qsizetype(i)]; });
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
-    } else if (!a.numSpacing.isDefault && a.numSpacing.value > 0) {
-        auto ticker = QSharedPointer<FixedNumberTicker>::create();
-        ticker->setTickStep(a.numSpacing.value);
-        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        if (!a.tickSpacing.isDefault)
-            ticker->setTickSpacing(a.tickSpacing.value);
-        qa->setTicker(ticker);
     } else {
         auto ticker = QSharedPointer<NumberTicker>::create();
+        if (!a.numSpacing.isDefault && a.numSpacing.value > 0)
+            ticker->setFixedStep(a.numSpacing.value);
         if (!a.tickSpacing.isDefault)
             ticker->setTickSpacing(a.tickSpacing.value);
         qa->setTicker(ticker);

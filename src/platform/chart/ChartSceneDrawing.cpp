@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/PixelReduction.h"
 
 #include <QFontMetricsF>
