@@ -6,13 +6,22 @@
 
 #include "platform/chart/ChartView.h"
 
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 
 #include <algorithm>
+#include <vector>
 #include <cstdlib>
 
 namespace chartpixels {
@@ -66,6 +75,73 @@ inline EndCap endCap(chart::ChartView& view, const QImage& image, double x, doub
         cap.columns += shows ? 1 : 0;
     }
     return cap;
+}
+
+// The ink columns (PixelCount.h) of an axis label drawn alone in the font the axis draws it in, from its
+// left: what a label reads as where nothing covers it.
+inline QList<int> labelInk(const QString& text, const QFont& font)
+{
+    const QRect box = QFontMetrics(font).boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, text);
+    QImage image(box.width() + 4, box.height() + 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 2, box.width(), box.height()), Qt::TextDontClip | Qt::AlignHCenter, text);
+    painter.end();
+    return testing_support::inkColumns(image, image.rect());
+}
+
+// The text labels of a y axis (2 or 3) as the picture shows them: one band of text per label with blank rows
+// between them, top down in the order of their lines, each reading as its label alone (labelInk) and
+// its middle within reach pixels of its line. Only labels at lines within [from, to] pixel rows count,
+// and only the rows round them are read.
+inline void expectYLabelsApart(
+    chart::ChartView& view, const QImage& image, int axis, double reach, double from = -1e9, double to = 1e9)
+{
+    const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
+    const QCPAxis* a = axis == 3 ? plot->yAxis2 : plot->yAxis;
+    QFont font = a->tickLabelFont();
+    font.setPointSizeF(font.pointSizeF() + 0.05); // as the plot library measures and draws its labels
+    const int height = QFontMetrics(font).height();
+    struct Line {
+        double at;
+        QString text;
+    };
+    std::vector<Line> lines;
+    const QVector<double> ticks = a->tickVector();
+    const QVector<QString> texts = a->tickVectorLabels();
+    for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
+        const double at = a->coordToPixel(ticks[i]);
+        if (a->range().contains(ticks[i]) && !texts[i].isEmpty() && at >= from && at <= to)
+            lines.push_back({ at, texts[i] });
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& r) { return l.at < r.at; });
+    ASSERT_FALSE(lines.empty());
+    // The labels' column: past the axis's tick marks, away from the plot.
+    const QRect area = a->axisRect()->rect();
+    const int distance = a->offset() + a->tickLengthOut() + a->tickLabelPadding();
+    const QRect column = (axis == 3 ? QRect(area.right() + distance, 0, image.width(), image.height())
+                                    : QRect(0, 0, area.left() - distance, image.height()))
+                             .intersected(image.rect());
+    const int top = int(lines.front().at - reach - height), bottom = int(lines.back().at + reach + height);
+    const auto bands = testing_support::inkBands(image, column.intersected(QRect(0, top, image.width(), bottom - top)));
+    ASSERT_EQ(bands.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text.toStdString());
+        const auto [first, last] = bands[i];
+        EXPECT_LT(last - first, height);
+        const QRect band(column.left(), first, column.width(), last - first + 1);
+        QList<int> ink = testing_support::inkColumns(image, band);
+        if (axis == 2) { // right-aligned to the axis: read from the label's own left
+            const QList<int> lone = labelInk(lines[i].text, font);
+            const int shift = ink.isEmpty() || lone.isEmpty() ? 0 : ink.back() - lone.back();
+            for (int& x : ink)
+                x -= shift;
+        }
+        EXPECT_EQ(ink, labelInk(lines[i].text, font));
+        EXPECT_LE(std::abs((first + last) / 2.0 - lines[i].at), reach);
+    }
 }
 
 // The same count for the symbol drawn on its own in the middle of a plot: what a whole symbol has.

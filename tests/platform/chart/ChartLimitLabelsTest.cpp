@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QPainter>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -83,20 +82,6 @@ void fillLimitChart(ChartModel& m, const LimitChart& l)
     y2.addValueLabel(l.cl, QStringLiteral("CL= ") + QString::number(l.cl, 'f', 8));
 }
 
-// The ink columns of text drawn alone as the axis draws its labels, from its left.
-QList<int> loneInk(const QString& text, const QFont& font)
-{
-    const QRect box = QFontMetrics(font).boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, text);
-    QImage image(box.width() + 4, box.height() + 4, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, 2, box.width(), box.height()), Qt::TextDontClip | Qt::AlignHCenter, text);
-    painter.end();
-    return testing_support::inkColumns(image, image.rect());
-}
-
 } // namespace
 
 TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
@@ -119,34 +104,18 @@ TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
         const QImage image = chartpixels::picture(view);
         const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
         const QCPAxis* y2 = plot->yAxis2;
+        // The texts as the chart was given them, in the order of their values.
+        EXPECT_EQ(y2->tickVectorLabels(),
+            (QVector<QString> { QStringLiteral("LCL= ") + QString::number(c.limits.lcl, 'f', 8),
+                QStringLiteral("CL= ") + QString::number(c.limits.cl, 'f', 8),
+                QStringLiteral("UCL= ") + QString::number(c.limits.ucl, 'f', 8) }));
         QFont font = y2->tickLabelFont();
-        font.setPointSizeF(font.pointSizeF() + 0.05); // as the plot library measures its labels
+        font.setPointSizeF(font.pointSizeF() + 0.05);
         const int height = QFontMetrics(font).height();
-
-        // The labels' column: right of the axis's tick marks, to the picture's edge.
-        const QRect area = plot->axisRect()->rect();
-        const int left = area.right() + y2->offset() + y2->tickLengthOut() + y2->tickLabelPadding();
-        const QRect column(left, 0, image.width() - left, image.height());
-        const std::vector<std::pair<int, int>> bands = testing_support::inkBands(image, column);
-        const QStringList texts { QStringLiteral("UCL= ") + QString::number(c.limits.ucl, 'f', 8),
-            QStringLiteral("CL= ") + QString::number(c.limits.cl, 'f', 8),
-            QStringLiteral("LCL= ") + QString::number(c.limits.lcl, 'f', 8) };
-        const double lines[] = { y2->coordToPixel(c.limits.ucl), y2->coordToPixel(c.limits.cl),
-            y2->coordToPixel(c.limits.lcl) };
-        // Three bands of text with blank rows between them, top down as the lines: each reads as its own
-        // label alone, and stands beside its line (level with it where nothing had to move).
-        ASSERT_EQ(bands.size(), 3u);
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(texts[i].toStdString());
-            const auto [top, bottom] = bands[size_t(i)];
-            EXPECT_LT(bottom - top, height);
-            EXPECT_EQ(testing_support::inkColumns(image, QRect(left, top, column.width(), bottom - top + 1)),
-                loneInk(texts[i], font));
-            const double middle = (top + bottom) / 2.0;
-            EXPECT_LT(std::abs(middle - lines[i]), c.moved ? height : 2.5);
-        }
+        // Where nothing had to move, each label is level with its line.
+        chartpixels::expectYLabelsApart(view, image, 3, c.moved ? height : 2.5);
         if (c.moved) {
-            EXPECT_LT(lines[2] - lines[0], height); // the three labels could not stand at their lines
+            EXPECT_LT(y2->coordToPixel(c.limits.lcl) - y2->coordToPixel(c.limits.ucl), height); // no room
         }
         const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
         if (!dir.isEmpty())
