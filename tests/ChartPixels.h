@@ -92,15 +92,13 @@ inline QList<int> labelInk(const QString& text, const QFont& font)
     return testing_support::inkColumns(image, image.rect());
 }
 
-// The text labels of a y axis (2 or 3) as the picture shows them: one band of text per label with blank rows
+// The text labels of the y2 axis as the picture shows them: one band of text per label with blank rows
 // between them, top down in the order of their lines, each reading as its label alone (labelInk) and
-// its middle within reach pixels of its line. Only labels at lines within [from, to] pixel rows count,
-// and only the rows round them are read.
-inline void expectYLabelsApart(
-    chart::ChartView& view, const QImage& image, int axis, double reach, double from = -1e9, double to = 1e9)
+// its middle within reach pixels of its line.
+inline void expectY2LabelsApart(chart::ChartView& view, const QImage& image, double reach)
 {
     const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
-    const QCPAxis* a = axis == 3 ? plot->yAxis2 : plot->yAxis;
+    const QCPAxis* a = plot->yAxis2;
     QFont font = a->tickLabelFont();
     font.setPointSizeF(font.pointSizeF() + 0.05); // as the plot library measures and draws its labels
     const int height = QFontMetrics(font).height();
@@ -111,35 +109,24 @@ inline void expectYLabelsApart(
     std::vector<Line> lines;
     const QVector<double> ticks = a->tickVector();
     const QVector<QString> texts = a->tickVectorLabels();
-    for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
-        const double at = a->coordToPixel(ticks[i]);
-        if (a->range().contains(ticks[i]) && !texts[i].isEmpty() && at >= from && at <= to)
-            lines.push_back({ at, texts[i] });
-    }
+    for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i)
+        if (a->range().contains(ticks[i]) && !texts[i].isEmpty())
+            lines.push_back({ a->coordToPixel(ticks[i]), texts[i] });
     std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& r) { return l.at < r.at; });
     ASSERT_FALSE(lines.empty());
-    // The labels' column: past the axis's tick marks, away from the plot.
+    // The labels' column: right of the axis's tick marks; only the rows round the lines are read.
     const QRect area = a->axisRect()->rect();
-    const int distance = a->offset() + a->tickLengthOut() + a->tickLabelPadding();
-    const QRect column = (axis == 3 ? QRect(area.right() + distance, 0, image.width(), image.height())
-                                    : QRect(0, 0, area.left() - distance, image.height()))
-                             .intersected(image.rect());
+    const int left = area.right() + a->offset() + a->tickLengthOut() + a->tickLabelPadding();
     const int top = int(lines.front().at - reach - height), bottom = int(lines.back().at + reach + height);
-    const auto bands = testing_support::inkBands(image, column.intersected(QRect(0, top, image.width(), bottom - top)));
+    const QRect column = QRect(left, top, image.width() - left, bottom - top).intersected(image.rect());
+    const auto bands = testing_support::inkBands(image, column);
     ASSERT_EQ(bands.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i].text.toStdString());
         const auto [first, last] = bands[i];
         EXPECT_LT(last - first, height);
-        const QRect band(column.left(), first, column.width(), last - first + 1);
-        QList<int> ink = testing_support::inkColumns(image, band);
-        if (axis == 2) { // right-aligned to the axis: read from the label's own left
-            const QList<int> lone = labelInk(lines[i].text, font);
-            const int shift = ink.isEmpty() || lone.isEmpty() ? 0 : ink.back() - lone.back();
-            for (int& x : ink)
-                x -= shift;
-        }
-        EXPECT_EQ(ink, labelInk(lines[i].text, font));
+        EXPECT_EQ(testing_support::inkColumns(image, QRect(column.left(), first, column.width(), last - first + 1)),
+            labelInk(lines[i].text, font));
         EXPECT_LE(std::abs((first + last) / 2.0 - lines[i].at), reach);
     }
 }

@@ -141,6 +141,6 @@ TEST_F(ChartReadabilityView, XbarChartOfATrendShowsItsCloseLimitLabelsApart)
     const double apart = y2->coordToPixel(y2->tickVector().front()) - y2->coordToPixel(y2->tickVector().back());
     const double line = QFontMetricsF(y2->tickLabelFont()).height();
     ASSERT_LT(apart, line); // the lines are closer than a label is high
-    chartpixels::expectYLabelsApart(*one, image, 3, line + 1);
+    chartpixels::expectY2LabelsApart(*one, image, line + 1);
     keepPicture(w, "xbar_trend_1000.png");
 }

@@ -113,7 +113,7 @@ TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
         font.setPointSizeF(font.pointSizeF() + 0.05);
         const int height = QFontMetrics(font).height();
         // Where nothing had to move, each label is level with its line.
-        chartpixels::expectYLabelsApart(view, image, 3, c.moved ? height : 2.5);
+        chartpixels::expectY2LabelsApart(view, image, c.moved ? height : 2.5);
         if (c.moved) {
             EXPECT_LT(y2->coordToPixel(c.limits.lcl) - y2->coordToPixel(c.limits.ucl), height); // no room
         }
