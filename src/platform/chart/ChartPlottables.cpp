@@ -27,6 +27,19 @@ bool deviceColumns(const QPainter* painter, double& scale, double& shift)
     return true;
 }
 
+// floor and ceil of a coordinate within the picture, without a library call per bar of a million.
+int wholeBelow(double v)
+{
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+
+int wholeAbove(double v)
+{
+    const int i = static_cast<int>(v);
+    return i + (v > i ? 1 : 0);
+}
+
 } // namespace
 
 void setPixelReduction(bool on)
@@ -233,15 +246,19 @@ void ColumnBars::draw(QCPPainter* painter)
     // the row above it, so the bars of one column cover, together, the rows from the highest top to the
     // lowest bottom.
     const QRectF area = t.mapRect(QRectF(clipRect())).adjusted(-2, -2, 2, 2);
+    const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
     const auto pixels = [&](const QCPBarsDataContainer::const_iterator& it) {
-        const QRectF bar = t.mapRect(getBarRect(it->key, it->value).normalized());
-        if (!(bar.left() <= area.right() && bar.right() >= area.left() && bar.top() <= area.bottom()
-                && bar.bottom() >= area.top()))
+        const QRectF bar = getBarRect(it->key, it->value);
+        double l = bar.left() * sx + dx, r = bar.right() * sx + dx, u = bar.top() * sy + dy, d = bar.bottom() * sy + dy;
+        if (l > r)
+            std::swap(l, r);
+        if (u > d)
+            std::swap(u, d);
+        if (!(l <= area.right() && r >= area.left() && u <= area.bottom() && d >= area.top()))
             return QRect();
-        const int left = int(std::floor(std::max(bar.left(), area.left())));
-        const int top = int(std::floor(std::max(bar.top(), area.top())));
-        const int right = std::max(left, int(std::ceil(std::min(bar.right(), area.right()))) - 1);
-        const int bottom = std::max(top, int(std::ceil(std::min(bar.bottom(), area.bottom()))) - 1);
+        const int left = wholeBelow(std::max(l, area.left())), top = wholeBelow(std::max(u, area.top()));
+        const int right = std::max(left, wholeAbove(std::min(r, area.right())) - 1);
+        const int bottom = std::max(top, wholeAbove(std::min(d, area.bottom())) - 1);
         return QRect(QPoint(left, top), QPoint(right, bottom));
     };
     if (!pixelReduction()) {
