@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace chart {
 
@@ -237,7 +238,14 @@ void NumberTicker::generate(const QCPRange& range, const QLocale& locale, QChar 
         all = numberTicks(getTickStep(range), range.lower, range.upper);
     }
     if (all.ticks.empty()) {
-        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        // A range no decimal step covers (not finite, or too wide for its step): the library's ticks,
+        // written by the program's number rule.
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, nullptr);
+        if (tickLabels) {
+            tickLabels->clear();
+            for (double t : std::as_const(ticks))
+                *tickLabels << basic::numberText(t);
+        }
         return;
     }
     QVector<double> majors;
