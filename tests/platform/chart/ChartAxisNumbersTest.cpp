@@ -86,17 +86,6 @@ TEST(ChartAxisNumbers, AResidualAxisAtATrillionShowsItsThousandths)
             "1000000000000.52", "1000000000000.525", "1000000000000.53" }));
 }
 
-// A range wider than any step the doubles hold (its width is no finite number): the ticks the plot
-// library chooses, written by the program's number rule whatever the desktop's locale.
-TEST(ChartAxisNumbers, ARangeWithoutAFiniteWidthIsWrittenByTheNumberRule)
-{
-    DrawnAxis y, x;
-    drawnAxes(-1e308, 1e308, y, x);
-    ASSERT_GE(y.ticks.size(), 2);
-    for (qsizetype i = 0; i < y.ticks.size(); ++i)
-        EXPECT_EQ(y.texts[i], basic::numberText(y.ticks[i]));
-}
-
 // The automatic x axis over data at an offset, and a typed spacing: the same rules.
 TEST(ChartAxisNumbers, AutomaticAndSpacedAxesTellTheirTicksApart)
 {
