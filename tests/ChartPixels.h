@@ -6,13 +6,22 @@
 
 #include "platform/chart/ChartView.h"
 
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 
 #include <algorithm>
+#include <vector>
 #include <cstdlib>
 
 namespace chartpixels {
@@ -66,6 +75,60 @@ inline EndCap endCap(chart::ChartView& view, const QImage& image, double x, doub
         cap.columns += shows ? 1 : 0;
     }
     return cap;
+}
+
+// The ink columns (PixelCount.h) of an axis label drawn alone in the font the axis draws it in, from its
+// left: what a label reads as where nothing covers it.
+inline QList<int> labelInk(const QString& text, const QFont& font)
+{
+    const QRect box = QFontMetrics(font).boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, text);
+    QImage image(box.width() + 4, box.height() + 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 2, box.width(), box.height()), Qt::TextDontClip | Qt::AlignHCenter, text);
+    painter.end();
+    return testing_support::inkColumns(image, image.rect());
+}
+
+// The text labels of the y2 axis as the picture shows them: one band of text per label with blank rows
+// between them, top down in the order of their lines, each reading as its label alone (labelInk) and
+// its middle within reach pixels of its line.
+inline void expectY2LabelsApart(chart::ChartView& view, const QImage& image, double reach)
+{
+    const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
+    const QCPAxis* a = plot->yAxis2;
+    QFont font = a->tickLabelFont();
+    font.setPointSizeF(font.pointSizeF() + 0.05); // as the plot library measures and draws its labels
+    const int height = QFontMetrics(font).height();
+    struct Line {
+        double at;
+        QString text;
+    };
+    std::vector<Line> lines;
+    const QVector<double> ticks = a->tickVector();
+    const QVector<QString> texts = a->tickVectorLabels();
+    for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i)
+        if (a->range().contains(ticks[i]) && !texts[i].isEmpty())
+            lines.push_back({ a->coordToPixel(ticks[i]), texts[i] });
+    std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& r) { return l.at < r.at; });
+    ASSERT_FALSE(lines.empty());
+    // The labels' column: right of the axis's tick marks; only the rows round the lines are read.
+    const QRect area = a->axisRect()->rect();
+    const int left = area.right() + a->offset() + a->tickLengthOut() + a->tickLabelPadding();
+    const int top = int(lines.front().at - reach - height), bottom = int(lines.back().at + reach + height);
+    const QRect column = QRect(left, top, image.width() - left, bottom - top).intersected(image.rect());
+    const auto bands = testing_support::inkBands(image, column);
+    ASSERT_EQ(bands.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text.toStdString());
+        const auto [first, last] = bands[i];
+        EXPECT_LT(last - first, height);
+        EXPECT_EQ(testing_support::inkColumns(image, QRect(column.left(), first, column.width(), last - first + 1)),
+            labelInk(lines[i].text, font));
+        EXPECT_LE(std::abs((first + last) / 2.0 - lines[i].at), reach);
+    }
 }
 
 // The same count for the symbol drawn on its own in the middle of a plot: what a whole symbol has.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -88,6 +89,25 @@ inline QList<int> inkColumns(const QImage& image, const QRect& box)
                 break;
             }
     return xs;
+}
+
+// The bands of rows of box holding dark pixels (text on a light ground), top down: the first and the last
+// row of each.
+inline std::vector<std::pair<int, int>> inkBands(const QImage& image, const QRect& box)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        bool ink = false;
+        for (int x = box.left(); x <= box.right() && !ink; ++x)
+            ink = image.rect().contains(x, y) && image.pixelColor(x, y).lightness() < 90;
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.push_back({ y, y });
+    }
+    return bands;
 }
 
 // Red as limit lines are drawn, dark or light, smoothed edges included.

@@ -2,6 +2,8 @@
 // chart of 500 subgroups. Set ORVEX_SHOT_DIR to keep pictures of the windows.
 #include "ControlChartViewFixture.h"
 
+#include "ChartPixels.h"
+
 #include <QFontMetricsF>
 #include <qcustomplot.h>
 
@@ -113,4 +115,32 @@ TEST_F(ChartReadabilityView, XbarRChartOf500SubgroupsReadsWell)
         EXPECT_NEAR(upper, lower, 1.0) << k;
     }
     keepPicture(w, "xbar_r_500.png");
+}
+
+// A trend: 1,000 subgroups of five running from 100 to 200, each spread over at most 1. The limits of the
+// xbar chart lie within about 1 of each other on a y range of 100: a few pixels apart. Their labels are
+// drawn apart, each beside its own line, as the picture shows them.
+TEST_F(ChartReadabilityView, XbarChartOfATrendShowsItsCloseLimitLabelsApart)
+{
+    const int k = 1000;
+    for (int r = 1; r <= k; ++r)
+        for (int c = 1; c <= 5; ++c) {
+            const int offset = (r * 7 + c * 13 + (r * c) % 5) % 21 - 10; // -10..10 twentieths
+            sheet().setText(c, r, QString::number(100 + 100.0 * (r - 1) / (k - 1) + offset / 20.0, 'f', 3));
+        }
+    select(1, 1, 5, k);
+    click("mnuBarX");
+    analysis::ControlForm* w = current();
+    ASSERT_NE(w, nullptr);
+    w->resize(900, 600);
+    QApplication::processEvents();
+    chart::ChartView* one = w->ChartOne();
+    const QImage image = chartpixels::picture(*one);
+    QCPAxis* y2 = plot(one)->yAxis2;
+    ASSERT_EQ(y2->tickVector().size(), 3);
+    const double apart = y2->coordToPixel(y2->tickVector().front()) - y2->coordToPixel(y2->tickVector().back());
+    const double line = QFontMetricsF(y2->tickLabelFont()).height();
+    ASSERT_LT(apart, line); // the lines are closer than a label is high
+    chartpixels::expectY2LabelsApart(*one, image, line + 1);
+    keepPicture(w, "xbar_trend_1000.png");
 }

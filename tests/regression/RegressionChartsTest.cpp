@@ -1,11 +1,14 @@
 // The regression's three windows and the normality test's plot, from the tools to the charts, headless.
 #include "statistics/StatisticsViewFixture.h"
 
+#include "AxisNumbers.h"
 #include "ChartPixels.h"
 
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "regression/Normality.h"
+
+#include <qcustomplot.h>
 
 #include <random>
 
@@ -353,6 +356,37 @@ TEST_F(RegressionCharts, NormalPlotReachesOutToItsTails)
         for (analysis::DataChart* d : charts())
             d->close();
     }
+}
+
+// Twelve pairs at a trillion: x = 1..12, y = 1000000000000.5 + 0.002 x + a deviation of at most 0.0004,
+// typed to 4 decimals. The fitted values span about 0.022 at 1000000000000.5, so the residual chart's x
+// axis needs thousandths, 16 and 17 significant digits, to tell its ticks apart.
+TEST_F(RegressionCharts, ResidualAxisAtATrillionTellsItsTicksApart)
+{
+    const char* deviation[] = {"3", "-2", "4", "0", "-4", "1", "2", "-3", "0", "4", "-1", "-2"};
+    QStringList xs, ys;
+    for (int i = 1; i <= 12; ++i) {
+        xs << QString::number(i);
+        // 0.5 + 0.002 i in ten-thousandths: 5000 + 20 i, and the deviation.
+        ys << QStringLiteral("1000000000000.%1").arg(5000 + 20 * i + QString::fromLatin1(deviation[i - 1]).toInt());
+    }
+    column(1, xs);
+    column(2, ys);
+    select(1, 1, 2, 12);
+    selection("1", "2");
+    click("mnuSimpleReg");
+    const std::vector<analysis::DataChart*> w = charts();
+    ASSERT_EQ(w.size(), 3u);
+    chart::ChartView& view = *w[0]->DataChartView();
+    ASSERT_EQ(view.model().axis(1).title, QStringLiteral("Y hat"));
+    w[0]->show();
+    chartpixels::picture(view);
+    const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
+    const testing_support::DrawnAxis yHat{plot->xAxis->tickVector(), plot->xAxis->tickVectorLabels()};
+    SCOPED_TRACE(QStringList(yHat.texts.cbegin(), yHat.texts.cend()).join(QStringLiteral(" | ")).toStdString());
+    EXPECT_GE(yHat.ticks.size(), 3);
+    testing_support::expectToldApart(yHat, false);
+    shoot(w[0], QStringLiteral("regression-residuals-trillion"));
 }
 
 // Realistic data for a look: 500 parts near 74.002 with a negative response, and their normality.

@@ -354,4 +354,44 @@ void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& tex
     painter->restore();
 }
 
+std::vector<double> spreadApart(
+    const std::vector<double>& centres, const std::vector<double>& extents, double gap, double lo, double hi)
+{
+    const size_t n = std::min(centres.size(), extents.size());
+    if (n < 2)
+        return centres;
+    // With each centre less the least distance from the first (its offset), the positions only have to
+    // rise: the rising sequence nearest to the targets is found by pooling neighbours that fall into
+    // blocks at their mean.
+    std::vector<double> offset(n, 0.0);
+    for (size_t i = 1; i < n; ++i)
+        offset[i] = offset[i - 1] + (extents[i - 1] + extents[i]) / 2 + gap;
+    if (!(hi - lo >= offset[n - 1]))
+        return centres;
+    struct Block {
+        double sum;
+        size_t count;
+        double mean() const { return sum / double(count); }
+    };
+    std::vector<Block> blocks;
+    blocks.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        blocks.push_back({ centres[i] - offset[i], 1 });
+        while (blocks.size() > 1 && blocks[blocks.size() - 2].mean() > blocks.back().mean()) {
+            const Block last = blocks.back();
+            blocks.pop_back();
+            blocks.back().sum += last.sum;
+            blocks.back().count += last.count;
+        }
+    }
+    std::vector<double> placed;
+    placed.reserve(n);
+    for (const Block& b : blocks) {
+        const double at = std::clamp(b.mean(), lo, hi - offset[n - 1]);
+        for (size_t k = 0; k < b.count; ++k)
+            placed.push_back(at + offset[placed.size()]);
+    }
+    return placed;
+}
+
 } // namespace chart

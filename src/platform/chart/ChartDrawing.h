@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <vector>
+
 class QPainter;
 
 namespace chart {
@@ -69,6 +71,14 @@ private:
     QHash<QString, QSizeF>* m_last = nullptr;
     qsizetype m_count = 0;
 };
+
+// Where to centre labels that stand beside points of a line (the lines of an axis), so that none covers
+// its neighbour: centres (rising) and the room each label takes along the line. The labels keep their
+// order, each at least half of its own and half of the next one's room plus gap from the next, and move
+// as little as they can (least squares) with every centre within [lo, hi]. Labels already apart keep
+// their places; where they cannot all fit between lo and hi, every label keeps its place.
+std::vector<double> spreadApart(
+    const std::vector<double>& centres, const std::vector<double>& extents, double gap, double lo, double hi);
 
 // Draws text turned by degrees (counter-clockwise) so that its turned box is centred on centre.
 void drawTurnedText(QPainter* painter, const QPointF& centre, const QString& text, const QFont& font,

@@ -1,4 +1,4 @@
-// QCustomPlot building blocks of the chart view: text and legend elements, painted items, tickers.
+// QCustomPlot building blocks of the chart view: text and legend elements, painted items, text tickers.
 #include "platform/chart/ChartElements.h"
 
 #include <QFontMetricsF>
@@ -13,7 +13,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/basic/NumberRules.h"
 #include "platform/basic/ParallelParts.h"
 #include "platform/chart/ChartDrawing.h"
 
@@ -28,17 +27,6 @@ constexpr int LegendPadding = 5;
 constexpr int SwatchWidth = 26;
 constexpr int SwatchHeight = 12;
 constexpr int SwatchGap = 6;
-
-QVector<QString> numberLabels(const QVector<double>& ticks)
-{
-    // Ticks are multiples of their step; a sum that should be 0 can land a hair beside it.
-    const double step = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) : 0;
-    QVector<QString> labels;
-    labels.reserve(ticks.size());
-    for (double t : ticks)
-        labels << basic::numberText(step > 0 && std::abs(t) < step * 1e-9 ? 0.0 : t);
-    return labels;
-}
 
 } // namespace
 
@@ -223,11 +211,6 @@ PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea)
     , m_paint(std::move(paint))
 {
     setClipToAxisRect(clipToPlotArea);
-}
-
-QVector<QString> NumberTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
-{
-    return numberLabels(ticks);
 }
 
 void LabelTicker::setLabels(const ValueLabels& labels)
@@ -697,37 +680,6 @@ const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
         }
     }
     return s;
-}
-
-namespace {
-// Tick marks between numbered ticks at the spacing asked for, where it divides the step into at most
-// a hundred parts; otherwise the ticker's own choice.
-int subTicksFor(double tickStep, double spacing, int fallback)
-{
-    if (!(spacing > 0) || !(tickStep > spacing))
-        return spacing > 0 && tickStep > 0 ? 0 : fallback;
-    const double parts = tickStep / spacing;
-    const double whole = std::round(parts);
-    if (whole > 100 || std::abs(parts - whole) > 1e-9 * whole)
-        return fallback;
-    return static_cast<int>(whole) - 1;
-}
-} // namespace
-
-int NumberTicker::getSubTickCount(double tickStep)
-{
-    return subTicksFor(tickStep, m_tickSpacing, QCPAxisTicker::getSubTickCount(tickStep));
-}
-
-int FixedNumberTicker::getSubTickCount(double tickStep)
-{
-    return subTicksFor(tickStep, m_tickSpacing, QCPAxisTickerFixed::getSubTickCount(tickStep));
-}
-
-QVector<QString> FixedNumberTicker::createLabelVector(
-    const QVector<double>& ticks, const QLocale&, QChar, int)
-{
-    return numberLabels(ticks);
 }
 
 } // namespace chart

@@ -1,4 +1,4 @@
-// QCustomPlot building blocks of the chart view: text and legend elements, painted items, tickers.
+// QCustomPlot building blocks of the chart view: text and legend elements, painted items, text tickers.
 #pragma once
 
 #include "platform/chart/ChartTypes.h"
@@ -91,19 +91,6 @@ protected:
 
 private:
     Paint m_paint;
-};
-
-// Axis numbers written by the program's number rule (shortest text, at most 15 significant digits).
-class NumberTicker : public QCPAxisTicker {
-public:
-    // Tick marks every spacing units between the numbered ticks; 0 leaves them to the ticker.
-    void setTickSpacing(double spacing) { m_tickSpacing = spacing; }
-
-protected:
-    int getSubTickCount(double tickStep) override;
-    double m_tickSpacing = 0;
-    QVector<QString> createLabelVector(
-        const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
 // Text annotation from (value, text) labels: the ticks and labels QCPAxisTickerText gives when each
@@ -248,17 +235,6 @@ private:
     bool m_ready = false;
     std::vector<Stamp> m_images; // Steps x Steps, made on first use
     std::vector<Placed> m_placed; // a chunk of points' stamps, kept between calls
-};
-
-class FixedNumberTicker : public QCPAxisTickerFixed {
-public:
-    void setTickSpacing(double spacing) { m_tickSpacing = spacing; }
-
-protected:
-    int getSubTickCount(double tickStep) override;
-    double m_tickSpacing = 0;
-    QVector<QString> createLabelVector(
-        const QVector<double>& ticks, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
 } // namespace chart

@@ -27,6 +27,19 @@ bool deviceColumns(const QPainter* painter, double& scale, double& shift)
     return true;
 }
 
+// floor and ceil of a coordinate within the picture, without a library call per bar of a million.
+int wholeBelow(double v)
+{
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+
+int wholeAbove(double v)
+{
+    const int i = static_cast<int>(v);
+    return i + (v > i ? 1 : 0);
+}
+
 } // namespace
 
 void setPixelReduction(bool on)
@@ -202,61 +215,78 @@ QCPRange ModelSymbols::symbolsRange(
 
 void ColumnBars::draw(QCPPainter* painter)
 {
-    // Bars narrower than a pixel (more bars than the plot has pixels across) are drawn unsmoothed, reduced
-    // or not: the smoothing of thousands of slivers costs most of the drawing and shows nothing.
-    setAntialiased(!(mKeyAxis && mKeyAxis->orientation() == Qt::Horizontal && mWidthType == wtPlotCoords
-        && std::abs(mKeyAxis->coordToPixel(mWidth) - mKeyAxis->coordToPixel(0)) < 1));
-    if (!pixelReduction() || !mKeyAxis || !mValueAxis || mKeyAxis->orientation() != Qt::Horizontal
-        || mPen.style() != Qt::SolidLine || mPen.color().alpha() == 0 || mDataContainer->size() < 2) {
-        QCPBars::draw(painter);
-        return;
-    }
-    // The painter's shift for smoothing set first: the pixel columns are those the bars are drawn on.
+    // A bar too narrow to show its fill inside its outline (thousands of bars a pixel apart) would show
+    // only its outline colour; it is drawn as the pixels it touches, in its fill, as the legend shows
+    // the series. Wider bars are drawn by the library, smoothed.
+    const QTransform scaled = painter->deviceTransform();
+    const double pen = mPen.style() == Qt::NoPen ? 0
+        : mPen.isCosmetic()                    ? std::max(1.0, mPen.widthF())
+                                               : std::max(1.0, mPen.widthF() * scaled.m11());
+    const bool narrow = mKeyAxis && mValueAxis && mKeyAxis->orientation() == Qt::Horizontal
+        && mWidthType == wtPlotCoords && scaled.type() <= QTransform::TxScale
+        && std::abs(mKeyAxis->coordToPixel(mWidth) - mKeyAxis->coordToPixel(0)) * scaled.m11() < 1 + pen;
+    setAntialiased(!narrow);
+    // The painter's shift for smoothing goes with the hint: set first, so that the pixels are those of
+    // the picture however the last drawing left the painter.
     applyDefaultAntialiasingHint(painter);
-    double scale = 1, shift = 0;
-    if (painter->antialiasing() || !deviceColumns(painter, scale, shift)) {
+    const QTransform t = painter->deviceTransform();
+    const QBrush fill = mBrush.style() != Qt::NoBrush ? mBrush
+        : mPen.style() != Qt::NoPen                  ? QBrush(mPen.color())
+                                                     : QBrush();
+    if (!narrow || fill.style() == Qt::NoBrush || mDataContainer->isEmpty()) {
         QCPBars::draw(painter);
         return;
     }
     QCPBarsDataContainer::const_iterator begin, end;
     getVisibleDataBounds(begin, end);
-    painter->setBrush(mBrush);
-    painter->setPen(mPen);
-    // Unsmoothed, the solid outline of a bar that lies within one pixel column fills that column from the
-    // bar's top to its foot: of consecutive such bars on one column only the one reaching highest and the
-    // one reaching lowest are drawn, and they cover the pixels all the others would.
-    QRectF highest, lowest; // normalized: top() is the highest pixel
-    bool any = false;
-    long long column = 0;
-    auto flush = [&] {
-        if (!any)
-            return;
-        painter->drawPolygon(QPolygonF(highest));
-        if (lowest != highest)
-            painter->drawPolygon(QPolygonF(lowest));
-        any = false;
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // The device pixels a bar touches, within the plot area. Every bar touches the row of its foot or
+    // the row above it, so the bars of one column cover, together, the rows from the highest top to the
+    // lowest bottom.
+    const QRectF area = t.mapRect(QRectF(clipRect())).adjusted(-2, -2, 2, 2);
+    const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
+    const auto pixels = [&](const QCPBarsDataContainer::const_iterator& it) {
+        const QRectF bar = getBarRect(it->key, it->value);
+        double l = bar.left() * sx + dx, r = bar.right() * sx + dx, u = bar.top() * sy + dy, d = bar.bottom() * sy + dy;
+        if (l > r)
+            std::swap(l, r);
+        if (u > d)
+            std::swap(u, d);
+        if (!(l <= area.right() && r >= area.left() && u <= area.bottom() && d >= area.top()))
+            return QRect();
+        const int left = wholeBelow(std::max(l, area.left())), top = wholeBelow(std::max(u, area.top()));
+        const int right = std::max(left, wholeAbove(std::min(r, area.right())) - 1);
+        const int bottom = std::max(top, wholeAbove(std::min(d, area.bottom())) - 1);
+        return QRect(QPoint(left, top), QPoint(right, bottom));
     };
-    for (auto it = begin; it != end; ++it) {
-        const QRectF bar = getBarRect(it->key, it->value).normalized();
-        const long long c = pixelBin(bar.left() * scale + shift);
-        if (c == BreakBin || c != pixelBin(bar.right() * scale + shift)) {
-            flush();
-            painter->drawPolygon(QPolygonF(bar));
-            continue;
-        }
-        if (any && c == column) {
-            if (bar.top() < highest.top())
-                highest = bar;
-            if (bar.bottom() > lowest.bottom())
-                lowest = bar;
-            continue;
-        }
-        flush();
-        highest = lowest = bar;
-        column = c;
-        any = true;
+    if (!pixelReduction()) {
+        for (auto it = begin; it != end; ++it)
+            painter->fillRect(pixels(it), fill);
+        painter->restore();
+        return;
     }
-    flush();
+    // Consecutive bars on one pixel column are drawn as one: their union, the rows from the highest top
+    // to the lowest bottom.
+    QRect column;
+    for (auto it = begin; it != end; ++it) {
+        const QRect bar = pixels(it);
+        if (bar.isEmpty())
+            continue;
+        if (!column.isEmpty() && bar.left() == column.left() && bar.right() == column.right()
+            && bar.width() == 1) {
+            column.setTop(std::min(column.top(), bar.top()));
+            column.setBottom(std::max(column.bottom(), bar.bottom()));
+            continue;
+        }
+        if (!column.isEmpty())
+            painter->fillRect(column, fill);
+        column = bar;
+    }
+    if (!column.isEmpty())
+        painter->fillRect(column, fill);
+    painter->restore();
 }
 
 } // namespace chart

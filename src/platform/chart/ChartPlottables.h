@@ -103,8 +103,9 @@ private:
     mutable SymbolStamps m_stamps;
 };
 
-// Bars where several fall on one pixel column are drawn as one bar over the column's extent: thousands of
-// bars a pixel apart cost as much as the pixels, not as the bars.
+// Bars too narrow to show their fill inside their outline are drawn as the pixels they touch, in their fill
+// (the series' colour, as the legend shows it); where several fall on one pixel column, as one bar over
+// the column's extent: thousands of bars a pixel apart cost as much as the pixels, not as the bars.
 class ColumnBars : public QCPBars {
 public:
     using QCPBars::QCPBars;

@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
 
 #include <algorithm>
@@ -243,15 +244,10 @@ void ChartScene::configureAxis(int n)
             [&](size_t i) -> const QString& { return labels[qsizetype(i)]; });
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
-    } else if (!a.numSpacing.isDefault && a.numSpacing.value > 0) {
-        auto ticker = QSharedPointer<FixedNumberTicker>::create();
-        ticker->setTickStep(a.numSpacing.value);
-        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        if (!a.tickSpacing.isDefault)
-            ticker->setTickSpacing(a.tickSpacing.value);
-        qa->setTicker(ticker);
     } else {
         auto ticker = QSharedPointer<NumberTicker>::create();
+        if (!a.numSpacing.isDefault && a.numSpacing.value > 0)
+            ticker->setFixedStep(a.numSpacing.value);
         if (!a.tickSpacing.isDefault)
             ticker->setTickSpacing(a.tickSpacing.value);
         qa->setTicker(ticker);
@@ -270,6 +266,13 @@ void ChartScene::configureAxis(int n)
     } else {
         qa->setTickLabelRotation(q > 0 ? q - 180 : q + 180);
     }
+    // The text labels of a y axis stand at their lines (control limits), and lines close together would
+    // pile them on one another: paintSpreadTickLabels draws them moved apart, in the room the plot keeps
+    // for its own labels, which it draws invisible.
+    m_spreadLabels[size_t(n)] = n != 1 && show && q == 0
+        && (a.annotationMethod == Annotation::ValueLabels || a.annotationMethod == Annotation::PointLabels);
+    if (m_spreadLabels[size_t(n)])
+        qa->setTickLabelColor(Qt::transparent);
 
     // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
     const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;

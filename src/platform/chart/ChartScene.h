@@ -142,6 +142,7 @@ private:
         const std::vector<int>& spokes) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
+    void paintSpreadTickLabels(QCPPainter* p, int axis) const;
     void paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const;
     void paintMarker(QCPPainter* p, const Marker& marker) const;
 
@@ -162,6 +163,7 @@ private:
     int m_symbolRoom = 0;
     QMargins m_inset;
     bool m_turnedXLabels = false; // x annotation drawn by paintTurnedTickLabels
+    std::array<bool, ChartModel::AxisCount + 1> m_spreadLabels {}; // by axis: drawn by paintSpreadTickLabels
     double m_xLabelDegrees = 0;
     mutable std::array<PieCache, ChartModel::GroupCount + 1> m_pies; // by group number
     mutable TextSizes m_textSizes;

@@ -2,12 +2,15 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/PixelReduction.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QtMath>
 
 #include <algorithm>
+#include <vector>
 
 namespace chart {
 
@@ -338,6 +341,9 @@ void ChartScene::paintOverlay(QCPPainter* p) const
     }
     if (m_turnedXLabels)
         paintTurnedTickLabels(p);
+    for (int n = 2; n <= ChartModel::AxisCount; ++n)
+        if (m_spreadLabels[size_t(n)])
+            paintSpreadTickLabels(p, n);
     // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
     // most of its labels far out).
     const QRectF visible(m_plot->viewport());
@@ -368,6 +374,55 @@ void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
             Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
         p->restore();
     }
+}
+
+void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
+{
+    // Where the plot library writes the labels of a y axis: beside the axis past its tick marks, each
+    // level with its tick and in the box the library measures (its font a twentieth of a point larger).
+    QCPAxis* a = qcpAxis(axis);
+    const QVector<double> ticks = a->tickVector();
+    const QVector<QString> texts = a->tickVectorLabels();
+    QFont font = a->tickLabelFont();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + 0.05);
+    const QFontMetrics metrics(font);
+    struct Shown {
+        double at;
+        QString text;
+        QSize size;
+    };
+    std::vector<Shown> shown;
+    for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
+        if (texts[i].isEmpty() || !a->range().contains(ticks[i]))
+            continue;
+        shown.push_back({ a->coordToPixel(ticks[i]), texts[i],
+            metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, texts[i]).size() });
+    }
+    std::sort(shown.begin(), shown.end(), [](const Shown& l, const Shown& r) { return l.at < r.at; });
+    std::vector<double> centres, extents;
+    for (const Shown& s : shown) {
+        centres.push_back(s.at);
+        extents.push_back(s.size.height());
+    }
+    // Labels of lines closer than their height are moved apart, each as little as it can, in the order
+    // of their lines, none further out than a label on an end of the axis.
+    const QRect area = a->axisRect()->rect();
+    centres = spreadApart(centres, extents, 1, area.top(), area.bottom());
+    const double distance
+        = a->offset() + std::max({ 0, a->tickLengthOut(), a->subTickLengthOut() }) + a->tickLabelPadding();
+    const bool right = a->axisType() == QCPAxis::atRight;
+    p->save();
+    p->setAntialiasing(false); // on whole pixels, as the library's labels: no shift for smoothed lines
+    p->setFont(font);
+    p->setPen(Qt::black);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const QSize size = shown[i].size;
+        const double left = right ? area.right() + distance : area.left() - distance - size.width();
+        p->drawText(QRectF(left, centres[i] - size.height() / 2.0, size.width(), size.height()),
+            Qt::TextDontClip | Qt::AlignHCenter, shown[i].text);
+    }
+    p->restore();
 }
 
 std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const

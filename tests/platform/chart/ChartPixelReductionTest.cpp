@@ -1,8 +1,11 @@
 // Long lines, polygons and bars drawn reduced to the pixels that show them give the picture they give
-// drawn point by point: a line graph with breaks, a curve whose x runs back and forth, bars of two series
-// and a radar with its rings and spokes, each far longer than the plot is wide.
+// drawn point by point: a line graph with breaks, readings by sample number with holes, a curve whose x
+// runs back and forth, bars of two series and a radar with its rings and spokes, each far longer than the
+// plot is wide. Bars too narrow to show their fill inside an outline show their fill.
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
+
+#include "PixelCount.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -45,6 +48,30 @@ void lineGraph(ChartModel& m)
     g.style(1).symbol.shape = Shape::None;
     g.style(1).line = { LinePattern::Solid, 2, rgb(0, 0, 255) };
     m.chartArea().plotAreaBoxed = true;
+}
+
+// Three readings per sample number, as an individuals chart of subgroups draws them, some middle
+// readings missing: each hole breaks the line within its sample's pixel column.
+void readingsWithHoles(ChartModel& m)
+{
+    const int samples = 100;
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    std::vector<double> xs, ys;
+    for (int k = 1; k <= samples; ++k) {
+        // Low, high, low again: a line across a hole would join the two lows by a vertical stroke
+        // through the high one's place.
+        for (double y : { 2.0, 9.0, 3.0 }) {
+            xs.push_back(k);
+            ys.push_back(y + (k % 3));
+        }
+        if (k % 4 == 0)
+            ys[ys.size() - 2] = HoleValue;
+    }
+    g.assignX(1, xs);
+    g.assignY(1, ys);
+    g.style(1).symbol.shape = Shape::None;
+    g.style(1).line = { LinePattern::Solid, 1, rgb(0, 120, 0) };
 }
 
 void backAndForthCurve(ChartModel& m)
@@ -151,8 +178,9 @@ TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
     // that smoothed edge differ.
     const Case cases[] = {
         { "line graph with breaks", lineGraph, 4 },
+        { "readings by sample number with holes", readingsWithHoles, 4 },
         { "curve running back and forth", backAndForthCurve, 4 },
-        { "bars of two series", twoSeriesBars, 8 },
+        { "bars of two series", twoSeriesBars, 0 },
         { "radar with rings and spokes", radar, 30 },
     };
     for (const Case& c : cases) {
@@ -162,5 +190,43 @@ TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
         ASSERT_EQ(pointByPoint.size(), reduced.size());
         const Difference d = compare(pointByPoint, reduced, 48);
         EXPECT_LE(d.pixels, c.differingPixels) << "largest channel difference " << d.largest;
+    }
+}
+
+TEST(ChartPixelReduction, BarsNarrowerThanTheirOutlineShowEachSeriesFill)
+{
+    // Two series of 200,000 bars, each bar a fraction of a pixel: yellow and pink fills, as the legend
+    // shows them, with magenta and dark outlines that would cover every bar.
+    const QColor yellow(250, 220, 0), pink(250, 150, 200), magenta(200, 0, 200), dark(60, 0, 90);
+    for (const bool reduced : { true, false }) {
+        SCOPED_TRACE(reduced ? "reduced" : "point by point");
+        setPixelReduction(reduced);
+        ChartView view;
+        view.resize(800, 500);
+        ChartGroup& g = view.model().group(1);
+        g.setChartType(ChartType::Bar);
+        g.setNumSeries(2);
+        const int n = 200000;
+        std::vector<double> xs(static_cast<size_t>(n)), a = wavyNoise(n, 11), b = wavyNoise(n, 12);
+        for (int i = 0; i < n; ++i)
+            xs[size_t(i)] = i + 1;
+        g.assignX(1, xs);
+        g.assignY(1, a);
+        g.assignY(2, b);
+        g.style(1).fill = { FillPattern::Solid, rgb(yellow.red(), yellow.green(), yellow.blue()) };
+        g.style(2).fill = { FillPattern::Solid, rgb(pink.red(), pink.green(), pink.blue()) };
+        g.style(1).line = { LinePattern::Solid, 1, rgb(magenta.red(), magenta.green(), magenta.blue()) };
+        g.style(2).line = { LinePattern::Solid, 1, rgb(dark.red(), dark.green(), dark.blue()) };
+        const QImage image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
+        setPixelReduction(true);
+        const QRect plot = view.plotAreaRect().toAlignedRect();
+        const auto count = [&](QColor c) { return testing_support::countColour(image, c, plot, 24); };
+        // The bars fill most of the plot area below the wave (values 4..16 on an axis from 0).
+        EXPECT_GT(count(yellow) + count(pink), plot.width() * plot.height() / 3);
+        // The two series interleave along every column run: both show.
+        EXPECT_GT(count(yellow), plot.width() * plot.height() / 20);
+        EXPECT_GT(count(pink), plot.width() * plot.height() / 20);
+        EXPECT_EQ(count(magenta), 0);
+        EXPECT_EQ(count(dark), 0);
     }
 }

@@ -1,0 +1,124 @@
+// Labels of close lines on a y axis (control limits on a wide range) drawn apart, each beside its own
+// line and in the order of the lines, as the picture shows them; labels already apart stay level with
+// their lines.
+#include "ChartPixels.h"
+#include "TestSupport.h"
+#include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartView.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <vector>
+
+using namespace chart;
+
+// Worked by hand: with each centre less its least distance from the first (the half rooms and gaps
+// before it), the targets that fall are pooled at their mean, then held within the bounds.
+TEST(ChartLimitLabels, SpreadApartMovesLabelsAsLittleAsTheyCanInTheirOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> centres, extents;
+        double gap, lo, hi;
+        std::vector<double> placed;
+    };
+    const Case cases[] = {
+        { "apart already", { 10, 40, 70 }, { 10, 10, 10 }, 1, 0, 100, { 10, 40, 70 } },
+        // Targets 50, 40, 30: one block at 40.
+        { "three on one line", { 50, 50, 50 }, { 10, 10, 10 }, 0, 0, 100, { 40, 50, 60 } },
+        // Targets 50, 43: 46.5.
+        { "two close, a gap", { 50, 54 }, { 10, 10 }, 1, 0, 100, { 46.5, 57.5 } },
+        // Targets 2, -6, -14: -6, held at 0.
+        { "against the top", { 2, 4, 6 }, { 10, 10, 10 }, 0, 0, 100, { 0, 10, 20 } },
+        // Targets 95, 87, 79: 87, held at 100 - 20.
+        { "against the bottom", { 95, 97, 99 }, { 10, 10, 10 }, 0, 0, 100, { 80, 90, 100 } },
+        // Targets 10, 2 | 40, 31: blocks at 6 and 35.5.
+        { "two pairs", { 10, 12, 60, 61 }, { 10, 10, 10, 10 }, 0, 0, 100, { 6, 16, 55.5, 65.5 } },
+        // Labels of unequal height: targets 50, 50 - (6 + 10) = 34: 42.
+        { "unequal rooms", { 50, 50 }, { 12, 20 }, 0, 0, 100, { 42, 58 } },
+        { "no room for all", { 50, 50, 50 }, { 40, 40, 40 }, 0, 0, 60, { 50, 50, 50 } },
+        { "one label", { 3 }, { 40 }, 0, 10, 60, { 3 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(spreadApart(c.centres, c.extents, c.gap, c.lo, c.hi), c.placed);
+    }
+}
+
+namespace {
+
+// A control chart's limits on the range of a trend: the data run from 100 to 200, the limits are the
+// issue's UCL 110.67212882, CL 110.00116259 and LCL 109.33019637, labelled on y2 as the control charts
+// label them.
+struct LimitChart {
+    double ucl, cl, lcl;
+};
+
+void fillLimitChart(ChartModel& m, const LimitChart& l)
+{
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(4);
+    for (int p = 1; p <= 50; ++p) {
+        g.setX(1, p, p);
+        g.setY(1, p, l.ucl);
+        g.setY(2, p, l.cl);
+        g.setY(3, p, l.lcl);
+        g.setY(4, p, 100 + 100.0 * (p - 1) / 49);
+    }
+    for (int s = 1; s <= 3; ++s) {
+        g.style(s).symbol.shape = Shape::None;
+        g.style(s).line = { LinePattern::Solid, 1, rgb(255, 0, 0) };
+    }
+    g.style(4).symbol = { Shape::FilledCircle, 5, rgb(0, 0, 255) };
+    g.style(4).line = { LinePattern::Solid, 1, rgb(0, 0, 255) };
+    Axis& y2 = m.axis(3);
+    y2.isShowing = true;
+    y2.annotationMethod = Annotation::ValueLabels;
+    y2.addValueLabel(l.ucl, QStringLiteral("UCL= ") + QString::number(l.ucl, 'f', 8));
+    y2.addValueLabel(l.lcl, QStringLiteral("LCL= ") + QString::number(l.lcl, 'f', 8));
+    y2.addValueLabel(l.cl, QStringLiteral("CL= ") + QString::number(l.cl, 'f', 8));
+}
+
+} // namespace
+
+TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
+{
+    struct Case {
+        const char* what;
+        LimitChart limits;
+        bool moved; // the labels had to be moved
+    };
+    const Case cases[] = {
+        { "close limits on a trend", { 110.67212882, 110.00116259, 109.33019637 }, true },
+        { "limits far apart", { 160, 140, 120 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartView view;
+        view.resize(700, 450);
+        view.show();
+        fillLimitChart(view.model(), c.limits);
+        const QImage image = chartpixels::picture(view);
+        const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
+        const QCPAxis* y2 = plot->yAxis2;
+        // The texts as the chart was given them, in the order of their values.
+        EXPECT_EQ(y2->tickVectorLabels(),
+            (QVector<QString> { QStringLiteral("LCL= ") + QString::number(c.limits.lcl, 'f', 8),
+                QStringLiteral("CL= ") + QString::number(c.limits.cl, 'f', 8),
+                QStringLiteral("UCL= ") + QString::number(c.limits.ucl, 'f', 8) }));
+        QFont font = y2->tickLabelFont();
+        font.setPointSizeF(font.pointSizeF() + 0.05);
+        const int height = QFontMetrics(font).height();
+        // Where nothing had to move, each label is level with its line.
+        chartpixels::expectY2LabelsApart(view, image, c.moved ? height : 2.5);
+        if (c.moved) {
+            EXPECT_LT(y2->coordToPixel(c.limits.lcl) - y2->coordToPixel(c.limits.ucl), height); // no room
+        }
+        const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+        if (!dir.isEmpty())
+            image.save(dir + QStringLiteral("/limit_labels_%1.png").arg(c.moved ? "close" : "far"));
+    }
+}
