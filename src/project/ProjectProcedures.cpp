@@ -571,7 +571,7 @@ void HelpContents(shell::OrvexMainMDI& main)
 void registerProject(shell::CommandTable& table)
 {
     shell::OrvexMainMDI* m = &table.main();
-    m->projectOpener = [m](const QString& path) { return openProjectFile(*m, path); };
+    m->projectOpener = [m](const QString& path, QString* why) { return openProjectFile(*m, path, why); };
     table.add({ QStringLiteral("mnuSave"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSave(main); } });
     table.add(
         { QStringLiteral("mnuSaveAs"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSaveAs(main); } });

@@ -497,10 +497,14 @@ void OrvexMainMDI::FileOpenCommandLine()
     }
     // Running out of memory on the way is told as for any command, and the program goes on.
     bool opened = false;
-    if (!runCommand(*this, [this, &path, &opened] { opened = projectOpener && projectOpener(path); }))
+    QString why;
+    if (!runCommand(*this, [this, &path, &opened, &why] { opened = projectOpener && projectOpener(path, &why); }))
         return;
+    // The reason, as File > Open gives it: a damaged file and one too big for this machine need
+    // different remedies.
     if (!opened) {
-        ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path,
+        ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path
+                                   + (why.isEmpty() ? QString() : QStringLiteral("\r\n\r") + why),
                                ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
     }
 }
