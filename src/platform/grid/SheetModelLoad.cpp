@@ -462,12 +462,16 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
 // message stay QXmlStreamReader's.
 class SheetXmlIn {
 public:
-    explicit SheetXmlIn(const QByteArray& bytes)
+    // keepGoing, when set, is asked after every megabyte of a long value: false stops the reading there.
+    SheetXmlIn(const QByteArray& bytes, const std::function<bool()>* keepGoing)
         : begin_(bytes.constData())
         , p_(bytes.constData())
         , end_(bytes.constData() + bytes.size())
+        , keepGoing_(keepGoing && *keepGoing ? keepGoing : nullptr)
     {
     }
+    // The reading was stopped inside a value.
+    bool stopped() const { return stopped_; }
     // How many bytes were taken so far.
     qsizetype offset() const { return p_ - begin_; }
 
@@ -522,13 +526,25 @@ private:
     const char* begin_;
     const char* p_;
     const char* end_;
+    const std::function<bool()>* keepGoing_;
+    bool stopped_ = false;
+    static constexpr qsizetype AskEvery = qsizetype(1) << 20;
 
     static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     // An attribute value up to and past its closing quote, decoded into out.
     bool value(std::vector<char16_t>& out)
     {
+        const char* ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
         while (p_ != end_) {
+            if (p_ >= ask) {
+                // A value of a gigabyte is read for a minute: Cancel must be heard inside it.
+                if (keepGoing_ && !(*keepGoing_)()) {
+                    stopped_ = true;
+                    return false;
+                }
+                ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
+            }
             const auto c = uchar(*p_);
             if (c == '"') {
                 ++p_;
@@ -615,14 +631,16 @@ constexpr std::string_view SheetXmlDeclarations[] = { "<?xml version=\"1.0\" enc
 bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
 {
     stop = OwnReaderStop {};
-    SheetXmlIn in(bytes);
+    SheetXmlIn in(bytes, s.keepGoing);
     for (const std::string_view declaration : SheetXmlDeclarations)
         if (in.take(declaration))
             break;
     SheetXmlAttrs a;
     bool closed = false;
-    if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed)
+    if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed) {
+        s.stopped = in.stopped();
         return false;
+    }
     bool versionOk = false;
     const int version = a.value(attr::Version).toInt(&versionOk);
     if (!versionOk || version < 1 || version > FormatVersion)
@@ -641,8 +659,10 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
         if (!in.take("<"))
             return giveUp();
         const QLatin1StringView name = in.name();
-        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a))
-            return giveUp();
+        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a)) {
+            s.stopped = in.stopped();
+            return s.stopped ? false : giveUp();
+        }
         if (!readGoesOn(s))
             return false;
     }
@@ -700,7 +720,7 @@ bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* 
                 at += n;
                 return n;
             },
-            bytes.size(), error, std::numeric_limits<qint64>::max(), allowance);
+            bytes.size(), error, std::numeric_limits<qint64>::max(), allowance, keepGoing);
         if (stopped && error)
             *error = QStringLiteral("the reading was stopped");
         return loaded;
