@@ -20,6 +20,10 @@
 //   project_probe cancel FILE MS
 //                        reads the project as File > Open does, with Cancel pressed MS milliseconds in: says
 //                        when the reading stopped, and how often it asked whether to go on
+//   project_probe repeats FILE COLS ROWS
+//                        writes a project whose worksheet holds COLS columns of ROWS rows of ten part
+//                        numbers in turn, each column one record naming the texts again, without building
+//                        the sheet
 //   project_probe xmltext FILE MB
 //                        writes a project whose worksheet, in the XML form, holds one text of MB megabytes
 //                        (ASCII), made as it is written
@@ -209,6 +213,48 @@ int constantColumns(const QString& path, int cols, int rows)
     return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
 }
 
+// COLS columns of ROWS rows cycling through ten short texts, in the packed form: the ten text records
+// once, then each column as one repeat record naming them, put together without building the cells.
+int repeatedTexts(const QString& path, int cols, int rows)
+{
+    grid::SheetModel m;
+    m.setMaxRows(rows);
+    m.setMaxCols(cols);
+    QByteArray part = m.savePacked();
+    if (part.isEmpty() || part.back() != grid::packed::End || rows < 10)
+        return 2;
+    part.chop(1);
+    std::vector<char> records;
+    for (int c = 1; c <= cols; ++c) {
+        records.push_back(grid::packed::Column);
+        grid::packed::appendBytes(records, quint32(c));
+        int first = 1;
+        if (c == 1) {
+            for (; first <= 10; ++first) {
+                const QString text = QStringLiteral("P-%1").arg(first % 10);
+                records.push_back(grid::packed::Text);
+                grid::packed::appendBytes(records, quint32(first));
+                grid::packed::appendBytes(records, quint32(text.size()));
+                const size_t at = records.size();
+                records.resize(at + size_t(text.size()) * 2);
+                std::memcpy(records.data() + at, text.utf16(), size_t(text.size()) * 2);
+            }
+        }
+        records.push_back(grid::packed::Repeat);
+        grid::packed::appendBytes(records, quint32(first));
+        grid::packed::appendBytes(records, quint32(rows - first + 1));
+        for (int r = first; r <= rows; ++r)
+            grid::packed::appendBytes(records, quint16((r + 9) % 10)); // row r names the text of row r % 10
+    }
+    records.push_back(grid::packed::End);
+    part.append(records.data(), qsizetype(records.size()));
+    std::printf("sheet part: %lld bytes\n", static_cast<long long>(part.size()));
+    archive::FileEntry entry;
+    entry.data = part;
+    entry.size = part.size();
+    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+}
+
 // A sheet in the XML form whose cell A1 holds a text of mb megabytes, handed out piece by piece so that
 // neither the text nor the XML is ever held whole.
 int xmlText(const QString& path, qint64 mb)
@@ -349,6 +395,8 @@ int main(int argc, char** argv)
         return openCancelled(path, std::atoll(argv[3]));
     if (std::strcmp(mode, "constcols") == 0 && argc >= 5)
         return constantColumns(path, arg(3, 0), arg(4, 0));
+    if (std::strcmp(mode, "repeats") == 0 && argc >= 5)
+        return repeatedTexts(path, arg(3, 0), arg(4, 0));
     if (std::strcmp(mode, "xmltext") == 0 && argc >= 4)
         return xmlText(path, std::atoll(argv[3]));
     return 2;
