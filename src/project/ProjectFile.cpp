@@ -193,7 +193,7 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error)
     return writer.finish(error);
 }
 
-bool ProjectWriter::add(const SavedWindow& w, QString* error)
+bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::function<bool()>& keepGoing)
 {
     if (!isSavedKind(w.kind))
         return true;
@@ -266,7 +266,16 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 ? w.caption.trimmed() + (p.upperName ? QStringLiteral("1") : QString()) + stem + ChartExtension
                 : stem + GridExtension;
             const bool packedPart = p.field == &SavedWindow::grid && streamedGrid;
-            const QByteArray part = packedPart ? w.gridSheet->savePacked() : w.*p.field;
+            bool stopped = false;
+            const QByteArray part = packedPart ? w.gridSheet->savePacked([&] {
+                stopped = keepGoing && !keepGoing();
+                return !stopped;
+            })
+                                               : w.*p.field;
+            if (stopped) {
+                setProjectError(error, QString());
+                return false;
+            }
             if (part.isEmpty())
                 return notWritten();
             if (!fits(part.size()))

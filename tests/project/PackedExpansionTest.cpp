@@ -136,6 +136,7 @@ TEST_F(PackedExpansion, OpenAsksAsCellsAreMadeAndStopsWhereItIsTold)
 
 // Saving such a sheet asks whether to go on as its cells are walked, not only as packed bytes come out
 // (a million rows of one number pack to a few bytes); told no, the save stops there and leaves no file.
+// A window whose sheet is packed into its part archive before the file is written asks as well.
 TEST_F(PackedExpansion, SaveAsksAsCellsAreWalkedAndStopsWhereItIsTold)
 {
     grid::SheetModel m;
@@ -158,6 +159,21 @@ TEST_F(PackedExpansion, SaveAsksAsCellsAreWalkedAndStopsWhereItIsTold)
     EXPECT_EQ(stoppedAt, 3);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // A result window: its sheet and its chart go into a part archive as the window is added.
+    const QByteArray chart = resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"))->DataChartView()->model().save();
+    const project::SavedWindow result { "2", QStringLiteral("Histogram"), {}, chart, {}, &m };
+    asked = 0;
+    {
+        project::ProjectWriter writer;
+        EXPECT_TRUE(writer.add(result, &error, [&] { return ++asked > 0; })) << error.toStdString();
+    }
+    EXPECT_GE(asked, 16);
+    stoppedAt = 0;
+    project::ProjectWriter writer;
+    EXPECT_FALSE(writer.add(result, &error, [&] { return ++stoppedAt < 3; }));
+    EXPECT_EQ(stoppedAt, 3);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
 // A long text read in pieces into its cell has each lone surrogate replaced, as the XML form reads it,

@@ -323,8 +323,9 @@ public:
     };
     // How many bytes the packed form takes (a pass of a PackedWriter); -1 when it cannot be written.
     qint64 packedSize() const;
-    // The packed form whole.
-    QByteArray savePacked() const;
+    // The packed form whole; keepGoing, when set, is asked between its pieces, and empty is returned once
+    // it says no.
+    QByteArray savePacked(const std::function<bool()>& keepGoing = {}) const;
     // What reading the packed form takes, as the reader charges it to an UnpackAllowance, from a walk
     // over the cells (nothing is written); -1 when the sheet cannot be written.
     qint64 packedWeight() const;

@@ -567,11 +567,13 @@ qint64 SheetModel::packedSize() const
     }
 }
 
-QByteArray SheetModel::savePacked() const
+QByteArray SheetModel::savePacked(const std::function<bool()>& keepGoing) const
 {
     PackedWriter w(*this);
     QByteArray out;
     for (;;) {
+        if (keepGoing && !keepGoing())
+            return {};
         const qsizetype at = out.size();
         out.resize(at + (1 << 20));
         const qint64 got = w.read(out.data() + at, 1 << 20);
