@@ -106,20 +106,26 @@ bool readPackedText(PackedIn& in, quint32 count, QString* text, bool& surrogates
     std::vector<char> scratch(text ? 0 : size_t(std::min<qint64>(count, 1 << 19)) * 2);
     for (qint64 got = 0; got < qint64(count);) {
         const qint64 step = std::min<qint64>(qint64(count) - got, text ? std::max(got, Piece) : 1 << 19);
-        char* into = scratch.data();
-        if (text) {
-            // Room for exactly that much: a grown string would take room for twice its length.
-            text->reserve(qsizetype(got + step));
-            text->resize(qsizetype(got + step));
-            into = reinterpret_cast<char*>(text->data() + got);
-            // The new piece's fresh pages in one call, not one fault at a time as the bytes come.
-            basic::makePagesPresent(into, size_t(step) * 2);
+        if (!text) {
+            if (!in.read(scratch.data(), size_t(step) * 2))
+                return false;
+            got += step;
+            continue;
         }
-        if (!in.read(into, size_t(step) * 2))
-            return false;
-        if (text)
-            surrogates = surrogates || basic::holdsSurrogates(QStringView(text->constData() + got, step));
-        got += step;
+        // Room for exactly that much: a grown string would take room for twice its length.
+        text->reserve(qsizetype(got + step));
+        text->resize(qsizetype(got + step));
+        // Filled a few megabytes at a time: their fresh pages taken in one call each, not one fault at a
+        // time as the bytes come, and looked through while they are fresh.
+        for (const qint64 end = got + step; got < end;) {
+            const qint64 part = std::min<qint64>(end - got, qint64(1) << 22);
+            char* into = reinterpret_cast<char*>(text->data() + got);
+            basic::makePagesPresent(into, size_t(part) * 2);
+            if (!in.read(into, size_t(part) * 2))
+                return false;
+            surrogates = surrogates || basic::holdsSurrogates(QStringView(text->constData() + got, part));
+            got += part;
+        }
     }
     return true;
 }
