@@ -217,24 +217,39 @@ TEST_F(PackedExpansion, LoneSurrogatesOfLongTextsAreReplacedWhicheverPieceHoldsT
 }
 
 // A sheet in the XML form whose one cell holds a long text asks whether to go on while that text is
-// read, about every megabyte of it; told no, it stops there and says so, without a second reading.
+// read, about every megabyte of it, and while a very long one is copied into its cell, every 4 M
+// characters; told no, it stops there and says so, without a second reading.
 TEST_F(PackedExpansion, AnXmlSheetAsksWhileALongTextIsRead)
 {
-    QByteArray xml;
-    {
-        grid::SheetModel m;
-        m.setText(1, 1, QString(8 << 20, u'x'));
-        xml = m.save();
+    struct Case {
+        const char* what;
+        qsizetype length;
+        int leastQuestions;
+    };
+    const Case cases[] = {
+        { "8 M characters", qsizetype(8) << 20, 7 },
+        // 16 M characters and more are copied in parts of 4 M: four questions more than its megabytes.
+        { "20 M characters", qsizetype(20) << 20, 19 + 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray xml;
+        {
+            grid::SheetModel m;
+            m.setText(1, 1, QString(c.length, u'x'));
+            xml = m.save();
+        }
+        int asked = 0;
+        grid::SheetModel back;
+        QString error;
+        ASSERT_TRUE(back.load(xml, &error, nullptr, [&] { return ++asked > 0; })) << error.toStdString();
+        EXPECT_EQ(back.text(1, 1).size(), c.length);
+        EXPECT_GE(asked, c.leastQuestions);
+        // Told no at the last question, the reading stops there.
+        int stoppedAt = 0;
+        EXPECT_FALSE(back.load(xml, &error, nullptr, [&] { return ++stoppedAt < asked; }));
+        EXPECT_EQ(stoppedAt, asked);
+        EXPECT_EQ(error, QStringLiteral("the reading was stopped"));
+        EXPECT_EQ(back.text(1, 1).size(), c.length);
     }
-    int asked = 0;
-    grid::SheetModel back;
-    QString error;
-    ASSERT_TRUE(back.load(xml, &error, nullptr, [&] { return ++asked > 0; })) << error.toStdString();
-    EXPECT_EQ(back.text(1, 1).size(), 8 << 20);
-    EXPECT_GE(asked, 6);
-    int stoppedAt = 0;
-    EXPECT_FALSE(back.load(xml, &error, nullptr, [&] { return ++stoppedAt < 2; }));
-    EXPECT_EQ(stoppedAt, 2);
-    EXPECT_EQ(error, QStringLiteral("the reading was stopped"));
-    EXPECT_EQ(back.text(1, 1).size(), 8 << 20);
 }

@@ -1,5 +1,6 @@
 // SheetModel: reading the XML form of a sheet, by the sheet's own reader or by QXmlStreamReader, and
 // Load's choice of form.
+#include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
@@ -250,19 +251,47 @@ template <class A> void readSheetRoot(SheetRead& s, const A& a)
 
 // A data cell's text. The own reader hands a number straight to the sheet, without the text it would
 // be made again from; SheetData::putText takes such a text the same way.
-void readCellText(SheetData& n, int col, int row, const QXmlStreamAttributes& a)
+void readCellText(SheetRead& s, int col, int row, const QXmlStreamAttributes& a)
 {
-    n.putText(col, row, readText(a));
+    s.n->putText(col, row, readText(a));
 }
 
-void readCellText(SheetData& n, int col, int row, const SheetXmlAttrs& a)
+// A text copied out of the attribute a few megabytes at a time, asking whether to go on between the
+// parts (a text of a gigabyte takes seconds to copy), each part looked through for surrogates while
+// fresh. Null, with s.stopped set, when told no.
+QString copiedLongText(SheetRead& s, QStringView text)
 {
+    constexpr qsizetype Part = qsizetype(1) << 22;
+    QString copy(text.size(), Qt::Uninitialized);
+    bool surrogates = false;
+    for (qsizetype at = 0; at < text.size(); at += Part) {
+        if (at > 0 && s.keepGoing && *s.keepGoing && !(*s.keepGoing)()) {
+            s.stopped = true;
+            return QString();
+        }
+        const qsizetype k = std::min(Part, text.size() - at);
+        basic::makePagesPresent(copy.data() + at, size_t(k) * sizeof(QChar));
+        std::memcpy(copy.data() + at, text.data() + at, size_t(k) * sizeof(QChar));
+        surrogates = surrogates || basic::holdsSurrogates(QStringView(copy.constData() + at, k));
+    }
+    return surrogates ? basic::withoutLoneSurrogates(copy) : copy;
+}
+
+void readCellText(SheetRead& s, int col, int row, const SheetXmlAttrs& a)
+{
+    SheetData& n = *s.n;
     if (!a.has(attr::Text, Base64Suffix)) {
         const QStringView text = a.value(attr::Text);
         double v = 0;
         int decimals = 0;
         if (!text.isEmpty() && basic::tryPaddedNumberText(text, v, decimals)) {
             n.putKeptNumber(col, row, v, quint8(decimals));
+            return;
+        }
+        if (text.size() > qsizetype(1) << 24) {
+            const QString copy = copiedLongText(s, text);
+            if (!s.stopped)
+                n.putText(col, row, copy);
             return;
         }
     }
@@ -282,7 +311,7 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
     const int row = intAttr(a, attr::Row, -2);
     if (name == tag::Cell) {
         if (dataCol(col) && dataRow(row))
-            readCellText(n, col, row, a);
+            readCellText(s, col, row, a);
     } else if (name == tag::Format) {
         const FormatRecord rec = readRecord(a);
         s.lastStamp = std::max(s.lastStamp, rec.maxStamp());
@@ -535,6 +564,10 @@ private:
     // An attribute value up to and past its closing quote, decoded into out.
     bool value(std::vector<char16_t>& out)
     {
+        // Room for the whole value at once (no more units than bytes up to the closing quote): a long
+        // one is not copied over and over as it grows.
+        if (const void* quote = std::memchr(p_, '"', size_t(end_ - p_)); quote && static_cast<const char*>(quote) - p_ > 4096)
+            out.reserve(out.size() + size_t(static_cast<const char*>(quote) - p_));
         const char* ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
         while (p_ != end_) {
             if (p_ >= ask) {
@@ -660,9 +693,11 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
             return giveUp();
         const QLatin1StringView name = in.name();
         if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a)) {
-            s.stopped = in.stopped();
+            s.stopped = s.stopped || in.stopped();
             return s.stopped ? false : giveUp();
         }
+        if (s.stopped)
+            return false;
         if (!readGoesOn(s))
             return false;
     }
