@@ -1,7 +1,7 @@
 // Long number runs whose memory is made present in one call. On this kind of machine the first write to
 // each fresh page of a long run costs far more than the write itself; asking the kernel for all of the
-// run's pages at once costs a small part of taking them one fault at a time (a GB in 0.2 to 0.3 s, against
-// 6 to 9 s one fault at a time, measured on a loaded machine).
+// run's pages at once spares the fault of each (on a loaded machine, a GB written in 4 to 6 s instead of
+// 9.5, and a fifth of the time in the kernel).
 #pragma once
 
 #include <cstddef>
