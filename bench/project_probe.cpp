@@ -11,20 +11,34 @@
 //                        element before its end when "bad" is given
 //   project_probe text FILE CHARS
 //                        writes a project whose worksheet holds one text of CHARS characters
-//   project_probe xmltext FILE CHARS
-//                        writes a project whose worksheet, in the XML form, holds one text of CHARS characters
 //   project_probe texts FILE ROWS COLS CHARS
 //                        writes a project whose worksheet holds ROWS x COLS texts of CHARS characters each
 //   project_probe nested FILE WINDOWS MB
 //                        writes a project of WINDOWS chart and grid windows, each a part archive whose grid,
 //                        in the XML form, holds one text of MB megabytes; the part archives are deflated
 //                        again inside the project (no save does that), so the file takes a few kilobytes
+//   project_probe constcols FILE COLS ROWS
+//                        writes a project whose worksheet holds COLS columns of ROWS rows, each column one
+//                        number all the way down (runs of decimals whose offsets take no bytes, each as long
+//                        as a run may be), without building the sheet
+//   project_probe cancel FILE MS
+//                        reads the project as File > Open does, with Cancel pressed MS milliseconds in: says
+//                        when the reading stopped, and how often it asked whether to go on
+//   project_probe repeats FILE COLS ROWS
+//                        writes a project whose worksheet holds COLS columns of ROWS rows of ten part
+//                        numbers in turn, each column one record naming the texts again, without building
+//                        the sheet
+//   project_probe xmltext FILE MB
+//                        writes a project whose worksheet, in the XML form, holds one text of MB megabytes
+//                        (ASCII), made as it is written
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
 // gets otherwise), for a save that is refused.
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/grid/PackedNumbers.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetXmlNames.h"
 #include "project/ProjectFile.h"
 
 #include <QCoreApplication>
@@ -193,6 +207,174 @@ int open(const QString& path, int rows, int cols)
     return wrong == 0 ? 0 : 1;
 }
 
+// A project of one worksheet whose grid part is `part`, written as Save writes the entry (the part is not
+// loaded to be weighed, as ProjectWriter would: these parts unpack to gigabytes).
+bool writeOneSheetEntry(const QString& path, archive::FileEntry entry)
+{
+    entry.name = QStringLiteral("4WorkSheet 1W0000000.tmp");
+    QString error;
+    if (!archive::writeArchiveFile(path, { entry }, &error)) {
+        std::printf("not written: %s\n", error.toUtf8().constData());
+        return false;
+    }
+    std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
+    return true;
+}
+
+// COLS columns of ROWS rows of one number each, in the packed form: the records the writer makes for
+// such a column, as long as the form allows, put together without building the cells.
+int constantColumns(const QString& path, int cols, int rows)
+{
+    grid::SheetModel m;
+    m.setMaxRows(rows);
+    m.setMaxCols(cols);
+    QByteArray part = m.savePacked();
+    if (part.isEmpty() || part.back() != grid::packed::End)
+        return 2;
+    part.chop(1);
+    std::vector<double> column(size_t(rows), 74.5);
+    grid::packed::NumberScratch scratch;
+    std::vector<char> records;
+    for (int c = 1; c <= cols; ++c) {
+        records.push_back(grid::packed::Column);
+        grid::packed::appendBytes(records, quint32(c));
+        // As few records as the form allows: each as long as a decimal run may be.
+        constexpr size_t Piece = grid::packed::MostDecimals;
+        for (size_t first = 0; first < column.size(); first += Piece)
+            grid::packed::appendNumberRecords(records, quint32(first + 1), column.data() + first,
+                std::min(Piece, column.size() - first), scratch);
+    }
+    records.push_back(grid::packed::End);
+    part.append(records.data(), qsizetype(records.size()));
+    std::printf("sheet part: %lld bytes\n", static_cast<long long>(part.size()));
+    archive::FileEntry entry;
+    entry.data = part;
+    entry.size = part.size();
+    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+}
+
+// COLS columns of ROWS rows cycling through ten short texts, in the packed form: the ten text records
+// once, then each column as one repeat record naming them, put together without building the cells.
+int repeatedTexts(const QString& path, int cols, int rows)
+{
+    grid::SheetModel m;
+    m.setMaxRows(rows);
+    m.setMaxCols(cols);
+    QByteArray part = m.savePacked();
+    if (part.isEmpty() || part.back() != grid::packed::End || rows < 10)
+        return 2;
+    part.chop(1);
+    std::vector<char> records;
+    for (int c = 1; c <= cols; ++c) {
+        records.push_back(grid::packed::Column);
+        grid::packed::appendBytes(records, quint32(c));
+        int first = 1;
+        if (c == 1) {
+            for (; first <= 10; ++first) {
+                const QString text = QStringLiteral("P-%1").arg(first % 10);
+                records.push_back(grid::packed::Text);
+                grid::packed::appendBytes(records, quint32(first));
+                grid::packed::appendBytes(records, quint32(text.size()));
+                const size_t at = records.size();
+                records.resize(at + size_t(text.size()) * 2);
+                std::memcpy(records.data() + at, text.utf16(), size_t(text.size()) * 2);
+            }
+        }
+        records.push_back(grid::packed::Repeat);
+        grid::packed::appendBytes(records, quint32(first));
+        grid::packed::appendBytes(records, quint32(rows - first + 1));
+        for (int r = first; r <= rows; ++r)
+            grid::packed::appendBytes(records, quint16((r + 9) % 10)); // row r names the text of row r % 10
+    }
+    records.push_back(grid::packed::End);
+    part.append(records.data(), qsizetype(records.size()));
+    std::printf("sheet part: %lld bytes\n", static_cast<long long>(part.size()));
+    archive::FileEntry entry;
+    entry.data = part;
+    entry.size = part.size();
+    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+}
+
+// A sheet in the XML form whose cell A1 holds a text of mb megabytes, handed out piece by piece so that
+// neither the text nor the XML is ever held whole.
+int xmlText(const QString& path, qint64 mb)
+{
+    grid::SheetModel m;
+    m.setText(1, 1, QStringLiteral("@"));
+    const QByteArray xml = m.save();
+    const qsizetype at = xml.indexOf("text=\"@\"");
+    if (at < 0)
+        return 2;
+    const QByteArray head = xml.left(at + 6);
+    const QByteArray tail = xml.mid(at + 7);
+    const qint64 chars = mb << 20;
+    struct Out {
+        QByteArray head, tail;
+        qint64 chars;
+        qint64 at = 0;
+    };
+    auto out = std::make_shared<Out>(Out { head, tail, chars });
+    archive::FileEntry entry;
+    entry.size = head.size() + chars + tail.size();
+    entry.source = [out](char* into, qint64 most) -> qint64 {
+        const qint64 total = out->head.size() + out->chars + out->tail.size();
+        qint64 n = 0;
+        while (n < most && out->at < total) {
+            const qint64 at = out->at;
+            qint64 k = 0;
+            if (at < out->head.size()) {
+                k = std::min<qint64>(most - n, out->head.size() - at);
+                std::memcpy(into + n, out->head.constData() + at, size_t(k));
+            } else if (at < out->head.size() + out->chars) {
+                k = std::min<qint64>(most - n, out->head.size() + out->chars - at);
+                std::memset(into + n, 'x', size_t(k));
+            } else {
+                const qint64 t = at - out->head.size() - out->chars;
+                k = std::min<qint64>(most - n, out->tail.size() - t);
+                std::memcpy(into + n, out->tail.constData() + t, size_t(k));
+            }
+            n += k;
+            out->at += k;
+        }
+        return n;
+    };
+    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+}
+
+// Open with Cancel pressed after ms milliseconds, asked as the progress dialog's watcher is asked.
+int openCancelled(const QString& path, qint64 ms)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 asked = 0;
+    qint64 pressed = -1;
+    qint64 longest = 0;
+    qint64 last = 0;
+    auto keepGoing = [&] {
+        ++asked;
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (now < ms)
+            return true;
+        if (pressed < 0)
+            pressed = now;
+        return false;
+    };
+    QString error;
+    std::vector<project::LoadedParts> loaded;
+    const auto windows = project::readProjectFile(f.handle(), &error, &loaded, keepGoing);
+    const qint64 end = clock.elapsed();
+    std::printf("%s after %lld ms; asked %lld times, at most %lld ms apart; Cancel %s\n",
+        windows ? "opened" : error.isEmpty() ? "stopped" : error.toUtf8().constData(), static_cast<long long>(end),
+        asked, static_cast<long long>(longest),
+        pressed < 0 ? "never pressed" : QStringLiteral("pressed at %1 ms").arg(pressed).toUtf8().constData());
+    return windows ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,13 +440,13 @@ int main(int argc, char** argv)
             }
         return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } }) ? 0 : 1;
     }
-    if (std::strcmp(mode, "xmltext") == 0 && argc >= 4) {
-        grid::SheetModel m;
-        m.setText(1, 1, QStringLiteral("needle"));
-        QByteArray xml = m.save();
-        xml.replace("needle", QByteArray(qsizetype(std::atoll(argv[3])), 'x'));
-        std::printf("sheet part: %lld bytes\n", static_cast<long long>(xml.size()));
-        return writeWhole(path, { { "4", QStringLiteral("WorkSheet 1"), xml, {}, {}, nullptr } }) ? 0 : 1;
-    }
+    if (std::strcmp(mode, "cancel") == 0 && argc >= 4)
+        return openCancelled(path, std::atoll(argv[3]));
+    if (std::strcmp(mode, "constcols") == 0 && argc >= 5)
+        return constantColumns(path, arg(3, 0), arg(4, 0));
+    if (std::strcmp(mode, "repeats") == 0 && argc >= 5)
+        return repeatedTexts(path, arg(3, 0), arg(4, 0));
+    if (std::strcmp(mode, "xmltext") == 0 && argc >= 4)
+        return xmlText(path, std::atoll(argv[3]));
     return 2;
 }

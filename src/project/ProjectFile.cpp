@@ -212,7 +212,7 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error)
     return writer.finish(error);
 }
 
-bool ProjectWriter::add(const SavedWindow& w, QString* error)
+bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::function<bool()>& keepGoing)
 {
     if (!isSavedKind(w.kind))
         return true;
@@ -301,9 +301,18 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error)
                 : stem + GridExtension;
             const bool packedPart = p.field == &SavedWindow::grid && streamedGrid;
             const chart::ChartModel* chartModel = p.model && (w.*p.field).isEmpty() ? w.*p.model : nullptr;
-            const QByteArray part = packedPart ? w.gridSheet->savePacked()
+            bool stopped = false;
+            const auto asking = [&] {
+                stopped = keepGoing && !keepGoing();
+                return !stopped;
+            };
+            const QByteArray part = packedPart ? w.gridSheet->savePacked(asking)
                 : chartModel                   ? chartModel->savePacked()
                                                : w.*p.field;
+            if (stopped) {
+                setProjectError(error, QString());
+                return false;
+            }
             if (part.isEmpty())
                 return notWritten();
             if (!fits(part.size()))

@@ -93,8 +93,10 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error 
 class ProjectWriter {
 public:
     // False, with error set, when the window's entry cannot be made or goes beyond a limit (the message
-    // names the window and the limit); windows of a kind that is not saved are passed over.
-    bool add(const SavedWindow& window, QString* error = nullptr);
+    // names the window and the limit); windows of a kind that is not saved are passed over. keepGoing,
+    // when set, is asked while a sheet is packed into a part archive; when it says no, add stops there
+    // and returns false with error empty.
+    bool add(const SavedWindow& window, QString* error = nullptr, const std::function<bool()>& keepGoing = {});
     // The archive of the windows added; empty with error set when it cannot be made or is larger than
     // a project file may be.
     QByteArray finish(QString* error = nullptr) const;

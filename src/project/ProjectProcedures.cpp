@@ -200,7 +200,7 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
         if (s.kind == u"!")
             return false;
         QString why;
-        if (!s.kind.isEmpty() && !packingError && !writer.add(s, &why))
+        if (!s.kind.isEmpty() && !packingError && !writer.add(s, &why, keepGoing))
             packingError = why;
         if (!keepGoing()) {
             if (error)

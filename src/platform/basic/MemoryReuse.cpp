@@ -1,6 +1,7 @@
 #include "platform/basic/MemoryReuse.h"
 
 #include "platform/basic/ParallelParts.h"
+#include "platform/basic/TouchedMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -65,13 +66,18 @@ void prepareFreshMemory(std::size_t bytes)
             break;
         blocks.push_back(p);
     }
+    // Made present in one call each where the kernel can, else touched a page at a time on every core.
+    std::vector<char*> untouched;
+    for (char* block : blocks)
+        if (!makePagesPresent(block, Block))
+            untouched.push_back(block);
     const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
     constexpr std::size_t Part = std::size_t(1) << 20;
     const std::size_t partsPerBlock = Block / Part;
     try {
-        parallelParts(blocks.size() * partsPerBlock, 2, [&](std::size_t from, std::size_t to) {
+        parallelParts(untouched.size() * partsPerBlock, 2, [&](std::size_t from, std::size_t to) {
             for (std::size_t k = from; k < to; ++k) {
-                volatile char* p = blocks[k / partsPerBlock] + (k % partsPerBlock) * Part;
+                volatile char* p = untouched[k / partsPerBlock] + (k % partsPerBlock) * Part;
                 for (std::size_t at = 0; at < Part; at += page)
                     p[at] = 0;
             }

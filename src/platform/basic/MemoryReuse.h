@@ -18,7 +18,7 @@ void keepFreedMemoryForReuse();
 unsigned mallocArenaLimit();
 
 // Takes about `bytes` of fresh memory from the system for the allocations this thread makes next, its
-// pages touched on every core at once, and hands it back to the C library, which keeps it for them (as
+// pages made present in one call (or touched on every core at once), and hands it back to the C library, which keeps it for them (as
 // keepFreedMemoryForReuse has it do). A reading that is about to allocate that much in small blocks on
 // one thread then finds its pages present: taking them one page fault at a time on one core is what a
 // big read spends most of its time on, on a virtual machine. Nothing is done where the library is not

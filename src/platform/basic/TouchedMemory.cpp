@@ -14,23 +14,30 @@ constexpr std::size_t TouchedFrom = std::size_t(1) << 20;  // bytes
 
 }  // namespace
 
+bool makePagesPresent(void* begin, std::size_t bytes)
+{
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0)
+        return false;
+    // The kernel only maps the pages (no object is written). One call: split over several threads the
+    // calls contend with each other and cost more than one.
+    const std::uintptr_t page = static_cast<std::uintptr_t>(pageSize);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = (from + bytes) / page * page;
+    if (last <= first)
+        return true;
+    return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+}
+
 void reserveTouched(std::vector<double>& v, std::size_t n)
 {
     v.reserve(n);
     const std::size_t bytes = (v.capacity() - v.size()) * sizeof(double);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (bytes < TouchedFrom || pageSize <= 0)
+    if (bytes < TouchedFrom)
         return;
-    // The whole pages of the room after the values. The kernel only maps them (no object is written),
-    // so the room stays as the vector left it. One call: split over several threads the calls contend
-    // with each other and cost more than one. Where the kernel cannot do this (before Linux 5.14) the
-    // call fails and the writes touch the pages as before.
-    const std::uintptr_t page = static_cast<std::uintptr_t>(pageSize);
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(v.data() + v.size());
-    const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t last = (begin + bytes) / page * page;
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    // The room after the values, which stay as the vector left them.
+    makePagesPresent(v.data() + v.size(), bytes);
 }
 
 std::vector<double> touchedDoubles(std::size_t n)

@@ -1,6 +1,7 @@
 // Free texts in our XML files.
 #include "platform/basic/XmlText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace basic {
@@ -13,6 +14,30 @@ qsizetype xmlTextPairEnd(QStringView s, qsizetype i)
     if (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate())
         return i + 2;
     return i;
+}
+
+// The index of the first surrogate at or after from, or the size when there is none. A few units one
+// by one (surrogates come in pairs, and often in a row), then whole blocks looked at in one sweep each,
+// which the compiler makes wide: a long text passes here whole.
+qsizetype firstSurrogate(QStringView s, qsizetype from)
+{
+    constexpr qsizetype Block = 256;
+    const char16_t* u = s.utf16();
+    qsizetype i = from;
+    for (const qsizetype near = std::min(s.size(), from + 16); i < near; ++i)
+        if ((u[i] & 0xF800) == 0xD800)
+            return i;
+    for (; i + Block <= s.size(); i += Block) {
+        bool any = false;
+        for (qsizetype k = 0; k < Block; ++k)
+            any |= (u[i + k] & 0xF800) == 0xD800;
+        if (any)
+            break;
+    }
+    for (; i < s.size(); ++i)
+        if ((u[i] & 0xF800) == 0xD800)
+            return i;
+    return s.size();
 }
 
 } // namespace
@@ -41,9 +66,7 @@ QString withoutLoneSurrogates(const QString& text)
     // would be held twice. It is copied only when there is something to replace.
     QString out = text;
     const QStringView in(text);
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (!in[i].isSurrogate())
-            continue;
+    for (qsizetype i = firstSurrogate(in, 0); i < in.size(); i = firstSurrogate(in, i + 1)) {
         const qsizetype end = xmlTextPairEnd(in, i);
         if (end == i)
             out[i] = QChar(QChar::ReplacementCharacter);
@@ -51,6 +74,11 @@ QString withoutLoneSurrogates(const QString& text)
             i = end - 1;
     }
     return out;
+}
+
+bool holdsSurrogates(QStringView text)
+{
+    return firstSurrogate(text, 0) < text.size();
 }
 
 void writeXmlText(QXmlStreamWriter& w, const QString& name, const QString& base64Name, const QString& text)

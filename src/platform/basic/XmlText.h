@@ -14,6 +14,9 @@ bool xmlCanCarry(QStringView text);
 // The text with each lone surrogate replaced by U+FFFD. A file in an encoding such as UTF-7 can
 // decode to one; keeping it would make the next save write a broken file.
 QString withoutLoneSurrogates(const QString& text);
+// Whether the text holds a surrogate, paired or not: a long text read in pieces is looked at a piece at
+// a time while it is fresh, and only one that holds any is looked at again whole.
+bool holdsSurrogates(QStringView text);
 
 // Writes the text under name, or, when XML cannot carry it, the Base64 of its UTF-8 under base64Name.
 void writeXmlText(QXmlStreamWriter& w, const QString& name, const QString& base64Name, const QString& text);

@@ -218,6 +218,46 @@ public:
         }
     }
 
+    // The filled cells of rows lo..hi in rising order, the plain numbers of a dense page a stretch at a
+    // time: plain(first, count, shown) for rows first .. first + count - 1 holding numbers without a text
+    // of their own, `shown` of which show decimals of their own (CellRef::decimals not 0), and
+    // other(row, CellRef) for every other cell.
+    template <class Plain, class Other> void visitStretches(int lo, int hi, Plain&& plain, Other&& other) const
+    {
+        for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
+            const Page& page = pages_[p];
+            if (page.front() > hi)
+                return;
+            if (!page.dense) {
+                const auto start = std::lower_bound(page.rows.begin(), page.rows.end(), lo);
+                for (auto it = start; it != page.rows.end() && *it <= hi; ++it)
+                    other(*it, refOf(page.cells[std::size_t(it - page.rows.begin())]));
+                continue;
+            }
+            const int a = std::max(lo, page.first), b = std::min(hi, page.back());
+            auto stretch = [&](int from, int to) {
+                if (from > to)
+                    return;
+                std::size_t shown = 0;
+                if (!page.decimals.empty()) {
+                    const quint8* k = page.decimals.data() + (from - page.first);
+                    shown = std::size_t(std::count_if(k, k + (to - from + 1), [](quint8 d) { return d != 0; }));
+                }
+                plain(from, to - from + 1, shown);
+            };
+            int next = a;
+            const auto e0 = std::lower_bound(page.exRows.begin(), page.exRows.end(), a);
+            for (auto e = e0; e != page.exRows.end() && *e <= b; ++e) {
+                stretch(next, *e - 1);
+                other(*e, refOf(page.exCells[std::size_t(e - page.exRows.begin())]));
+                next = *e + 1;
+            }
+            stretch(next, b);
+            if (b == hi)
+                return;
+        }
+    }
+
     // Calls visit(row, value) for the numeric cells of rows lo..hi in rising order.
     template <class F> void visitNumbers(int lo, int hi, F&& visit) const
     {

@@ -329,8 +329,9 @@ public:
     };
     // How many bytes the packed form takes (a pass of a PackedWriter); -1 when it cannot be written.
     qint64 packedSize() const;
-    // The packed form whole.
-    QByteArray savePacked() const;
+    // The packed form whole; keepGoing, when set, is asked between its pieces, and empty is returned once
+    // it says no.
+    QByteArray savePacked(const std::function<bool()>& keepGoing = {}) const;
     // What reading the packed form takes, as the reader charges it to an UnpackAllowance, from a walk
     // over the cells (nothing is written); -1 when the sheet cannot be written.
     qint64 packedWeight() const;
@@ -338,8 +339,9 @@ public:
     // out at most `most` bytes into `into`: how many, 0 at the end, -1 on a failure), the whole input
     // taking size bytes. On failure the model is unchanged and error says why.
     // A sheet in the XML form, which is read whole, is refused when it takes more than mostWhole bytes.
-    // keepGoing, when set, is asked now and then while that XML is read (the packed form's cells come
-    // piece by piece through source): false stops the reading, a failure.
+    // keepGoing, when set, is asked now and then while that XML is read, and as the packed form's cells
+    // are made (after every megabyte or so of them, however few bytes they come from): false stops the
+    // reading, a failure.
     bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
         qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
         const std::function<bool()>& keepGoing = {});

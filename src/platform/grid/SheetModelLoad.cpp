@@ -1,6 +1,7 @@
 // SheetModel: reading the XML form of a sheet, by the sheet's own reader or by QXmlStreamReader, and
 // Load's choice of form.
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
@@ -263,19 +264,47 @@ template <class A> void readSheetRoot(SheetRead& s, const A& a)
 
 // A data cell's text. The own reader hands a number straight to the sheet, without the text it would
 // be made again from; SheetData::putText takes such a text the same way.
-void readCellText(SheetData& n, int col, int row, const QXmlStreamAttributes& a)
+void readCellText(SheetRead& s, int col, int row, const QXmlStreamAttributes& a)
 {
-    n.putText(col, row, readText(a));
+    s.n->putText(col, row, readText(a));
 }
 
-void readCellText(SheetData& n, int col, int row, const SheetXmlAttrs& a)
+// A text copied out of the attribute a few megabytes at a time, asking whether to go on between the
+// parts (a text of a gigabyte takes seconds to copy), each part looked through for surrogates while
+// fresh. Null, with s.stopped set, when told no.
+QString copiedLongText(SheetRead& s, QStringView text)
 {
+    constexpr qsizetype Part = qsizetype(1) << 22;
+    QString copy(text.size(), Qt::Uninitialized);
+    bool surrogates = false;
+    for (qsizetype at = 0; at < text.size(); at += Part) {
+        if (at > 0 && s.keepGoing && *s.keepGoing && !(*s.keepGoing)()) {
+            s.stopped = true;
+            return QString();
+        }
+        const qsizetype k = std::min(Part, text.size() - at);
+        basic::makePagesPresent(copy.data() + at, size_t(k) * sizeof(QChar));
+        std::memcpy(copy.data() + at, text.data() + at, size_t(k) * sizeof(QChar));
+        surrogates = surrogates || basic::holdsSurrogates(QStringView(copy.constData() + at, k));
+    }
+    return surrogates ? basic::withoutLoneSurrogates(copy) : copy;
+}
+
+void readCellText(SheetRead& s, int col, int row, const SheetXmlAttrs& a)
+{
+    SheetData& n = *s.n;
     if (!a.has(attr::Text, Base64Suffix)) {
         const QStringView text = a.value(attr::Text);
         double v = 0;
         int decimals = 0;
         if (!text.isEmpty() && basic::tryPaddedNumberText(text, v, decimals)) {
             n.putKeptNumber(col, row, v, quint8(decimals));
+            return;
+        }
+        if (text.size() > qsizetype(1) << 24) {
+            const QString copy = copiedLongText(s, text);
+            if (!s.stopped)
+                n.putText(col, row, copy);
             return;
         }
     }
@@ -295,7 +324,7 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
     const int row = intAttr(a, attr::Row, -2);
     if (name == tag::Cell) {
         if (dataCol(col) && dataRow(row))
-            readCellText(n, col, row, a);
+            readCellText(s, col, row, a);
     } else if (name == tag::Format) {
         const FormatRecord rec = readRecord(a);
         s.lastStamp = std::max(s.lastStamp, rec.maxStamp());
@@ -489,12 +518,16 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
 // message stay QXmlStreamReader's.
 class SheetXmlIn {
 public:
-    explicit SheetXmlIn(const QByteArray& bytes)
+    // keepGoing, when set, is asked after every megabyte of a long value: false stops the reading there.
+    SheetXmlIn(const QByteArray& bytes, const std::function<bool()>* keepGoing)
         : begin_(bytes.constData())
         , p_(bytes.constData())
         , end_(bytes.constData() + bytes.size())
+        , keepGoing_(keepGoing && *keepGoing ? keepGoing : nullptr)
     {
     }
+    // The reading was stopped inside a value.
+    bool stopped() const { return stopped_; }
     // How many bytes were taken so far.
     qsizetype offset() const { return p_ - begin_; }
 
@@ -552,6 +585,9 @@ private:
     const char* p_;
     const char* end_;
     qint64 tooLong_ = 0;
+    const std::function<bool()>* keepGoing_;
+    bool stopped_ = false;
+    static constexpr qsizetype AskEvery = qsizetype(1) << 20;
 
     static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -559,11 +595,24 @@ private:
     // as soon as it passes most characters (a text no sheet holds is not decoded whole).
     bool value(std::vector<char16_t>& out, qint64 most)
     {
+        // Room for the whole value at once (no more units than bytes up to the closing quote, and no more
+        // than a value may hold): a long one is not copied over and over as it grows.
+        if (const void* quote = std::memchr(p_, '"', size_t(end_ - p_)); quote && static_cast<const char*>(quote) - p_ > 4096)
+            out.reserve(out.size() + size_t(std::min<qint64>(static_cast<const char*>(quote) - p_, most + 1)));
         const qint64 from = qint64(out.size());
+        const char* ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
         while (p_ != end_) {
             if (qint64(out.size()) - from > most) {
                 tooLong_ = qint64(out.size()) - from;
                 return false;
+            }
+            if (p_ >= ask) {
+                // A value of a gigabyte is read for a minute: Cancel must be heard inside it.
+                if (keepGoing_ && !(*keepGoing_)()) {
+                    stopped_ = true;
+                    return false;
+                }
+                ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
             }
             const auto c = uchar(*p_);
             if (c == '"') {
@@ -651,7 +700,7 @@ constexpr std::string_view SheetXmlDeclarations[] = { "<?xml version=\"1.0\" enc
 bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
 {
     stop = OwnReaderStop {};
-    SheetXmlIn in(bytes);
+    SheetXmlIn in(bytes, s.keepGoing);
     for (const std::string_view declaration : SheetXmlDeclarations)
         if (in.take(declaration))
             break;
@@ -659,6 +708,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
     bool closed = false;
     if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed) {
         s.tooLong = in.tooLong();
+        s.stopped = in.stopped();
         return false;
     }
     bool versionOk = false;
@@ -679,12 +729,13 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
         if (!in.take("<"))
             return giveUp();
         const QLatin1StringView name = in.name();
-        if (!in.attributes(a, closed)) {
+        if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a)) {
             s.tooLong = in.tooLong();
-            return s.tooLong > 0 ? false : giveUp();
+            s.stopped = s.stopped || in.stopped();
+            return s.stopped || s.tooLong > 0 ? false : giveUp();
         }
-        if (!closed || !readSheetChild(s, name, a))
-            return giveUp();
+        if (s.stopped)
+            return false;
         if (!readGoesOn(s))
             return false;
     }
@@ -752,7 +803,7 @@ bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* 
                 at += n;
                 return n;
             },
-            bytes.size(), error, std::numeric_limits<qint64>::max(), allowance);
+            bytes.size(), error, std::numeric_limits<qint64>::max(), allowance, keepGoing);
         if (stopped && error)
             *error = QStringLiteral("the reading was stopped");
         return loaded;

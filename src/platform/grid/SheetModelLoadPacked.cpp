@@ -1,6 +1,7 @@
 // SheetModel: reading the packed form of a sheet from its pieces and what that takes, and adopting another
 // sheet's contents.
 #include "platform/basic/MemoryReuse.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
 #include "platform/grid/PackedWeights.h"
@@ -97,42 +98,60 @@ private:
 // the string grows with the bytes that came, never to a length the input only states, which a damaged
 // file may state without holding it. Blocks that large are the C library's own mappings, which grow by
 // moving their pages rather than by a copy, so a long text takes about its own length in memory.
-bool readPackedText(PackedIn& in, quint32 count, QString* text)
+// surrogates tells whether the text holds any, found out piece by piece as it comes: looking through a
+// gigabyte again afterwards costs several times more than while its pages were just written.
+bool readPackedText(PackedIn& in, quint32 count, QString* text, bool& surrogates)
 {
     constexpr qint64 Piece = qint64(1) << 24; // units
     std::vector<char> scratch(text ? 0 : size_t(std::min<qint64>(count, 1 << 19)) * 2);
     for (qint64 got = 0; got < qint64(count);) {
         const qint64 step = std::min<qint64>(qint64(count) - got, text ? std::max(got, Piece) : 1 << 19);
-        char* into = scratch.data();
-        if (text) {
-            // Room for exactly that much: a grown string would take room for twice its length.
-            text->reserve(qsizetype(got + step));
-            text->resize(qsizetype(got + step));
-            into = reinterpret_cast<char*>(text->data() + got);
+        if (!text) {
+            if (!in.read(scratch.data(), size_t(step) * 2))
+                return false;
+            got += step;
+            continue;
         }
-        if (!in.read(into, size_t(step) * 2))
-            return false;
-        got += step;
+        // Room for exactly that much: a grown string would take room for twice its length.
+        text->reserve(qsizetype(got + step));
+        text->resize(qsizetype(got + step));
+        // Filled a few megabytes at a time: their fresh pages taken in one call each, not one fault at a
+        // time as the bytes come, and looked through while they are fresh.
+        for (const qint64 end = got + step; got < end;) {
+            const qint64 part = std::min<qint64>(end - got, qint64(1) << 22);
+            char* into = reinterpret_cast<char*>(text->data() + got);
+            basic::makePagesPresent(into, size_t(part) * 2);
+            if (!in.read(into, size_t(part) * 2))
+                return false;
+            surrogates = surrogates || basic::holdsSurrogates(QStringView(text->constData() + got, part));
+            got += part;
+        }
     }
     return true;
 }
 
 // What the reading of a packed sheet takes, charged record by record before the record is read (see
-// PackedWeights.h); false, with why set, once it would come to more than most.
+// PackedWeights.h); false, with why set, once it would come to more than most. As the cells are made, a
+// big sheet's memory is taken ahead of them and Cancel is asked, paced by the cells made rather than by
+// the bytes read: a run of one number or a repeated text makes megabytes of cells from a few bytes.
 struct PackedCharge {
     qint64 most = 0;
     qint64 weight = 0;
-    // A big sheet's memory is taken ahead of its cells, a step at a time (see prepareFreshMemory).
-    bool prepares = false;
+    const std::function<bool()>* keepGoing = nullptr;
+    bool stopped = false;
+    qint64 made = 0;
     qint64 prepared = 0;
+    qint64 nextAsk = AskEvery;
+    // Cells made between two questions: about a millisecond's work once their memory is present.
+    static constexpr qint64 AskEvery = qint64(1) << 20;
+    // A sheet whose cells come to this much has their memory taken ahead, a step at a time (see
+    // prepareFreshMemory).
+    static constexpr qint64 PreparedFrom = qint64(4) << 20;
     static constexpr qint64 PrepareStep = qint64(16) << 20;
+
     bool take(qint64 w, QString& why)
     {
         weight += w;
-        if (prepares && weight <= most && weight + PrepareStep / 4 > prepared) {
-            basic::prepareFreshMemory(size_t(PrepareStep));
-            prepared = weight + PrepareStep;
-        }
         if (weight <= most)
             return true;
         why = QStringLiteral("the sheet's cells unpack to more than the %1 bytes left of what one project may "
@@ -140,13 +159,29 @@ struct PackedCharge {
                   .arg(most);
         return false;
     }
+    // Before cells of about `bytes` are made; false, with why set, once the reading was stopped.
+    bool make(qint64 bytes, QString& why)
+    {
+        made += bytes;
+        if (made >= PreparedFrom && made + PrepareStep / 4 > prepared) {
+            basic::prepareFreshMemory(size_t(PrepareStep));
+            prepared = made + PrepareStep;
+        }
+        if (made >= nextAsk) {
+            nextAsk = made + AskEvery;
+            stopped = keepGoing && *keepGoing && !(*keepGoing)();
+        }
+        if (stopped)
+            why = QStringLiteral("the reading was stopped");
+        return !stopped;
+    }
 };
 
-// A sheet whose part takes this many bytes has its memory taken ahead of its cells.
-constexpr qint64 PreparedFrom = qint64(4) << 20;
-
-// A decimal run this long is written to its column's pages on several cores.
+// A decimal run this long is written to its column's pages on several cores, this many rows at a time.
 constexpr size_t LongRun = 4 * CellColumn::DenseMax;
+constexpr size_t LongRunStep = 64 * CellColumn::DenseMax;
+// Rows of a repeat record written between two questions whether to go on.
+constexpr qint64 RepeatStep = qint64(1) << 14;
 
 // The data cells of the packed form, after its XML. False with why set for a damaged part.
 bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, PackedCharge& charge)
@@ -186,7 +221,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             weigher = packed::ColumnWeigher();
             numbersFrom = -1;
             col = c >= 1 && c <= quint32(n.maxCols) ? int(c) : -1;
-            if (!charge.take(packed::columnWeight(), why))
+            if (!charge.take(packed::columnWeight(), why) || !charge.make(packed::columnWeight(), why))
                 return false;
             continue;
         }
@@ -219,7 +254,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             } else {
                 rowsShown = std::count_if(shown, shown + bytes, [](quint8 k) { return k != 0; });
             }
-            if (!charge.take(packed::shownDecimalsWeight(rowsShown), why))
+            if (!charge.take(packed::shownDecimalsWeight(rowsShown), why)
+                || !charge.make(packed::shownDecimalsWeight(rowsShown), why))
                 return false;
             const qint64 lo = std::max<qint64>(row, 1);
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
@@ -248,6 +284,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             qint64 left = count;
             while (left > 0) {
                 const size_t k = size_t(std::min<qint64>(left, qint64(CellColumn::DenseMax)));
+                if (!charge.make(qint64(k * sizeof(double)), why))
+                    return false;
                 if (!in.need(k * sizeof(double)))
                     return damaged("numbers are cut");
                 const qint64 lo = std::max<qint64>(r, 1);
@@ -281,12 +319,19 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 const size_t rows = size_t(hi - lo + 1);
                 if (rows >= LongRun) {
                     // Straight into the column's pages, on every core: these are most of what Open
-                    // allocates, and fresh memory is slow to take on one core.
-                    const size_t skipped = size_t(lo - row);
-                    n.putNumberRun(col, int(lo), rows, [&](size_t from, double* out, size_t k) {
-                        packed::decodeDecimalsPart(planes, count, skipped + from, k, width, base, scale, out);
-                    });
+                    // allocates. A step at a time, each step's pages as one call would make them.
+                    for (size_t done = 0; done < rows; done += LongRunStep) {
+                        const size_t k = std::min(LongRunStep, rows - done);
+                        if (!charge.make(qint64(k * sizeof(double)), why))
+                            return false;
+                        const size_t skipped = size_t(lo - row) + done;
+                        n.putNumberRun(col, int(lo + qint64(done)), k, [&](size_t from, double* out, size_t m) {
+                            packed::decodeDecimalsPart(planes, count, skipped + from, m, width, base, scale, out);
+                        });
+                    }
                 } else {
+                    if (!charge.make(qint64(rows * sizeof(double)), why))
+                        return false;
                     values.resize(count);
                     packed::decodeDecimals(planes, count, width, base, scale, values.data());
                     n.putNumbers(col, int(lo), values.data() + (lo - row), rows);
@@ -298,7 +343,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 why = tooLongTextReason();
                 return false;
             }
-            if (!charge.take(weigher.text(row, count), why))
+            const qint64 weight = weigher.text(row, count);
+            if (!charge.take(weight, why) || !charge.make(weight, why))
                 return false;
             const bool kept = col > 0 && row >= 1 && row <= quint32(n.maxRows);
             if (count <= packed::RepeatLongest) {
@@ -313,11 +359,12 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 in.skip(bytes);
             } else {
                 QString text;
-                if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr))
+                bool surrogates = false;
+                if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr, surrogates))
                     return damaged("a text is cut");
                 // As the XML form reads a text: a lone surrogate no file can carry is dropped.
                 if (kept)
-                    n.putText(col, int(row), basic::withoutLoneSurrogates(text));
+                    n.putText(col, int(row), surrogates ? basic::withoutLoneSurrogates(text) : text);
             }
         } else if (tag == packed::Repeat && version >= 3) {
             const size_t bytes = size_t(count) * 2;
@@ -340,10 +387,16 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             if (!charge.take(weight, why))
                 return false;
             const qint64 lo = std::max<qint64>(row, 1);
-            const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
+            const qint64 hi = col > 0 ? std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows) : lo - 1;
             quint32 units = 0;
-            for (qint64 r = lo; col > 0 && r <= hi; ++r)
-                putSlotCell(n, col, int(r), *slotTexts.at(named[size_t(r - row)], units));
+            for (qint64 r = lo; r <= hi;) {
+                // Charged as a share of the record: the rows' texts weigh alike but for their lengths.
+                const qint64 end = std::min(hi, r + RepeatStep - 1);
+                if (!charge.make(weight / qint64(count) * (end - r + 1), why))
+                    return false;
+                for (; r <= end; ++r)
+                    putSlotCell(n, col, int(r), *slotTexts.at(named[size_t(r - row)], units));
+            }
             in.skip(bytes);
         } else {
             return damaged("an unknown record");
@@ -363,7 +416,7 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
     };
     PackedIn in(source, size);
     PackedCharge charge { allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max() };
-    charge.prepares = size >= PreparedFrom;
+    charge.keepGoing = &keepGoing;
     if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
         // The XML form is read whole: it is charged its bytes.
         if (size > mostWhole)
@@ -448,10 +501,16 @@ qint64 SheetModel::packedWeight() const
     for (const auto& [col, column] : d->cells) {
         weight += packed::columnWeight();
         packed::ColumnWeigher weigher;
-        column.visit(1, std::numeric_limits<int>::max(), [&](int row, const CellRef& cell) {
-            weight += cell.ownText ? weigher.text(row, cell.ownText->size())
-                                   : weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
-        });
+        // A stretch of plain numbers weighs what its numbers weigh one by one.
+        column.visitStretches(
+            1, std::numeric_limits<int>::max(),
+            [&](int first, int count, std::size_t shown) {
+                weight += weigher.numbers(first, count) + packed::shownDecimalsWeight(qint64(shown));
+            },
+            [&](int row, const CellRef& cell) {
+                weight += cell.ownText ? weigher.text(row, cell.ownText->size())
+                                       : weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
+            });
     }
     return weight;
 }

@@ -529,10 +529,16 @@ qint64 SheetModel::PackedWriter::read(char* into, qint64 most)
 {
     if (s_->head.isEmpty())
         return -1;
+    // A piece of cells at most each call (a sheet of one number all the way down packs a million rows
+    // to a few bytes), so that the caller can ask whether to go on between pieces.
     qint64 copied = 0;
+    bool filled = false;
     while (copied < most) {
-        if (s_->at == s_->buf.size() && !s_->fill())
-            break;
+        if (s_->at == s_->buf.size()) {
+            if ((filled && copied > 0) || !s_->fill())
+                break;
+            filled = true;
+        }
         const size_t n = std::min(size_t(most - copied), s_->buf.size() - s_->at);
         std::memcpy(into + copied, s_->buf.data() + s_->at, n);
         s_->at += n;
@@ -561,11 +567,13 @@ qint64 SheetModel::packedSize() const
     }
 }
 
-QByteArray SheetModel::savePacked() const
+QByteArray SheetModel::savePacked(const std::function<bool()>& keepGoing) const
 {
     PackedWriter w(*this);
     QByteArray out;
     for (;;) {
+        if (keepGoing && !keepGoing())
+            return {};
         const qsizetype at = out.size();
         out.resize(at + (1 << 20));
         const qint64 got = w.read(out.data() + at, 1 << 20);
