@@ -484,6 +484,8 @@ int bigSheetProcessStep(int argc, char** argv)
         const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
         QApplication::processEvents();
         std::printf("open %lld ms\n", static_cast<long long>(clock.elapsed()));
+        if (!ok)
+            std::printf("not opened: %s\n", qPrintable(error.simplified()));
         return ok ? 0 : 1;
     }
     std::fprintf(stderr, "%s\n", qPrintable(error));
