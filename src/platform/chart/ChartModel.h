@@ -1,6 +1,7 @@
 // The 2-D chart model: two chart groups, three axes, header, footer, legend, text labels, markers.
 #pragma once
 
+#include "platform/basic/ChunkedForms.h"
 #include "platform/chart/ChartGroup.h"
 #include "platform/chart/ChartTypes.h"
 
@@ -79,13 +80,8 @@ public:
     QByteArray save() const;
     // What reading the packed form takes in memory beyond its bytes, charged before each long list is
     // read from what the part states about it (see ChartPackedForm.h): a few bytes may state millions of
-    // points. A reading that would take more than `most` is refused before it takes it (and `exceeded`
-    // set); `used` adds up what readings took. The XML form is charged nothing beyond its bytes.
-    struct UnpackAllowance {
-        qint64 most = std::numeric_limits<qint64>::max();
-        qint64 used = 0;
-        bool exceeded = false;
-    };
+    // points. The XML form is charged nothing beyond its bytes.
+    using UnpackAllowance = basic::UnpackAllowance;
     // A packed chart draws on allowance (none: no bound). keepGoing, when set, is asked now and then
     // while a long chart is read: false stops the reading, a failure.
     bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr,
@@ -101,15 +97,12 @@ public:
     // keeps every point bit for bit and reads back in a fraction of the XML's time.
     static bool isPacked(const char* head, qint64 size);
     // The packed form handed out piece by piece while a file is written, so that no whole copy of a long
-    // chart is made: read fills `into` with the next bytes (at most `most`), 0 at the end, -1 when the
-    // chart cannot be written. The model must not change while a writer reads it.
-    class PackedWriter {
+    // chart is made; read is -1 when the chart cannot be written.
+    class PackedWriter : public basic::ChunkWriter {
     public:
         explicit PackedWriter(const ChartModel& chart);
-        ~PackedWriter();
-        PackedWriter(const PackedWriter&) = delete;
-        PackedWriter& operator=(const PackedWriter&) = delete;
-        qint64 read(char* into, qint64 most);
+        ~PackedWriter() override;
+        qint64 read(char* into, qint64 most) override;
 
     private:
         struct State;

@@ -1,5 +1,6 @@
 // ChartModel: loading either form, the packed one from its pieces, each list weighed from its statement.
 #include "platform/basic/MemoryReuse.h"
+#include "platform/basic/ChunkedForms.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
 #include "platform/chart/ChartXml.h"
@@ -17,90 +18,10 @@ namespace {
 
 using Source = std::function<qint64(char*, qint64)>;
 
-// The packed form read from its pieces: a window of the input, refilled as it is used up. It knows how
-// many bytes the input still holds, so that no statement of more than that is believed.
-class ChartPackedIn {
-public:
-    ChartPackedIn(const Source& source, qint64 size) : source_(source), size_(size)
-    {
-        buf_.resize(size_t(std::clamp<qint64>(size, 64, 1 << 20)));
-    }
-    // Makes n bytes readable at at(); false when the input ends or fails first.
-    bool need(size_t n)
-    {
-        if (end_ - pos_ >= n)
-            return true;
-        if (qint64(n) > left())
-            return false;
-        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
-        end_ -= pos_;
-        pos_ = 0;
-        if (n > buf_.size())
-            buf_.resize(n); // n is held by the input: left() says so
-        while (end_ < n) {
-            const qint64 got = pull(buf_.data() + end_, qint64(buf_.size() - end_));
-            if (got <= 0)
-                return false;
-            end_ += size_t(got);
-        }
-        return true;
-    }
-    const char* at() const { return buf_.data() + pos_; }
-    void skip(size_t n) { pos_ += n; }
-    // The next n bytes into `into`: those in the window, the rest straight from the source.
-    bool read(char* into, size_t n)
-    {
-        if (qint64(n) > left())
-            return false;
-        const size_t have = std::min(n, end_ - pos_);
-        std::memcpy(into, buf_.data() + pos_, have);
-        pos_ += have;
-        for (size_t done = have; done < n;) {
-            const qint64 got = pull(into + done, qint64(n - done));
-            if (got <= 0)
-                return false;
-            done += size_t(got);
-        }
-        return true;
-    }
-    template <class T> bool take(T& v)
-    {
-        if (!need(sizeof v))
-            return false;
-        std::memcpy(&v, at(), sizeof v);
-        pos_ += sizeof v;
-        return true;
-    }
-    // The bytes the input still holds, as its size states them.
-    qint64 left() const { return size_ - taken_ + qint64(end_ - pos_); }
-    // The input ends here: nothing buffered, and the source hands out nothing more.
-    bool atEnd()
-    {
-        if (pos_ != end_)
-            return false;
-        char extra;
-        return source_(&extra, 1) == 0;
-    }
-
-private:
-    qint64 pull(char* into, qint64 most)
-    {
-        const qint64 got = source_(into, std::min(most, std::max<qint64>(size_ - taken_, 1)));
-        taken_ += std::max<qint64>(got, 0);
-        return got;
-    }
-    const Source& source_;
-    qint64 size_;
-    qint64 taken_ = 0;
-    std::vector<char> buf_;
-    size_t pos_ = 0;
-    size_t end_ = 0;
-};
-
 // The records after the head, read into the model the head made.
 class PackedChartReader {
 public:
-    PackedChartReader(ChartPackedIn& in, ChartModel& m, ChartModel::UnpackAllowance* allowance,
+    PackedChartReader(basic::ChunkWindow& in, ChartModel& m, ChartModel::UnpackAllowance* allowance,
         const std::function<bool()>& keepGoing)
         : in_(in)
         , m_(m)
@@ -145,7 +66,7 @@ public:
     }
 
 private:
-    ChartPackedIn& in_;
+    basic::ChunkWindow& in_;
     ChartModel& m_;
     ChartModel::UnpackAllowance* allowance_;
     const std::function<bool()>& keepGoing_;
@@ -371,7 +292,7 @@ private:
 };
 
 // The packed form from in, whose mark was seen: the head's XML, then the records.
-bool loadPacked(ChartModel& target, ChartPackedIn& in, QString* error, ChartModel::UnpackAllowance* allowance,
+bool loadPacked(ChartModel& target, basic::ChunkWindow& in, QString* error, ChartModel::UnpackAllowance* allowance,
     const std::function<bool()>& keepGoing)
 {
     auto fail = [&](const QString& why) {
@@ -428,7 +349,7 @@ bool ChartModel::load(
         at += n;
         return n;
     };
-    ChartPackedIn in(whole, bytes.size());
+    basic::ChunkWindow in(whole, bytes.size());
     in.need(sizeof packed::Mark);
     return loadPacked(*this, in, error, allowance, keepGoing);
 }
@@ -436,7 +357,7 @@ bool ChartModel::load(
 bool ChartModel::loadFrom(const Source& source, qint64 size, QString* error, qint64 mostWhole,
     UnpackAllowance* allowance, const std::function<bool()>& keepGoing)
 {
-    ChartPackedIn in(source, size);
+    basic::ChunkWindow in(source, size);
     if (in.need(sizeof packed::Mark) && isPacked(in.at(), qint64(sizeof packed::Mark)))
         return loadPacked(*this, in, error, allowance, keepGoing);
     // The XML form is read whole.

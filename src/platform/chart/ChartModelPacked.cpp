@@ -281,45 +281,18 @@ ChartModel::PackedWriter::~PackedWriter() = default;
 
 qint64 ChartModel::PackedWriter::read(char* into, qint64 most)
 {
-    qint64 copied = 0;
-    while (copied < most) {
-        if (s_->at == s_->buf.size() && !s_->fill())
-            break;
-        const size_t n = std::min(size_t(most - copied), s_->buf.size() - s_->at);
-        std::memcpy(into + copied, s_->buf.data() + s_->at, n);
-        s_->at += n;
-        copied += qint64(n);
-    }
+    const qint64 copied = handOut(s_->buf, s_->at, into, most, false, [this] { return s_->fill(); });
     return s_->failed ? -1 : copied;
 }
 
 qint64 ChartModel::packedSize() const
 {
-    PackedWriter w(*this);
-    std::vector<char> scratch(256 * 1024);
-    qint64 total = 0;
-    for (;;) {
-        const qint64 got = w.read(scratch.data(), qint64(scratch.size()));
-        if (got <= 0)
-            return got < 0 ? -1 : total;
-        total += got;
-    }
+    return PackedWriter(*this).size();
 }
 
 QByteArray ChartModel::savePacked() const
 {
-    PackedWriter w(*this);
-    QByteArray out;
-    for (;;) {
-        const qsizetype at = out.size();
-        out.resize(at + (1 << 20));
-        const qint64 got = w.read(out.data() + at, 1 << 20);
-        out.resize(at + std::max<qint64>(got, 0));
-        if (got < 0)
-            return {};
-        if (got == 0)
-            return out;
-    }
+    return PackedWriter(*this).whole();
 }
 
 qint64 ChartModel::packedWeight() const

@@ -1,6 +1,7 @@
 // The spreadsheet grid model: sparse cells, headers, formats, sizes, selection, editing and serialization.
 #pragma once
 
+#include "platform/basic/ChunkedForms.h"
 #include "platform/grid/SheetTypes.h"
 
 #include <QAbstractTableModel>
@@ -289,13 +290,7 @@ public:
     // the reader's pages and cells take them (see PackedWeights.h; a run of short decimals weighs the
     // doubles it unpacks to, a repeat of a text the text record it stands for), so that a few bytes cannot
     // stand for gigabytes of cells; a sheet in the XML form that loadFrom reads whole is charged its bytes.
-    // A reading that would take more than `most` is refused before it takes it (and `exceeded` set);
-    // `used` adds up what readings took.
-    struct UnpackAllowance {
-        qint64 most = std::numeric_limits<qint64>::max();
-        qint64 used = 0;
-        bool exceeded = false;
-    };
+    using UnpackAllowance = basic::UnpackAllowance;
     // Replaces the whole model. On failure the model is unchanged and error says why. A packed sheet
     // draws on allowance (none: no bound). keepGoing, when set, is asked now and then while a long sheet
     // is read: false stops the reading, a failure.
@@ -311,15 +306,13 @@ public:
     // cell's text and value exactly and reads back in a fraction of the XML's time. load takes both forms.
     static bool isPacked(const char* head, qint64 size);
     // The packed form handed out piece by piece while a file is written, so that no whole copy of a big
-    // sheet is made: read fills `into` with the next bytes (at most `most`), 0 at the end, -1 when a
-    // text cannot be written. The sheet must not change while a writer reads it.
-    class PackedWriter {
+    // sheet is made; read is -1 when a text cannot be written, and hands out a piece of cells at most a
+    // call, so that the caller can ask whether to go on between pieces.
+    class PackedWriter : public basic::ChunkWriter {
     public:
         explicit PackedWriter(const SheetModel& sheet);
-        ~PackedWriter();
-        PackedWriter(const PackedWriter&) = delete;
-        PackedWriter& operator=(const PackedWriter&) = delete;
-        qint64 read(char* into, qint64 most);
+        ~PackedWriter() override;
+        qint64 read(char* into, qint64 most) override;
         // The share of the cells handed out so far, 0 to 1.
         double done() const;
 

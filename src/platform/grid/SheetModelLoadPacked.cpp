@@ -1,6 +1,7 @@
 // SheetModel: reading the packed form of a sheet from its pieces and what that takes, and adopting another
 // sheet's contents.
 #include "platform/basic/MemoryReuse.h"
+#include "platform/basic/ChunkedForms.h"
 #include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
@@ -21,78 +22,7 @@ namespace grid {
 
 namespace {
 
-// The packed form read from its pieces: a window of the input, refilled as it is used up.
-class PackedIn {
-public:
-    PackedIn(const std::function<qint64(char*, qint64)>& source, qint64 size) : source_(source), left_(size)
-    {
-        // A megabyte a piece, less for a small sheet.
-        buf_.resize(size_t(std::clamp<qint64>(size, 64, 1 << 20)));
-    }
-    // Makes n bytes readable at at(); false when the input ends or fails first.
-    bool need(size_t n)
-    {
-        if (end_ - pos_ >= n)
-            return true;
-        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
-        end_ -= pos_;
-        pos_ = 0;
-        while (end_ < n) {
-            // A run's planes (a few megabytes at most; texts never pass through the window): the window
-            // grows with the bytes that came, never to a length the input only states, which a damaged
-            // file may state without holding it.
-            if (end_ == buf_.size())
-                buf_.resize(std::min(n, 2 * buf_.size()));
-            const qint64 got = source_(buf_.data() + end_, qint64(buf_.size() - end_));
-            if (got <= 0)
-                return false;
-            end_ += size_t(got);
-        }
-        return true;
-    }
-    const char* at() const { return buf_.data() + pos_; }
-    void skip(size_t n) { pos_ += n; }
-    // Copies the next n bytes to into: those in the window, then the rest straight from the source, so
-    // that a long text never passes through the window. False when the input ends or fails first.
-    bool read(char* into, size_t n)
-    {
-        const size_t have = std::min(n, end_ - pos_);
-        std::memcpy(into, buf_.data() + pos_, have);
-        pos_ += have;
-        for (size_t done = have; done < n;) {
-            const qint64 got = source_(into + done, qint64(n - done));
-            if (got <= 0)
-                return false;
-            done += size_t(got);
-        }
-        return true;
-    }
-    size_t buffered() const { return end_ - pos_; }
-    template <class T> bool take(T& v)
-    {
-        if (!need(sizeof v))
-            return false;
-        std::memcpy(&v, at(), sizeof v);
-        pos_ += sizeof v;
-        return true;
-    }
-    // The input ends here: nothing buffered, and the source hands out nothing more.
-    bool atEnd()
-    {
-        if (pos_ != end_)
-            return false;
-        char extra;
-        return source_(&extra, 1) == 0;
-    }
-    qint64 size() const { return left_; }
-
-private:
-    const std::function<qint64(char*, qint64)>& source_;
-    qint64 left_;
-    std::vector<char> buf_;
-    size_t pos_ = 0;
-    size_t end_ = 0;
-};
+using PackedIn = basic::ChunkWindow;
 
 // A text of count UTF-16 units, read into text, or read past when text is null. Beyond its first 32 MB
 // the string grows with the bytes that came, never to a length the input only states, which a damaged
@@ -237,7 +167,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             if (!in.take(only))
                 return damaged("decimals are cut");
             const qint64 bytes = only ? (qint64(count) + 7) / 8 : qint64(count);
-            if (bytes > in.size() || !in.need(size_t(bytes)))
+            if (bytes > in.left() || !in.need(size_t(bytes)))
                 return damaged("decimals are cut");
             const auto* shown = reinterpret_cast<const quint8*>(in.at());
             if (only > basic::MostPaddedDecimals
@@ -349,7 +279,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             const bool kept = col > 0 && row >= 1 && row <= quint32(n.maxRows);
             if (count <= packed::RepeatLongest) {
                 const size_t bytes = size_t(count) * 2;
-                if (qint64(bytes) > in.size() || !in.need(bytes))
+                if (qint64(bytes) > in.left() || !in.need(bytes))
                     return damaged("a text is cut");
                 // Taken into its slot even when its own row is outside the sheet: a repeat may name it.
                 const Cell cell = packedTextCell(texts, in.at(), count);
@@ -360,7 +290,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             } else {
                 QString text;
                 bool surrogates = false;
-                if (qint64(count) * 2 > in.size() || !readPackedText(in, count, kept ? &text : nullptr, surrogates))
+                if (qint64(count) * 2 > in.left() || !readPackedText(in, count, kept ? &text : nullptr, surrogates))
                     return damaged("a text is cut");
                 // As the XML form reads a text: a lone surrogate no file can carry is dropped.
                 if (kept)
@@ -370,7 +300,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             const size_t bytes = size_t(count) * 2;
             if (count == 0)
                 return damaged("a repeat of no rows");
-            if (bytes > size_t(in.size()) || !in.need(bytes))
+            if (bytes > size_t(in.left()) || !in.need(bytes))
                 return damaged("a repeat is cut");
             // Every slot checked, and each row weighed as the text record it stands for, before a cell is
             // written: Save weighs a repeated text as any other.

@@ -529,22 +529,9 @@ qint64 SheetModel::PackedWriter::read(char* into, qint64 most)
 {
     if (s_->head.isEmpty())
         return -1;
-    // A piece of cells at most each call (a sheet of one number all the way down packs a million rows
-    // to a few bytes), so that the caller can ask whether to go on between pieces.
-    qint64 copied = 0;
-    bool filled = false;
-    while (copied < most) {
-        if (s_->at == s_->buf.size()) {
-            if ((filled && copied > 0) || !s_->fill())
-                break;
-            filled = true;
-        }
-        const size_t n = std::min(size_t(most - copied), s_->buf.size() - s_->at);
-        std::memcpy(into + copied, s_->buf.data() + s_->at, n);
-        s_->at += n;
-        copied += qint64(n);
-    }
-    return copied;
+    // A piece of cells at most each call: a sheet of one number all the way down packs a million rows to
+    // a few bytes.
+    return handOut(s_->buf, s_->at, into, most, true, [this] { return s_->fill(); });
 }
 
 double SheetModel::PackedWriter::done() const
@@ -554,35 +541,12 @@ double SheetModel::PackedWriter::done() const
 
 qint64 SheetModel::packedSize() const
 {
-    PackedWriter w(*this);
-    std::vector<char> scratch(64 * 1024);
-    qint64 total = 0;
-    for (;;) {
-        const qint64 got = w.read(scratch.data(), qint64(scratch.size()));
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            return total;
-        total += got;
-    }
+    return PackedWriter(*this).size();
 }
 
 QByteArray SheetModel::savePacked(const std::function<bool()>& keepGoing) const
 {
-    PackedWriter w(*this);
-    QByteArray out;
-    for (;;) {
-        if (keepGoing && !keepGoing())
-            return {};
-        const qsizetype at = out.size();
-        out.resize(at + (1 << 20));
-        const qint64 got = w.read(out.data() + at, 1 << 20);
-        out.resize(at + std::max<qint64>(got, 0));
-        if (got < 0)
-            return {};
-        if (got == 0)
-            return out;
-    }
+    return PackedWriter(*this).whole(keepGoing);
 }
 
 } // namespace grid
