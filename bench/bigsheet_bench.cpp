@@ -44,6 +44,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -184,19 +185,25 @@ void saveAsRounds(benchmark::State& state, BigSheetWindows& w)
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
 }
 
+// Saves the windows make() gives to path, once before the rounds; false, the benchmark skipped, when
+// that fails.
+template <class Make> bool saveMade(benchmark::State& state, const QString& path, Make&& make)
+{
+    const std::unique_ptr<BigSheetWindows> w = make();
+    QString error;
+    if (project::saveProjectFile(*w->main, path, &error))
+        return true;
+    state.SkipWithError(error.toStdString().c_str());
+    return false;
+}
+
 // Rounds of Open of the project the windows make() gives save to.
 template <class Make> void openRounds(benchmark::State& state, Make&& make)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.orx"));
-    {
-        const std::unique_ptr<BigSheetWindows> w = make();
-        QString error;
-        if (!project::saveProjectFile(*w->main, path, &error)) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-    }
+    if (!saveMade(state, path, make))
+        return;
     BigSheetWindows w(0);
     w.main->state().CloseWithoutPrompt = true;
     for (auto _ : state) {
@@ -214,14 +221,8 @@ template <class Make> void readRounds(benchmark::State& state, Make&& make)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.orx"));
-    {
-        const std::unique_ptr<BigSheetWindows> w = make();
-        QString error;
-        if (!project::saveProjectFile(*w->main, path, &error)) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-    }
+    if (!saveMade(state, path, make))
+        return;
     for (auto _ : state) {
         QFile f(path);
         QString error;
@@ -252,22 +253,27 @@ void BM_LongChartsSaveAs(benchmark::State& state)
     saveAsRounds(state, w);
 }
 
+// The windows of a long-charts case: the charts themselves, or the sheet of the same numbers.
+std::function<std::unique_ptr<BigSheetWindows>()> longChartsWindows(int points, bool asSheet)
+{
+    return [points, asSheet] {
+        auto w = std::make_unique<BigSheetWindows>(0);
+        if (asSheet)
+            w->addChartNumbers(LongCharts, points);
+        else
+            w->addLongCharts(LongCharts, points);
+        return w;
+    };
+}
+
 void BM_LongChartsOpen(benchmark::State& state)
 {
-    openRounds(state, [&] {
-        auto w = std::make_unique<BigSheetWindows>(0);
-        w->addLongCharts(LongCharts, int(state.range(0)));
-        return w;
-    });
+    openRounds(state, longChartsWindows(int(state.range(0)), false));
 }
 
 void BM_LongChartsRead(benchmark::State& state)
 {
-    readRounds(state, [&] {
-        auto w = std::make_unique<BigSheetWindows>(0);
-        w->addLongCharts(LongCharts, int(state.range(0)));
-        return w;
-    });
+    readRounds(state, longChartsWindows(int(state.range(0)), false));
 }
 
 void BM_ChartNumbersSheetSaveAs(benchmark::State& state)
@@ -279,20 +285,12 @@ void BM_ChartNumbersSheetSaveAs(benchmark::State& state)
 
 void BM_ChartNumbersSheetOpen(benchmark::State& state)
 {
-    openRounds(state, [&] {
-        auto w = std::make_unique<BigSheetWindows>(0);
-        w->addChartNumbers(LongCharts, int(state.range(0)));
-        return w;
-    });
+    openRounds(state, longChartsWindows(int(state.range(0)), true));
 }
 
 void BM_ChartNumbersSheetRead(benchmark::State& state)
 {
-    readRounds(state, [&] {
-        auto w = std::make_unique<BigSheetWindows>(0);
-        w->addChartNumbers(LongCharts, int(state.range(0)));
-        return w;
-    });
+    readRounds(state, longChartsWindows(int(state.range(0)), true));
 }
 
 // The import benchmarks' file of that many rows and kind, made once for the whole run.

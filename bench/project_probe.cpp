@@ -221,6 +221,19 @@ bool writeOneSheetEntry(const QString& path, archive::FileEntry entry)
     return true;
 }
 
+// The head of an empty packed sheet (its end record cut off) followed by records, then the end, as the
+// one sheet of a project.
+int writeSheetRecords(const QString& path, QByteArray part, std::vector<char> records)
+{
+    records.push_back(grid::packed::End);
+    part.append(records.data(), qsizetype(records.size()));
+    std::printf("sheet part: %lld bytes\n", static_cast<long long>(part.size()));
+    archive::FileEntry entry;
+    entry.data = part;
+    entry.size = part.size();
+    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+}
+
 // COLS columns of ROWS rows of one number each, in the packed form: the records the writer makes for
 // such a column, as long as the form allows, put together without building the cells.
 int constantColumns(const QString& path, int cols, int rows)
@@ -244,13 +257,7 @@ int constantColumns(const QString& path, int cols, int rows)
             grid::packed::appendNumberRecords(records, quint32(first + 1), column.data() + first,
                 std::min(Piece, column.size() - first), scratch);
     }
-    records.push_back(grid::packed::End);
-    part.append(records.data(), qsizetype(records.size()));
-    std::printf("sheet part: %lld bytes\n", static_cast<long long>(part.size()));
-    archive::FileEntry entry;
-    entry.data = part;
-    entry.size = part.size();
-    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+    return writeSheetRecords(path, std::move(part), std::move(records));
 }
 
 // COLS columns of ROWS rows cycling through ten short texts, in the packed form: the ten text records
@@ -286,13 +293,7 @@ int repeatedTexts(const QString& path, int cols, int rows)
         for (int r = first; r <= rows; ++r)
             grid::packed::appendBytes(records, quint16((r + 9) % 10)); // row r names the text of row r % 10
     }
-    records.push_back(grid::packed::End);
-    part.append(records.data(), qsizetype(records.size()));
-    std::printf("sheet part: %lld bytes\n", static_cast<long long>(part.size()));
-    archive::FileEntry entry;
-    entry.data = part;
-    entry.size = part.size();
-    return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
+    return writeSheetRecords(path, std::move(part), std::move(records));
 }
 
 // A sheet in the XML form whose cell A1 holds a text of mb megabytes, handed out piece by piece so that
