@@ -64,6 +64,19 @@ protected:
         doc->DOESheet_ButtonClicked();
         QApplication::processEvents();
     }
+    // The result's rows of variances and of the tolerance study, and the assessment: cells joined by '|'.
+    QStringList reportRows()
+    {
+        const grid::SheetModel& g = *result()->DataView();
+        QStringList report;
+        for (int row : { 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 19 }) {
+            QStringList cells;
+            for (int col = 1; col <= (row >= 11 && row <= 15 ? 5 : 3); ++col)
+                cells << g.text(col, row);
+            report << cells.join(u'|');
+        }
+        return report;
+    }
     QStringList newLog() const
     {
         QStringList lines = main->sessionText().split(u'\n');
@@ -496,15 +509,7 @@ TEST_F(GageFixture, ShiftedReadingsKeepEveryShownDigit)
                 }
         press(doc);
         ASSERT_NE(result(), nullptr);
-        const grid::SheetModel& g = *result()->DataView();
-        QStringList report;
-        for (int row : { 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 19 }) {
-            QStringList cells;
-            for (int col = 1; col <= (row >= 11 && row <= 15 ? 5 : 3); ++col)
-                cells << g.text(col, row);
-            report << cells.join(u'|');
-        }
-        EXPECT_EQ(report, c.report);
+        EXPECT_EQ(reportRows(), c.report);
     }
 }
 
@@ -523,15 +528,7 @@ TEST_F(GageFixture, ReadingsLessAWholeShiftKeepTheTenthDecimal)
                 QStringLiteral("10000000.%1").arg(thousandths[j - 1][row - 1], 3, 10, QLatin1Char('0')));
     press(doc);
     ASSERT_NE(result(), nullptr);
-    const grid::SheetModel& g = *result()->DataView();
-    QStringList report;
-    for (int row : { 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 19 }) {
-        QStringList cells;
-        for (int col = 1; col <= (row >= 11 && row <= 15 ? 5 : 3); ++col)
-            cells << g.text(col, row);
-        report << cells.join(u'|');
-    }
-    EXPECT_EQ(report,
+    EXPECT_EQ(reportRows(),
         (QStringList {
             "Total Gage R&R|0.06023639|85.96869494",
             "  Repeatability|0.06023639|85.96869494",

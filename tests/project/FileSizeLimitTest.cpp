@@ -1,6 +1,7 @@
 // Writes past the file-size limit (ulimit -f), with the signal handled as the program handles it: every
 // writer reports the refusal as any failed write, keeps the old file, and leaves no temporary file.
 #include "ProjectSafetyFixture.h"
+#include "PdfPrinter.h"
 
 #include "analysis/DataChart.h"
 #include "platform/system/FileSizeLimit.h"
@@ -44,15 +45,6 @@ private:
     rlimit saved_ {};
     bool lowered_ = false;
 };
-
-std::shared_ptr<QPrinter> pdfFilePrinter(const QString& path)
-{
-    auto printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    return printer;
-}
 
 } // namespace
 
@@ -127,7 +119,7 @@ TEST_F(FileSizeLimit, EveryWriterReportsTheRefusedWriteKeepsTheOldFileAndLeavesN
         { "File > Print to a PDF file", "pages.pdf",
             [&](const QString& p) {
                 project::setPrintDialogHook(
-                    [p] { return std::optional<project::PrintRequest>(project::PrintRequest { pdfFilePrinter(p) }); });
+                    [p] { return std::optional<project::PrintRequest>(project::PrintRequest { pdfPrinter(p) }); });
                 main->state().ActiveChildHwnd = doc->handle();
                 click("mnuPrint");
             },

@@ -1,5 +1,6 @@
 // File > Print and Print chart, printed to PDF files whose pages are counted.
 #include "../controlcharts/ControlChartViewFixture.h"
+#include "PdfPrinter.h"
 
 #include "project/Printing.h"
 
@@ -25,15 +26,6 @@ int pdfPages(const QString& path)
     const QByteArray pdf = f.readAll();
     return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "))
         + int(pdf.count("/Type /Page>")) + int(pdf.count("/Type /Page/"));
-}
-
-std::shared_ptr<QPrinter> pdfPrinter(const QString& path)
-{
-    auto printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    return printer;
 }
 
 }  // namespace

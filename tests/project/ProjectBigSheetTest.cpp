@@ -3,6 +3,7 @@
 #include "ProjectSafetyFixture.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
 #include "ProgressCancelClick.h"
 #include "project/ImportSteps.h"
@@ -501,13 +502,7 @@ TEST_F(ProjectBigSheet, CancelDuringTheFirstPiecesOfABigSheetStopsTheReadingTher
     expectOpenRefused(p);
     EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
 
-    runner.working.clear();
-    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
-    ordered.clear();
-    ordered.queueFile(p);
-    click("mnuOpen");
-    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-    EXPECT_TRUE(ordered.calls.empty()) << ordered.calls[0].text.toStdString();
+    openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);
 }
 
@@ -869,19 +864,6 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
 
 namespace {
 
-// The address space the process takes now, in bytes.
-qint64 addressSpaceInUse()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = statm.readLine();
-    qint64 pages = 0;
-    if (std::from_chars(line.constData(), line.constData() + line.size(), pages).ec != std::errc {})
-        return -1;
-    return pages * qint64(::sysconf(_SC_PAGESIZE));
-}
-
 // Sets the unpacked size the zip's local header and central directory state for its one entry.
 void claimUnpackedSize(QByteArray& zip, quint32 size)
 {
@@ -962,7 +944,7 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
         { "a text of 900 MB", longText, QStringLiteral("characters a cell can hold") },
         { "a header of 900 MB", longHeader, QStringLiteral("damaged") },
     };
-    const qint64 inUse = addressSpaceInUse();
+    const qint64 inUse = qint64(basic::readMemory().addressSpaceInUse);
     ASSERT_GT(inUse, 0);
     for (const auto& [what, part, reason] : cases) {
         SCOPED_TRACE(what);
@@ -1154,7 +1136,7 @@ TEST_F(ProjectBigSheet, MemoryRunningOutWhileTheFileIsWrittenKeepsTheOldFile)
     const QByteArray old = bytesOf(p);
     sheet().setText(1, 2, QStringLiteral("not saved"));
     auto saveWithLittleMemory = [&] {
-        const qint64 inUse = addressSpaceInUse();
+        const qint64 inUse = qint64(basic::readMemory().addressSpaceInUse);
         rlimit limit {};
         limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 64 * 1024 * 1024);
         ::setrlimit(RLIMIT_AS, &limit);

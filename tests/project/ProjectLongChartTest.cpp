@@ -200,12 +200,6 @@ TEST_F(ProjectLongChart, CancelWhileALongChartIsReadStopsTheReadingThere)
     expectOpenRefused(p);
     EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
 
-    runner.working.clear();
-    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
-    ordered.clear();
-    ordered.queueFile(p);
-    click("mnuOpen");
-    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-    EXPECT_TRUE(ordered.calls.empty()) << messages();
+    openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);
 }

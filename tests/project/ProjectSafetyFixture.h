@@ -5,9 +5,11 @@
 
 #include "analysis/DataChart.h"
 #include "platform/grid/SheetModel.h"
+#include "project/ImportSteps.h"
 #include "shell/SharedState.h"
 
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -69,6 +71,18 @@ protected:
         ordered.queueFile(p);
         click("mnuOpen");
         expectOpenRefusal();
+    }
+    // File > Open of p with Cancel pressed in its progress as soon as that shows: the progress showed,
+    // and nothing is said.
+    void openCancelledAtOnce(const QString& p)
+    {
+        runner.working.clear();
+        runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+        ordered.clear();
+        ordered.queueFile(p);
+        click("mnuOpen");
+        EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+        EXPECT_TRUE(ordered.calls.empty()) << messages();
     }
     // A chart-and-grid result window whose grid holds the text in A1, shown.
     analysis::DataChart* resultWindow(const QString& caption, const QString& a1)

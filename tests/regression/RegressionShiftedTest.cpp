@@ -10,9 +10,12 @@
 #include "regression/Correlation.h"
 #include "regression/Normality.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace statistics::testing;
 using testing_support::expectShown;
@@ -194,7 +197,20 @@ std::vector<double> regShiftedValues(const std::vector<QString>& texts)
 
 }  // namespace
 
-class RegressionShifted : public StatisticsViewFixture {};
+class RegressionShifted : public StatisticsViewFixture {
+protected:
+    // Simple regression of the first column on the second over rows 1 to n: the windows it opened (the
+    // report, the residuals, the scatter plot).
+    std::vector<analysis::DataChart*> regressFirstRows(int n)
+    {
+        select(1, 1, 2, n);
+        const std::size_t before = charts().size();
+        selection("1", "2");
+        click("mnuSimpleReg");
+        const std::vector<analysis::DataChart*> w = charts();
+        return { w.begin() + std::ptrdiff_t(std::min(before, w.size())), w.end() };
+    }
+};
 
 // The regression's three windows from its tool: report rows and ANOVA table, the residual chart's
 // header, the residual W, the scatterplot's header and its row of sums.
@@ -209,13 +225,9 @@ TEST_F(RegressionShifted, RegressionWindowsShowTheExactStatistics)
             sheet().setText(1, k + 1, x[static_cast<std::size_t>(k)]);
             sheet().setText(2, k + 1, y[static_cast<std::size_t>(k)]);
         }
-        select(1, 1, 2, 36);
-        const std::size_t before = charts().size();
-        selection("1", "2");
-        click("mnuSimpleReg");
-        const std::vector<analysis::DataChart*> w = charts();
-        ASSERT_EQ(w.size(), before + 3);
-        const grid::SheetModel& g = *w[before]->DataView();
+        const std::vector<analysis::DataChart*> w = regressFirstRows(36);
+        ASSERT_EQ(w.size(), 3u);
+        const grid::SheetModel& g = *w[0]->DataView();
         std::map<std::string, QString> shown;
         for (int k = 1; k <= 6; ++k)
             shown["row " + std::to_string(k)] = QStringList{g.text(1, k), g.text(2, k), g.text(3, k), g.text(4, k)}.join(u'|');
@@ -227,10 +239,10 @@ TEST_F(RegressionShifted, RegressionWindowsShowTheExactStatistics)
         shown["SSE"] = g.text(2, t + 3);
         shown["MSE"] = g.text(4, t + 3);
         shown["Syy"] = g.text(2, t + 4);
-        shown["residual header"] = w[before]->DataChartView()->model().header().text;
-        shown["residual W"] = w[before + 1]->DataView()->text(1, 2);
-        shown["scatter header"] = w[before + 2]->DataChartView()->model().header().text;
-        const grid::SheetModel& sums = *w[before + 2]->DataView();
+        shown["residual header"] = w[0]->DataChartView()->model().header().text;
+        shown["residual W"] = w[1]->DataView()->text(1, 2);
+        shown["scatter header"] = w[2]->DataChartView()->model().header().text;
+        const grid::SheetModel& sums = *w[2]->DataView();
         QStringList sumRow;
         for (int col = 1; col <= 6; ++col)
             sumRow << sums.text(col, 37);
@@ -250,13 +262,9 @@ TEST_F(RegressionShifted, CloseFitShowsFAndPOfTheWholeRegressionSum)
         sheet().setText(1, k + 1, QString::fromLatin1(pairs[k][0]));
         sheet().setText(2, k + 1, QString::fromLatin1(pairs[k][1]));
     }
-    select(1, 1, 2, 3);
-    const std::size_t before = charts().size();
-    selection("1", "2");
-    click("mnuSimpleReg");
-    const std::vector<analysis::DataChart*> w = charts();
-    ASSERT_EQ(w.size(), before + 3);
-    const grid::SheetModel& g = *w[before]->DataView();
+    const std::vector<analysis::DataChart*> w = regressFirstRows(3);
+    ASSERT_EQ(w.size(), 3u);
+    const grid::SheetModel& g = *w[0]->DataView();
     const int t = 3 + 2;
     EXPECT_EQ(
         g.text(5, t + 2) + u'|' + g.text(8, t + 2), QStringLiteral("1053352.13417732|0.000620287737675"));

@@ -1,5 +1,6 @@
 // Chart files that a damaged or crafted project could hold: counts the model cannot hold are refused
 // with the model unchanged, every text stays writable, sizes stay finite.
+#include "ChartHoldingSomething.h"
 #include "platform/chart/ChartModel.h"
 #include "TestSupport.h"
 
@@ -44,10 +45,7 @@ TEST(ChartHostileFile, CountsBeyondWhatTheModelHoldsAreALoadErrorAndChangeNothin
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toStdString());
-        ChartModel m;
-        m.header().text = QStringLiteral("before");
-        m.group(1).setNumSeries(2);
-        m.group(1).setY(2, 3, 7.5);
+        ChartModel m = chartHoldingSomething();
         const ChartModel before = m;
         QString error;
         EXPECT_FALSE(m.load(bytes, &error));

@@ -1,6 +1,8 @@
 // The packed form of a chart, as project files keep it: every point and label comes back bit for bit,
 // in pieces of any size, and a part that states more than it holds, or more than may be unpacked, is
 // refused from its statement with the chart unchanged.
+#include "platform/basic/MemoryBudget.h"
+#include "ChartHoldingSomething.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/PackedNumbers.h"
 
@@ -10,12 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace chart;
 
@@ -65,18 +65,6 @@ std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 pi
         at += n;
         return n;
     };
-}
-
-qint64 addressSpaceInUse()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = statm.readLine();
-    qint64 pages = 0;
-    if (std::from_chars(line.constData(), line.constData() + line.size(), pages).ec != std::errc {})
-        return -1;
-    return pages * qint64(::sysconf(_SC_PAGESIZE));
 }
 
 } // namespace
@@ -222,10 +210,7 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        ChartModel m;
-        m.header().text = QStringLiteral("before");
-        m.group(1).setNumSeries(2);
-        m.group(1).setY(2, 3, 7.5);
+        ChartModel m = chartHoldingSomething();
         const ChartModel before = m;
         QString error;
         EXPECT_FALSE(m.load(bytes, &error));
@@ -282,7 +267,7 @@ TEST(ChartPackedForm, AStatedCountTakesNoMemoryBeforeItsNumbersCome)
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const QByteArray part = packedHead() + seriesRecord('Y', 1, 1, 10000000) + rawNumbers(0, { 1, 2 }) + "E";
     auto loadWithLittleMemory = [&] {
-        const qint64 inUse = addressSpaceInUse();
+        const qint64 inUse = qint64(basic::readMemory().addressSpaceInUse);
         rlimit limit {};
         limit.rlim_cur = limit.rlim_max = rlim_t(inUse + 48 * 1024 * 1024);
         ::setrlimit(RLIMIT_AS, &limit);
