@@ -167,6 +167,7 @@ public:
         // Each field is whole text: no state is carried from one to the next, and a U+FEFF inside the
         // text is a character of its field, not a byte order mark.
         if (encoding == ByteText::Windows1252) {
+            utf8_ = false;
             decoder_ = QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
             latin1_ = !decoder_.isValid();
         } else {
@@ -181,15 +182,16 @@ public:
             return refuse(fieldLimitReason(col, row));
         if (text.empty())
             return true;
-        // Counted in the file's units: a UTF-8 field is refused by its bytes, which are at least its
-        // characters.
-        if (qint64(text.size()) > grid::MaxCellTextChars)
-            return refuse(QStringLiteral("A field of the file is longer than the %1 characters a cell can hold.")
-                              .arg(basic::countText(grid::MaxCellTextChars)));
+        // Weighed in the file's units first: a character of a cell takes at most three bytes of UTF-8,
+        // and one byte of Windows-1252 or one unit of UTF-16. A UTF-8 field within that is counted once
+        // it is decoded.
+        if (qint64(text.size()) > (utf8_ ? 3 : 1) * qint64(grid::MaxCellTextChars))
+            return refuse(tooLongReason());
         // Looked at only until the first field that is more than blanks, nearly always the first one.
         if (!heldData_)
             heldData_ = std::any_of(text.begin(), text.end(), [](Char c) { return c != ' ' && c != '\t'; });
-        put(col, row, text);
+        if (!put(col, row, text))
+            return refuse(tooLongReason());
         if (forPart_)
             return true;
         if (cells_.heldBytes() > budget_)
@@ -210,19 +212,34 @@ public:
     void joinedData(bool held) { heldData_ = heldData_ || held; }
 
 private:
+    static QString tooLongReason()
+    {
+        return QStringLiteral("A field of the file is longer than the %1 characters a cell can hold.")
+            .arg(basic::countText(grid::MaxCellTextChars));
+    }
     bool refuse(const QString& why)
     {
         why_ = why;
         return false;
     }
-    void put(int col, int row, View text)
+    // False when the field decodes to more characters than a cell holds.
+    bool put(int col, int row, View text)
     {
         double v = 0;
         if constexpr (sizeof(Char) == 1) {
+            if (qint64(text.size()) > grid::MaxCellTextChars) {
+                // More bytes than a cell holds characters: a text, counted once it is decoded.
+                QString decoded = latin1_ ? QString::fromLatin1(text.data(), qsizetype(text.size()))
+                                          : QString(decoder_.decode(QByteArrayView(text.data(), qsizetype(text.size()))));
+                if (decoded.size() > grid::MaxCellTextChars)
+                    return false;
+                cells_.putText(col, row, decoded);
+                return true;
+            }
             int decimals = 0;
             if (basic::tryPaddedNumberText(std::string_view(text.data(), text.size()), v, decimals)) {
                 cells_.putKeptNumber(col, row, v, quint8(decimals));
-                return;
+                return true;
             }
             const QByteArrayView bytes(text.data(), qsizetype(text.size()));
             if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -231,19 +248,20 @@ private:
                 const std::string_view ascii(text.data(), text.size());
                 if (const grid::Cell* seen = texts_.findAscii(ascii)) {
                     cells_.putOwnText(col, row, *seen, true);
-                    return;
+                    return true;
                 }
                 grid::Cell cell { QString::fromLatin1(bytes), 0.0, basic::tryNumericValue(ascii, v) };
                 cell.value = cell.numeric ? v : 0.0;
                 texts_.keep(cell);
                 cells_.putOwnText(col, row, std::move(cell));
-                return;
+                return true;
             }
             cells_.putText(col, row, latin1_ ? QString::fromLatin1(bytes) : QString(decoder_.decode(bytes)));
         } else {
             cells_.putText(
                 col, row, QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
         }
+        return true;
     }
 
     grid::StagedCells& cells_;
@@ -252,6 +270,7 @@ private:
     grid::RepeatedTexts ownTexts_;
     grid::RepeatedTexts& texts_;
     QStringDecoder decoder_;
+    bool utf8_ = sizeof(Char) == 1; // bytes decoded as UTF-8, up to three a character
     bool latin1_ = false;
     bool heldData_ = false;
     QString why_;

@@ -916,11 +916,30 @@ TEST(DataExchange, LongTextsAreWrittenWholeOrRefused)
     const RefusedFile tooLong[] = {
         { "a field of 33,554,433 characters", "X1,X2\r\n1," + QByteArray(grid::MaxCellTextChars + 1, 'x') + "\r\n",
             {}, project::ImportOptions().memoryBudget, "A field of the file is longer than the 33,554,432 characters a cell can hold." },
+        { "a field of 33,554,432 letters and one of three bytes in UTF-8",
+            "X1,X2\r\n1," + QByteArray(grid::MaxCellTextChars, 'x') + "\xE6\xBC\xA2\r\n", {},
+            project::ImportOptions().memoryBudget, "A field of the file is longer than the 33,554,432 characters a cell can hold." },
     };
     expectRefusals(dir, QStringLiteral("long.csv"), tooLong,
         [](grid::SheetModel& sheet, const QString& path, QString* error, const project::ImportOptions& options) {
             return project::loadDelimitedFile(sheet, path, u',', error, options);
         });
+
+    // A cell's characters may take three bytes each in UTF-8: a field of more bytes than a cell holds
+    // characters is read when its characters fit.
+    {
+        const int chars = grid::MaxCellTextChars / 3 + 2;
+        QByteArray bytes = "X1\r\n";
+        for (int i = 0; i < chars; ++i)
+            bytes += "\xE6\xBC\xA2";
+        ASSERT_GT(bytes.size() - 4, grid::MaxCellTextChars);
+        const QString wide = dir.filePath(QStringLiteral("wide.csv"));
+        writeBytes(wide, bytes);
+        grid::SheetModel read;
+        QString why;
+        ASSERT_TRUE(project::loadDelimitedFile(read, wide, u',', &why)) << why.toStdString();
+        EXPECT_EQ(read.text(1, 2), QString(chars, QChar(0x6F22)));
+    }
 
     grid::SheetModel sheet;
     const QString text = QString(4'000'000, QLatin1Char('q')) + QStringLiteral("\"end\"");
