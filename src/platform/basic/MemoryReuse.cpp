@@ -58,8 +58,11 @@ void prepareFreshMemory(std::size_t bytes)
     constexpr std::size_t Block = std::size_t(16) << 20;
     constexpr std::size_t Most = std::size_t(192) << 20;
     bytes = std::min(bytes, Most);
+    // Both lists take their room before any block: running out of memory past this point leaks none.
     std::vector<char*> blocks;
     blocks.reserve(bytes / Block + 1);
+    std::vector<char*> untouched;
+    untouched.reserve(blocks.capacity());
     for (std::size_t got = 0; got < bytes; got += Block) {
         auto* p = static_cast<char*>(std::malloc(Block));
         if (!p)
@@ -67,7 +70,6 @@ void prepareFreshMemory(std::size_t bytes)
         blocks.push_back(p);
     }
     // Made present in one call each where the kernel can, else touched a page at a time on every core.
-    std::vector<char*> untouched;
     for (char* block : blocks)
         if (!makePagesPresent(block, Block))
             untouched.push_back(block);
