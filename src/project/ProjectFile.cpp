@@ -105,30 +105,27 @@ bool isPackedSheetEntry(const QString& kind, const QByteArray& data)
     return isSinglePartGridKind(kind) && grid::SheetModel::isPacked(data.constData(), data.size());
 }
 
-// What loading a packed sheet's part takes beyond its bytes, as the reader charges it: the part is read
-// (such parts come as bytes only from tests and tools), and no further than most, past which the charge
-// is most + 1. 0 for a part in the XML form, or one that does not load for damage (Open refuses it).
-qint64 packedPartWeight(const QByteArray& part, qint64 most)
+// What loading a packed part of a Model (a sheet or a chart) takes beyond its bytes, as the reader
+// charges it: the part is read (such parts come as bytes only from tests and tools), and no further than
+// most, past which the charge is most + 1. 0 for a part in the XML form, or one that does not load for
+// damage (Open refuses it).
+template <class Model> qint64 packedWeightOf(const QByteArray& part, qint64 most)
 {
-    if (!grid::SheetModel::isPacked(part.constData(), part.size()))
+    if (!Model::isPacked(part.constData(), part.size()))
         return 0;
-    grid::SheetModel scratch;
-    grid::SheetModel::UnpackAllowance allowance { most };
+    Model scratch;
+    basic::UnpackAllowance allowance { most };
     if (scratch.load(part, nullptr, &allowance))
         return allowance.used;
     return allowance.exceeded ? most + 1 : 0;
 }
-
-// What loading a chart's part takes beyond its bytes, as the reader charges it, read as for a sheet's.
+qint64 packedPartWeight(const QByteArray& part, qint64 most)
+{
+    return packedWeightOf<grid::SheetModel>(part, most);
+}
 qint64 chartPartWeight(const QByteArray& part, qint64 most)
 {
-    if (!chart::ChartModel::isPacked(part.constData(), part.size()))
-        return 0;
-    chart::ChartModel scratch;
-    chart::ChartModel::UnpackAllowance allowance { most };
-    if (scratch.load(part, nullptr, &allowance))
-        return allowance.used;
-    return allowance.exceeded ? most + 1 : 0;
+    return packedWeightOf<chart::ChartModel>(part, most);
 }
 
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
@@ -552,8 +549,9 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         const std::vector<PartSpec> parts = partsOf(w.kind);
         LoadedParts models;
         LoadedParts* into = loaded ? &models : nullptr;
-        // A window's one grid part goes from its source into its sheet, charged as it is read.
-        auto loadGrid = [&](const archive::ByteSource& source) {
+        // A window's one part goes from its source into its model (a sheet, or a chart), charged as it
+        // is read.
+        auto loadPart = [&]<class Model>(const archive::ByteSource& source, std::shared_ptr<Model>& into) {
             bool damaged = false;
             auto pieces = [&](char* to, qint64 most) -> qint64 {
                 if (!goOn())
@@ -562,49 +560,28 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 damaged = damaged || got < 0;
                 return got;
             };
-            auto m = std::make_shared<grid::SheetModel>();
-            grid::SheetModel::UnpackAllowance allowance { budget.left() };
+            auto m = std::make_shared<Model>();
+            basic::UnpackAllowance allowance { budget.left() };
             if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
                 return false;
             }
             budget.take(allowance.used);
-            models.grid = std::move(m);
+            into = std::move(m);
             return true;
         };
-        if (isSinglePartGridKind(w.kind) && stream && loaded) {
-            // Perhaps millions of cells, straight from the file.
+        const bool streamedGrid = isSinglePartGridKind(w.kind);
+        if ((streamedGrid || w.kind == u"1") && stream && loaded) {
+            // Perhaps millions of cells or points, straight from the file.
             archive::ByteSource source = project.stream(index, &why);
             if (!source)
                 return fail(why);
-            // Unpacked on a thread of its own while its cells are put in place.
+            // Unpacked on a thread of its own while its cells or points are put in place.
             if (project.size(index) >= ReadAheadFrom)
                 source = archive::readAhead(std::move(source));
-            if (!loadGrid(source))
+            if (streamedGrid ? !loadPart(source, models.grid) : !loadPart(source, models.chartOne))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
-        } else if (w.kind == u"1" && stream && loaded) {
-            // A chart of a million points, straight from the file, unpacked on a thread of its own when big.
-            archive::ByteSource source = project.stream(index, &why);
-            if (!source)
-                return fail(why);
-            if (project.size(index) >= ReadAheadFrom)
-                source = archive::readAhead(std::move(source));
-            bool damaged = false;
-            auto pieces = [&](char* to, qint64 most) -> qint64 {
-                const qint64 got = source(to, most);
-                damaged = damaged || got < 0;
-                return got;
-            };
-            auto m = std::make_shared<chart::ChartModel>();
-            chart::ChartModel::UnpackAllowance allowance { budget.left() };
-            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
-                if (damaged)
-                    why = QStringLiteral("entry %1 is damaged").arg(index);
-                return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
-            }
-            budget.take(allowance.used);
-            models.chartOne = std::move(m);
         } else if (parts.empty()) {
             const std::optional<QByteArray> data = project.read(index, &why);
             if (!data)
@@ -622,7 +599,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 at += n;
                 return n;
             };
-            if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadGrid(whole))
+            if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadPart(whole, models.grid))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
             // Weighed whole already, its parts by what they hold.

@@ -113,10 +113,7 @@ void CommandDispatcher::dispatch(menubar::Tool* tool)
         });
         return;
     }
-    // A command never works on a sheet without what the user typed last: when that cannot be kept, the
-    // command does not run.
-    if (runCommand(*main, [main] { main->commitOpenEditors(); }))
-        dispatchName(tool->name());
+    dispatchName(tool->name());
 }
 
 bool CommandDispatcher::dispatchName(const QString& name)
@@ -127,6 +124,8 @@ bool CommandDispatcher::dispatchName(const QString& name)
     OrvexMainMDI* main = main_;
     bool clearSelection = false;
     const bool completed = runCommand(*main, [found, main, &clearSelection] {
+        // A command never works on a sheet without what the user typed last: when that cannot be kept,
+        // the command does not run.
         main->commitOpenEditors();
         // A copy: an action may end the program and take the main window and this table with it.
         const CommandRow row = *found;
