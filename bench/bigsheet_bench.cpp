@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -470,7 +471,11 @@ int bigSheetProcessStep(int argc, char** argv)
         clock.start();
         import(argv[2]);
         std::printf("import %lld ms\n", static_cast<long long>(clock.elapsed()));
-        return w.sheet().dataRowCnt() > 0 ? 0 : 1;
+        // Imported when the sheet holds rows and the import asked at most its question: a refusal over a
+        // sheet that held rows before leaves them, and says why.
+        const bool onlyAsked = std::all_of(w.prompter.calls.begin(), w.prompter.calls.end(),
+            [](const ui::MessageCall& c) { return c.icon == ui::Icon::Question; });
+        return w.sheet().dataRowCnt() > 0 && onlyAsked ? 0 : 1;
     }
     if (step == "open" && argc == 3) {
         BigSheetWindows w(0);

@@ -56,6 +56,11 @@ void failInOwnCodeAfter(long allocations)
     arm(allocations, true);
 }
 
+bool hasThrown()
+{
+    return thrown.load();
+}
+
 bool disarm()
 {
     left = -1;

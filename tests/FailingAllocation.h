@@ -12,5 +12,7 @@ void failAfter(long allocations);
 void failInOwnCodeAfter(long allocations);
 // Stops a failure still to come; whether one was thrown since failAfter.
 bool disarm();
+// Whether the failure was thrown since failAfter, leaving it as it is.
+bool hasThrown();
 
 } // namespace failing_allocation

@@ -296,9 +296,8 @@ TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
         EXPECT_EQ(limits.maxFileBytes, c.file * MB);
         EXPECT_EQ(limits.archive.maxEntries, project::ProjectLimits().archive.maxEntries);
     }
-    // What is available changes from one reading to the next: the two readings agree to a few MB.
-    const qint64 now = project::ProjectLimits::forBudget(basic::memoryBudget(basic::readMemory())).archive.maxTotalBytes;
-    EXPECT_NEAR(double(project::projectLimits().archive.maxTotalBytes), double(now), double(64 * MB));
+    // Open may take no more than Save holds a project to: what this run can get is at most half the machine.
+    EXPECT_LE(project::projectLimits().archive.maxTotalBytes, project::projectSaveLimits().archive.maxTotalBytes);
     EXPECT_EQ(project::projectSaveLimits().archive.maxTotalBytes,
         project::ProjectLimits::forBudget(basic::memoryCeiling(basic::readMemory())).archive.maxTotalBytes);
     // Limits put in force hold for all three.

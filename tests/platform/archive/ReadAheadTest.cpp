@@ -56,11 +56,12 @@ TEST(ReadAhead, MemoryRunningOutOnTheReadingThreadReachesTheCallerAfterTheBytesR
                     break;
                 }
                 got.insert(got.end(), piece, piece + k);
-                // Until the reading stops: all Pieces waiting, or it ended early.
-                for (qint64 seen = -1; first && handed->load() < (Pieces + 1) * PieceBytes && handed->load() != seen;) {
-                    seen = handed->load();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
+                // Until the reading stops: all Pieces waiting, or its allocation failed (a slow machine may
+                // leave the reader waiting for a while; ten seconds bound a reader that never comes).
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (first && handed->load() < (Pieces + 1) * PieceBytes && !failing_allocation::hasThrown()
+                    && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         } catch (const std::bad_alloc&) {
             thrown = true;

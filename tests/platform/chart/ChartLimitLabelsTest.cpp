@@ -50,9 +50,9 @@ TEST(ChartLimitLabels, SpreadApartMovesLabelsAsLittleAsTheyCanInTheirOrder)
 
 namespace {
 
-// A control chart's limits on the range of a trend: the data run from 100 to 200, the limits are the
-// issue's UCL 110.67212882, CL 110.00116259 and LCL 109.33019637, labelled on y2 as the control charts
-// label them.
+// A control chart's limits on the range of a trend: the data run from 100 to 200, the limits are those
+// of a 200,000-row trend, UCL 110.67212882, CL 110.00116259 and LCL 109.33019637, labelled on y2 as the
+// control charts label them.
 struct LimitChart {
     double ucl, cl, lcl;
 };

@@ -97,7 +97,9 @@ TEST_F(SheetLongText, HundredMillionCharactersDrawOnlyWhatTheirCellShows)
     text.back() = QLatin1Char('M');
     model.setText(1, 1, text);
     model.setText(2, 2, text);
-    model.setText(3, 3, text);
+    QString centred = text;
+    centred[centred.size() / 2] = QLatin1Char('X');
+    model.setText(3, 3, centred);
     model.setTypeHAlign(Block::cell(2, 2), HAlign::Right);
     model.setTypeHAlign(Block::cell(3, 3), HAlign::Center);
     const QImage image = shot();
@@ -106,10 +108,18 @@ TEST_F(SheetLongText, HundredMillionCharactersDrawOnlyWhatTheirCellShows)
     EXPECT_EQ(inkColumns(image, left), referenceInk(1, 1, QStringLiteral("W"), Qt::AlignLeft));
     const QRect right = cellRect(2, 2);
     EXPECT_EQ(inkColumns(image, right), referenceInk(2, 2, QStringLiteral("M"), Qt::AlignRight));
-    EXPECT_TRUE(inkColumns(image, cellRect(3, 3)).isEmpty()); // the middle is blanks
+    // The middle of the centred text, its mark near the middle of the cell (where it falls among the
+    // blanks shown on either side may move it by a few pixels).
+    const QList<int> middle = inkColumns(image, cellRect(3, 3));
+    const QList<int> alone = referenceInk(3, 3, QStringLiteral("X"), Qt::AlignHCenter);
+    ASSERT_FALSE(middle.isEmpty());
+    ASSERT_FALSE(alone.isEmpty());
+    EXPECT_NEAR(middle.size(), alone.size(), 1); // one letter, placed at a fraction of a pixel
+    EXPECT_NEAR(middle.front(), alone.front(), 4);
 
     // The column sized to its contents is measured as the cell draws, as far as a column can be wide.
     view.resizeColumnToContents(0);
+    EXPECT_EQ(model.colWidth(1), MaxColWidth);
     EXPECT_EQ(model.text(1, 1).size(), text.size());
 }
 
