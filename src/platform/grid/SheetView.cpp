@@ -93,6 +93,7 @@ void SheetView::setSheetModel(SheetModel* model)
         disconnect(c);
     p->modelConnections.clear();
     p->model = model;
+    p->widenedCols.clear();
     p->delegate->setSheetModel(model);
     p->columns->setSheetModel(model);
     p->rows->setSheetModel(model);

@@ -197,11 +197,15 @@ void SheetView::widenToTypedNumber(int col, int row)
     // a width keeps it and shows the overflow mark.
     SheetModel* m = p->model;
     const CellStyle st = m->style(col, row);
-    if (m->customColWidths().contains(col) || !showsNumber(*m, st, col, row))
+    const auto widened = p->widenedCols.find(col);
+    const bool ours = widened != p->widenedCols.end() && widened->second == m->colWidth(col);
+    if ((m->customColWidths().contains(col) && !ours) || !showsNumber(*m, st, col, row))
         return;
     const int needed = cellTextPixels(st, m->displayText(col, row));
-    if (needed > widthToPixels(m->colWidth(col)))
+    if (needed > widthToPixels(m->colWidth(col))) {
         m->setColWidth(col, std::ceil(pixelsToWidth(needed)));
+        p->widenedCols[col] = m->colWidth(col);
+    }
 }
 
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

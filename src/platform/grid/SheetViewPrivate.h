@@ -51,6 +51,10 @@ struct SheetView::Private {
     double charWidth = -1;
     int dpiY = -1;
 
+    // The widths this view gave columns to show a typed number: a column still that wide is no column the
+    // user sized, and grows again for a longer number.
+    std::map<int, double> widenedCols;
+
     bool rowNumbersWhole = false;
     // The width the row numbers last needed, for the digits and the style it was measured with.
     qsizetype rowNumberDigits = -1;

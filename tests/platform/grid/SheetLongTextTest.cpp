@@ -166,22 +166,32 @@ TEST_F(SheetLongText, NumberTooWideForItsCellShowsTheOverflowMarkAndItselfWholeI
 
     // Typed into a column whose width nobody set, the number widens it; a column given a width keeps it.
     model.setColWidth(6, model.colWidth(5));
-    for (const int col : { 5, 6 }) {
-        model.setActiveCell(col, 2);
+    auto type = [&](int col, int row, const QString& typed) {
+        model.setActiveCell(col, row);
         QTest::keyClick(&view, Qt::Key_1);
         QWidget* editor = QApplication::focusWidget();
         ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
-        QTest::keyClicks(editor, number.mid(1));
+        QTest::keyClicks(editor, typed.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
-        ASSERT_EQ(model.text(col, 2), number);
-    }
+        ASSERT_EQ(model.text(col, row), typed);
+    };
+    for (const int col : { 5, 6 })
+        ASSERT_NO_FATAL_FAILURE(type(col, 2, number));
     image = shot();
     EXPECT_GT(model.colWidth(5), model.defaultColWidth());
     EXPECT_EQ(inkColumns(image, cellRect(5, 2)), referenceInk(5, 2, number, Qt::AlignLeft));
     EXPECT_EQ(model.colWidth(6), model.defaultColWidth());
     EXPECT_EQ(inkColumns(image, cellRect(6, 2)), referenceInk(6, 2, QString(marks, QLatin1Char('#')), Qt::AlignLeft));
     EXPECT_EQ(tooltipOver(6, 2), number);
+
+    // A longer number typed later widens again the column widened for the first.
+    const double widened = model.colWidth(5);
+    const QString longer = QStringLiteral("1000000000.0261205");
+    ASSERT_NO_FATAL_FAILURE(type(5, 3, longer));
+    image = shot();
+    EXPECT_GT(model.colWidth(5), widened);
+    EXPECT_EQ(inkColumns(image, cellRect(5, 3)), referenceInk(5, 3, longer, Qt::AlignLeft));
 }
 
 // The line editor takes 32,767 characters: opened on a longer text it kept that many, and Enter wrote
