@@ -304,7 +304,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 return !stopped;
             };
             const QByteArray part = packedPart ? w.gridSheet->savePacked(asking)
-                : chartModel                   ? chartModel->savePacked()
+                : chartModel                   ? chartModel->savePacked(asking)
                                                : w.*p.field;
             if (stopped) {
                 setProjectError(error, QString());

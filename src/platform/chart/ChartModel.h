@@ -109,7 +109,8 @@ public:
         std::unique_ptr<State> s_;
     };
     // The packed form whole, and its size (-1 when the chart cannot be written), written to count it.
-    QByteArray savePacked() const;
+    // keepGoing, when set, is asked between megabytes of the form, and empty is returned once it says no.
+    QByteArray savePacked(const std::function<bool()>& keepGoing = {}) const;
     qint64 packedSize() const;
     // What reading the packed form charges to an UnpackAllowance, from the model (nothing is written).
     qint64 packedWeight() const;

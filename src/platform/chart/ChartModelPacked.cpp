@@ -290,9 +290,9 @@ qint64 ChartModel::packedSize() const
     return PackedWriter(*this).size();
 }
 
-QByteArray ChartModel::savePacked() const
+QByteArray ChartModel::savePacked(const std::function<bool()>& keepGoing) const
 {
-    return PackedWriter(*this).whole();
+    return PackedWriter(*this).whole(keepGoing);
 }
 
 qint64 ChartModel::packedWeight() const
