@@ -73,17 +73,11 @@ double movingRangeWithinSigma(const std::vector<double>& values)
 {
     if (values.size() < 2)
         return 0;
-    std::vector<double> ranges;
-    ranges.reserve(values.size() - 1);
-    // The moving ranges of the x-MR chart; each value's decimals are taken once.
-    int lastPlaces = basic::shortestDecimals(values.front());
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        const int places = basic::shortestDecimals(values[i]);
-        ranges.push_back(
-            std::fabs(basic::dataDifference(values[i], values[i - 1], std::max(places, lastPlaces))));
-        lastPlaces = places;
-    }
-    return basic::compensatedSum(ranges.begin(), ranges.end()) / double(ranges.size()) / 1.128;
+    // The moving ranges of the x-MR chart.
+    basic::CompensatedSum sum;
+    basic::movingRanges(
+        int(values.size()), [&](int i) { return values[std::size_t(i)]; }, [&](int, double range) { sum.add(range); });
+    return sum.value() / double(values.size() - 1) / 1.128;
 }
 
 CapabilityIndices capabilityIndices(

@@ -83,8 +83,7 @@ DescriptiveOutcome computeDescriptiveStatistics(const std::vector<double>& value
         out.warnTwoValues = true;
     }
     // Values near the ends of the number range overflow a sum or a spread: no such number is shown.
-    const double range = basic::dataDifference(d.Max, d.Min);
-    for (double v : { d.Sum, d.Variance, d.SD, d.Median, range, d.CV.value_or(0), d.IQR.value_or(0) }) {
+    for (double v : { d.Sum, d.Variance, d.SD, d.Median, d.Max - d.Min, d.CV.value_or(0), d.IQR.value_or(0) }) {
         if (!std::isfinite(v)) {
             out.refusal = NoData;
             out.cancelLine = true;

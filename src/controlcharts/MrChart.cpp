@@ -48,16 +48,12 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
     }
     std::vector<double> mr(static_cast<std::size_t>(n), 0.0);
     basic::CompensatedSum mrSum; // the centre line shows 15 digits of its mean
-    int lastPlaces = basic::shortestDecimals(values.front()); // each value's decimals are taken once
-    for (int i = 1; i < n; ++i) {
-        const double v = values[static_cast<std::size_t>(i)];
-        const int places = basic::shortestDecimals(v);
-        const double range = std::fabs(
-            basic::dataDifference(v, values[static_cast<std::size_t>(i - 1)], std::max(places, lastPlaces)));
-        lastPlaces = places;
-        mrSum.add(range);
-        mr[static_cast<std::size_t>(i)] = roundDecimalsHalfEven(range, 8);
-    }
+    basic::movingRanges(
+        n, [&](int i) { return values[static_cast<std::size_t>(i)]; },
+        [&](int i, double range) {
+            mrSum.add(range);
+            mr[static_cast<std::size_t>(i)] = roundDecimalsHalfEven(range, 8);
+        });
     ControlLimitSet lim;
     lim.CL = mrSum.value() / (n - 1);
     lim.UCL = basic::roundHalfEven(lim.CL * MrD4, 12);

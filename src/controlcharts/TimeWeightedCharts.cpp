@@ -97,15 +97,9 @@ SigmaEstimate EstimateProcessSigma(const NumberBlock& b)
     if (b.cols <= 1) {
         if (b.rows < 2)
             return e;
-        // The moving ranges of the x-MR chart; each value's decimals are taken once.
+        // The moving ranges of the x-MR chart.
         basic::CompensatedSum sum;
-        int lastPlaces = basic::shortestDecimals(b.at(0, 0));
-        for (int r = 1; r < b.rows; ++r) {
-            const int places = basic::shortestDecimals(b.at(r, 0));
-            sum.add(
-                std::fabs(basic::dataDifference(b.at(r, 0), b.at(r - 1, 0), std::max(places, lastPlaces))));
-            lastPlaces = places;
-        }
+        basic::movingRanges(b.rows, [&](int r) { return b.at(r, 0); }, [&](int, double range) { sum.add(range); });
         e.sigma = sum.value() / (b.rows - 1) / 1.128;
         return e;
     }

@@ -81,19 +81,14 @@ ControlWindowOutcome computeXmrChart(const XmrInput& in)
     std::vector<double> x(static_cast<std::size_t>(n));
     std::vector<double> mr(static_cast<std::size_t>(n), 0.0); // element 0 has no moving range
     basic::CompensatedSum mrTotal;
-    int lastPlaces = 0; // the decimals of the value before, each value's taken once
-    for (int i = 0; i < n; ++i) {
-        const double v = block.value(i, 0);
-        x[static_cast<std::size_t>(i)] = v;
-        const int places = basic::shortestDecimals(v);
-        if (i > 0) {
-            const double range = std::fabs(
-                basic::dataDifference(v, x[static_cast<std::size_t>(i - 1)], std::max(places, lastPlaces)));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = block.value(i, 0);
+    basic::movingRanges(
+        n, [&](int i) { return x[static_cast<std::size_t>(i)]; },
+        [&](int i, double range) {
             mrTotal.add(range);
             mr[static_cast<std::size_t>(i)] = xmrRound(range);
-        }
-        lastPlaces = places;
-    }
+        });
     // The mean about the first value: values far from zero keep the digits they share.
     const double mean = basic::shiftedMoments(x.begin(), x.end()).mean;
     const double mrSum = mrTotal.value();

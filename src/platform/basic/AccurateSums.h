@@ -9,6 +9,28 @@
 
 namespace basic {
 
+namespace detail {
+
+// a = high + low, each with half the mantissa (Dekker), so that products of the halves are exact.
+inline void split(double a, double& high, double& low)
+{
+    const double t = 134217729.0 * a; // 2^27 + 1
+    high = t - (t - a);
+    low = a - high;
+}
+
+// p + e = a * b exactly (Dekker), for a product that does not overflow.
+inline void twoProduct(double a, double b, double& p, double& e)
+{
+    double ah = 0, al = 0, bh = 0, bl = 0;
+    split(a, ah, al);
+    split(b, bh, bl);
+    p = a * b;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+} // namespace detail
+
 // Neumaier's compensated running sum: a million terms keep their last digits.
 class CompensatedSum {
 public:
@@ -58,7 +80,7 @@ public:
         const double p = a * b;
         add(p);
         if (std::isfinite(p))
-            normalise(hi_, lo_ + productError(a, b, p));
+            normalise(hi_, lo_ + productError(a, b));
     }
     void add(const WideSum& other)
     {
@@ -76,19 +98,11 @@ private:
         hi_ = hi + lo;
         lo_ = std::isfinite(hi_) ? lo - (hi_ - hi) : 0.0;
     }
-    // a * b - p exactly, where p is the rounded product a * b.
-    static double productError(double a, double b, double p)
+    // a * b less its rounded product, exactly.
+    static double productError(double a, double b)
     {
-        const auto split = [](double x, double& high, double& low) {
-            constexpr double factor = 134217729.0; // 2^27 + 1
-            const double t = factor * x;
-            high = t - (t - x);
-            low = x - high;
-        };
-        double ah, al, bh, bl;
-        split(a, ah, al);
-        split(b, bh, bl);
-        const double e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+        double product = 0, e = 0;
+        detail::twoProduct(a, b, product, e);
         return std::isfinite(e) ? e : 0.0;
     }
 
@@ -136,24 +150,6 @@ inline void twoSum(double a, double b, double& s, double& e)
     s = a + b;
     const double back = s - a;
     e = (a - (s - back)) + (b - back);
-}
-
-// a = high + low, each with half the mantissa (Dekker), so that products of the halves are exact.
-inline void split(double a, double& high, double& low)
-{
-    const double t = 134217729.0 * a; // 2^27 + 1
-    high = t - (t - a);
-    low = a - high;
-}
-
-// p + e = a * b exactly (Dekker), for a product that does not overflow.
-inline void twoProduct(double a, double b, double& p, double& e)
-{
-    double ah = 0, al = 0, bh = 0, bl = 0;
-    split(a, ah, al);
-    split(b, bh, bl);
-    p = a * b;
-    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 }
 
 // x - shift - offset as high + low: exact but for the low part's own rounding.

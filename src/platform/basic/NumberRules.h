@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
 #include <string_view>
 
 namespace basic {
@@ -50,12 +51,32 @@ int shortestDecimals(double x);
 
 // a - b for data values: the exact difference of the doubles rounded half to even at the decimals of the
 // two values' shortest texts, so that the binary errors of the values add no digits of their own (74.014 -
-// 73.991 is 0.023, not 0.022999999999996135) and no digit the values carry is lost, however many they have.
+// 73.991 is 0.023, not 0.022999999999996135) and no digit the held values carry is lost, however many they
+// have. Where those decimals are finer than a double's spacing (at 1e12, 4 decimals), the last one is that
+// of the held doubles, which may differ by a unit from the typed texts'.
 // Ranges and moving ranges are such differences.
 double dataDifference(double a, double b);
 // The same at `places` decimals, the larger shortestDecimals of a and b: for a run of moving ranges, which
 // takes each value's decimals once.
 double dataDifference(double a, double b, int places);
+// The moving ranges of n values, value(i) the i-th from 0: |value(i) - value(i - 1)| as dataDifference
+// takes it, handed to take(i, range) for i from 1, each value's decimals found once. The control charts
+// and the sigma estimates that use moving ranges all take them here, so that they agree.
+template <class Value, class Take> void movingRanges(int n, Value&& value, Take&& take)
+{
+    if (n < 2)
+        return;
+    double before = value(0);
+    int placesBefore = shortestDecimals(before);
+    for (int i = 1; i < n; ++i) {
+        const double v = value(i);
+        const int places = shortestDecimals(v);
+        const double d = dataDifference(v, before, places > placesBefore ? places : placesBefore);
+        take(i, std::fabs(d));
+        before = v;
+        placesBefore = places;
+    }
+}
 
 // Shortest text with at most 15 significant digits, "." as decimal separator, E notation for very
 // large or small magnitudes ("1.5E-07", "1E+20").

@@ -214,8 +214,8 @@ void readCellText(SheetRead& s, int col, int row, const QXmlStreamAttributes& a)
 }
 
 // A text copied out of the attribute a few megabytes at a time, asking whether to go on between the
-// parts (a text of a gigabyte takes seconds to copy), each part looked through for surrogates while
-// fresh. Null, with s.stopped set, when told no.
+// parts (the longest a cell holds, 64 MB, takes a few hundred milliseconds in fresh memory), each part
+// looked through for surrogates while fresh. Null, with s.stopped set, when told no.
 QString copiedLongText(SheetRead& s, QStringView text)
 {
     constexpr qsizetype Part = qsizetype(1) << 22;

@@ -176,7 +176,8 @@ private:
                 return false;
             }
             if (p_ >= ask) {
-                // A value of a gigabyte is read for a minute: Cancel must be heard inside it.
+                // A long value is read for a while before its length is known to be refused: Cancel
+                // must be heard inside it.
                 if (keepGoing_ && !(*keepGoing_)()) {
                     stopped_ = true;
                     return false;
