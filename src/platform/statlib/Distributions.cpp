@@ -53,118 +53,112 @@ double farStudentTTail(double t, double df)
 
 }  // namespace
 
+namespace {
+
+// The lower tail of d at x, or the upper one taken from the complement: a small upper tail keeps its
+// digits, where 1 - the lower one would leave only the rounding of a value near 1.
+template <class Dist> double tailOf(const Dist& d, double x, bool upper)
+{
+    return upper ? boost::math::cdf(boost::math::complement(d, x)) : boost::math::cdf(d, x);
+}
+// A lower tail's exact edge value, or the upper tail's there.
+double edge(double lower, bool upper)
+{
+    return upper ? 1.0 - lower : lower;
+}
+
+double normalTail(double x, double mean, double sd, bool upper)
+{
+    if (!(sd > 0) || !std::isfinite(sd) || !std::isfinite(mean) || std::isnan(x))
+        return NaN;
+    if (std::isinf(x))
+        return edge(x > 0 ? 1.0 : 0.0, upper);
+    return guarded([&] { return tailOf(Normal(mean, sd), x, upper); });
+}
+
+double tTail(double t, double df, bool upper)
+{
+    if (!validDf(df) || std::isnan(t))
+        return NaN;
+    if (std::isinf(t))
+        return edge(t > 0 ? 1.0 : 0.0, upper);
+    if (std::isinf(df))
+        return guarded([&] { return upper ? tailOf(Normal(0.0, 1.0), t, true) : standardNormalCdf(t); });
+    if (std::fabs(t) > TSquareLimit) {
+        return guarded([&] {
+            // The far tail on t's own side; the other side is 1 less it.
+            const double tail = farStudentTTail(t, df);
+            return (t > 0) == upper ? tail : 1.0 - tail;
+        });
+    }
+    return guarded([&] { return tailOf(StudentT(df), t, upper); });
+}
+
+double chisqTail(double x, double df, bool upper)
+{
+    if (!validFiniteDf(df) || std::isnan(x))
+        return NaN;
+    if (x <= 0)
+        return edge(0.0, upper);
+    if (std::isinf(x))
+        return edge(1.0, upper);
+    return guarded([&] { return tailOf(ChiSquared(df), x, upper); });
+}
+
+double fTail(double f, double df1, double df2, bool upper)
+{
+    if (!validDf(df1) || !validDf(df2) || std::isnan(f))
+        return NaN;
+    if (f <= 0)
+        return edge(0.0, upper);
+    if (std::isinf(f))
+        return edge(1.0, upper);
+    return guarded([&] {
+        if (std::isinf(df1) && std::isinf(df2))
+            return edge(f < 1 ? 0.0 : 1.0, upper);
+        // With one df unlimited its chi-square/df is the constant 1, leaving a scaled chi-square (with
+        // df1 unlimited, F's lower tail is the chi-square's upper one).
+        if (std::isinf(df2))
+            return tailOf(ChiSquared(df1), df1 * f, upper);
+        if (std::isinf(df1))
+            return tailOf(ChiSquared(df2), df2 / f, !upper);
+        return tailOf(FisherF(df1, df2), f, upper);
+    });
+}
+
+}  // namespace
+
 double GetDFNormal(double x, double mean, double sd)
 {
-    if (!(sd > 0) || !std::isfinite(sd) || !std::isfinite(mean) || std::isnan(x))
-        return NaN;
-    if (std::isinf(x))
-        return x > 0 ? 1.0 : 0.0;
-    return guarded([&] { return boost::math::cdf(Normal(mean, sd), x); });
+    return normalTail(x, mean, sd, false);
 }
-
 double GetDFT(double t, double df)
 {
-    if (!validDf(df) || std::isnan(t))
-        return NaN;
-    if (std::isinf(t))
-        return t > 0 ? 1.0 : 0.0;
-    if (std::isinf(df))
-        return guarded([&] { return standardNormalCdf(t); });
-    if (std::fabs(t) > TSquareLimit) {
-        return guarded([&] {
-            const double tail = farStudentTTail(t, df);
-            return t < 0 ? tail : 1.0 - tail;
-        });
-    }
-    return guarded([&] { return boost::math::cdf(StudentT(df), t); });
+    return tTail(t, df, false);
 }
-
 double GetDFChisq(double x, double df)
 {
-    if (!validFiniteDf(df) || std::isnan(x))
-        return NaN;
-    if (x <= 0)
-        return 0.0;
-    if (std::isinf(x))
-        return 1.0;
-    return guarded([&] { return boost::math::cdf(ChiSquared(df), x); });
+    return chisqTail(x, df, false);
 }
-
 double GetDFF(double f, double df1, double df2)
 {
-    if (!validDf(df1) || !validDf(df2) || std::isnan(f))
-        return NaN;
-    if (f <= 0)
-        return 0.0;
-    if (std::isinf(f))
-        return 1.0;
-    return guarded([&] {
-        if (std::isinf(df1) && std::isinf(df2))
-            return f < 1 ? 0.0 : 1.0;
-        // With one df unlimited its chi-square/df is the constant 1, leaving a scaled chi-square.
-        if (std::isinf(df2))
-            return boost::math::cdf(ChiSquared(df1), df1 * f);
-        if (std::isinf(df1))
-            return boost::math::cdf(boost::math::complement(ChiSquared(df2), df2 / f));
-        return boost::math::cdf(FisherF(df1, df2), f);
-    });
+    return fTail(f, df1, df2, false);
 }
-
 double GetUpperDFNormal(double x, double mean, double sd)
 {
-    if (!(sd > 0) || !std::isfinite(sd) || !std::isfinite(mean) || std::isnan(x))
-        return NaN;
-    if (std::isinf(x))
-        return x > 0 ? 0.0 : 1.0;
-    return guarded([&] { return boost::math::cdf(boost::math::complement(Normal(mean, sd), x)); });
+    return normalTail(x, mean, sd, true);
 }
-
 double GetUpperDFT(double t, double df)
 {
-    if (!validDf(df) || std::isnan(t))
-        return NaN;
-    if (std::isinf(t))
-        return t > 0 ? 0.0 : 1.0;
-    if (std::isinf(df))
-        return guarded([&] { return boost::math::cdf(boost::math::complement(Normal(0.0, 1.0), t)); });
-    if (std::fabs(t) > TSquareLimit) {
-        return guarded([&] {
-            const double tail = farStudentTTail(t, df);
-            return t > 0 ? tail : 1.0 - tail;
-        });
-    }
-    return guarded([&] { return boost::math::cdf(boost::math::complement(StudentT(df), t)); });
+    return tTail(t, df, true);
 }
-
 double GetUpperDFChisq(double x, double df)
 {
-    if (!validFiniteDf(df) || std::isnan(x))
-        return NaN;
-    if (x <= 0)
-        return 1.0;
-    if (std::isinf(x))
-        return 0.0;
-    return guarded([&] { return boost::math::cdf(boost::math::complement(ChiSquared(df), x)); });
+    return chisqTail(x, df, true);
 }
-
 double GetUpperDFF(double f, double df1, double df2)
 {
-    if (!validDf(df1) || !validDf(df2) || std::isnan(f))
-        return NaN;
-    if (f <= 0)
-        return 1.0;
-    if (std::isinf(f))
-        return 0.0;
-    return guarded([&] {
-        if (std::isinf(df1) && std::isinf(df2))
-            return f < 1 ? 1.0 : 0.0;
-        // The limits of GetDFF, each tail from its own side.
-        if (std::isinf(df2))
-            return boost::math::cdf(boost::math::complement(ChiSquared(df1), df1 * f));
-        if (std::isinf(df1))
-            return boost::math::cdf(ChiSquared(df2), df2 / f);
-        return boost::math::cdf(boost::math::complement(FisherF(df1, df2), f));
-    });
+    return fTail(f, df1, df2, true);
 }
 
 double GetDFBinomial(double x, double n, double p)
