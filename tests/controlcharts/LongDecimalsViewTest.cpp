@@ -36,13 +36,6 @@ protected:
             for (int c = 0; c < 4; ++c)
                 sheet().setText(c + 1, r + 1, LongRows[r][c]);
     }
-    static QString columnTexts(const grid::SheetModel& g, int col, int first, int last)
-    {
-        QStringList out;
-        for (int r = first; r <= last; ++r)
-            out << g.text(col, r);
-        return out.join(u'|');
-    }
 };
 
 TEST_F(LongDecimalsView, RangesAndMovingRangesKeepTheDecimalsTheValuesCarry)

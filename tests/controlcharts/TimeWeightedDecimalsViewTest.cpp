@@ -7,17 +7,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
-QString columnTexts(const grid::SheetModel& g, int col, int first, int last)
-{
-    QStringList out;
-    for (int r = first; r <= last; ++r)
-        out << g.text(col, r);
-    return out.join(u'|');
-}
-
-} // namespace
 
 TEST_F(TwView, CusumOfEightDecimalValuesShowsNoBinaryNoise)
 {

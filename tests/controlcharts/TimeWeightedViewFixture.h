@@ -11,6 +11,15 @@
 
 namespace controlcharts::testing {
 
+// The texts of rows first to last of a grid's column, joined by '|'.
+inline QString columnTexts(const grid::SheetModel& g, int col, int first, int last)
+{
+    QStringList out;
+    for (int r = first; r <= last; ++r)
+        out << g.text(col, r);
+    return out.join(u'|');
+}
+
 class TwView : public ControlChartViewFixture {
 protected:
     void column(const QStringList& values, int col = 1)

@@ -663,6 +663,10 @@ TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
     limits.archive.maxTotalBytes = 16 * MB;
     {
         const project::ScopedProjectLimits small(limits);
+        // Every core again however the cases end, for the tests after this one.
+        struct EveryCoreAfter {
+            ~EveryCoreAfter() { basic::setWorkerLimit(0); }
+        } everyCore;
         for (const unsigned cores : { 1u, 0u }) {
             SCOPED_TRACE(cores == 1 ? "one core" : "every core");
             basic::setWorkerLimit(cores);

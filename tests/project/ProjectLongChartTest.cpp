@@ -4,6 +4,7 @@
 #include "ProjectSafetyFixture.h"
 
 #include "LongChartModel.h"
+#include "PackedChartRecords.h"
 #include "analysis/ControlForm.h"
 #include "platform/chart/ChartView.h"
 #include "project/ImportSteps.h"
@@ -55,16 +56,6 @@ protected:
         }
         return {};
     }
-    // The packed form of a chart of two empty series in group 1, before its end: records to follow.
-    static QByteArray packedHead()
-    {
-        chart::ChartModel m;
-        m.group(1).setNumSeries(2);
-        QByteArray bytes = m.savePacked();
-        bytes.chop(1);
-        return bytes;
-    }
-    template <class T> static QByteArray le(T v) { return QByteArray(reinterpret_cast<const char*>(&v), sizeof v); }
 };
 
 // The chart of a chart window (a part of its own), of a chart-and-grid window and both charts of a control
@@ -148,10 +139,8 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
     const auto before = shownWindows();
+    using namespace packedchart;
     const QByteArray head = packedHead();
-    auto seriesRecord = [](char tag, quint8 g, quint32 s, quint32 count) {
-        return QByteArray(1, tag) + le(g) + le(s) + le(count);
-    };
     const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
     // Two limit lines of ten million points each: 160 MB once read, from 40 bytes.
     const QByteArray limitLines

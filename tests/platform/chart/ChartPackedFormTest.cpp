@@ -3,6 +3,7 @@
 // refused from its statement with the chart unchanged.
 #include "platform/basic/MemoryBudget.h"
 #include "ChartHoldingSomething.h"
+#include "PackedChartRecords.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/PackedNumbers.h"
 
@@ -18,43 +19,9 @@
 #include <sys/resource.h>
 
 using namespace chart;
+using namespace packedchart;
 
 namespace {
-
-template <class T> QByteArray le(T v)
-{
-    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// The packed form of a chart whose group 1 has two series and nothing else: its head, before its 'E'.
-QByteArray packedHead()
-{
-    ChartModel m;
-    m.group(1).setNumSeries(2);
-    QByteArray bytes = m.savePacked();
-    EXPECT_TRUE(bytes.endsWith('E'));
-    bytes.chop(1);
-    return bytes;
-}
-
-QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)
-{
-    return QByteArray(1, tag) + le(group) + le(series) + le(count);
-}
-
-QByteArray rawNumbers(quint32 first, const std::vector<double>& values)
-{
-    QByteArray r = QByteArray(1, 'N') + le(first) + le(quint32(values.size()));
-    for (double v : values)
-        r += le(v);
-    return r;
-}
-
-QByteArray decimalRun(quint32 first, quint32 count, quint8 scale, quint8 width, qint64 base)
-{
-    return QByteArray(1, 'D') + le(first) + le(count) + le(scale) + le(width) + le(base)
-        + QByteArray(qsizetype(count) * width, '\x01');
-}
 
 // The input handed out `piece` bytes at a time, as a file's entry is read.
 std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 piece, qint64& at)

@@ -1,0 +1,49 @@
+// Records of a chart's packed form, put together by hand: what a damaged or crafted project could hold.
+#pragma once
+
+#include "platform/chart/ChartModel.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace packedchart {
+
+template <class T> QByteArray le(T v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The packed form of a chart whose group 1 has two empty series and nothing else, before its end 'E':
+// records to follow.
+inline QByteArray packedHead()
+{
+    chart::ChartModel m;
+    m.group(1).setNumSeries(2);
+    QByteArray bytes = m.savePacked();
+    if (bytes.endsWith('E'))
+        bytes.chop(1);
+    return bytes;
+}
+
+inline QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)
+{
+    return QByteArray(1, tag) + le(group) + le(series) + le(count);
+}
+
+inline QByteArray rawNumbers(quint32 first, const std::vector<double>& values)
+{
+    QByteArray r = QByteArray(1, 'N') + le(first) + le(quint32(values.size()));
+    for (double v : values)
+        r += le(v);
+    return r;
+}
+
+inline QByteArray decimalRun(quint32 first, quint32 count, quint8 scale, quint8 width, qint64 base)
+{
+    return QByteArray(1, 'D') + le(first) + le(count) + le(scale) + le(width) + le(base)
+        + QByteArray(qsizetype(count) * width, '\x01');
+}
+
+} // namespace packedchart
