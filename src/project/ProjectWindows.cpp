@@ -5,7 +5,9 @@
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/CommandDispatcher.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -67,6 +70,30 @@ void takeChart(chart::ChartView* view, const std::shared_ptr<chart::ChartModel>&
     view->refresh();
 }
 
+// Earlier builds merged the last rows of every control-chart grid across its block as the code legend,
+// also in a grid without one (the MR chart's), where the merges hid the limits and codes of the last
+// samples. A merge that covers a filled cell other than its own first one is such a merge: it is
+// dropped, and the cells it hid get columns wide enough for their texts, which those builds did not
+// measure. The legend's own merges cover empty cells only and stay.
+void uncoverControlGridValues(grid::SheetModel& g, const grid::SheetView& view)
+{
+    for (const grid::Block& b : g.mergedBlocks()) {
+        if (!g.holdsText(b, grid::Block::cell(b.col, b.row)))
+            continue;
+        g.unmergeCells(b);
+        for (int col = b.col; col <= b.col2; ++col)
+            for (int row = b.row; row <= b.row2; ++row) {
+                const QString text = g.text(col, row);
+                if (text.isEmpty())
+                    continue;
+                const double needed
+                    = std::ceil(view.pixelsToWidth(grid::cellTextPixels(g.style(col, row), text)));
+                if (needed > g.colWidth(col))
+                    g.setColWidth(col, needed);
+            }
+    }
+}
+
 // One window of the project, made and filled but not shown.
 shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const LoadedParts& parts)
 {
@@ -105,6 +132,7 @@ shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow&
     analysis::ControlForm* w = analysis::ControlForm::create(main, QString(), kind);
     w->setCaption(s.caption);
     takeGrid(w->DataView(), parts);
+    uncoverControlGridValues(*w->DataView(), *w->dataViewWidget());
     if (kind != shell::WindowKind::KindChartTwoAndGrid)
         takeChart(w->ChartOne(), parts.chartOne);
     if (kind != shell::WindowKind::KindChartOneAndGrid)

@@ -31,10 +31,6 @@
 
 class ProjectBigSheet : public ProjectSafetyFixture {
 protected:
-    static QString fixtureFile(const QString& relative)
-    {
-        return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
-    }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     // The double a typed or imported text gives, whatever the C library's locale.
     static double parsed(const char* text)
@@ -99,20 +95,6 @@ protected:
         }
         EXPECT_TRUE(s->fontBold(6, 1));
         EXPECT_EQ(s->dataColCnt(), 6);
-    }
-    // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
-    // the fixture is missing: callers stop there (ASSERT_TRUE).
-    [[nodiscard]] bool openFixture(const char* relative)
-    {
-        // Named after the fixture: a file of the name of the open project would not be opened again.
-        const QString copy = folder.filePath(QFileInfo(QString::fromLatin1(relative)).fileName());
-        QFile::remove(copy);
-        const QString fixture = fixtureFile(QString::fromLatin1(relative));
-        if (!QFile::copy(fixture, copy)) {
-            ADD_FAILURE() << "no fixture " << fixture.toStdString();
-            return false;
-        }
-        return reopen(copy);
     }
 };
 

@@ -8,7 +8,9 @@
 #include "project/ImportSteps.h"
 #include "shell/SharedState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 
@@ -48,6 +50,21 @@ protected:
         click("mnuOpen");
         QApplication::processEvents();
         return true;
+    }
+    // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
+    // the fixture is missing: callers stop there (ASSERT_TRUE).
+    [[nodiscard]] bool openFixture(const char* relative)
+    {
+        // Named after the fixture: a file of the name of the open project would not be opened again.
+        const QString copy = folder.filePath(QFileInfo(QString::fromLatin1(relative)).fileName());
+        QFile::remove(copy);
+        const QString fixture
+            = QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(QString::fromLatin1(relative));
+        if (!QFile::copy(fixture, copy)) {
+            ADD_FAILURE() << "no fixture " << fixture.toStdString();
+            return false;
+        }
+        return reopen(copy);
     }
     // Every message since the prompter was cleared, for a failure's note (none is no message).
     std::string messages() const
