@@ -79,18 +79,28 @@ protected:
         for (int i = 1; i <= n; ++i)
             sheet().setText(col, i, value(i));
     }
+    // The row of the one reading or subgroup far off the others, near the end where the grids' last rows
+    // show its code.
+    static int outlierRow(int n) { return std::max(1, n - 2); }
     // n subgroups of four measurements, one to a row.
     void subgroups(int n)
     {
         for (int r = 1; r <= n; ++r)
             for (int c = 1; c <= 4; ++c)
-                sheet().setText(c, r, measurement(r * 4 + c));
+                sheet().setText(
+                    c, r, r == outlierRow(n) ? QStringLiteral("74.05%1").arg(c) : measurement(r * 4 + c));
         select(1, 1, 4, n);
     }
     void individuals(int n)
     {
         columnOf(1, n, measurement);
+        sheet().setText(1, outlierRow(n), QStringLiteral("74.062"));
         select(1, 1, 1, n);
+    }
+    void counts(int col, int n)
+    {
+        columnOf(col, n, count);
+        sheet().setText(col, outlierRow(n), QStringLiteral("30"));
     }
     void twoColumns(int n)
     {
@@ -103,7 +113,7 @@ protected:
     {
         for (int i = 1; i <= n; ++i)
             sheet().setText(1, i, QString::number(40 + (i * 11) % 21));
-        columnOf(2, n, count);
+        counts(2, n);
         select(1, 1, 2, n);
     }
     // Categories with their counts, at most 26 kinds.
@@ -210,7 +220,7 @@ protected:
                 } },
             { "mnuPn",
                 [this](int n) {
-                    columnOf(1, n, count);
+                    counts(1, n);
                     select(1, 1, 1, n);
                     answerControlLimit(runner);
                     orderLabels();
@@ -219,7 +229,7 @@ protected:
                 } },
             { "mnuC",
                 [this](int n) {
-                    columnOf(1, n, count);
+                    counts(1, n);
                     select(1, 1, 1, n);
                     answerControlLimit(runner);
                     orderLabels();
