@@ -1,5 +1,5 @@
 // The chart file, in either form: loaded or refused with the chart unchanged; a loaded chart saves and loads
-// back equal in both forms.
+// back equal in both forms, each form's bytes the same again, and the chart from either the one loaded.
 #include "FuzzSupport.h"
 #include "platform/chart/ChartModel.h"
 
@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray saved = model.save();
     chart::ChartModel back;
     if (!back.load(saved) || back.save() != saved)
+        abort();
+    if (!(fromPacked == model) || !(back == model))
         abort();
     return 0;
 }
