@@ -62,12 +62,16 @@ protected:
 // window (parts of a part archive) come back from Save As and Open bit for bit, each part in the packed form.
 TEST_F(ProjectLongChart, LongSeriesOfEveryKindSaveAndReopenBitForBit)
 {
-    const chart::ChartModel chart = longchart::longChart(300000);
     chart::ChartModel small = longchart::longChart(4000);
     small.header().text = QStringLiteral("Moving range");
-    chartWindow(QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, chart);
+    chartWindow(
+        QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, longchart::longChart(300000));
     chartWindow(QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid, small);
-    controlWindow(QStringLiteral("X-Rs"), small, chart);
+    controlWindow(QStringLiteral("X-Rs"), small, longchart::longChart(300000));
+    // What comes back: the charts as a chart file keeps them.
+    const chart::ChartModel chart = longchart::longChart(300000, true);
+    small = longchart::longChart(4000, true);
+    small.header().text = QStringLiteral("Moving range");
 
     const QString p = path("long charts.orx");
     ordered.clear();

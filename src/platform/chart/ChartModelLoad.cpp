@@ -1,6 +1,7 @@
 // ChartModel: loading either form, the packed one from its pieces, each list weighed from its statement.
 #include "platform/basic/MemoryReuse.h"
 #include "platform/basic/ChunkedForms.h"
+#include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
 #include "platform/chart/ChartXml.h"
@@ -177,13 +178,16 @@ private:
             double value = 0;
             if (!in_.take(value))
                 return damaged("a series is cut");
-            target->fillY(int(s), int(count), value);
+            target->fillY(int(s), int(count), filevalue::pointY(value));
             return true;
         }
         prepare(std::min<qint64>(packed::seriesWeight(count), 8 * in_.left()));
         std::vector<double> values;
         if (!numbers(count, values))
             return false;
+        const auto rule = tag == packed::Ys ? filevalue::pointY : filevalue::ownX;
+        for (double& v : values)
+            v = rule(v);
         if (tag == packed::Ys)
             target->assignY(int(s), std::move(values));
         else
@@ -259,7 +263,8 @@ private:
                 return stopped();
             if (!text(packed::valueLabelsWeight(0, 1)))
                 return false;
-            labels.append(values[i], QStringView(text_.data(), qsizetype(text_.size())));
+            filevalue::withKeptText(QStringView(text_.data(), qsizetype(text_.size())),
+                [&](QStringView text) { labels.append(filevalue::labelValue(values[i]), text); });
         }
         m_.axis(a).valueLabels = std::move(labels);
         return true;
@@ -284,7 +289,8 @@ private:
                 return stopped();
             if (!text(packed::pointLabelWeight(1) - packed::pointLabelWeight(0)))
                 return false;
-            labels << QString::fromUtf16(text_.data(), qsizetype(text_.size()));
+            filevalue::withKeptText(QStringView(text_.data(), qsizetype(text_.size())),
+                [&](QStringView text) { labels << text.toString(); });
         }
         target->pointLabels() += labels;
         return true;

@@ -39,7 +39,10 @@ std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 pi
 TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
 {
     const ChartModel original = longchart::longChart(300000);
+    // The infinity, the lone surrogate and the label at -0 come back as the XML form keeps them.
+    const ChartModel kept = longchart::longChart(300000, true);
     const QByteArray bytes = original.savePacked();
+    EXPECT_EQ(kept.savePacked(), bytes);
     ASSERT_TRUE(ChartModel::isPacked(bytes.constData(), bytes.size()));
     EXPECT_EQ(original.packedSize(), bytes.size());
     // The x values, the labels "1", "2", ... and the 4-decimal numbers take far less than their text.
@@ -50,12 +53,13 @@ TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
     ChartModel::UnpackAllowance allowance;
     QString error;
     ASSERT_TRUE(loaded.load(bytes, &error, &allowance)) << error.toStdString();
-    EXPECT_TRUE(longchart::sameChart(loaded, original));
+    EXPECT_TRUE(longchart::sameChart(loaded, kept));
     EXPECT_EQ(loaded.group(1).y(1, 14), HoleValue);
     EXPECT_TRUE(std::signbit(loaded.group(1).y(1, 1001)));
     EXPECT_FALSE(loaded.group(1).hasOwnX(1, 150));
     EXPECT_EQ(loaded.group(1).x(3, 1001), 1001.0); // beyond its own x, a series takes series 1's
-    EXPECT_EQ(loaded.group(1).pointLabels()[2], QStringLiteral("a") + QChar(0xD800));
+    EXPECT_EQ(loaded.group(1).y(1, 5001), HoleValue);
+    EXPECT_EQ(loaded.group(1).pointLabels()[2], QStringLiteral("a") + QChar(QChar::ReplacementCharacter));
     // Open charges what Save weighed.
     EXPECT_EQ(allowance.used, original.packedWeight());
     EXPECT_FALSE(allowance.exceeded);
@@ -71,7 +75,7 @@ TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
     qint64 at = 0;
     ChartModel fromPieces;
     ASSERT_TRUE(fromPieces.loadFrom(inPieces(bytes, 333, at), bytes.size(), &error)) << error.toStdString();
-    EXPECT_TRUE(longchart::sameChart(fromPieces, original));
+    EXPECT_TRUE(longchart::sameChart(fromPieces, kept));
 }
 
 // A part made by hand, record by record (fuzz/seeds/chart/packed.bin, written by a script from the form's
