@@ -392,6 +392,16 @@ BENCHMARK(BM_ChartNumbersSheetRead)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// The empty workbench shown, its windows closing without a question, as Open finds it.
+std::unique_ptr<BigSheetWindows> shownWorkbench()
+{
+    auto w = std::make_unique<BigSheetWindows>(0);
+    w->main->state().CloseWithoutPrompt = true;
+    w->main->show();
+    QApplication::processEvents();
+    return w;
+}
+
 // The windows shown drawn: a result window draws its chart again once it has settled.
 void drawWindows()
 {
@@ -497,10 +507,8 @@ int bigSheetProcessStep(int argc, char** argv)
         return w.sheet().dataRowCnt() > 0 && onlyAsked ? 0 : 1;
     }
     if (step == "open" && argc == 3) {
-        BigSheetWindows w(0);
-        w.main->state().CloseWithoutPrompt = true;
-        w.main->show();
-        QApplication::processEvents();
+        const std::unique_ptr<BigSheetWindows> shown = shownWorkbench();
+        BigSheetWindows& w = *shown;
         QElapsedTimer clock;
         clock.start();
         const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
@@ -511,10 +519,8 @@ int bigSheetProcessStep(int argc, char** argv)
         return ok ? 0 : 1;
     }
     if (step == "open-close" && argc == 3) {
-        BigSheetWindows w(0);
-        w.main->state().CloseWithoutPrompt = true;
-        w.main->show();
-        QApplication::processEvents();
+        const std::unique_ptr<BigSheetWindows> shown = shownWorkbench();
+        BigSheetWindows& w = *shown;
         QElapsedTimer clock;
         clock.start();
         const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
@@ -533,10 +539,8 @@ int bigSheetProcessStep(int argc, char** argv)
         return ok ? 0 : 1;
     }
     if (step == "open-cancel" && argc == 4) {
-        BigSheetWindows w(0);
-        w.main->state().CloseWithoutPrompt = true;
-        w.main->show();
-        QApplication::processEvents();
+        const std::unique_ptr<BigSheetWindows> shown = shownWorkbench();
+        BigSheetWindows& w = *shown;
         const auto captions = [&] {
             QStringList out;
             for (shell::DocumentWindow* d : w.main->documentWindows())
