@@ -31,6 +31,13 @@
 //   project_probe xmltext FILE MB
 //                        writes a project whose worksheet, in the XML form, holds one text of MB megabytes
 //                        (ASCII), made as it is written
+//   project_probe chart FILE SERIES POINTS [const|bare|numbers] [TYPE]
+//                        writes a project of one chart window whose chart has SERIES labelled series of
+//                        POINTS points each over series 1's x (1, 2, ...): four-decimal numbers, or with
+//                        "const" one value throughout each series (a record of a few bytes in the packed
+//                        form); "bare" as "const" without the x, so that the part takes a few hundred bytes;
+//                        a chart of TYPE (its code: 1 plot, 2 bar, 3 pie, 6 high-low, 10 radar; 1 if not
+//                        given)
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
 // gets otherwise), for a save that is refused.
 #include "platform/archive/Archive.h"
@@ -44,6 +51,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 
 #include <zip.h>
 
@@ -342,6 +350,34 @@ int xmlText(const QString& path, qint64 mb)
     return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
 }
 
+// One chart window of `series` series of `points` points each, its chart in the packed form.
+int chartWindow(const QString& path, int series, int points, bool constant, bool withX, int type)
+{
+    chart::ChartModel m;
+    chart::ChartGroup& g = m.group(1);
+    g.setChartType(type);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(withX ? points : 0));
+    for (size_t p = 0; p < xs.size(); ++p)
+        xs[p] = double(p + 1);
+    g.assignX(1, std::move(xs));
+    QStringList& labels = g.seriesLabels();
+    for (int s = 1; s <= series; ++s) {
+        labels << QStringLiteral("Series %1").arg(s);
+        if (constant) {
+            g.fillY(s, points, 74.5 + s);
+            continue;
+        }
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (int p = 1; p <= points; ++p)
+            ys[size_t(p - 1)] = probeValue(s, 1, p);
+        g.assignY(s, std::move(ys));
+    }
+    const QByteArray part = m.savePacked();
+    std::printf("chart part: %lld bytes\n", static_cast<long long>(part.size()));
+    return writeWhole(path, { { "1", QStringLiteral("Chart 1"), {}, part, {}, nullptr } }) ? 0 : 1;
+}
+
 // Open with Cancel pressed after ms milliseconds, asked as the progress dialog's watcher is asked.
 int openCancelled(const QString& path, qint64 ms)
 {
@@ -449,5 +485,11 @@ int main(int argc, char** argv)
         return repeatedTexts(path, arg(3, 0), arg(4, 0));
     if (std::strcmp(mode, "xmltext") == 0 && argc >= 4)
         return xmlText(path, std::atoll(argv[3]));
+    if (std::strcmp(mode, "chart") == 0 && argc >= 5) {
+        const char* form = argc > 5 ? argv[5] : "";
+        const bool bare = std::strcmp(form, "bare") == 0;
+        return chartWindow(
+            path, arg(3, 1), arg(4, 0), bare || std::strcmp(form, "const") == 0, !bare, arg(6, 1));
+    }
     return 2;
 }

@@ -99,7 +99,9 @@ std::function<bool()> pacedWatcher(ReadProgress& progress)
     };
 }
 
-std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
+// The project read with its progress showing (after a moment), which offers Cancel; nothing is changed
+// until it is read.
+std::optional<ReadProject> readProjectFile(const QString& path, ReadProgress& progress, QString* error)
 {
     // A device or a pipe has no end to read to (and a pipe blocks the open): only a file is read.
     const QFileInfo info(path);
@@ -128,8 +130,6 @@ std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QStr
                          .arg(QString::number(f.size()), archive::byteCountText(most));
         return std::nullopt;
     }
-    // A big project shows its progress, and Cancel, after a moment; nothing is changed until it is read.
-    ReadProgress progress(&main, QStringLiteral("Open"), path);
     ReadProject read;
     std::optional<std::vector<SavedWindow>> windows = readProjectFile(f.handle(), error, &read.parts, pacedWatcher(progress));
     if (!windows)
@@ -220,13 +220,17 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
     try {
-        std::optional<ReadProject> project = readProjectFile(main, path, error);
+        // One progress from the reading to the windows built, with Cancel until the open windows close.
+        ReadProgress progress(&main, QStringLiteral("Open"), path);
+        std::optional<ReadProject> project = readProjectFile(path, progress, error);
         if (!project)
             return false;
-        if (replaceProjectWindows(main, path, *project) == WindowsReplaced::Replaced)
+        const WindowsReplaced replaced = replaceProjectWindows(main, path, *project, pacedWatcher(progress));
+        if (replaced == WindowsReplaced::Replaced)
             return true;
         if (error)
-            *error = QStringLiteral("a window could not be closed");
+            *error = replaced == WindowsReplaced::Cancelled ? QString()
+                                                            : QStringLiteral("a window could not be closed");
     } catch (const std::bad_alloc&) {
         if (error)
             *error = QStringLiteral("there is not enough memory to open the file");
@@ -282,7 +286,11 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
     }
     // The whole file is read and checked before anything is asked or closed.
     QString error;
-    std::optional<ReadProject> project = readProjectFile(main, path, &error);
+    std::optional<ReadProject> project;
+    {
+        ReadProgress progress(&main, QStringLiteral("Open"), path);
+        project = readProjectFile(path, progress, &error);
+    }
     if (!project) {
         if (!error.isEmpty()) // empty after Cancel: nothing was changed
             projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
@@ -306,7 +314,9 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
     // The new windows are built before the open ones close: a project that cannot be shown (memory
     // running out) leaves the open one as it was, and closing its windows asks again as it did before.
     try {
-        if (replaceProjectWindows(main, path, *project) == WindowsReplaced::Replaced)
+        // The windows are built with a progress of their own, and Cancel, after a moment.
+        ReadProgress progress(&main, QStringLiteral("Open"), path);
+        if (replaceProjectWindows(main, path, *project, pacedWatcher(progress)) == WindowsReplaced::Replaced)
             return;
     } catch (...) {
         st.CloseWithoutPrompt = closeWithoutPromptBefore;

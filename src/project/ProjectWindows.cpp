@@ -249,7 +249,8 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
 
 } // namespace
 
-WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project)
+WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project,
+    const std::function<bool()>& keepGoing)
 {
     shell::SharedState& st = main.state();
     QList<QPointer<shell::DocumentWindow>> open;
@@ -266,9 +267,23 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
         giveUpBuiltWindows(built, loadedBefore);
         before.restore(st);
     };
+    const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
     try {
-        for (size_t i = 0; i < project.windows.size(); ++i)
+        for (size_t i = 0; i < project.windows.size(); ++i) {
+            if (!go()) {
+                giveUp();
+                return WindowsReplaced::Cancelled;
+            }
             built.push_back(buildWindow(main, project.windows[i], project.parts[i]));
+            // A chart is built before its window shows, while the open can still be cancelled: a long one
+            // takes seconds, and drawing it afterwards only what its pixels take.
+            for (chart::ChartView* view : built.back()->findChildren<chart::ChartView*>()) {
+                if (!view->buildNow(keepGoing)) {
+                    giveUp();
+                    return WindowsReplaced::Cancelled;
+                }
+            }
+        }
     } catch (...) {
         giveUp();
         throw;

@@ -1,17 +1,24 @@
 // Chart windows of long series through File > Save As and File > Open: every point, hole and label comes
-// back bit for bit, a chart part in the XML form earlier versions wrote still opens, and a chart part that
-// states more than it holds, or more than one project may take, is refused with the windows unchanged.
+// back bit for bit, a chart part in the XML form earlier versions wrote still opens, a chart part that
+// states more than it holds, or more than one project may take, is refused with the windows unchanged, and
+// Cancel is heard while the windows are built as while the file is read.
 #include "ProjectSafetyFixture.h"
 
 #include "LongChartModel.h"
 #include "PackedChartRecords.h"
 #include "analysis/ControlForm.h"
+#include "platform/chart/ChartScene.h"
 #include "platform/chart/ChartView.h"
+#include "platform/ui/FormRegistry.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectWindows.h"
+#include "shell/SharedState.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
+#include <qcustomplot.h>
 
 #include <cstring>
 #include <optional>
@@ -195,4 +202,124 @@ TEST_F(ProjectLongChart, CancelWhileALongChartIsReadStopsTheReadingThere)
 
     openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);
+}
+
+namespace {
+
+// A chart of one series of `points` points over x 1, 2, ..., with symbols and a line, as a chart part.
+QByteArray oneSeriesPart(int points)
+{
+    chart::ChartModel m;
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    std::vector<double> xs(static_cast<size_t>(points)), ys(static_cast<size_t>(points));
+    for (int p = 1; p <= points; ++p) {
+        xs[size_t(p - 1)] = p;
+        ys[size_t(p - 1)] = double(p * 7919LL % 20001) / 100.0;
+    }
+    g.assignX(1, std::move(xs));
+    g.assignY(1, std::move(ys));
+    return m.savePacked();
+}
+
+} // namespace
+
+// Cancel pressed in Open's progress as the windows of the project, read whole, start to be built: the open
+// stops there and says nothing; the open windows and the caption stay as they were. Opened again, the
+// project shows its chart.
+TEST_F(ProjectLongChart, CancelAsTheWindowsAreBuiltKeepsTheOpenProject)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    main->setProjectModified(false);
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+    constexpr int Points = 300000;
+    const QString p = path("individuals.orx");
+    writeFile(p, project::writeProject({ { "1", "Individuals", {}, oneSeriesPart(Points), {}, nullptr } }));
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, {}); // the reading's
+    runner.expect(
+        project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    ordered.clear();
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    QApplication::processEvents();
+    EXPECT_EQ(
+        runner.working, (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
+    for (const ui::MessageCall& c : ordered.calls)
+        EXPECT_TRUE(c.text.startsWith(QStringLiteral("By opening this windows"))) << messages();
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->caption(), caption);
+    EXPECT_TRUE(chartsOf(QStringLiteral("Individuals")).empty());
+
+    ASSERT_TRUE(reopen(p));
+    const auto individuals = chartsOf(QStringLiteral("Individuals"));
+    ASSERT_EQ(individuals.size(), 1u);
+    EXPECT_EQ(individuals[0]->group(1).numPoints(1), Points);
+}
+
+// Told no at any question while a project's windows are built, Open gives up the windows made so far: the
+// open windows, the caption, the window variables and the loaded forms stay as they were. Built whole, a
+// chart window draws the chart built during the open, which its first paint does not build again.
+TEST_F(ProjectLongChart, NoAtAnyQuestionWhileTheWindowsAreBuiltKeepsTheOpenProject)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    shell::SharedState& st = main->state();
+    st.CloseWithoutPrompt = true;
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+    const int forms = ui::FormRegistry::instance().count();
+    const QPointer<QWidget> workSheet = st.CurrentWorkSheet;
+    const QPointer<QWidget> dataChart = st.CurrentDataChart;
+    grid::SheetModel grid;
+    grid.setText(1, 1, QStringLiteral("N"));
+    const QString p = path("two charts.orx");
+    writeFile(p,
+        project::writeProject({ { "1", "Individuals", {},
+                                    oneSeriesPart(int(2 * chart::ChartScene::PlotPiecePoints)), {}, nullptr },
+            { "2", "Histogram", grid.save(), oneSeriesPart(50), {}, nullptr } }));
+
+    for (int no = 1;; ++no) {
+        SCOPED_TRACE(no);
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        project::ReadProject read;
+        QString error;
+        auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
+        ASSERT_TRUE(windows.has_value()) << error.toStdString();
+        read.windows = std::move(*windows);
+        int asked = 0;
+        const project::WindowsReplaced replaced
+            = project::replaceProjectWindows(*main, p, read, [&] { return ++asked != no; });
+        if (replaced == project::WindowsReplaced::Replaced) {
+            // A question before each window, and several while the long chart is built.
+            EXPECT_GE(no, 6);
+            break;
+        }
+        ASSERT_EQ(replaced, project::WindowsReplaced::Cancelled);
+        EXPECT_EQ(asked, no);
+        QApplication::processEvents();
+        EXPECT_EQ(shownWindows(), before);
+        EXPECT_EQ(main->caption(), caption);
+        EXPECT_EQ(ui::FormRegistry::instance().count(), forms);
+        EXPECT_EQ(st.CurrentWorkSheet, workSheet);
+        EXPECT_EQ(st.CurrentDataChart, dataChart);
+        EXPECT_TRUE(st.CloseWithoutPrompt);
+    }
+
+    chart::ChartView* view = nullptr;
+    for (shell::DocumentWindow* w : main->documentWindows())
+        if (auto* r = qobject_cast<analysis::DataChart*>(w);
+            r && !w->isUnloaded() && w->caption() == u"Individuals")
+            view = r->DataChartView();
+    ASSERT_NE(view, nullptr);
+    auto* plot = static_cast<QCustomPlot*>(view->plotWidget());
+    ASSERT_EQ(plot->plottableCount(), 1);
+    const QPointer<QCPAbstractPlottable> built = plot->plottable(0);
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();
+    EXPECT_FALSE(built.isNull());
+    EXPECT_EQ(main->caption(), p);
 }
