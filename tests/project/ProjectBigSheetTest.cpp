@@ -500,7 +500,7 @@ TEST_F(ProjectBigSheet, CancelDuringTheFirstPiecesOfABigSheetStopsTheReadingTher
     writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
     // Read to its end, the sheet is refused as damaged.
     expectOpenRefused(p);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("bytes after the end"))) << openRefusal().toStdString();
 
     openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);
@@ -763,8 +763,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
 
         ASSERT_TRUE(reopen(old));
         ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
-        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 65536 bytes")))
-            << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 65536 bytes")))
+            << openRefusal().toStdString();
         QString error;
         EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
@@ -828,7 +828,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
         const project::ScopedProjectLimits below(limits);
         const auto before = shownWindows();
         ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
-        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 
@@ -858,7 +858,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     ASSERT_LT(bytesOf(b).size(), 64 * 1024);
     const auto before = shownWindows();
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(b));
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
 }
 
@@ -909,7 +909,7 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
         QFile::remove(p);
         writeFile(p, zip);
         expectOpenRefused(p);
-        EXPECT_TRUE(ordered.calls[0].text.endsWith(QStringLiteral("entry 0 is damaged"))) << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("entry 0 is damaged"))) << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 }
@@ -963,7 +963,7 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
             click("mnuOpen");
             const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
             std::fputs(said.toLocal8Bit().constData(), stderr);
-            const bool refused = ordered.calls.size() == 1
+            const bool refused = ordered.calls.size() == 2 && ordered.calls[0].text == ClosingQuestion
                 && said.startsWith(QStringLiteral("The project file could not be opened:")) && said.contains(reason);
             std::_Exit(refused ? 0 : 1);
         };
