@@ -443,7 +443,8 @@ TEST_F(ProjectBigSheet, LongColumnsOfTypedDecimalsComeBackAsTyped)
 }
 
 // Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
-// said. Through the test seam, then with a click on the real dialog's button.
+// said beyond the questions that came before the reading (the unsaved change let go, the windows to
+// close). Through the test seam, then with a click on the real dialog's button.
 TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
 {
     for (int r = 1; r <= 5000; ++r)
@@ -458,24 +459,28 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
 
     runner.working.clear();
     runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    const QStringList asked { QStringLiteral("Save changes to Untitled?"), ClosingQuestion };
     ordered.clear();
     ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Discard);
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-    EXPECT_TRUE(ordered.calls.empty()) << messages();
+    EXPECT_EQ(ordered.texts(), asked) << messages();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+    EXPECT_TRUE(main->isProjectModified());
 
     ClickedProgress clicked;
     clickCancelWhenShown(main.get(), &clicked);
     ordered.clear();
     ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Discard);
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     EXPECT_EQ(clicked.title, QStringLiteral("Open"));
     EXPECT_EQ(clicked.label, QStringLiteral("Reading to open.orx ..."));
-    EXPECT_TRUE(ordered.calls.empty());
+    EXPECT_EQ(ordered.texts(), asked) << messages();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
 }

@@ -72,18 +72,22 @@ protected:
         EXPECT_TRUE(openRefusal().startsWith(QStringLiteral("The project file could not be opened:"))) << messages();
     }
     QString openRefusal() const { return ordered.calls.empty() ? QString() : ordered.calls.back().text; }
-    // File > Open of p, which must be refused.
+    // File > Open of p, which must be refused. The work here counts as saved, so that the question
+    // whether to save it does not come first.
     void expectOpenRefused(const QString& p, Refused when = Refused::AfterTheQuestion)
     {
+        main->setProjectModified(false);
         ordered.clear();
         ordered.queueFile(p);
         click("mnuOpen");
         expectOpenRefusal(when);
     }
     // File > Open of p with Cancel pressed in its progress as soon as that shows: the progress showed,
-    // and nothing is said beyond the question before the open windows close.
+    // and nothing is said beyond the question before the open windows close (the work here counts as
+    // saved).
     void openCancelledAtOnce(const QString& p)
     {
+        main->setProjectModified(false);
         runner.working.clear();
         runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
         ordered.clear();
