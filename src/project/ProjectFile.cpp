@@ -10,9 +10,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace project {
 
@@ -134,6 +137,39 @@ qint64 gridEntryWeight(const QByteArray& data, qint64 most)
 {
     return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most)
                                                                      : xmlPartWeight(data.size());
+}
+
+// An amount of memory as Open's refusals name it: in MB, whole from 10 MB on and to a tenth below; what
+// a project needs rounded up and what this process can get rounded down, so that a need never reads as
+// no more than what is there.
+QString megabytesText(qint64 bytes, bool roundUp)
+{
+    constexpr qint64 mb = qint64(1024) * 1024;
+    bytes = std::max<qint64>(bytes, 0);
+    if (bytes >= 10 * mb)
+        return QStringLiteral("%1 MB").arg((roundUp ? bytes + mb - 1 : bytes) / mb);
+    const qint64 tenths = (bytes * 10 + (roundUp ? mb - 1 : 0)) / mb;
+    return QStringLiteral("%1.%2 MB").arg(tenths / 10).arg(tenths % 10);
+}
+
+// A project refused for the memory opening it needs, beyond what one project may take now (the budget).
+QString beyondMemory(const QString& need, qint64 needBytes, qint64 budgetBytes)
+{
+    return QStringLiteral("%1 %2 of memory, more than the %3 this process can get now")
+        .arg(need, megabytesText(needBytes, true), megabytesText(budgetBytes, false));
+}
+
+// A file larger than any project that fits in memory: what it unpacks to is about its bytes at least (its
+// directory aside, which a file's sixteenth more than a project allows for).
+bool fileFits(qint64 fileBytes, const ProjectLimits& limits, QString* error)
+{
+    if (fileBytes <= limits.maxFileBytes)
+        return true;
+    setProjectError(error,
+        beyondMemory(QStringLiteral("the file takes %1 bytes; opening it needs about")
+                         .arg(QString::number(fileBytes)),
+            fileBytes, limits.archive.maxTotalBytes));
+    return false;
 }
 
 QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
@@ -474,8 +510,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
     // its bytes where it is read whole. A packed sheet's cells are charged as they are read.
     const qint64 budgetBytes = limits.archive.maxTotalBytes;
     auto beyondBudget = [&](qint64 bytes) {
-        return fail(QStringLiteral("the project unpacks to %1 bytes, more than the %2 one project may unpack in all")
-                        .arg(QString::number(bytes), archive::byteCountText(budgetBytes)));
+        return fail(beyondMemory(QStringLiteral("the project unpacks to %1 bytes; opening it needs").arg(bytes), bytes,
+            budgetBytes));
     };
     auto kindOf = [](const QString& name) {
         // A first character that is no digit reads as kind 0.
@@ -633,12 +669,8 @@ std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
 {
     const ProjectLimits limits = projectLimits();
-    if (bytes.size() > limits.maxFileBytes) {
-        setProjectError(error,
-            QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
-                .arg(QString::number(bytes.size()), archive::byteCountText(limits.maxFileBytes)));
+    if (!fileFits(bytes.size(), limits, error))
         return std::nullopt;
-    }
     const std::unique_ptr<archive::ArchiveReader> project
         = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
     if (!project)
@@ -650,6 +682,13 @@ std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
 {
     const ProjectLimits limits = projectLimits();
+    struct stat file;
+    if (::fstat(fd, &file) != 0) {
+        setProjectError(error, qt_error_string(errno));
+        return std::nullopt;
+    }
+    if (!fileFits(file.st_size, limits, error))
+        return std::nullopt;
     const std::unique_ptr<archive::ArchiveReader> project
         = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
     if (!project)

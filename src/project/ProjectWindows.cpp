@@ -213,8 +213,9 @@ void giveUpBuiltWindows(const std::vector<shell::DocumentWindow*>& built, const 
     }
 }
 
-// Closes the windows; false when one stayed open. A window whose closing fails half way (memory running
-// out) is closed again once the others are; the first failure is kept in failure.
+// Closes the windows in their order up to one that stays open (its question answered Cancel): false then,
+// and those after it stay open too. A window whose closing fails half way (memory running out) is closed
+// again once the others are; the first failure is kept in failure.
 bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& windows, std::exception_ptr& failure)
 {
     // A maximised window that closes hands its state on to the window activated next, and the area
@@ -226,14 +227,21 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
         ~KeepFromMaximising() { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, before); }
     } keep { area };
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    for (int pass = 0; pass < 2 && (pass == 0 || failure); ++pass) {
+    bool refused = false;
+    for (int pass = 0; pass < 2 && !refused && (pass == 0 || failure); ++pass) {
         for (const QPointer<shell::DocumentWindow>& w : windows) {
+            if (!w || w->isUnloaded())
+                continue;
             try {
-                if (w && !w->isUnloaded())
-                    w->unloadWindow();
+                w->unloadWindow();
             } catch (...) {
                 if (!failure)
                     failure = std::current_exception();
+                continue;
+            }
+            if (w && !w->isUnloaded()) {
+                refused = true;
+                break;
             }
         }
     }
@@ -243,8 +251,9 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
         if (!failure)
             failure = std::current_exception();
     }
-    return std::none_of(windows.begin(), windows.end(),
-        [](const QPointer<shell::DocumentWindow>& w) { return w && !w->isUnloaded(); });
+    return !refused
+        && std::none_of(windows.begin(), windows.end(),
+            [](const QPointer<shell::DocumentWindow>& w) { return w && !w->isUnloaded(); });
 }
 
 } // namespace

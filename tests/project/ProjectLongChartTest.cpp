@@ -182,7 +182,7 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
         limits.archive.maxTotalBytes = qint64(64) << 20;
         const project::ScopedProjectLimits small(limits);
         expectOpenRefused(p);
-        EXPECT_TRUE(ordered.calls[0].text.contains(QString::fromLatin1(c.said))) << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(c.said))) << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 }
@@ -198,7 +198,7 @@ TEST_F(ProjectLongChart, CancelWhileALongChartIsReadStopsTheReadingThere)
     const QString p = path("long and damaged.orx");
     writeFile(p, project::writeProject({ { "1", "Individuals", {}, part, {}, nullptr } }));
     expectOpenRefused(p);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("bytes after the end"))) << openRefusal().toStdString();
 
     openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);

@@ -172,7 +172,7 @@ TEST_F(ProjectSaveSafety, APathThatIsNoFileIsRefusedAtOnce)
     };
     for (const auto& [what, p] : cases) {
         SCOPED_TRACE(what);
-        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p, Refused::AtOnce));
         EXPECT_EQ(shownWindows(), before);
         EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
     }
@@ -201,14 +201,9 @@ TEST_F(ProjectSaveSafety, AProjectThatUnpacksBeyondOneOpensBudgetIsRefusedBefore
     writeFile(p, hostile.toBytes());
     ASSERT_LT(QFileInfo(p).size(), 16 * 1024 * 1024);
 
-    ordered.queueFile(p);
-    ordered.queueAnswer(ui::Answer::Ok);
-    click("mnuOpen");
-    ASSERT_GE(ordered.calls.size(), 1u);
-    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")))
-        << ordered.calls[0].text.toStdString();
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("1024 MB"))) << ordered.calls[0].text.toStdString();
-    EXPECT_EQ(ordered.calls.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 1024 MB this process can get now")))
+        << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
 }
