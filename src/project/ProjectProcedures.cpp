@@ -319,16 +319,17 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
     // was, and closing its windows asks again as it did before.
     try {
         QString error;
-        bool replaced = false;
+        std::optional<ReadProject> project;
         {
-            // One progress from the reading to the windows built, with Cancel until the open windows close.
             ReadProgress progress(&main, QStringLiteral("Open"), path);
-            if (std::optional<ReadProject> project = readProjectFile(path, progress, &error))
-                replaced = replaceProjectWindows(main, path, *project, pacedWatcher(progress))
-                    == WindowsReplaced::Replaced;
+            project = readProjectFile(path, progress, &error);
         }
-        if (replaced)
-            return;
+        if (project) {
+            // The windows are built with a progress of their own, and Cancel, until the open windows close.
+            ReadProgress progress(&main, QStringLiteral("Open"), path);
+            if (replaceProjectWindows(main, path, *project, pacedWatcher(progress)) == WindowsReplaced::Replaced)
+                return;
+        }
         st.CloseWithoutPrompt = closeWithoutPromptBefore;
         if (!error.isEmpty()) // empty after Cancel or a window that stayed: nothing was changed
             refuse(error);
