@@ -23,14 +23,17 @@ using namespace packedchart;
 
 namespace {
 
-// The input handed out `piece` bytes at a time, as a file's entry is read.
-std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 piece, qint64& at)
+// The input handed out from its start `piece` bytes at a time, as a file's entry is read, each time it is
+// opened.
+std::function<ChartModel::Source()> inPieces(const QByteArray& bytes, qint64 piece)
 {
-    return [&bytes, piece, &at](char* into, qint64 most) {
-        const qint64 n = std::min({ most, piece, qint64(bytes.size()) - at });
-        std::memcpy(into, bytes.constData() + at, size_t(n));
-        at += n;
-        return n;
+    return [&bytes, piece] {
+        return [&bytes, piece, at = qint64(0)](char* into, qint64 most) mutable {
+            const qint64 n = std::min({ most, piece, qint64(bytes.size()) - at });
+            std::memcpy(into, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        };
     };
 }
 
@@ -68,9 +71,8 @@ TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
     for (qint64 got; (got = writer.read(piece, sizeof piece)) > 0;)
         pieced.append(piece, got);
     EXPECT_EQ(pieced, bytes);
-    qint64 at = 0;
     ChartModel fromPieces;
-    ASSERT_TRUE(fromPieces.loadFrom(inPieces(bytes, 333, at), bytes.size(), &error)) << error.toStdString();
+    ASSERT_TRUE(fromPieces.loadFrom(inPieces(bytes, 333), bytes.size(), &error)) << error.toStdString();
     EXPECT_TRUE(longchart::sameChart(fromPieces, original));
 }
 
@@ -116,16 +118,14 @@ TEST(ChartPackedForm, TheXmlFormStillLoadsFromPieces)
     const ChartModel original = longchart::longChart(20000, true);
     const QByteArray xml = original.save();
     ASSERT_TRUE(xml.startsWith("<?xml"));
-    qint64 at = 0;
     ChartModel loaded;
     QString error;
-    ASSERT_TRUE(loaded.loadFrom(inPieces(xml, 1000, at), xml.size(), &error)) << error.toStdString();
+    ASSERT_TRUE(loaded.loadFrom(inPieces(xml, 1000), xml.size(), &error)) << error.toStdString();
     EXPECT_TRUE(longchart::sameChart(loaded, original));
 
-    at = 0;
     ChartModel held;
     held.footer().text = QStringLiteral("kept");
-    EXPECT_FALSE(held.loadFrom(inPieces(xml, 1000, at), xml.size(), &error, xml.size() - 1));
+    EXPECT_FALSE(held.loadFrom(inPieces(xml, 1000), xml.size(), &error, xml.size() - 1));
     EXPECT_EQ(held.footer().text, QStringLiteral("kept"));
     EXPECT_FALSE(error.isEmpty());
 }
@@ -183,8 +183,7 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
         EXPECT_FALSE(m.load(bytes, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(m == before);
-        qint64 at = 0;
-        EXPECT_FALSE(m.loadFrom(inPieces(bytes, 3, at), bytes.size(), &error));
+        EXPECT_FALSE(m.loadFrom(inPieces(bytes, 3), bytes.size(), &error));
         EXPECT_TRUE(m == before);
     }
 }
