@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 #include <sys/resource.h>
 
@@ -159,6 +161,8 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
         { "more x than points", head + twoPoints + seriesRecord('X', 1, 1, 3) + rawNumbers(0, { 1, 2, 3 }) + "E" },
         { "a decimal run nine bytes wide", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 1, 9, 0) + "E" },
         { "a decimal run at scale 30", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 30, 1, 0) + "E" },
+        { "a raw run longer than its series", head + seriesRecord('Y', 1, 1, 2) + rawNumbers(0, { 1, 2, 3 }) + "E" },
+        { "a decimal run longer than its series", head + seriesRecord('Y', 1, 1, 2) + decimalRun(0, 3, 1, 1, 0) + "E" },
         { "a decimal run longer than any", head + seriesRecord('Y', 1, 1, 2000000) + decimalRun(0, 2000000, 1, 0, 0)
                 + "E" },
         { "labels beyond the bytes", head + "L" + le(quint8(1)) + le(quint32(1000)) + rawNumbers(0, { 1 }) + "E" },
@@ -221,6 +225,60 @@ TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
             + "E",
         &error, &texts));
     EXPECT_TRUE(texts.exceeded);
+}
+
+// A part's weight is what its statements come to, as a count independent of the reader gives it
+// (packed_chart_weight.py), charged before anything is made: an allowance a byte short refuses it. While it
+// is read, the memory taken never comes to more than that weight, and not to much less.
+TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
+{
+    const QByteArray head = packedHead();
+    QByteArray pointLabels = "P" + le(quint8(1)) + le(quint32(1000000)) + packedText(QStringLiteral("x"))
+        + packedText(QString(255, u'p'));
+    pointLabels += QByteArray(1000000 - 2, '\0');
+    // The long series near the end, where the bytes left could hold few numbers.
+    const QByteArray part = head + pointLabels + "L" + le(quint8(1)) + le(quint32(3)) + rawNumbers(0, { 1, 2, 3 })
+        + packedText(QStringLiteral("a")) + packedText(QStringLiteral("bc")) + packedText(QString()) + "V"
+        + le(quint8(2)) + le(qint64(1)) + le(quint32(1000)) + seriesRecord('Y', 1, 1, 3000000) + constantRuns(3000000)
+        + seriesRecord('X', 1, 1, 2) + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
+    constexpr qint64 Weight = 48008674;
+
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    ChartModel m;
+    ChartModel::UnpackAllowance allowance;
+    QString error;
+    qint64 peak = 0;
+    const qint64 before = heapInUse();
+    ASSERT_TRUE(m.load(part, &error, &allowance, [&] {
+        peak = std::max(peak, heapInUse() - before);
+        return true;
+    })) << error.toStdString();
+    EXPECT_EQ(allowance.used, Weight);
+    EXPECT_EQ(m.packedWeight(), Weight);
+    ChartModel::UnpackAllowance walked;
+    EXPECT_TRUE(ChartModel::weighPacked(part, walked));
+    EXPECT_EQ(walked.used, Weight);
+    ASSERT_EQ(m.group(1).numPoints(1), 3000000);
+    EXPECT_EQ(m.group(1).y(1, 3000000), 74.5);
+    EXPECT_EQ(m.group(1).pointLabels().size(), 1000000);
+    EXPECT_EQ(m.group(1).pointLabels()[1], QString(255, u'p'));
+
+    // A sanitizer's allocator is not seen by mallinfo2. Beyond the weight: the window the part is read
+    // through and its head, which the project weighs with the part's bytes.
+    if (peak > 0) {
+        EXPECT_LE(peak, Weight + (qint64(2) << 20)) << peak << " bytes taken while " << Weight << " were charged";
+        EXPECT_GE(peak, Weight * 9 / 10) << peak << " bytes taken while " << Weight << " were charged";
+    }
+
+    ChartModel::UnpackAllowance short_ { Weight - 1 };
+    ChartModel refused = chartHoldingSomething();
+    const ChartModel kept = refused;
+    EXPECT_FALSE(refused.load(part, &error, &short_));
+    EXPECT_TRUE(short_.exceeded);
+    EXPECT_TRUE(refused == kept);
 }
 
 // Ten million points stated and two numbers given: the reading takes memory for the numbers that came,
