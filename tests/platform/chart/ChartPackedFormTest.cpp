@@ -227,6 +227,22 @@ TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
     EXPECT_TRUE(texts.exceeded);
 }
 
+// A point label that starts with U+FEFF, which a UTF-16 decoder takes for a byte order mark and drops,
+// comes back from the packed form as it was, as from the XML form.
+TEST(ChartPackedForm, ALabelStartingWithAByteOrderMarkKeepsIt)
+{
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    const QString marked = QChar(0xFEFF) + QStringLiteral("lot 7");
+    m.group(1).pointLabels() << marked << QString(QChar(0xFEFF));
+    for (const QByteArray& bytes : { m.savePacked(), m.save() }) {
+        ChartModel back;
+        QString error;
+        ASSERT_TRUE(back.load(bytes, &error)) << error.toStdString();
+        EXPECT_EQ(back.group(1).pointLabels(), m.group(1).pointLabels());
+    }
+}
+
 // A part's weight is what its statements come to, as a count independent of the reader gives it
 // (packed_chart_weight.py), charged before anything is made: an allowance a byte short refuses it. While it
 // is read, the memory taken never comes to more than that weight, and not to much less.
