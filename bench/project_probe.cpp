@@ -364,7 +364,8 @@ int writeChartRecords(const QString& path, int series, std::vector<char> records
     part.append(records.data(), qsizetype(records.size()));
     std::printf("chart part: %lld bytes\n", static_cast<long long>(part.size()));
     archive::FileEntry entry;
-    entry.name = project::entryName({ "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
+    entry.name = project::entryName(
+        { "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
     entry.data = part;
     entry.size = part.size();
     QString error;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace project {
 
@@ -552,7 +553,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         // A window's one part goes from its source into its model (a sheet, or a chart), charged as it
         // is read. open gives the source from its start: a chart's packed part is read twice, the first
         // time for what it states.
-        auto loadPart = [&]<class Model>(const std::function<archive::ByteSource()>& open, std::shared_ptr<Model>& into) {
+        auto loadPart = [&]<class Model>(
+                            const std::function<archive::ByteSource()>& open, std::shared_ptr<Model>& into) {
             bool damaged = false;
             auto watched = [&] {
                 return [&, source = open()](char* to, qint64 most) -> qint64 {
@@ -567,9 +569,11 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             basic::UnpackAllowance allowance { budget.left() };
             bool loaded = false;
             if constexpr (std::is_same_v<Model, chart::ChartModel>)
-                loaded = m->loadFrom(watched, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
+                loaded = m->loadFrom(
+                    watched, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
             else
-                loaded = m->loadFrom(watched(), project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
+                loaded = m->loadFrom(
+                    watched(), project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
             if (!loaded) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);

@@ -205,25 +205,30 @@ TEST_F(ProjectLongChart, OpenAsksWhileALongRunOrListIsMadeAndStopsWhereItIsTold)
         QByteArray records;
         qint64 weight; // what the reading makes
     } cases[] = {
-        { "ten million points of one number", seriesRecord('Y', 1, 1, 10000000) + constantRuns(10000000), 80000000 },
-        { "ten million empty point labels", "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0'),
-            240000000 },
+        { "ten million points of one number", seriesRecord('Y', 1, 1, 10000000) + constantRuns(10000000),
+            80000000 },
+        { "ten million empty point labels",
+            "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0'), 240000000 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString p = path("made from nothing.orx");
         QFile::remove(p);
-        writeFile(p, project::writeProject({ { "1", "Individuals", {}, packedHead() + c.records + "E", {}, nullptr } }));
+        writeFile(p,
+            project::writeProject(
+                { { "1", "Individuals", {}, packedHead() + c.records + "E", {}, nullptr } }));
         ASSERT_LT(QFileInfo(p).size(), 64 * 1024) << "the points take almost no bytes of the file";
         auto readAsking = [&](const std::function<bool()>& keepGoing, QString& error) {
             QFile f(p);
             std::vector<project::LoadedParts> loaded;
-            return f.open(QIODevice::ReadOnly) && project::readProjectFile(f.handle(), &error, &loaded, keepGoing);
+            return f.open(QIODevice::ReadOnly)
+                && project::readProjectFile(f.handle(), &error, &loaded, keepGoing);
         };
         int asked = 0;
         QString error;
         EXPECT_TRUE(readAsking([&] { return ++asked > 0; }, error)) << error.toStdString();
-        EXPECT_GE(asked, c.weight >> 21) << "a question at least every 2 MB of the " << c.weight << " bytes made";
+        EXPECT_GE(asked, c.weight >> 21)
+            << "a question at least every 2 MB of the " << c.weight << " bytes made";
         int stoppedAt = 0;
         EXPECT_FALSE(readAsking([&] { return ++stoppedAt < asked / 2; }, error));
         EXPECT_EQ(stoppedAt, asked / 2);
@@ -240,9 +245,12 @@ TEST_F(ProjectLongChart, PointLabelsBeyondWhatAChartSavesAreRefusedOnOpen)
     const auto before = shownWindows();
     const QByteArray tenMillion = "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0');
     const QString p = path("labels.orx");
-    writeFile(p, project::writeProject({ { "1", "Individuals", {}, packedHead() + tenMillion + tenMillion + "E", {}, nullptr } }));
+    writeFile(p,
+        project::writeProject(
+            { { "1", "Individuals", {}, packedHead() + tenMillion + tenMillion + "E", {}, nullptr } }));
     expectOpenRefused(p);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more point labels than a chart holds"))) << messages();
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more point labels than a chart holds")))
+        << messages();
     EXPECT_EQ(shownWindows(), before);
 
     QString error;

@@ -37,8 +37,8 @@ struct WalkFindings {
 class PackedChartReader {
 public:
     enum class Pass { Walk, Read };
-    PackedChartReader(basic::ChunkWindow& in, ChartModel& m, Pass pass, ChartModel::UnpackAllowance& allowance,
-        const std::function<bool()>& keepGoing, WalkFindings& found)
+    PackedChartReader(basic::ChunkWindow& in, ChartModel& m, Pass pass,
+        ChartModel::UnpackAllowance& allowance, const std::function<bool()>& keepGoing, WalkFindings& found)
         : in_(in)
         , m_(m)
         , walking_(pass == Pass::Walk)
@@ -135,7 +135,8 @@ private:
         if (allowance_.used <= allowance_.most)
             return true;
         allowance_.exceeded = true;
-        why = QStringLiteral("the chart's points unpack to more than the %1 bytes left of what one project may unpack in all")
+        why = QStringLiteral(
+            "the chart's points unpack to more than the %1 bytes left of what one project may unpack in all")
                   .arg(allowance_.most);
         return false;
     }
@@ -321,7 +322,8 @@ private:
         ValueLabels labels;
         if (!walking_) {
             const size_t list = nextValueLabels_++;
-            labels.reserve(count, list < found_.valueLabelChars.size() ? size_t(found_.valueLabelChars[list]) : 0);
+            labels.reserve(
+                count, list < found_.valueLabelChars.size() ? size_t(found_.valueLabelChars[list]) : 0);
         }
         qint64 chars = 0;
         for (quint32 i = 0; i < count; ++i) {
@@ -395,7 +397,8 @@ private:
 };
 
 // The head of the packed form from in, whose mark is next: its XML read into m.
-bool readPackedHead(basic::ChunkWindow& in, ChartModel& m, QString* error, const std::function<bool()>& keepGoing)
+bool readPackedHead(
+    basic::ChunkWindow& in, ChartModel& m, QString* error, const std::function<bool()>& keepGoing)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -417,8 +420,8 @@ bool readPackedHead(basic::ChunkWindow& in, ChartModel& m, QString* error, const
 }
 
 // The records of the packed form from in, after its head, walked into found and charged to charged.
-bool walkPacked(basic::ChunkWindow& in, ChartModel& m, WalkFindings& found, ChartModel::UnpackAllowance& charged,
-    QString* error, const std::function<bool()>& keepGoing)
+bool walkPacked(basic::ChunkWindow& in, ChartModel& m, WalkFindings& found,
+    ChartModel::UnpackAllowance& charged, QString* error, const std::function<bool()>& keepGoing)
 {
     PackedChartReader walk(in, m, PackedChartReader::Pass::Walk, charged, keepGoing, found);
     if (walk.records())
@@ -430,8 +433,8 @@ bool walkPacked(basic::ChunkWindow& in, ChartModel& m, WalkFindings& found, Char
 
 // The packed form read into m, whose head was read and whose records were walked, from the input open
 // gives from its start: held to the weight the walk charged.
-bool readPacked(const std::function<Source()>& open, qint64 size, ChartModel& m, WalkFindings& found, qint64 weight,
-    QString* error, const std::function<bool()>& keepGoing)
+bool readPacked(const std::function<Source()>& open, qint64 size, ChartModel& m, WalkFindings& found,
+    qint64 weight, QString* error, const std::function<bool()>& keepGoing)
 {
     const Source source = open();
     basic::ChunkWindow in(source, size);
@@ -503,7 +506,8 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
             // The XML form is read whole.
             if (size > mostWhole) {
                 if (error)
-                    *error = QStringLiteral("the chart takes %1 bytes, more than the %2 a chart in this form may take")
+                    *error = QStringLiteral(
+                        "the chart takes %1 bytes, more than the %2 a chart in this form may take")
                                  .arg(QString::number(size), QString::number(mostWhole));
                 return false;
             }

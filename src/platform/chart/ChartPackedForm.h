@@ -29,8 +29,8 @@ namespace chart::packed {
 // Number records of count numbers hold the numbers 0, 1, ..., count - 1 in turn, in the records of the
 // sheet's packed form: 'N' first count and count doubles, or 'D' first count scale width base and the
 // planes of short decimals (see platform/grid/PackedNumbers.h).
-// A text is its length in UTF-16 code units (one byte below LongText; LongText, then 32 bits) and those units.
-// A part is walked for what its records state, and weighed, before anything is made for it.
+// A text is its length in UTF-16 code units (one byte below LongText; LongText, then 32 bits) and those
+// units. A part is walked for what its records state, and weighed, before anything is made for it.
 constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'C', 'H', 'T', '\n' };
 constexpr quint32 Version = 1;
 constexpr char Fill = 'F', Ys = 'Y', Xs = 'X', Numbered = 'V', Labels = 'L', PointLabels = 'P', End = 'E';

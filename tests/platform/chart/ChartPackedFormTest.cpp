@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace chart;
 using namespace packedchart;
@@ -152,26 +152,37 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
         { "a billion points", head + seriesRecord('Y', 1, 1, 1000000000) + "E" },
         { "a billion points of one value", head + seriesRecord('F', 1, 1, 1000000000) + le(1.0) + "E" },
         { "five points holding two", head + seriesRecord('Y', 1, 1, 5) + rawNumbers(0, { 1, 2 }) + "E" },
-        { "raw numbers beyond the bytes", head + seriesRecord('Y', 1, 1, 100) + rawNumbers(0, { 1 }).left(5)
-                + le(quint32(100)) + QByteArray(16, '\0') + "E" },
-        { "numbers out of order", head + seriesRecord('Y', 1, 1, 2) + rawNumbers(1, { 1 }) + rawNumbers(0, { 2 }) + "E" },
-        { "a series the group does not have", head + seriesRecord('Y', 1, 3, 2) + rawNumbers(0, { 1, 2 }) + "E" },
-        { "a group the chart does not have", head + seriesRecord('Y', 3, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "raw numbers beyond the bytes",
+            head + seriesRecord('Y', 1, 1, 100) + rawNumbers(0, { 1 }).left(5) + le(quint32(100))
+                + QByteArray(16, '\0') + "E" },
+        { "numbers out of order",
+            head + seriesRecord('Y', 1, 1, 2) + rawNumbers(1, { 1 }) + rawNumbers(0, { 2 }) + "E" },
+        { "a series the group does not have",
+            head + seriesRecord('Y', 1, 3, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "a group the chart does not have",
+            head + seriesRecord('Y', 3, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
         { "x before the series' points", head + seriesRecord('X', 1, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
-        { "more x than points", head + twoPoints + seriesRecord('X', 1, 1, 3) + rawNumbers(0, { 1, 2, 3 }) + "E" },
-        { "a decimal run nine bytes wide", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 1, 9, 0) + "E" },
+        { "more x than points",
+            head + twoPoints + seriesRecord('X', 1, 1, 3) + rawNumbers(0, { 1, 2, 3 }) + "E" },
+        { "a decimal run nine bytes wide",
+            head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 1, 9, 0) + "E" },
         { "a decimal run at scale 30", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 30, 1, 0) + "E" },
-        { "a raw run longer than its series", head + seriesRecord('Y', 1, 1, 2) + rawNumbers(0, { 1, 2, 3 }) + "E" },
-        { "a decimal run longer than its series", head + seriesRecord('Y', 1, 1, 2) + decimalRun(0, 3, 1, 1, 0) + "E" },
-        { "a decimal run longer than any", head + seriesRecord('Y', 1, 1, 2000000) + decimalRun(0, 2000000, 1, 0, 0)
-                + "E" },
-        { "labels beyond the bytes", head + "L" + le(quint8(1)) + le(quint32(1000)) + rawNumbers(0, { 1 }) + "E" },
-        { "a text of two billion units", head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(2000000000))
-                + "abcd" + "E" },
-        { "numbered labels past 2^53", head + "V" + le(quint8(1)) + le(qint64(1) << 53) + le(quint32(1)) + "E" },
+        { "a raw run longer than its series",
+            head + seriesRecord('Y', 1, 1, 2) + rawNumbers(0, { 1, 2, 3 }) + "E" },
+        { "a decimal run longer than its series",
+            head + seriesRecord('Y', 1, 1, 2) + decimalRun(0, 3, 1, 1, 0) + "E" },
+        { "a decimal run longer than any",
+            head + seriesRecord('Y', 1, 1, 2000000) + decimalRun(0, 2000000, 1, 0, 0) + "E" },
+        { "labels beyond the bytes",
+            head + "L" + le(quint8(1)) + le(quint32(1000)) + rawNumbers(0, { 1 }) + "E" },
+        { "a text of two billion units",
+            head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(2000000000)) + "abcd" + "E" },
+        { "numbered labels past 2^53",
+            head + "V" + le(quint8(1)) + le(qint64(1) << 53) + le(quint32(1)) + "E" },
         { "numbered labels of axis 4", head + "V" + le(quint8(4)) + le(qint64(1)) + le(quint32(1)) + "E" },
-        { "labels of an axis twice", head + "V" + le(quint8(1)) + le(qint64(1)) + le(quint32(1)) + "V" + le(quint8(1))
-                + le(qint64(1)) + le(quint32(1)) + "E" },
+        { "labels of an axis twice",
+            head + "V" + le(quint8(1)) + le(qint64(1)) + le(quint32(1)) + "V" + le(quint8(1)) + le(qint64(1))
+                + le(quint32(1)) + "E" },
         { "bytes after the end", head + twoPoints + "EE" },
         { "no end", head + twoPoints },
         { "an unknown record", head + "Z" + twoPoints + "E" },
@@ -253,10 +264,11 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
         + packedText(QString(255, u'p'));
     pointLabels += QByteArray(1000000 - 2, '\0');
     // The long series near the end, where the bytes left could hold few numbers.
-    const QByteArray part = head + pointLabels + "L" + le(quint8(1)) + le(quint32(3)) + rawNumbers(0, { 1, 2, 3 })
-        + packedText(QStringLiteral("a")) + packedText(QStringLiteral("bc")) + packedText(QString()) + "V"
-        + le(quint8(2)) + le(qint64(1)) + le(quint32(1000)) + seriesRecord('Y', 1, 1, 3000000) + constantRuns(3000000)
-        + seriesRecord('X', 1, 1, 2) + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
+    const QByteArray part = head + pointLabels + "L" + le(quint8(1)) + le(quint32(3))
+        + rawNumbers(0, { 1, 2, 3 }) + packedText(QStringLiteral("a")) + packedText(QStringLiteral("bc"))
+        + packedText(QString()) + "V" + le(quint8(2)) + le(qint64(1)) + le(quint32(1000))
+        + seriesRecord('Y', 1, 1, 3000000) + constantRuns(3000000) + seriesRecord('X', 1, 1, 2)
+        + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
     constexpr qint64 Weight = 48008674;
 
     auto heapInUse = [] {
@@ -285,7 +297,8 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
     // A sanitizer's allocator is not seen by mallinfo2. Beyond the weight: the window the part is read
     // through and its head, which the project weighs with the part's bytes.
     if (peak > 0) {
-        EXPECT_LE(peak, Weight + (qint64(2) << 20)) << peak << " bytes taken while " << Weight << " were charged";
+        EXPECT_LE(peak, Weight + (qint64(2) << 20))
+            << peak << " bytes taken while " << Weight << " were charged";
         EXPECT_GE(peak, Weight * 9 / 10) << peak << " bytes taken while " << Weight << " were charged";
     }
 
