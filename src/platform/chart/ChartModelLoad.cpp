@@ -6,6 +6,7 @@
 #include "platform/chart/ChartPackedForm.h"
 #include "platform/chart/ChartXml.h"
 #include "platform/grid/PackedNumbers.h"
+#include "platform/grid/SheetXmlNames.h"
 
 #include <algorithm>
 #include <array>
