@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include <sys/stat.h>
 
@@ -112,23 +113,23 @@ bool isPackedSheetEntry(const QString& kind, const QByteArray& data)
 // charges it: the part is read (such parts come as bytes only from tests and tools), and no further than
 // most, past which the charge is most + 1. 0 for a part in the XML form, or one that does not load for
 // damage (Open refuses it).
-template <class Model> qint64 packedWeightOf(const QByteArray& part, qint64 most)
+qint64 packedPartWeight(const QByteArray& part, qint64 most)
 {
-    if (!Model::isPacked(part.constData(), part.size()))
+    if (!grid::SheetModel::isPacked(part.constData(), part.size()))
         return 0;
-    Model scratch;
+    grid::SheetModel scratch;
     basic::UnpackAllowance allowance { most };
     if (scratch.load(part, nullptr, &allowance))
         return allowance.used;
     return allowance.exceeded ? most + 1 : 0;
 }
-qint64 packedPartWeight(const QByteArray& part, qint64 most)
-{
-    return packedWeightOf<grid::SheetModel>(part, most);
-}
+// A chart's part is weighed from its statements alone.
 qint64 chartPartWeight(const QByteArray& part, qint64 most)
 {
-    return packedWeightOf<chart::ChartModel>(part, most);
+    basic::UnpackAllowance allowance { most };
+    if (chart::ChartModel::weighPacked(part, allowance))
+        return allowance.used;
+    return allowance.exceeded ? most + 1 : 0;
 }
 
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
@@ -586,19 +587,30 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         LoadedParts models;
         LoadedParts* into = loaded ? &models : nullptr;
         // A window's one part goes from its source into its model (a sheet, or a chart), charged as it
-        // is read.
-        auto loadPart = [&]<class Model>(const archive::ByteSource& source, std::shared_ptr<Model>& into) {
+        // is read. open gives the source from its start: a chart's packed part is read twice, the first
+        // time for what it states.
+        auto loadPart = [&]<class Model>(
+                            const std::function<archive::ByteSource()>& open, std::shared_ptr<Model>& into) {
             bool damaged = false;
-            auto pieces = [&](char* to, qint64 most) -> qint64 {
-                if (!goOn())
-                    return -1;
-                const qint64 got = source(to, most);
-                damaged = damaged || got < 0;
-                return got;
+            auto watched = [&] {
+                return [&, source = open()](char* to, qint64 most) -> qint64 {
+                    if (!goOn())
+                        return -1;
+                    const qint64 got = source ? source(to, most) : -1;
+                    damaged = damaged || got < 0;
+                    return got;
+                };
             };
             auto m = std::make_shared<Model>();
             basic::UnpackAllowance allowance { budget.left() };
-            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
+            bool loaded = false;
+            if constexpr (std::is_same_v<Model, chart::ChartModel>)
+                loaded = m->loadFrom(
+                    watched, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
+            else
+                loaded = m->loadFrom(
+                    watched(), project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
+            if (!loaded) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
                 return false;
@@ -610,13 +622,16 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         const bool streamedGrid = isSinglePartGridKind(w.kind);
         if ((streamedGrid || w.kind == u"1") && stream && loaded) {
             // Perhaps millions of cells or points, straight from the file.
-            archive::ByteSource source = project.stream(index, &why);
-            if (!source)
+            if (!project.stream(index, &why))
                 return fail(why);
-            // Unpacked on a thread of its own while its cells or points are put in place.
-            if (project.size(index) >= ReadAheadFrom)
-                source = archive::readAhead(std::move(source));
-            if (streamedGrid ? !loadPart(source, models.grid) : !loadPart(source, models.chartOne))
+            const auto open = [&]() -> archive::ByteSource {
+                archive::ByteSource source = project.stream(index);
+                // Unpacked on a thread of its own while its cells or points are put in place.
+                if (source && project.size(index) >= ReadAheadFrom)
+                    source = archive::readAhead(std::move(source));
+                return source;
+            };
+            if (streamedGrid ? !loadPart(open, models.grid) : !loadPart(open, models.chartOne))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else if (parts.empty()) {
             const std::optional<QByteArray> data = project.read(index, &why);
@@ -628,12 +643,13 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!loaded)
                 (isChart ? w.chartOne : w.grid) = *data;
-            qint64 at = 0;
-            const archive::ByteSource whole = [&](char* to, qint64 most) {
-                const qint64 n = std::min(most, qint64(data->size()) - at);
-                std::memcpy(to, data->constData() + at, size_t(n));
-                at += n;
-                return n;
+            const auto whole = [&]() -> archive::ByteSource {
+                return [&, at = qint64(0)](char* to, qint64 most) mutable {
+                    const qint64 n = std::min(most, qint64(data->size()) - at);
+                    std::memcpy(to, data->constData() + at, size_t(n));
+                    at += n;
+                    return n;
+                };
             };
             if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadPart(whole, models.grid))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));

@@ -1,7 +1,8 @@
 // Chart windows of long series through File > Save As and File > Open: every point, hole and label comes
 // back bit for bit, a chart part in the XML form earlier versions wrote still opens, a chart part that
-// states more than it holds, or more than one project may take, is refused with the windows unchanged, and
-// Cancel is heard while the windows are built as while the file is read.
+// states more than it holds, more than one project may take or more than a chart saves, is refused with the
+// windows unchanged; the points and labels a few bytes make are read asking whether to go on, and Cancel is
+// heard while the windows are built as while the file is read.
 #include "ProjectSafetyFixture.h"
 
 #include "LongChartModel.h"
@@ -322,4 +323,113 @@ TEST_F(ProjectLongChart, NoAtAnyQuestionWhileTheWindowsAreBuiltKeepsTheOpenProje
         QApplication::processEvents();
     EXPECT_FALSE(built.isNull());
     EXPECT_EQ(main->caption(), p);
+}
+
+// A run of one number over ten million points, or ten million empty point labels, make hundreds of
+// megabytes from a few bytes of the file: Open asks whether to go on as they are made, at least every
+// 2 MB of them, and told no half way, stops at that question, says nothing and keeps nothing.
+TEST_F(ProjectLongChart, OpenAsksWhileALongRunOrListIsMadeAndStopsWhereItIsTold)
+{
+    using namespace packedchart;
+    const struct {
+        const char* what;
+        QByteArray records;
+        qint64 weight; // what the reading makes
+    } cases[] = {
+        { "ten million points of one number", seriesRecord('Y', 1, 1, 10000000) + constantRuns(10000000),
+            80000000 },
+        { "ten million empty point labels",
+            "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0'), 240000000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("made from nothing.orx");
+        QFile::remove(p);
+        writeFile(p,
+            project::writeProject(
+                { { "1", "Individuals", {}, packedHead() + c.records + "E", {}, nullptr } }));
+        ASSERT_LT(QFileInfo(p).size(), 64 * 1024) << "the points take almost no bytes of the file";
+        auto readAsking = [&](const std::function<bool()>& keepGoing, QString& error) {
+            QFile f(p);
+            std::vector<project::LoadedParts> loaded;
+            return f.open(QIODevice::ReadOnly)
+                && project::readProjectFile(f.handle(), &error, &loaded, keepGoing);
+        };
+        int asked = 0;
+        QString error;
+        EXPECT_TRUE(readAsking([&] { return ++asked > 0; }, error)) << error.toStdString();
+        EXPECT_GE(asked, c.weight >> 21)
+            << "a question at least every 2 MB of the " << c.weight << " bytes made";
+        int stoppedAt = 0;
+        EXPECT_FALSE(readAsking([&] { return ++stoppedAt < asked / 2; }, error));
+        EXPECT_EQ(stoppedAt, asked / 2);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+}
+
+// A group's point labels are held to what Save writes of one group: two lists of ten million are refused
+// on Open with the reason, the windows as they were; a chart of exactly ten million saves and opens.
+TEST_F(ProjectLongChart, PointLabelsBeyondWhatAChartSavesAreRefusedOnOpen)
+{
+    using namespace packedchart;
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QByteArray tenMillion = "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0');
+    const QString p = path("labels.orx");
+    writeFile(p,
+        project::writeProject(
+            { { "1", "Individuals", {}, packedHead() + tenMillion + tenMillion + "E", {}, nullptr } }));
+    expectOpenRefused(p);
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more point labels than a chart holds")))
+        << messages();
+    EXPECT_EQ(shownWindows(), before);
+
+    QString error;
+    QByteArray saved;
+    {
+        chart::ChartModel most;
+        most.group(1).setNumSeries(1);
+        most.group(1).pointLabels() = QStringList(10000000, QString());
+        most.group(1).pointLabels().back() = QStringLiteral("last");
+        project::SavedWindow w { "1", "Individuals", {}, {}, {}, nullptr };
+        w.chartOneModel = &most;
+        saved = project::writeProject({ w }, &error);
+    }
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    std::vector<project::LoadedParts> loaded;
+    ASSERT_TRUE(project::readProject(saved, &error, &loaded)) << error.toStdString();
+    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_NE(loaded[0].chartOne, nullptr);
+    EXPECT_EQ(loaded[0].chartOne->group(1).pointLabels().size(), 10000000);
+    EXPECT_EQ(loaded[0].chartOne->group(1).pointLabels().back(), QStringLiteral("last"));
+}
+
+// Labels of 254, 255 and 256 characters, around the length whose byte marks a long text in the packed
+// form, come back from Save As and Open as they were, point labels and value labels alike.
+TEST_F(ProjectLongChart, LabelsAroundTheLongTextMarkSaveAndReopen)
+{
+    chart::ChartModel m;
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    g.assignY(1, { 1.5, 2.5, 3.5 });
+    chart::ValueLabels values;
+    for (int n : { 254, 255, 256 }) {
+        g.pointLabels() << QString(n, QLatin1Char('a' + n % 26));
+        values.append(n + 0.5, QString(n, QLatin1Char('A' + n % 26)));
+    }
+    m.axis(1).valueLabels = values;
+    chartWindow(QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, m);
+
+    const QString p = path("long labels.orx");
+    ordered.clear();
+    ordered.queueFile(p);
+    click("mnuSaveAs");
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    ASSERT_TRUE(reopen(p));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+    const auto charts = chartsOf(QStringLiteral("Individuals"));
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(charts[0]->group(1).pointLabels(), g.pointLabels());
+    EXPECT_TRUE(charts[0]->axis(1).valueLabels == values);
+    EXPECT_TRUE(longchart::sameChart(*charts[0], m));
 }

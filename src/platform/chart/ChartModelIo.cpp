@@ -62,6 +62,8 @@ double pointNumber(QStringView token)
 constexpr double MaxLineWidth = 100.0;
 constexpr double MaxFontSize = 1000.0;
 constexpr int MaxSymbolSize = 1000;
+// The most labels of one list, as the packed form holds them: what a project can save.
+constexpr qsizetype MostListed = ChartGroup::MaxPoints;
 
 // --- writing --------------------------------------------------------------------------------------
 
@@ -453,6 +455,10 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
         } else if (name == el::GridLine) {
             a.gridStyle = r.line(a.gridStyle);
         } else if (name == el::ValueLabel) {
+            if (a.valueLabels.size() >= size_t(MostListed)) {
+                r.x.raiseError(QStringLiteral("more value labels than an axis holds"));
+                return true;
+            }
             const QXmlStreamAttributes v = r.attrs();
             a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), Reader::text(v, at::Text));
             r.leaf();
@@ -569,6 +575,10 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
             g.seriesLabels() << Reader::text(r.attrs(), at::Text);
             r.leaf();
         } else if (name == el::PointLabel) {
+            if (g.pointLabels().size() >= MostListed) {
+                r.x.raiseError(QStringLiteral("more point labels than a chart holds"));
+                return true;
+            }
             g.pointLabels() << Reader::text(r.attrs(), at::Text);
             r.leaf();
         } else {

@@ -314,8 +314,9 @@ qint64 ChartModel::packedWeight() const
             const ChartGroup::SeriesReader r = g.reader(s);
             weight += packed::seriesWeight(qint64(r.count)) + packed::seriesWeight(qint64(r.ownXCount));
         }
+        weight += packed::pointLabelsWeight(g.pointLabels().size());
         for (const QString& t : g.pointLabels())
-            weight += packed::pointLabelWeight(t.size());
+            weight += packed::pointLabelTextWeight(t.size());
     }
     for (const Axis& a : m_axes) {
         const ValueLabels& labels = a.valueLabels;

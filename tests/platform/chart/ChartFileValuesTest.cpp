@@ -77,12 +77,6 @@ ChartModel chartAsAFileKeepsIt()
     return m;
 }
 
-QByteArray packedText(const QString& text)
-{
-    return QByteArray(1, char(text.size()))
-        + QByteArray(reinterpret_cast<const char*>(text.utf16()), 2 * text.size());
-}
-
 } // namespace
 
 TEST(ChartFileValues, AChartSavedInEitherFormReopensTheSame)
