@@ -171,6 +171,9 @@ private:
                 return damaged("numbers are cut");
             if (first != next || n == 0 || n > count - next)
                 return damaged("numbers out of order");
+            // A run's head is work too: a part of many short runs is mostly heads.
+            if (!worked(qint64(sizeof tag + sizeof first + sizeof n)))
+                return false;
             if (tag == grid::packed::Numbers) {
                 if (qint64(n) * qint64(sizeof(double)) > in_.left())
                     return damaged("numbers are cut");
@@ -191,6 +194,8 @@ private:
                     return damaged("numbers are cut");
                 if (scale > grid::packed::MaxScale || width > 8 || n > grid::packed::MostDecimals)
                     return damaged("a decimal run out of its bounds");
+                if (!worked(qint64(sizeof scale + sizeof width + sizeof base)))
+                    return false;
                 if (!in_.need(size_t(n) * width))
                     return damaged("numbers are cut");
                 const auto* planes = reinterpret_cast<const unsigned char*>(in_.at());

@@ -340,6 +340,59 @@ TEST(ChartPackedForm, AStatedCountTakesNoMemoryBeforeItsNumbersCome)
     EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
+// Runs of one number each take a few bytes of the part and make little: the reading asks whether to go
+// on within a few megabytes of the part's bytes all the same, as it walks the part and as it reads it.
+TEST(ChartPackedForm, QuestionsComeWithinAFewMegabytesOfThePartOnBothPasses)
+{
+    constexpr quint32 Runs = 600000;
+    const struct {
+        const char* what;
+        QByteArray (*run)(quint32 first);
+    } cases[] = {
+        { "raw numbers", [](quint32 first) { return rawNumbers(first, { 74.5 }); } },
+        { "decimals whose offsets take no bytes", [](quint32 first) { return decimalRun(first, 1, 1, 0, 745); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray part = packedHead() + seriesRecord('Y', 1, 1, Runs);
+        for (quint32 i = 0; i < Runs; ++i)
+            part += c.run(i);
+        part += "E";
+        // The part handed out a megabyte at a time; where it stood at each question, in each pass over it.
+        int pass = 0;
+        qint64 at = 0;
+        std::vector<std::vector<qint64>> asked;
+        const auto open = [&] {
+            ++pass;
+            at = 0;
+            asked.push_back({ 0 });
+            return ChartModel::Source([&](char* into, qint64 most) {
+                const qint64 n = std::min({ most, qint64(1) << 20, qint64(part.size()) - at });
+                std::memcpy(into, part.constData() + at, size_t(n));
+                at += n;
+                return n;
+            });
+        };
+        ChartModel m;
+        QString error;
+        ASSERT_TRUE(m.loadFrom(open, part.size(), &error, part.size(), nullptr, [&] {
+            asked.back().push_back(at);
+            return true;
+        })) << error.toStdString();
+        ASSERT_EQ(m.group(1).numPoints(1), int(Runs));
+        EXPECT_EQ(m.group(1).y(1, int(Runs)), 74.5);
+        ASSERT_EQ(pass, 2);
+        for (std::vector<qint64>& positions : asked) {
+            positions.push_back(part.size());
+            qint64 widest = 0;
+            for (size_t k = 1; k < positions.size(); ++k)
+                widest = std::max(widest, positions[k] - positions[k - 1]);
+            // 2 MB of work between questions, and the megabyte the window reads ahead.
+            EXPECT_LE(widest, qint64(4) << 20) << "bytes of the part read without a question";
+        }
+    }
+}
+
 // Cancel while a long chart is read stops the reading there; the chart stays as it was.
 TEST(ChartPackedForm, CancelStopsTheReading)
 {
