@@ -18,12 +18,36 @@
 
 namespace grid {
 
-int cellTextPixels(const CellStyle& style, const QString& text)
+namespace {
+
+// The font a cell's text is measured in (underlining takes no room).
+QFont measuredFont(const CellStyle& style)
 {
     QFont font(style.fontName);
     font.setPointSizeF(style.fontSize > 0 ? style.fontSize : 8.25);
     font.setBold(style.bold);
     font.setItalic(style.italic);
+    return font;
+}
+
+} // namespace
+
+int cellTextPixels(const CellStyle& style, const QString& text)
+{
+    return textPixels(measuredFont(style), text) + 5;
+}
+
+int widestNumberPixels(const CellStyle& style, int chars, int digits)
+{
+    const QFont font = measuredFont(style);
+    const QFontMetricsF metrics(font);
+    auto widest = [&metrics](QStringView among) {
+        return *std::max_element(among.begin(), among.end(), [&metrics](QChar a, QChar b) {
+            return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+        });
+    };
+    digits = std::clamp(digits, 0, chars);
+    const QString text = QString(digits, widest(u"0123456789")) + QString(chars - digits, widest(u"-."));
     return textPixels(font, text) + 5;
 }
 

@@ -194,6 +194,44 @@ TEST_F(SheetLongText, NumberTooWideForItsCellShowsTheOverflowMarkAndItselfWholeI
     EXPECT_EQ(inkColumns(image, cellRect(5, 3)), referenceInk(5, 3, longer, Qt::AlignLeft));
 }
 
+// A number exactly as wide as the room its cell gives it (the cell less 2 pixels either side) shows whole; a
+// pixel less and it shows the overflow mark. Each number stands in a column of its own sized to it.
+TEST_F(SheetLongText, NumberExactlyAsWideAsItsRoomShowsWhole)
+{
+    const QString numbers[] = { QStringLiteral("10.12345"), QStringLiteral("-9.97505"),
+        QStringLiteral("1234567.8"), QStringLiteral("0.5"), QStringLiteral("-1.5E-07") };
+    int col = 1;
+    struct Shown {
+        int col;
+        int row;
+        QString text;
+    };
+    std::vector<Shown> whole, marked;
+    for (const QString& number : numbers) {
+        const int advance = QFontMetrics(cellFont(col, 2)).horizontalAdvance(number);
+        for (const int spare : { 0, -1 }) {
+            model.setText(col, 2, number);
+            // The cell is one pixel narrower than its column, for the grid line.
+            model.setColWidth(col, view.pixelsToWidth(advance + 4 + spare + 1));
+            QApplication::processEvents();
+            ASSERT_EQ(cellRect(col, 2).width(), advance + 4 + spare) << number.toStdString();
+            (spare == 0 ? whole : marked).push_back({ col, 2, number });
+            ++col;
+        }
+    }
+    const QImage image = shot();
+    for (const Shown& s : whole) {
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_EQ(
+            inkColumns(image, cellRect(s.col, s.row)), referenceInk(s.col, s.row, s.text, Qt::AlignLeft));
+        EXPECT_EQ(tooltipOver(s.col, s.row), QString());
+    }
+    for (const Shown& s : marked) {
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_EQ(tooltipOver(s.col, s.row), s.text);
+    }
+}
+
 // The line editor takes 32,767 characters: opened on a longer text it kept that many, and Enter wrote
 // the cut text back. A longer text is not opened; one that fits goes back whole.
 TEST_F(SheetLongText, CellEditorOpensOnlyOnTextsItHoldsWhole)
