@@ -40,14 +40,6 @@ constexpr int MostPaddedDecimals = 30;
 bool tryPaddedNumberText(QStringView text, double& value, int& decimals);
 bool tryPaddedNumberText(std::string_view text, double& value, int& decimals);
 
-// The characters of a text tryPaddedNumberText takes (value, decimals) that are no digit: its sign and
-// its decimal point. Such a text has no E notation, and it shows a point exactly when it is padded or its
-// value has a fraction.
-inline int numberTextMarks(double value, int decimals)
-{
-    return int(value < 0) + int(decimals > 0 || value != std::trunc(value));
-}
-
 // The number the text starts with (leading blanks skipped), 0 when it starts with none.
 double leadingNumber(const QString& text);
 

@@ -37,18 +37,14 @@ int cellTextPixels(const CellStyle& style, const QString& text)
     return textPixels(measuredFont(style), text) + 5;
 }
 
-int widestNumberPixels(const CellStyle& style, int chars, int digits)
+int widestNumberPixels(const CellStyle& style, int chars)
 {
     const QFont font = measuredFont(style);
     const QFontMetricsF metrics(font);
-    auto widest = [&metrics](QStringView among) {
-        return *std::max_element(among.begin(), among.end(), [&metrics](QChar a, QChar b) {
-            return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
-        });
-    };
-    digits = std::clamp(digits, 0, chars);
-    const QString text = QString(digits, widest(u"0123456789")) + QString(chars - digits, widest(u"-."));
-    return textPixels(font, text) + 5;
+    const QStringView among = u"0123456789-.";
+    const QChar widest = *std::max_element(among.begin(), among.end(),
+        [&metrics](QChar a, QChar b) { return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b); });
+    return textPixels(font, QString(std::max(chars, 0), widest)) + 5;
 }
 
 namespace {

@@ -82,7 +82,7 @@ void SheetView::widenToNumbers(const std::vector<ColumnNumberTexts>& columns)
             needed = widestFixedNumberPixels(*m, c.col);
         } else {
             if (c.row)
-                needed = widestNumberPixels(st, c.chars, c.digits);
+                needed = widestNumberPixels(st, c.chars);
             if (c.ownRow)
                 needed = std::max(
                     needed, cellTextPixels(m->style(c.col, c.ownRow), m->displayText(c.col, c.ownRow)));

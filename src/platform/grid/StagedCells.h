@@ -27,7 +27,7 @@ public:
         Column& c = column(col);
         if (c.cells.appendNumber(row, value, decimals))
             ++cells_;
-        c.numbers.noteKept(row, textChars, textChars - basic::numberTextMarks(value, decimals));
+        c.numbers.noteKept(row, textChars);
         extendTo(col, row);
         heldBytes_ += sizeof(double) + (decimals ? 1 : 0);
     }

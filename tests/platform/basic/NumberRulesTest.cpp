@@ -322,9 +322,6 @@ TEST(NumberRules, PaddedNumberTextIsRecognisedAndMadeAgain)
         EXPECT_EQ(fromText, v);
         EXPECT_EQ(kFromText, k);
         EXPECT_EQ(paddedNumberText(v, k), QString::fromLatin1(c.text));
-        const std::string_view t(c.text);
-        const auto marks = std::count(t.begin(), t.end(), '-') + std::count(t.begin(), t.end(), '.');
-        EXPECT_EQ(numberTextMarks(v, k), marks);
     }
     // Random texts as files hold them: the form is exactly a number whose text without the trailing zeros
     // of its fraction is numberText's; its value is what std::from_chars reads, and the text comes back.
@@ -360,9 +357,6 @@ TEST(NumberRules, PaddedNumberTextIsRecognisedAndMadeAgain)
         ASSERT_EQ(v, t[0] == '-' ? -read : read);
         ASSERT_EQ(k, point == std::string::npos ? 0 : stripped == text ? 0 : int(t.size() - point - 1));
         ASSERT_EQ(paddedNumberText(v, k), text);
-        // Its characters other than digits, a column's width is taken from without a text made.
-        const auto marks = std::count(t.begin(), t.end(), '-') + std::count(t.begin(), t.end(), '.');
-        ASSERT_EQ(numberTextMarks(v, k), marks);
         padded += k > 0;
     }
     EXPECT_GT(padded, 1000);
