@@ -17,6 +17,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 class ImportWidths : public WorksheetFileFixture {
@@ -119,6 +121,11 @@ TEST_F(ImportWidths, EightCharacterMeasurementsShowWholeInColumnsNobodySized)
     EXPECT_EQ(sheet().colWidth(3), nobody);
     EXPECT_EQ(overflowOf(3, 5), QStringLiteral("-10.12345"));
     EXPECT_EQ(sheet().colWidth(4), nobody);
+    // No wider than a character more than typing the column's longest number makes it.
+    for (const auto& [col, longest] : { std::pair { 1, "99.99999" }, std::pair { 5, "1234.5678" } }) {
+        const int typed = QFontMetrics(fontOf(col, 2)).horizontalAdvance(QString::fromLatin1(longest)) + 5;
+        EXPECT_LE(sheet().colWidth(col), std::ceil(view().pixelsToWidth(typed)) + 1) << longest;
+    }
 }
 
 // A column an import widened is nobody's still: a later import of longer numbers widens it again, as a
@@ -159,9 +166,8 @@ TEST_F(ImportWidths, NumbersShownToTheirCellTypesDecimalsShowWhole)
     expectNumbersWhole(1);
 }
 
-// A workbook (the fixture by an independent writer) holds -12345.678 in B29 and 1.5E-07 in C28, which comes
-// in as the text its cell shows, a number with a text of its own: every number shows whole in the
-// worksheet's own font.
+// A workbook (the fixture by an independent writer) holds -12345.678 in B29 and 1.5E-07 in C28 beside
+// measurements around 74: every number shows whole in the worksheet's own font.
 TEST_F(ImportWidths, AWorkbooksNumbersShowWhole)
 {
     importFile(fixtureFile(QStringLiteral("xls/measurements.xls")));
@@ -193,6 +199,7 @@ TEST_F(ImportWidths, TheWidthsComeBackWithTheProject)
     EXPECT_EQ(sheet().colWidth(2), second);
     expectNumbersWhole(2);
 }
+
 // The database import widens the columns to their numbers as well as to their titles: the discounts of Order
 // Details in nwind.mdb come as texts of up to 12 characters ("0.0099999998") under a title of 8.
 TEST_F(ImportWidths, ADatabaseTablesNumbersShowWholeUnderTheirTitles)
