@@ -19,6 +19,8 @@
 #include <climits>
 #include <functional>
 #include <new>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace project {
@@ -94,7 +96,7 @@ void ImportedCells::extendTo(int cols, int rows)
     rows_ = std::max(rows_, rows);
 }
 
-void ImportedCells::replaceCellsOf(grid::SheetModel& sheet) const
+std::vector<grid::ColumnNumberTexts> ImportedCells::replaceCellsOf(grid::SheetModel& sheet) const
 {
     // Built apart and put in place whole: running out of memory half-way leaves the sheet as it was.
     grid::StagedCells staged;
@@ -105,7 +107,9 @@ void ImportedCells::replaceCellsOf(grid::SheetModel& sheet) const
         if (importFailsAtCellForTesting(staged.cells()))
             throw std::bad_alloc();
     }
+    std::vector<grid::ColumnNumberTexts> numbers = staged.numberTexts();
     sheet.replaceDataCells(staged);
+    return numbers;
 }
 
 QString importFileProblem(const QString& path)
@@ -189,7 +193,7 @@ QString delimitedText(const grid::SheetModel& sheet, QChar delimiter)
 }
 
 bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error,
-    const ImportOptions& options)
+    const ImportOptions& options, std::vector<grid::ColumnNumberTexts>* numbers)
 {
     try {
         grid::StagedCells cells;
@@ -197,7 +201,10 @@ bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delim
             return false;
         if (cells.empty())
             return noData(error);
+        std::vector<grid::ColumnNumberTexts> noted = cells.numberTexts();
         sheet.replaceDataCells(cells);
+        if (numbers)
+            *numbers = std::move(noted);
         return true;
     } catch (const std::bad_alloc&) {
         // The cells read so far are freed by now, and the sheet was not touched.
@@ -206,7 +213,8 @@ bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delim
     }
 }
 
-bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error, const ImportOptions& options)
+bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error, const ImportOptions& options,
+    std::vector<grid::ColumnNumberTexts>* numbers)
 {
     try {
         ImportedCells cells(options.memoryBudget);
@@ -214,7 +222,9 @@ bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error,
             return false;
         if (cells.empty())
             return noData(error);
-        cells.replaceCellsOf(sheet);
+        std::vector<grid::ColumnNumberTexts> noted = cells.replaceCellsOf(sheet);
+        if (numbers)
+            *numbers = std::move(noted);
         return true;
     } catch (const std::bad_alloc&) {
         setExchangeError(error, QStringLiteral("There is not enough memory to read the file."));

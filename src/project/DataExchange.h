@@ -1,6 +1,8 @@
 // Worksheet import and export: tab-separated and comma-delimited text, and Excel 97-2003 workbooks.
 #pragma once
 
+#include "platform/grid/ColumnNumberTexts.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -50,8 +52,9 @@ public:
     bool empty() const { return cells_.empty(); }
     void extendTo(int cols, int rows);
     // These cells take the place of every data cell of the sheet in one step; the sheet grows to hold
-    // them. Should memory run out on the way, the sheet is as it was (std::bad_alloc is thrown on).
-    void replaceCellsOf(grid::SheetModel& sheet) const;
+    // them. Should memory run out on the way, the sheet is as it was (std::bad_alloc is thrown on). The
+    // lengths of the numbers' texts, for SheetView::widenToNumbers.
+    std::vector<grid::ColumnNumberTexts> replaceCellsOf(grid::SheetModel& sheet) const;
 
 private:
     struct Entry {
@@ -82,9 +85,10 @@ QString importFileProblem(const QString& path);
 // never closed, more rows or columns than a worksheet holds or more memory than the budget is refused,
 // and so is a file without a single cell. What the rows read so far take, taken for the whole file, must
 // be within the budget too, so that a file far beyond it is refused at its start, not once it has taken
-// the budget.
+// the budget. numbers, when given, is told the lengths of the numbers' texts (SheetView::widenToNumbers).
 bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter,
-    QString* error = nullptr, const ImportOptions& options = {});
+    QString* error = nullptr, const ImportOptions& options = {},
+    std::vector<grid::ColumnNumberTexts>* numbers = nullptr);
 // Tests only: from now on an import runs out of memory (std::bad_alloc) when it has put this many cells
 // apart for the sheet; 0 ends that.
 void failImportAfterCellsForTesting(std::size_t cells);
@@ -99,9 +103,9 @@ constexpr qint64 MaxDelimitedFileBytes = qint64(1024) * 1024 * 1024;
 bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar delimiter, QString* error = nullptr,
     qint64 maxBytes = MaxDelimitedFileBytes);
 // The first sheet of an .xls workbook into the sheet, replacing its cells; the workbook is read in a child
-// process (options.keepWaiting is asked while it works).
+// process (options.keepWaiting is asked while it works); numbers as for loadDelimitedFile.
 bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error = nullptr,
-    const ImportOptions& options = {});
+    const ImportOptions& options = {}, std::vector<grid::ColumnNumberTexts>* numbers = nullptr);
 // The sheet's data extent as a one-sheet workbook named "Orvex 2.0"; numbers as numbers, each in the number
 // format of its shown form (its cell type's decimals, else its text: "74.0100" keeps its zeros), texts as texts.
 bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* error = nullptr);

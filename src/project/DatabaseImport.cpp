@@ -4,6 +4,7 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/mdb/MdbReader.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
@@ -158,7 +159,9 @@ void databaseConnectSteps(shell::OrvexMainMDI& main)
     }
     grid::SheetModel* sheet = doc->OrvexSheet();
     cells.extendTo(int(fieldNames.size()), 0);
-    cells.replaceCellsOf(*sheet);
+    // The columns are widened to the numbers before the titles: a column a title widened further has a
+    // width of its own.
+    doc->sheetView()->widenToNumbers(cells.replaceCellsOf(*sheet));
     importHeader(*sheet, fieldNames);
     databaseNotice(QStringLiteral("Success Database Open"));
 }

@@ -238,7 +238,7 @@ private:
             }
             int decimals = 0;
             if (basic::tryPaddedNumberText(std::string_view(text.data(), text.size()), v, decimals)) {
-                cells_.putKeptNumber(col, row, v, quint8(decimals));
+                cells_.putKeptNumber(col, row, v, quint8(decimals), int(text.size()));
                 return true;
             }
             const QByteArrayView bytes(text.data(), qsizetype(text.size()));

@@ -5,6 +5,7 @@
 #include "analysis/DataChart.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FormRegistry.h"
@@ -34,6 +35,7 @@
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <vector>
 #include <sys/stat.h>
 
 namespace project {
@@ -442,17 +444,18 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     ReadProgress progress(&main, QStringLiteral("Import Data"), path);
     ImportOptions options;
     options.keepWaiting = progress.watcher();
+    std::vector<grid::ColumnNumberTexts> numbers;
     switch (exchangeKindOf(path, true, filterIndex)) {
     case ExchangeKind::Excel:
-        ok = loadExcelFile(*sheet, path, &error, options);
+        ok = loadExcelFile(*sheet, path, &error, options, &numbers);
         if (ok)
             restoreWorksheetLayout(main, *sheet);
         break;
     case ExchangeKind::Tab:
-        ok = loadDelimitedFile(*sheet, path, u'\t', &error, options);
+        ok = loadDelimitedFile(*sheet, path, u'\t', &error, options, &numbers);
         break;
     case ExchangeKind::Comma:
-        ok = loadDelimitedFile(*sheet, path, u',', &error, options);
+        ok = loadDelimitedFile(*sheet, path, u',', &error, options, &numbers);
         break;
     }
     progress.finish();
@@ -465,6 +468,9 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     replacedTitles.clearIn(*sheet);
     sheet->setMaxCols(grid::MaxGridSize);
     sheet->setMaxRows(grid::MaxGridSize);
+    // As typing does, the columns nobody sized show the numbers whole rather than as the overflow mark.
+    if (doc)
+        doc->sheetView()->widenToNumbers(numbers);
 }
 
 } // namespace

@@ -801,7 +801,11 @@ TEST(ImportReading, WorkbookRefusalsSayWhyAndKeepTheSheet)
         { "no workbook", "X1,X2\r\n1,2\r\n", {}, whole, "The file is not an Excel 97-2003 workbook." },
         { "a pipe", {}, fifo, whole, "The file is not a regular file." },
     };
-    expectRefusals(dir, QStringLiteral("refused.xls"), cases, &project::loadExcelFile);
+    expectRefusals(dir, QStringLiteral("refused.xls"), cases,
+        [](grid::SheetModel& sheet, const QString& path, QString* error,
+            const project::ImportOptions& options) {
+            return project::loadExcelFile(sheet, path, error, options);
+        });
 
     // The same long workbook within the whole budget.
     const QString path = dir.filePath(QStringLiteral("long.xls"));

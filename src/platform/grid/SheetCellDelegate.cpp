@@ -18,13 +18,33 @@
 
 namespace grid {
 
-int cellTextPixels(const CellStyle& style, const QString& text)
+namespace {
+
+// The font a cell's text is measured in (underlining takes no room).
+QFont measuredFont(const CellStyle& style)
 {
     QFont font(style.fontName);
     font.setPointSizeF(style.fontSize > 0 ? style.fontSize : 8.25);
     font.setBold(style.bold);
     font.setItalic(style.italic);
-    return textPixels(font, text) + 5;
+    return font;
+}
+
+} // namespace
+
+int cellTextPixels(const CellStyle& style, const QString& text)
+{
+    return textPixels(measuredFont(style), text) + 5;
+}
+
+int widestNumberPixels(const CellStyle& style, int chars)
+{
+    const QFont font = measuredFont(style);
+    const QFontMetricsF metrics(font);
+    const QStringView among = u"0123456789-.";
+    const QChar widest = *std::max_element(among.begin(), among.end(),
+        [&metrics](QChar a, QChar b) { return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b); });
+    return textPixels(font, QString(std::max(chars, 0), widest)) + 5;
 }
 
 namespace {

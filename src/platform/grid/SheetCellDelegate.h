@@ -15,6 +15,10 @@ struct CellStyle;
 // The pixels a text needs in a cell of that style, as the delegate draws it: 2 pixels clear on each
 // side and one for the grid line. Views widen columns by it so that no text is cut off.
 int cellTextPixels(const CellStyle& style, const QString& text);
+// The same for the widest text a number of `chars` characters (digits, a sign, a decimal point) can have in
+// that style: no such number needs more, and one of digits alone needs as much in a font whose digits are
+// alike.
+int widestNumberPixels(const CellStyle& style, int chars);
 
 class SheetCellDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -1,8 +1,12 @@
 // The spreadsheet grid widget: a table view over a SheetModel with two column-header rows.
 #pragma once
 
+#include "platform/grid/ColumnNumberTexts.h"
+
+#include <QMap>
 #include <QTableView>
 #include <memory>
+#include <vector>
 
 namespace grid {
 
@@ -40,6 +44,10 @@ public:
     bool editorOpen() const { return state() == QAbstractItemView::EditingState; }
     using QTableView::edit;
 
+    // After cells were put in whole (an import): each column whose width nobody set grows to show the
+    // numbers noted of it whole, as it grows for a typed number.
+    void widenToNumbers(const std::vector<ColumnNumberTexts>& columns);
+
     // Typing on a cell that cannot be edited does nothing; the base class would search every row.
     void keyboardSearch(const QString& search) override;
 
@@ -75,6 +83,9 @@ private:
     void stepActiveCell(CursorAction action);
     // After the user typed into (col, row).
     void widenToTypedNumber(int col, int row);
+    // Column col, unless the user gave it its width, widened to show pixels of text (never narrowed);
+    // custom: the model's customColWidths().
+    void widenColumn(int col, int pixels, const QMap<int, double>& custom);
     // A dragged block lands on cells holding data: the user is asked first. copy: Ctrl held.
     void dropBlock(const Block& block, int left, int top, bool copy);
     void applyLayout();

@@ -3,14 +3,12 @@
 #include "platform/grid/SheetViewPrivate.h"
 
 #include "platform/basic/NumberRules.h"
-#include "platform/grid/CellTextFit.h"
-#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/Prompter.h"
 
 #include <QKeyEvent>
 
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 namespace grid {
@@ -188,23 +186,6 @@ void SheetView::commitData(QWidget* editor)
     if (p->model && index.isValid() && p->model->text(index.column() + 1, index.row() + 1) != before) {
         widenToTypedNumber(index.column() + 1, index.row() + 1);
         emit cellEdited(index.column() + 1, index.row() + 1);
-    }
-}
-
-void SheetView::widenToTypedNumber(int col, int row)
-{
-    // As a spreadsheet does: a column whose width nobody set grows to a number typed into it; one given
-    // a width keeps it and shows the overflow mark.
-    SheetModel* m = p->model;
-    const CellStyle st = m->style(col, row);
-    const auto widened = p->widenedCols.find(col);
-    const bool ours = widened != p->widenedCols.end() && widened->second == m->colWidth(col);
-    if ((m->customColWidths().contains(col) && !ours) || !showsNumber(*m, st, col, row))
-        return;
-    const int needed = cellTextPixels(st, m->displayText(col, row));
-    if (needed > widthToPixels(m->colWidth(col))) {
-        m->setColWidth(col, std::ceil(pixelsToWidth(needed)));
-        p->widenedCols[col] = m->colWidth(col);
     }
 }
 

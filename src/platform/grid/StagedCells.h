@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/grid/CellColumn.h"
+#include "platform/grid/ColumnNumberTexts.h"
 
 #include <QString>
 #include <algorithm>
@@ -19,12 +20,14 @@ public:
     // other text is kept with its number-rule value, and an empty text writes nothing.
     void putText(int col, int row, const QString& text);
     // A number in numberText's form, or in that form carried by zeros to `decimals` places
-    // (keepsAsNumber(value) holds), kept without a text. Cells are written fastest in rising row order
-    // down each column.
-    void putKeptNumber(int col, int row, double value, quint8 decimals = 0)
+    // (keepsAsNumber(value) holds), kept without a text; textChars: the characters of that text. Cells
+    // are written fastest in rising row order down each column.
+    void putKeptNumber(int col, int row, double value, quint8 decimals, int textChars)
     {
-        if (column(col).appendNumber(row, value, decimals))
+        Column& c = column(col);
+        if (c.cells.appendNumber(row, value, decimals))
             ++cells_;
+        c.numbers.noteKept(row, textChars);
         extendTo(col, row);
         heldBytes_ += sizeof(double) + (decimals ? 1 : 0);
     }
@@ -32,10 +35,13 @@ public:
     // put before, and take no memory of their own.
     void putOwnText(int col, int row, Cell cell, bool sharedText = false);
 
+    // The columns holding numbers, rising, with the lengths of the numbers' texts.
+    std::vector<ColumnNumberTexts> numberTexts() const;
+
     // Cells written so far (a row written twice counts once).
     std::size_t cells() const { return cells_; }
     // The memory the cells take, as near as can be told without asking the allocator.
-    std::size_t heldBytes() const { return heldBytes_ + columns_.capacity() * sizeof(CellColumn); }
+    std::size_t heldBytes() const { return heldBytes_ + columns_.capacity() * sizeof(Column); }
     bool empty() const { return cells_ == 0; }
     // The columns and rows a sheet needs to hold the cells, and more where a file's empty fields reach
     // further.
@@ -56,14 +62,18 @@ public:
     std::map<int, CellColumn> takeColumns();
 
 private:
-    CellColumn& column(int col)
+    struct Column {
+        CellColumn cells;
+        ColumnNumberTexts numbers;
+    };
+    Column& column(int col)
     {
         if (std::size_t(col) > columns_.size())
             columns_.resize(std::size_t(col));
         return columns_[std::size_t(col) - 1];
     }
 
-    std::vector<CellColumn> columns_; // column c at c - 1
+    std::vector<Column> columns_; // column c at c - 1
     std::size_t cells_ = 0;
     std::size_t heldBytes_ = 0;
     int cols_ = 0;

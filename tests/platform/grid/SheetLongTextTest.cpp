@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -87,7 +88,6 @@ protected:
     SheetView view;
 };
 
-
 // Laid out whole, a text of 100 million characters takes Qt gigabytes and minutes, or crashes it. A cell
 // shows the start of a left-aligned text, the end of a right-aligned one and the middle of a centred one.
 TEST_F(SheetLongText, HundredMillionCharactersDrawOnlyWhatTheirCellShows)
@@ -140,10 +140,13 @@ TEST_F(SheetLongText, NumberTooWideForItsCellShowsTheOverflowMarkAndItselfWholeI
     // As many marks as the cell holds between its margins, whichever way the cell is aligned.
     const int marks = (cellRect(2, 2).width() - 4) / metrics.horizontalAdvance(QLatin1Char('#'));
     ASSERT_GE(marks, 3);
-    EXPECT_EQ(inkColumns(image, cellRect(2, 2)), referenceInk(2, 2, QString(marks, QLatin1Char('#')), Qt::AlignLeft));
-    EXPECT_EQ(inkColumns(image, cellRect(2, 3)), referenceInk(2, 3, QString(marks, QLatin1Char('#')), Qt::AlignRight));
+    EXPECT_EQ(inkColumns(image, cellRect(2, 2)),
+        referenceInk(2, 2, QString(marks, QLatin1Char('#')), Qt::AlignLeft));
+    EXPECT_EQ(inkColumns(image, cellRect(2, 3)),
+        referenceInk(2, 3, QString(marks, QLatin1Char('#')), Qt::AlignRight));
     EXPECT_EQ(inkColumns(image, cellRect(2, 4)), referenceInk(2, 4, QStringLiteral("12.5"), Qt::AlignLeft));
-    EXPECT_EQ(inkColumns(image, cellRect(2, 5)), referenceInk(2, 5, QStringLiteral("lot 10000000.02612"), Qt::AlignLeft));
+    EXPECT_EQ(inkColumns(image, cellRect(2, 5)),
+        referenceInk(2, 5, QStringLiteral("lot 10000000.02612"), Qt::AlignLeft));
 
     EXPECT_EQ(tooltipOver(2, 2), number);
     EXPECT_EQ(tooltipOver(2, 3), number);
@@ -182,7 +185,8 @@ TEST_F(SheetLongText, NumberTooWideForItsCellShowsTheOverflowMarkAndItselfWholeI
     EXPECT_GT(model.colWidth(5), model.defaultColWidth());
     EXPECT_EQ(inkColumns(image, cellRect(5, 2)), referenceInk(5, 2, number, Qt::AlignLeft));
     EXPECT_EQ(model.colWidth(6), model.defaultColWidth());
-    EXPECT_EQ(inkColumns(image, cellRect(6, 2)), referenceInk(6, 2, QString(marks, QLatin1Char('#')), Qt::AlignLeft));
+    EXPECT_EQ(inkColumns(image, cellRect(6, 2)),
+        referenceInk(6, 2, QString(marks, QLatin1Char('#')), Qt::AlignLeft));
     EXPECT_EQ(tooltipOver(6, 2), number);
 
     // A longer number typed later widens again the column widened for the first.
@@ -192,6 +196,49 @@ TEST_F(SheetLongText, NumberTooWideForItsCellShowsTheOverflowMarkAndItselfWholeI
     image = shot();
     EXPECT_GT(model.colWidth(5), widened);
     EXPECT_EQ(inkColumns(image, cellRect(5, 3)), referenceInk(5, 3, longer, Qt::AlignLeft));
+}
+
+// A number exactly as wide as the room its cell gives it (the cell less 2 pixels either side) shows whole; a
+// pixel less and it shows the overflow mark. Each number stands in a column of its own sized to it.
+TEST_F(SheetLongText, NumberExactlyAsWideAsItsRoomShowsWhole)
+{
+    const QString numbers[] = { QStringLiteral("10.12345"), QStringLiteral("-9.97505"),
+        QStringLiteral("1234567.8"), QStringLiteral("0.5"), QStringLiteral("-1.5E-07") };
+    int col = 1;
+    struct Shown {
+        int col;
+        int row;
+        QString text;
+    };
+    std::vector<Shown> whole, marked;
+    for (const QString& number : numbers) {
+        const int advance = QFontMetrics(cellFont(col, 2)).horizontalAdvance(number);
+        for (const int spare : { 0, -1 }) {
+            model.setText(col, 2, number);
+            // The cell is one pixel narrower than its column, for the grid line.
+            model.setColWidth(col, view.pixelsToWidth(advance + 4 + spare + 1));
+            QApplication::processEvents();
+            ASSERT_EQ(cellRect(col, 2).width(), advance + 4 + spare) << number.toStdString();
+            (spare == 0 ? whole : marked).push_back({ col, 2, number });
+            ++col;
+        }
+    }
+    const QImage image = shot();
+    for (const Shown& s : whole) {
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_EQ(
+            inkColumns(image, cellRect(s.col, s.row)), referenceInk(s.col, s.row, s.text, Qt::AlignLeft));
+        EXPECT_EQ(tooltipOver(s.col, s.row), QString());
+    }
+    for (const Shown& s : marked) {
+        SCOPED_TRACE(s.text.toStdString());
+        const int room = cellRect(s.col, s.row).width() - 4;
+        const int marks
+            = std::max(1, room / QFontMetrics(cellFont(s.col, s.row)).horizontalAdvance(QLatin1Char('#')));
+        EXPECT_EQ(inkColumns(image, cellRect(s.col, s.row)),
+            referenceInk(s.col, s.row, QString(marks, QLatin1Char('#')), Qt::AlignLeft));
+        EXPECT_EQ(tooltipOver(s.col, s.row), s.text);
+    }
 }
 
 // The line editor takes 32,767 characters: opened on a longer text it kept that many, and Enter wrote
@@ -228,8 +275,9 @@ TEST_F(SheetLongText, CellEditorOpensOnlyOnTextsItHoldsWhole)
         EXPECT_FALSE(view.editorOpen());
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.calls[0].text,
-            QStringLiteral("This cell holds a text of 40,000 characters; a cell is edited with at most 32,767. "
-                           "The text stays as it is."));
+            QStringLiteral(
+                "This cell holds a text of 40,000 characters; a cell is edited with at most 32,767. "
+                "The text stays as it is."));
         EXPECT_EQ(model.text(1, 3), tooLong);
     }
 }
