@@ -27,12 +27,20 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    // A level text as it is drawn in a room narrower than it: its lines and font.
+    struct LevelLayout {
+        QString text;
+        QFont font;
+    };
+    LevelLayout levelLayout(double room) const;
     bool isEmpty() const { return !m_showing || m_text.isEmpty(); }
     QString m_text;
     QFont m_font;
     double m_degrees = 0;
     bool m_showing = true;
     bool m_upright;
+    mutable double m_layoutRoom = -1; // the room m_layout was made for
+    mutable LevelLayout m_layout;
 };
 
 struct LegendEntry {
