@@ -1,4 +1,5 @@
 // The box-plot from its tool: statistics table, boxes and marks, the shared y range and the refusals.
+#include "ChartPixels.h"
 #include "GraphViewFixture.h"
 
 using namespace graphs::testing;
@@ -156,4 +157,31 @@ TEST_F(BoxPlotView, TheWindowOpensWithItsChartDrawn)
                 ++red;
         }
     EXPECT_GT(red, 10);
+}
+
+// Values of one decimal spread over tens of units, as temperatures or pressures are: the step-out moves
+// each bound by 0.1, less than a pixel, so the longest whiskers end at the axis bounds. Their red caps
+// show whole there, clear of the axis line and the plot frame.
+TEST_F(BoxPlotView, WhiskerCapsAtTheAxisBoundsShowClearOfTheAxes)
+{
+    for (int i = 0; i < 60; ++i) {
+        sheet().setText(1, i + 1, QString::number(30.4 + ((i * 37) % 346) / 10.0, 'f', 1));
+        sheet().setText(2, i + 1, QString::number(40 + ((i * 53) % 156) / 10.0, 'f', 1));
+    }
+    sheet().setText(1, 7, QStringLiteral("65.3"));
+    select(1, 1, 2, 60);
+    click("mnuBoxPlot");
+    analysis::DataChart* w = chartWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(boxColumn(resultGrid(), 2).mid(1, 1), QStringList{"30.4"});
+    ASSERT_EQ(boxColumn(resultGrid(), 2).mid(5, 1), QStringList{"65.3"});
+    w->resize(720, 520);
+    chart::ChartView& view = *w->DataChartView();
+    const QImage image = chartpixels::picture(view);
+    for (double end : {30.4, 65.3}) {
+        SCOPED_TRACE(end);
+        const QPoint cap = view.pixelOfValue(1, end).toPoint();
+        const QRect around(cap.x() - 12, cap.y() - 1, 25, 3);
+        EXPECT_GE(testing_support::countColour(image, QColor(255, 0, 0), around, 40), 20);
+    }
 }
