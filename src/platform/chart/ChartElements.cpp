@@ -433,11 +433,24 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     for (double t : all)
         whole = whole && t == std::floor(t) && std::abs(t) < 1e15;
     QVector<double> kept;
+    bool shown = false;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const bool keep = whole ? (static_cast<long long>(all[i]) % k == 0) : (i % k == 0);
-        if (keep)
+        if (keep) {
             kept << all[i];
+            shown = shown || range.contains(all[i]);
+        }
     }
+    if (shown)
+        return kept;
+    // A few wide labels on whole numbers below the step (four categories 1 to 4 kept only at multiples of
+    // 5) would all be left out: every so many of those in the range are kept instead, from the first.
+    const long long every = std::max(1LL, static_cast<long long>(std::min(std::ceil(needed), 1e15)));
+    kept.clear();
+    long long inRange = 0;
+    for (double t : all)
+        if (range.contains(t) && inRange++ % every == 0)
+            kept << t;
     return kept;
 }
 
