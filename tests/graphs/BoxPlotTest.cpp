@@ -159,29 +159,49 @@ TEST_F(BoxPlotView, TheWindowOpensWithItsChartDrawn)
     EXPECT_GT(red, 10);
 }
 
-// Values of one decimal spread over tens of units, as temperatures or pressures are: the step-out moves
-// each bound by 0.1, less than a pixel, so the longest whiskers end at the axis bounds. Their red caps
-// show whole there, clear of the axis line and the plot frame.
+// The longest whiskers end at the axis bounds, the step-out moving each bound by less than a pixel:
+// values of one decimal spread over tens of units, as temperatures or pressures are, and readings of
+// three decimals about 20,500 spread over a couple of hundred. Their red caps show whole there, clear of
+// the axis line and the plot frame, in a window of ordinary size and in one tiled small.
 TEST_F(BoxPlotView, WhiskerCapsAtTheAxisBoundsShowClearOfTheAxes)
 {
-    for (int i = 0; i < 60; ++i) {
-        sheet().setText(1, i + 1, QString::number(30.4 + ((i * 37) % 346) / 10.0, 'f', 1));
-        sheet().setText(2, i + 1, QString::number(40 + ((i * 53) % 156) / 10.0, 'f', 1));
-    }
-    sheet().setText(1, 7, QStringLiteral("65.3"));
-    select(1, 1, 2, 60);
-    click("mnuBoxPlot");
-    analysis::DataChart* w = chartWindow();
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(boxColumn(resultGrid(), 2).mid(1, 1), QStringList{"30.4"});
-    ASSERT_EQ(boxColumn(resultGrid(), 2).mid(5, 1), QStringList{"65.3"});
-    w->resize(720, 520);
-    chart::ChartView& view = *w->DataChartView();
-    const QImage image = chartpixels::picture(view);
-    for (double end : {30.4, 65.3}) {
-        SCOPED_TRACE(end);
-        const QPoint cap = view.pixelOfValue(1, end).toPoint();
-        const QRect around(cap.x() - 12, cap.y() - 1, 25, 3);
-        EXPECT_GE(testing_support::countColour(image, QColor(255, 0, 0), around, 40), 20);
+    struct Case {
+        double first, second;
+        int decimals, spreadFirst, spreadSecond;
+        QString low, high;
+    };
+    const Case cases[] = {
+        {30.4, 40, 1, 346, 156, QStringLiteral("30.4"), QStringLiteral("65.3")},
+        {20440.123, 20480.456, 3, 1600, 1300, QStringLiteral("20425.897"), QStringLiteral("20613.702")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.low.toStdString());
+        for (int i = 0; i < 60; ++i) {
+            const double a = c.first + ((i * 37) % c.spreadFirst) / 10.0;
+            const double b = c.second + ((i * 53) % c.spreadSecond) / 10.0;
+            sheet().setText(1, i + 1, QString::number(a, 'f', c.decimals));
+            sheet().setText(2, i + 1, QString::number(b, 'f', c.decimals));
+        }
+        sheet().setText(1, 3, c.low);
+        sheet().setText(1, 7, c.high);
+        activateWorksheet();
+        select(1, 1, 2, 60);
+        click("mnuBoxPlot");
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(boxColumn(resultGrid(), 2).mid(1, 1), QStringList{c.low});
+        ASSERT_EQ(boxColumn(resultGrid(), 2).mid(5, 1), QStringList{c.high});
+        for (const QSize size : {QSize(720, 520), QSize(480, 360)}) {
+            SCOPED_TRACE(size.width());
+            w->resize(size);
+            chart::ChartView& view = *w->DataChartView();
+            const QImage image = chartpixels::picture(view);
+            for (const QString& end : {c.low, c.high}) {
+                SCOPED_TRACE(end.toStdString());
+                const QPoint cap = view.pixelOfValue(1, end.toDouble()).toPoint();
+                const QRect around(cap.x() - 12, cap.y() - 1, 25, 3);
+                EXPECT_GE(testing_support::countColour(image, QColor(255, 0, 0), around, 40), 20);
+            }
+        }
     }
 }

@@ -266,9 +266,10 @@ void LegendElement::draw(QCPPainter* painter)
     }
 }
 
-PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea)
+PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea, int room)
     : QCPAbstractItem(plot)
     , m_paint(std::move(paint))
+    , m_room(room)
 {
     setClipToAxisRect(clipToPlotArea);
 }

@@ -93,14 +93,20 @@ private:
 class PaintItem : public QCPAbstractItem {
 public:
     using Paint = std::function<void(QCPPainter*)>;
-    PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea);
+    // room: pixels around the plot area that still belong to it, as the symbols' room (ChartScene).
+    PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea, int room = 0);
     double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
 
 protected:
     void draw(QCPPainter* painter) override { m_paint(painter); }
+    QRect clipRect() const override
+    {
+        return QCPAbstractItem::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
 
 private:
     Paint m_paint;
+    int m_room;
 };
 
 // Text annotation from (value, text) labels: the ticks and labels QCPAxisTickerText gives when each

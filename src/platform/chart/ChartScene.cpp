@@ -362,7 +362,7 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
             m_plot, [this, g](QCPPainter* p) { paintRadar(p, g); }, false);
     } else if (isHiLoType(type)) {
         new PaintItem(
-            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true);
+            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())
