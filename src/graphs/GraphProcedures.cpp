@@ -13,7 +13,9 @@
 #include "graphs/SeriesGraphs.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetViewAttach.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CommandTable.h"
 #include "shell/OrvexDoc.h"
@@ -21,6 +23,7 @@
 #include "shell/SheetSelection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -78,12 +81,32 @@ std::vector<int> graphRows(int first, int last, int step)
     return rows;
 }
 
+// The widths a table's fill gives count characters, which a larger font or wide letters outgrow (the
+// box-plot's labels are in 10 points): a column widens where a text in its own font needs more room.
+// Tables of thousands of rows are measured over their first rows, beyond which the counted widths stand.
+void graphWidenToTexts(grid::SheetModel& g)
+{
+    constexpr int MeasuredRows = 2000;
+    const int rows = std::min(g.maxRows(), MeasuredRows);
+    for (int c = 1; c <= g.maxCols(); ++c) {
+        int widest = 0;
+        for (int r = 1; r <= rows; ++r) {
+            const QString text = g.text(c, r);
+            if (!text.isEmpty())
+                widest = std::max(widest, grid::cellTextPixels(g.style(c, r), text));
+        }
+        if (widest > grid::widthToPixels(g, g.colWidth(c)))
+            g.setColWidth(c, std::ceil(grid::pixelsToWidth(g, widest)));
+    }
+}
+
 // Fills the result grid away from its view, which would otherwise follow every cell written.
 void graphFillDetached(analysis::DataChart& w, const std::function<void(grid::SheetModel&)>& fill)
 {
     grid::SheetView& view = *w.dataViewWidget();
     view.setSheetModel(nullptr);
     fill(*w.DataView());
+    graphWidenToTexts(*w.DataView());
     view.setSheetModel(w.DataView());
 }
 

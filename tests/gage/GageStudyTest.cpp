@@ -737,6 +737,35 @@ TEST_F(GageFixture, LegendFrameIsWholeOnEverySide)
     EXPECT_TRUE(sideShows(true, x1, -1)) << "right";
 }
 
+// In a window tiled small the four bar groups stand closer than their names are wide: the names are
+// thinned out, yet some still show under the plot, not none.
+TEST_F(GageFixture, GroupNamesShowUnderTheBarsOfASmallWindow)
+{
+    shell::DOEDoc* doc = study(10, 3, 3, QStringLiteral("0.060"));
+    ASSERT_NE(doc, nullptr);
+    for (int j = 1; j <= 10; ++j)
+        for (int r = 1; r <= 9; ++r)
+            doc->DOESheet()->setText(j, r, QString::number(9.985 + 0.003 * j + 0.001 * (r % 3), 'f', 3));
+    press(doc);
+    analysis::DataChart* w = result();
+    ASSERT_NE(w, nullptr);
+    for (const QSize size : {QSize(1000, 700), QSize(480, 360)}) {
+        SCOPED_TRACE(size.width());
+        w->resize(size);
+        QApplication::processEvents();
+        chart::ChartView* view = w->DataChartView();
+        const QImage image = view->toImage();
+        const QRect plot = view->plotAreaRect().toRect();
+        // Below the axis line and its ticks, across the plot's width: the names' ink.
+        const QRect names(plot.left(), plot.bottom() + 8, plot.width(), 20);
+        int ink = 0;
+        for (int y = names.top(); y <= names.bottom() && y < image.height(); ++y)
+            for (int x = names.left(); x <= names.right(); ++x)
+                ink += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+        EXPECT_GT(ink, 40);
+    }
+}
+
 // "&" in a caption is a letter, not a shortcut mark: the study dialog's frame and the Windows menu's entries
 // for the study's windows show "Gage R&R" whole, with no underlined letter.
 TEST_F(GageFixture, CaptionsShowTheirAmpersand)

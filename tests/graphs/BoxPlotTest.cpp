@@ -1,4 +1,5 @@
 // The box-plot from its tool: statistics table, boxes and marks, the shared y range and the refusals.
+#include "ChartPixels.h"
 #include "GraphViewFixture.h"
 
 using namespace graphs::testing;
@@ -156,4 +157,51 @@ TEST_F(BoxPlotView, TheWindowOpensWithItsChartDrawn)
                 ++red;
         }
     EXPECT_GT(red, 10);
+}
+
+// The longest whiskers end at the axis bounds, the step-out moving each bound by less than a pixel:
+// values of one decimal spread over tens of units, as temperatures or pressures are, and readings of
+// three decimals about 20,500 spread over a couple of hundred. Their red caps show whole there, clear of
+// the axis line and the plot frame, in a window of ordinary size and in one tiled small.
+TEST_F(BoxPlotView, WhiskerCapsAtTheAxisBoundsShowClearOfTheAxes)
+{
+    struct Case {
+        double first, second;
+        int decimals, spreadFirst, spreadSecond;
+        QString low, high;
+    };
+    const Case cases[] = {
+        {30.4, 40, 1, 346, 156, QStringLiteral("30.4"), QStringLiteral("65.3")},
+        {20440.123, 20480.456, 3, 1600, 1300, QStringLiteral("20425.897"), QStringLiteral("20613.702")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.low.toStdString());
+        for (int i = 0; i < 60; ++i) {
+            const double a = c.first + ((i * 37) % c.spreadFirst) / 10.0;
+            const double b = c.second + ((i * 53) % c.spreadSecond) / 10.0;
+            sheet().setText(1, i + 1, QString::number(a, 'f', c.decimals));
+            sheet().setText(2, i + 1, QString::number(b, 'f', c.decimals));
+        }
+        sheet().setText(1, 3, c.low);
+        sheet().setText(1, 7, c.high);
+        activateWorksheet();
+        select(1, 1, 2, 60);
+        click("mnuBoxPlot");
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(boxColumn(resultGrid(), 2).mid(1, 1), QStringList{c.low});
+        ASSERT_EQ(boxColumn(resultGrid(), 2).mid(5, 1), QStringList{c.high});
+        for (const QSize size : {QSize(720, 520), QSize(480, 360)}) {
+            SCOPED_TRACE(size.width());
+            w->resize(size);
+            chart::ChartView& view = *w->DataChartView();
+            const QImage image = chartpixels::picture(view);
+            for (const QString& end : {c.low, c.high}) {
+                SCOPED_TRACE(end.toStdString());
+                const QPoint cap = view.pixelOfValue(1, end.toDouble()).toPoint();
+                const QRect around(cap.x() - 12, cap.y() - 1, 25, 3);
+                EXPECT_GE(testing_support::countColour(image, QColor(255, 0, 0), around, 40), 20);
+            }
+        }
+    }
 }

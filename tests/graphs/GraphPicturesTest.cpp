@@ -1,14 +1,18 @@
 // Pictures of every graph on realistic data, written only when ORVEX_GRAPH_SHOTS names a folder; the
-// checks that every window opens with a drawn chart run always.
+// checks that every window opens with a drawn chart and a table that reads in full run always.
 #include "ChartPixels.h"
 #include "GraphViewFixture.h"
 
 #include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/grid/SheetView.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace graphs::testing;
@@ -178,4 +182,51 @@ TEST_F(GraphPictures, EveryGraphOnRealisticData)
     chooseGraphColumns("3", {"5", "6"});
     click("mnuRader");
     shoot("radarchart");
+}
+
+// Every text of a graph's table reads in full in the window: its width in its own font, with the
+// margins of a cell, is within its column. The box-plot writes its labels in 10 points, and Korean item
+// names are wider than their count of characters.
+TEST_F(GraphPictures, EveryTableReadsInFull)
+{
+    const char* items[] = {"스크래치", "치수 불량", "Burr", "찍힘", "Porosity", "기타 (외관 불량)", "Misalign", "Stain"};
+    for (int i = 0; i < 8; ++i)
+        sheet().setText(3, i + 1, QString::fromUtf8(items[i]));
+    struct Run {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Run runs[] = {
+        {"histogram", [this] { select(1, 1, 1, 500); click("mnuHistogram"); }},
+        {"scatterplot", [this] { select(1, 1, 2, 500); chooseColumns("1", "2"); click("mnuDotplot"); }},
+        {"pareto", [this] { select(3, 1, 4, 8); chooseColumns("3", "4"); click("mnuPareto"); }},
+        {"boxplot", [this] { select(7, 1, 8, 500); click("mnuBoxPlot"); }},
+        {"pie", [this] { select(3, 1, 4, 8); chooseColumns("3", "4"); click("mnuPie"); }},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        activateWorksheet();
+        run.start();
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        w->DataChartTab()->setCurrentIndex(1);
+        QApplication::processEvents();
+        const grid::SheetModel& g = *w->DataView();
+        const grid::SheetView& view = *w->dataViewWidget();
+        int checked = 0;
+        for (int c = 1; c <= g.maxCols(); ++c)
+            for (int r = 1; r <= std::min(g.maxRows(), 60); ++r) {
+                const QString text = g.text(c, r);
+                if (text.isEmpty())
+                    continue;
+                const grid::CellStyle st = g.style(c, r);
+                QFont font(st.fontName);
+                font.setPointSizeF(st.fontSize);
+                font.setBold(st.bold);
+                EXPECT_GE(view.widthToPixels(g.colWidth(c)), QFontMetrics(font).horizontalAdvance(text) + 4)
+                    << c << "," << r << " " << text.toStdString();
+                ++checked;
+            }
+        EXPECT_GT(checked, 10);
+    }
 }

@@ -1,10 +1,12 @@
 // The pie chart from its tool: sorted table, "Other" last, slices, labels and offsets, refusals.
 #include "GraphViewFixture.h"
+#include "PixelCount.h"
 
 #include "platform/chart/ChartGroup.h"
 
 #include <QDir>
 #include <QImage>
+#include <optional>
 
 using namespace graphs::testing;
 
@@ -266,4 +268,45 @@ TEST_F(PieChartView, ZeroShareKeepsItsLabelAtItsPlace)
     EXPECT_LE(changed.bottom(), rim);
     EXPECT_GE(changed.bottom(), rim - 12);
     EXPECT_LE(std::abs(changed.center().x() - centre.x()), 6);
+}
+
+// A defect tally of many kinds, most of them rare: each small slice's label is stepped further out than
+// the one before, a column of labels rising from the pie. In a window of ordinary size, with sixteen
+// kinds every label still shows whole inside the plot area, below the header and clear of the window's
+// edge; with sixty not all can, but the pie itself is still drawn whole.
+TEST_F(PieChartView, SteppedOutLabelsOfManySmallSlicesStayInsideTheChart)
+{
+    for (const int kinds : {16, 60}) {
+        SCOPED_TRACE(kinds);
+        sheet().clearRange(1, 1, 2, 70);
+        fill({{"Scratch", "202"}, {"Dent", "84"}, {"Burr", "41"}, {"Crack", "26"}, {"Porosity", "15"},
+            {"Oversize", "12"}, {"Stain", "12"}, {"Chip", "7"}, {"Warp", "7"}, {"Flash", "6"},
+            {"Short shot", "5"}, {"Sink mark", "5"}, {"Void", "3"}, {"Crease", "2"}, {"Gloss", "2"},
+            {"Bubble", "1"}});
+        for (int r = 17; r <= kinds; ++r) {
+            sheet().setText(1, r, QStringLiteral("Kind %1").arg(r));
+            sheet().setText(2, r, QStringLiteral("1"));
+        }
+        runOnColumnsOneAndTwo("mnuPie", 1, kinds);
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        w->resize(720, 520);
+        QApplication::processEvents();
+        chart::ChartView& view = *w->DataChartView();
+        const QImage picture = view.grab().toImage();
+        const QRect plot = view.plotAreaRect().toRect();
+        const QRectF header = view.headerRect();
+        const chart::ChartModel& m = model();
+        ASSERT_EQ(m.labelCount(), kinds);
+        for (int k = 1; k <= m.labelCount() && kinds == 16; ++k) {
+            SCOPED_TRACE(m.label(k).text.toStdString());
+            const std::optional<QRectF> r = view.labelRect(m.label(k).name);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_TRUE(QRectF(plot).contains(*r)) << r->top() << " " << r->left();
+            EXPECT_FALSE(r->intersects(header));
+            EXPECT_TRUE(QRectF(picture.rect()).contains(*r));
+        }
+        // Scratch, the largest slice, is blue, RGB(0, 0, 255).
+        EXPECT_GT(testing_support::countColour(picture, QColor(0, 0, 255), plot, 10), 2000);
+    }
 }

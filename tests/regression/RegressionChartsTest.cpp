@@ -198,6 +198,40 @@ TEST_F(RegressionCharts, HeadersBySlopeSign)
     }
 }
 
+// The scatter window's header holds the fitted line and r: in a window narrower than it, as the windows
+// stand when tiled, it is drawn smaller and whole, clear of both edges of the chart.
+TEST_F(RegressionCharts, LongScatterHeaderReadsWholeInNarrowWindows)
+{
+    for (int r = 1; r <= 30; ++r) {
+        const double x = 10 + 0.1 * ((r * 37) % 50);
+        sheet().setText(1, r, QString::number(x, 'f', 1));
+        sheet().setText(2, r, QString::number(2.5 + 0.04 * x + 0.002 * ((r * 7919) % 21 - 10), 'f', 3));
+    }
+    select(1, 1, 2, 30);
+    selection("1", "2");
+    click("mnuSimpleReg");
+    analysis::DataChart* scatter = report();
+    ASSERT_NE(scatter, nullptr);
+    ASSERT_EQ(scatter->caption(), QStringLiteral("Scatterplot"));
+    ASSERT_GT(model(scatter).header().text.size(), 100);
+    chart::ChartView& view = *scatter->DataChartView();
+    for (int width : { 380, 450, 530, 600, 700 }) {
+        SCOPED_TRACE(width);
+        scatter->resize(width, 460);
+        const QImage image = chartpixels::picture(view);
+        const QRect header(0, 0, image.width(), int(view.plotAreaRect().top()) - 10);
+        ASSERT_GT(header.height(), 8);
+        const QList<int> ink = testing_support::inkColumns(image, header);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.front(), 2);
+        EXPECT_LE(ink.back(), image.width() - 3);
+        // In letters that read: on two lines where one would be too small, each line at least 9 pixels
+        // high (the 12-point header is about 12).
+        for (const auto& [top, bottom] : testing_support::inkBands(image, header))
+            EXPECT_GE(bottom - top + 1, 9);
+    }
+}
+
 TEST_F(RegressionCharts, SelectionLostBeforeTheWindowsOpen)
 {
     column(1, {"1", "2", "3", "4"});

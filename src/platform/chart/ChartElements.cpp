@@ -29,7 +29,54 @@ constexpr int SwatchWidth = 26;
 constexpr int SwatchHeight = 12;
 constexpr int SwatchGap = 6;
 
+// The largest size, from the font's own down to 5 points, at which text is at most room wide: first in
+// proportion, then measured again at each smaller size, as glyphs keep whole pixels and text does not
+// narrow in proportion to its size.
+QFont levelTextFitted(const QString& text, QFont font, double room)
+{
+    const double full = font.pointSizeF();
+    const double wide = turnedTextSize(text, font, 0).width();
+    if (wide <= room || full <= 0)
+        return font;
+    double size = std::max(5.0, full * room / wide);
+    font.setPointSizeF(size);
+    while (size > 5.0 && turnedTextSize(text, font, 0).width() > room) {
+        size = std::max(5.0, size - 0.25);
+        font.setPointSizeF(size);
+    }
+    return font;
+}
+
 } // namespace
+
+TextElement::LevelLayout TextElement::levelLayout(double room) const
+{
+    if (room == m_layoutRoom)
+        return m_layout;
+    const QString shown = drawnText(m_text);
+    LevelLayout l { shown, levelTextFitted(shown, m_font, room) };
+    // Made much smaller to fit on one line, a long header reads better on two, split at the blank nearest
+    // its middle; the element grows to hold them.
+    if (l.font.pointSizeF() < 0.75 * m_font.pointSizeF()) {
+        const qsizetype middle = shown.size() / 2;
+        qsizetype split = -1;
+        for (qsizetype d = 0; d < middle && split < 0; ++d) {
+            if (shown.at(middle - d) == u' ')
+                split = middle - d;
+            else if (middle + d < shown.size() && shown.at(middle + d) == u' ')
+                split = middle + d;
+        }
+        if (split > 0) {
+            const QString two = shown.left(split).trimmed() + u'\n' + shown.mid(split + 1).trimmed();
+            const QFont twoFont = levelTextFitted(two, m_font, room);
+            if (twoFont.pointSizeF() > l.font.pointSizeF())
+                l = LevelLayout { two, twoFont };
+        }
+    }
+    m_layoutRoom = room;
+    m_layout = l;
+    return l;
+}
 
 TextElement::TextElement(QCustomPlot* plot, bool uprightSlot)
     : QCPLayoutElement(plot)
@@ -45,13 +92,22 @@ void TextElement::setContent(const QString& text, const QFont& font, double degr
     m_font = font;
     m_degrees = degrees;
     m_showing = showing;
+    m_layoutRoom = -1;
 }
 
 QSize TextElement::minimumOuterSizeHint() const
 {
     if (isEmpty())
         return QSize(0, 0);
-    const QSizeF s = turnedTextSize(m_text, m_font, m_degrees);
+    QSizeF s = turnedTextSize(m_text, m_font, m_degrees);
+    // A level slot spans the chart's width within the margins of the chart's layout: a text wider than
+    // that is laid out to it, before the slot has its rect.
+    const QMargins around = mParentPlot->plotLayout()->minimumMargins();
+    const double room = mParentPlot->viewport().width() - around.left() - around.right() - 2 * TextPadding;
+    if (!m_upright && m_degrees == 0 && room > 0 && s.width() > room) {
+        const LevelLayout l = levelLayout(room);
+        s = turnedTextSize(l.text, l.font, 0);
+    }
     return QSize(int(std::ceil(s.width())) + 2 * TextPadding, int(std::ceil(s.height())) + 2 * TextPadding);
 }
 
@@ -65,15 +121,18 @@ void TextElement::draw(QCPPainter* painter)
 {
     if (isEmpty())
         return;
-    // A level text wider than the chart (a long header) is drawn smaller rather than cut at both ends.
-    QFont font = m_font;
+    // A level text wider than the chart (a long header) is drawn smaller, or on two lines, rather than
+    // cut at both ends.
     if (m_degrees == 0 && mRect.width() > 2 * TextPadding) {
-        const double wide = turnedTextSize(m_text, font, 0).width();
         const double room = mRect.width() - 2 * TextPadding;
-        if (wide > room && font.pointSizeF() > 0)
-            font.setPointSizeF(std::max(5.0, font.pointSizeF() * room / wide));
+        if (turnedTextSize(m_text, m_font, 0).width() > room) {
+            const LevelLayout l = m_upright ? LevelLayout { m_text, levelTextFitted(m_text, m_font, room) }
+                                            : levelLayout(room);
+            drawTurnedText(painter, QRectF(mRect).center(), l.text, l.font, Qt::black, 0);
+            return;
+        }
     }
-    drawTurnedText(painter, QRectF(mRect).center(), m_text, font, Qt::black, m_degrees);
+    drawTurnedText(painter, QRectF(mRect).center(), m_text, m_font, Qt::black, m_degrees);
 }
 
 LegendElement::LegendElement(QCustomPlot* plot)
@@ -207,9 +266,10 @@ void LegendElement::draw(QCPPainter* painter)
     }
 }
 
-PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea)
+PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea, int room)
     : QCPAbstractItem(plot)
     , m_paint(std::move(paint))
+    , m_room(room)
 {
     setClipToAxisRect(clipToPlotArea);
 }
@@ -374,11 +434,24 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     for (double t : all)
         whole = whole && t == std::floor(t) && std::abs(t) < 1e15;
     QVector<double> kept;
+    bool shown = false;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const bool keep = whole ? (static_cast<long long>(all[i]) % k == 0) : (i % k == 0);
-        if (keep)
+        if (keep) {
             kept << all[i];
+            shown = shown || range.contains(all[i]);
+        }
     }
+    if (shown)
+        return kept;
+    // A few wide labels on whole numbers below the step (four categories 1 to 4 kept only at multiples of
+    // 5) would all be left out: every so many of those in the range are kept instead, from the first.
+    const long long every = std::max(1LL, static_cast<long long>(std::min(std::ceil(needed), 1e15)));
+    kept.clear();
+    long long inRange = 0;
+    for (double t : all)
+        if (range.contains(t) && inRange++ % every == 0)
+            kept << t;
     return kept;
 }
 

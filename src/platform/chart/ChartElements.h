@@ -29,12 +29,20 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    // A level text as it is drawn in a room narrower than it: its lines and font.
+    struct LevelLayout {
+        QString text;
+        QFont font;
+    };
+    LevelLayout levelLayout(double room) const;
     bool isEmpty() const { return !m_showing || m_text.isEmpty(); }
     QString m_text;
     QFont m_font;
     double m_degrees = 0;
     bool m_showing = true;
     bool m_upright;
+    mutable double m_layoutRoom = -1; // the room m_layout was made for
+    mutable LevelLayout m_layout;
 };
 
 struct LegendEntry {
@@ -85,14 +93,20 @@ private:
 class PaintItem : public QCPAbstractItem {
 public:
     using Paint = std::function<void(QCPPainter*)>;
-    PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea);
+    // room: pixels around the plot area that still belong to it, as the symbols' room (ChartScene).
+    PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea, int room = 0);
     double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
 
 protected:
     void draw(QCPPainter* painter) override { m_paint(painter); }
+    QRect clipRect() const override
+    {
+        return QCPAbstractItem::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
 
 private:
     Paint m_paint;
+    int m_room;
 };
 
 // Text annotation from (value, text) labels: the ticks and labels QCPAxisTickerText gives when each

@@ -128,6 +128,7 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
         maxOffset = std::max(maxOffset, grp.style(s).sliceOffset);
     }
     pie.radius = std::max(4.0, std::min(plot.width(), plot.height()) / 2 * 0.72 - maxOffset);
+    const double smallest = std::max(4.0, pie.radius * 0.4);
     // Slice labels stand outside the rim: a smaller pie keeps the widest of them inside the plot area.
     double labelRoom = 0;
     for (int k = 1; k <= m_model->labelCount(); ++k) {
@@ -139,7 +140,7 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
     }
     if (labelRoom > 0) {
         const double fit = std::min(plot.width(), plot.height()) / 2 - maxOffset - labelRoom;
-        pie.radius = std::max(std::min(pie.radius, fit), std::max(4.0, pie.radius * 0.4));
+        pie.radius = std::max(std::min(pie.radius, fit), smallest);
     }
     // A quantity of 0 is a slice without width at its place in the turn: nothing is filled, but its
     // label still shows the zero share.
@@ -160,7 +161,67 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
     pie.sliceOfSeries.assign(size_t(grp.numSeries()) + 1, -1);
     for (size_t i = 0; i < pie.slices.size(); ++i)
         pie.sliceOfSeries[size_t(pie.slices[i].series)] = int(i);
+    fitPieLabels(pie, group, plot, smallest);
     return pie;
+}
+
+void ChartScene::fitPieLabels(PieLayout& pie, int group, const QRectF& plot, double smallest) const
+{
+    // Labels stepped far out from a run of small slices can rise past the plot area, over the header and
+    // off the window: the pie then moves, and shrinks no further than `smallest`, until they stand inside.
+    struct Placed {
+        const PieSlice* slice;
+        double offset;
+        QSizeF box;
+    };
+    std::vector<Placed> placed;
+    for (int k = 1; k <= m_model->labelCount(); ++k) {
+        const ChartLabel& label = m_model->label(k);
+        if (label.group != group || !label.isShowing || label.text.isEmpty())
+            continue;
+        if (const PieSlice* slice = pie.slice(label.series))
+            placed.push_back({ slice, label.offset, labelBox(label) });
+    }
+    if (placed.empty())
+        return;
+    // Everything drawn, for a pie of the given radius centred on (0, 0).
+    auto reach = [&](double radius) {
+        PieLayout probe;
+        probe.radius = radius;
+        QRectF all(-radius, -radius, 2 * radius, 2 * radius);
+        for (const Placed& p : placed)
+            all |= pieLabelRect(probe, *p.slice, p.offset, p.box)
+                | QRectF(p.slice->shift.x() - radius, p.slice->shift.y() - radius, 2 * radius, 2 * radius);
+        return all;
+    };
+    if (plot.contains(reach(pie.radius).translated(pie.centre)))
+        return;
+    auto fits = [&plot](const QRectF& r) { return r.width() <= plot.width() && r.height() <= plot.height(); };
+    // Labels too many to fit even around the smallest pie keep the pie as it was, whole at the centre.
+    if (!fits(reach(std::min(smallest, pie.radius))))
+        return;
+    double lo = std::min(smallest, pie.radius);
+    double hi = pie.radius;
+    if (fits(reach(hi)))
+        lo = hi;
+    for (int i = 0; i < 24 && hi - lo > 0.25; ++i) {
+        const double mid = (lo + hi) / 2;
+        (fits(reach(mid)) ? lo : hi) = mid;
+    }
+    pie.radius = lo;
+    // As little a move as brings them all inside.
+    const QRectF all = reach(lo).translated(pie.centre);
+    pie.centre += QPointF(std::max(0.0, plot.left() - all.left()) - std::max(0.0, all.right() - plot.right()),
+        std::max(0.0, plot.top() - all.top()) - std::max(0.0, all.bottom() - plot.bottom()));
+}
+
+QRectF ChartScene::pieLabelRect(const PieLayout& pie, const PieSlice& slice, double offset, const QSizeF& box)
+{
+    const double mid = qDegreesToRadians(slice.startDeg + slice.spanDeg / 2);
+    const QPointF dir(std::cos(mid), -std::sin(mid));
+    const QPointF rim = pie.centre + slice.shift + dir * (pie.radius + offset + 4);
+    const QPointF centre = rim + QPointF(dir.x() * box.width() / 2, dir.y() * box.height() / 2);
+    return QRectF(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
 }
 
 QPainterPath ChartScene::slicePath(const PieLayout& pie, const PieSlice& slice) const

@@ -15,6 +15,9 @@ namespace {
 const QString ChartAreaLayer = QStringLiteral("chartarea");
 const QString LabelsLayer = QStringLiteral("labels");
 
+// Pixels between an axis line and the end of a high-low bar at that axis' bound.
+constexpr int HiLoEndRoom = 4;
+
 bool isHiLoType(int type)
 {
     return type == ChartType::HiLo || type == ChartType::HiLoOpenClose || type == ChartType::Candle;
@@ -198,18 +201,24 @@ int ChartScene::symbolRoom() const
     if (isPolar())
         return 0;
     int widest = 0;
+    bool barEnds = false;
     for (int g = 1; g <= ChartModel::GroupCount; ++g) {
         const ChartGroup& grp = m_model->group(g);
         const int type = grp.chartType();
-        if (type == ChartType::Bar || type == ChartType::Pie || type == ChartType::Radar || isHiLoType(type))
+        if (type == ChartType::Bar || type == ChartType::Pie || type == ChartType::Radar)
             continue;
         for (int s = 1; s <= grp.numSeries(); ++s) {
             const SeriesStyle st = grp.style(s);
-            if (grp.numPoints(s) > 0 && st.symbol.shape != Shape::None)
+            if (grp.numPoints(s) > 0 && isHiLoType(type))
+                barEnds = true;
+            else if (grp.numPoints(s) > 0 && st.symbol.shape != Shape::None)
                 widest = std::max(widest, st.symbol.size);
         }
     }
-    return widest > 0 ? (widest + 1) / 2 + 2 : 0;
+    const int room = widest > 0 ? (widest + 1) / 2 + 2 : 0;
+    // The end of a high-low bar (a box-plot's whisker and its cap) at an axis bound would lie under the
+    // axis line: it keeps clear of it as a point does.
+    return barEnds ? std::max(room, HiLoEndRoom) : room;
 }
 
 void ChartScene::setPlotInset(const QMargins& inset)
@@ -353,7 +362,7 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
             m_plot, [this, g](QCPPainter* p) { paintRadar(p, g); }, false);
     } else if (isHiLoType(type)) {
         new PaintItem(
-            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true);
+            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())

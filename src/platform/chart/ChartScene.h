@@ -133,6 +133,9 @@ private:
     std::optional<QRectF> barRect(int group, int series, int point) const;
     const PieLayout& pieLayout(int group) const;
     PieLayout makePieLayout(int group) const;
+    void fitPieLabels(PieLayout& pie, int group, const QRectF& plot, double smallest) const;
+    static QRectF pieLabelRect(const PieLayout& pie, const PieSlice& slice, double offset, const QSizeF& box);
+    QSizeF labelBox(const ChartLabel& label) const; // a label's text with its border and padding
     QPainterPath slicePath(const PieLayout& pie, const PieSlice& slice) const;
     RadarLayout radarLayout(int group) const;
     QPointF radarVertex(const RadarLayout& radar, int spoke, double value) const;

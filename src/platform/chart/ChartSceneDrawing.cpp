@@ -425,15 +425,18 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     p->restore();
 }
 
+QSizeF ChartScene::labelBox(const ChartLabel& label) const
+{
+    const QSizeF text = m_textSizes.turned(label.text, toQFont(label.font), rotationDegrees(label.rotation));
+    const double inset = borderInset(label.borderType, label.borderWidth) + 2;
+    return QSizeF(text.width() + 2 * inset, text.height() + 2 * inset);
+}
+
 std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
 {
     if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
         return std::nullopt;
-    const QFont font = toQFont(label.font);
-    const double degrees = rotationDegrees(label.rotation);
-    const QSizeF text = m_textSizes.turned(label.text, font, degrees);
-    const double inset = borderInset(label.borderType, label.borderWidth) + 2;
-    const QSizeF box(text.width() + 2 * inset, text.height() + 2 * inset);
+    const QSizeF box = labelBox(label);
     auto around = [&box](QPointF centre) {
         return QRectF(centre.x() - box.width() / 2, centre.y() - box.height() / 2, box.width(), box.height());
     };
@@ -443,10 +446,7 @@ std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
         const PieSlice* slice = pie.slice(label.series);
         if (!slice)
             return std::nullopt;
-        const double mid = qDegreesToRadians(slice->startDeg + slice->spanDeg / 2);
-        const QPointF dir(std::cos(mid), -std::sin(mid));
-        const QPointF rim = pie.centre + slice->shift + dir * (pie.radius + label.offset + 4);
-        return around(rim + QPointF(dir.x() * box.width() / 2, dir.y() * box.height() / 2));
+        return pieLabelRect(pie, *slice, label.offset, box);
     }
     const std::optional<QPointF> at = pixelOf(label.group, label.series, label.point);
     if (!at)
