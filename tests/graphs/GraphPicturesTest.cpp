@@ -214,8 +214,8 @@ TEST_F(GraphPictures, EveryTableReadsInFull)
         const grid::SheetModel& g = *w->DataView();
         const grid::SheetView& view = *w->dataViewWidget();
         int checked = 0;
-        for (int c = 1; c <= g.maxCols(); ++c)
-            for (int r = 1; r <= std::min(g.maxRows(), 60); ++r) {
+        for (int c = 0; c <= g.maxCols(); ++c)
+            for (int r = 0; r <= g.maxRows(); ++r) {
                 const QString text = g.text(c, r);
                 if (text.isEmpty())
                     continue;
