@@ -72,6 +72,21 @@ TEST_F(MrView, LimitLabelsAreRoundedToSixDecimalsAndTheFirstRowIsNotRead)
     EXPECT_EQ(points(two, 5).size(), 0);
 }
 
+TEST_F(MrView, MovingRangeFinerThanTheGridIsAveragedUnrounded)
+{
+    // moving_range_reference.py: the range 0.000000006 shows as 0.00000001 (8 decimals), but the centre line
+    // is the range as taken and the UCL 3.267 times it (0.00000001 and 0.00000003267 from the shown range).
+    fill({ { "0" }, { "0.000000006" } });
+    select(1, 1, 1, 2);
+    click("mnuMR");
+    EXPECT_EQ(transcript(), (QStringList { MrStart, MrCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 2, 2).front(),
+        QStringLiteral("|||||0.00000001|0.000000019602|0.000000006|0|"));
+    EXPECT_EQ(points(form->ChartTwo()->model(), 3), QStringList { "2:6e-09" });
+}
+
 TEST_F(MrView, Refusals)
 {
     struct Case {

@@ -187,7 +187,8 @@ TEST_F(XmrView, MovingRangesFinerThanTheGridAreAveragedUnrounded)
     analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(gridRows(*form->DataView(), 2, 2).front(),
-        QStringLiteral("0.000000006|0.00000002|0.000000003|-0.00000001||0.00000001|0.00000002|0.00000001|0|"));
+        QStringLiteral(
+            "0.000000006|0.00000002|0.000000003|-0.00000001||0.00000001|0.00000002|0.00000001|0|"));
     EXPECT_EQ(labels(form->ChartOne()->model().axis(3)),
         (QStringList { "UCL= 0.00000002@2e-08", "LCL= -0.00000001@-1e-08", "CL= 0@3e-09" }));
     EXPECT_EQ(labels(form->ChartTwo()->model().axis(3)),
@@ -214,7 +215,8 @@ TEST_F(XmrView, MovingRangesOfLongValuesRoundTheirHalvesByTheExactDifference)
     EXPECT_EQ(g.text(6, 3), QStringLiteral("41398670208.9323"));
     EXPECT_EQ(g.text(8, 2), QStringLiteral("41398670208.9323"));
     // The chart reads its points back from the grid's texts.
-    EXPECT_EQ(points(form->ChartTwo()->model(), 4), (QStringList { "2:41398670208.9323", "3:41398670208.9323" }));
+    EXPECT_EQ(
+        points(form->ChartTwo()->model(), 4), (QStringList { "2:41398670208.9323", "3:41398670208.9323" }));
 }
 
 TEST_F(XmrView, Refusals)

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Expected texts of the x-MR windows of small and long moving ranges in XmrViewTest.cpp.
+"""Expected texts of the x-MR and MR windows of small and long moving ranges (XmrViewTest.cpp and
+MrViewTest.cpp).
 
 Every typed text is read as the double Python's float() gives. A moving range is the exact difference of two
 held doubles rounded half to even at the decimals of the two values' shortest texts (data_difference of
 capability_shifted_reference.py), held as its nearest double; everything after that is exact rational
 arithmetic, rounded and written by the program's rules (rnd, shown). MRbar is the mean of the moving ranges
 as taken, not of the ranges the grid shows rounded to 8 decimals; the limits are
-UCL = Round(mean + 2.66 MRbar, 8), LCL = Round(mean - 2.66 MRbar, 8), MR UCL = Round(3.267 MRbar, 8).
+UCL = Round(mean + 2.66 MRbar, 8), LCL = Round(mean - 2.66 MRbar, 8), MR UCL = Round(3.267 MRbar, 8); the MR
+chart's UCL is Round(3.267 MRbar, 12).
 Run it to print the texts; it also prints what the windows would show from the rounded ranges, and from the
 half-way rule with its sign turned over.
 """
@@ -43,6 +45,9 @@ def x_mr(texts, mr_of=None):
         'MR UCL': shown(F(3.267) * mrbar, 8, 'MR UCL'),
         'MR CL': shown(mrbar, 8, 'MR CL'),
         'MRbar as held': '%.15g' % float(mrbar),
+        # The MR chart alone: its UCL to 12 decimals, its centre line unrounded.
+        'MR chart UCL': text(rnd(F(3.267) * mrbar, 12), 'MR chart UCL'),
+        'MR chart CL': text(mrbar, 'MR chart CL'),
     }
 
 

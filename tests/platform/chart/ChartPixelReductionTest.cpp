@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,7 +293,14 @@ TEST(ChartPixelReduction, NarrowBarsCoverThePixelsTheirTrueExtentTouches)
                         shown |= QRect(px, py, 1, 1);
                         ++count;
                     }
-            EXPECT_EQ(shown, touched);
+            const auto text = [](const QRect& r) {
+                return QStringLiteral("columns %1..%2 rows %3..%4")
+                    .arg(r.left())
+                    .arg(r.right())
+                    .arg(r.top())
+                    .arg(r.bottom());
+            };
+            EXPECT_EQ(text(shown), text(touched));
             EXPECT_EQ(count, touched.width() * touched.height());
         }
         EXPECT_GT(straddling, 0);
