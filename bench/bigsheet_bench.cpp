@@ -15,6 +15,14 @@
 //                                             rows x cols 4-decimal numbers and chart windows as above; says
 //                                             when the progress showed
 //   bigsheet_bench open <file>                one Open in a fresh process
+//   bigsheet_bench open-close <file>          one Open in a fresh process, its windows drawn, then every
+//                                             window closed: the time of each
+//   bigsheet_bench open-cancel <file> <ms>|built
+//                                             one Open with Cancel pressed in its progress once <ms> have
+//                                             passed, or once the project's windows are being built: when
+//                                             Cancel was heard, the longest stretch from the click to the
+//                                             windows drawn without a look at the events, and whether the
+//                                             open windows stayed as they were
 //   bigsheet_bench import <csv> [<first>]     one Import Data of the file in a fresh process, as Open is
 //                                             measured: the tool clicked, the worksheet shown again; with
 //                                             <first>, over the sheet an import of that file left
@@ -28,8 +36,10 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
+#include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectProcedures.h"
+#include "shell/DocumentWindow.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SharedState.h"
@@ -37,7 +47,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <zip.h>
 
@@ -380,6 +392,23 @@ BENCHMARK(BM_ChartNumbersSheetRead)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BigSheetFloorText)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_BigSheetFloorDeflate)->Arg(100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// The empty workbench shown, its windows closing without a question, as Open finds it.
+std::unique_ptr<BigSheetWindows> shownWorkbench()
+{
+    auto w = std::make_unique<BigSheetWindows>(0);
+    w->main->state().CloseWithoutPrompt = true;
+    w->main->show();
+    QApplication::processEvents();
+    return w;
+}
+
+// The windows shown drawn: a result window draws its chart again once it has settled.
+void drawWindows()
+{
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();
+}
+
 // One step in this process, for a whole-process measure; 0 when it succeeded.
 int bigSheetProcessStep(int argc, char** argv)
 {
@@ -478,10 +507,8 @@ int bigSheetProcessStep(int argc, char** argv)
         return w.sheet().dataRowCnt() > 0 && onlyAsked ? 0 : 1;
     }
     if (step == "open" && argc == 3) {
-        BigSheetWindows w(0);
-        w.main->state().CloseWithoutPrompt = true;
-        w.main->show();
-        QApplication::processEvents();
+        const std::unique_ptr<BigSheetWindows> shown = shownWorkbench();
+        BigSheetWindows& w = *shown;
         QElapsedTimer clock;
         clock.start();
         const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
@@ -490,6 +517,79 @@ int bigSheetProcessStep(int argc, char** argv)
         if (!ok)
             std::printf("not opened: %s\n", qPrintable(error.simplified()));
         return ok ? 0 : 1;
+    }
+    if (step == "open-close" && argc == 3) {
+        const std::unique_ptr<BigSheetWindows> shown = shownWorkbench();
+        BigSheetWindows& w = *shown;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
+        drawWindows();
+        const qint64 opened = clock.elapsed();
+        clock.restart();
+        for (shell::DocumentWindow* d : w.main->documentWindows())
+            if (!d->isUnloaded())
+                d->unloadWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        std::printf("open %lld ms, close %lld ms\n", static_cast<long long>(opened),
+            static_cast<long long>(clock.elapsed()));
+        if (!ok)
+            std::printf("not opened: %s\n", qPrintable(error.simplified()));
+        return ok ? 0 : 1;
+    }
+    if (step == "open-cancel" && argc == 4) {
+        const std::unique_ptr<BigSheetWindows> shown = shownWorkbench();
+        BigSheetWindows& w = *shown;
+        const auto captions = [&] {
+            QStringList out;
+            for (shell::DocumentWindow* d : w.main->documentWindows())
+                if (!d->isUnloaded())
+                    out << d->caption();
+            return out;
+        };
+        const QStringList before = captions();
+        const bool whenBuilt = std::strcmp(argv[3], "built") == 0;
+        const qint64 pressAt = whenBuilt ? 0 : std::atoll(argv[3]);
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0, pressed = -1;
+        // A timer due at once fires each time the Open looks at the events: the stretches between are those
+        // in which Cancel could not be heard.
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (pressed >= 0 || now < pressAt || (whenBuilt && captions().size() == before.size()))
+                return;
+            if (auto* progress = w.main->findChild<QProgressDialog*>(project::ReadProgress::FormName);
+                progress && progress->isVisible()) {
+                pressed = now;
+                progress->cancel();
+            }
+        });
+        clock.start();
+        tick.start();
+        const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
+        const qint64 returned = clock.elapsed();
+        drawWindows();
+        const qint64 drawn = clock.elapsed();
+        tick.stop();
+        longest = std::max(longest, drawn - last);
+        const bool kept = captions() == before;
+        std::printf("%s after %lld ms, drawn after %lld ms; Cancel %s; events looked at most %lld ms apart; "
+                    "open windows %s\n",
+            ok                    ? "opened"
+                : error.isEmpty() ? "stopped"
+                                  : qPrintable(error.simplified()),
+            static_cast<long long>(returned), static_cast<long long>(drawn),
+            pressed < 0 ? "never pressed"
+                        : qPrintable(QStringLiteral("pressed at %1 ms, heard %2 ms later")
+                                         .arg(pressed)
+                                         .arg(returned - pressed)),
+            static_cast<long long>(longest), kept ? "kept" : "replaced");
+        return !ok && kept ? 0 : 1;
     }
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 2;

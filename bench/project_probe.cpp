@@ -31,11 +31,26 @@
 //   project_probe xmltext FILE MB
 //                        writes a project whose worksheet, in the XML form, holds one text of MB megabytes
 //                        (ASCII), made as it is written
+//   project_probe chart FILE SERIES POINTS [const|bare|numbers] [TYPE]
+//                        writes a project of one chart window whose chart has SERIES labelled series of
+//                        POINTS points each over series 1's x (1, 2, ...): four-decimal numbers, or with
+//                        "const" one value throughout each series (a record of a few bytes in the packed
+//                        form); "bare" as "const" without the x, so that the part takes a few hundred bytes;
+//                        a chart of TYPE (its code: 1 plot, 2 bar, 3 pie, 6 high-low, 10 radar; 1 if not
+//                        given)
+//   project_probe chartruns FILE SERIES POINTS
+//                        writes a project of one chart window whose group 1 holds SERIES series of POINTS
+//                        points each, every series one number all the way (runs of decimals whose offsets
+//                        take no bytes, each as long as a run may be), without building the chart
+//   project_probe chartlabels FILE LISTS LABELS
+//                        writes a project of one chart window whose group 1 has LISTS lists of LABELS empty
+//                        point labels each, without building the chart
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
 // gets otherwise), for a save that is refused.
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartPackedForm.h"
 #include "platform/grid/PackedNumbers.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
@@ -44,6 +59,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 
 #include <zip.h>
 
@@ -342,6 +358,95 @@ int xmlText(const QString& path, qint64 mb)
     return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
 }
 
+// One chart window of `series` series of `points` points each, its chart in the packed form.
+int chartWindow(const QString& path, int series, int points, bool constant, bool withX, int type)
+{
+    chart::ChartModel m;
+    chart::ChartGroup& g = m.group(1);
+    g.setChartType(type);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(withX ? points : 0));
+    for (size_t p = 0; p < xs.size(); ++p)
+        xs[p] = double(p + 1);
+    g.assignX(1, std::move(xs));
+    QStringList& labels = g.seriesLabels();
+    for (int s = 1; s <= series; ++s) {
+        labels << QStringLiteral("Series %1").arg(s);
+        if (constant) {
+            g.fillY(s, points, 74.5 + s);
+            continue;
+        }
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (int p = 1; p <= points; ++p)
+            ys[size_t(p - 1)] = probeValue(s, 1, p);
+        g.assignY(s, std::move(ys));
+    }
+    const QByteArray part = m.savePacked();
+    std::printf("chart part: %lld bytes\n", static_cast<long long>(part.size()));
+    return writeWhole(path, { { "1", QStringLiteral("Chart 1"), {}, part, {}, nullptr } }) ? 0 : 1;
+}
+
+// The packed form of a chart whose group 1 has `series` series and nothing else, its end cut off, followed
+// by records, then the end, as the one part of a chart window.
+int writeChartRecords(const QString& path, int series, std::vector<char> records)
+{
+    chart::ChartModel m;
+    m.group(1).setNumSeries(series);
+    QByteArray part = m.savePacked();
+    if (part.isEmpty() || part.back() != chart::packed::End)
+        return 2;
+    part.chop(1);
+    records.push_back(chart::packed::End);
+    part.append(records.data(), qsizetype(records.size()));
+    std::printf("chart part: %lld bytes\n", static_cast<long long>(part.size()));
+    archive::FileEntry entry;
+    entry.name = project::entryName(
+        { "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
+    entry.data = part;
+    entry.size = part.size();
+    QString error;
+    if (!archive::writeArchiveFile(path, { entry }, &error)) {
+        std::printf("not written: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
+    return 0;
+}
+
+// Series of one number each, as the writer's records would give them were every run as long as it may be.
+int chartRuns(const QString& path, int series, int points)
+{
+    std::vector<char> records;
+    for (int s = 1; s <= series; ++s) {
+        records.push_back(chart::packed::Ys);
+        records.push_back(char(1));
+        grid::packed::appendBytes(records, quint32(s));
+        grid::packed::appendBytes(records, quint32(points));
+        for (quint32 first = 0; first < quint32(points); first += grid::packed::MostDecimals) {
+            records.push_back(grid::packed::Decimals);
+            grid::packed::appendBytes(records, first);
+            grid::packed::appendBytes(records, std::min(grid::packed::MostDecimals, quint32(points) - first));
+            grid::packed::appendBytes(records, quint8(1)); // scale: 74.5
+            grid::packed::appendBytes(records, quint8(0)); // width: every offset 0
+            grid::packed::appendBytes(records, qint64(745));
+        }
+    }
+    return writeChartRecords(path, series, std::move(records));
+}
+
+// Lists of empty point labels, a byte each.
+int chartLabels(const QString& path, int lists, int labels)
+{
+    std::vector<char> records;
+    for (int l = 0; l < lists; ++l) {
+        records.push_back(chart::packed::PointLabels);
+        records.push_back(char(1));
+        grid::packed::appendBytes(records, quint32(labels));
+        records.insert(records.end(), size_t(labels), char(0));
+    }
+    return writeChartRecords(path, 1, std::move(records));
+}
+
 // Open with Cancel pressed after ms milliseconds, asked as the progress dialog's watcher is asked.
 int openCancelled(const QString& path, qint64 ms)
 {
@@ -449,5 +554,15 @@ int main(int argc, char** argv)
         return repeatedTexts(path, arg(3, 0), arg(4, 0));
     if (std::strcmp(mode, "xmltext") == 0 && argc >= 4)
         return xmlText(path, std::atoll(argv[3]));
+    if (std::strcmp(mode, "chart") == 0 && argc >= 5) {
+        const char* form = argc > 5 ? argv[5] : "";
+        const bool bare = std::strcmp(form, "bare") == 0;
+        return chartWindow(
+            path, arg(3, 1), arg(4, 0), bare || std::strcmp(form, "const") == 0, !bare, arg(6, 1));
+    }
+    if (std::strcmp(mode, "chartruns") == 0 && argc >= 5)
+        return chartRuns(path, arg(3, 0), arg(4, 0));
+    if (std::strcmp(mode, "chartlabels") == 0 && argc >= 5)
+        return chartLabels(path, arg(3, 0), arg(4, 0));
     return 2;
 }

@@ -27,8 +27,9 @@ namespace longchart {
 // surrogate among them). Group 2, bars of two series of a tenth as many points (square roots: no short
 // decimals; cents over x of their own). Axis 1 has a value label "p" at each x p, axis 2 numbered labels
 // from -5, axis 3 labels of any values and texts; titles, header, footer, legend, text labels and markers.
-// forXml leaves out the infinity, the lone surrogate and a label at -0, which the XML form never kept.
-inline chart::ChartModel longChart(int points, bool forXml = false)
+// asKept gives the chart as either form of a chart file keeps it: the infinity as the hole value, the lone
+// surrogate as U+FFFD and the label at -0 at 0.
+inline chart::ChartModel longChart(int points, bool asKept = false)
 {
     using namespace chart;
     ChartModel m;
@@ -41,8 +42,9 @@ inline chart::ChartModel longChart(int points, bool forXml = false)
         y[i] = i % 997 == 13 ? HoleValue : double(std::int64_t(i * 7919 % 2000001) - 1000000) / 10000.0;
         x[i] = i >= 100 && i < 200 ? std::numeric_limits<double>::quiet_NaN() : double(i + 1);
     }
-    const double specials[] = { -0.0, 0.1 + 0.2, 5e-324, 1e300, std::numeric_limits<double>::infinity() };
-    for (size_t k = 0; k < std::size(specials) - (forXml ? 1 : 0) && 1000 * (k + 1) < n; ++k)
+    const double specials[]
+        = { -0.0, 0.1 + 0.2, 5e-324, 1e300, asKept ? HoleValue : std::numeric_limits<double>::infinity() };
+    for (size_t k = 0; k < std::size(specials) && 1000 * (k + 1) < n; ++k)
         y[1000 * (k + 1)] = specials[k];
     g.assignY(1, y);
     g.assignX(1, x);
@@ -73,7 +75,7 @@ inline chart::ChartModel longChart(int points, bool forXml = false)
     if (points > 3) {
         pointLabels[0] = QString(300, QLatin1Char('w'));
         pointLabels[1] = QString::fromUtf8("\xf0\x9f\x93\x88 lot");
-        pointLabels[2] = forXml ? QStringLiteral("a") : QStringLiteral("a") + QChar(0xD800);
+        pointLabels[2] = QStringLiteral("a") + QChar(asKept ? char16_t(0xFFFD) : char16_t(0xD800));
     }
     g.pointLabels() = pointLabels;
 
@@ -103,7 +105,7 @@ inline chart::ChartModel longChart(int points, bool forXml = false)
     for (int k = 0; k < 5000; ++k)
         y2.addValueLabel(0.1 * k - 7, k % 7 == 0 ? QString() : QStringLiteral("level %1").arg(k));
     y2.addValueLabel(1e308, QString(400, QLatin1Char('L')));
-    y2.addValueLabel(forXml ? 0.0 : -0.0, QString::fromUtf8("\xce\xbc m"));
+    y2.addValueLabel(asKept ? 0.0 : -0.0, QString::fromUtf8("\xce\xbc m"));
 
     m.header().text = QStringLiteral("Individuals of X1");
     m.footer().text = QStringLiteral("line 7");

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace packedchart {
@@ -44,6 +45,25 @@ inline QByteArray decimalRun(quint32 first, quint32 count, quint8 scale, quint8 
 {
     return QByteArray(1, 'D') + le(first) + le(count) + le(scale) + le(width) + le(base)
         + QByteArray(qsizetype(count) * width, '\x01');
+}
+
+// count numbers all of one value (74.5), as runs of decimals whose offsets take no bytes, each as long as a
+// run may be: megabytes of points from a few bytes.
+inline QByteArray constantRuns(quint32 count)
+{
+    constexpr quint32 Longest = 1u << 20;
+    QByteArray r;
+    for (quint32 first = 0; first < count; first += Longest)
+        r += decimalRun(first, std::min(Longest, count - first), 1, 0, 745);
+    return r;
+}
+
+// A text as the form keeps it: its length (one byte below 255, else 255 and 32 bits), then its units.
+inline QByteArray packedText(const QString& text)
+{
+    const quint32 n = quint32(text.size());
+    const QByteArray length = n < 255 ? QByteArray(1, char(n)) : QByteArray(1, '\xff') + le(n);
+    return length + QByteArray(reinterpret_cast<const char*>(text.utf16()), qsizetype(n) * 2);
 }
 
 } // namespace packedchart

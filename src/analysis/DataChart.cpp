@@ -138,8 +138,9 @@ void DataChart::showFilled(int firstPage)
     show();
     mainWindow()->mdiArea()->setActiveSubWindow(this);
     // Showing and activating can lay the chart out at more than one size before its first paint; draw it
-    // again from the filled model once the window has settled, so it never stays on an empty plot.
-    QTimer::singleShot(0, chart_, [view = chart_] { view->refresh(); });
+    // again from the filled model once the window has settled, so it never stays on an empty plot. A chart
+    // built already (a project's, while Open could still be cancelled) is not built again.
+    QTimer::singleShot(0, chart_, [view = chart_] { view->redraw(); });
 }
 
 void DataChart::giveUp()

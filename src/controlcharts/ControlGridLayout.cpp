@@ -241,6 +241,7 @@ void append(ControlGridContent& grid, ControlWindowKind kind, const QString& tit
 {
     const int col = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
     grid.maxRows += ControlGridLayout::LegendRowCount;
+    grid.legendRows = ControlGridLayout::LegendRowCount;
     const int last = grid.maxRows;
     GridCell head;
     head.col = col;

@@ -72,6 +72,7 @@ struct ControlGridContent {
     int maxRows = 0;
     int captionFirstCol = 1; // captions go into row 0 from this column on
     int rowHeaderWidth = 7; // the row-number column
+    int legendRows = 0; // the code legend's rows at the bottom; 0 for a grid without one
     QStringList captions;
     std::vector<int> hiddenColumns;
     std::vector<NumberRun> numbers;

@@ -27,7 +27,8 @@ double widthFor(const grid::SheetView& view, int pixels)
 void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, ControlWindowKind kind)
 {
     grid::SheetModel& sheet = *view.sheetModel();
-    const int firstLegendRow = grid.maxRows - ControlGridLayout::LegendRowCount + 1;
+    // Rows from here on hold the code legend; a grid without one has none.
+    const int firstLegendRow = grid.maxRows - grid.legendRows + 1;
 
     // The longest text of each column by characters; the texts of one column are all in one font.
     std::map<int, std::pair<int, QString>> longest;
@@ -80,6 +81,8 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
 
     // A caption is drawn in the header, with its own margins and in bold while its column is selected.
     grid::widenColumnsToTitles(sheet, grid.captionFirstCol, grid.captionFirstCol + int(grid.captions.size()) - 1);
+    if (grid.legendRows == 0)
+        return;
 
     const int legendCol = kind == ControlWindowKind::ChartTwoAndGrid ? 6 : 1;
     const int lastCol = grid.maxCols;

@@ -10,9 +10,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
+
+#include <sys/stat.h>
 
 namespace project {
 
@@ -109,23 +113,23 @@ bool isPackedSheetEntry(const QString& kind, const QByteArray& data)
 // charges it: the part is read (such parts come as bytes only from tests and tools), and no further than
 // most, past which the charge is most + 1. 0 for a part in the XML form, or one that does not load for
 // damage (Open refuses it).
-template <class Model> qint64 packedWeightOf(const QByteArray& part, qint64 most)
+qint64 packedPartWeight(const QByteArray& part, qint64 most)
 {
-    if (!Model::isPacked(part.constData(), part.size()))
+    if (!grid::SheetModel::isPacked(part.constData(), part.size()))
         return 0;
-    Model scratch;
+    grid::SheetModel scratch;
     basic::UnpackAllowance allowance { most };
     if (scratch.load(part, nullptr, &allowance))
         return allowance.used;
     return allowance.exceeded ? most + 1 : 0;
 }
-qint64 packedPartWeight(const QByteArray& part, qint64 most)
-{
-    return packedWeightOf<grid::SheetModel>(part, most);
-}
+// A chart's part is weighed from its statements alone.
 qint64 chartPartWeight(const QByteArray& part, qint64 most)
 {
-    return packedWeightOf<chart::ChartModel>(part, most);
+    basic::UnpackAllowance allowance { most };
+    if (chart::ChartModel::weighPacked(part, allowance))
+        return allowance.used;
+    return allowance.exceeded ? most + 1 : 0;
 }
 
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
@@ -134,6 +138,39 @@ qint64 gridEntryWeight(const QByteArray& data, qint64 most)
 {
     return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most)
                                                                      : xmlPartWeight(data.size());
+}
+
+// An amount of memory as Open's refusals name it: in MB, whole from 10 MB on and to a tenth below; what
+// a project needs rounded up and what this process can get rounded down, so that a need never reads as
+// no more than what is there.
+QString megabytesText(qint64 bytes, bool roundUp)
+{
+    constexpr qint64 mb = qint64(1024) * 1024;
+    bytes = std::max<qint64>(bytes, 0);
+    if (bytes >= 10 * mb)
+        return QStringLiteral("%1 MB").arg((roundUp ? bytes + mb - 1 : bytes) / mb);
+    const qint64 tenths = (bytes * 10 + (roundUp ? mb - 1 : 0)) / mb;
+    return QStringLiteral("%1.%2 MB").arg(tenths / 10).arg(tenths % 10);
+}
+
+// A project refused for the memory opening it needs, beyond what one project may take now (the budget).
+QString beyondMemory(const QString& need, qint64 needBytes, qint64 budgetBytes)
+{
+    return QStringLiteral("%1 %2 of memory, more than the %3 this process can get now")
+        .arg(need, megabytesText(needBytes, true), megabytesText(budgetBytes, false));
+}
+
+// A file larger than any project that fits in memory: what it unpacks to is about its bytes at least (its
+// directory aside, which a file's sixteenth more than a project allows for).
+bool fileFits(qint64 fileBytes, const ProjectLimits& limits, QString* error)
+{
+    if (fileBytes <= limits.maxFileBytes)
+        return true;
+    setProjectError(error,
+        beyondMemory(QStringLiteral("the file takes %1 bytes; opening it needs about")
+                         .arg(QString::number(fileBytes)),
+            fileBytes, limits.archive.maxTotalBytes));
+    return false;
 }
 
 QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
@@ -474,8 +511,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
     // its bytes where it is read whole. A packed sheet's cells are charged as they are read.
     const qint64 budgetBytes = limits.archive.maxTotalBytes;
     auto beyondBudget = [&](qint64 bytes) {
-        return fail(QStringLiteral("the project unpacks to %1 bytes, more than the %2 one project may unpack in all")
-                        .arg(QString::number(bytes), archive::byteCountText(budgetBytes)));
+        return fail(beyondMemory(QStringLiteral("the project unpacks to %1 bytes; opening it needs").arg(bytes), bytes,
+            budgetBytes));
     };
     auto kindOf = [](const QString& name) {
         // A first character that is no digit reads as kind 0.
@@ -550,19 +587,30 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         LoadedParts models;
         LoadedParts* into = loaded ? &models : nullptr;
         // A window's one part goes from its source into its model (a sheet, or a chart), charged as it
-        // is read.
-        auto loadPart = [&]<class Model>(const archive::ByteSource& source, std::shared_ptr<Model>& into) {
+        // is read. open gives the source from its start: a chart's packed part is read twice, the first
+        // time for what it states.
+        auto loadPart = [&]<class Model>(
+                            const std::function<archive::ByteSource()>& open, std::shared_ptr<Model>& into) {
             bool damaged = false;
-            auto pieces = [&](char* to, qint64 most) -> qint64 {
-                if (!goOn())
-                    return -1;
-                const qint64 got = source(to, most);
-                damaged = damaged || got < 0;
-                return got;
+            auto watched = [&] {
+                return [&, source = open()](char* to, qint64 most) -> qint64 {
+                    if (!goOn())
+                        return -1;
+                    const qint64 got = source ? source(to, most) : -1;
+                    damaged = damaged || got < 0;
+                    return got;
+                };
             };
             auto m = std::make_shared<Model>();
             basic::UnpackAllowance allowance { budget.left() };
-            if (!m->loadFrom(pieces, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn)) {
+            bool loaded = false;
+            if constexpr (std::is_same_v<Model, chart::ChartModel>)
+                loaded = m->loadFrom(
+                    watched, project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
+            else
+                loaded = m->loadFrom(
+                    watched(), project.size(index), &why, limits.archive.maxEntryBytes, &allowance, goOn);
+            if (!loaded) {
                 if (damaged)
                     why = QStringLiteral("entry %1 is damaged").arg(index);
                 return false;
@@ -574,13 +622,16 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         const bool streamedGrid = isSinglePartGridKind(w.kind);
         if ((streamedGrid || w.kind == u"1") && stream && loaded) {
             // Perhaps millions of cells or points, straight from the file.
-            archive::ByteSource source = project.stream(index, &why);
-            if (!source)
+            if (!project.stream(index, &why))
                 return fail(why);
-            // Unpacked on a thread of its own while its cells or points are put in place.
-            if (project.size(index) >= ReadAheadFrom)
-                source = archive::readAhead(std::move(source));
-            if (streamedGrid ? !loadPart(source, models.grid) : !loadPart(source, models.chartOne))
+            const auto open = [&]() -> archive::ByteSource {
+                archive::ByteSource source = project.stream(index);
+                // Unpacked on a thread of its own while its cells or points are put in place.
+                if (source && project.size(index) >= ReadAheadFrom)
+                    source = archive::readAhead(std::move(source));
+                return source;
+            };
+            if (streamedGrid ? !loadPart(open, models.grid) : !loadPart(open, models.chartOne))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else if (parts.empty()) {
             const std::optional<QByteArray> data = project.read(index, &why);
@@ -592,12 +643,13 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!loaded)
                 (isChart ? w.chartOne : w.grid) = *data;
-            qint64 at = 0;
-            const archive::ByteSource whole = [&](char* to, qint64 most) {
-                const qint64 n = std::min(most, qint64(data->size()) - at);
-                std::memcpy(to, data->constData() + at, size_t(n));
-                at += n;
-                return n;
+            const auto whole = [&]() -> archive::ByteSource {
+                return [&, at = qint64(0)](char* to, qint64 most) mutable {
+                    const qint64 n = std::min(most, qint64(data->size()) - at);
+                    std::memcpy(to, data->constData() + at, size_t(n));
+                    at += n;
+                    return n;
+                };
             };
             if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadPart(whole, models.grid))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
@@ -633,12 +685,8 @@ std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
 {
     const ProjectLimits limits = projectLimits();
-    if (bytes.size() > limits.maxFileBytes) {
-        setProjectError(error,
-            QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
-                .arg(QString::number(bytes.size()), archive::byteCountText(limits.maxFileBytes)));
+    if (!fileFits(bytes.size(), limits, error))
         return std::nullopt;
-    }
     const std::unique_ptr<archive::ArchiveReader> project
         = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
     if (!project)
@@ -650,6 +698,13 @@ std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
 {
     const ProjectLimits limits = projectLimits();
+    struct stat file;
+    if (::fstat(fd, &file) != 0) {
+        setProjectError(error, qt_error_string(errno));
+        return std::nullopt;
+    }
+    if (!fileFits(file.st_size, limits, error))
+        return std::nullopt;
     const std::unique_ptr<archive::ArchiveReader> project
         = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
     if (!project)

@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <cerrno>
 #include <functional>
 #include <new>
 #include <sys/stat.h>
@@ -99,14 +100,27 @@ std::function<bool()> pacedWatcher(ReadProgress& progress)
     };
 }
 
-std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
+const QString NoRegularFile = QStringLiteral("it is no regular file (a device, a pipe or a socket)");
+
+// Why Open cannot read what the path names, from what the system tells of it without opening it: a
+// device or a pipe has no end to read to, and a pipe's open waits for a writer. Empty for a file.
+QString projectPathProblem(const QString& path)
 {
-    // A device or a pipe has no end to read to (and a pipe blocks the open): only a file is read.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
+    struct stat named;
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return qt_error_string(errno);
+    if (S_ISDIR(named.st_mode))
+        return QStringLiteral("it is a folder, not a file");
+    return S_ISREG(named.st_mode) ? QString() : NoRegularFile;
+}
+
+// The project read with its progress showing (after a moment), which offers Cancel; nothing is changed
+// until it is read.
+std::optional<ReadProject> readProjectFile(const QString& path, ReadProgress& progress, QString* error)
+{
+    if (const QString problem = projectPathProblem(path); !problem.isEmpty()) {
         if (error)
-            *error = info.isDir() ? QStringLiteral("it is a folder, not a file")
-                                  : QStringLiteral("it is no regular file (a device, a pipe or a socket)");
+            *error = problem;
         return std::nullopt;
     }
     QFile f(path);
@@ -115,21 +129,13 @@ std::optional<ReadProject> readProjectFile(shell::OrvexMainMDI& main, const QStr
             *error = f.errorString();
         return std::nullopt;
     }
+    // What was opened may not be what was looked at a moment before.
     struct stat opened;
     if (::fstat(f.handle(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
         if (error)
-            *error = QStringLiteral("it is no regular file (a device, a pipe or a socket)");
+            *error = NoRegularFile;
         return std::nullopt;
     }
-    const qint64 most = projectLimits().maxFileBytes;
-    if (f.size() > most) {
-        if (error)
-            *error = QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
-                         .arg(QString::number(f.size()), archive::byteCountText(most));
-        return std::nullopt;
-    }
-    // A big project shows its progress, and Cancel, after a moment; nothing is changed until it is read.
-    ReadProgress progress(&main, QStringLiteral("Open"), path);
     ReadProject read;
     std::optional<std::vector<SavedWindow>> windows = readProjectFile(f.handle(), error, &read.parts, pacedWatcher(progress));
     if (!windows)
@@ -220,13 +226,17 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
 bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
 {
     try {
-        std::optional<ReadProject> project = readProjectFile(main, path, error);
+        // One progress from the reading to the windows built, with Cancel until the open windows close.
+        ReadProgress progress(&main, QStringLiteral("Open"), path);
+        std::optional<ReadProject> project = readProjectFile(path, progress, error);
         if (!project)
             return false;
-        if (replaceProjectWindows(main, path, *project) == WindowsReplaced::Replaced)
+        const WindowsReplaced replaced = replaceProjectWindows(main, path, *project, pacedWatcher(progress));
+        if (replaced == WindowsReplaced::Replaced)
             return true;
         if (error)
-            *error = QStringLiteral("a window could not be closed");
+            *error = replaced == WindowsReplaced::Cancelled ? QString()
+                                                            : QStringLiteral("a window could not be closed");
     } catch (const std::bad_alloc&) {
         if (error)
             *error = QStringLiteral("there is not enough memory to open the file");
@@ -280,16 +290,17 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
             QStringLiteral("Confirmation"));
         return;
     }
-    // The whole file is read and checked before anything is asked or closed.
-    QString error;
-    std::optional<ReadProject> project = readProjectFile(main, path, &error);
-    if (!project) {
-        if (!error.isEmpty()) // empty after Cancel: nothing was changed
-            projectWarning(QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r")
-                + error,
+    const auto refuse = [&path](const QString& why) {
+        projectWarning(
+            QStringLiteral("The project file could not be opened:\r\n\r") + path + QStringLiteral("\r\n\r") + why,
             QStringLiteral("Open"));
+    };
+    // A path that names no file is refused before anything is asked: no answer would open it.
+    if (const QString problem = projectPathProblem(path); !problem.isEmpty()) {
+        refuse(problem);
         return;
     }
+    // The questions come before the file is read: one answered Cancel has cost no waiting.
     if (!main.askToSaveChanges())
         return;
     const bool closeWithoutPromptBefore = st.CloseWithoutPrompt;
@@ -303,11 +314,26 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
         }
         st.CloseWithoutPrompt = true;
     }
-    // The new windows are built before the open ones close: a project that cannot be shown (memory
-    // running out) leaves the open one as it was, and closing its windows asks again as it did before.
+    // The whole file is read and checked, and the new windows built, before the open ones close: a file
+    // that cannot be read or a project that cannot be shown (memory running out) leaves the open one as it
+    // was, and closing its windows asks again as it did before.
     try {
-        if (replaceProjectWindows(main, path, *project) == WindowsReplaced::Replaced)
-            return;
+        QString error;
+        std::optional<ReadProject> project;
+        {
+            ReadProgress progress(&main, QStringLiteral("Open"), path);
+            project = readProjectFile(path, progress, &error);
+        }
+        if (project) {
+            // The windows are built with a progress of their own, and Cancel, until the open windows close.
+            ReadProgress progress(&main, QStringLiteral("Open"), path);
+            if (replaceProjectWindows(main, path, *project, pacedWatcher(progress)) == WindowsReplaced::Replaced)
+                return;
+        }
+        st.CloseWithoutPrompt = closeWithoutPromptBefore;
+        if (!error.isEmpty()) // empty after Cancel or a window that stayed: nothing was changed
+            refuse(error);
+        return;
     } catch (...) {
         st.CloseWithoutPrompt = closeWithoutPromptBefore;
         throw;

@@ -5,7 +5,9 @@
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/CommandDispatcher.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -67,6 +70,30 @@ void takeChart(chart::ChartView* view, const std::shared_ptr<chart::ChartModel>&
     view->refresh();
 }
 
+// Earlier builds merged the last rows of every control-chart grid across its block as the code legend,
+// also in a grid without one (the MR chart's), where the merges hid the limits and codes of the last
+// samples. A merge that covers a filled cell other than its own first one is such a merge: it is
+// dropped, and the cells it hid get columns wide enough for their texts, which those builds did not
+// measure. The legend's own merges cover empty cells only and stay.
+void uncoverControlGridValues(grid::SheetModel& g, const grid::SheetView& view)
+{
+    for (const grid::Block& b : g.mergedBlocks()) {
+        if (!g.holdsText(b, grid::Block::cell(b.col, b.row)))
+            continue;
+        g.unmergeCells(b);
+        for (int col = b.col; col <= b.col2; ++col)
+            for (int row = b.row; row <= b.row2; ++row) {
+                const QString text = g.text(col, row);
+                if (text.isEmpty())
+                    continue;
+                const double needed
+                    = std::ceil(view.pixelsToWidth(grid::cellTextPixels(g.style(col, row), text)));
+                if (needed > g.colWidth(col))
+                    g.setColWidth(col, needed);
+            }
+    }
+}
+
 // One window of the project, made and filled but not shown.
 shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const LoadedParts& parts)
 {
@@ -105,6 +132,7 @@ shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow&
     analysis::ControlForm* w = analysis::ControlForm::create(main, QString(), kind);
     w->setCaption(s.caption);
     takeGrid(w->DataView(), parts);
+    uncoverControlGridValues(*w->DataView(), *w->dataViewWidget());
     if (kind != shell::WindowKind::KindChartTwoAndGrid)
         takeChart(w->ChartOne(), parts.chartOne);
     if (kind != shell::WindowKind::KindChartOneAndGrid)
@@ -185,8 +213,9 @@ void giveUpBuiltWindows(const std::vector<shell::DocumentWindow*>& built, const 
     }
 }
 
-// Closes the windows; false when one stayed open. A window whose closing fails half way (memory running
-// out) is closed again once the others are; the first failure is kept in failure.
+// Closes the windows in their order up to one that stays open (its question answered Cancel): false then,
+// and those after it stay open too. A window whose closing fails half way (memory running out) is closed
+// again once the others are; the first failure is kept in failure.
 bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& windows, std::exception_ptr& failure)
 {
     // A maximised window that closes hands its state on to the window activated next, and the area
@@ -198,14 +227,21 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
         ~KeepFromMaximising() { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, before); }
     } keep { area };
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    for (int pass = 0; pass < 2 && (pass == 0 || failure); ++pass) {
+    bool refused = false;
+    for (int pass = 0; pass < 2 && !refused && (pass == 0 || failure); ++pass) {
         for (const QPointer<shell::DocumentWindow>& w : windows) {
+            if (!w || w->isUnloaded())
+                continue;
             try {
-                if (w && !w->isUnloaded())
-                    w->unloadWindow();
+                w->unloadWindow();
             } catch (...) {
                 if (!failure)
                     failure = std::current_exception();
+                continue;
+            }
+            if (w && !w->isUnloaded()) {
+                refused = true;
+                break;
             }
         }
     }
@@ -215,13 +251,15 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
         if (!failure)
             failure = std::current_exception();
     }
-    return std::none_of(windows.begin(), windows.end(),
-        [](const QPointer<shell::DocumentWindow>& w) { return w && !w->isUnloaded(); });
+    return !refused
+        && std::none_of(windows.begin(), windows.end(),
+            [](const QPointer<shell::DocumentWindow>& w) { return w && !w->isUnloaded(); });
 }
 
 } // namespace
 
-WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project)
+WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project,
+    const std::function<bool()>& keepGoing)
 {
     shell::SharedState& st = main.state();
     QList<QPointer<shell::DocumentWindow>> open;
@@ -238,9 +276,23 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
         giveUpBuiltWindows(built, loadedBefore);
         before.restore(st);
     };
+    const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
     try {
-        for (size_t i = 0; i < project.windows.size(); ++i)
+        for (size_t i = 0; i < project.windows.size(); ++i) {
+            if (!go()) {
+                giveUp();
+                return WindowsReplaced::Cancelled;
+            }
             built.push_back(buildWindow(main, project.windows[i], project.parts[i]));
+            // A chart is built before its window shows, while the open can still be cancelled: a long one
+            // takes seconds, and drawing it afterwards only what its pixels take.
+            for (chart::ChartView* view : built.back()->findChildren<chart::ChartView*>()) {
+                if (!view->buildNow(keepGoing)) {
+                    giveUp();
+                    return WindowsReplaced::Cancelled;
+                }
+            }
+        }
     } catch (...) {
         giveUp();
         throw;

@@ -32,6 +32,7 @@ void DocumentWindow::closeEvent(QCloseEvent* event)
     bool cancel = false;
     queryUnload(cancel);
     if (cancel) {
+        closeRefused_ = true;
         event->ignore();
         return;
     }
@@ -98,9 +99,11 @@ namespace shell {
 void DocumentWindow::unloadWindow()
 {
     main_->documentWindowGoing(this);
+    closeRefused_ = false;
     close();
     main_->restoreKeptWindow();
-    if (unloaded_)
+    // A window whose question was answered Cancel stays, and is not asked again.
+    if (unloaded_ || closeRefused_)
         return;
     // A hidden window gets no close event: run the same steps.
     bool cancel = false;

@@ -38,7 +38,8 @@ public:
     void contentChanged();
 
     bool isUnloaded() const { return unloaded_; }
-    // Closes the window as a failed analysis does, also while it was never shown.
+    // Closes the window as a failed analysis does, also while it was never shown. A window whose close
+    // is answered Cancel (a worksheet's question) stays open.
     void unloadWindow();
 
     // Runs when the window becomes the active child (records its handle first), and when another child
@@ -74,6 +75,7 @@ private:
     int handle_;
     bool unloaded_ = false;
     bool shown_ = false;
+    bool closeRefused_ = false; // the last close was answered Cancel
 };
 
 }  // namespace shell

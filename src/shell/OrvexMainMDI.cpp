@@ -488,20 +488,14 @@ void OrvexMainMDI::FileOpenCommandLine()
     QString path = state_.ProjectPath.trimmed();
     if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
         path = path.mid(1, path.size() - 2);
-    const QFileInfo info(path);
-    // A missing or unreadable file leaves the start-up worksheet in place.
-    if (!info.exists() || !info.isFile() || !info.isReadable()) {
-        ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path,
-                               ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
-        return;
-    }
-    // Running out of memory on the way is told as for any command, and the program goes on.
+    // Running out of memory on the way is told as for any command, and the program goes on. A file that
+    // cannot be opened leaves the start-up worksheet in place.
     bool opened = false;
     QString why;
     if (!runCommand(*this, [this, &path, &opened, &why] { opened = projectOpener && projectOpener(path, &why); }))
         return;
-    // The reason, as File > Open gives it: a damaged file and one too big for this machine need
-    // different remedies.
+    // The reason, as File > Open gives it: a missing file, a folder, a damaged file and one too big for
+    // this machine need different remedies.
     if (!opened) {
         ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path
                                    + (why.isEmpty() ? QString() : QStringLiteral("\r\n\r") + why),

@@ -37,6 +37,18 @@ public:
     std::function<void(const QString&, ui::Icon)> before;
 };
 
+// The three-column dialog's OK with the given lines of its lists (factor A, factor B, response).
+inline void answerThreeColumns(ui::ScriptedDialogRunner& runner, int a, int b, int y)
+{
+    runner.expect(analysis::Selection2::FormName, [=](QDialog* d) {
+        auto* s = static_cast<analysis::Selection2*>(d);
+        s->SelList1->setCurrentRow(a);
+        s->SelList2->setCurrentRow(b);
+        s->SelList3->setCurrentRow(y);
+        s->SelOk->click();
+    });
+}
+
 class AnovaFixture : public ShellFixture {
 protected:
     void SetUp() override
@@ -97,16 +109,7 @@ protected:
             s->SelOk->click();
         });
     }
-    void chooseThree(int a, int b, int y)
-    {
-        runner.expect(analysis::Selection2::FormName, [=](QDialog* d) {
-            auto* s = static_cast<analysis::Selection2*>(d);
-            s->SelList1->setCurrentRow(a);
-            s->SelList2->setCurrentRow(b);
-            s->SelList3->setCurrentRow(y);
-            s->SelOk->click();
-        });
-    }
+    void chooseThree(int a, int b, int y) { answerThreeColumns(runner, a, b, y); }
     // Selects the block, answers the dialog with its first lines and clicks the tool.
     void runOneway(int col, int row, int col2, int row2)
     {

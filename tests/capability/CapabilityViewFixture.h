@@ -47,6 +47,25 @@ struct Specification {
     QString subgroupSize;
 };
 
+// The capability dialog answered with spec, OK.
+inline void answerSpecification(ui::ScriptedDialogRunner& runner, const Specification& spec)
+{
+    runner.expect(analysis::CpkForm::FormName, [spec](QDialog* d) {
+        auto* f = static_cast<analysis::CpkForm*>(d);
+        if (spec.side != QLatin1String("two"))
+            f->OneOpt->click();
+        if (spec.side == QLatin1String("low"))
+            f->LowOpt->click();
+        f->Uppertxt->setText(spec.upper);
+        f->Lowertxt->setText(spec.lower);
+        if (!spec.subgroupSize.isEmpty()) {
+            f->SubYes->click();
+            f->Subsize->setText(spec.subgroupSize);
+        }
+        f->CpkOk->click();
+    });
+}
+
 class CapabilityViewFixture : public ShellFixture {
 protected:
     void SetUp() override
@@ -82,23 +101,7 @@ protected:
         logBefore = main->sessionText();
     }
 
-    void specify(const Specification& spec)
-    {
-        runner.expect(analysis::CpkForm::FormName, [spec](QDialog* d) {
-            auto* f = static_cast<analysis::CpkForm*>(d);
-            if (spec.side != QLatin1String("two"))
-                f->OneOpt->click();
-            if (spec.side == QLatin1String("low"))
-                f->LowOpt->click();
-            f->Uppertxt->setText(spec.upper);
-            f->Lowertxt->setText(spec.lower);
-            if (!spec.subgroupSize.isEmpty()) {
-                f->SubYes->click();
-                f->Subsize->setText(spec.subgroupSize);
-            }
-            f->CpkOk->click();
-        });
-    }
+    void specify(const Specification& spec) { answerSpecification(runner, spec); }
     void cancelSpecification()
     {
         runner.expect(analysis::CpkForm::FormName,

@@ -92,17 +92,7 @@ protected:
         });
     }
     // The subgroup dialog: each size typed in turn and OK pressed; the dialog refuses all but the last.
-    void subgroupSizes(const QStringList& sizes)
-    {
-        runner.expect(analysis::PnSubForm::FormName, [this, sizes](QDialog* d) {
-            auto* p = static_cast<analysis::PnSubForm*>(d);
-            for (const QString& s : sizes) {
-                p->Pntxt->setText(s);
-                p->PnOk->click();
-            }
-            (void)this;
-        });
-    }
+    void subgroupSizes(const QStringList& sizes) { answerSubgroupSizes(runner, sizes); }
     // Every point of a series of chart group 2 as "x:y", holes as "x:-".
     static QStringList steps(const chart::ChartModel& m, int series)
     {

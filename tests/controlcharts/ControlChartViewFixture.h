@@ -7,6 +7,7 @@
 #include "analysis/ControlDataDialog.h"
 #include "analysis/ControlForm.h"
 #include "analysis/ControlLimitDialogs.h"
+#include "analysis/RunCpkNpDialogs.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
@@ -36,6 +37,19 @@ protected:
 public:
     std::function<void(const QString&)> before;
 };
+
+// The np chart's subgroup dialog: each size typed in turn and OK pressed; the dialog refuses all but the
+// last.
+inline void answerSubgroupSizes(ui::ScriptedDialogRunner& runner, const QStringList& sizes)
+{
+    runner.expect(analysis::PnSubForm::FormName, [sizes](QDialog* d) {
+        auto* p = static_cast<analysis::PnSubForm*>(d);
+        for (const QString& s : sizes) {
+            p->Pntxt->setText(s);
+            p->PnOk->click();
+        }
+    });
+}
 
 class ControlChartViewFixture : public ShellFixture {
 protected:

@@ -1,5 +1,9 @@
 // The MR chart alone from its menu tool, headless.
 #include "ControlChartViewFixture.h"
+#include "GridCellsShown.h"
+
+#include "platform/grid/SheetCellDelegate.h"
+#include "platform/grid/SheetView.h"
 
 using namespace controlcharts::testing;
 
@@ -85,6 +89,37 @@ TEST_F(MrView, MovingRangeFinerThanTheGridIsAveragedUnrounded)
     EXPECT_EQ(gridRows(*form->DataView(), 2, 2).front(),
         QStringLiteral("|||||0.00000001|0.000000019602|0.000000006|0|"));
     EXPECT_EQ(points(form->ChartTwo()->model(), 3), QStringList { "2:6e-09" });
+}
+
+// Thirty readings alternating 74.010 and 74.000, then 74.110: the moving ranges are 0.01 but the last,
+// 0.1. By hand: CL = 0.38 / 29 = 0.0131034482758621 (15 digits), UCL = Round(3.267 x 0.38 / 29, 12) =
+// 0.042808965517, LCL 0; the last range lies above the UCL. The grid has no code legend, so its last rows
+// are sample rows like the others: no cell of theirs is merged away.
+TEST_F(MrView, EveryRowOfThirtyShowsItsLimitsAndCode)
+{
+    for (int i = 1; i <= 29; ++i)
+        sheet().setText(1, i, i % 2 == 1 ? QStringLiteral("74.010") : QStringLiteral("74.000"));
+    sheet().setText(1, 30, QStringLiteral("74.110"));
+    select(1, 1, 1, 30);
+    click("mnuMR");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    const grid::SheetView& view = *form->dataViewWidget();
+    EXPECT_EQ(g.maxRows(), 30);
+    for (int row = 2; row <= 30; ++row) {
+        EXPECT_EQ(g.text(6, row), row == 30 ? QStringLiteral("0.1") : QStringLiteral("0.01")) << row;
+        EXPECT_EQ(g.text(7, row), QStringLiteral("0.042808965517")) << row;
+        EXPECT_EQ(g.text(8, row), QStringLiteral("0.0131034482758621")) << row;
+        EXPECT_EQ(g.text(9, row), QStringLiteral("0")) << row;
+        for (int col = 6; col <= 10; ++col)
+            EXPECT_GE(view.widthToPixels(g.colWidth(col)),
+                grid::cellTextPixels(g.style(col, row), g.text(col, row)))
+                << col << "," << row;
+    }
+    EXPECT_TRUE(g.text(10, 30).startsWith(QStringLiteral("* "))) << g.text(10, 30).toStdString();
+    EXPECT_TRUE(g.mergedBlocks().isEmpty());
+    EXPECT_EQ(testing_support::unseenCells(g, view), QStringList {});
 }
 
 TEST_F(MrView, Refusals)

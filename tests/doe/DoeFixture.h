@@ -22,6 +22,53 @@
 
 namespace doe::testing {
 
+// The design dialogs answered as a user makes a sheet: the levels chosen in their lists, the replicates
+// typed, OK.
+inline void answerOneFactor(ui::ScriptedDialogRunner& runner, int levels, int replicates)
+{
+    runner.expect(QStringLiteral("DOEOneFactor"), [=](QDialog* d) {
+        auto* f = static_cast<DOEOneFactor*>(d);
+        f->ALevel->setCurrentRow(levels - 1);
+        f->TotalRepeat->setText(QString::number(replicates));
+        f->OneOK->click();
+    });
+}
+inline void answerTwoFactor(ui::ScriptedDialogRunner& runner, int levelsA, int levelsB, int replicates)
+{
+    runner.expect(QStringLiteral("DOETwoFactor"), [=](QDialog* d) {
+        auto* f = static_cast<DOETwoFactor*>(d);
+        f->ALevel->setCurrentRow(levelsA - 1);
+        f->BLevel->setCurrentRow(levelsB - 1);
+        f->TotalRepeat->setText(QString::number(replicates));
+        f->Ok->click();
+    });
+}
+inline void answerFactorial(ui::ScriptedDialogRunner& runner, int factors, int replicates)
+{
+    runner.expect(QStringLiteral("DOESelection"), [=](QDialog* d) {
+        auto* f = static_cast<DOESelection*>(d);
+        f->FactorList->setCurrentRow(factors - 2);
+        f->Repeat->setText(QString::number(replicates));
+        f->Ok->click();
+    });
+}
+
+// Responses column by column, top to bottom; an empty text leaves the cell empty.
+inline void fillResponseColumns(shell::DOEDoc* doc, const QList<QStringList>& columns)
+{
+    for (int c = 0; c < columns.size(); ++c)
+        for (int r = 0; r < columns[c].size(); ++r)
+            doc->DOESheet()->setText(c + 1, r + 1, columns[c][r]);
+}
+// The design sheet in front, then its button.
+inline void pressSheetButton(shell::OrvexMainMDI& main, shell::DOEDoc* doc)
+{
+    main.mdiArea()->setActiveSubWindow(doc);
+    QApplication::processEvents();
+    doc->DOESheet_ButtonClicked();
+    QApplication::processEvents();
+}
+
 class DoeFixture : public ShellFixture {
 protected:
     void SetUp() override
@@ -33,24 +80,13 @@ protected:
     // A design sheet through its menu tool and dialog, as a user makes it.
     shell::DOEDoc* oneWay(int levels, int replicates)
     {
-        runner.expect(QStringLiteral("DOEOneFactor"), [=](QDialog* d) {
-            auto* f = static_cast<DOEOneFactor*>(d);
-            f->ALevel->setCurrentRow(levels - 1);
-            f->TotalRepeat->setText(QString::number(replicates));
-            f->OneOK->click();
-        });
+        answerOneFactor(runner, levels, replicates);
         click("mnuOneDesign");
         return newest();
     }
     shell::DOEDoc* twoWay(int levelsA, int levelsB, int replicates)
     {
-        runner.expect(QStringLiteral("DOETwoFactor"), [=](QDialog* d) {
-            auto* f = static_cast<DOETwoFactor*>(d);
-            f->ALevel->setCurrentRow(levelsA - 1);
-            f->BLevel->setCurrentRow(levelsB - 1);
-            f->TotalRepeat->setText(QString::number(replicates));
-            f->Ok->click();
-        });
+        answerTwoFactor(runner, levelsA, levelsB, replicates);
         click("mnuTwoDesign");
         return newest();
     }
@@ -66,32 +102,17 @@ protected:
     }
     shell::DOEDoc* factorial(int factors, int replicates)
     {
-        runner.expect(QStringLiteral("DOESelection"), [=](QDialog* d) {
-            auto* f = static_cast<DOESelection*>(d);
-            f->FactorList->setCurrentRow(factors - 2);
-            f->Repeat->setText(QString::number(replicates));
-            f->Ok->click();
-        });
+        answerFactorial(runner, factors, replicates);
         click("mnuFactorDesign");
         return newest();
     }
     shell::DOEDoc* newest() { return qobject_cast<shell::DOEDoc*>(main->state().CurrentDesignSheet.data()); }
 
-    // Responses column by column, top to bottom; an empty text leaves the cell empty.
     static void fillColumns(shell::DOEDoc* doc, const QList<QStringList>& columns)
     {
-        for (int c = 0; c < columns.size(); ++c)
-            for (int r = 0; r < columns[c].size(); ++r)
-                doc->DOESheet()->setText(c + 1, r + 1, columns[c][r]);
+        fillResponseColumns(doc, columns);
     }
-    // The design sheet in front, then its button.
-    void press(shell::DOEDoc* doc)
-    {
-        main->mdiArea()->setActiveSubWindow(doc);
-        QApplication::processEvents();
-        doc->DOESheet_ButtonClicked();
-        QApplication::processEvents();
-    }
+    void press(shell::DOEDoc* doc) { pressSheetButton(*main, doc); }
 
     analysis::DataChart* result()
     {

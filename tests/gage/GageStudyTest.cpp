@@ -1,5 +1,6 @@
 // The gage study end to end: the dialog's checks, the sheet it lays out, and the average-and-range
 // report and chart of the sheet's button.
+#include "GageDialog.h"
 #include "NormalRangeMoments.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -46,13 +47,8 @@ protected:
     }
     shell::DOEDoc* study(int parts, int appraisers, int replicates, const QString& tolerance = QStringLiteral("1"))
     {
-        dialog([=](gage::GageRRFactor* f) {
-            f->Parts->setCurrentRow(parts - 2);
-            f->Operators->setCurrentRow(appraisers - 2);
-            f->TotalRepeat->setText(QString::number(replicates));
-            f->Toltxt->setText(tolerance);
-            f->Ok->click();
-        });
+        gage::testing::answerGageStudy(runner, parts, appraisers, replicates, tolerance);
+        click("mnuGageRR");
         return sheet();
     }
     shell::DOEDoc* sheet() { return qobject_cast<shell::DOEDoc*>(main->state().CurrentDesignSheet.data()); }

@@ -14,6 +14,50 @@
 
 namespace graphs::testing {
 
+// The graph dialog: the X line and the Y lines by their texts; the offered lines and the captions are
+// kept where asked.
+inline void answerGraphColumns(ui::ScriptedDialogRunner& runner, const QString& x, const QStringList& ys,
+    QStringList* offered = nullptr, QStringList* captions = nullptr)
+{
+    runner.expect(analysis::GraphSelection::FormName, [x, ys, offered, captions](QDialog* d) {
+        auto* s = static_cast<analysis::GraphSelection*>(d);
+        if (offered) {
+            offered->clear();
+            for (int i = 0; i < s->SelList1->count(); ++i)
+                *offered << s->SelList1->item(i)->text();
+        }
+        if (captions)
+            *captions = QStringList { s->Label1->text(), s->Label2->text() };
+        s->SelList1->setCurrentItem(s->SelList1->findItems(x, Qt::MatchExactly).value(0));
+        s->SelList2->clearSelection();
+        for (const QString& y : ys)
+            s->SelList2->findItems(y, Qt::MatchExactly).value(0)->setSelected(true);
+        s->SelOk->click();
+    });
+}
+
+// The run-chart dialog: "All" (column empty) or one column, and the subgroup size text.
+inline void answerRunChoice(ui::ScriptedDialogRunner& runner, const QString& column, const QString& size,
+    QStringList* offered = nullptr)
+{
+    runner.expect(analysis::RunSelection::FormName, [column, size, offered](QDialog* d) {
+        auto* s = static_cast<analysis::RunSelection*>(d);
+        if (offered) {
+            offered->clear();
+            for (int i = 0; i < s->RunList->count(); ++i)
+                *offered << s->RunList->item(i)->text();
+        }
+        if (column.isEmpty()) {
+            s->Allopt->click();
+        } else {
+            s->Partopt->click();
+            s->RunList->setCurrentItem(s->RunList->findItems(column, Qt::MatchExactly).value(0));
+        }
+        s->SubSizetxt->setText(size);
+        s->RunOk->click();
+    });
+}
+
 class GraphViewFixture : public controlcharts::testing::ControlChartViewFixture {
 protected:
     analysis::DataChart* chartWindow() const
@@ -81,36 +125,12 @@ protected:
     // The graph dialog: the X line and the Y lines by their texts.
     void chooseGraphColumns(const QString& x, const QStringList& ys)
     {
-        runner.expect(analysis::GraphSelection::FormName, [this, x, ys](QDialog* d) {
-            auto* s = static_cast<analysis::GraphSelection*>(d);
-            offered.clear();
-            for (int i = 0; i < s->SelList1->count(); ++i)
-                offered << s->SelList1->item(i)->text();
-            captionsSeen = QStringList{s->Label1->text(), s->Label2->text()};
-            s->SelList1->setCurrentItem(s->SelList1->findItems(x, Qt::MatchExactly).value(0));
-            s->SelList2->clearSelection();
-            for (const QString& y : ys)
-                s->SelList2->findItems(y, Qt::MatchExactly).value(0)->setSelected(true);
-            s->SelOk->click();
-        });
+        answerGraphColumns(runner, x, ys, &offered, &captionsSeen);
     }
     // The run-chart dialog: "All" (column empty) or one column, and the subgroup size text.
     void runChoice(const QString& column, const QString& size)
     {
-        runner.expect(analysis::RunSelection::FormName, [this, column, size](QDialog* d) {
-            auto* s = static_cast<analysis::RunSelection*>(d);
-            offered.clear();
-            for (int i = 0; i < s->RunList->count(); ++i)
-                offered << s->RunList->item(i)->text();
-            if (column.isEmpty()) {
-                s->Allopt->click();
-            } else {
-                s->Partopt->click();
-                s->RunList->setCurrentItem(s->RunList->findItems(column, Qt::MatchExactly).value(0));
-            }
-            s->SubSizetxt->setText(size);
-            s->RunOk->click();
-        });
+        answerRunChoice(runner, column, size, &offered);
     }
 
     // The values of one series of a group as "x:y", holes left out.

@@ -1,5 +1,7 @@
-// File > Open when memory runs out: called directly it throws nothing and tells the user, and a project
-// whose windows cannot be built leaves the open project, its windows, data and caption, as it was.
+// File > Open when memory runs out or an open window will not close: called directly it throws nothing
+// and tells the user, a project whose windows cannot be built leaves the open project, its windows, data
+// and caption, as it was, and whatever befalls the closing of the open windows, the windows of one
+// project stand, named by the window variables.
 #include "ProjectSafetyFixture.h"
 
 #include "../FailingAllocation.h"
@@ -12,8 +14,11 @@
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 
+#include <QMdiArea>
+
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -75,8 +80,19 @@ protected:
         ASSERT_TRUE(ordered.calls.empty()) << messages();
         newWindows = projectWindows();
         ASSERT_NE(newWindows, oldWindows);
+        // What the window variables name once either project is opened whole.
+        openOldProject();
+        ordered.clear();
+        ordered.queueFile(newPath);
+        ordered.queueAnswer(ui::Answer::Ok);
+        project::FileOpen(*main);
+        QApplication::processEvents();
+        ASSERT_EQ(main->caption(), newPath);
+        newVariables = windowVariables();
         openOldProject();
         ASSERT_EQ(projectWindows(), oldWindows);
+        oldVariables = windowVariables();
+        ASSERT_NE(newVariables, oldVariables);
     }
     void TearDown() override
     {
@@ -103,7 +119,7 @@ protected:
     bool showsNewProject() const { return projectWindows() == newWindows && main->caption() == newPath; }
     // File > Open of new.orx called directly, as a caller outside the menu does, with the allocation
     // after `allocation` more failing: counted from the start, or from the question before the open
-    // windows close, which comes once the file is read whole, just before the new windows are built.
+    // windows close, which comes before the file is read and the new windows are built (-1: none fails).
     // Whether an allocation failed on the way. Nothing may escape File > Open.
     bool openNewProjectFailingAt(long allocation, bool fromTheQuestion)
     {
@@ -157,6 +173,10 @@ protected:
         QByteArray grid;
         bool visible = false;
         bool operator==(const Window&) const = default;
+        friend void PrintTo(const Window& w, std::ostream* os)
+        {
+            *os << w.kind.toStdString() << " \"" << w.caption.toStdString() << "\"" << (w.visible ? "" : " (hidden)");
+        }
     };
     std::vector<Window> projectWindows() const
     {
@@ -182,6 +202,67 @@ protected:
     }
 
     std::vector<Window> oldWindows, newWindows;
+
+    // What the window variables name: the caption of each current window (or "none", or "not standing"
+    // for one that is no open, shown window of the main window), the project's path and its folder.
+    std::vector<QString> windowVariables() const
+    {
+        const shell::SharedState& st = main->state();
+        const QList<shell::DocumentWindow*> windows = main->documentWindows();
+        auto named = [&windows](const QPointer<QWidget>& w) {
+            if (!w)
+                return QStringLiteral("none");
+            auto* d = qobject_cast<shell::DocumentWindow*>(w.data());
+            const bool standing = d && windows.contains(d) && !d->isUnloaded() && d->isVisible();
+            return standing ? d->caption() : QStringLiteral("not standing");
+        };
+        return { named(st.CurrentWorkSheet), named(st.CurrentDesignSheet), named(st.CurrentDataChart),
+            named(st.CurrentControlForm), st.ProjectPath, st.ProjectFolder };
+    }
+    // The windows of the main window's area that are not open and shown: closed half way, given up or
+    // left hidden. None may stay beside a project.
+    QString windowsNotStanding() const
+    {
+        QString out;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList()) {
+            auto* d = qobject_cast<shell::DocumentWindow*>(w);
+            if (!d || d->isUnloaded() || !d->isVisible())
+                out += u' ' + w->windowTitle() + (d && d->isUnloaded() ? QStringLiteral(" (closed)") : QStringLiteral(" (hidden)"));
+        }
+        return out;
+    }
+    // Exactly one project stands, whole, alone in the area and named by the window variables: the new one
+    // when its windows stand, else the old one.
+    void expectOneProjectStanding(int formsWithOld) const
+    {
+        const bool newStands = showsNewProject();
+        EXPECT_TRUE(newStands || showsOldProject()) << armedMessages();
+        EXPECT_EQ(windowsNotStanding(), QString());
+        EXPECT_EQ(windowVariables(), newStands ? newVariables : oldVariables);
+        EXPECT_EQ(ui::FormRegistry::instance().count(),
+            formsWithOld - int(oldWindows.size()) + int(newStands ? newWindows.size() : oldWindows.size()));
+    }
+    std::vector<QString> oldVariables, newVariables;
+};
+
+// Starts a failing allocation when the window it watches is asked to close.
+class FailWhenClosing : public QObject {
+public:
+    explicit FailWhenClosing(long allocation) : allocation_(allocation) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && !armed_) {
+            armed_ = true;
+            failing_allocation::failInOwnCodeAfter(allocation_);
+        }
+        return false;
+    }
+
+private:
+    long allocation_;
+    bool armed_ = false;
 };
 
 // Memory runs out at one allocation or another anywhere in the open, from the file dialog's answer to
@@ -206,10 +287,10 @@ TEST_F(OpenOutOfMemory, FileOpenCalledDirectlyThrowsNothingAndTellsTheUser)
     }
 }
 
-// Memory runs out while the new windows are built, at allocations one after another at first and then
-// further apart: the old windows, their data, the caption and the window variables stay, no window of
-// the new project is left loaded, and the user is told. The first allocation that comes after the new
-// windows are built ends the test.
+// Memory runs out while the file is read or the new windows are built, at allocations one after another
+// at first and then further apart: the old windows, their data, the caption and the window variables
+// stay, no window of the new project is left loaded, and the user is told. The first allocation that
+// comes after the new windows are built ends the test.
 TEST_F(OpenOutOfMemory, AProjectWhoseWindowsCannotBeBuiltLeavesTheOpenProject)
 {
     const int formsBefore = ui::FormRegistry::instance().count();
@@ -221,7 +302,7 @@ TEST_F(OpenOutOfMemory, AProjectWhoseWindowsCannotBeBuiltLeavesTheOpenProject)
         const bool failed = openNewProjectFailingAt(n, true);
         if (!failed || showsNewProject()) {
             // Built whole: the old windows are closed only now, and File > Open goes on to the end.
-            ASSERT_GT(n, 0) << "the first allocation after the question must be a new window's";
+            ASSERT_GT(n, 0) << "the first allocation after the question must be the reading's";
             EXPECT_TRUE(showsNewProject()) << armedMessages();
             break;
         }
@@ -238,4 +319,69 @@ TEST_F(OpenOutOfMemory, AProjectWhoseWindowsCannotBeBuiltLeavesTheOpenProject)
     // The old project still works: the open goes through once memory is there.
     openOldProject();
     EXPECT_TRUE(showsOldProject());
+}
+
+// Memory runs out while one of the open windows closes, once the new windows stand beside them, at each
+// allocation of its closing in turn and then further apart: the new project stands whole, or the old one,
+// and no window closed half way stays beside it; the window variables, the project's path and folder name
+// the project that stands, as after an open that went through.
+TEST_F(OpenOutOfMemory, MemoryRunningOutWhileAWindowClosesLeavesOneProjectNamedByTheVariables)
+{
+    const int formsWithOld = ui::FormRegistry::instance().count();
+    for (size_t closing = 0; closing < oldWindows.size(); ++closing) {
+        for (long n = 0;; n += 1 + n / 8) {
+            SCOPED_TRACE(testing::Message() << "window " << closing << " closing, allocation " << n);
+            QList<shell::DocumentWindow*> open;
+            for (shell::DocumentWindow* w : main->documentWindows())
+                if (!w->isUnloaded())
+                    open << w;
+            ASSERT_EQ(open.size(), qsizetype(oldWindows.size()));
+            FailWhenClosing failing(n);
+            open[qsizetype(closing)]->installEventFilter(&failing);
+            const bool failed = openNewProjectFailingAt(-1, false);
+            ASSERT_NO_FATAL_FAILURE(expectOneProjectStanding(formsWithOld));
+            if (failed) {
+                EXPECT_TRUE(toldNotEnoughMemory()) << armedMessages();
+            }
+            if (showsNewProject())
+                openOldProject();
+            ASSERT_TRUE(showsOldProject()) << armedMessages();
+            if (!failed)
+                break;
+        }
+    }
+}
+
+// Opened with nothing asked first (as a caller other than File > Open does), the old worksheet asks
+// whether its data may go, and the answer is Cancel: the windows closed before it stay closed, it and
+// those after it stay, the new windows are given up, and the window variables, the project's path and
+// folder name what stands of the old project.
+TEST_F(OpenOutOfMemory, AWindowThatWillNotCloseKeepsThoseAfterItAndGivesUpTheNewProject)
+{
+    // After the old project's result window and worksheet, a window made since it was opened.
+    resultWindow(QStringLiteral("Box plot"), QStringLiteral("made since"));
+    const int formsBefore = ui::FormRegistry::instance().count();
+    std::vector<Window> expected;
+    for (const Window& w : projectWindows())
+        if (w.caption != u"Histogram")
+            expected.push_back(w);
+    ASSERT_EQ(expected.size(), 2u);
+    main->state().CloseWithoutPrompt = false;
+    ordered.clear();
+    ordered.answers.clear();
+    ordered.queueAnswer(ui::Answer::Cancel);
+    QString error;
+    EXPECT_FALSE(project::openProjectFile(*main, newPath, &error));
+    QApplication::processEvents();
+    EXPECT_EQ(error, QStringLiteral("a window could not be closed"));
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("WorkSheet 1 include data"))) << messages();
+    EXPECT_EQ(projectWindows(), expected);
+    EXPECT_EQ(windowsNotStanding(), QString());
+    EXPECT_EQ(ui::FormRegistry::instance().count(), formsBefore - 1);
+    const std::vector<QString> named { QStringLiteral("WorkSheet 1"), QStringLiteral("none"),
+        QStringLiteral("Box plot"), QStringLiteral("none"), oldPath, oldVariables[5] };
+    EXPECT_EQ(windowVariables(), named);
+    EXPECT_EQ(main->caption(), oldPath);
+    EXPECT_FALSE(main->state().CloseWithoutPrompt);
 }

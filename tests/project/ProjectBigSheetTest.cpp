@@ -31,10 +31,6 @@
 
 class ProjectBigSheet : public ProjectSafetyFixture {
 protected:
-    static QString fixtureFile(const QString& relative)
-    {
-        return QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(relative);
-    }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     // The double a typed or imported text gives, whatever the C library's locale.
     static double parsed(const char* text)
@@ -99,20 +95,6 @@ protected:
         }
         EXPECT_TRUE(s->fontBold(6, 1));
         EXPECT_EQ(s->dataColCnt(), 6);
-    }
-    // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
-    // the fixture is missing: callers stop there (ASSERT_TRUE).
-    [[nodiscard]] bool openFixture(const char* relative)
-    {
-        // Named after the fixture: a file of the name of the open project would not be opened again.
-        const QString copy = folder.filePath(QFileInfo(QString::fromLatin1(relative)).fileName());
-        QFile::remove(copy);
-        const QString fixture = fixtureFile(QString::fromLatin1(relative));
-        if (!QFile::copy(fixture, copy)) {
-            ADD_FAILURE() << "no fixture " << fixture.toStdString();
-            return false;
-        }
-        return reopen(copy);
     }
 };
 
@@ -443,7 +425,8 @@ TEST_F(ProjectBigSheet, LongColumnsOfTypedDecimalsComeBackAsTyped)
 }
 
 // Cancel in the progress of File > Open: the windows and their data stay as they were, and nothing is
-// said. Through the test seam, then with a click on the real dialog's button.
+// said beyond the questions that came before the reading (the unsaved change let go, the windows to
+// close). Through the test seam, then with a click on the real dialog's button.
 TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
 {
     for (int r = 1; r <= 5000; ++r)
@@ -458,24 +441,28 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
 
     runner.working.clear();
     runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    const QStringList asked { QStringLiteral("Save changes to Untitled?"), ClosingQuestion };
     ordered.clear();
     ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Discard);
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-    EXPECT_TRUE(ordered.calls.empty()) << messages();
+    EXPECT_EQ(ordered.texts(), asked) << messages();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
+    EXPECT_TRUE(main->isProjectModified());
 
     ClickedProgress clicked;
     clickCancelWhenShown(main.get(), &clicked);
     ordered.clear();
     ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Discard);
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     EXPECT_EQ(clicked.title, QStringLiteral("Open"));
     EXPECT_EQ(clicked.label, QStringLiteral("Reading to open.orx ..."));
-    EXPECT_TRUE(ordered.calls.empty());
+    EXPECT_EQ(ordered.texts(), asked) << messages();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
 }
@@ -500,7 +487,7 @@ TEST_F(ProjectBigSheet, CancelDuringTheFirstPiecesOfABigSheetStopsTheReadingTher
     writeFile(p, project::writeProject({ { "4", "WorkSheet 9", part, {}, {}, nullptr } }));
     // Read to its end, the sheet is refused as damaged.
     expectOpenRefused(p);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("bytes after the end"))) << openRefusal().toStdString();
 
     openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);
@@ -763,8 +750,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
 
         ASSERT_TRUE(reopen(old));
         ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
-        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 65536 bytes")))
-            << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 65536 bytes")))
+            << openRefusal().toStdString();
         QString error;
         EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();
@@ -828,7 +815,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
         const project::ScopedProjectLimits below(limits);
         const auto before = shownWindows();
         ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
-        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 
@@ -858,7 +845,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     ASSERT_LT(bytesOf(b).size(), 64 * 1024);
     const auto before = shownWindows();
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(b));
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpack"))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
 }
 
@@ -909,7 +896,7 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
         QFile::remove(p);
         writeFile(p, zip);
         expectOpenRefused(p);
-        EXPECT_TRUE(ordered.calls[0].text.endsWith(QStringLiteral("entry 0 is damaged"))) << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("entry 0 is damaged"))) << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 }
@@ -963,7 +950,7 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
             click("mnuOpen");
             const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
             std::fputs(said.toLocal8Bit().constData(), stderr);
-            const bool refused = ordered.calls.size() == 1
+            const bool refused = ordered.calls.size() == 2 && ordered.calls[0].text == ClosingQuestion
                 && said.startsWith(QStringLiteral("The project file could not be opened:")) && said.contains(reason);
             std::_Exit(refused ? 0 : 1);
         };

@@ -186,7 +186,7 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     {
         const project::ScopedProjectLimits overLimit(limits);
         EXPECT_FALSE(project::readProject(bytes, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(total - 1))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("the project unpacks to %1 bytes;").arg(total))) << error.toStdString();
         // The writer weighs the same and will not write it.
         EXPECT_TRUE(project::writeProject(windows, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(total - 1))) << error.toStdString();

@@ -4,14 +4,19 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
+#include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "project/DataExchange.h"
 #include "project/ProjectFile.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <tuple>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -188,10 +193,10 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
         QFile::remove(p);
         writeFile(p, bytes);
         expectOpenRefused(p);
-        EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("unpacks to %1 bytes, more than the %2 bytes one entry may hold")
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpacks to %1 bytes, more than the %2 bytes one entry may hold")
                                                        .arg(weigh(bytes).largestEntry)
                                                        .arg(most)))
-            << ordered.calls[0].text.toStdString();
+            << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
     // Within the limit of its entry, the same file opens.
@@ -251,7 +256,7 @@ TEST_F(ProjectLimitsAtSave, NestedPartArchivesAreWeighedBeforeAnyPartIsRead)
     ASSERT_LT(bytesOf(bomb).size(), 256 * 1024);
     const auto before = shownWindows();
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(bomb));
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("more than the 64 MB one project may unpack in all")))
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 64 MB this process can get now")))
         << messages();
     EXPECT_EQ(shownWindows(), before);
 
@@ -307,4 +312,69 @@ TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
     EXPECT_EQ(project::projectLimits().archive.maxTotalBytes, 5 * MB);
     EXPECT_EQ(project::projectSaveLimits().archive.maxTotalBytes, 5 * MB);
     EXPECT_EQ(project::importMemoryBudget(), std::size_t(5 * MB));
+}
+
+// A file larger than what this process can get is refused naming what opening it needs and what the
+// process can get, in MB: to a tenth below 10 MB, the need rounded up and what is there down, never
+// "0 bytes" where nothing is left. By hand: 300 bytes are 0.0003 MB, 3,000,000 bytes 2.86 MB and
+// 11,000,000 bytes 10.49 MB; each file is more than its budget and a sixteenth (in whole MB) allow.
+TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    const struct {
+        qint64 budget, bytes;
+        const char *needs, *got;
+    } cases[] = {
+        { 0, 300, "0.1 MB", "0.0 MB" },
+        { 2 * MB, 3000000, "2.9 MB", "2.0 MB" },
+        { 10 * MB, 11000000, "11 MB", "10 MB" },
+    };
+    const auto before = shownWindows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const project::ScopedProjectLimits scoped(project::ProjectLimits::forBudget(c.budget));
+        const QString p = path("large.orx");
+        writeFile(p, QByteArray("PK\x03\x04") + QByteArray(c.bytes - 4, 'x'));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("the file takes %1 bytes; opening it needs about %2 of memory, "
+                                                          "more than the %3 this process can get now")
+                                               .arg(c.bytes)
+                                               .arg(QLatin1String(c.needs), QLatin1String(c.got))))
+            << messages();
+        EXPECT_EQ(shownWindows(), before);
+    }
+}
+
+// Under a tight address-space limit a small project opens. The program maps some 260 MB once started, so
+// a limit of 600 MB leaves it 340 MB, of which the threads still to start and the C library's one arena
+// for them (as the program sets the library up when it starts under a limit) keep some 190 MB: what is
+// left holds a worksheet of a few cells and its window many times over.
+TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    sheet().setText(1, 1, QStringLiteral("74.002"));
+    const QString caption = doc->caption();
+    const QString p = path("small.orx");
+    saveKnown(p);
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    ASSERT_LT(bytesOf(p).size(), 4096);
+    const qint64 inUse = basic::readMemory().addressSpaceInUse;
+    ASSERT_GT(inUse, 0);
+    auto openUnderALimit = [&] {
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + qint64(340) * 1024 * 1024);
+        ::setrlimit(RLIMIT_AS, &limit);
+        basic::keepFreedMemoryForReuse();
+        if (!reopen(p))
+            std::_Exit(2);
+        const grid::SheetModel* back = openSheet(caption);
+        const bool opened = ordered.calls.size() == 1 && ordered.calls[0].text == ClosingQuestion
+            && main->caption() == p + QStringLiteral(".copy.orx") && back && back->text(1, 1) == QStringLiteral("74.002");
+        std::fputs(messages().c_str(), stderr);
+        std::_Exit(opened ? 0 : 1);
+    };
+    EXPECT_EXIT(openUnderALimit(), ::testing::ExitedWithCode(0), "");
 }

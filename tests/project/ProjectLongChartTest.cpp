@@ -1,17 +1,25 @@
 // Chart windows of long series through File > Save As and File > Open: every point, hole and label comes
-// back bit for bit, a chart part in the XML form earlier versions wrote still opens, and a chart part that
-// states more than it holds, or more than one project may take, is refused with the windows unchanged.
+// back bit for bit, a chart part in the XML form earlier versions wrote still opens, a chart part that
+// states more than it holds, more than one project may take or more than a chart saves, is refused with the
+// windows unchanged; the points and labels a few bytes make are read asking whether to go on, and Cancel is
+// heard while the windows are built as while the file is read.
 #include "ProjectSafetyFixture.h"
 
 #include "LongChartModel.h"
 #include "PackedChartRecords.h"
 #include "analysis/ControlForm.h"
+#include "platform/chart/ChartScene.h"
 #include "platform/chart/ChartView.h"
+#include "platform/ui/FormRegistry.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectWindows.h"
+#include "shell/SharedState.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
+#include <qcustomplot.h>
 
 #include <cstring>
 #include <optional>
@@ -62,12 +70,16 @@ protected:
 // window (parts of a part archive) come back from Save As and Open bit for bit, each part in the packed form.
 TEST_F(ProjectLongChart, LongSeriesOfEveryKindSaveAndReopenBitForBit)
 {
-    const chart::ChartModel chart = longchart::longChart(300000);
     chart::ChartModel small = longchart::longChart(4000);
     small.header().text = QStringLiteral("Moving range");
-    chartWindow(QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, chart);
+    chartWindow(
+        QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, longchart::longChart(300000));
     chartWindow(QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid, small);
-    controlWindow(QStringLiteral("X-Rs"), small, chart);
+    controlWindow(QStringLiteral("X-Rs"), small, longchart::longChart(300000));
+    // What comes back: the charts as a chart file keeps them.
+    const chart::ChartModel chart = longchart::longChart(300000, true);
+    small = longchart::longChart(4000, true);
+    small.header().text = QStringLiteral("Moving range");
 
     const QString p = path("long charts.orx");
     ordered.clear();
@@ -171,7 +183,7 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
         limits.archive.maxTotalBytes = qint64(64) << 20;
         const project::ScopedProjectLimits small(limits);
         expectOpenRefused(p);
-        EXPECT_TRUE(ordered.calls[0].text.contains(QString::fromLatin1(c.said))) << ordered.calls[0].text.toStdString();
+        EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(c.said))) << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 }
@@ -187,8 +199,237 @@ TEST_F(ProjectLongChart, CancelWhileALongChartIsReadStopsTheReadingThere)
     const QString p = path("long and damaged.orx");
     writeFile(p, project::writeProject({ { "1", "Individuals", {}, part, {}, nullptr } }));
     expectOpenRefused(p);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("bytes after the end"))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("bytes after the end"))) << openRefusal().toStdString();
 
     openCancelledAtOnce(p);
     EXPECT_EQ(shownWindows(), before);
+}
+
+namespace {
+
+// A chart of one series of `points` points over x 1, 2, ..., with symbols and a line, as a chart part.
+QByteArray oneSeriesPart(int points)
+{
+    chart::ChartModel m;
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    std::vector<double> xs(static_cast<size_t>(points)), ys(static_cast<size_t>(points));
+    for (int p = 1; p <= points; ++p) {
+        xs[size_t(p - 1)] = p;
+        ys[size_t(p - 1)] = double(p * 7919LL % 20001) / 100.0;
+    }
+    g.assignX(1, std::move(xs));
+    g.assignY(1, std::move(ys));
+    return m.savePacked();
+}
+
+} // namespace
+
+// Cancel pressed in Open's progress as the windows of the project, read whole, start to be built: the open
+// stops there and says nothing; the open windows and the caption stay as they were. Opened again, the
+// project shows its chart.
+TEST_F(ProjectLongChart, CancelAsTheWindowsAreBuiltKeepsTheOpenProject)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    main->setProjectModified(false);
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+    constexpr int Points = 300000;
+    const QString p = path("individuals.orx");
+    writeFile(p, project::writeProject({ { "1", "Individuals", {}, oneSeriesPart(Points), {}, nullptr } }));
+
+    runner.working.clear();
+    runner.expect(project::ReadProgress::FormName, {}); // the reading's
+    runner.expect(
+        project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    ordered.clear();
+    ordered.queueFile(p);
+    ordered.queueAnswer(ui::Answer::Ok);
+    click("mnuOpen");
+    QApplication::processEvents();
+    EXPECT_EQ(
+        runner.working, (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
+    for (const ui::MessageCall& c : ordered.calls)
+        EXPECT_TRUE(c.text.startsWith(QStringLiteral("By opening this windows"))) << messages();
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->caption(), caption);
+    EXPECT_TRUE(chartsOf(QStringLiteral("Individuals")).empty());
+
+    ASSERT_TRUE(reopen(p));
+    const auto individuals = chartsOf(QStringLiteral("Individuals"));
+    ASSERT_EQ(individuals.size(), 1u);
+    EXPECT_EQ(individuals[0]->group(1).numPoints(1), Points);
+}
+
+// Told no at any question while a project's windows are built, Open gives up the windows made so far: the
+// open windows, the caption, the window variables and the loaded forms stay as they were. Built whole, a
+// chart window draws the chart built during the open, which its first paint does not build again.
+TEST_F(ProjectLongChart, NoAtAnyQuestionWhileTheWindowsAreBuiltKeepsTheOpenProject)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    shell::SharedState& st = main->state();
+    st.CloseWithoutPrompt = true;
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+    const int forms = ui::FormRegistry::instance().count();
+    const QPointer<QWidget> workSheet = st.CurrentWorkSheet;
+    const QPointer<QWidget> dataChart = st.CurrentDataChart;
+    grid::SheetModel grid;
+    grid.setText(1, 1, QStringLiteral("N"));
+    const QString p = path("two charts.orx");
+    writeFile(p,
+        project::writeProject({ { "1", "Individuals", {},
+                                    oneSeriesPart(int(2 * chart::ChartScene::PlotPiecePoints)), {}, nullptr },
+            { "2", "Histogram", grid.save(), oneSeriesPart(50), {}, nullptr } }));
+
+    for (int no = 1;; ++no) {
+        SCOPED_TRACE(no);
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        project::ReadProject read;
+        QString error;
+        auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
+        ASSERT_TRUE(windows.has_value()) << error.toStdString();
+        read.windows = std::move(*windows);
+        int asked = 0;
+        const project::WindowsReplaced replaced
+            = project::replaceProjectWindows(*main, p, read, [&] { return ++asked != no; });
+        if (replaced == project::WindowsReplaced::Replaced) {
+            // A question before each window, and several while the long chart is built.
+            EXPECT_GE(no, 6);
+            break;
+        }
+        ASSERT_EQ(replaced, project::WindowsReplaced::Cancelled);
+        EXPECT_EQ(asked, no);
+        QApplication::processEvents();
+        EXPECT_EQ(shownWindows(), before);
+        EXPECT_EQ(main->caption(), caption);
+        EXPECT_EQ(ui::FormRegistry::instance().count(), forms);
+        EXPECT_EQ(st.CurrentWorkSheet, workSheet);
+        EXPECT_EQ(st.CurrentDataChart, dataChart);
+        EXPECT_TRUE(st.CloseWithoutPrompt);
+    }
+
+    chart::ChartView* view = nullptr;
+    for (shell::DocumentWindow* w : main->documentWindows())
+        if (auto* r = qobject_cast<analysis::DataChart*>(w);
+            r && !w->isUnloaded() && w->caption() == u"Individuals")
+            view = r->DataChartView();
+    ASSERT_NE(view, nullptr);
+    auto* plot = static_cast<QCustomPlot*>(view->plotWidget());
+    ASSERT_EQ(plot->plottableCount(), 1);
+    const QPointer<QCPAbstractPlottable> built = plot->plottable(0);
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();
+    EXPECT_FALSE(built.isNull());
+    EXPECT_EQ(main->caption(), p);
+}
+
+// A run of one number over ten million points, or ten million empty point labels, make hundreds of
+// megabytes from a few bytes of the file: Open asks whether to go on as they are made, at least every
+// 2 MB of them, and told no half way, stops at that question, says nothing and keeps nothing.
+TEST_F(ProjectLongChart, OpenAsksWhileALongRunOrListIsMadeAndStopsWhereItIsTold)
+{
+    using namespace packedchart;
+    const struct {
+        const char* what;
+        QByteArray records;
+        qint64 weight; // what the reading makes
+    } cases[] = {
+        { "ten million points of one number", seriesRecord('Y', 1, 1, 10000000) + constantRuns(10000000),
+            80000000 },
+        { "ten million empty point labels",
+            "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0'), 240000000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("made from nothing.orx");
+        QFile::remove(p);
+        writeFile(p,
+            project::writeProject(
+                { { "1", "Individuals", {}, packedHead() + c.records + "E", {}, nullptr } }));
+        ASSERT_LT(QFileInfo(p).size(), 64 * 1024) << "the points take almost no bytes of the file";
+        auto readAsking = [&](const std::function<bool()>& keepGoing, QString& error) {
+            QFile f(p);
+            std::vector<project::LoadedParts> loaded;
+            return f.open(QIODevice::ReadOnly)
+                && project::readProjectFile(f.handle(), &error, &loaded, keepGoing);
+        };
+        int asked = 0;
+        QString error;
+        EXPECT_TRUE(readAsking([&] { return ++asked > 0; }, error)) << error.toStdString();
+        EXPECT_GE(asked, c.weight >> 21)
+            << "a question at least every 2 MB of the " << c.weight << " bytes made";
+        int stoppedAt = 0;
+        EXPECT_FALSE(readAsking([&] { return ++stoppedAt < asked / 2; }, error));
+        EXPECT_EQ(stoppedAt, asked / 2);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+}
+
+// A group's point labels are held to what Save writes of one group: two lists of ten million are refused
+// on Open with the reason, the windows as they were; a chart of exactly ten million saves and opens.
+TEST_F(ProjectLongChart, PointLabelsBeyondWhatAChartSavesAreRefusedOnOpen)
+{
+    using namespace packedchart;
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QByteArray tenMillion = "P" + le(quint8(1)) + le(quint32(10000000)) + QByteArray(10000000, '\0');
+    const QString p = path("labels.orx");
+    writeFile(p,
+        project::writeProject(
+            { { "1", "Individuals", {}, packedHead() + tenMillion + tenMillion + "E", {}, nullptr } }));
+    expectOpenRefused(p);
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more point labels than a chart holds")))
+        << messages();
+    EXPECT_EQ(shownWindows(), before);
+
+    QString error;
+    QByteArray saved;
+    {
+        chart::ChartModel most;
+        most.group(1).setNumSeries(1);
+        most.group(1).pointLabels() = QStringList(10000000, QString());
+        most.group(1).pointLabels().back() = QStringLiteral("last");
+        project::SavedWindow w { "1", "Individuals", {}, {}, {}, nullptr };
+        w.chartOneModel = &most;
+        saved = project::writeProject({ w }, &error);
+    }
+    ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+    std::vector<project::LoadedParts> loaded;
+    ASSERT_TRUE(project::readProject(saved, &error, &loaded)) << error.toStdString();
+    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_NE(loaded[0].chartOne, nullptr);
+    EXPECT_EQ(loaded[0].chartOne->group(1).pointLabels().size(), 10000000);
+    EXPECT_EQ(loaded[0].chartOne->group(1).pointLabels().back(), QStringLiteral("last"));
+}
+
+// Labels of 254, 255 and 256 characters, around the length whose byte marks a long text in the packed
+// form, come back from Save As and Open as they were, point labels and value labels alike.
+TEST_F(ProjectLongChart, LabelsAroundTheLongTextMarkSaveAndReopen)
+{
+    chart::ChartModel m;
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    g.assignY(1, { 1.5, 2.5, 3.5 });
+    chart::ValueLabels values;
+    for (int n : { 254, 255, 256 }) {
+        g.pointLabels() << QString(n, QLatin1Char('a' + n % 26));
+        values.append(n + 0.5, QString(n, QLatin1Char('A' + n % 26)));
+    }
+    m.axis(1).valueLabels = values;
+    chartWindow(QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly, m);
+
+    const QString p = path("long labels.orx");
+    ordered.clear();
+    ordered.queueFile(p);
+    click("mnuSaveAs");
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    ASSERT_TRUE(reopen(p));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+    const auto charts = chartsOf(QStringLiteral("Individuals"));
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(charts[0]->group(1).pointLabels(), g.pointLabels());
+    EXPECT_TRUE(charts[0]->axis(1).valueLabels == values);
+    EXPECT_TRUE(longchart::sameChart(*charts[0], m));
 }

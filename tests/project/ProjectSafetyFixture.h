@@ -8,7 +8,9 @@
 #include "project/ImportSteps.h"
 #include "shell/SharedState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 
@@ -19,6 +21,7 @@
 
 class ProjectSafetyFixture : public controlcharts::testing::ControlChartViewFixture {
 protected:
+    inline static const QString ClosingQuestion = QStringLiteral("By opening this windows\r\n\rcurrently opened windows will close");
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
     // File > Save with a known project name, as after a first save: no dialog, no question.
@@ -49,6 +52,21 @@ protected:
         QApplication::processEvents();
         return true;
     }
+    // File > Open of a fixture file, through a copy in the test folder. False, with the test failed, when
+    // the fixture is missing: callers stop there (ASSERT_TRUE).
+    [[nodiscard]] bool openFixture(const char* relative)
+    {
+        // Named after the fixture: a file of the name of the open project would not be opened again.
+        const QString copy = folder.filePath(QFileInfo(QString::fromLatin1(relative)).fileName());
+        QFile::remove(copy);
+        const QString fixture
+            = QDir(QString::fromLocal8Bit(qgetenv("ORVEX_FIXTURES"))).filePath(QString::fromLatin1(relative));
+        if (!QFile::copy(fixture, copy)) {
+            ADD_FAILURE() << "no fixture " << fixture.toStdString();
+            return false;
+        }
+        return reopen(copy);
+    }
     // Every message since the prompter was cleared, for a failure's note (none is no message).
     std::string messages() const
     {
@@ -57,32 +75,43 @@ protected:
             out += (out.empty() ? "" : " | ") + c.text.toStdString();
         return out;
     }
-    // The one message since the prompter was cleared is Open's refusal.
-    void expectOpenRefusal() const
+    // Where Open refuses a file: once it was asked whether the open windows may close and then read the
+    // file, or at once, for a path that names no file.
+    enum class Refused { AfterTheQuestion, AtOnce };
+    // The messages since the prompter was cleared are Open's refusal, after the question before the open
+    // windows close where it read the file (openRefusal() gives the refusal).
+    void expectOpenRefusal(Refused when = Refused::AfterTheQuestion) const
     {
-        ASSERT_EQ(ordered.calls.size(), 1u) << messages();
-        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")))
-            << messages();
+        ASSERT_EQ(ordered.calls.size(), when == Refused::AtOnce ? 1u : 2u) << messages();
+        if (when == Refused::AfterTheQuestion) {
+            EXPECT_EQ(ordered.calls[0].text, ClosingQuestion) << messages();
+        }
+        EXPECT_TRUE(openRefusal().startsWith(QStringLiteral("The project file could not be opened:"))) << messages();
     }
-    // File > Open of p, which must be refused.
-    void expectOpenRefused(const QString& p)
+    QString openRefusal() const { return ordered.calls.empty() ? QString() : ordered.calls.back().text; }
+    // File > Open of p, which must be refused. The work here counts as saved, so that the question
+    // whether to save it does not come first.
+    void expectOpenRefused(const QString& p, Refused when = Refused::AfterTheQuestion)
     {
+        main->setProjectModified(false);
         ordered.clear();
         ordered.queueFile(p);
         click("mnuOpen");
-        expectOpenRefusal();
+        expectOpenRefusal(when);
     }
     // File > Open of p with Cancel pressed in its progress as soon as that shows: the progress showed,
-    // and nothing is said.
+    // and nothing is said beyond the question before the open windows close (the work here counts as
+    // saved).
     void openCancelledAtOnce(const QString& p)
     {
+        main->setProjectModified(false);
         runner.working.clear();
         runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
         ordered.clear();
         ordered.queueFile(p);
         click("mnuOpen");
         EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
-        EXPECT_TRUE(ordered.calls.empty()) << messages();
+        EXPECT_EQ(ordered.texts(), QStringList { ClosingQuestion }) << messages();
     }
     // A chart-and-grid result window whose grid holds the text in A1, shown.
     analysis::DataChart* resultWindow(const QString& caption, const QString& a1)
@@ -110,7 +139,7 @@ protected:
     void expectOnlyTheClosingQuestion() const
     {
         ASSERT_EQ(ordered.calls.size(), 1u) << messages();
-        EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("By opening this windows"))) << messages();
+        EXPECT_EQ(ordered.calls[0].text, ClosingQuestion) << messages();
     }
     // The sheet of the open worksheet window of that caption, or null.
     grid::SheetModel* openSheet(const QString& caption) const

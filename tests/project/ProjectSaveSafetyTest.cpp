@@ -5,17 +5,21 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
 #include "project/ProjectFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using ProjectSaveSafety = ProjectSafetyFixture;
@@ -168,7 +172,7 @@ TEST_F(ProjectSaveSafety, APathThatIsNoFileIsRefusedAtOnce)
     };
     for (const auto& [what, p] : cases) {
         SCOPED_TRACE(what);
-        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p, Refused::AtOnce));
         EXPECT_EQ(shownWindows(), before);
         EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
     }
@@ -197,14 +201,9 @@ TEST_F(ProjectSaveSafety, AProjectThatUnpacksBeyondOneOpensBudgetIsRefusedBefore
     writeFile(p, hostile.toBytes());
     ASSERT_LT(QFileInfo(p).size(), 16 * 1024 * 1024);
 
-    ordered.queueFile(p);
-    ordered.queueAnswer(ui::Answer::Ok);
-    click("mnuOpen");
-    ASSERT_GE(ordered.calls.size(), 1u);
-    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be opened:")))
-        << ordered.calls[0].text.toStdString();
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("1024 MB"))) << ordered.calls[0].text.toStdString();
-    EXPECT_EQ(ordered.calls.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 1024 MB this process can get now")))
+        << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), QStringLiteral("Orvex 2.0"));
 }
@@ -235,4 +234,47 @@ TEST_F(ProjectSaveSafety, SavingThroughALinkWritesTheFileItNames)
     ASSERT_TRUE(back.load(shown[0].second));
     EXPECT_EQ(back.text(1, 1), QStringLiteral("74.002"));
     EXPECT_EQ(back.text(1, 2), QStringLiteral("74.010"));
+}
+
+// A chart window's part is counted when Save adds the window and packed while the file is written. A chart
+// that changes in between makes the file's entry hand out fewer bytes than it stated: Save refuses it, and
+// the old file stays as it was.
+TEST_F(ProjectSaveSafety, AnEntryGivingFewerBytesThanItStatedIsRefusedAndTheOldFileStays)
+{
+    sheet().setText(1, 1, QStringLiteral("74.002"));
+    analysis::DataChart* chart = analysis::DataChart::createWithCaption(
+        *main, QStringLiteral("Individuals"), shell::WindowKind::KindChartOnly);
+    chart->DataChartView()->model().header().text = QString(2000, QLatin1Char('h'));
+    chart->showFilled();
+    QApplication::processEvents();
+    const QString p = path("shrinking.orx");
+    const QByteArray old("the old project file");
+    writeFile(p, old);
+
+    // Save asks whether to go on between its steps, and lets events through at most every 50 ms. Each time
+    // they come through, the file is looked for beside the project: it is made only once every window was
+    // added (and counted). Till then the wait makes sure the next asking lets events through again.
+    bool shrunk = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size() == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            return;
+        }
+        chart->DataChartView()->model().header().text = QStringLiteral("h");
+        shrunk = true;
+        watch.stop();
+    });
+    watch.start();
+    saveKnown(p);
+    watch.stop();
+
+    EXPECT_TRUE(shrunk) << "the chart was not changed while the file was written";
+    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+    EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("The project file could not be saved:\r\n\r") + p))
+        << messages();
+    EXPECT_EQ(ordered.calls[0].title, QStringLiteral("Save"));
+    EXPECT_EQ(bytesOf(p), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "shrinking.orx" });
 }

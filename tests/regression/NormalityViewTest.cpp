@@ -8,24 +8,7 @@
 using namespace statistics::testing;
 using namespace regression;
 
-class NormalityView : public StatisticsViewFixture {
-protected:
-    // NormalityVariable: estimation when sigma is empty, else the given mean and standard deviation.
-    void normality(const QString& mean = {}, const QString& sigma = {})
-    {
-        runner.expect(analysis::NormalityVariable::FormName, [=](QDialog* d) {
-            auto* v = static_cast<analysis::NormalityVariable*>(d);
-            if (sigma.isEmpty()) {
-                v->Estimation->click();
-            } else {
-                v->inputopt->click();
-                v->Averagetxt->setText(mean);
-                v->Stdtxt->setText(sigma);
-            }
-            v->CmdOk->click();
-        });
-    }
-};
+class NormalityView : public StatisticsViewFixture {};
 
 // W' (squared correlation of the ordered values with exact normal scores): python3 with mpmath, the
 // scores as E[X(i)] by quadrature of x*phi(x)*Phi^(i-1)*(1-Phi)^(n-i). 5 % points by Royston (1993).

@@ -17,20 +17,6 @@ using namespace statistics::testing;
 class RegressionCharts : public StatisticsViewFixture {
 protected:
     static const chart::ChartModel& model(const analysis::DataChart* w) { return w->DataChartView()->model(); }
-    void normality(const QString& mean = {}, const QString& sigma = {})
-    {
-        runner.expect(analysis::NormalityVariable::FormName, [=](QDialog* d) {
-            auto* v = static_cast<analysis::NormalityVariable*>(d);
-            if (sigma.isEmpty()) {
-                v->Estimation->click();
-            } else {
-                v->inputopt->click();
-                v->Averagetxt->setText(mean);
-                v->Stdtxt->setText(sigma);
-            }
-            v->CmdOk->click();
-        });
-    }
     // A picture of each window's pages, kept only when ORVEX_SHOTS names a folder.
     static void shoot(analysis::DataChart* w, const QString& name)
     {

@@ -18,6 +18,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cerrno>
+
 using shell::OrvexDoc;
 
 namespace {
@@ -399,7 +401,8 @@ TEST_F(MissingProjectOnCommandLine, KeepsTheStartupWorksheetAndSaysWhy)
 {
     EXPECT_EQ(main->state().ProjectPath, QStringLiteral("\"/tmp/no such dir/none.orx\""));
     ASSERT_EQ(prompter.calls.size(), 1u);
-    EXPECT_TRUE(prompter.calls[0].text.contains(QStringLiteral("/tmp/no such dir/none.orx")));
+    EXPECT_EQ(prompter.calls[0].text, QStringLiteral("The project file could not be opened:\r\n\r/tmp/no such dir/none.orx\r\n\r")
+            + qt_error_string(ENOENT));
     EXPECT_EQ(main->documentWindows().size(), 1);
     EXPECT_EQ(main->documentWindows().first()->caption(), QStringLiteral("WorkSheet 1"));
 }

@@ -141,6 +141,22 @@ protected:
         });
     }
 
+    // NormalityVariable: estimation when sigma is empty, else the given mean and standard deviation.
+    void normality(const QString& mean = {}, const QString& sigma = {})
+    {
+        runner.expect(analysis::NormalityVariable::FormName, [=](QDialog* d) {
+            auto* v = static_cast<analysis::NormalityVariable*>(d);
+            if (sigma.isEmpty()) {
+                v->Estimation->click();
+            } else {
+                v->inputopt->click();
+                v->Averagetxt->setText(mean);
+                v->Stdtxt->setText(sigma);
+            }
+            v->CmdOk->click();
+        });
+    }
+
     analysis::DataChart* report() const
     {
         return qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data());

@@ -81,6 +81,23 @@ public:
         }
         return true;
     }
+    // Reads past the next n bytes, through the window's own room. False when the input ends or fails
+    // first, or cannot hold them.
+    bool pass(size_t n)
+    {
+        if (!holds(n))
+            return false;
+        const size_t have = std::min(n, end_ - pos_);
+        pos_ += have;
+        for (size_t done = have; done < n;) {
+            pos_ = end_ = 0;
+            const qint64 got = pull(buf_.data(), qint64(std::min(n - done, buf_.size())));
+            if (got <= 0)
+                return false;
+            done += size_t(got);
+        }
+        return true;
+    }
     template <class T> bool take(T& v)
     {
         if (!need(sizeof v))

@@ -24,28 +24,38 @@ constexpr std::int64_t MemoryMB = std::int64_t(1) << 20;
 
 // The headroom. Beside what a reading is charged, the program needs real memory to build the windows of
 // what it read and paint them (backing stores, glyph caches, the grid's headers), and the reading's own
-// buffers (pieces read ahead, memory taken ahead of a sheet's cells): 256 MB are kept for them.
+// buffers (pieces read ahead, memory taken ahead of a sheet's cells). The windows take over the models
+// read, so that room grows with the project: as much again as it may take is kept beside it, at most
+// 256 MB. A fixed 256 MB would leave nothing under a tight limit, where a small project still fits.
 constexpr std::int64_t ProgramRoom = 256 * MemoryMB;
 // Under an address-space limit every mapping counts, used or not. Each thread still to be started keeps
 // room for its stack: Qt's painting waits for its pool's threads, so one that cannot start hangs the
 // program. glibc gives a thread that allocates an arena of up to 64 MB reserved up front, and 64 MB more
 // each time one fills: each arena that a new thread or a core of a parallel job may make or grow keeps
-// that much, up to the library's limit of arenas (two, once keepFreedMemoryForReuse set it).
+// that much, up to the library's limit of arenas, which counts the main one (grown in place, as it is
+// used) among them (two, once keepFreedMemoryForReuse set it: one for the threads).
 constexpr std::int64_t ArenaReserve = 64 * MemoryMB;
 // Where the system tells nothing at all, what any machine this program runs on has.
 constexpr std::int64_t UnknownMachine = 1024 * MemoryMB;
 // A control group's "no limit" is a count of pages near 2^63 bytes.
 constexpr std::int64_t NoGroupLimit = std::int64_t(1) << 60;
 
-std::int64_t addressSpaceHeadroom(const MemoryReadings& r)
+// What the threads still to start may map under an address-space limit: their stacks and arenas.
+std::int64_t addressSpaceThreadRoom(const MemoryReadings& r)
 {
-    const std::int64_t arenas = std::min<std::int64_t>(std::max(r.mallocArenas, 1), r.threadsToStart + std::max(r.cores, 1));
-    return ProgramRoom + std::int64_t(r.threadsToStart) * r.threadStack + arenas * ArenaReserve;
+    const std::int64_t arenas = std::min<std::int64_t>(std::max(r.mallocArenas - 1, 0), r.threadsToStart + std::max(r.cores, 1));
+    return std::int64_t(r.threadsToStart) * r.threadStack + arenas * ArenaReserve;
 }
 
-std::int64_t dataHeadroom(const MemoryReadings& r)
+std::int64_t dataThreadRoom(const MemoryReadings& r)
 {
-    return ProgramRoom + std::int64_t(r.threadsToStart) * r.threadStack;
+    return std::int64_t(r.threadsToStart) * r.threadStack;
+}
+
+// What a reading may take of what a limit leaves, the room for its windows kept beside it.
+std::int64_t besideProgramRoom(std::int64_t left)
+{
+    return left - std::min(ProgramRoom, std::max<std::int64_t>(left, 0) / 2);
 }
 
 std::int64_t halfOfTheMachine(const MemoryReadings& r)
@@ -278,13 +288,13 @@ std::int64_t memoryBudget(const MemoryReadings& r)
     std::int64_t most = halfOfTheMachine(r);
     auto limit = [&](std::int64_t left) { most = std::min(most, left); };
     if (r.available >= 0)
-        limit(r.available - ProgramRoom);
+        limit(besideProgramRoom(r.available));
     if (r.groupLeft >= 0)
-        limit(r.groupLeft - ProgramRoom);
+        limit(besideProgramRoom(r.groupLeft));
     if (r.addressSpaceLimit >= 0)
-        limit(r.addressSpaceLimit - r.addressSpaceInUse - addressSpaceHeadroom(r));
+        limit(besideProgramRoom(r.addressSpaceLimit - r.addressSpaceInUse - addressSpaceThreadRoom(r)));
     if (r.dataLimit >= 0)
-        limit(r.dataLimit - r.dataInUse - dataHeadroom(r));
+        limit(besideProgramRoom(r.dataLimit - r.dataInUse - dataThreadRoom(r)));
     return std::max<std::int64_t>(most, 0);
 }
 

@@ -31,8 +31,9 @@ MemoryReadings readMemory();
 
 // What one reading (Open, Import) may take now: the least of half of the machine's memory, what is
 // available, what the control groups leave and what the address-space and data limits leave beside what
-// the process maps already; each less the headroom the program keeps (see MemoryBudget.cpp). Never
-// negative.
+// the process maps already; each less the headroom the program keeps (see MemoryBudget.cpp): the room
+// threads still to start may map, and as much again as the reading may take, at most 256 MB, for the
+// windows built from it. Never negative.
 std::int64_t memoryBudget(const MemoryReadings& readings);
 // What one project may take on this machine: half of its memory. Save holds a project to it, not to
 // what this run of the program may take (its limits, what is free now): the project is in memory

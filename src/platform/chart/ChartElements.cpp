@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -409,6 +410,7 @@ double symbolReach(const QCPScatterStyle& style, const QPen& pen)
 namespace {
 
 std::atomic<bool> stampsBlendDirectly{ true };
+std::atomic<std::uint64_t> stampPictures { 0 };
 
 // Where a point's stamp goes: the pixel of its centre and its quarter-pixel phase; false for a point
 // that is not drawn.
@@ -484,6 +486,11 @@ void SymbolStamps::setDirectBlending(bool on)
     stampsBlendDirectly.store(on, std::memory_order_relaxed);
 }
 
+std::uint64_t SymbolStamps::picturesDrawn()
+{
+    return stampPictures.load(std::memory_order_relaxed);
+}
+
 bool SymbolStamps::prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t)
 {
     if (style.isNone() || painter->modes().testFlag(QCPPainter::pmVectorized))
@@ -505,7 +512,7 @@ bool SymbolStamps::prepare(QCPPainter* painter, const QCPScatterStyle& style, co
         m_defaultPen = defaultPen;
         m_antialiased = antialiased;
         m_half = int(std::ceil(symbolReach(style, pen))) + 1;
-        m_images.assign(size_t(Steps * Steps), Stamp());
+        m_images = sharedStamps(style, defaultPen, antialiased);
         m_ready = true;
     }
     return true;
@@ -627,7 +634,7 @@ bool SymbolStamps::blendDirectly(QPainter* painter, std::size_t count, const Poi
                 const Placed p = m_placed[i];
                 if (p.stamp < 0)
                     continue;
-                const Stamp& s = m_images[size_t(p.stamp)];
+                const Stamp& s = (*m_images)[size_t(p.stamp)];
                 const int x = p.x;
                 const int y = p.y;
                 const int y1 = std::min(y + side, bottom);
@@ -655,10 +662,40 @@ bool SymbolStamps::blendDirectly(QPainter* painter, std::size_t count, const Poi
     return true;
 }
 
+std::shared_ptr<SymbolStamps::StampSet> SymbolStamps::sharedStamps(
+    const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased)
+{
+    // The default pen draws only a style without a pen of its own.
+    const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
+    struct Look {
+        QCPScatterStyle style;
+        QPen pen;
+        bool antialiased;
+        std::shared_ptr<StampSet> stamps;
+    };
+    // The looks drawn last, the latest at the back. Never destroyed: a static list would destroy its pens
+    // and brushes after the application is gone.
+    static std::mutex mutex;
+    static auto* looks = new std::vector<Look>;
+    constexpr std::size_t MostLooks = 64;
+    const std::lock_guard lock(mutex);
+    for (auto it = looks->begin(); it != looks->end(); ++it) {
+        if (it->antialiased == antialiased && it->pen == pen && sameScatterStyle(it->style, style)) {
+            std::rotate(it, it + 1, looks->end());
+            return looks->back().stamps;
+        }
+    }
+    if (looks->size() >= MostLooks)
+        looks->erase(looks->begin());
+    looks->push_back({ style, pen, antialiased, std::make_shared<StampSet>(std::size_t(Steps * Steps)) });
+    return looks->back().stamps;
+}
+
 const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
 {
-    Stamp& s = m_images[size_t(fy * Steps + fx)];
+    Stamp& s = (*m_images)[size_t(fy * Steps + fx)];
     if (s.image.isNull()) {
+        stampPictures.fetch_add(1, std::memory_order_relaxed);
         const int side = 2 * m_half + 2;
         s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
         s.image.fill(Qt::transparent);

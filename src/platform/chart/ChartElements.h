@@ -7,7 +7,9 @@
 #include <cmath>
 #include <QHash>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <qcustomplot.h>
 #include <vector>
 
@@ -210,6 +212,8 @@ public:
     // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
     // goes through QPainter::drawImage. For tests that compare the two.
     static void setDirectBlending(bool on);
+    // How many stamp pictures this process has drawn (each takes a painter of its own).
+    static std::uint64_t picturesDrawn();
 
 private:
     static constexpr int Steps = 4; // positions per pixel along each direction
@@ -222,6 +226,11 @@ private:
         qint16 x, y; // the stamp's top left pixel
         qint16 stamp; // its index in m_images, -1 for a point not drawn
     };
+    // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
+    // few looks makes each look's pictures once (a picture costs a painter of its own).
+    using StampSet = std::vector<Stamp>;
+    static std::shared_ptr<StampSet> sharedStamps(
+        const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased);
     const Stamp& stamp(int fx, int fy);
     // Ready for this painter and style; t is the painter's device transform (a translation).
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
@@ -233,7 +242,7 @@ private:
     bool m_antialiased = true;
     int m_half = 0;
     bool m_ready = false;
-    std::vector<Stamp> m_images; // Steps x Steps, made on first use
+    std::shared_ptr<StampSet> m_images; // Steps x Steps, made on first use
     std::vector<Placed> m_placed; // a chunk of points' stamps, kept between calls
 };
 

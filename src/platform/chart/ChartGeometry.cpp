@@ -81,7 +81,7 @@ double ChartScene::barWidth(int group) const
 {
     const ChartGroup& grp = m_model->group(group);
     const double cluster
-        = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
+        = m_barSlots[size_t(group)] * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
     return cluster / std::max(1, grp.numSeries());
 }
 

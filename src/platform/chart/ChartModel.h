@@ -78,20 +78,27 @@ public:
     // and error says why. Unknown elements are skipped with a warning. save() gives an empty array when
     // the writer failed (nothing to store). load takes the packed form below as well.
     QByteArray save() const;
-    // What reading the packed form takes in memory beyond its bytes, charged before each long list is
-    // read from what the part states about it (see ChartPackedForm.h): a few bytes may state millions of
-    // points. The XML form is charged nothing beyond its bytes.
+    // What reading the packed form takes in memory beyond its bytes, charged from what the part states
+    // (see ChartPackedForm.h): a few bytes may state millions of points. The whole part is walked for its
+    // statements, checked and charged before anything is made for it; the XML form is charged nothing
+    // beyond its bytes.
     using UnpackAllowance = basic::UnpackAllowance;
     // A packed chart draws on allowance (none: no bound). keepGoing, when set, is asked now and then
     // while a long chart is read: false stops the reading, a failure.
     bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr,
         const std::function<bool()>& keepGoing = {});
-    // As load, from source piece by piece (at most `most` bytes into `into`: how many, 0 at the end, -1 on
-    // a failure), the whole input taking size bytes. A chart in the XML form, which is read whole, is
-    // refused when it takes more than mostWhole bytes.
-    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
+    // As load, from an input of size bytes handed out piece by piece (at most `most` bytes into `into`:
+    // how many, 0 at the end, -1 on a failure). open gives the input from its start each time it is
+    // called: a part in the packed form is read twice, for what it states and then for its points. A
+    // chart in the XML form, which is read whole, is refused when it takes more than mostWhole bytes.
+    using Source = std::function<qint64(char* into, qint64 most)>;
+    bool loadFrom(const std::function<Source()>& open, qint64 size, QString* error = nullptr,
         qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
         const std::function<bool()>& keepGoing = {});
+    // Charges allowance what loading the packed form in bytes would, from its statements alone (nothing
+    // is made): false, error set, for a part in the XML form, a damaged one, or one that comes to more
+    // than the allowance's most (exceeded set).
+    static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr);
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
     // keeps every point bit for bit and reads back in a fraction of the XML's time.

@@ -1,5 +1,6 @@
 // Saving and loading a chart model in our own versioned XML format.
 #include "platform/basic/XmlText.h"
+#include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXml.h"
 
@@ -31,8 +32,10 @@ void appendPointToken(QString& out, double v)
     out.append(QLatin1StringView(buf, end - buf));
 }
 
-// One token of a point list as a number, NaN when it is none or not finite. Plain decimal text is read by
-// std::from_chars; anything else (a sign "+", spaces, overflow) takes Qt's reading, as every token once did.
+// One token of a point list as a number, NaN when it is none. Plain decimal text is read by std::from_chars;
+// anything else (a sign "+", spaces, overflow) takes Qt's reading, as every token once did. ±infinity, and
+// a number beyond the doubles, is the hole value, as the file rule keeps an infinite x (a y no finite
+// number is a hole anyway).
 double pointNumber(QStringView token)
 {
     double v = 0;
@@ -51,14 +54,16 @@ double pointNumber(QStringView token)
         }
     }
     if (!ok)
-        v = token.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+        v = token.toDouble(&ok); // an overflow: ±infinity, not ok
+    return ok || std::isinf(v) ? filevalue::ownX(v) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Sizes read from a file: a drawing turns them into pixels, so a huge one must not overflow it.
 constexpr double MaxLineWidth = 100.0;
 constexpr double MaxFontSize = 1000.0;
 constexpr int MaxSymbolSize = 1000;
+// The most labels of one list, as the packed form holds them: what a project can save.
+constexpr qsizetype MostListed = ChartGroup::MaxPoints;
 
 // --- writing --------------------------------------------------------------------------------------
 
@@ -228,7 +233,7 @@ public:
         });
         return t;
     }
-    // Space-separated numbers; the no-own-x token (and anything that is no finite number) gives NaN.
+    // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN.
     static std::vector<double> numbers(QStringView s)
     {
         std::vector<double> out;
@@ -289,7 +294,7 @@ void ChartModelIo::writeAxis(Writer& w, int number, const Axis& a, bool withList
     w.axisBound(bound::TickSpacing, a.tickSpacing);
     for (const ValueLabel& v : withLists ? a.valueLabels : ValueLabels()) {
         w.x.writeStartElement(el::ValueLabel);
-        w.num(at::Value, v.value);
+        w.num(at::Value, filevalue::labelValue(v.value));
         w.text(at::Text, v.text);
         w.x.writeEndElement();
     }
@@ -334,10 +339,10 @@ void ChartModelIo::writeGroup(Writer& w, int number, const ChartGroup& g, bool w
                 ys.append(QLatin1Char(' '));
             }
             if (g.hasOwnX(s, p))
-                appendPointToken(xs, g.x(s, p));
+                appendPointToken(xs, filevalue::ownX(g.x(s, p)));
             else
                 xs.append(NoOwnXToken);
-            appendPointToken(ys, g.y(s, p));
+            appendPointToken(ys, filevalue::pointY(g.y(s, p)));
         }
         w.x.writeTextElement(el::X, xs);
         w.x.writeTextElement(el::Y, ys);
@@ -450,8 +455,12 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
         } else if (name == el::GridLine) {
             a.gridStyle = r.line(a.gridStyle);
         } else if (name == el::ValueLabel) {
+            if (a.valueLabels.size() >= size_t(MostListed)) {
+                r.x.raiseError(QStringLiteral("more value labels than an axis holds"));
+                return true;
+            }
             const QXmlStreamAttributes v = r.attrs();
-            a.addValueLabel(Reader::num(v, at::Value, 0), Reader::text(v, at::Text));
+            a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), Reader::text(v, at::Text));
             r.leaf();
         } else if (name == el::Bound) {
             const QXmlStreamAttributes b = r.attrs();
@@ -566,6 +575,10 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
             g.seriesLabels() << Reader::text(r.attrs(), at::Text);
             r.leaf();
         } else if (name == el::PointLabel) {
+            if (g.pointLabels().size() >= MostListed) {
+                r.x.raiseError(QStringLiteral("more point labels than a chart holds"));
+                return true;
+            }
             g.pointLabels() << Reader::text(r.attrs(), at::Text);
             r.leaf();
         } else {

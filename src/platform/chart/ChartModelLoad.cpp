@@ -1,6 +1,8 @@
-// ChartModel: loading either form, the packed one from its pieces, each list weighed from its statement.
-#include "platform/basic/MemoryReuse.h"
+// ChartModel: loading either form. The packed one is walked first for what its records state, which is
+// weighed and checked before anything is made for it, then read from its start again.
 #include "platform/basic/ChunkedForms.h"
+#include "platform/basic/TouchedMemory.h"
+#include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
 #include "platform/chart/ChartXml.h"
@@ -8,7 +10,9 @@
 #include "platform/grid/SheetXmlNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,26 +20,50 @@ namespace chart {
 
 namespace {
 
-using Source = std::function<qint64(char*, qint64)>;
+using Source = ChartModel::Source;
 
-// The records after the head, read into the model the head made.
+// Bytes of points made, or of input read past, between two questions whether to go on: a few
+// milliseconds of work on a loaded machine, where a run of one number makes megabytes from no bytes.
+constexpr qint64 AskEvery = qint64(2) << 20;
+// Labels read between two questions.
+constexpr quint32 AskEveryLabels = 4096;
+
+// What the walk over a part's records found that the reading of them uses: the characters of each list
+// of value labels, in the order of the lists, so that their texts take room for that many at once.
+struct WalkFindings {
+    std::vector<qint64> valueLabelChars;
+};
+
+// The records after the head, into the model the head made: walked (every statement checked and weighed,
+// the numbers and texts read past, nothing made), or read.
 class PackedChartReader {
 public:
-    PackedChartReader(basic::ChunkWindow& in, ChartModel& m, ChartModel::UnpackAllowance* allowance,
-        const std::function<bool()>& keepGoing)
+    enum class Pass { Walk, Read };
+    PackedChartReader(basic::ChunkWindow& in, ChartModel& m, Pass pass,
+        ChartModel::UnpackAllowance& allowance, const std::function<bool()>& keepGoing, WalkFindings& found)
         : in_(in)
         , m_(m)
+        , walking_(pass == Pass::Walk)
         , allowance_(allowance)
         , keepGoing_(keepGoing)
+        , found_(found)
     {
+        for (int g = 1; g <= ChartModel::GroupCount; ++g) {
+            const ChartGroup& group = m.group(g);
+            for (int s = 1; s <= group.numSeries(); ++s)
+                points_[size_t(g - 1)].push_back(quint32(group.numPoints(s)));
+            pointLabels_[size_t(g - 1)] = group.pointLabels().size();
+        }
+        for (int a = 1; a <= ChartModel::AxisCount; ++a)
+            labelled_[size_t(a - 1)] = !m.axis(a).valueLabels.empty();
     }
     QString why;
 
     bool records()
     {
         for (;;) {
-            if (keepGoing_ && !keepGoing_())
-                return stopped();
+            if (!ask())
+                return false;
             char tag = 0;
             if (!in_.take(tag))
                 return damaged("the end is missing");
@@ -68,62 +96,74 @@ public:
 private:
     basic::ChunkWindow& in_;
     ChartModel& m_;
-    ChartModel::UnpackAllowance* allowance_;
+    const bool walking_;
+    ChartModel::UnpackAllowance& allowance_;
     const std::function<bool()>& keepGoing_;
+    WalkFindings& found_;
+    size_t nextValueLabels_ = 0;
     std::u16string text_;
-    qint64 prepared_ = 0; // taken ahead and not yet used
+    qint64 worked_ = 0;
+    qint64 nextAsk_ = AskEvery;
+    // What the records stated so far, which the checks of either pass go by: the points of each series,
+    // whether an axis has its value labels, the point labels of each group.
+    std::array<std::vector<quint32>, ChartModel::GroupCount> points_;
+    std::array<bool, ChartModel::AxisCount> labelled_ {};
+    std::array<qint64, ChartModel::GroupCount> pointLabels_ {};
 
     bool damaged(const char* what)
     {
         why = QStringLiteral("the chart's points are damaged (%1)").arg(QLatin1StringView(what));
         return false;
     }
-    bool stopped()
+    bool ask()
     {
+        if (!keepGoing_ || keepGoing_())
+            return true;
         why = QStringLiteral("stopped");
         return false;
     }
+    // After `bytes` of work: a question once enough was done since the last one.
+    bool worked(qint64 bytes)
+    {
+        worked_ += bytes;
+        if (worked_ < nextAsk_)
+            return true;
+        nextAsk_ = worked_ + AskEvery;
+        return ask();
+    }
     bool charge(qint64 weight)
     {
-        if (!allowance_)
+        allowance_.used += weight;
+        if (allowance_.used <= allowance_.most)
             return true;
-        allowance_->used += weight;
-        if (allowance_->used <= allowance_->most)
-            return true;
-        allowance_->exceeded = true;
-        why = QStringLiteral("the chart's points unpack to more than the %1 bytes left of what one project may unpack "
-                             "in all")
-                  .arg(allowance_->most);
+        allowance_.exceeded = true;
+        why = QStringLiteral(
+            "the chart's points unpack to more than the %1 bytes left of what one project may unpack in all")
+                  .arg(allowance_.most);
         return false;
     }
     ChartGroup* group(quint8 g) { return g >= 1 && g <= ChartModel::GroupCount ? &m_.group(g) : nullptr; }
-    // A long list's memory taken ahead of it on every core, as a big sheet's is, in steps that the next
-    // lists use up: one page fault at a time on one core is what reading it would spend most of its time
-    // on, on a virtual machine.
-    void prepare(qint64 bytes)
+
+    // n more values at the end of out, in the room taken for them, their pages made present in one call.
+    static double* grow(std::vector<double>& out, size_t n)
     {
-        constexpr qint64 PreparedFrom = qint64(4) << 20;
-        constexpr qint64 Step = qint64(16) << 20;
-        if (bytes < PreparedFrom)
-            return;
-        if (bytes > prepared_) {
-            const qint64 more = (bytes - prepared_ + Step - 1) / Step * Step;
-            basic::prepareFreshMemory(size_t(more));
-            prepared_ += more;
-        }
-        prepared_ -= bytes;
+        const size_t at = out.size();
+        basic::makePagesPresent(out.data() + at, n * sizeof(double));
+        out.resize(at + n);
+        return out.data() + at;
     }
 
-    // count numbers in number records, into out. out grows with the records that came, never to a count
-    // the input only states: a run of one number is the only one that holds more numbers than bytes.
-    bool numbers(size_t count, std::vector<double>& out)
+    // count numbers in number records: into out, which takes room for exactly count of them first (the
+    // walk found them all), or read past while walking (out null). A question between steps of a run.
+    bool numbers(size_t count, std::vector<double>* out)
     {
-        out.clear();
-        out.reserve(size_t(std::min<qint64>(qint64(count), in_.left())));
+        if (out) {
+            out->clear();
+            out->reserve(count);
+        }
+        constexpr size_t Step = size_t(AskEvery) / sizeof(double);
         size_t next = 0;
         while (next < count) {
-            if (keepGoing_ && !keepGoing_())
-                return stopped();
             char tag = 0;
             quint32 first = 0;
             quint32 n = 0;
@@ -134,9 +174,15 @@ private:
             if (tag == grid::packed::Numbers) {
                 if (qint64(n) * qint64(sizeof(double)) > in_.left())
                     return damaged("numbers are cut");
-                out.resize(next + n);
-                if (!in_.read(reinterpret_cast<char*>(out.data() + next), size_t(n) * sizeof(double)))
-                    return damaged("numbers are cut");
+                for (size_t done = 0; done < n;) {
+                    const size_t k = std::min<size_t>(n - done, Step);
+                    const size_t bytes = k * sizeof(double);
+                    if (!(out ? in_.read(reinterpret_cast<char*>(grow(*out, k)), bytes) : in_.pass(bytes)))
+                        return damaged("numbers are cut");
+                    done += k;
+                    if (!worked(qint64(bytes)))
+                        return false;
+                }
             } else if (tag == grid::packed::Decimals) {
                 quint8 scale = 0;
                 quint8 width = 0;
@@ -147,10 +193,17 @@ private:
                     return damaged("a decimal run out of its bounds");
                 if (!in_.need(size_t(n) * width))
                     return damaged("numbers are cut");
-                out.resize(next + n);
-                grid::packed::decodeDecimals(
-                    reinterpret_cast<const unsigned char*>(in_.at()), n, width, base, scale, out.data() + next);
+                const auto* planes = reinterpret_cast<const unsigned char*>(in_.at());
+                for (size_t done = 0; done < n && out;) {
+                    const size_t k = std::min<size_t>(n - done, Step);
+                    grid::packed::decodeDecimalsPart(planes, n, done, k, width, base, scale, grow(*out, k));
+                    done += k;
+                    if (!worked(qint64(k * sizeof(double))))
+                        return false;
+                }
                 in_.skip(size_t(n) * width);
+                if (!out && !worked(qint64(n) * width))
+                    return false;
             } else {
                 return damaged("numbers are cut");
             }
@@ -169,21 +222,29 @@ private:
         ChartGroup* target = group(g);
         if (!target || s < 1 || s > quint32(target->numSeries()))
             return damaged("a series the chart does not have");
-        if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > quint32(target->numPoints(int(s)))))
+        quint32& points = points_[size_t(g - 1)][size_t(s - 1)];
+        if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > points))
             return damaged("more points than the series holds");
         if (!charge(packed::seriesWeight(count)))
             return false;
+        if (tag != packed::Xs)
+            points = count;
         if (tag == packed::Fill) {
             double value = 0;
             if (!in_.take(value))
                 return damaged("a series is cut");
-            target->fillY(int(s), int(count), value);
+            if (!walking_)
+                target->fillY(int(s), int(count), filevalue::pointY(value));
             return true;
         }
-        prepare(std::min<qint64>(packed::seriesWeight(count), 8 * in_.left()));
         std::vector<double> values;
-        if (!numbers(count, values))
+        if (!numbers(count, walking_ ? nullptr : &values))
             return false;
+        if (walking_)
+            return true;
+        const auto rule = tag == packed::Ys ? filevalue::pointY : filevalue::ownX;
+        for (double& v : values)
+            v = rule(v);
         if (tag == packed::Ys)
             target->assignY(int(s), std::move(values));
         else
@@ -191,11 +252,10 @@ private:
         return true;
     }
 
-    // A text into text_, charged at perChar a unit before it is read.
-    bool text(qint64 perChar)
+    // The length of a text, its units charged at perUnit and its own block at perText before they are read.
+    bool textLength(quint32& n, qint64 perUnit, qint64 (*block)(qint64))
     {
         quint8 short_ = 0;
-        quint32 n = 0;
         if (!in_.take(short_))
             return damaged("a text is cut");
         n = short_;
@@ -203,10 +263,21 @@ private:
             return damaged("a text is cut");
         if (qint64(n) * 2 > in_.left())
             return damaged("a text is cut");
-        if (!charge(perChar * n))
-            return false;
-        text_.resize(n);
-        return in_.read(reinterpret_cast<char*>(text_.data()), size_t(n) * 2) || damaged("a text is cut");
+        return charge(perUnit * n + (block ? block(n) : 0));
+    }
+    // n units of a text into into, or read past when into is null, a step at a time.
+    bool units(char16_t* into, quint32 n)
+    {
+        constexpr size_t Step = size_t(AskEvery) / 2;
+        for (size_t done = 0; done < n;) {
+            const size_t k = std::min<size_t>(n - done, Step);
+            if (!(into ? in_.read(reinterpret_cast<char*>(into + done), k * 2) : in_.pass(k * 2)))
+                return damaged("a text is cut");
+            done += k;
+            if (!worked(qint64(k) * 2))
+                return false;
+        }
+        return true;
     }
 
     // A list's head: its owner and count, the count no more than the input can hold at a byte a label.
@@ -229,10 +300,11 @@ private:
         if (a < 1 || a > ChartModel::AxisCount || count > packed::MostLabels || first <= -packed::LargestExact
             || first >= packed::LargestExact - qint64(count))
             return damaged("labels out of their bounds");
-        Axis& axis = m_.axis(a);
-        if (!axis.valueLabels.empty())
+        if (labelled_[size_t(a - 1)])
             return damaged("an axis's labels twice");
-        axis.valueLabels = ValueLabels::numbered(first, count);
+        labelled_[size_t(a - 1)] = true;
+        if (!walking_)
+            m_.axis(a).valueLabels = ValueLabels::numbered(first, count);
         return true;
     }
 
@@ -244,24 +316,46 @@ private:
             return false;
         if (a < 1 || a > ChartModel::AxisCount)
             return damaged("labels of an axis the chart does not have");
-        if (!m_.axis(a).valueLabels.empty())
+        if (labelled_[size_t(a - 1)])
             return damaged("an axis's labels twice");
+        labelled_[size_t(a - 1)] = true;
         if (!charge(packed::valueLabelsWeight(count, 0)))
             return false;
-        prepare(packed::valueLabelsWeight(count, 0) + 8 * qint64(count));
         std::vector<double> values;
-        if (!numbers(count, values))
+        if (!numbers(count, walking_ ? nullptr : &values))
             return false;
         ValueLabels labels;
-        labels.reserve(count);
-        for (quint32 i = 0; i < count; ++i) {
-            if (i % 4096 == 0 && keepGoing_ && !keepGoing_())
-                return stopped();
-            if (!text(packed::valueLabelsWeight(0, 1)))
-                return false;
-            labels.append(values[i], QStringView(text_.data(), qsizetype(text_.size())));
+        if (!walking_) {
+            const size_t list = nextValueLabels_++;
+            labels.reserve(
+                count, list < found_.valueLabelChars.size() ? size_t(found_.valueLabelChars[list]) : 0);
         }
-        m_.axis(a).valueLabels = std::move(labels);
+        qint64 chars = 0;
+        for (quint32 i = 0; i < count; ++i) {
+            if (i % AskEveryLabels == 0 && !ask())
+                return false;
+            quint32 n = 0;
+            if (!textLength(n, packed::valueLabelsWeight(0, 1), nullptr))
+                return false;
+            // The labels' ends are kept in 32 bits.
+            chars += n;
+            if (chars > qint64(std::numeric_limits<quint32>::max()))
+                return damaged("labels longer than an axis holds");
+            if (walking_) {
+                if (!units(nullptr, n))
+                    return false;
+                continue;
+            }
+            text_.resize(n);
+            if (!units(text_.data(), n))
+                return false;
+            filevalue::withKeptText(QStringView(text_.data(), qsizetype(n)),
+                [&](QStringView text) { labels.append(filevalue::labelValue(values[i]), text); });
+        }
+        if (walking_)
+            found_.valueLabelChars.push_back(chars);
+        else
+            m_.axis(a).valueLabels = std::move(labels);
         return true;
     }
 
@@ -274,26 +368,46 @@ private:
         ChartGroup* target = group(g);
         if (!target)
             return damaged("labels of a group the chart does not have");
-        if (!charge(packed::pointLabelWeight(0) * count))
+        // No more than the writer writes of one group.
+        qint64& labels = pointLabels_[size_t(g - 1)];
+        const qint64 before = labels;
+        if (before + count > qint64(packed::MostLabels))
+            return damaged("more point labels than a chart holds");
+        labels += count;
+        if (!charge(packed::pointLabelsWeight(count) + (before > 0 ? packed::pointLabelsWeight(before) : 0)))
             return false;
-        prepare(packed::pointLabelWeight(0) * count);
-        QStringList labels;
-        labels.reserve(count);
+        // Put straight into the group's list, which takes room for all of them at once.
+        QStringList* list = walking_ ? nullptr : &target->pointLabels();
+        if (list)
+            list->reserve(qsizetype(before + count));
         for (quint32 i = 0; i < count; ++i) {
-            if (i % 4096 == 0 && keepGoing_ && !keepGoing_())
-                return stopped();
-            if (!text(packed::pointLabelWeight(1) - packed::pointLabelWeight(0)))
+            if (i % AskEveryLabels == 0 && !ask())
                 return false;
-            labels << QString::fromUtf16(text_.data(), qsizetype(text_.size()));
+            quint32 n = 0;
+            if (!textLength(n, 0, packed::pointLabelTextWeight))
+                return false;
+            if (!list) {
+                if (!units(nullptr, n))
+                    return false;
+            } else if (n == 0) {
+                list->append(QString());
+            } else {
+                QString text(qsizetype(n), Qt::Uninitialized);
+                if (!units(reinterpret_cast<char16_t*>(text.data()), n))
+                    return false;
+                // A lone surrogate, which the XML form cannot carry, is kept as U+FFFD by both forms.
+                if (basic::holdsSurrogates(text))
+                    text = basic::withoutLoneSurrogates(text);
+                list->append(std::move(text));
+            }
         }
-        target->pointLabels() += labels;
         return true;
     }
 };
 
-// The packed form from in, whose mark was seen: the head's XML, then the records.
-bool loadPacked(ChartModel& target, basic::ChunkWindow& in, QString* error, ChartModel::UnpackAllowance* allowance,
-    const std::function<bool()>& keepGoing)
+// The head of the packed form from in, whose mark is next: its XML read into m.
+bool readPackedHead(
+    basic::ChunkWindow& in, ChartModel& m, QString* error, const std::function<bool()>& keepGoing)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -311,14 +425,41 @@ bool loadPacked(ChartModel& target, basic::ChunkWindow& in, QString* error, Char
     QByteArray xml(qsizetype(length), Qt::Uninitialized);
     if (!in.read(xml.data(), length))
         return fail(QStringLiteral("the chart's head is cut"));
-    ChartModel m;
-    if (!chartxml::readChart(m, xml, error, keepGoing))
+    return chartxml::readChart(m, xml, error, keepGoing);
+}
+
+// The records of the packed form from in, after its head, walked into found and charged to charged.
+bool walkPacked(basic::ChunkWindow& in, ChartModel& m, WalkFindings& found,
+    ChartModel::UnpackAllowance& charged, QString* error, const std::function<bool()>& keepGoing)
+{
+    PackedChartReader walk(in, m, PackedChartReader::Pass::Walk, charged, keepGoing, found);
+    if (walk.records())
+        return true;
+    if (error)
+        *error = walk.why;
+    return false;
+}
+
+// The packed form read into m, whose head was read and whose records were walked, from the input open
+// gives from its start: held to the weight the walk charged.
+bool readPacked(const std::function<Source()>& open, qint64 size, ChartModel& m, WalkFindings& found,
+    qint64 weight, QString* error, const std::function<bool()>& keepGoing)
+{
+    const Source source = open();
+    basic::ChunkWindow in(source, size);
+    quint32 length = 0;
+    if (!in.pass(sizeof packed::Mark + sizeof packed::Version) || !in.take(length) || !in.pass(length)) {
+        if (error)
+            *error = QStringLiteral("the chart's head is cut");
         return false;
-    PackedChartReader records(in, m, allowance, keepGoing);
-    if (!records.records())
-        return fail(records.why);
-    target.adopt(std::move(m));
-    return true;
+    }
+    ChartModel::UnpackAllowance walked { weight };
+    PackedChartReader read(in, m, PackedChartReader::Pass::Read, walked, keepGoing, found);
+    if (read.records())
+        return true;
+    if (error)
+        *error = read.why;
+    return false;
 }
 
 bool loadXml(ChartModel& target, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing)
@@ -328,6 +469,19 @@ bool loadXml(ChartModel& target, const QByteArray& bytes, QString* error, const 
         return false;
     target.adopt(std::move(m));
     return true;
+}
+
+// The bytes handed out from their start, each time the function is called.
+std::function<Source()> fromStart(const QByteArray& bytes)
+{
+    return [&bytes] {
+        return [&bytes, at = qint64(0)](char* into, qint64 most) mutable {
+            const qint64 n = std::min(most, qint64(bytes.size()) - at);
+            std::memcpy(into, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        };
+    };
 }
 
 } // namespace
@@ -342,38 +496,63 @@ bool ChartModel::load(
 {
     if (!isPacked(bytes.constData(), bytes.size()))
         return loadXml(*this, bytes, error, keepGoing);
-    qint64 at = 0;
-    const Source whole = [&](char* into, qint64 most) {
-        const qint64 n = std::min(most, qint64(bytes.size()) - at);
-        std::memcpy(into, bytes.constData() + at, size_t(n));
-        at += n;
-        return n;
-    };
-    basic::ChunkWindow in(whole, bytes.size());
-    in.need(sizeof packed::Mark);
-    return loadPacked(*this, in, error, allowance, keepGoing);
+    return loadFrom(fromStart(bytes), bytes.size(), error, bytes.size(), allowance, keepGoing);
 }
 
-bool ChartModel::loadFrom(const Source& source, qint64 size, QString* error, qint64 mostWhole,
+bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QString* error, qint64 mostWhole,
     UnpackAllowance* allowance, const std::function<bool()>& keepGoing)
 {
-    basic::ChunkWindow in(source, size);
-    if (in.need(sizeof packed::Mark) && isPacked(in.at(), qint64(sizeof packed::Mark)))
-        return loadPacked(*this, in, error, allowance, keepGoing);
-    // The XML form is read whole.
-    if (size > mostWhole) {
+    ChartModel m;
+    WalkFindings found;
+    UnpackAllowance unbounded;
+    UnpackAllowance& charged = allowance ? *allowance : unbounded;
+    const qint64 before = charged.used;
+    {
+        // The walk's input ends before the reading's starts: one entry of an archive is read at a time.
+        const Source source = open();
+        basic::ChunkWindow in(source, size);
+        if (!in.need(sizeof packed::Mark) || !isPacked(in.at(), qint64(sizeof packed::Mark))) {
+            // The XML form is read whole.
+            if (size > mostWhole) {
+                if (error)
+                    *error = QStringLiteral(
+                        "the chart takes %1 bytes, more than the %2 a chart in this form may take")
+                                 .arg(QString::number(size), QString::number(mostWhole));
+                return false;
+            }
+            QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+            if (!in.read(bytes.data(), size_t(size)) || !in.atEnd()) {
+                if (error)
+                    *error = QStringLiteral("the chart's bytes are cut or more than stated");
+                return false;
+            }
+            return loadXml(*this, bytes, error, keepGoing);
+        }
+        if (!readPackedHead(in, m, error, keepGoing) || !walkPacked(in, m, found, charged, error, keepGoing))
+            return false;
+    }
+    if (!readPacked(open, size, m, found, charged.used - before, error, keepGoing))
+        return false;
+    adopt(std::move(m));
+    return true;
+}
+
+bool ChartModel::weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error)
+{
+    if (!isPacked(bytes.constData(), bytes.size())) {
         if (error)
-            *error = QStringLiteral("the chart takes %1 bytes, more than the %2 a chart in this form may take")
-                         .arg(QString::number(size), QString::number(mostWhole));
+            *error = QStringLiteral("the chart is not in the packed form");
         return false;
     }
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (!in.read(bytes.data(), size_t(size)) || !in.atEnd()) {
-        if (error)
-            *error = QStringLiteral("the chart's bytes are cut or more than stated");
+    const Source source = fromStart(bytes)();
+    basic::ChunkWindow in(source, bytes.size());
+    in.need(sizeof packed::Mark);
+    ChartModel m;
+    const std::function<bool()> throughout;
+    if (!readPackedHead(in, m, error, throughout))
         return false;
-    }
-    return loadXml(*this, bytes, error, keepGoing);
+    WalkFindings found;
+    return walkPacked(in, m, found, allowance, error, throughout);
 }
 
 } // namespace chart

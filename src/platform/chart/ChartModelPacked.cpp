@@ -1,4 +1,5 @@
 // ChartModel: the packed form of project files, written piece by piece and read from pieces.
+#include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
 #include "platform/chart/ChartXml.h"
@@ -48,7 +49,8 @@ std::optional<long long> numberedFrom(const ValueLabels& labels)
         return first;
     for (size_t i = 0; i < n; ++i) {
         const long long number = first + static_cast<long long>(i);
-        if (std::bit_cast<quint64>(labels.value(i)) != std::bit_cast<quint64>(double(number)))
+        const double kept = filevalue::labelValue(labels.value(i));
+        if (std::bit_cast<quint64>(kept) != std::bit_cast<quint64>(double(number)))
             return std::nullopt;
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
@@ -62,20 +64,21 @@ std::optional<long long> numberedFrom(const ValueLabels& labels)
     return first;
 }
 
-// Whether every point of the series has one y value, bit for bit (a limit line, or no points drawn).
+// Whether every point of the series has one y value as the file keeps it, bit for bit (a limit line, or
+// no points drawn).
 bool oneValue(const ChartGroup::SeriesReader& r)
 {
     if (r.count == 0)
         return true;
     const bool coversAll = r.windowBegin == 0 && r.windowEnd >= r.count;
-    const quint64 first = std::bit_cast<quint64>(coversAll ? r.yWindow[0] : r.fill);
+    const quint64 first = std::bit_cast<quint64>(filevalue::pointY(coversAll ? r.yWindow[0] : r.fill));
     for (size_t i = r.windowBegin; i < std::min(r.windowEnd, r.count); ++i)
-        if (std::bit_cast<quint64>(r.yWindow[i - r.windowBegin]) != first)
+        if (std::bit_cast<quint64>(filevalue::pointY(r.yWindow[i - r.windowBegin])) != first)
             return false;
     return true;
 }
 
-void appendText(std::vector<char>& out, QStringView text)
+void appendKeptText(std::vector<char>& out, QStringView text)
 {
     const size_t n = size_t(text.size());
     if (n < packed::LongText) {
@@ -89,6 +92,11 @@ void appendText(std::vector<char>& out, QStringView text)
     const size_t at = out.size();
     out.resize(at + 2 * n);
     std::memcpy(out.data() + at, text.utf16(), 2 * n);
+}
+
+void appendText(std::vector<char>& out, QStringView given)
+{
+    filevalue::withKeptText(given, [&out](QStringView text) { appendKeptText(out, text); });
 }
 
 } // namespace
@@ -205,7 +213,7 @@ struct ChartModel::PackedWriter::State {
         case Step::Fill: {
             const ChartGroup::SeriesReader r = m->group(job.owner).reader(job.series);
             listHead(packed::Fill, quint8(job.owner), quint32(job.series), n);
-            grid::packed::appendBytes(buf, r.count == 0 ? HoleValue : r.y(0));
+            grid::packed::appendBytes(buf, r.count == 0 ? HoleValue : filevalue::pointY(r.y(0)));
             break;
         }
         case Step::Ys:
@@ -215,18 +223,21 @@ struct ChartModel::PackedWriter::State {
         case Step::YPoints: {
             const ChartGroup::SeriesReader r = m->group(job.owner).reader(job.series);
             if (job.from >= r.windowBegin && job.to <= r.windowEnd) {
-                numbers(job.from, r.yWindow + (job.from - r.windowBegin), n);
+                const double* y = r.yWindow + (job.from - r.windowBegin);
+                numbers(job.from, filevalue::keptValues(y, n, filevalue::pointY, values), n);
             } else {
                 values.resize(n);
                 for (size_t i = 0; i < n; ++i)
-                    values[i] = r.y(job.from + i);
+                    values[i] = filevalue::pointY(r.y(job.from + i));
                 numbers(job.from, values.data(), n);
             }
             break;
         }
-        case Step::XPoints:
-            numbers(job.from, m->group(job.owner).reader(job.series).ownX + job.from, n);
+        case Step::XPoints: {
+            const double* x = m->group(job.owner).reader(job.series).ownX + job.from;
+            numbers(job.from, filevalue::keptValues(x, n, filevalue::ownX, values), n);
             break;
+        }
         case Step::Numbered:
             buf.push_back(packed::Numbered);
             buf.push_back(char(job.owner));
@@ -241,7 +252,7 @@ struct ChartModel::PackedWriter::State {
             const ValueLabels& labels = m->axis(job.owner).valueLabels;
             values.resize(n);
             for (size_t i = 0; i < n; ++i)
-                values[i] = labels.value(job.from + i);
+                values[i] = filevalue::labelValue(labels.value(job.from + i));
             numbers(job.from, values.data(), n);
             break;
         }
@@ -303,8 +314,9 @@ qint64 ChartModel::packedWeight() const
             const ChartGroup::SeriesReader r = g.reader(s);
             weight += packed::seriesWeight(qint64(r.count)) + packed::seriesWeight(qint64(r.ownXCount));
         }
+        weight += packed::pointLabelsWeight(g.pointLabels().size());
         for (const QString& t : g.pointLabels())
-            weight += packed::pointLabelWeight(t.size());
+            weight += packed::pointLabelTextWeight(t.size());
     }
     for (const Axis& a : m_axes) {
         const ValueLabels& labels = a.valueLabels;

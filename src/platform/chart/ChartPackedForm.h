@@ -3,6 +3,7 @@
 
 #include "platform/chart/ChartGroup.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <bit>
@@ -28,8 +29,8 @@ namespace chart::packed {
 // Number records of count numbers hold the numbers 0, 1, ..., count - 1 in turn, in the records of the
 // sheet's packed form: 'N' first count and count doubles, or 'D' first count scale width base and the
 // planes of short decimals (see platform/grid/PackedNumbers.h).
-// A text is its length in UTF-16 code units (one byte below LongText; LongText, then 32 bits) and those units.
-// A list is weighed from its record's statement before anything is made for it.
+// A text is its length in UTF-16 code units (one byte below LongText; LongText, then 32 bits) and those
+// units. A part is walked for what its records state, and weighed, before anything is made for it.
 constexpr char Mark[8] = { '\x89', 'O', 'R', 'X', 'C', 'H', 'T', '\n' };
 constexpr quint32 Version = 1;
 constexpr char Fill = 'F', Ys = 'Y', Xs = 'X', Numbered = 'V', Labels = 'L', PointLabels = 'P', End = 'E';
@@ -40,20 +41,31 @@ constexpr quint32 MostLabels = quint32(ChartGroup::MaxPoints);
 constexpr qint64 LargestExact = qint64(1) << 53;
 static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
 
-// What reading a list takes in memory, charged before it is read: a series of count points (one of a
-// single value too, whose drawing and ranges walk its points), value labels (a double, an end and the
-// characters each), and point labels (a string each). Numbered value labels take nothing.
+// What reading a list takes in memory at its peak, charged from its record's statement before anything is
+// made for it. The reading takes room for each list once, exactly as long as stated, and keeps the room
+// it took: a series is 8 bytes a point (one of a single value too, whose drawing and ranges walk its
+// points); value labels are their values as read, then the labels' own values, ends and characters;
+// point labels are a string each in the group's list, each text beyond the empty one a block of its own
+// (its characters, a terminating unit, the string's header and the C library's header and rounding). A
+// group that had point labels before the list moves them to a list long enough for both. What is held
+// in proportion to the part's bytes (its head, a text on its way) is not charged here: a project weighs a
+// chart part's bytes as those of a part in the XML form, which covers them.
 inline qint64 seriesWeight(qint64 points)
 {
     return 8 * points;
 }
 inline qint64 valueLabelsWeight(qint64 count, qint64 chars)
 {
-    return 12 * count + 2 * chars;
+    return 20 * count + 2 * chars;
 }
-inline qint64 pointLabelWeight(qint64 chars)
+inline qint64 pointLabelsWeight(qint64 count)
 {
-    return 40 + 2 * chars;
+    return 24 * count;
 }
+inline qint64 pointLabelTextWeight(qint64 chars)
+{
+    return chars == 0 ? 0 : 40 + 2 * chars;
+}
+static_assert(sizeof(QString) == 24, "a point label is weighed as a string of three pointers");
 
 } // namespace chart::packed

@@ -98,6 +98,76 @@ void RoomyGraph::drawScatterPlot(
         QCPGraph::drawScatterPlot(painter, scatters, style);
 }
 
+void RoomyGraph::getOptimizedScatterData(QVector<QCPGraphData>* scatterData,
+    QCPGraphDataContainer::const_iterator begin, QCPGraphDataContainer::const_iterator end) const
+{
+    const QCPAxis* keyAxis = mKeyAxis.data();
+    const QCPAxis* valueAxis = mValueAxis.data();
+    if (!scatterData || !keyAxis || !valueAxis || !mAdaptiveSampling || mScatterSkip > 0 || begin == end) {
+        QCPGraph::getOptimizedScatterData(scatterData, begin, end);
+        return;
+    }
+    // Fewer than two points a pixel across: every point, as the library keeps them.
+    const double keyPixels
+        = std::trunc(std::abs(keyAxis->coordToPixel(begin->key) - keyAxis->coordToPixel((end - 1)->key)));
+    if (double(end - begin) < 2 * keyPixels + 2) {
+        QCPGraph::getOptimizedScatterData(scatterData, begin, end);
+        return;
+    }
+    // The library's pixel columns: a column starts at the pixel of its first point (rounded towards the
+    // axis's start) and takes the points whose keys lie less than a pixel beyond that.
+    const double lowest = valueAxis->range().lower;
+    const double highest = valueAxis->range().upper;
+    const auto drawn = [&](double v) { return v > lowest && v < highest; };
+    const int orientation = keyAxis->pixelOrientation();
+    const double roundUp = orientation == -1 ? 1 : 0;
+    const bool logarithmic = keyAxis->scaleType() == QCPAxis::stLogarithmic;
+    const auto columnStart
+        = [&](double key) { return keyAxis->pixelToCoord(int(keyAxis->coordToPixel(key) + roundUp)); };
+    const auto pixelWidth = [&](double start) {
+        return std::abs(start - keyAxis->pixelToCoord(keyAxis->coordToPixel(start) + orientation));
+    };
+    double start = columnStart(begin->key);
+    double width = pixelWidth(start);
+    for (auto column = begin; column != end;) {
+        auto lowestAt = end, highestAt = end;
+        auto next = column;
+        for (; next != end && (next == column || next->key < start + width); ++next) {
+            if (!drawn(next->value))
+                continue;
+            if (lowestAt == end || next->value < lowestAt->value)
+                lowestAt = next;
+            else if (next->value > highestAt->value)
+                highestAt = next;
+            if (highestAt == end)
+                highestAt = next;
+        }
+        const qsizetype count = next - column;
+        if (count == 1) {
+            if (drawn(column->value))
+                scatterData->append(*column);
+        } else if (lowestAt != end) {
+            // About one point every 4 value pixels of the column's spread, and its lowest and highest; a
+            // spread of 0 keeps its first point drawn, which is the lowest.
+            const double spread = std::abs(
+                valueAxis->coordToPixel(lowestAt->value) - valueAxis->coordToPixel(highestAt->value));
+            const double every = spread > 0 ? double(count) / (spread / 4) : double(count);
+            const qsizetype step
+                = every < double(count) ? std::max<qsizetype>(1, qsizetype(std::llround(every))) : count;
+            qsizetype k = 0;
+            for (auto it = column; it != next; ++it, ++k)
+                if ((k % step == 0 || it == lowestAt || it == highestAt) && drawn(it->value))
+                    scatterData->append(*it);
+        }
+        column = next;
+        if (column != end) {
+            start = columnStart(column->key);
+            if (logarithmic)
+                width = pixelWidth(start);
+        }
+    }
+}
+
 void RoomyGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const
 {
     if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
@@ -122,6 +192,14 @@ void RoomyCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& line
     applyDefaultAntialiasingHint(painter);
     drawLongPolyline(
         painter, lines, QCPCurve::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
+}
+
+void clearPlot(QCustomPlot* plot)
+{
+    while (plot->plottableCount() > 0)
+        plot->removePlottable(0);
+    while (plot->itemCount() > 0)
+        plot->removeItem(0);
 }
 
 void ModelSymbols::draw(QCPPainter* painter)

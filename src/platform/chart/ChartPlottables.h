@@ -29,6 +29,13 @@ protected:
     void drawScatterPlot(
         QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const override;
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+    // The library's adaptive sampling of symbols, except where a pixel column's points drawn all lie on
+    // one value: the library divides by their spread and, for a spread of 0, keeps every one of them
+    // (millions of stamps on the same pixels for a long series of one value). Such a column keeps its
+    // first point drawn.
+    void getOptimizedScatterData(QVector<QCPGraphData>* scatterData,
+        QCPGraphDataContainer::const_iterator begin,
+        QCPGraphDataContainer::const_iterator end) const override;
 
 private:
     int m_room;
@@ -113,6 +120,11 @@ public:
 protected:
     void draw(QCPPainter* painter) override;
 };
+
+// Removes every plottable and item of the plot, the oldest first. The library removes them the newest
+// first and looks each one up from the oldest, in several lists: a chart of thousands of series took a
+// time growing with the square of their count to close or rebuild.
+void clearPlot(QCustomPlot* plot);
 
 // Draws a polyline (in pixels) through drawPolyline, reduced to its pixel columns, antialiased as the
 // painter is unless it has more segments than the plot area has pixels across (then no smoothing shows).

@@ -1,6 +1,7 @@
 // Lays a chart model out on a QCustomPlot: layout, axes and plottables (own drawing: ChartSceneDrawing.cpp).
 #include "platform/chart/ChartScene.h"
 
+#include "platform/basic/TouchedMemory.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
@@ -19,12 +20,25 @@ bool isHiLoType(int type)
     return type == ChartType::HiLo || type == ChartType::HiLoOpenClose || type == ChartType::Candle;
 }
 
+// Room for n points of the plot's own copy of a series, its pages made present at once: the copy of a long
+// series takes fresh memory, and the first write to each fresh page costs more than the copying.
+template <class Point> void reservePresent(QVector<Point>& points, qsizetype n)
+{
+    points.reserve(n);
+    const size_t bytes = size_t(points.capacity() - points.size()) * sizeof(Point);
+    if (bytes >= (size_t(1) << 20))
+        basic::makePagesPresent(points.data() + points.size(), bytes);
+}
+
 } // namespace
 
 ChartScene::ChartScene(QCustomPlot* plot)
     : m_plot(plot)
 {
     m_plot->setInteractions(QCP::Interactions());
+    // The chart draws a legend of its own. The plot library's would re-lay out every entry left each time
+    // a plottable is removed: a chart of thousands of series took minutes to close.
+    m_plot->setAutoAddPlottableToLegend(false);
     QCPAxisRect* rect = m_plot->axisRect();
     QCPLayoutGrid* root = m_plot->plotLayout();
     root->take(rect);
@@ -93,13 +107,26 @@ std::vector<int> ChartScene::groupsInDrawingOrder() const
     return order;
 }
 
-void ChartScene::build(const ChartModel& model)
+bool ChartScene::build(const ChartModel& model, const std::function<bool()>& keepGoing)
 {
     m_model = &model;
     for (PieCache& pie : m_pies)
         pie.valid = false;
-    m_plot->clearItems();
-    m_plot->clearPlottables();
+    clearPlot(m_plot);
+    const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
+    // Each axis's data extents take a pass over every point (the model keeps them once taken), and a bar
+    // group's spacing a sort of its x: asked before each.
+    for (int n = 1; n <= ChartModel::AxisCount; ++n) {
+        if (!go())
+            return false;
+        (void)model.hasData(n);
+    }
+    for (int g = 1; g <= ChartModel::GroupCount; ++g) {
+        if (!go())
+            return false;
+        m_barSlots[size_t(g)]
+            = model.group(g).chartType() == ChartType::Bar ? barSlotWidth(model.group(g)) : 1.0;
+    }
     m_plot->setBackground(QBrush(toQColor(model.frame().background)));
     m_plot->axisRect()->setBackground(QBrush(toQColor(model.chartArea().plotBackground)));
 
@@ -124,7 +151,8 @@ void ChartScene::build(const ChartModel& model)
         m_plot, [this](QCPPainter* p) { paintGrid(p); }, true);
     grid->setLayer(QStringLiteral("grid"));
     for (int g : groupsInDrawingOrder())
-        addGroup(g);
+        if (!addGroup(g, keepGoing))
+            return false;
     auto* overlay = new PaintItem(
         m_plot, [this](QCPPainter* p) { paintOverlay(p); }, false);
     overlay->setLayer(LabelsLayer);
@@ -136,6 +164,7 @@ void ChartScene::build(const ChartModel& model)
         },
         false);
     border->setLayer(QStringLiteral("overlay"));
+    return go();
 }
 
 void ChartScene::placeLegend(int anchor)
@@ -312,7 +341,7 @@ std::vector<LegendEntry> ChartScene::legendEntries() const
     return entries;
 }
 
-void ChartScene::addGroup(int g)
+bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
 {
     const ChartGroup& grp = m_model->group(g);
     const int type = grp.chartType();
@@ -326,15 +355,20 @@ void ChartScene::addGroup(int g)
         new PaintItem(
             m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true);
     } else if (type == ChartType::Bar) {
-        for (int s = 1; s <= grp.numSeries(); ++s)
+        for (int s = 1; s <= grp.numSeries(); ++s) {
+            if (keepGoing && !keepGoing())
+                return false;
             addBarSeries(g, s);
+        }
     } else { // plot, and types this layer does not draw otherwise
         for (int s = 1; s <= grp.numSeries(); ++s)
-            addPlotSeries(g, s);
+            if (!addPlotSeries(g, s, keepGoing))
+                return false;
     }
+    return true;
 }
 
-void ChartScene::addPlotSeries(int g, int s)
+bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -345,23 +379,10 @@ void ChartScene::addPlotSeries(int g, int s)
     const bool holeRuns = r.holesOutsideWindow();
     const size_t first = holeRuns ? std::min(r.windowBegin, r.windowEnd) : 0;
     const size_t last = holeRuns ? r.windowEnd : n;
+    // A long series goes into the plot a piece at a time (a few milliseconds of work each), and keepGoing
+    // is asked between the pieces.
+    const auto pieceDone = [&keepGoing] { return !keepGoing || keepGoing(); };
 
-    // Drawn in x order as a graph where the drawn points' x never goes back, else as a curve.
-    bool ordered = true;
-    {
-        double lastKey = nan;
-        for (size_t i = first; i < last; ++i) {
-            const double x = r.x(i);
-            const double y = r.y(i);
-            if (isHole(x) || isHole(y))
-                continue;
-            if (!std::isnan(lastKey) && x < lastKey) {
-                ordered = false;
-                break;
-            }
-            lastKey = x;
-        }
-    }
     QCPScatterStyle scatter;
     if (style.symbol.shape != Shape::None && style.symbol.size > 0) {
         const QColor c = toQColor(style.symbol.color);
@@ -372,66 +393,71 @@ void ChartScene::addPlotSeries(int g, int s)
     }
     const QPen pen = linePen(style.line);
 
-    QCPGraph* graph = nullptr;
-    QCPCurve* curve = nullptr;
-    if (ordered) {
-        // A hole breaks the line: it becomes a NaN value at the last key, so keys stay in order. The
-        // points go straight into the plot's own storage. Holes before the first drawn point add none.
-        QVector<QCPGraphData> points;
-        points.resize(qsizetype(last > first ? n - first : 0));
-        QCPGraphData* out = points.data();
+    // Drawn in x order as a graph where the drawn points' x never goes back, else as a curve: the points
+    // are taken for a graph until one goes back. A hole breaks the line: it becomes a NaN value at the last
+    // key, so keys stay in order. Holes before the first drawn point add none.
+    bool ordered = true;
+    QVector<QCPGraphData> points;
+    if (last > first) {
+        reservePresent(points, qsizetype(n - first));
         double lastKey = nan;
-        for (size_t i = first; i < n;) {
-            if (i >= last) { // the holes after the window
-                if (!std::isnan(lastKey))
-                    out = std::fill_n(out, n - i, QCPGraphData(lastKey, nan));
-                break;
+        for (size_t i = first; i < n && ordered;) {
+            for (const size_t end = std::min(n, i + PlotPiecePoints); i < end; ++i) {
+                // After the window, holes throughout.
+                const double x = i < last ? r.x(i) : HoleValue;
+                const double y = i < last ? r.y(i) : HoleValue;
+                if (isHole(x) || isHole(y)) {
+                    if (!std::isnan(lastKey))
+                        points.append(QCPGraphData(lastKey, nan));
+                    continue;
+                }
+                if (x < lastKey) {
+                    ordered = false;
+                    break;
+                }
+                lastKey = x;
+                points.append(QCPGraphData(x, y));
             }
-            const double x = r.x(i);
-            const double y = r.y(i);
-            ++i;
-            if (isHole(x) || isHole(y)) {
-                if (!std::isnan(lastKey))
-                    *out++ = QCPGraphData(lastKey, nan);
-                continue;
-            }
-            lastKey = x;
-            *out++ = QCPGraphData(x, y);
+            if (!pieceDone())
+                return false;
         }
-        points.resize(out - points.data());
-        graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
-        graph->data()->set(points, true);
-    } else if (style.line.pattern == LinePattern::None) {
-        // x runs back and forth and only symbols are drawn: straight from the model, in point order.
-        auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_symbolRoom, m_model, g, s);
-        symbols->setPen(pen);
-        symbols->setScatterStyle(scatter);
-        return;
-    } else {
-        // x runs back and forth: draw in point order.
-        QVector<QCPCurveData> points;
-        points.resize(qsizetype(n));
-        QCPCurveData* out = points.data();
-        for (size_t i = 0; i < n; ++i) {
-            const double x = r.x(i);
-            const double y = r.y(i);
-            const bool hole = isHole(x) || isHole(y);
-            out[i] = QCPCurveData(double(i + 1), hole ? nan : x, hole ? nan : y);
-        }
-        curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
-        curve->data()->set(points, true);
     }
-
-    if (graph) {
+    if (ordered) {
+        auto* graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
+        graph->data()->set(points, true);
         graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);
         graph->setPen(pen);
         graph->setScatterStyle(scatter);
         graph->setAdaptiveSampling(true);
-    } else {
-        curve->setLineStyle(style.line.pattern == LinePattern::None ? QCPCurve::lsNone : QCPCurve::lsLine);
-        curve->setPen(pen);
-        curve->setScatterStyle(scatter);
+        return true;
     }
+    points = QVector<QCPGraphData>();
+    if (style.line.pattern == LinePattern::None) {
+        // x runs back and forth and only symbols are drawn: straight from the model, in point order.
+        auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_symbolRoom, m_model, g, s);
+        symbols->setPen(pen);
+        symbols->setScatterStyle(scatter);
+        return true;
+    }
+    // x runs back and forth: drawn in point order.
+    QVector<QCPCurveData> curvePoints;
+    reservePresent(curvePoints, qsizetype(n));
+    for (size_t i = 0; i < n;) {
+        for (const size_t end = std::min(n, i + PlotPiecePoints); i < end; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            const bool hole = isHole(x) || isHole(y);
+            curvePoints.append(QCPCurveData(double(i + 1), hole ? nan : x, hole ? nan : y));
+        }
+        if (!pieceDone())
+            return false;
+    }
+    auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
+    curve->data()->set(curvePoints, true);
+    curve->setLineStyle(QCPCurve::lsLine);
+    curve->setPen(pen);
+    curve->setScatterStyle(scatter);
+    return true;
 }
 
 void ChartScene::addBarSeries(int g, int s)
@@ -441,7 +467,7 @@ void ChartScene::addBarSeries(int g, int s)
     // The same placing as barRect, in data units.
     const double width = barWidth(g);
     const double cluster
-        = barSlotWidth(grp) * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
+        = m_barSlots[size_t(g)] * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
     QVector<double> keys, values;
     for (int p = 1; p <= grp.numPoints(s); ++p) {
         const double x = grp.x(s, p);

@@ -10,6 +10,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -47,8 +49,12 @@ public:
     explicit ChartScene(QCustomPlot* plot);
 
     // Rebuilds the whole plot from the model. Drawing reads the model later, so it must stay alive
-    // until the next build.
-    void build(const ChartModel& model);
+    // until the next build. keepGoing, when set, is asked between pieces of the work (a long series
+    // goes into the plot a piece at a time); once it says no, the build stops and false is returned:
+    // the plot is left part built, to be built again before it is drawn.
+    bool build(const ChartModel& model, const std::function<bool()>& keepGoing = {});
+    // The points of a long series put into the plot between two questions to keepGoing.
+    static constexpr size_t PlotPiecePoints = size_t(1) << 18;
 
     // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
     void setPlotInset(const QMargins& inset);
@@ -115,8 +121,9 @@ private:
     int symbolRoom() const; // pixels a symbol needs beyond its point, 0 without symbols
     void configureAxes();
     void configureAxis(int n);
-    void addGroup(int g);
-    void addPlotSeries(int g, int series);
+    using KeepGoing = std::function<bool()>;
+    bool addGroup(int g, const KeepGoing& keepGoing);
+    bool addPlotSeries(int g, int series, const KeepGoing& keepGoing);
     void addBarSeries(int g, int series);
     std::vector<LegendEntry> legendEntries() const;
 
@@ -161,6 +168,8 @@ private:
     QCPLayoutGrid* m_areaGrid = nullptr;
     QCPLayoutGrid* m_body = nullptr;
     int m_symbolRoom = 0;
+    // By group: the x spacing of a bar group's bars (barSlotWidth), taken once a build: it sorts every x.
+    std::array<double, ChartModel::GroupCount + 1> m_barSlots {};
     QMargins m_inset;
     bool m_turnedXLabels = false; // x annotation drawn by paintTurnedTickLabels
     std::array<bool, ChartModel::AxisCount + 1> m_spreadLabels {}; // by axis: drawn by paintSpreadTickLabels

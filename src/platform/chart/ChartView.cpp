@@ -1,6 +1,8 @@
 // The chart widget: draws a ChartModel, finds data points under the mouse, exports and prints.
 #include "platform/chart/ChartView.h"
 
+#include "platform/chart/ChartPlottables.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -62,6 +64,7 @@ public:
         mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
             new ImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio)));
     }
+    ~ChartPlot() override { clearPlot(this); }
 
     // The chart drawn at size as toPixmap draws it, into a QImage instead of a pixmap: the same pixels
     // (a raster pixmap holds such a picture, RGB32 on an opaque background, premultiplied ARGB on any
@@ -202,6 +205,25 @@ void ChartView::refresh()
 {
     m_built = false;
     m_plot->update();
+}
+
+void ChartView::redraw()
+{
+    m_laidOutAt = QRect();
+    m_plot->update();
+}
+
+bool ChartView::buildNow(const std::function<bool()>& keepGoing)
+{
+    if (m_built && m_model->revision() == m_builtRevision)
+        return true;
+    m_built = false;
+    if (!m_scene->build(*m_model, keepGoing))
+        return false;
+    m_built = true;
+    m_builtRevision = m_model->revision();
+    m_laidOutAt = QRect(); // laid out and drawn at the next paint
+    return true;
 }
 
 bool ChartView::eventFilter(QObject* watched, QEvent* event)

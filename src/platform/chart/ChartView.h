@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCustomPlot;
@@ -33,6 +34,14 @@ public:
 
     // Rebuilds from the model at the next paint.
     void refresh();
+    // Lays the chart out and draws it again at the next paint, rebuilt only where the model changed
+    // since it was last built.
+    void redraw();
+    // Builds the chart from the model now rather than at the next paint, asking keepGoing (when set)
+    // between pieces of the work; false once it says no, the chart then left to be built at the next
+    // paint. Building a window's chart before the window shows, a long chart is built while its
+    // progress can still be cancelled.
+    bool buildNow(const std::function<bool()>& keepGoing);
 
     // Extra room left and right of the plot area, so that charts stacked in one window line their plot
     // areas up; plotMargins() is the room the chart takes by itself, without the extra.

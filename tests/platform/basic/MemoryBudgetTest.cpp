@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +32,11 @@ basic::MemoryReadings machine()
 
 } // namespace
 
-// The headroom, by hand: 256 MB beside every limit; under an address-space limit also 8 MB of stack for
-// each of the 16 threads (128 MB) and 64 MB for each arena that may be made or grow, the least of the
-// arenas the C library allows and the threads to start and cores (16 + 8 = 24); under a data limit the
-// stacks alone. What Save holds a project to is half of the machine whatever else limits this run.
+// The headroom, by hand: under an address-space limit 8 MB of stack for each of the 16 threads (128 MB)
+// and 64 MB for each arena beside the main one that may be made or grow, the least of the arenas the C
+// library allows less its main one and the threads to start and cores (16 + 8 = 24); under a data limit
+// the stacks alone. Of what is then left a reading may take half, and all but 256 MB where that leaves it
+// more. What Save holds a project to is half of the machine whatever else limits this run.
 TEST(MemoryBudget, TheLeastOfWhatEveryLimitLeavesLessTheHeadroom)
 {
     struct Case {
@@ -45,15 +47,41 @@ TEST(MemoryBudget, TheLeastOfWhatEveryLimitLeavesLessTheHeadroom)
     const Case cases[] = {
         { "the machine alone: half of it", [](basic::MemoryReadings&) {}, 8192, 8192 },
         { "little available now", [](basic::MemoryReadings& r) { r.available = 3072 * MB; }, 3072 - 256, 8192 },
-        // 2048 - 500 - (256 + 128 + 2 x 64)
+        // 2048 - 500 - (128 + 1 x 64) = 1356, less 256
         { "an address-space limit, two shared arenas",
             [](basic::MemoryReadings& r) {
                 r.addressSpaceLimit = 2048 * MB;
                 r.addressSpaceInUse = 500 * MB;
                 r.mallocArenas = 2;
             },
-            1036, 8192 },
-        // 2048 - 500 - (256 + 128 + 24 x 64) is below nothing.
+            1100, 8192 },
+        // 600 - 260 - (128 + 64) = 148 leaves too little for 256 MB beside: half of it. A program of
+        // 260 MB under a limit of 600 MB or 700 MB (248 left) still opens a small project.
+        { "a tight address-space limit",
+            [](basic::MemoryReadings& r) {
+                r.addressSpaceLimit = 600 * MB;
+                r.addressSpaceInUse = 260 * MB;
+                r.mallocArenas = 2;
+            },
+            74, 8192 },
+        { "a tight address-space limit, 100 MB more",
+            [](basic::MemoryReadings& r) {
+                r.addressSpaceLimit = 700 * MB;
+                r.addressSpaceInUse = 260 * MB;
+                r.mallocArenas = 2;
+            },
+            124, 8192 },
+        // Exactly twice 256 MB left, and less than the threads need.
+        { "512 MB available", [](basic::MemoryReadings& r) { r.available = 512 * MB; }, 256, 8192 },
+        { "300 MB available", [](basic::MemoryReadings& r) { r.available = 300 * MB; }, 150, 8192 },
+        { "an address-space limit below what the threads need",
+            [](basic::MemoryReadings& r) {
+                r.addressSpaceLimit = 400 * MB;
+                r.addressSpaceInUse = 260 * MB;
+                r.mallocArenas = 2;
+            },
+            0, 8192 },
+        // 2048 - 500 - (128 + 24 x 64) is below nothing.
         { "an address-space limit, an arena a thread",
             [](basic::MemoryReadings& r) {
                 r.addressSpaceLimit = 2048 * MB;
@@ -164,7 +192,7 @@ TEST(MemoryBudget, ThisMachineAndALimitSetWhileTheProgramRuns)
     EXPECT_GE(r.threadStack, 64 * 1024);
     if (r.available >= 0) {
         EXPECT_LE(r.available, r.physical);
-        EXPECT_LE(basic::memoryBudget(r), std::max<std::int64_t>(r.available - 256 * MB, 0));
+        EXPECT_LE(basic::memoryBudget(r), r.available - std::min(256 * MB, r.available / 2));
     }
     EXPECT_LE(basic::memoryBudget(r), r.physical / 2);
     EXPECT_LE(basic::memoryBudget(r), basic::memoryCeiling(r));

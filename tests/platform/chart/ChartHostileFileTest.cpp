@@ -144,5 +144,11 @@ TEST(ChartHostileFile, FuzzSeedsAndReproducersLoadOrAreRefused)
         ChartModel again;
         reloadThroughSave(m, again);
         EXPECT_TRUE(again == m);
+        // The packed form, as project files keep a chart, reads back the same chart too.
+        const QByteArray packed = m.savePacked();
+        ChartModel fromPacked;
+        ASSERT_TRUE(fromPacked.load(packed, &error)) << error.toStdString();
+        EXPECT_TRUE(fromPacked == m);
+        EXPECT_EQ(fromPacked.savePacked(), packed);
     }
 }

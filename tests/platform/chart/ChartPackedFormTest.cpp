@@ -13,24 +13,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace chart;
 using namespace packedchart;
 
 namespace {
 
-// The input handed out `piece` bytes at a time, as a file's entry is read.
-std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 piece, qint64& at)
+// The input handed out from its start `piece` bytes at a time, as a file's entry is read, each time it is
+// opened.
+std::function<ChartModel::Source()> inPieces(const QByteArray& bytes, qint64 piece)
 {
-    return [&bytes, piece, &at](char* into, qint64 most) {
-        const qint64 n = std::min({ most, piece, qint64(bytes.size()) - at });
-        std::memcpy(into, bytes.constData() + at, size_t(n));
-        at += n;
-        return n;
+    return [&bytes, piece] {
+        return [&bytes, piece, at = qint64(0)](char* into, qint64 most) mutable {
+            const qint64 n = std::min({ most, piece, qint64(bytes.size()) - at });
+            std::memcpy(into, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        };
     };
 }
 
@@ -39,7 +44,10 @@ std::function<qint64(char*, qint64)> inPieces(const QByteArray& bytes, qint64 pi
 TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
 {
     const ChartModel original = longchart::longChart(300000);
+    // The infinity, the lone surrogate and the label at -0 come back as the XML form keeps them.
+    const ChartModel kept = longchart::longChart(300000, true);
     const QByteArray bytes = original.savePacked();
+    EXPECT_EQ(kept.savePacked(), bytes);
     ASSERT_TRUE(ChartModel::isPacked(bytes.constData(), bytes.size()));
     EXPECT_EQ(original.packedSize(), bytes.size());
     // The x values, the labels "1", "2", ... and the 4-decimal numbers take far less than their text.
@@ -50,12 +58,13 @@ TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
     ChartModel::UnpackAllowance allowance;
     QString error;
     ASSERT_TRUE(loaded.load(bytes, &error, &allowance)) << error.toStdString();
-    EXPECT_TRUE(longchart::sameChart(loaded, original));
+    EXPECT_TRUE(longchart::sameChart(loaded, kept));
     EXPECT_EQ(loaded.group(1).y(1, 14), HoleValue);
     EXPECT_TRUE(std::signbit(loaded.group(1).y(1, 1001)));
     EXPECT_FALSE(loaded.group(1).hasOwnX(1, 150));
     EXPECT_EQ(loaded.group(1).x(3, 1001), 1001.0); // beyond its own x, a series takes series 1's
-    EXPECT_EQ(loaded.group(1).pointLabels()[2], QStringLiteral("a") + QChar(0xD800));
+    EXPECT_EQ(loaded.group(1).y(1, 5001), HoleValue);
+    EXPECT_EQ(loaded.group(1).pointLabels()[2], QStringLiteral("a") + QChar(QChar::ReplacementCharacter));
     // Open charges what Save weighed.
     EXPECT_EQ(allowance.used, original.packedWeight());
     EXPECT_FALSE(allowance.exceeded);
@@ -68,10 +77,9 @@ TEST(ChartPackedForm, EveryPointAndLabelComesBackBitForBit)
     for (qint64 got; (got = writer.read(piece, sizeof piece)) > 0;)
         pieced.append(piece, got);
     EXPECT_EQ(pieced, bytes);
-    qint64 at = 0;
     ChartModel fromPieces;
-    ASSERT_TRUE(fromPieces.loadFrom(inPieces(bytes, 333, at), bytes.size(), &error)) << error.toStdString();
-    EXPECT_TRUE(longchart::sameChart(fromPieces, original));
+    ASSERT_TRUE(fromPieces.loadFrom(inPieces(bytes, 333), bytes.size(), &error)) << error.toStdString();
+    EXPECT_TRUE(longchart::sameChart(fromPieces, kept));
 }
 
 // A part made by hand, record by record (fuzz/seeds/chart/packed.bin, written by a script from the form's
@@ -116,16 +124,14 @@ TEST(ChartPackedForm, TheXmlFormStillLoadsFromPieces)
     const ChartModel original = longchart::longChart(20000, true);
     const QByteArray xml = original.save();
     ASSERT_TRUE(xml.startsWith("<?xml"));
-    qint64 at = 0;
     ChartModel loaded;
     QString error;
-    ASSERT_TRUE(loaded.loadFrom(inPieces(xml, 1000, at), xml.size(), &error)) << error.toStdString();
+    ASSERT_TRUE(loaded.loadFrom(inPieces(xml, 1000), xml.size(), &error)) << error.toStdString();
     EXPECT_TRUE(longchart::sameChart(loaded, original));
 
-    at = 0;
     ChartModel held;
     held.footer().text = QStringLiteral("kept");
-    EXPECT_FALSE(held.loadFrom(inPieces(xml, 1000, at), xml.size(), &error, xml.size() - 1));
+    EXPECT_FALSE(held.loadFrom(inPieces(xml, 1000), xml.size(), &error, xml.size() - 1));
     EXPECT_EQ(held.footer().text, QStringLiteral("kept"));
     EXPECT_FALSE(error.isEmpty());
 }
@@ -150,24 +156,37 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
         { "a billion points", head + seriesRecord('Y', 1, 1, 1000000000) + "E" },
         { "a billion points of one value", head + seriesRecord('F', 1, 1, 1000000000) + le(1.0) + "E" },
         { "five points holding two", head + seriesRecord('Y', 1, 1, 5) + rawNumbers(0, { 1, 2 }) + "E" },
-        { "raw numbers beyond the bytes", head + seriesRecord('Y', 1, 1, 100) + rawNumbers(0, { 1 }).left(5)
-                + le(quint32(100)) + QByteArray(16, '\0') + "E" },
-        { "numbers out of order", head + seriesRecord('Y', 1, 1, 2) + rawNumbers(1, { 1 }) + rawNumbers(0, { 2 }) + "E" },
-        { "a series the group does not have", head + seriesRecord('Y', 1, 3, 2) + rawNumbers(0, { 1, 2 }) + "E" },
-        { "a group the chart does not have", head + seriesRecord('Y', 3, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "raw numbers beyond the bytes",
+            head + seriesRecord('Y', 1, 1, 100) + rawNumbers(0, { 1 }).left(5) + le(quint32(100))
+                + QByteArray(16, '\0') + "E" },
+        { "numbers out of order",
+            head + seriesRecord('Y', 1, 1, 2) + rawNumbers(1, { 1 }) + rawNumbers(0, { 2 }) + "E" },
+        { "a series the group does not have",
+            head + seriesRecord('Y', 1, 3, 2) + rawNumbers(0, { 1, 2 }) + "E" },
+        { "a group the chart does not have",
+            head + seriesRecord('Y', 3, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
         { "x before the series' points", head + seriesRecord('X', 1, 1, 2) + rawNumbers(0, { 1, 2 }) + "E" },
-        { "more x than points", head + twoPoints + seriesRecord('X', 1, 1, 3) + rawNumbers(0, { 1, 2, 3 }) + "E" },
-        { "a decimal run nine bytes wide", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 1, 9, 0) + "E" },
+        { "more x than points",
+            head + twoPoints + seriesRecord('X', 1, 1, 3) + rawNumbers(0, { 1, 2, 3 }) + "E" },
+        { "a decimal run nine bytes wide",
+            head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 1, 9, 0) + "E" },
         { "a decimal run at scale 30", head + seriesRecord('Y', 1, 1, 4) + decimalRun(0, 4, 30, 1, 0) + "E" },
-        { "a decimal run longer than any", head + seriesRecord('Y', 1, 1, 2000000) + decimalRun(0, 2000000, 1, 0, 0)
-                + "E" },
-        { "labels beyond the bytes", head + "L" + le(quint8(1)) + le(quint32(1000)) + rawNumbers(0, { 1 }) + "E" },
-        { "a text of two billion units", head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(2000000000))
-                + "abcd" + "E" },
-        { "numbered labels past 2^53", head + "V" + le(quint8(1)) + le(qint64(1) << 53) + le(quint32(1)) + "E" },
+        { "a raw run longer than its series",
+            head + seriesRecord('Y', 1, 1, 2) + rawNumbers(0, { 1, 2, 3 }) + "E" },
+        { "a decimal run longer than its series",
+            head + seriesRecord('Y', 1, 1, 2) + decimalRun(0, 3, 1, 1, 0) + "E" },
+        { "a decimal run longer than any",
+            head + seriesRecord('Y', 1, 1, 2000000) + decimalRun(0, 2000000, 1, 0, 0) + "E" },
+        { "labels beyond the bytes",
+            head + "L" + le(quint8(1)) + le(quint32(1000)) + rawNumbers(0, { 1 }) + "E" },
+        { "a text of two billion units",
+            head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(2000000000)) + "abcd" + "E" },
+        { "numbered labels past 2^53",
+            head + "V" + le(quint8(1)) + le(qint64(1) << 53) + le(quint32(1)) + "E" },
         { "numbered labels of axis 4", head + "V" + le(quint8(4)) + le(qint64(1)) + le(quint32(1)) + "E" },
-        { "labels of an axis twice", head + "V" + le(quint8(1)) + le(qint64(1)) + le(quint32(1)) + "V" + le(quint8(1))
-                + le(qint64(1)) + le(quint32(1)) + "E" },
+        { "labels of an axis twice",
+            head + "V" + le(quint8(1)) + le(qint64(1)) + le(quint32(1)) + "V" + le(quint8(1)) + le(qint64(1))
+                + le(quint32(1)) + "E" },
         { "bytes after the end", head + twoPoints + "EE" },
         { "no end", head + twoPoints },
         { "an unknown record", head + "Z" + twoPoints + "E" },
@@ -183,8 +202,7 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
         EXPECT_FALSE(m.load(bytes, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(m == before);
-        qint64 at = 0;
-        EXPECT_FALSE(m.loadFrom(inPieces(bytes, 3, at), bytes.size(), &error));
+        EXPECT_FALSE(m.loadFrom(inPieces(bytes, 3), bytes.size(), &error));
         EXPECT_TRUE(m == before);
     }
 }
@@ -222,6 +240,78 @@ TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
             + "E",
         &error, &texts));
     EXPECT_TRUE(texts.exceeded);
+}
+
+// A point label that starts with U+FEFF, which a UTF-16 decoder takes for a byte order mark and drops,
+// comes back from the packed form as it was, as from the XML form.
+TEST(ChartPackedForm, ALabelStartingWithAByteOrderMarkKeepsIt)
+{
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    const QString marked = QChar(0xFEFF) + QStringLiteral("lot 7");
+    m.group(1).pointLabels() << marked << QString(QChar(0xFEFF));
+    for (const QByteArray& bytes : { m.savePacked(), m.save() }) {
+        ChartModel back;
+        QString error;
+        ASSERT_TRUE(back.load(bytes, &error)) << error.toStdString();
+        EXPECT_EQ(back.group(1).pointLabels(), m.group(1).pointLabels());
+    }
+}
+
+// A part's weight is what its statements come to, as a count independent of the reader gives it
+// (packed_chart_weight.py), charged before anything is made: an allowance a byte short refuses it. While it
+// is read, the memory taken never comes to more than that weight, and not to much less.
+TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
+{
+    const QByteArray head = packedHead();
+    QByteArray pointLabels = "P" + le(quint8(1)) + le(quint32(1000000)) + packedText(QStringLiteral("x"))
+        + packedText(QString(255, u'p'));
+    pointLabels += QByteArray(1000000 - 2, '\0');
+    // The long series near the end, where the bytes left could hold few numbers.
+    const QByteArray part = head + pointLabels + "L" + le(quint8(1)) + le(quint32(3))
+        + rawNumbers(0, { 1, 2, 3 }) + packedText(QStringLiteral("a")) + packedText(QStringLiteral("bc"))
+        + packedText(QString()) + "V" + le(quint8(2)) + le(qint64(1)) + le(quint32(1000))
+        + seriesRecord('Y', 1, 1, 3000000) + constantRuns(3000000) + seriesRecord('X', 1, 1, 2)
+        + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
+    constexpr qint64 Weight = 48008674;
+
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    ChartModel m;
+    ChartModel::UnpackAllowance allowance;
+    QString error;
+    qint64 peak = 0;
+    const qint64 before = heapInUse();
+    ASSERT_TRUE(m.load(part, &error, &allowance, [&] {
+        peak = std::max(peak, heapInUse() - before);
+        return true;
+    })) << error.toStdString();
+    EXPECT_EQ(allowance.used, Weight);
+    EXPECT_EQ(m.packedWeight(), Weight);
+    ChartModel::UnpackAllowance walked;
+    EXPECT_TRUE(ChartModel::weighPacked(part, walked));
+    EXPECT_EQ(walked.used, Weight);
+    ASSERT_EQ(m.group(1).numPoints(1), 3000000);
+    EXPECT_EQ(m.group(1).y(1, 3000000), 74.5);
+    EXPECT_EQ(m.group(1).pointLabels().size(), 1000000);
+    EXPECT_EQ(m.group(1).pointLabels()[1], QString(255, u'p'));
+
+    // A sanitizer's allocator is not seen by mallinfo2. Beyond the weight: the window the part is read
+    // through and its head, which the project weighs with the part's bytes.
+    if (peak > 0) {
+        EXPECT_LE(peak, Weight + (qint64(2) << 20))
+            << peak << " bytes taken while " << Weight << " were charged";
+        EXPECT_GE(peak, Weight * 9 / 10) << peak << " bytes taken while " << Weight << " were charged";
+    }
+
+    ChartModel::UnpackAllowance short_ { Weight - 1 };
+    ChartModel refused = chartHoldingSomething();
+    const ChartModel kept = refused;
+    EXPECT_FALSE(refused.load(part, &error, &short_));
+    EXPECT_TRUE(short_.exceeded);
+    EXPECT_TRUE(refused == kept);
 }
 
 // Ten million points stated and two numbers given: the reading takes memory for the numbers that came,

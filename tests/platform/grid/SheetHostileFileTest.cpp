@@ -262,3 +262,40 @@ TEST(SheetHostileFile, TextLongerThanACellHoldsIsRefused)
         EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
     }
 }
+
+// A text of exactly the most characters a cell holds is not too long: the sheet opens whole, in the XML form
+// through either reader, and in the packed form.
+TEST(SheetHostileFile, TextOfExactlyWhatACellHoldsOpens)
+{
+    SheetModel small;
+    small.setText(1, 1, QStringLiteral("needle"));
+    small.setText(2, 1, QStringLiteral("kept"));
+    QByteArray xml = small.save();
+    ASSERT_TRUE(xml.contains("needle"));
+    xml.replace("needle", QByteArray(MaxCellTextChars, 'x'));
+    // A declaration the sheet's own reader does not take hands the file to QXmlStreamReader.
+    QByteArray otherDeclaration = xml;
+    otherDeclaration.replace(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" standalone=\"yes\"?>");
+    ASSERT_NE(otherDeclaration, xml);
+    const QString longest(MaxCellTextChars, QLatin1Char('x'));
+    SheetModel whole;
+    whole.setText(1, 1, longest);
+    ASSERT_EQ(whole.text(1, 1).size(), MaxCellTextChars);
+    whole.setText(2, 1, QStringLiteral("kept"));
+
+    const std::pair<const char*, QByteArray> files[] = {
+        { "XML, the sheet's own reader", xml },
+        { "XML, QXmlStreamReader", otherDeclaration },
+        { "packed", whole.savePacked() },
+    };
+    for (const auto& [form, bytes] : files) {
+        SCOPED_TRACE(form);
+        SheetModel sheet;
+        QString error;
+        ASSERT_TRUE(sheet.load(bytes, &error)) << error.toStdString();
+        EXPECT_EQ(sheet.text(1, 1).size(), MaxCellTextChars);
+        EXPECT_TRUE(sheet.text(1, 1) == longest);
+        EXPECT_EQ(sheet.text(2, 1), QStringLiteral("kept"));
+    }
+}
