@@ -3,15 +3,18 @@
 # the files before it included, so a source that does not include a header of ours that it uses still
 # builds there, and fails only where the batches are off.
 #
-# Object files only, nothing linked, at -O0: a missing include and the front end's warnings (a helper
-# left unused once its file stands alone) show without the optimiser's time; the main build compiles the
-# same code optimised. Each check keeps its target's precompiled header (Qt, Google Test: never a header of
-# ours, so it hides no missing include of ours), built at -O0 for the check.
+# Parsed only (cmake/syntax-only): a missing include and the front end's warnings show without making code,
+# which the main build does for the same sources. Each check reads its target's own precompiled header
+# (Qt, Google Test: never a header of ours, so it hides no missing include of ours), built once by the
+# main build: the check's compile line is its target's. A target of one source compiles it alone already
+# and needs no check.
 
-# orvex_source_check(<target>): an object library of <target>'s own .cpp files, compiled one by one with
-# what <target> is compiled with. A target whose precompiled header is reused from another needs that
-# other target's check first.
+# orvex_source_check(<target>): an object library of <target>'s own .cpp files, each parsed alone with
+# what <target> is compiled with.
 function(orvex_source_check target)
+  if(NOT TARGET source_check)
+    add_custom_target(source_check)
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(files)
@@ -23,6 +26,11 @@ function(orvex_source_check target)
       list(APPEND files ${source})
     endif()
   endforeach()
+  list(LENGTH files count)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(count LESS 2 OR NOT unity)
+    return()
+  endif()
   set(name source_check_${target})
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${files})
   # What the target takes from what it links (include paths, definitions, SYSTEM headers), PRIVATE links
@@ -41,17 +49,14 @@ function(orvex_source_check target)
       set_property(TARGET ${name} APPEND PROPERTY ${property} ${value})
     endif()
   endforeach()
-  target_compile_options(${name} PRIVATE -O0)
   get_target_property(headers ${target} PRECOMPILE_HEADERS)
   get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(headers)
-    target_precompile_headers(${name} PRIVATE ${headers})
+    target_precompile_headers(${name} REUSE_FROM ${target})
   elseif(reused)
-    target_precompile_headers(${name} REUSE_FROM source_check_${reused})
+    target_precompile_headers(${name} REUSE_FROM ${reused})
   endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
-  if(NOT TARGET source_check)
-    add_custom_target(source_check)
-  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTORCC OFF AUTOUIC OFF
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
   add_dependencies(source_check ${name})
 endfunction()
