@@ -83,6 +83,23 @@ TEST_F(TwView, CusumRunLengthsRestartAfterEachReset)
     EXPECT_EQ(gridColumn(g, 7), QStringList(10, QString()));
 }
 
+// A sum that lands exactly on 0 ends its run as one below 0 does: N+ and N- count only samples whose sum
+// stays above 0. T = 10, sigma 2 typed, k 0.5, h 5 (T + k sigma = 11, T - k sigma = 9): C+ falls from 1 to 0
+// at 10 and stays 0 at 11 (U = 0); C- falls from 1 to 0 at 10 and stays 0 at 9 (L = 0). Columns from the
+// python3 recursion c = max(0, c + x - 11), n = n + 1 if c > 0 else 0 (and 9 - x below).
+TEST_F(TwView, CusumSumLandingOnZeroEndsItsRun)
+{
+    analysis::ControlForm* form = cusum({ "12", "10", "11", "8", "10", "9" }, "10", "2", "0.5", "5");
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(gridColumn(g, 8), (QStringList { "1", "-1", "0", "-3", "-1", "-2" }));
+    EXPECT_EQ(gridColumn(g, 9), (QStringList { "-3", "-1", "-2", "1", "-1", "0" }));
+    EXPECT_EQ(gridColumn(g, 2), (QStringList { "1", "0", "0", "0", "0", "0" }));
+    EXPECT_EQ(gridColumn(g, 3), (QStringList { "1", "0", "0", "0", "0", "0" }));
+    EXPECT_EQ(gridColumn(g, 4), (QStringList { "0", "0", "0", "1", "0", "0" }));
+    EXPECT_EQ(gridColumn(g, 5), (QStringList { "0", "0", "0", "1", "0", "0" }));
+}
+
 // Subgroups: sigma estimated from rows of three is the sigma of single values; the plotted means vary
 // by sigma / sqrt(3). Rows (1,2,3) and (2,4,6): s = 1 and 2, sbar 1.5, c4(3) = 0.8862,
 // sigma = 1.692620176..., means sigma = 0.97723471... (python3: 1.5/0.8862/sqrt(3)).

@@ -76,6 +76,21 @@ TEST_F(MrView, LimitLabelsAreRoundedToSixDecimalsAndTheFirstRowIsNotRead)
     EXPECT_EQ(points(two, 5).size(), 0);
 }
 
+TEST_F(MrView, MovingRangeFinerThanTheGridIsAveragedUnrounded)
+{
+    // moving_range_reference.py: the range 0.000000006 shows as 0.00000001 (8 decimals), but the centre line
+    // is the range as taken and the UCL 3.267 times it (0.00000001 and 0.00000003267 from the shown range).
+    fill({ { "0" }, { "0.000000006" } });
+    select(1, 1, 1, 2);
+    click("mnuMR");
+    EXPECT_EQ(transcript(), (QStringList { MrStart, MrCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 2, 2).front(),
+        QStringLiteral("|||||0.00000001|0.000000019602|0.000000006|0|"));
+    EXPECT_EQ(points(form->ChartTwo()->model(), 3), QStringList { "2:6e-09" });
+}
+
 // Thirty readings alternating 74.010 and 74.000, then 74.110: the moving ranges are 0.01 but the last,
 // 0.1. By hand: CL = 0.38 / 29 = 0.0131034482758621 (15 digits), UCL = Round(3.267 x 0.38 / 29, 12) =
 // 0.042808965517, LCL 0; the last range lies above the UCL. The grid has no code legend, so its last rows

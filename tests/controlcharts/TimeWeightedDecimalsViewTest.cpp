@@ -28,6 +28,22 @@ TEST_F(TwView, CusumOfEightDecimalValuesShowsNoBinaryNoise)
     shot(form, QStringLiteral("cusum-eight-decimals-data.png"));
 }
 
+TEST_F(TwView, CusumGoesOnFromTheFifteenDigitsItShows)
+{
+    // Target -0.5, sigma 1, k 0.5 (T + k sigma = 0): C+ of the first two samples is 15445377.84282565, shown
+    // to 15 digits as 15445377.8428256; the third sample goes on from the shown sum, to 0.0428256
+    // (0.04282565 from the sum's 16 digits, 0.0428256001323462 summed as doubles).
+    analysis::ControlForm* form = cusum({ "8476161.18135742", "6969216.66146823", "-15445377.8" },
+        QStringLiteral("-0.5"), QStringLiteral("1"), QStringLiteral("0.5"), QStringLiteral("5"));
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(columnTexts(g, 2, 1, 3), QStringLiteral("8476161.18135742|15445377.8428256|0.0428256"));
+    EXPECT_EQ(columnTexts(g, 3, 1, 3), QStringLiteral("1|2|3"));
+    EXPECT_EQ(columnTexts(g, 4, 1, 3), QStringLiteral("0|0|15445376.8"));
+    EXPECT_EQ(points(form->ChartOne()->model(), 4),
+        (QStringList { "1:8476161.18135742", "2:15445377.8428256", "3:0.0428256" }));
+}
+
 TEST_F(TwView, MovingAverageSamplesAreTheExactRowMeans)
 {
     // Subgroups of three whose means lie far below their values: the mean as the first value plus the

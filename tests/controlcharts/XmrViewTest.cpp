@@ -170,6 +170,55 @@ TEST_F(XmrView, TypedLimitsOfNegativeDeviationsFromNominal)
     EXPECT_EQ(g.text(5, 9), QStringLiteral("* "));
 }
 
+// Expected texts of the next two tests: moving_range_reference.py beside this file (fractions on the held
+// doubles).
+
+// A moving range finer than the 8 decimals the grid shows: MRbar is the mean of the ranges as taken
+// (0.000000006), not of the ranges rounded to 0.00000001, so the limits are 0.00000002 and -0.00000001
+// (0.00000003 and -0.00000002 from the rounded ranges).
+TEST_F(XmrView, MovingRangesFinerThanTheGridAreAveragedUnrounded)
+{
+    fill({ { "0" }, { "0.000000006" } });
+    select(1, 1, 1, 2);
+    estimatedLimits();
+    orderLabels();
+    click("mnuX-Rs");
+    EXPECT_EQ(transcript(), (QStringList { XmrStart, XmrCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(gridRows(*form->DataView(), 2, 2).front(),
+        QStringLiteral(
+            "0.000000006|0.00000002|0.000000003|-0.00000001||0.00000001|0.00000002|0.00000001|0|"));
+    EXPECT_EQ(labels(form->ChartOne()->model().axis(3)),
+        (QStringList { "UCL= 0.00000002@2e-08", "LCL= -0.00000001@-1e-08", "CL= 0@3e-09" }));
+    EXPECT_EQ(labels(form->ChartTwo()->model().axis(3)),
+        (QStringList { "UCL= 0.00000002@2e-08", "LCL= 0@0", "CL= 0.00000001@6e-09" }));
+    EXPECT_EQ(points(form->ChartTwo()->model(), 3), QStringList { "2:6e-09" });
+}
+
+// Values of 16 and 17 significant digits: 41398670208.932343 is held as 41398670208.93234, whose distance
+// from 0 at 5 decimals is 4139867020893234.2529 units, a product the doubles round to the half
+// 4139867020893234.5. The exact difference decides, up (0 to the value) and down (the value to 0) alike:
+// both moving ranges are 41398670208.93234, not 41398670208.93235.
+TEST_F(XmrView, MovingRangesOfLongValuesRoundTheirHalvesByTheExactDifference)
+{
+    fill({ { "0" }, { "41398670208.932343" }, { "0" } });
+    select(1, 1, 1, 3);
+    estimatedLimits();
+    orderLabels();
+    click("mnuX-Rs");
+    EXPECT_EQ(transcript(), (QStringList { XmrStart, XmrCompleted }));
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    EXPECT_EQ(g.text(6, 2), QStringLiteral("41398670208.9323"));
+    EXPECT_EQ(g.text(6, 3), QStringLiteral("41398670208.9323"));
+    EXPECT_EQ(g.text(8, 2), QStringLiteral("41398670208.9323"));
+    // The chart reads its points back from the grid's texts.
+    EXPECT_EQ(
+        points(form->ChartTwo()->model(), 4), (QStringList { "2:41398670208.9323", "3:41398670208.9323" }));
+}
+
 TEST_F(XmrView, Refusals)
 {
     struct Case {

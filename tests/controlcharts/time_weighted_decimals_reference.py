@@ -8,6 +8,7 @@ sums are sums of such decimals; summed as doubles they would carry the binary er
 show where a sum is much smaller than they are. Run it to print the texts; it also prints what plain double
 arithmetic shows, for the record.
 """
+from decimal import Decimal
 from fractions import Fraction as F
 import math
 import os
@@ -19,6 +20,9 @@ from capability_shifted_reference import round_half_even, rnd, text  # noqa: E40
 # CUSUM: target 0, sigma 1, k 0.5, h 5 on one column of 8-decimal values.
 CUSUM_VALUES = ['1.13404347', '-0.06390926', '0.52752678', '0.41171529', '-1.27777777', '0.2', '-0.57654321',
                 '0.98765431']
+# Target -0.5, sigma 1, k 0.5 (T + k sigma = 0): C+ of the first two is 15445377.84282565, shown to 15 digits
+# as 15445377.8428256, and the third sample takes the shown sum back to 0.0428256.
+CUSUM_WIDE_VALUES = ['8476161.18135742', '6969216.66146823', '-15445377.8']
 
 
 def decimal_of(q, d):
@@ -26,11 +30,11 @@ def decimal_of(q, d):
     return round_half_even(rnd(q, d), d)
 
 
-def cusum():
-    T, sigma, k = F(0), F(1), F(1, 2)
+def cusum(values=CUSUM_VALUES, T=F(0), sigma=F(1), k=F(1, 2)):
+    """C+ and C- as the grid shows them; each sum goes on from the shown one before it."""
     cp = cm = F(0)
     ups, downs = [], []
-    for t in CUSUM_VALUES:
+    for t in values:
         x = F(float(t))
         u = decimal_of(x - T - k * sigma, 8)
         lo = decimal_of(T - k * sigma - x, 8)
@@ -38,6 +42,7 @@ def cusum():
         cm = max(cm + lo, F(0))
         ups.append(text(cp, 'C+'))
         downs.append(text(cm, 'C-'))
+        cp, cm = F(Decimal(ups[-1])), F(Decimal(downs[-1]))
     return '|'.join(ups), '|'.join(downs)
 
 
@@ -90,6 +95,7 @@ def span6():
 if __name__ == '__main__':
     print('CUSUM C+ and C-:', cusum())
     print('  summed as doubles:', cusum_in_doubles())
+    print('CUSUM C+ and C- of the wide sums:', cusum(CUSUM_WIDE_VALUES, T=F(-1, 2)))
     print('MA of subgroups, the row means and the MA:', moving_average_of_subgroups())
     print('  means about the first value in doubles:', '|'.join(shifted_mean_in_doubles(r) for r in MA_ROWS))
     print('MA span 6, sample 6:', span6())

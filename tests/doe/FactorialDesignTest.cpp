@@ -269,9 +269,11 @@ TEST_F(FactorialDesign, WorkedExampleAndItsChart)
     analysis::DataChart* w = analyse(doc);
     ASSERT_NE(w, nullptr);
     const grid::SheetModel& g = *w->DataView();
-    EXPECT_EQ(rowText(g, 3, 5), QStringLiteral("Factor A|2|1|2|1"));
-    EXPECT_EQ(rowText(g, 4, 5), QStringLiteral("Factor B|32|1|32|16"));
-    EXPECT_EQ(rowText(g, 5, 5), QStringLiteral("A*B|0|1|0|0"));
+    // factorial_expected.py, the worked example's run: p to 15 decimals (Factor B's 0.0161300899000925 to
+    // 15 digits unrounded).
+    EXPECT_EQ(rowText(g, 3, 6), QStringLiteral("Factor A|2|1|2|1|0.373900966300059"));
+    EXPECT_EQ(rowText(g, 4, 6), QStringLiteral("Factor B|32|1|32|16|0.016130089900093"));
+    EXPECT_EQ(rowText(g, 5, 6), QStringLiteral("A*B|0|1|0|0|1"));
     EXPECT_EQ(g.text(7, 3), QStringLiteral(" Factor A Fail to reject H0"));
     EXPECT_EQ(g.text(7, 4), QStringLiteral(" Factor B Reject H0"));
     EXPECT_EQ(g.text(8, 4), QStringLiteral(" Factor B Fail to reject H0"));

@@ -144,6 +144,18 @@ TEST_F(OnewayDesign, LargeOffsetKeepsItsSmallVariation)
     EXPECT_EQ(rowText(g, 15, 4), QStringLiteral("(1 - 2)|-0.670075|-0.266667|0.136741"));
 }
 
+TEST_F(OnewayDesign, PValueBelowATenthShowsAllFifteenDecimals)
+{
+    // F0 = 12.5 on 1 and 2 degrees of freedom: p = 1 - 5 / sqrt(29) = 0.07152330911474068..., shown to 15
+    // decimals (14 significant digits), not as the 15 digits 0.0715233091147407 of the unrounded value.
+    analysis::DataChart* w = analyse({ { "0", "1" }, { "2.5", "3.5" } });
+    ASSERT_NE(w, nullptr);
+    const grid::SheetModel& g = *w->DataView();
+    EXPECT_EQ(rowText(g, 3, 6), QStringLiteral("Factors|6.25|1|6.25|12.5|0.071523309114741"));
+    EXPECT_EQ(g.text(3, 6), QStringLiteral("Fail to reject H0"));
+    EXPECT_EQ(g.text(3, 7), QStringLiteral("Fail to reject H0"));
+}
+
 TEST_F(OnewayDesign, RefusedSheets)
 {
     const struct {

@@ -56,7 +56,8 @@ def solve(a, b):
     return [m[r][n] for r in range(n)]
 
 
-def run(k, r):
+def run(k, r, responses=None):
+    """responses[t - 1][j - 1]: the texts of run t, replicate j; the test's formula when not given."""
     names, combos = labels(k)
     n = 2 ** k
     rows, ys = [], []
@@ -65,7 +66,7 @@ def run(k, r):
         x = [1] + [1 if sum(1 - level[f] for f in c) % 2 == 0 else -1 for c in combos]
         for j in range(1, r + 1):
             rows.append([Fr(v) for v in x])
-            ys.append(Fr(float(response(k, t, j))))
+            ys.append(Fr(float(responses[t - 1][j - 1] if responses else response(k, t, j))))
     p = len(rows[0])
     xtx = [[sum(rows[i][a] * rows[i][b] for i in range(len(rows))) for b in range(p)] for a in range(p)]
     xty = [sum(rows[i][a] * ys[i] for i in range(len(rows))) for a in range(p)]
@@ -101,3 +102,5 @@ def run(k, r):
 
 for k, r in ((2, 3), (3, 2), (4, 2), (5, 2)):
     run(k, r)
+# The worked example: runs (1, 3), (2, 4), (5, 7), (6, 8).
+run(2, 2, [["1", "3"], ["2", "4"], ["5", "7"], ["6", "8"]])

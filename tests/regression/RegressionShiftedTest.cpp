@@ -8,6 +8,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "regression/Correlation.h"
+#include "regression/NormalPlot.h"
 #include "regression/Normality.h"
 
 #include <algorithm>

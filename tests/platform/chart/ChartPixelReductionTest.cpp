@@ -1,13 +1,16 @@
 // Long lines, polygons and bars drawn reduced to the pixels that show them give the picture they give
 // drawn point by point: a line graph with breaks, readings by sample number with holes, a curve whose x
 // runs back and forth, bars of two series and a radar with its rings and spokes, each far longer than the
-// plot is wide. Bars too narrow to show their fill inside an outline show their fill.
+// plot is wide. Bars too narrow to show their fill inside an outline show their fill, on the pixels their
+// true extent touches.
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
 
 #include "PixelCount.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,5 +231,79 @@ TEST(ChartPixelReduction, BarsNarrowerThanTheirOutlineShowEachSeriesFill)
         EXPECT_GT(count(pink), plot.width() * plot.height() / 20);
         EXPECT_EQ(count(magenta), 0);
         EXPECT_EQ(count(dark), 0);
+    }
+}
+
+TEST(ChartPixelReduction, NarrowBarsCoverThePixelsTheirTrueExtentTouches)
+{
+    // Forty bars, each about half a pixel wide and some 17 pixels from the next: every bar shows its fill on
+    // the pixels its true rectangle touches (the columns from its left edge to its right, the rows from its
+    // top to its foot at 0) and nowhere else, each in a column of its own, reduced or drawn bar by bar. Some
+    // bars straddle two pixel columns, some lie within one.
+    const QColor fill(0, 160, 0);
+    const int n = 40;
+    const double width = 0.03; // 3 % of the unit slot between the bars
+    for (const bool reduced : { true, false }) {
+        SCOPED_TRACE(reduced ? "reduced" : "bar by bar");
+        setPixelReduction(reduced);
+        ChartView view;
+        view.resize(800, 500);
+        ChartModel& m = view.model();
+        ChartGroup& g = m.group(1);
+        g.setChartType(ChartType::Bar);
+        g.setNumSeries(1);
+        std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            xs[size_t(i)] = i + 1;
+            ys[size_t(i)] = 1 + ((i * 37) % 83) / 10.0 + 0.013 * i;
+        }
+        g.assignX(1, xs);
+        g.assignY(1, ys);
+        g.style(1).fill = { FillPattern::Solid, rgb(fill.red(), fill.green(), fill.blue()) };
+        g.style(1).line = { LinePattern::Solid, 1, rgb(0, 0, 120) };
+        m.chartArea().barClusterWidth = 3;
+        // The foot at 0 lies inside the plot, clear of the frame.
+        m.setBound(1, ChartModel::Bound::Min, 0);
+        m.setBound(1, ChartModel::Bound::Max, n + 1);
+        m.setBound(2, ChartModel::Bound::Min, -1);
+        m.setBound(2, ChartModel::Bound::Max, 11);
+        // Shown and grabbed as the window draws it: the picture's pixels are the widget's (pixelOfValue).
+        view.show();
+        QApplication::processEvents();
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        setPixelReduction(true);
+        const QRect plot = view.plotAreaRect().toAlignedRect();
+        int straddling = 0;
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i + 1);
+            const double x = xs[size_t(i)];
+            const QPointF top = view.pixelOfValue(x - width / 2, ys[size_t(i)]);
+            const QPointF foot = view.pixelOfValue(x + width / 2, 0);
+            const QRect touched(QPoint(int(std::floor(top.x())), int(std::floor(top.y()))),
+                QPoint(int(std::ceil(foot.x())) - 1, int(std::ceil(foot.y())) - 1));
+            ASSERT_LT(foot.x() - top.x(), 1.0);
+            straddling += touched.width() == 2 ? 1 : 0;
+            // The fill's pixels in a band of columns round the bar, which holds no other bar.
+            const QRect band(touched.left() - 4, plot.top(), touched.width() + 8, plot.height());
+            QRect shown;
+            int count = 0;
+            for (int py = band.top(); py <= band.bottom(); ++py)
+                for (int px = band.left(); px <= band.right(); ++px)
+                    if (image.pixelColor(px, py) == fill) {
+                        shown |= QRect(px, py, 1, 1);
+                        ++count;
+                    }
+            const auto text = [](const QRect& r) {
+                return QStringLiteral("columns %1..%2 rows %3..%4")
+                    .arg(r.left())
+                    .arg(r.right())
+                    .arg(r.top())
+                    .arg(r.bottom());
+            };
+            EXPECT_EQ(text(shown), text(touched));
+            EXPECT_EQ(count, touched.width() * touched.height());
+        }
+        EXPECT_GT(straddling, 0);
+        EXPECT_LT(straddling, n);
     }
 }
