@@ -18,10 +18,7 @@ namespace testing_support {
 // The cell's address as the sheet names it, e.g. "J19".
 inline QString cellName(int col, int row)
 {
-    QString letters;
-    for (int c = col; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row);
+    return grid::columnLetters(col) + QString::number(row);
 }
 
 // What a window hides of itself on purpose: whole columns (a chart's working values) and rows of these

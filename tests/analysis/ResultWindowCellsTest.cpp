@@ -64,6 +64,14 @@ const testing_support::HiddenOnPurpose TotalRow { {}, { QStringLiteral("Total") 
 
 class ResultWindowCells : public StatisticsViewFixture {
 protected:
+    // The tools a run clicked, so that a case whose run clicks another tool than it names is seen.
+    QStringList clicked;
+    void click(const char* name)
+    {
+        clicked << QString::fromLatin1(name);
+        StatisticsViewFixture::click(name);
+    }
+
     // One tool run on n data: fills the worksheet, selects, queues the dialogs' answers, clicks. A design
     // or gage tool lays out its sheet, fills it and presses its button.
     struct ToolCase {
@@ -542,7 +550,9 @@ TEST_F(ResultWindowCells, EveryToolShowsEveryValueItWrites)
             SetUp();
             const QList<shell::DocumentWindow*> before = main->documentWindows();
             restartTranscript();
+            clicked.clear();
             c.run(n);
+            EXPECT_TRUE(clicked.contains(QString::fromLatin1(c.tool))) << clicked.join(u',').toStdString();
             EXPECT_TRUE(runner.unexpected.isEmpty()) << runner.unexpected.join(u',').toStdString();
             QStringList said;
             for (const ui::MessageCall& m : ordered.calls)
@@ -593,5 +603,6 @@ TEST_F(ResultWindowCells, EveryAnalysisToolIsChecked)
         }
     for (const char* byName : { "mnuBarX", "mnuR", "mnuS", "mnuMR" }) {
         EXPECT_TRUE(main->dispatcher().hasRow(QString::fromLatin1(byName))) << byName;
+        EXPECT_TRUE(checked.contains(QString::fromLatin1(byName))) << byName;
     }
 }

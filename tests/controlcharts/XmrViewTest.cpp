@@ -14,6 +14,15 @@ protected:
         fill({ { "5.0", "a" }, { "5.4", "b" }, { "4.8", "c" }, { "5.1", "d" }, { "5.9", "e" }, { "5.2", "f" },
             { "5.0", "g" }, { "4.9", "h" }, { "8.5", "i" }, { "5.1", "j" } });
     }
+    // The chart of the first rows of column 1, its limits estimated and its points numbered in order.
+    analysis::ControlForm* chartOfRows(int rows)
+    {
+        select(1, 1, 1, rows);
+        estimatedLimits();
+        orderLabels();
+        click("mnuX-Rs");
+        return current();
+    }
 };
 
 namespace {
@@ -105,11 +114,7 @@ TEST_F(XmrView, RunOfSmallMovingRangesCountsFromTheSecondRow)
     // a run of seven below the centre line; tested from row 2 they are six, and no row is coded.
     fill({ { "1" }, { "1.1" }, { "1" }, { "1.1" }, { "1" }, { "1.1" }, { "1" }, { "5" }, { "1" }, { "6" },
         { "1" } });
-    select(1, 1, 1, 11);
-    estimatedLimits();
-    orderLabels();
-    click("mnuX-Rs");
-    analysis::ControlForm* form = current();
+    analysis::ControlForm* form = chartOfRows(11);
     ASSERT_NE(form, nullptr);
     const grid::SheetModel& g = *form->DataView();
     for (int row = 1; row <= 7; ++row)
@@ -179,12 +184,8 @@ TEST_F(XmrView, TypedLimitsOfNegativeDeviationsFromNominal)
 TEST_F(XmrView, MovingRangesFinerThanTheGridAreAveragedUnrounded)
 {
     fill({ { "0" }, { "0.000000006" } });
-    select(1, 1, 1, 2);
-    estimatedLimits();
-    orderLabels();
-    click("mnuX-Rs");
+    analysis::ControlForm* form = chartOfRows(2);
     EXPECT_EQ(transcript(), (QStringList { XmrStart, XmrCompleted }));
-    analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(gridRows(*form->DataView(), 2, 2).front(),
         QStringLiteral(
@@ -203,12 +204,8 @@ TEST_F(XmrView, MovingRangesFinerThanTheGridAreAveragedUnrounded)
 TEST_F(XmrView, MovingRangesOfLongValuesRoundTheirHalvesByTheExactDifference)
 {
     fill({ { "0" }, { "41398670208.932343" }, { "0" } });
-    select(1, 1, 1, 3);
-    estimatedLimits();
-    orderLabels();
-    click("mnuX-Rs");
+    analysis::ControlForm* form = chartOfRows(3);
     EXPECT_EQ(transcript(), (QStringList { XmrStart, XmrCompleted }));
-    analysis::ControlForm* form = current();
     ASSERT_NE(form, nullptr);
     const grid::SheetModel& g = *form->DataView();
     EXPECT_EQ(g.text(6, 2), QStringLiteral("41398670208.9323"));
@@ -276,11 +273,7 @@ TEST_F(XmrView, HundredValuesAround74AreDrawnWithinTheirAxes)
     const double steps[] = { 0.002, -0.004, 0.007, -0.001, 0.0, 0.005, -0.008, 0.003, -0.002, 0.009 };
     for (int i = 0; i < 100; ++i)
         sheet().setText(1, i + 1, QString::number(74.0 + steps[i % 10] * ((i / 10) % 2 ? -1 : 1), 'f', 3));
-    select(1, 1, 1, 100);
-    estimatedLimits();
-    orderLabels();
-    click("mnuX-Rs");
-    analysis::ControlForm* form = current();
+    analysis::ControlForm* form = chartOfRows(100);
     ASSERT_NE(form, nullptr);
     form->resize(1000, 700);
     const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");

@@ -2,6 +2,7 @@
 // report and chart of the sheet's button.
 #include "GageDialog.h"
 #include "NormalRangeMoments.h"
+#include "PixelCount.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
@@ -758,11 +759,7 @@ TEST_F(GageFixture, GroupNamesShowUnderTheBarsOfASmallWindow)
         const QRect plot = view->plotAreaRect().toRect();
         // Below the axis line and its ticks, across the plot's width: the names' ink.
         const QRect names(plot.left(), plot.bottom() + 8, plot.width(), 20);
-        int ink = 0;
-        for (int y = names.top(); y <= names.bottom() && y < image.height(); ++y)
-            for (int x = names.left(); x <= names.right(); ++x)
-                ink += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
-        EXPECT_GT(ink, 40);
+        EXPECT_GT(testing_support::countPixels(image, [](QColor c) { return qGray(c.rgb()) < 110; }, names), 40);
     }
 }
 

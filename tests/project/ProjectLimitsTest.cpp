@@ -345,10 +345,10 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
     }
 }
 
-// Under a tight address-space limit a small project opens. The program maps some 260 MB once started, so
-// a limit of 600 MB leaves it 340 MB, of which the threads still to start and the C library's one arena
-// for them (as the program sets the library up when it starts under a limit) keep some 190 MB: what is
-// left holds a worksheet of a few cells and its window many times over.
+// Under a tight address-space limit a small project opens. The limit leaves the program, beyond what it
+// maps now, the stacks of the threads it may still start and the C library's one arena for them (as the
+// program sets the library up when it starts under a limit), and 150 MB more: that holds a worksheet of a
+// few cells and its window many times over. On an 8-core machine this is a limit of about 600 MB.
 TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -361,11 +361,14 @@ TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
     saveKnown(p);
     ASSERT_TRUE(ordered.calls.empty()) << messages();
     ASSERT_LT(bytesOf(p).size(), 4096);
-    const qint64 inUse = basic::readMemory().addressSpaceInUse;
+    const basic::MemoryReadings now = basic::readMemory();
+    const qint64 inUse = now.addressSpaceInUse;
     ASSERT_GT(inUse, 0);
+    constexpr qint64 MB = qint64(1024) * 1024;
+    const qint64 threadRoom = qint64(now.threadsToStart) * now.threadStack + 64 * MB;
     auto openUnderALimit = [&] {
         rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + qint64(340) * 1024 * 1024);
+        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + threadRoom + 150 * MB);
         ::setrlimit(RLIMIT_AS, &limit);
         basic::keepFreedMemoryForReuse();
         if (!reopen(p))

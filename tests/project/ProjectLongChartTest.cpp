@@ -249,8 +249,7 @@ TEST_F(ProjectLongChart, CancelAsTheWindowsAreBuiltKeepsTheOpenProject)
     QApplication::processEvents();
     EXPECT_EQ(
         runner.working, (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
-    for (const ui::MessageCall& c : ordered.calls)
-        EXPECT_TRUE(c.text.startsWith(QStringLiteral("By opening this windows"))) << messages();
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), caption);
     EXPECT_TRUE(chartsOf(QStringLiteral("Individuals")).empty());
@@ -330,6 +329,8 @@ TEST_F(ProjectLongChart, NoAtAnyQuestionWhileTheWindowsAreBuiltKeepsTheOpenProje
 // 2 MB of them, and told no half way, stops at that question, says nothing and keeps nothing.
 TEST_F(ProjectLongChart, OpenAsksWhileALongRunOrListIsMadeAndStopsWhereItIsTold)
 {
+    // Where one project may take 1 GB, whatever this machine has free now.
+    const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(1) << 30));
     using namespace packedchart;
     const struct {
         const char* what;
@@ -371,6 +372,8 @@ TEST_F(ProjectLongChart, OpenAsksWhileALongRunOrListIsMadeAndStopsWhereItIsTold)
 // on Open with the reason, the windows as they were; a chart of exactly ten million saves and opens.
 TEST_F(ProjectLongChart, PointLabelsBeyondWhatAChartSavesAreRefusedOnOpen)
 {
+    // Where one project may take 1 GB, whatever this machine has free now.
+    const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(1) << 30));
     using namespace packedchart;
     sheet().setText(1, 1, QStringLiteral("kept"));
     const auto before = shownWindows();
