@@ -2,6 +2,7 @@
 // Load's choice of form.
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
+#include "platform/basic/XmlShape.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetModel.h"
@@ -394,6 +395,24 @@ private:
 // bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
 bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const OwnReaderStop* resume = nullptr)
 {
+    // What the stream reader would pay more than linear time for is refused before it starts.
+    const basic::XmlShape shape = basic::lookAtXml(
+        bytes, resume ? resume->stop : 0, bytes.size(), MostAttributes, s.keepGoing);
+    switch (shape.fault) {
+    case basic::XmlShapeFault::None:
+        break;
+    case basic::XmlShapeFault::TooManyAttributes:
+        why = QStringLiteral("an element at byte %1 has more than the %2 attributes a sheet's element has")
+                  .arg(QString::number(shape.at), QString::number(MostAttributes));
+        return false;
+    case basic::XmlShapeFault::DocumentType:
+        why = QStringLiteral("it holds a document type declaration, which no sheet has");
+        return false;
+    case basic::XmlShapeFault::Stopped:
+        s.stopped = true;
+        why = QStringLiteral("the reading was stopped");
+        return false;
+    }
     std::optional<ResumedXml> resumed;
     QXmlStreamReader r;
     if (resume) {

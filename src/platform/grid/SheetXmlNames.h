@@ -105,6 +105,11 @@ const std::pair<CellKind, QLatin1StringView> kindNames[] = {
 constexpr auto Base64Suffix = QLatin1StringView("Base64");
 constexpr auto StampSuffix = QLatin1StringView("At");
 
+// The most attributes an element may carry: every attribute name above with both suffixes stays well
+// below it, so only a damaged or hostile file has more (and readers pay for an element's attributes by
+// their count squared).
+constexpr int MostAttributes = 256;
+
 } // namespace grid::sheetxml
 
 namespace grid {

@@ -31,6 +31,7 @@ public:
         text_.clear();
     }
     bool has(QLatin1StringView name, QLatin1StringView suffix = {}) const { return find(name, suffix) != nullptr; }
+    qsizetype count() const { return qsizetype(entries_.size()); }
     QStringView value(QLatin1StringView name, QLatin1StringView suffix = {}) const
     {
         const Entry* e = find(name, suffix);
@@ -135,8 +136,10 @@ public:
             const QLatin1StringView n = name();
             // "xml..." names are the namespace declarations QXmlStreamReader keeps apart, or reserved;
             // a repeated name is an error there.
+            // More attributes than a sheet is written with are left to the checked path, which refuses
+            // them: each is looked for among those before it.
             if (n.isEmpty() || n.startsWith(QLatin1StringView("xml"), Qt::CaseInsensitive) || !take("=\"")
-                || a.has(n))
+                || a.count() >= MostAttributes || a.has(n))
                 return false;
             a.beginValue(n);
             if (!value(a.text(), mostAttributeChars(n)))

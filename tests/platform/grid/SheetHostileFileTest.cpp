@@ -299,3 +299,68 @@ TEST(SheetHostileFile, TextOfExactlyWhatACellHoldsOpens)
         EXPECT_EQ(sheet.text(2, 1), QStringLiteral("kept"));
     }
 }
+
+// An element of 100,000 attributes once held Open for half a minute: each attribute was looked for among
+// all those before it, by the sheet's own reader and by QXmlStreamReader alike. An element of more
+// attributes than a sheet is written with is refused, in every form and through either reader; so is a
+// document type declaration, whose attribute defaults QXmlStreamReader looks through at every element.
+TEST(SheetHostileFile, ElementsOfManyAttributesAndDocumentTypesAreRefused)
+{
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const QByteArray otherDeclaration = "<?xml version=\"1.0\" standalone=\"yes\"?>";
+    const QByteArray root = "<OrvexSheet version=\"1\" maxCols=\"20\" maxRows=\"50\"";
+    const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"x\"";
+    // The packed form: its mark, version and head length, the head's XML, then the cells' records.
+    auto packedWithHead = [](const QByteArray& head) {
+        SheetModel small;
+        small.setText(1, 1, QStringLiteral("2.5"));
+        QByteArray packed = small.savePacked();
+        quint32 oldLength = 0;
+        std::memcpy(&oldLength, packed.constData() + 12, 4);
+        const quint32 length = quint32(head.size());
+        QByteArray out = packed.left(12);
+        out.append(reinterpret_cast<const char*>(&length), 4);
+        return out + head + packed.mid(16 + qsizetype(oldLength));
+    };
+    const QString attributes = QStringLiteral("more than the 256 attributes a sheet's element has");
+    const QString documentType = QStringLiteral("it holds a document type declaration, which no sheet has");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString refusal;
+    } files[] = {
+        { "the root, own reader's form", declaration + root + many + "></OrvexSheet>\n", attributes },
+        { "a cell, own reader's form", declaration + root + ">" + cell + many + "/></OrvexSheet>\n", attributes },
+        { "a cell, QXmlStreamReader", otherDeclaration + root + ">" + cell + many + "/></OrvexSheet>", attributes },
+        { "a cell after a comment", declaration + root + "><!-- a0=\"\" -->" + cell + many + "/></OrvexSheet>",
+            attributes },
+        { "the packed form's head", packedWithHead(declaration + root + many + "></OrvexSheet>\n"), attributes },
+        { "a document type", declaration + "<!DOCTYPE OrvexSheet [<!ATTLIST Cell a CDATA \"1\">]>" + root
+                + "></OrvexSheet>",
+            documentType },
+    };
+    for (const auto& [what, bytes, refusal] : files) {
+        SCOPED_TRACE(what);
+        SheetModel sheet;
+        sheet.setText(3, 3, QStringLiteral("before"));
+        QString error;
+        EXPECT_FALSE(sheet.load(bytes, &error));
+        EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
+        EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
+    }
+
+    // Quoted values, comments and a closing '>' inside a value are no attributes: a sheet of the most
+    // attributes its writer writes on one element, and such values, opens.
+    SheetModel written;
+    written.setText(1, 1, QStringLiteral("a=\"b\" c='d' <e> -->"));
+    written.setFontName(Block::cell(1, 1), QStringLiteral("x=y"));
+    QByteArray xml = written.save();
+    xml.replace(declaration, otherDeclaration + "<!-- x=\"1\" y=\"2\" -->");
+    SheetModel sheet;
+    QString error;
+    ASSERT_TRUE(sheet.load(xml, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("a=\"b\" c='d' <e> -->"));
+}
