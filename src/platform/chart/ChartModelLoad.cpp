@@ -413,8 +413,8 @@ private:
 
 // The head of the packed form from in, whose mark is next: its XML read into m, charged to allowance as the
 // XML form is.
-bool readPackedHead(basic::ChunkWindow& in, ChartModel& m, QString* error, const std::function<bool()>& keepGoing,
-    ChartModel::UnpackAllowance& allowance)
+bool readPackedHead(basic::ChunkWindow& in, ChartModel& m, QString* error,
+    const std::function<bool()>& keepGoing, ChartModel::UnpackAllowance& allowance)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -469,8 +469,8 @@ bool readPacked(const std::function<Source()>& open, qint64 size, ChartModel& m,
     return false;
 }
 
-bool loadXml(ChartModel& target, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing,
-    ChartModel::UnpackAllowance* allowance)
+bool loadXml(ChartModel& target, const QByteArray& bytes, QString* error,
+    const std::function<bool()>& keepGoing, ChartModel::UnpackAllowance* allowance)
 {
     ChartModel m;
     if (!chartxml::readChart(m, bytes, error, keepGoing, allowance))
@@ -536,7 +536,8 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
             }
             return loadXml(*this, bytes, error, keepGoing, &charged);
         }
-        if (!readPackedHead(in, m, error, keepGoing, charged) || !walkPacked(in, m, found, charged, error, keepGoing))
+        if (!readPackedHead(in, m, error, keepGoing, charged)
+            || !walkPacked(in, m, found, charged, error, keepGoing))
             return false;
     }
     if (!readPacked(open, size, m, found, charged.used - before, error, keepGoing))
@@ -555,8 +556,8 @@ bool ChartModel::weighPacked(const QByteArray& bytes, UnpackAllowance& allowance
     return weigh(bytes, allowance, error);
 }
 
-bool ChartModel::weigh(
-    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, const std::function<bool()>& keepGoing)
+bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
+    const std::function<bool()>& keepGoing)
 {
     if (!isPacked(bytes.constData(), bytes.size())) {
         // Looked over and weighed alone: nothing is made.

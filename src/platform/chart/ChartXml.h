@@ -115,8 +115,8 @@ QByteArray saveChart(const ChartModel& m, bool withLists);
 // damaged, or whose labels and points come to more than allowance (none: no bound; see ChartXmlScan.h),
 // which is charged for them before the reading starts. keepGoing, when set, is asked now and then: false
 // stops the reading, a failure.
-bool readChart(ChartModel& fresh, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing,
-    basic::UnpackAllowance* allowance = nullptr);
+bool readChart(ChartModel& fresh, const QByteArray& bytes, QString* error,
+    const std::function<bool()>& keepGoing, basic::UnpackAllowance* allowance = nullptr);
 // What reading the XML charges an allowance (-1: refused), as readChart would.
 qint64 chartWeight(const QByteArray& bytes);
 

@@ -46,7 +46,7 @@ QByteArray withAttributes(const QByteArray& element, int count)
 }
 
 // The bytes in use on the heap (a sanitizer's allocator is not seen: 0 throughout).
-qint64 heapInUse()
+qint64 heapBytesInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks + m.hblkhd);
@@ -97,12 +97,14 @@ TEST(ChartXmlScan, AnElementOfManyAttributesIsRefusedBeforeTheReaderSeesIt)
         QStringLiteral("chart file damaged: an element with more than 64 attributes"));
     if (HasFailure())
         return; // the reader was handed the element: no use waiting for it again
-    expectRefused(chartXml(many), QStringLiteral("chart file damaged: an element with more than 64 attributes"));
+    expectRefused(
+        chartXml(many), QStringLiteral("chart file damaged: an element with more than 64 attributes"));
 
     // As many as the limit load: a text label's 13 and 51 the reader does not know.
-    QByteArray label = "<Label name=\"n\" text=\"t\" group=\"1\" series=\"1\" point=\"2\" anchor=\"1\" offset=\"3\" "
-                       "rotation=\"0\" isShowing=\"1\" hasBackground=\"0\" backgroundColor=\"5\" borderType=\"0\" "
-                       "borderWidth=\"2\"";
+    QByteArray label
+        = "<Label name=\"n\" text=\"t\" group=\"1\" series=\"1\" point=\"2\" anchor=\"1\" offset=\"3\" "
+          "rotation=\"0\" isShowing=\"1\" hasBackground=\"0\" backgroundColor=\"5\" borderType=\"0\" "
+          "borderWidth=\"2\"";
     for (int i = 13; i < 64; ++i)
         label += " later" + QByteArray::number(i) + "=\"x\"";
     ChartModel m;
@@ -117,9 +119,7 @@ TEST(ChartXmlScan, AnElementOfManyAttributesIsRefusedBeforeTheReaderSeesIt)
 // with its damage named, the most the limits allow still read.
 TEST(ChartXmlScan, WhatTheWriterNeverWritesIsRefusedWithItsDamageNamed)
 {
-    auto nested = [](int depth) {
-        return repeated("<Deeper>", depth) + repeated("</Deeper>", depth);
-    };
+    auto nested = [](int depth) { return repeated("<Deeper>", depth) + repeated("</Deeper>", depth); };
     const struct {
         QByteArray body;
         const char* why;
@@ -161,9 +161,11 @@ TEST(ChartXmlScan, ListsAreChargedBeforeTheyAreMade)
     const QByteArray lists[] = {
         chartXml(repeated("<Label/>", 100000)),
         chartXml(repeated("<Marker key=\"k\"/>", 100000)),
-        chartXml("<Group number=\"1\" numSeries=\"1\">" + repeated("<PointLabel text=\"p\"/>", 100000) + "</Group>"),
+        chartXml("<Group number=\"1\" numSeries=\"1\">" + repeated("<PointLabel text=\"p\"/>", 100000)
+            + "</Group>"),
         chartXml("<Group number=\"1\" numSeries=\"1\">" + repeated("<SeriesLabel/>", 100000) + "</Group>"),
-        chartXml("<Axis number=\"1\">" + repeated("<ValueLabel value=\"1\" text=\"v\"/>", 100000) + "</Axis>"),
+        chartXml(
+            "<Axis number=\"1\">" + repeated("<ValueLabel value=\"1\" text=\"v\"/>", 100000) + "</Axis>"),
         chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"100000\"><Y>"
             + repeated("1 ", 100000) + "</Y></Series></Group>"),
         // A reference may stand for a space, and each is counted as a number.
@@ -199,26 +201,28 @@ TEST(ChartXmlScan, EachListTakesNoMoreThanItIsCharged)
         chartXml(repeated("<Label/>", 200000)),
         chartXml(repeated("<Label name=\"n\" text=\"t\"><Font name=\"f\"/></Label>", 100000)),
         chartXml(repeated("<Marker key=\"k\"/>", 200000)),
-        chartXml("<Group number=\"1\" numSeries=\"1\">" + repeated("<PointLabel text=\"p\"/>", 200000) + "</Group>"),
+        chartXml("<Group number=\"1\" numSeries=\"1\">" + repeated("<PointLabel text=\"p\"/>", 200000)
+            + "</Group>"),
         chartXml("<Group number=\"1\" numSeries=\"1\">" + repeated("<SeriesLabel/>", 200000) + "</Group>"),
-        chartXml("<Axis number=\"1\">" + repeated("<ValueLabel value=\"1\" text=\"v\"/>", 200000) + "</Axis>"),
+        chartXml(
+            "<Axis number=\"1\">" + repeated("<ValueLabel value=\"1\" text=\"v\"/>", 200000) + "</Axis>"),
         chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"500000\"><X>"
             + repeated("1 ", 500000) + "</X><Y>" + repeated("2 ", 500000) + "</Y></Series></Group>"),
     };
     for (const QByteArray& xml : lists) {
         SCOPED_TRACE(xml.mid(60, 60).toStdString());
         qint64 peak = 0;
-        const qint64 before = heapInUse();
+        const qint64 before = heapBytesInUse();
         ChartModel m;
         ChartModel::UnpackAllowance charged;
         QString error;
         ASSERT_TRUE(m.load(xml, &error, &charged, [&] {
-            peak = std::max(peak, heapInUse() - before);
+            peak = std::max(peak, heapBytesInUse() - before);
             return true;
         })) << error.toStdString();
-        peak = std::max(peak, heapInUse() - before);
-        EXPECT_LE(peak, charged.used + 3 * xml.size())
-            << peak << " bytes taken while " << charged.used << " were charged for " << xml.size() << " bytes";
+        peak = std::max(peak, heapBytesInUse() - before);
+        EXPECT_LE(peak, charged.used + 3 * xml.size()) << peak << " bytes taken while " << charged.used
+                                                       << " were charged for " << xml.size() << " bytes";
     }
 }
 
@@ -244,7 +248,8 @@ TEST(ChartXmlScan, AnHonestChartIsChargedAtLeastWhatItsReadingTakes)
             group.seriesLabels() << QStringLiteral("series %1").arg(s);
         }
         for (int p = 0; p < 20000; ++p)
-            group.pointLabels() << (p % 3 ? QStringLiteral("p%1").arg(p) : QStringLiteral("tab\t%1\x01").arg(p));
+            group.pointLabels() << (p % 3 ? QStringLiteral("p%1").arg(p)
+                                          : QStringLiteral("tab\t%1\x01").arg(p));
     }
     for (int i = 0; i < 5000; ++i) {
         ChartLabel& l = m.addLabel();
@@ -257,15 +262,15 @@ TEST(ChartXmlScan, AnHonestChartIsChargedAtLeastWhatItsReadingTakes)
     ASSERT_TRUE(bytes.contains("textB64=")); // the Base64 form is among them
 
     qint64 peak = 0;
-    const qint64 before = heapInUse();
+    const qint64 before = heapBytesInUse();
     ChartModel back;
     ChartModel::UnpackAllowance charged;
     QString error;
     ASSERT_TRUE(back.load(bytes, &error, &charged, [&] {
-        peak = std::max(peak, heapInUse() - before);
+        peak = std::max(peak, heapBytesInUse() - before);
         return true;
     })) << error.toStdString();
-    peak = std::max(peak, heapInUse() - before);
+    peak = std::max(peak, heapBytesInUse() - before);
     EXPECT_TRUE(back == m);
     ASSERT_GT(charged.used, 0);
     EXPECT_LE(peak, charged.used + 3 * bytes.size())
