@@ -16,7 +16,8 @@ namespace chart::chartxml {
 // Qt's stream reader checks each attribute of an element against all the earlier ones, and looks each
 // prefixed name up through every namespace declaration in scope, so one start tag costs the square of
 // its length: those counts are bounded before the reader sees the element, in one pass over the text.
-// The writer puts at most 13 attributes on an element (a text label's); a later format may add a few.
+// The writer puts at most 13 attributes on an element (a text label's: each text under its name or its
+// Base64 twin, never both); a later format may add a few.
 constexpr int MostAttributes = 64;
 // The writer nests four elements deep (a series' points, a style's line); the reader keeps a tag for
 // every open element, so a deeper nesting is only ever a crafted one.
