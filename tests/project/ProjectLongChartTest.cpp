@@ -188,6 +188,51 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
     }
 }
 
+// A chart part in the XML form, or a packed part's head, of an element of 100,000 attributes (a few hundred
+// kilobytes of project) kept Open busy for most of a minute, Cancel unheard; one of half a million empty
+// labels (4 MB) read to many times what it was weighed at. Each is refused at once, the windows unchanged.
+TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    QByteArray attributes = "<Header";
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    attributes += "/>";
+    QByteArray labels;
+    for (int i = 0; i < 500000; ++i)
+        labels += "<Label/>";
+    auto xml = [](const QByteArray& body) { return "<OrvexChart version=\"1\">" + body + "</OrvexChart>"; };
+    auto packedAround = [](const QByteArray& head) {
+        using namespace packedchart;
+        return packedHead().left(12) + le(quint32(head.size())) + head + "E";
+    };
+    const struct {
+        const char* what;
+        QByteArray part;
+        const char* said;
+    } cases[] = {
+        { "an XML part of many attributes", xml(attributes), "an element with more than 64 attributes" },
+        { "a packed part's head of many attributes", packedAround(xml(attributes)),
+            "an element with more than 64 attributes" },
+        { "an XML part of many empty labels", xml(labels), "unpack to more than" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("hostile xml.orx");
+        QFile::remove(p);
+        writeFile(p, project::writeProject({ { "1", "Individuals", {}, c.part, {}, nullptr } }));
+        ASSERT_TRUE(QFileInfo(p).size() > 0) << "the project was not written";
+        // Opened where one project may take 64 MB: the labels' bytes fit, the labels do not.
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = qint64(64) << 20;
+        const project::ScopedProjectLimits small(limits);
+        expectOpenRefused(p);
+        EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(c.said))) << openRefusal().toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
+}
+
 // Cancel pressed as the reading of a long chart starts stops it there: the damage at the chart's far end
 // (bytes after its end) is never reached, so nothing is said, and the windows stay as they were.
 TEST_F(ProjectLongChart, CancelWhileALongChartIsReadStopsTheReadingThere)

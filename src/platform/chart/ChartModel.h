@@ -78,13 +78,13 @@ public:
     // and error says why. Unknown elements are skipped with a warning. save() gives an empty array when
     // the writer failed (nothing to store). load takes the packed form below as well.
     QByteArray save() const;
-    // What reading the packed form takes in memory beyond its bytes, charged from what the part states
-    // (see ChartPackedForm.h): a few bytes may state millions of points. The whole part is walked for its
-    // statements, checked and charged before anything is made for it; the XML form is charged nothing
-    // beyond its bytes.
+    // What reading a chart takes in memory beyond its bytes, charged from what the part states before
+    // anything is made for it: the packed form's records (see ChartPackedForm.h), where a few bytes may
+    // state millions of points, and the labels, markers and points of the XML form and of the packed
+    // form's head (see ChartXmlScan.h), where each takes many times its bytes.
     using UnpackAllowance = basic::UnpackAllowance;
-    // A packed chart draws on allowance (none: no bound). keepGoing, when set, is asked now and then
-    // while a long chart is read: false stops the reading, a failure.
+    // The chart draws on allowance (none: no bound). keepGoing, when set, is asked now and then while a
+    // long chart is read: false stops the reading, a failure.
     bool load(const QByteArray& bytes, QString* error = nullptr, UnpackAllowance* allowance = nullptr,
         const std::function<bool()>& keepGoing = {});
     // As load, from an input of size bytes handed out piece by piece (at most `most` bytes into `into`:
@@ -95,9 +95,13 @@ public:
     bool loadFrom(const std::function<Source()>& open, qint64 size, QString* error = nullptr,
         qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
         const std::function<bool()>& keepGoing = {});
-    // Charges allowance what loading the packed form in bytes would, from its statements alone (nothing
-    // is made): false, error set, for a part in the XML form, a damaged one, or one that comes to more
-    // than the allowance's most (exceeded set).
+    // Charges allowance what loading the chart in bytes, of either form, would, from its statements alone
+    // (the XML looked over, the packed records walked; only a packed part's head is made): false, error
+    // set, for a part that is damaged or refused, one that comes to more than the allowance's most
+    // (exceeded set), or when keepGoing says no.
+    static bool weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
+        const std::function<bool()>& keepGoing = {});
+    // As weigh, for the packed form only: false, error set, for a part in the XML form.
     static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr);
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
@@ -119,7 +123,8 @@ public:
     // keepGoing, when set, is asked between megabytes of the form, and empty is returned once it says no.
     QByteArray savePacked(const std::function<bool()>& keepGoing = {}) const;
     qint64 packedSize() const;
-    // What reading the packed form charges to an UnpackAllowance, from the model (nothing is written).
+    // What reading the packed form charges to an UnpackAllowance, from the model (only its head is
+    // written).
     qint64 packedWeight() const;
     // Takes the whole of another model (one loaded before), as load would from its file.
     void adopt(ChartModel&& other);

@@ -3,6 +3,7 @@
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXml.h"
+#include "platform/chart/ChartXmlScan.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -129,10 +130,14 @@ public:
 
 class Reader {
 public:
-    Reader(const QByteArray& bytes, const std::function<bool()>& keepGoing)
-        : x(bytes)
-        , keepGoing(keepGoing)
+    // Reads decoded when it is set (a document the scan decoded: read as it stands), else bytes.
+    Reader(const QByteArray& bytes, const QString* decoded, const std::function<bool()>& keepGoing)
+        : keepGoing(keepGoing)
     {
+        if (decoded)
+            x.addData(*decoded);
+        else
+            x.addData(bytes);
     }
     QXmlStreamReader x;
     const std::function<bool()>& keepGoing;
@@ -236,8 +241,12 @@ public:
     // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN.
     static std::vector<double> numbers(QStringView s)
     {
+        // Room for the numbers there are: a list of spaces alone takes none.
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < s.size(); ++i)
+            count += s[i] != u' ' && (i == 0 || s[i - 1] == u' ');
         std::vector<double> out;
-        out.reserve(size_t(s.count(u' ') + 1));
+        out.reserve(size_t(count));
         qsizetype i = 0;
         while (i < s.size()) {
             if (s[i] == u' ') {
@@ -260,7 +269,8 @@ public:
 class ChartModelIo {
 public:
     static QByteArray save(const ChartModel& m, bool withLists);
-    static bool load(ChartModel& m, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing);
+    static bool load(ChartModel& m, const QByteArray& bytes, const QString* decoded, QString* error,
+        const std::function<bool()>& keepGoing);
 
 private:
     static void writeAxis(Writer& w, int number, const Axis& a, bool withLists);
@@ -614,10 +624,10 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
     return l;
 }
 
-bool ChartModelIo::load(
-    ChartModel& m, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing)
+bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* decoded, QString* error,
+    const std::function<bool()>& keepGoing)
 {
-    Reader r(bytes, keepGoing);
+    Reader r(bytes, decoded, keepGoing);
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -708,9 +718,25 @@ QByteArray chartxml::saveChart(const ChartModel& m, bool withLists)
     return ChartModelIo::save(m, withLists);
 }
 
-bool chartxml::readChart(ChartModel& fresh, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing)
+bool chartxml::readChart(ChartModel& fresh, const QByteArray& bytes, QString* error,
+    const std::function<bool()>& keepGoing, basic::UnpackAllowance* allowance)
 {
-    return ChartModelIo::load(fresh, bytes, error, keepGoing);
+    // Looked over and weighed before Qt's reader sees any of it: the reader's own costs grow faster than
+    // the text in places, and what it makes is charged before it is made.
+    basic::UnpackAllowance unbounded;
+    QString decoded;
+    bool isDecoded = false;
+    if (!scanChart(bytes, allowance ? *allowance : unbounded, &decoded, &isDecoded, error, keepGoing))
+        return false;
+    return ChartModelIo::load(fresh, bytes, isDecoded ? &decoded : nullptr, error, keepGoing);
+}
+
+qint64 chartxml::chartWeight(const QByteArray& bytes)
+{
+    basic::UnpackAllowance weighed;
+    QString decoded;
+    bool isDecoded = false;
+    return scanChart(bytes, weighed, &decoded, &isDecoded, nullptr, {}) ? weighed.used : -1;
 }
 
 QByteArray ChartModel::save() const

@@ -6,6 +6,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
 #include "platform/chart/ChartXml.h"
+#include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/PackedNumbers.h"
 #include "platform/grid/SheetXmlNames.h"
 
@@ -410,9 +411,10 @@ private:
     }
 };
 
-// The head of the packed form from in, whose mark is next: its XML read into m.
-bool readPackedHead(
-    basic::ChunkWindow& in, ChartModel& m, QString* error, const std::function<bool()>& keepGoing)
+// The head of the packed form from in, whose mark is next: its XML read into m, charged to allowance as the
+// XML form is.
+bool readPackedHead(basic::ChunkWindow& in, ChartModel& m, QString* error,
+    const std::function<bool()>& keepGoing, ChartModel::UnpackAllowance& allowance)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -430,7 +432,7 @@ bool readPackedHead(
     QByteArray xml(qsizetype(length), Qt::Uninitialized);
     if (!in.read(xml.data(), length))
         return fail(QStringLiteral("the chart's head is cut"));
-    return chartxml::readChart(m, xml, error, keepGoing);
+    return chartxml::readChart(m, xml, error, keepGoing, &allowance);
 }
 
 // The records of the packed form from in, after its head, walked into found and charged to charged.
@@ -467,10 +469,11 @@ bool readPacked(const std::function<Source()>& open, qint64 size, ChartModel& m,
     return false;
 }
 
-bool loadXml(ChartModel& target, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing)
+bool loadXml(ChartModel& target, const QByteArray& bytes, QString* error,
+    const std::function<bool()>& keepGoing, ChartModel::UnpackAllowance* allowance)
 {
     ChartModel m;
-    if (!chartxml::readChart(m, bytes, error, keepGoing))
+    if (!chartxml::readChart(m, bytes, error, keepGoing, allowance))
         return false;
     target.adopt(std::move(m));
     return true;
@@ -500,7 +503,7 @@ bool ChartModel::load(
     const QByteArray& bytes, QString* error, UnpackAllowance* allowance, const std::function<bool()>& keepGoing)
 {
     if (!isPacked(bytes.constData(), bytes.size()))
-        return loadXml(*this, bytes, error, keepGoing);
+        return loadXml(*this, bytes, error, keepGoing, allowance);
     return loadFrom(fromStart(bytes), bytes.size(), error, bytes.size(), allowance, keepGoing);
 }
 
@@ -531,9 +534,10 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
                     *error = QStringLiteral("the chart's bytes are cut or more than stated");
                 return false;
             }
-            return loadXml(*this, bytes, error, keepGoing);
+            return loadXml(*this, bytes, error, keepGoing, &charged);
         }
-        if (!readPackedHead(in, m, error, keepGoing) || !walkPacked(in, m, found, charged, error, keepGoing))
+        if (!readPackedHead(in, m, error, keepGoing, charged)
+            || !walkPacked(in, m, found, charged, error, keepGoing))
             return false;
     }
     if (!readPacked(open, size, m, found, charged.used - before, error, keepGoing))
@@ -549,15 +553,26 @@ bool ChartModel::weighPacked(const QByteArray& bytes, UnpackAllowance& allowance
             *error = QStringLiteral("the chart is not in the packed form");
         return false;
     }
+    return weigh(bytes, allowance, error);
+}
+
+bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
+    const std::function<bool()>& keepGoing)
+{
+    if (!isPacked(bytes.constData(), bytes.size())) {
+        // Looked over and weighed alone: nothing is made.
+        QString decoded;
+        bool isDecoded = false;
+        return chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing);
+    }
     const Source source = fromStart(bytes)();
     basic::ChunkWindow in(source, bytes.size());
     in.need(sizeof packed::Mark);
     ChartModel m;
-    const std::function<bool()> throughout;
-    if (!readPackedHead(in, m, error, throughout))
+    if (!readPackedHead(in, m, error, keepGoing, allowance))
         return false;
     WalkFindings found;
-    return walkPacked(in, m, found, allowance, error, throughout);
+    return walkPacked(in, m, found, allowance, error, keepGoing);
 }
 
 } // namespace chart

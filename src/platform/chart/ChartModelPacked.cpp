@@ -308,7 +308,8 @@ QByteArray ChartModel::savePacked(const std::function<bool()>& keepGoing) const
 
 qint64 ChartModel::packedWeight() const
 {
-    qint64 weight = 0;
+    // The head's labels and markers, as its reading weighs them.
+    qint64 weight = std::max<qint64>(chartxml::chartWeight(chartxml::saveChart(*this, false)), 0);
     for (const ChartGroup& g : m_groups) {
         for (int s = 1; s <= g.numSeries(); ++s) {
             const ChartGroup::SeriesReader r = g.reader(s);

@@ -2,6 +2,8 @@
 // packed form uses them for all but a chart's long lists.
 #pragma once
 
+#include "platform/basic/ChunkedForms.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -110,7 +112,12 @@ inline const QString NoOwnXToken = QStringLiteral("-");
 // false, as the packed form's head holds it. Empty when a text could not be written.
 QByteArray saveChart(const ChartModel& m, bool withLists);
 // Reads the XML into fresh, a model made for it; false with error set for a file that is no chart or is
-// damaged. keepGoing, when set, is asked now and then: false stops the reading, a failure.
-bool readChart(ChartModel& fresh, const QByteArray& bytes, QString* error, const std::function<bool()>& keepGoing);
+// damaged, or whose labels and points come to more than allowance (none: no bound; see ChartXmlScan.h),
+// which is charged for them before the reading starts. keepGoing, when set, is asked now and then: false
+// stops the reading, a failure.
+bool readChart(ChartModel& fresh, const QByteArray& bytes, QString* error,
+    const std::function<bool()>& keepGoing, basic::UnpackAllowance* allowance = nullptr);
+// What reading the XML charges an allowance (-1: refused), as readChart would.
+qint64 chartWeight(const QByteArray& bytes);
 
 } // namespace chart::chartxml
