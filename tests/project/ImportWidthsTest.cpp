@@ -111,7 +111,9 @@ TEST_F(ImportWidths, EightCharacterMeasurementsShowWholeInColumnsNobodySized)
     const double nobody = sheet().defaultColWidth();
     sheet().setColWidth(3, nobody); // the user's width, as wide as the default
     sheet().setText(1, 1, QStringLiteral("10.12345"));
-    ASSERT_FALSE(showsWhole(1, 1)) << "the default column must be too narrow for the measurements";
+    // Some fonts (Liberation Sans, Nimbus Sans) draw 8 characters in less than the default column.
+    if (showsWhole(1, 1))
+        GTEST_SKIP() << "the default column shows 8 characters whole in this font";
 
     importFile(path);
     ASSERT_EQ(sheet().text(1, 2), QStringLiteral("10.12345"));
@@ -241,7 +243,7 @@ TEST_F(ImportWidths, NumbersOfALaterPartOfAFileReadInPartsShowWhole)
 // longer number typed does. One the user sized meanwhile keeps the user's width.
 TEST_F(ImportWidths, AColumnAnImportWidenedGrowsAgainUntilTheUserSizesIt)
 {
-    importFile(file(QStringLiteral("first.csv"), "10.12345,1\n"));
+    importFile(file(QStringLiteral("first.csv"), "1000.12345,1\n"));
     const double widened = sheet().colWidth(1);
     EXPECT_GT(widened, sheet().defaultColWidth());
     const double user = sheet().defaultColWidth() + 0.5;
@@ -290,7 +292,7 @@ TEST_F(ImportWidths, AWorkbooksNumbersShowWhole)
 // The widths an import gave are the project's: saved and opened again, every number still shows whole.
 TEST_F(ImportWidths, TheWidthsComeBackWithTheProject)
 {
-    importFile(file(QStringLiteral("measurements.csv"), "10.12345,-9.975051\n-0.12345,1\n"));
+    importFile(file(QStringLiteral("measurements.csv"), "1000.12345,-9.975051\n-0.12345,1\n"));
     const double first = sheet().colWidth(1), second = sheet().colWidth(2);
     ASSERT_GT(first, sheet().defaultColWidth());
     const QString project = dir.filePath(QStringLiteral("widths.orx"));
