@@ -5,6 +5,7 @@
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
+#include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
 #include "shell/OrvexDoc.h"
 
@@ -110,7 +111,9 @@ TEST_F(ImportWidths, EightCharacterMeasurementsShowWholeInColumnsNobodySized)
     const double nobody = sheet().defaultColWidth();
     sheet().setColWidth(3, nobody); // the user's width, as wide as the default
     sheet().setText(1, 1, QStringLiteral("10.12345"));
-    ASSERT_FALSE(showsWhole(1, 1)) << "the default column must be too narrow for the measurements";
+    // Some fonts (Liberation Sans, Nimbus Sans) draw 8 characters in less than the default column.
+    if (showsWhole(1, 1))
+        GTEST_SKIP() << "the default column shows 8 characters whole in this font";
 
     importFile(path);
     ASSERT_EQ(sheet().text(1, 2), QStringLiteral("10.12345"));
@@ -128,11 +131,119 @@ TEST_F(ImportWidths, EightCharacterMeasurementsShowWholeInColumnsNobodySized)
     }
 }
 
+namespace {
+
+// A column of a file: its title and its fields from row 2 on; the widest number of them (empty where no
+// one text is the widest: blanks are measured as the widest of them seen); whether the column is made as
+// wide as typing that number makes it (a plain number is measured as if all its characters were digits).
+struct NumberColumn {
+    const char* title;
+    std::vector<QByteArray> fields;
+    QString widest;
+    bool asTyped = false;
+};
+
+QByteArray csvOf(const std::vector<NumberColumn>& columns)
+{
+    QByteArray csv;
+    std::size_t rows = 0;
+    for (const NumberColumn& c : columns) {
+        csv += QByteArray(c.title) + (&c == &columns.back() ? "\n" : ",");
+        rows = std::max(rows, c.fields.size());
+    }
+    for (std::size_t r = 0; r < rows; ++r)
+        for (const NumberColumn& c : columns)
+            csv += (r < c.fields.size() ? c.fields[r] : QByteArray()) + (&c == &columns.back() ? "\n" : ",");
+    return csv;
+}
+
+// Small files read in parallel parts of a few rows each, until the guard goes.
+struct ReadInSmallParts {
+    ReadInSmallParts() { project::spreadImportForTesting(1, 64); }
+    ~ReadInSmallParts() { project::spreadImportForTesting(0, 0); }
+    ReadInSmallParts(const ReadInSmallParts&) = delete;
+    ReadInSmallParts& operator=(const ReadInSmallParts&) = delete;
+};
+
+} // namespace
+
+// Numbers of any digits, signs, points, exponents and blanks show whole in a column nobody sized, the
+// first of the longest texts of a column being no wider than the rest: exponent numbers whose '+' is
+// wider than the '-' of the first, plain numbers wider than the one signed number beside them, columns of
+// signed numbers alone, and blanks wider than more blanks of another number.
+TEST_F(ImportWidths, NumbersOfEveryShapeShowWholeInColumnsNobodySized)
+{
+    const QByteArray em = "\xE2\x80\x83"; // EM SPACE
+    const std::vector<NumberColumn> columns {
+        { "Exponents", { "1.234567E-07", "9.876543E+07", "1.111111E-07", "8.888888E+08" },
+            QStringLiteral("9.876543E+07"), true },
+        { "Plain", { "+1.5", "-12345678.12345", "98765.4321", "1" }, QStringLiteral("-12345678.12345") },
+        { "Signed", { "+123456.789012", "+1.5E-07", "+123456.789012" }, QStringLiteral("+123456.789012"),
+            true },
+        { "Blanks", { "      -12345678.12345", em + em + em + "-12345678.12345", "-1.5 " }, QString() },
+    };
+    const int cols = int(columns.size());
+    for (int c = 1; c <= cols; ++c) {
+        const NumberColumn& column = columns[std::size_t(c - 1)];
+        sheet().setText(c, 2, column.widest.isEmpty() ? QString::fromUtf8(column.fields[1]) : column.widest);
+        ASSERT_FALSE(showsWhole(c, 2)) << column.title << ": the default column must be too narrow";
+    }
+
+    importFile(file(QStringLiteral("shapes.csv"), csvOf(columns)));
+    ASSERT_EQ(sheet().text(1, 3), QStringLiteral("9.876543E+07"));
+    ASSERT_EQ(sheet().text(4, 3), QString::fromUtf8(em + em + em + "-12345678.12345"));
+    ASSERT_TRUE(sheet().isNumeric(4, 3));
+    expectNumbersWhole(cols);
+    EXPECT_EQ(overflowOf(1, 3), QString());
+    // No wider than a character more than typing the widest number makes it.
+    for (int c = 1; c <= cols; ++c) {
+        const NumberColumn& column = columns[std::size_t(c - 1)];
+        if (!column.asTyped)
+            continue;
+        const int typed = QFontMetrics(fontOf(c, 3)).horizontalAdvance(column.widest) + 5;
+        EXPECT_LE(sheet().colWidth(c), std::ceil(view().pixelsToWidth(typed)) + 1) << column.title;
+    }
+}
+
+// A file read in parallel parts of a few rows each, its widest numbers in the last part under rows of
+// text, some of the same shape as narrower ones of earlier parts: every number shows whole as after a
+// reading on one core.
+TEST_F(ImportWidths, NumbersOfALaterPartOfAFileReadInPartsShowWhole)
+{
+    std::vector<NumberColumn> columns {
+        { "Plain", {}, QStringLiteral("-123456.789012") },
+        { "Signed", {}, QStringLiteral("+123456.789012") },
+        { "Exponents", {}, QStringLiteral("9.876543E+07") },
+    };
+    // Texts in rows 1 to 30, narrow numbers in rows 31 to 39, the widest in row 40.
+    const char* narrow[] = { "1.5", "+1.5", "1.5E-07" };
+    for (int r = 1; r <= 40; ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (r <= 30)
+                columns[c].fields.push_back("lot " + QByteArray::number(r));
+            else if (r < 40)
+                columns[c].fields.push_back(narrow[c]);
+            else
+                columns[c].fields.push_back(columns[c].widest.toLatin1());
+        }
+    }
+    const QByteArray csv = csvOf(columns);
+    ASSERT_GT(csv.size(), 64 * 8); // several parts, the last holding the widest numbers
+
+    const ReadInSmallParts parts;
+    importFile(file(QStringLiteral("parts.csv"), csv));
+    ASSERT_EQ(sheet().text(1, 41), QStringLiteral("-123456.789012"));
+    ASSERT_EQ(sheet().text(3, 41), QStringLiteral("9.876543E+07"));
+    expectNumbersWhole(3);
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_GT(sheet().colWidth(c), sheet().defaultColWidth()) << columns[std::size_t(c - 1)].title;
+}
+
 // A column an import widened is nobody's still: a later import of longer numbers widens it again, as a
 // longer number typed does. One the user sized meanwhile keeps the user's width.
 TEST_F(ImportWidths, AColumnAnImportWidenedGrowsAgainUntilTheUserSizesIt)
 {
-    importFile(file(QStringLiteral("first.csv"), "10.12345,1\n"));
+    importFile(file(QStringLiteral("first.csv"), "1000.12345,1\n"));
     const double widened = sheet().colWidth(1);
     EXPECT_GT(widened, sheet().defaultColWidth());
     const double user = sheet().defaultColWidth() + 0.5;
@@ -181,7 +292,7 @@ TEST_F(ImportWidths, AWorkbooksNumbersShowWhole)
 // The widths an import gave are the project's: saved and opened again, every number still shows whole.
 TEST_F(ImportWidths, TheWidthsComeBackWithTheProject)
 {
-    importFile(file(QStringLiteral("measurements.csv"), "10.12345,-9.975051\n-0.12345,1\n"));
+    importFile(file(QStringLiteral("measurements.csv"), "1000.12345,-9.975051\n-0.12345,1\n"));
     const double first = sheet().colWidth(1), second = sheet().colWidth(2);
     ASSERT_GT(first, sheet().defaultColWidth());
     const QString project = dir.filePath(QStringLiteral("widths.orx"));

@@ -39,12 +39,17 @@ int cellTextPixels(const CellStyle& style, const QString& text)
 
 int widestNumberPixels(const CellStyle& style, int chars)
 {
-    const QFont font = measuredFont(style);
-    const QFontMetricsF metrics(font);
-    const QStringView among = u"0123456789-.";
-    const QChar widest = *std::max_element(among.begin(), among.end(),
+    const QString widest(std::max(chars, 0), widestCharacter(style, u"0123456789-."));
+    return textPixels(measuredFont(style), widest) + 5;
+}
+
+QChar widestCharacter(const CellStyle& style, QStringView among)
+{
+    if (among.isEmpty())
+        return QLatin1Char(' ');
+    const QFontMetricsF metrics(measuredFont(style));
+    return *std::max_element(among.begin(), among.end(),
         [&metrics](QChar a, QChar b) { return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b); });
-    return textPixels(font, QString(std::max(chars, 0), widest)) + 5;
 }
 
 namespace {

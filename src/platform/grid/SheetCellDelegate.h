@@ -3,6 +3,8 @@
 
 #include <QCache>
 #include <QImage>
+#include <QString>
+#include <QStringView>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -19,6 +21,8 @@ int cellTextPixels(const CellStyle& style, const QString& text);
 // that style: no such number needs more, and one of digits alone needs as much in a font whose digits are
 // alike.
 int widestNumberPixels(const CellStyle& style, int chars);
+// The widest character of among in that style's font (the first of them when among is empty).
+QChar widestCharacter(const CellStyle& style, QStringView among);
 
 class SheetCellDelegate : public QStyledItemDelegate {
     Q_OBJECT

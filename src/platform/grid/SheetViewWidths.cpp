@@ -4,8 +4,11 @@
 #include "platform/grid/SheetViewPrivate.h"
 
 #include "platform/grid/CellTextFit.h"
+#include "platform/grid/ColumnNumberTexts.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +74,7 @@ void SheetView::widenToNumbers(const std::vector<ColumnNumberTexts>& columns)
         return;
     const QMap<int, double> custom = m->customColWidths();
     for (const ColumnNumberTexts& c : columns) {
-        const int row = c.row ? c.row : c.ownRow;
+        const int row = c.anyRow();
         if (c.col < 1 || c.col > m->maxCols() || row < 1)
             continue;
         const CellStyle st = m->style(c.col, row);
@@ -82,10 +85,17 @@ void SheetView::widenToNumbers(const std::vector<ColumnNumberTexts>& columns)
             needed = widestFixedNumberPixels(*m, c.col);
         } else {
             if (c.row)
-                needed = widestNumberPixels(st, c.chars);
-            if (c.ownRow)
-                needed = std::max(
-                    needed, cellTextPixels(m->style(c.col, c.ownRow), m->displayText(c.col, c.ownRow)));
+                needed = widestNumberPixels(m->style(c.col, c.row), c.chars);
+            // Each shape of the numbers keeping their own text, with as many of the font's widest digits
+            // and blanks as the longest of them holds: no number of that shape is wider.
+            const QString blanks = c.ownBlanks();
+            for (const OwnNumberShape& shape : c.own) {
+                const CellStyle own = m->style(c.col, shape.row);
+                if (showsNumber(*m, own, c.col, shape.row))
+                    needed = std::max(needed,
+                        cellTextPixels(own,
+                            shape.text(widestCharacter(own, u"0123456789"), widestCharacter(own, blanks))));
+            }
         }
         widenColumn(c.col, needed, custom);
     }

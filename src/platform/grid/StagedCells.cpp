@@ -23,8 +23,8 @@ void StagedCells::putOwnText(int col, int row, Cell cell, bool sharedText)
         heldBytes_ += std::size_t(cell.text.size()) * sizeof(QChar) + 32;
     heldBytes_ += sizeof(Cell) + sizeof(int);
     Column& c = column(col);
-    if (cell.numeric)
-        c.numbers.noteOwn(row, int(cell.text.size()));
+    if (cell.numeric && c.numbers.noteOwn(row, cell.text))
+        heldBytes_ += sizeof(OwnNumberShape);
     if (c.cells.putOwnText(row, std::move(cell)))
         ++cells_;
     extendTo(col, row);
@@ -63,7 +63,7 @@ std::vector<ColumnNumberTexts> StagedCells::numberTexts() const
     std::vector<ColumnNumberTexts> out;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const ColumnNumberTexts& n = columns_[c].numbers;
-        if (n.row || n.ownRow) {
+        if (n.anyRow()) {
             out.push_back(n);
             out.back().col = int(c + 1);
         }
