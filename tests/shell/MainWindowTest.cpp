@@ -330,7 +330,7 @@ TEST_F(MainWindow, InformationBannerLinesAreLegible)
         // The line alone, unclipped, in its colour (the palest pixel of its band) on the banner's own
         // background (its first column: the gradient runs top to bottom), with room above and below the
         // banner so that nothing the picture's edges would cut is lost.
-        QColor ink = banner.pixelColor(box.left(), box.top());
+        QColor ink(Qt::black);
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
                 if (banner.rect().contains(x, y) && banner.pixelColor(x, y).lightness() > ink.lightness())
