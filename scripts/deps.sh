@@ -8,6 +8,7 @@ packages=(
   libboost-math-dev libzip-dev zlib1g-dev libfreexl-dev mdbtools-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
+  fontconfig fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   adwaita-icon-theme
   python3 python3-xlrd
   locales

@@ -21,8 +21,9 @@
 #include <QString>
 
 #include <algorithm>
-#include <vector>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace chartpixels {
 
@@ -49,6 +50,26 @@ inline bool tinted(const QColor& pixel, const QColor& colour)
     auto close = [](int p, int c) { return std::abs(p - c) <= (255 - c) / 2 + 8; };
     return close(pixel.red(), colour.red()) && close(pixel.green(), colour.green())
         && close(pixel.blue(), colour.blue());
+}
+
+// How much of a horizontal line at the value y shows between the values x0 and x1: of the pixel columns
+// there, those with a pixel accepted in one of the three rows round y's height on the value axis (a thin
+// line that antialiasing spreads over two rows still shows in one of them).
+struct LineShown {
+    int columns = 0;
+    int shown = 0;
+};
+inline LineShown horizontalLine(chart::ChartView& view, const QImage& image, double x0, double x1, double y,
+    int valueAxis, const std::function<bool(QColor)>& accept)
+{
+    const QPoint from = view.pixelOfValue(x0, y, valueAxis).toPoint();
+    const QPoint to = view.pixelOfValue(x1, y, valueAxis).toPoint();
+    LineShown line;
+    for (int x = std::min(from.x(), to.x()); x <= std::max(from.x(), to.x()); ++x) {
+        ++line.columns;
+        line.shown += testing_support::countPixels(image, accept, QRect(x, from.y() - 1, 1, 3)) > 0 ? 1 : 0;
+    }
+    return line;
 }
 
 // An interval's end cap as drawn by a high-low-open-close group: its tick beside the bar at (x, y) on the

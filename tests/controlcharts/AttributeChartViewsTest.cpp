@@ -184,9 +184,16 @@ TEST_F(AttributeChartViews, PChartLimitsFollowEachSampleSize)
     const QRectF plot = view.plotAreaRect();
     const QPointF lclAt = view.pixelOfValue(3.25, 0.0, 3);
     EXPECT_GE(plot.bottom() - lclAt.y(), 3.0);
-    // The LCL's red dashes, in the rows round its height and inside the frame.
-    const QRect band(int(plot.left()) + 2, int(lclAt.y()) - 1, int(plot.width()) - 4, 3);
-    EXPECT_GT(testing_support::countColour(image, QColor(255, 0, 0), band, 60), 40);
+    // The LCL's red dashes at its height, smoothed edges included, across each sample but the fifth, whose
+    // lower zone (0.00013) lies on it; the ends of each sample are left out, where the zones' steps cross
+    // it. A short dash shows in about half the columns.
+    for (const int sample : { 1, 2, 3, 4, 6 }) {
+        SCOPED_TRACE(sample);
+        const chartpixels::LineShown lcl = chartpixels::horizontalLine(
+            view, image, sample - 0.4, sample + 0.4, 0.0, 3, testing_support::limitRed);
+        EXPECT_GT(lcl.columns, 40);
+        EXPECT_GT(lcl.shown, lcl.columns / 3);
+    }
 }
 
 // Samples of 400 with p 0.15 and 0.155 lie in their own upper zone (0.14876893..0.16482007) and 0.075 in

@@ -8,16 +8,21 @@
 #include "shell/StartupPicture.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
+#include <QColor>
 #include <QDialog>
 #include <QDockWidget>
-#include <QToolBar>
-#include <QMdiArea>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
+#include <algorithm>
 #include <cerrno>
 
 using shell::OrvexDoc;
@@ -35,6 +40,21 @@ OrvexDoc* sheetNamed(shell::OrvexMainMDI& main, const QString& caption)
             return qobject_cast<OrvexDoc*>(w);
     }
     return nullptr;
+}
+
+// The rows of box holding pale pixels (the banner's texts), which its dark blue background never has, top
+// down.
+QList<int> paleRows(const QImage& image, const QRect& box)
+{
+    QList<int> rows;
+    const QRect area = box.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() > 170) {
+                rows << y;
+                break;
+            }
+    return rows;
 }
 }  // namespace
 
@@ -280,7 +300,10 @@ TEST_F(MainWindow, InformationDialogOpensAndUnloads)
 
 // The banner of Help > Information is short (120 pixels): its subtitle and footer lines still stand
 // at least 8 pixels tall (the capitals of a 12-pixel font; a line given a 22nd of the height, as on the
-// tall start-up picture, would be 5), and whole, inside their bands.
+// tall start-up picture, would be 5), and whole in their bands: each shows the rows the same line drawn
+// alone shows, with nothing cut, in the band's rows or the row beside them (a glyph stands on a whole
+// pixel, so its descenders may reach below a band that ends part way through a row). That holds whatever
+// font stands for Arial, whose descent differs from one to another.
 TEST_F(MainWindow, InformationBannerLinesAreLegible)
 {
     QImage banner;
@@ -294,21 +317,40 @@ TEST_F(MainWindow, InformationBannerLinesAreLegible)
     QApplication::processEvents();
     ASSERT_FALSE(banner.isNull());
     const shell::BannerLayout layout = shell::bannerLayout(banner.width(), banner.height());
-    for (const auto& [line, band] : { std::pair { "subtitle", layout.subtitle }, std::pair { "footer", layout.footer } }) {
-        SCOPED_TRACE(line);
-        // The rows of the band holding pale text pixels, which the dark blue background never has.
-        QList<int> inked;
-        const QRect box = band.toAlignedRect().intersected(banner.rect());
+    for (const auto& [text, band] :
+        { std::pair { QStringLiteral("Statistical Process Control Workbench"), layout.subtitle },
+            std::pair { QStringLiteral("Control charts \u00b7 Capability \u00b7 DOE \u00b7 Gage R&R"),
+                layout.footer } }) {
+        SCOPED_TRACE(text.toStdString());
+        const QRect box = band.toAlignedRect().adjusted(0, -1, 0, 1);
+        const QList<int> shown = paleRows(banner, box);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_GE(shown.back() - shown.front() + 1, 8);
+
+        // The line alone, unclipped, in its colour (the palest pixel of its band) on the banner's own
+        // background (its first column: the gradient runs top to bottom), with room above and below the
+        // banner so that nothing the picture's edges would cut is lost.
+        QColor ink(Qt::black);
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
-                if (banner.pixelColor(x, y).lightness() > 170) {
-                    inked << y;
-                    break;
-                }
-        ASSERT_FALSE(inked.isEmpty());
-        EXPECT_GE(inked.back() - inked.front() + 1, 8);
-        EXPECT_GT(inked.front(), box.top());
-        EXPECT_LT(inked.back(), box.bottom());
+                if (banner.rect().contains(x, y) && banner.pixelColor(x, y).lightness() > ink.lightness())
+                    ink = banner.pixelColor(x, y);
+        const int room = banner.height();
+        QImage alone(banner.width(), banner.height() + 2 * room, QImage::Format_RGB32);
+        for (int y = 0; y < alone.height(); ++y) {
+            const QColor ground = banner.pixelColor(0, std::clamp(y - room, 0, banner.height() - 1));
+            for (int x = 0; x < alone.width(); ++x)
+                alone.setPixelColor(x, y, ground);
+        }
+        QPainter painter(&alone);
+        painter.setFont(layout.lineFont);
+        painter.setPen(ink);
+        painter.drawText(band.translated(0, room), Qt::AlignCenter | Qt::TextDontClip, text);
+        painter.end();
+        QList<int> whole = paleRows(alone, alone.rect());
+        for (int& y : whole)
+            y -= room;
+        EXPECT_EQ(shown, whole);
     }
 }
 
