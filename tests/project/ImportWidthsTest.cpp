@@ -94,38 +94,37 @@ protected:
     }
 };
 
-// Measurements of 8 characters beside a long text and under a title row, with CR LF line ends: the
-// columns that hold them and nobody sized show them whole; the column the user sized before keeps its
-// width and shows the mark; a column of a long text keeps its width, as it does when the text is typed.
-TEST_F(ImportWidths, EightCharacterMeasurementsShowWholeInColumnsNobodySized)
+// Measurements wider than the default column in any font, beside a long text and under a title row, with
+// CR LF line ends: the columns that hold them and nobody sized show them whole; the column the user sized
+// before keeps its width and shows the mark; a column of a long text keeps its width, as it does when the
+// text is typed.
+TEST_F(ImportWidths, LongMeasurementsShowWholeInColumnsNobodySized)
 {
     const QString longText(40000, QLatin1Char('w'));
     QByteArray csv = "X1,X2,X3,Note,X5\r\n";
     // Column B: numbers with a text of their own (a sign, E notation) beside plain ones.
-    const char* rows[] = { "10.12345,9.97505,-1.23456,", "99.99999,+9.975051,-0.00001,",
-        "-9.97505,74.0100,12.5,", "0.5,1.5E-07,-10.12345," };
+    const char* rows[] = { "100000.12345,9.97505,-1.23456,", "999999.99999,+9.975051,-0.00001,",
+        "-9.97505,74.0100,12.5,", "0.5,1.5E-07,-100000.12345," };
     for (const char* r : rows)
-        csv += QByteArray(r) + (r == rows[0] ? longText.toLatin1() : QByteArray("lot 7")) + ",1234.5678\r\n";
+        csv += QByteArray(r) + (r == rows[0] ? longText.toLatin1() : QByteArray("lot 7")) + ",12345678.5678\r\n";
     const QString path = file(QStringLiteral("measurements.csv"), csv);
 
     const double nobody = sheet().defaultColWidth();
     sheet().setColWidth(3, nobody); // the user's width, as wide as the default
-    sheet().setText(1, 1, QStringLiteral("10.12345"));
-    // Some fonts (Liberation Sans, Nimbus Sans) draw 8 characters in less than the default column.
-    if (showsWhole(1, 1))
-        GTEST_SKIP() << "the default column shows 8 characters whole in this font";
+    sheet().setText(1, 1, QStringLiteral("100000.12345"));
+    ASSERT_FALSE(showsWhole(1, 1)) << "the default column must be too narrow for the measurements";
 
     importFile(path);
-    ASSERT_EQ(sheet().text(1, 2), QStringLiteral("10.12345"));
+    ASSERT_EQ(sheet().text(1, 2), QStringLiteral("100000.12345"));
     ASSERT_EQ(sheet().text(4, 2).size(), longText.size());
     expectNumbersWhole(5, { 3 });
     EXPECT_GT(sheet().colWidth(1), nobody);
     EXPECT_GT(sheet().colWidth(5), nobody); // the last column of the file
     EXPECT_EQ(sheet().colWidth(3), nobody);
-    EXPECT_EQ(overflowOf(3, 5), QStringLiteral("-10.12345"));
+    EXPECT_EQ(overflowOf(3, 5), QStringLiteral("-100000.12345"));
     EXPECT_EQ(sheet().colWidth(4), nobody);
     // No wider than a character more than typing the column's longest number makes it.
-    for (const auto& [col, longest] : { std::pair { 1, "99.99999" }, std::pair { 5, "1234.5678" } }) {
+    for (const auto& [col, longest] : { std::pair { 1, "999999.99999" }, std::pair { 5, "12345678.5678" } }) {
         const int typed = QFontMetrics(fontOf(col, 2)).horizontalAdvance(QString::fromLatin1(longest)) + 5;
         EXPECT_LE(sheet().colWidth(col), std::ceil(view().pixelsToWidth(typed)) + 1) << longest;
     }
