@@ -23,11 +23,17 @@ namespace testing_support {
 // The ink columns of row's header, scrolled into sight, as the view's row-number column shows it.
 inline QList<int> rowNumberInk(grid::SheetView* view, int row)
 {
-    view->scrollTo(view->sheetModel()->cellIndex(1, row));
+    // Through a shown column: the view does not scroll to a cell of a hidden one.
+    int col = 1;
+    while (col < view->sheetModel()->maxCols() && view->isColumnHidden(col - 1))
+        ++col;
+    view->scrollTo(view->sheetModel()->cellIndex(col, row));
     QApplication::processEvents();
     QHeaderView* rows = view->verticalHeader();
     const QRect cell(0, rows->sectionViewportPosition(row - 1), rows->width(), rows->sectionSize(row - 1));
-    return inkColumns(rows->viewport()->grab().toImage(), cell.adjusted(1, 1, -1, -1));
+    const QImage image = rows->viewport()->grab().toImage();
+    // A last row scrolled to the viewport's foot may stand a little beyond it.
+    return inkColumns(image, cell.adjusted(1, 1, -1, -1).intersected(image.rect()));
 }
 
 // The font the model's last row number is drawn in; bold while its row is selected.
