@@ -577,7 +577,8 @@ TEST_F(ResultWindowCells, EveryToolShowsEveryValueItWrites)
                     EXPECT_EQ(testing_support::unseenCells(*g, *view, c.hidden), QStringList {})
                         << w->caption().toStdString();
                     // Row numbers are read too: the last one shows whole.
-                    EXPECT_EQ(testing_support::lastRowNumberCut(view), QString()) << w->caption().toStdString();
+                    EXPECT_EQ(testing_support::lastRowNumberCut(view), QString())
+                        << w->caption().toStdString();
                 }
             }
             if (refused)
