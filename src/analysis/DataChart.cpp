@@ -46,6 +46,9 @@ grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, 
     model->setAllowDragDrop(false);
     auto* view = new grid::SheetView(tab);
     view->setObjectName(QStringLiteral("DataView"));
+    // A chart of a long column has as many rows as the column: its row numbers show whole, as the
+    // worksheet's do, and never narrower than the width the report sets.
+    view->setRowNumbersWhole(true);
     view->setSheetModel(model);
     window->watchForChanges(model);
     QObject::connect(view, &grid::SheetView::mouseDown, window,

@@ -3,6 +3,7 @@
 #include "chartprops/ChartStyleNames.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/chart/ChartRange.h"
 
 namespace chartprops {
 
@@ -61,7 +62,8 @@ void axesFont(ApplyWriter& w, int i, int axis)
 
 // One axis' bounds under its "Auto" box. Ticking "Auto" hands the bounds back to the data; with the box
 // cleared the typed bounds are written, those the user changed (both when "Auto" was just cleared).
-// The pair in effect afterwards must have its maximum above its minimum; the other axis is not looked at.
+// The pair in effect afterwards must have its maximum above its minimum, and be a range the chart can
+// draw; the other axis is not looked at.
 // Returns true when the bounds were touched.
 bool axesBounds(ApplyWriter& w, int axis, int autoWas, int autoNow, int maxBox, int minBox)
 {
@@ -95,6 +97,11 @@ bool axesBounds(ApplyWriter& w, int axis, int autoWas, int autoNow, int maxBox, 
     }
     if (!(hi > lo)) {
         w.refuse(ApplyImproperBounds);
+        return false;
+    }
+    // The scale the plot cannot divide would be kept here while the axis went on showing the old one.
+    if (!chart::isDrawableRange(lo, hi)) {
+        w.refuse(ApplyUndrawableBounds);
         return false;
     }
     if (maxChanged)

@@ -2,6 +2,7 @@
 // window holds lies in a cell a user can see (inside the grid, in a shown row and column of some size,
 // not under a merged block drawn from another cell); a tool that refuses too few data says so.
 #include "GridCellsShown.h"
+#include "RowNumberShown.h"
 
 #include "anova/AnovaFixture.h"
 #include "capability/CapabilityViewFixture.h"
@@ -512,10 +513,10 @@ protected:
     // The grid page of a window in front, as a user opens it (some views take their grid only then), and,
     // with ORVEX_SHOTS naming a folder, kept there as a picture to look at. The grid and its view; none
     // for a window that shows no grid.
-    static std::pair<const grid::SheetModel*, const grid::SheetView*> openGridPage(
+    static std::pair<const grid::SheetModel*, grid::SheetView*> openGridPage(
         shell::DocumentWindow* w, const QString& pictureName)
     {
-        std::pair<const grid::SheetModel*, const grid::SheetView*> shown { nullptr, nullptr };
+        std::pair<const grid::SheetModel*, grid::SheetView*> shown { nullptr, nullptr };
         if (auto* c = qobject_cast<analysis::ControlForm*>(w)) {
             c->ControlTab()->setCurrentIndex(1);
             shown = { c->DataView(), c->dataViewWidget() };
@@ -574,6 +575,9 @@ TEST_F(ResultWindowCells, EveryToolShowsEveryValueItWrites)
                 const auto [g, view] = openGridPage(w, run + u'-' + QString::number(++page));
                 if (g) {
                     EXPECT_EQ(testing_support::unseenCells(*g, *view, c.hidden), QStringList {})
+                        << w->caption().toStdString();
+                    // Row numbers are read too: the last one shows whole.
+                    EXPECT_EQ(testing_support::lastRowNumberCut(view), QString())
                         << w->caption().toStdString();
                 }
             }

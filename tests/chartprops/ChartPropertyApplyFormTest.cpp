@@ -6,8 +6,12 @@
 #include "chartprops/ChartPropertyApplyCommands.h"
 #include "chartprops/ChartPropertyFormTables.h"
 
+#include "platform/basic/NumberRules.h"
+
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <qcustomplot.h>
 
 using namespace chartprops;
 using namespace chartprops::testing;
@@ -263,4 +267,72 @@ TEST_F(ChartPropertyApplyForm, ARestyledChartIsAChangeToTheProject)
     });
     EXPECT_EQ(view->model().group(1).style(1).line.color, chart::rgb(255, 0, 0));
     EXPECT_TRUE(main->isProjectModified());
+}
+
+// Bounds whose axis the chart cannot draw (beyond 1E+250 either way, a span of 1E+250 or more, or one of
+// 1E-280 or less) are refused with a message through Apply, on either axis, and the chart keeps its
+// bounds and its drawn axis; bounds just inside go in and the axis shows them. Reopened, the dialog shows
+// what the axis shows.
+TEST_F(ChartPropertyApplyForm, BoundsTheChartCannotDrawAreRefusedOnEitherAxis)
+{
+    struct Case {
+        const char* what;
+        bool yAxis;
+        QString max, min;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "y at 1E+300 either way", true, "1E300", "-1E300", false },
+        { "y span beyond 1E+250", true, "5.1E249", "-5.1E249", false },
+        { "y both beyond 1E+250, span inside", true, "2E250", "1.5E250", false },
+        { "y span under 1E-280", true, "1E-300", "-1E-300", false },
+        { "y just inside", true, "4.9E249", "-4.9E249", true },
+        { "x at 1E+300 either way", false, "1E300", "-1E300", false },
+        { "x span beyond 1E+250", false, "5.1E249", "-5.1E249", false },
+        { "x both beyond -1E+250, span inside", false, "-1.5E250", "-2E250", false },
+        { "x span under 1E-280", false, "1E-290", "0", false },
+        { "x just inside", false, "4.9E249", "-4.9E249", true },
+    };
+    chart::ChartView* view = buildData("mnuDotplot");
+    ASSERT_NE(view, nullptr);
+    auto* plot = static_cast<QCustomPlot*>(view->plotWidget());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int axis = c.yAxis ? 2 : 1;
+        QCPAxis* drawn = c.yAxis ? plot->yAxis : plot->xAxis;
+        const QByteArray before = view->model().save();
+        const QCPRange rangeBefore = drawn->range();
+        ordered.clear();
+        withDialog(view, [&](ChartPropertyForm& f) {
+            (c.yAxis ? f.Autocheck : f.Autocheckx)->setCheckState(Qt::Unchecked);
+            f.AxisInterval[c.yAxis ? IntervalIndex::YMax : IntervalIndex::XMax]->setText(c.max);
+            f.AxisInterval[c.yAxis ? IntervalIndex::YMin : IntervalIndex::XMin]->setText(c.min);
+            f.CmdApply->click();
+        });
+        QApplication::processEvents();
+        const chart::ChartModel& m = view->model();
+        if (c.taken) {
+            EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(u'/').toStdString();
+            EXPECT_EQ(m.bound(axis, chart::ChartModel::Bound::Max), c.max.toDouble());
+            EXPECT_EQ(m.bound(axis, chart::ChartModel::Bound::Min), c.min.toDouble());
+        } else {
+            ASSERT_EQ(ordered.calls.size(), 1u);
+            EXPECT_EQ(
+                ordered.calls[0].text, QStringLiteral("Maximum or minimum beyond what the chart can draw"));
+            EXPECT_EQ(ordered.calls[0].title, QStringLiteral("Confirmation Input"));
+            EXPECT_EQ(ordered.calls[0].icon, ui::Icon::Exclamation);
+            EXPECT_EQ(m.save(), before);
+            EXPECT_EQ(drawn->range().lower, rangeBefore.lower);
+            EXPECT_EQ(drawn->range().upper, rangeBefore.upper);
+        }
+        // What the model keeps is what the axis draws, and what the dialog shows when opened again.
+        EXPECT_EQ(drawn->range().upper, m.bound(axis, chart::ChartModel::Bound::Max));
+        EXPECT_EQ(drawn->range().lower, m.bound(axis, chart::ChartModel::Bound::Min));
+        withDialog(view, [&](ChartPropertyForm& f) {
+            EXPECT_EQ(f.AxisInterval[c.yAxis ? IntervalIndex::YMax : IntervalIndex::XMax]->text(),
+                basic::numberText(drawn->range().upper));
+            EXPECT_EQ(f.AxisInterval[c.yAxis ? IntervalIndex::YMin : IntervalIndex::XMin]->text(),
+                basic::numberText(drawn->range().lower));
+        });
+    }
 }

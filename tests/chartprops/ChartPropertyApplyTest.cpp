@@ -615,6 +615,12 @@ TEST(ChartPropertyApply, RefusedEntriesWriteNothingAndSayWhy)
                 v.intervals[IntervalIndex::XMax] = QStringLiteral("1");
             },
             ApplyImproperBounds },
+        { "y bounds the chart cannot draw",
+            [](ChartPropertyValues& v) {
+                v.intervals[IntervalIndex::YMax] = QStringLiteral("1E300");
+                v.intervals[IntervalIndex::YMin] = QStringLiteral("-1E300");
+            },
+            ApplyUndrawableBounds },
     };
     for (const Case& c : cases) {
         ChartModel m = aptChart();

@@ -122,6 +122,37 @@ TEST_F(MrView, EveryRowOfThirtyShowsItsLimitsAndCode)
     EXPECT_EQ(testing_support::unseenCells(g, view), QStringList {});
 }
 
+// Every moving range is 1 but the last sample's, which is long: a new window sizes its columns from every
+// row, the last one included, so that this one text alone sets its column's width.
+TEST_F(MrView, TheLastSamplesMovingRangeAloneWidensItsColumn)
+{
+    constexpr int n = 21;
+    for (int i = 1; i < n; ++i)
+        sheet().setText(1, i, i % 2 == 1 ? QStringLiteral("1") : QStringLiteral("2"));
+    // The last range, 12345678.87654321, is shown to 8 decimals at most: some 16 digits.
+    sheet().setText(1, n, QStringLiteral("12345680.87654321"));
+    select(1, 1, 1, n);
+    click("mnuMR");
+    analysis::ControlForm* form = current();
+    ASSERT_NE(form, nullptr);
+    const grid::SheetModel& g = *form->DataView();
+    const grid::SheetView& view = *form->dataViewWidget();
+    ASSERT_EQ(g.maxRows(), n);
+    const QString last = g.text(6, n);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("12345678.87654"))) << last.toStdString();
+    for (int row = 2; row < n; ++row)
+        ASSERT_EQ(g.text(6, row), QStringLiteral("1")) << row;
+    // The caption is narrower too: only the last row can have set the width.
+    EXPECT_LT(grid::cellTextPixels(g.defaultStyle(), g.text(6, grid::HeaderRowAlias)),
+        grid::cellTextPixels(g.style(6, n), last));
+    for (int row = 2; row <= n; ++row)
+        for (int col = 6; col <= 10; ++col)
+            EXPECT_GE(view.widthToPixels(g.colWidth(col)),
+                grid::cellTextPixels(g.style(col, row), g.text(col, row)))
+                << col << "," << row;
+    EXPECT_EQ(testing_support::unseenCells(g, view), QStringList {});
+}
+
 TEST_F(MrView, Refusals)
 {
     struct Case {

@@ -5,7 +5,7 @@
 #include "EditingFixture.h"
 
 #include "FailingAllocation.h"
-#include "PixelCount.h"
+#include "RowNumberShown.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/EditCommands.h"
 
@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -51,39 +50,9 @@ protected:
     }
 };
 
-// The ink columns of the view's last row number, scrolled into sight, as its row-number column shows it.
-QList<int> lastRowNumberInk(grid::SheetView* view)
-{
-    view->scrollTo(view->sheetModel()->cellIndex(1, view->sheetModel()->maxRows()));
-    QApplication::processEvents();
-    QHeaderView* rows = view->verticalHeader();
-    const int last = view->sheetModel()->maxRows() - 1;
-    const QRect cell(0, rows->sectionViewportPosition(last), rows->width(), rows->sectionSize(last));
-    return testing_support::inkColumns(rows->viewport()->grab().toImage(), cell.adjusted(1, 1, -1, -1));
-}
-
-// The ink columns of a text drawn whole, in the font of the model's row numbers.
-QList<int> wholeInk(const grid::SheetModel& model, const QString& text, bool bold)
-{
-    const grid::CellStyle st = model.style(grid::RowNumberCol, model.maxRows());
-    QFont font(st.fontName);
-    font.setPointSizeF(st.fontSize);
-    font.setBold(bold);
-    QImage image(400, 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(image.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-    painter.end();
-    return testing_support::inkColumns(image, image.rect());
-}
-
 } // namespace grid_edge_test
 
 using grid_edge_test::GridEdge;
-using grid_edge_test::lastRowNumberInk;
-using grid_edge_test::wholeInk;
 
 TEST_F(GridEdge, CommandsThatWouldPushDataOffTheSheetAreRefusedWithAMessage)
 {
@@ -209,15 +178,22 @@ TEST_F(GridEdge, InsertsAndPastesThatEndExactlyOnTheLastColumnOrRowGoIn)
     }
 }
 
-// However many rows a worksheet or a design sheet has (an import brings up to a million), the last
-// row's number shows whole, selected (in bold) too: as wide as when drawn on its own, clear of both edges
-// of the row-number column. The column is never narrower than its set width, which three digits fit; a
-// result grid keeps the width its report set.
+// However many rows a worksheet, a design sheet or a result grid has (an import brings up to a million),
+// the last row's number shows whole, selected (in bold) too: as wide as when drawn on its own, clear of
+// both edges of the row-number column. The column is never narrower than its set width, which three
+// digits fit.
 TEST_F(GridEdge, TheLastRowNumberShowsWholeHoweverManyRowsTheSheetHas)
 {
     shell::DOEDoc* design = newDesign(QStringLiteral("One-way Design"));
+    analysis::DataChart* result = analysis::DataChart::createWithCaption(
+        *main, QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid);
+    result->DataView()->setColWidth(grid::RowNumberCol, 7);
+    result->showFilled();
+    result->DataChartTab()->setCurrentIndex(1);
     activate(doc());
-    for (const auto& [caption, view] : { std::pair { "worksheet", doc()->sheetView() }, std::pair { "design sheet", design->sheetView() } }) {
+    for (const auto& [caption, view] :
+        { std::pair { "worksheet", doc()->sheetView() }, std::pair { "design sheet", design->sheetView() },
+            std::pair { "result grid", result->dataViewWidget() } }) {
         grid::SheetModel* model = view->sheetModel();
         const int setWidth = view->widthToPixels(model->colWidth(grid::RowNumberCol));
         for (const int rows : { 1000, 99999, 123456, grid::MaxGridSize }) {
@@ -228,13 +204,7 @@ TEST_F(GridEdge, TheLastRowNumberShowsWholeHoweverManyRowsTheSheetHas)
                     model->setSelection(-1, rows, -1, rows);
                 else
                     model->setActiveCell(1, 1);
-                const QList<int> ink = lastRowNumberInk(view);
-                const QList<int> whole = wholeInk(*model, QString::number(rows), selected);
-                ASSERT_FALSE(ink.isEmpty());
-                // Drawn at another subpixel offset, the same digits may take a pixel more or less.
-                EXPECT_LE(std::abs((ink.back() - ink.front()) - (whole.back() - whole.front())), 1);
-                EXPECT_GE(ink.front(), 2);
-                EXPECT_LE(ink.back(), view->verticalHeader()->width() - 5);
+                EXPECT_EQ(testing_support::lastRowNumberCut(view), QString());
                 EXPECT_GE(view->verticalHeader()->width(), setWidth);
             }
         }
@@ -243,17 +213,6 @@ TEST_F(GridEdge, TheLastRowNumberShowsWholeHoweverManyRowsTheSheetHas)
         QApplication::processEvents();
         EXPECT_EQ(view->verticalHeader()->width(), setWidth) << caption;
     }
-
-    analysis::DataChart* result = analysis::DataChart::createWithCaption(
-        *main, QStringLiteral("Histogram"), shell::WindowKind::KindChartAndGrid);
-    grid::SheetModel* table = result->DataView();
-    table->setMaxRows(grid::MaxGridSize);
-    table->setColWidth(grid::RowNumberCol, 7);
-    result->showFilled();
-    result->DataChartTab()->setCurrentIndex(1);
-    QApplication::processEvents();
-    grid::SheetView* tableView = result->dataViewWidget();
-    EXPECT_EQ(tableView->verticalHeader()->width(), tableView->widthToPixels(7));
 }
 
 TEST_F(GridEdge, APasteThatRunsOutOfMemoryLeavesTheSheetAsItWasAndSaysSo)

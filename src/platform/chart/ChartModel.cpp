@@ -171,8 +171,12 @@ double ChartModel::bound(int n, Bound which) const
         raw = &a.dataMin;
         break;
     }
-    if (!raw->isDefault)
-        return raw->value;
+    return raw->isDefault ? automaticBound(n, which) : raw->value;
+}
+
+double ChartModel::automaticBound(int n, Bound which) const
+{
+    const Axis& a = axis(n);
     const AxisExtents& e = extents(n);
     switch (which) {
     case Bound::DataMax:

@@ -43,6 +43,8 @@ public:
     const Axis& axis(int n) const;
 
     double bound(int axis, Bound which) const; // the value in effect
+    // The bound as it is while automatic: from the data (Max and Min from a set DataMax or DataMin).
+    double automaticBound(int axis, Bound which) const;
     bool hasData(int axis) const; // something is drawn against the axis
     bool isDefault(int axis, Bound which) const;
     void setBound(int axis, Bound which, double value);

@@ -5,8 +5,11 @@
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
+#include "platform/chart/ChartRange.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace chart {
 
@@ -31,6 +34,21 @@ template <class Point> void reservePresent(QVector<Point>& points, qsizetype n)
     const size_t bytes = size_t(points.capacity() - points.size()) * sizeof(Point);
     if (bytes >= (size_t(1) << 20))
         basic::makePagesPresent(points.data() + points.size(), bytes);
+}
+
+// lo..hi as an axis is drawn over them, a pair of equal bounds widened by a half either way; none when the
+// plot cannot draw them.
+std::optional<std::pair<double, double>> sceneAxisRange(double lo, double hi)
+{
+    if (lo == hi) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (!isDrawableRange(lo, hi))
+        return std::nullopt;
+    return std::pair { lo, hi };
 }
 
 } // namespace
@@ -314,17 +332,20 @@ void ChartScene::configureAxis(int n)
 
     // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
     const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
-    double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
-    double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
-    if (!std::isfinite(lo) || !std::isfinite(hi) || isHole(lo) || isHole(hi)) {
-        lo = 0;
-        hi = 1;
+    const double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
+    const double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
+    std::optional<std::pair<double, double>> range { { 0.0, 1.0 } };
+    if (std::isfinite(lo) && std::isfinite(hi) && !isHole(lo) && !isHole(hi)) {
+        // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are
+        // drawn as automatic ones: the plot would otherwise keep whatever range the axis had before.
+        range = sceneAxisRange(lo, hi);
+        if (!range)
+            range = sceneAxisRange(m_model->automaticBound(rangeAxis, ChartModel::Bound::Min),
+                m_model->automaticBound(rangeAxis, ChartModel::Bound::Max));
+        if (!range)
+            range = { 0.0, 1.0 };
     }
-    if (lo == hi) {
-        lo -= 0.5;
-        hi += 0.5;
-    }
-    qa->setRange(std::min(lo, hi), std::max(lo, hi));
+    qa->setRange(range->first, range->second);
 
     const QFont titleFont = toQFont(a.titleFont);
     if (n == 1) {

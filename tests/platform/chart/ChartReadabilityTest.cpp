@@ -97,6 +97,66 @@ TEST_F(ChartReadability, OverlappingXLabelsAreThinnedToWholeSampleSteps)
     EXPECT_EQ(plot()->xAxis->tickVector().size(), 10);
 }
 
+// Names stand at whole positions beyond the x range as well as in it. When every name the thinning would
+// keep lies beyond the range (0 and 2 around the one name inside, 1, which is wider than the plot), the
+// names inside are thinned instead: one still shows.
+TEST_F(ChartReadability, ThinnedXNamesKeepOneInViewWhenTheKeptOnesLieBeyondTheRange)
+{
+    fillLine(3, 10, 1);
+    redraw();
+    const QFontMetricsF metrics(plot()->xAxis->tickLabelFont());
+    QString name = QStringLiteral("Operator");
+    while (metrics.horizontalAdvance(name) <= 2 * view.width())
+        name += QStringLiteral(" and operator");
+    Axis& x = view.model().axis(1);
+    x.annotationMethod = Annotation::ValueLabels;
+    for (int k = 0; k <= 10; ++k)
+        x.addValueLabel(k, name + QString::number(k));
+    view.model().setBound(1, B::Min, 0.5);
+    view.model().setBound(1, B::Max, 1.5);
+    redraw();
+    EXPECT_EQ(plot()->xAxis->tickVector(), QVector<double> { 1 });
+    EXPECT_EQ(plot()->xAxis->tickVectorLabels(), QVector<QString> { name + QStringLiteral("1") });
+}
+
+// Bounds the plot cannot draw, as a file may hold them (the property dialog refuses them), are drawn as
+// automatic ones, whatever range the axis showed before; bounds it can draw are drawn as they are.
+TEST_F(ChartReadability, BoundsThePlotCannotDrawAreDrawnAsAutomatic)
+{
+    fillLine(20, 74.0, 0.003);
+    ChartModel& m = view.model();
+    // The automatic range is the data's: 74 to 74 + 6 x 0.003.
+    const double autoLo = 74.0, autoHi = 74.018;
+    struct Case {
+        const char* what;
+        double lo, hi;
+        bool drawable;
+    };
+    const Case cases[] = {
+        { "inside", 70, 80, true },
+        { "1E+300 either way", -1e300, 1e300, false },
+        { "inside again", 71, 79, true },
+        { "a span of 1.02E+250", -5.1e249, 5.1e249, false },
+        { "just inside", -4.9e249, 4.9e249, true },
+        { "a span of 2E-300", -1e-300, 1e-300, false },
+        { "both beyond 1E+250", 1.5e250, 2e250, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Through the saved form, as a project file brings the chart back.
+        ChartModel copy = m;
+        copy.setBound(2, B::Min, c.lo);
+        copy.setBound(2, B::Max, c.hi);
+        ChartModel loaded;
+        ASSERT_TRUE(loaded.load(copy.save()));
+        m.adopt(std::move(loaded));
+        redraw();
+        EXPECT_EQ(m.bound(2, B::Max), c.hi); // the model keeps what the file says
+        EXPECT_DOUBLE_EQ(plot()->yAxis->range().lower, c.drawable ? c.lo : autoLo);
+        EXPECT_DOUBLE_EQ(plot()->yAxis->range().upper, c.drawable ? c.hi : autoHi);
+    }
+}
+
 TEST_F(ChartReadability, PointsAtTheAxisEndsAreDrawnWholeAndClearOfTheAxisLines)
 {
     // The first and last points sit exactly on the ends of both fixed ranges.
