@@ -97,8 +97,14 @@ public:
         const std::function<bool()>& keepGoing = {});
     // Charges allowance what loading the packed form in bytes would, from its statements alone (nothing
     // is made): false, error set, for a part in the XML form, a damaged one, or one that comes to more
-    // than the allowance's most (exceeded set).
-    static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr);
+    // than the allowance's most (exceeded set). points, when given, gets the points of every series the
+    // part states: what a window showing the chart draws.
+    static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
+        qint64* points = nullptr);
+    // As weighPacked, from an input of size bytes handed out piece by piece, from its start; keepGoing is
+    // asked as in loadFrom (false stops the walk, a failure).
+    static bool weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
+        QString* error = nullptr, qint64* points = nullptr, const std::function<bool()>& keepGoing = {});
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
     // keeps every point bit for bit and reads back in a fraction of the XML's time.
