@@ -123,13 +123,42 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most)
         return allowance.used;
     return allowance.exceeded ? most + 1 : 0;
 }
-// A chart's part is weighed from its statements alone.
+// What building a chart's window takes beyond its model: the plot's own copy of every point of every
+// series (a curve's 24 bytes a point at most, a line's 16), which Open makes for every window before the
+// open ones close.
+qint64 drawnWeight(qint64 points)
+{
+    return 24 * points;
+}
+qint64 seriesPoints(const chart::ChartModel& m)
+{
+    qint64 points = 0;
+    for (int g = 1; g <= chart::ChartModel::GroupCount; ++g)
+        for (int s = 1; s <= m.group(g).numSeries(); ++s)
+            points += m.group(g).numPoints(s);
+    return points;
+}
+// What reading and showing a chart part in the XML form takes beyond what its bytes are weighed at: its
+// bytes at xmlPartWeight cover its models and their drawing.
+qint64 xmlChartWeight(const QByteArray& part, qint64 most)
+{
+    Q_UNUSED(part);
+    Q_UNUSED(most);
+    return 0;
+}
+// What a chart's part takes beyond its bytes (weighed as a part in the XML form) once its window is built,
+// no further than most, past which the weight is most + 1: in the packed form, what reading its statements
+// charges and what drawing its points takes. 0 for a packed part that is damaged (Open refuses it).
 qint64 chartPartWeight(const QByteArray& part, qint64 most)
 {
+    if (!chart::ChartModel::isPacked(part.constData(), part.size()))
+        return xmlChartWeight(part, most);
     basic::UnpackAllowance allowance { most };
-    if (chart::ChartModel::weighPacked(part, allowance))
-        return allowance.used;
-    return allowance.exceeded ? most + 1 : 0;
+    qint64 points = 0;
+    if (!chart::ChartModel::weighPacked(part, allowance, nullptr, &points))
+        return allowance.exceeded ? most + 1 : 0;
+    const qint64 weight = allowance.used + drawnWeight(points);
+    return weight > most ? most + 1 : weight;
 }
 
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
@@ -263,7 +292,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     const QString name = entryName(w, stem);
     // The caption lives only in the entry name, whose length the archive keeps in 16 bits; the part names
     // are never longer than it.
-    if (const qsizetype bytes = name.toUtf8().size(); bytes > archive::MaxEntryNameBytes) {
+    if (qsizetype bytes = 0; !archive::nameFits(name, &bytes)) {
         const qsizetype frame = 1 + NameTailLength;
         setProjectError(error,
             QStringLiteral("the name of the window \"%1\" is too long to be saved: it takes %2 bytes, and a "
@@ -288,7 +317,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     const bool streamedChart = w.kind == u"1" && w.chartOneModel && w.chartOne.isEmpty();
     // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, a part
     // in the XML form at what reading it may take, a chart at that (its settings are XML) and its points and
-    // labels besides, and each sheet in the packed form at what its cells take.
+    // labels besides, and what drawing its points takes, and each sheet in the packed form at what its cells
+    // take.
     qint64 weight = 0;
     archive::FileEntry entry;
     entry.name = name;
@@ -310,7 +340,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
             return notWritten();
         if (!fits(entry.size))
             return false;
-        weight = xmlPartWeight(entry.size) + w.chartOneModel->packedWeight();
+        weight = xmlPartWeight(entry.size) + w.chartOneModel->packedWeight()
+            + drawnWeight(seriesPoints(*w.chartOneModel));
         auto writer = std::make_shared<chart::ChartModel::PackedWriter>(*w.chartOneModel);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -357,7 +388,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 return false;
             }
             // As Open weighs it: a packed sheet at its bytes and its cells, a chart as a part in the XML form
-            // and its points and labels, a sheet in the XML form at what reading it may take.
+            // and its points and labels and their drawing, a sheet in the XML form at what reading it may
+            // take.
             if (p.field == &SavedWindow::grid && packedPart)
                 weight += part.size() + w.gridSheet->packedWeight();
             else if (p.field == &SavedWindow::grid && grid::SheetModel::isPacked(part.constData(), part.size()))
@@ -366,7 +398,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 weight += xmlPartWeight(part.size());
             else
                 weight += xmlPartWeight(part.size())
-                    + (chartModel ? chartModel->packedWeight()
+                    + (chartModel ? chartModel->packedWeight() + drawnWeight(seriesPoints(*chartModel))
                                   : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_));
         }
         entry.data = partArchive.toBytes(error);
@@ -539,14 +571,69 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
     }
     // The part archives are small and read first, whole; a sheet read piece by piece shows its form in
-    // its first bytes.
+    // its first bytes. Every chart part is walked for what its statements come to and what drawing its
+    // points takes, before any part is read: a project of many charts, each of which would fit, is refused
+    // at the cost of its walks, not after reading and drawing those that fit. Reading a chart charges its
+    // statements again, which are taken from the budget only then.
     QString why;
-    std::map<int, QByteArray> nested;
+    std::map<int, archive::Archive> nested;
+    qint64 chartReading = 0;
+    auto captionOf = [](const QString& name) {
+        return archive::nameForMessage(
+            name.size() < NameTailLength + 1 ? name : name.mid(1, name.size() - 1 - NameTailLength));
+    };
+    // A chart part in the packed form, walked from its source; false once the open is refused.
+    auto walkChart = [&](const archive::ByteSource& source, qint64 size, int index) {
+        bool damaged = false;
+        const archive::ByteSource watched = [&](char* to, qint64 most) -> qint64 {
+            if (!goOn())
+                return -1;
+            const qint64 got = source ? source(to, most) : -1;
+            damaged = damaged || got < 0;
+            return got;
+        };
+        basic::UnpackAllowance allowance { budgetBytes - weight };
+        qint64 points = 0;
+        if (!chart::ChartModel::weighPackedFrom(watched, size, allowance, &why, &points, goOn)) {
+            if (damaged)
+                why = QStringLiteral("entry %1 is damaged").arg(index);
+            fail(QStringLiteral("window \"%1\": %2").arg(captionOf(project.name(index)), why));
+            return false;
+        }
+        chartReading += allowance.used;
+        weight += allowance.used + drawnWeight(points);
+        if (weight <= budgetBytes)
+            return true;
+        fail(
+            QStringLiteral("window \"%1\": %2")
+                .arg(captionOf(project.name(index)),
+                    beyondMemory(QStringLiteral(
+                                     "with its chart drawn the project unpacks to %1 bytes; opening it needs")
+                                     .arg(weight),
+                        weight, budgetBytes)));
+        return false;
+    };
     for (int i = 0; i < project.count(); ++i) {
         const QString kind = kindOf(project.name(i));
         if (!isSavedKind(kind))
             continue;
-        if (isSinglePartGridKind(kind)) {
+        if (kind == u"1") {
+            const std::optional<QByteArray> head = project.head(i, FormHeadBytes, &why);
+            if (!head)
+                return fail(why);
+            if (chart::ChartModel::isPacked(head->constData(), head->size())) {
+                const archive::ByteSource source = project.stream(i, &why);
+                if (!source)
+                    return fail(why);
+                if (!walkChart(source, project.size(i), i))
+                    return std::nullopt;
+            } else {
+                const std::optional<QByteArray> data = project.read(i, &why);
+                if (!data)
+                    return fail(why);
+                weight += xmlChartWeight(*data, budgetBytes - weight);
+            }
+        } else if (isSinglePartGridKind(kind)) {
             const std::optional<QByteArray> head = project.head(i, FormHeadBytes, &why);
             if (!head)
                 return fail(why);
@@ -562,7 +649,34 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             for (const archive::Archive::EntryHead& part : *heads)
                 weight += grid::SheetModel::isPacked(part.head.constData(), part.head.size()) ? part.size
                                                                                               : xmlPartWeight(part.size);
-            nested[i] = std::move(*data);
+            if (weight > budgetBytes)
+                return beyondBudget(weight);
+            std::optional<archive::Archive> partArchive
+                = archive::Archive::fromBytes(*data, &why, limits.archive);
+            const std::vector<PartSpec> parts = partsOf(kind);
+            if (!partArchive || partArchive->count() < int(parts.size()))
+                return fail(QStringLiteral("window \"%1\": its parts are missing or damaged %2")
+                                .arg(captionOf(project.name(i)), why));
+            // Parts are found by position: the last one added is position 0.
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (!parts[k].isChart)
+                    continue;
+                const QByteArray part
+                    = *partArchive->extract(partArchive->entryName(int(parts.size() - 1 - k)));
+                if (!chart::ChartModel::isPacked(part.constData(), part.size())) {
+                    weight += xmlChartWeight(part, budgetBytes - weight);
+                    continue;
+                }
+                const archive::ByteSource whole = [&, at = qint64(0)](char* to, qint64 most) mutable {
+                    const qint64 n = std::min(most, qint64(part.size()) - at);
+                    std::memcpy(to, part.constData() + at, size_t(n));
+                    at += n;
+                    return n;
+                };
+                if (!walkChart(whole, part.size(), i))
+                    return std::nullopt;
+            }
+            nested.emplace(i, std::move(*partArchive));
         }
         if (weight > budgetBytes)
             return beyondBudget(weight);
@@ -570,7 +684,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QString());
     }
     archive::UnpackBudget budget(budgetBytes);
-    budget.take(weight);
+    budget.take(weight - chartReading);
     std::vector<SavedWindow> out;
     // Position 0 is the entry added last; windows are rebuilt in that order.
     for (int position = 0; position < project.count(); ++position) {
@@ -654,10 +768,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadPart(whole, models.grid))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
-            // Weighed whole already, its parts by what they hold.
-            const std::optional<archive::Archive> partArchive = archive::Archive::fromBytes(nested[index], &why, limits.archive);
-            if (!partArchive || partArchive->count() < int(parts.size()))
-                return fail(QStringLiteral("window \"%1\": its parts are missing or damaged %2").arg(w.caption, why));
+            // Unpacked and weighed already, its parts by what they hold.
+            const archive::Archive* partArchive = &nested.at(index);
             // Parts are found by position: the last one added is position 0.
             for (size_t k = 0; k < parts.size(); ++k) {
                 const int partPosition = int(parts.size() - 1 - k);
