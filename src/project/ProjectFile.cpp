@@ -5,6 +5,7 @@
 #include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
+#include "project/PartWeights.h"
 #include "project/ReplacingFile.h"
 
 #include <QFileInfo>
@@ -29,15 +30,6 @@ constexpr qint64 ReadAheadFrom = qint64(1) << 20;
 // The first bytes of a part that tell its form.
 constexpr qint64 FormHeadBytes = 16;
 
-// What reading a part in the XML form (a chart, or a sheet written before sheets were packed) may take
-// in memory, told from its bytes alone: the bytes, and the models' texts decoded from them, a long text
-// copied once on its way and one in Base64 decoded twice over. Measured at up to 8.3 times the bytes (a
-// chart whose header is one long text in Base64); a sheet of numbers takes less than twice, but nothing
-// in the count of bytes tells the two apart.
-qint64 xmlPartWeight(qint64 bytes)
-{
-    return 9 * bytes;
-}
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
@@ -107,37 +99,6 @@ bool isSinglePartGridKind(const QString& kind)
 bool isPackedSheetEntry(const QString& kind, const QByteArray& data)
 {
     return isSinglePartGridKind(kind) && grid::SheetModel::isPacked(data.constData(), data.size());
-}
-
-// What loading a packed part of a Model (a sheet or a chart) takes beyond its bytes, as the reader
-// charges it: the part is read (such parts come as bytes only from tests and tools), and no further than
-// most, past which the charge is most + 1. 0 for a part in the XML form, or one that does not load for
-// damage (Open refuses it).
-qint64 packedPartWeight(const QByteArray& part, qint64 most)
-{
-    if (!grid::SheetModel::isPacked(part.constData(), part.size()))
-        return 0;
-    grid::SheetModel scratch;
-    basic::UnpackAllowance allowance { most };
-    if (scratch.load(part, nullptr, &allowance))
-        return allowance.used;
-    return allowance.exceeded ? most + 1 : 0;
-}
-// A chart's part is weighed from its statements alone.
-qint64 chartPartWeight(const QByteArray& part, qint64 most)
-{
-    basic::UnpackAllowance allowance { most };
-    if (chart::ChartModel::weighPacked(part, allowance))
-        return allowance.used;
-    return allowance.exceeded ? most + 1 : 0;
-}
-
-// What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
-// is read whole, a packed one straight into its cells.
-qint64 gridEntryWeight(const QByteArray& data, qint64 most)
-{
-    return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most)
-                                                                     : xmlPartWeight(data.size());
 }
 
 // An amount of memory as Open's refusals name it: in MB, whole from 10 MB on and to a tenth below; what
@@ -263,7 +224,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     const QString name = entryName(w, stem);
     // The caption lives only in the entry name, whose length the archive keeps in 16 bits; the part names
     // are never longer than it.
-    if (const qsizetype bytes = name.toUtf8().size(); bytes > archive::MaxEntryNameBytes) {
+    if (qsizetype bytes = 0; !archive::nameFits(name, &bytes)) {
         const qsizetype frame = 1 + NameTailLength;
         setProjectError(error,
             QStringLiteral("the name of the window \"%1\" is too long to be saved: it takes %2 bytes, and a "
@@ -288,7 +249,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     const bool streamedChart = w.kind == u"1" && w.chartOneModel && w.chartOne.isEmpty();
     // What opening the window takes, as Open charges it: the entry, a part archive's parts besides, a part
     // in the XML form at what reading it may take, a chart at that (its settings are XML) and its points and
-    // labels besides, and each sheet in the packed form at what its cells take.
+    // labels besides, and what drawing its points takes, and each sheet in the packed form at what its cells
+    // take.
     qint64 weight = 0;
     archive::FileEntry entry;
     entry.name = name;
@@ -310,7 +272,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
             return notWritten();
         if (!fits(entry.size))
             return false;
-        weight = xmlPartWeight(entry.size) + w.chartOneModel->packedWeight();
+        weight = xmlPartWeight(entry.size) + w.chartOneModel->packedWeight()
+            + drawnWeight(seriesPoints(*w.chartOneModel));
         auto writer = std::make_shared<chart::ChartModel::PackedWriter>(*w.chartOneModel);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -357,7 +320,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 return false;
             }
             // As Open weighs it: a packed sheet at its bytes and its cells, a chart as a part in the XML form
-            // and its points and labels, a sheet in the XML form at what reading it may take.
+            // and its points and labels and their drawing, a sheet in the XML form at what reading it may
+            // take.
             if (p.field == &SavedWindow::grid && packedPart)
                 weight += part.size() + w.gridSheet->packedWeight();
             else if (p.field == &SavedWindow::grid && grid::SheetModel::isPacked(part.constData(), part.size()))
@@ -366,7 +330,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 weight += xmlPartWeight(part.size());
             else
                 weight += xmlPartWeight(part.size())
-                    + (chartModel ? chartModel->packedWeight()
+                    + (chartModel ? chartModel->packedWeight() + drawnWeight(seriesPoints(*chartModel))
                                   : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_));
         }
         entry.data = partArchive.toBytes(error);
@@ -539,14 +503,83 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
     }
     // The part archives are small and read first, whole; a sheet read piece by piece shows its form in
-    // its first bytes.
+    // its first bytes. Every chart part is walked for what its statements come to and what drawing its
+    // points takes, before any part is read: a project of many charts, each of which would fit, is refused
+    // at the cost of its walks, not after reading and drawing those that fit. Reading a chart charges its
+    // statements again, which are taken from the budget only then.
     QString why;
-    std::map<int, QByteArray> nested;
+    std::map<int, archive::Archive> nested;
+    qint64 chartReading = 0;
+    auto captionOf = [](const QString& name) {
+        return archive::nameForMessage(
+            name.size() < NameTailLength + 1 ? name : name.mid(1, name.size() - 1 - NameTailLength));
+    };
+    // Takes in what a chart part's walk found: what reading it charges and the points its window draws;
+    // false once the open is refused.
+    auto chartWalked = [&](bool walked, bool damaged, const basic::UnpackAllowance& allowance, qint64 points,
+                           int index) {
+        if (!walked) {
+            if (damaged)
+                why = QStringLiteral("entry %1 is damaged").arg(index);
+            fail(QStringLiteral("window \"%1\": %2").arg(captionOf(project.name(index)), why));
+            return false;
+        }
+        chartReading += allowance.used;
+        weight += allowance.used + drawnWeight(points);
+        if (weight <= budgetBytes)
+            return true;
+        fail(QStringLiteral("window \"%1\": %2")
+                 .arg(captionOf(project.name(index)),
+                     beyondMemory(
+                         QStringLiteral("with its chart drawn the project unpacks to %1 bytes; opening it needs")
+                             .arg(weight),
+                         weight, budgetBytes)));
+        return false;
+    };
+    // A chart part in the packed form, walked from its source.
+    auto walkChart = [&](const archive::ByteSource& source, qint64 size, int index) {
+        bool damaged = false;
+        const archive::ByteSource watched = [&](char* to, qint64 most) -> qint64 {
+            if (!goOn())
+                return -1;
+            const qint64 got = source ? source(to, most) : -1;
+            damaged = damaged || got < 0;
+            return got;
+        };
+        basic::UnpackAllowance allowance { budgetBytes - weight };
+        qint64 points = 0;
+        const bool walked = chart::ChartModel::weighPackedFrom(watched, size, allowance, &why, &points, goOn);
+        return chartWalked(walked, damaged, allowance, points, index);
+    };
+    // A chart part in the XML form, looked over whole.
+    auto walkXmlChart = [&](const QByteArray& part, int index) {
+        basic::UnpackAllowance allowance { budgetBytes - weight };
+        qint64 points = 0;
+        const bool walked = chart::ChartModel::weigh(part, allowance, &why, goOn, &points);
+        return chartWalked(walked, false, allowance, points, index);
+    };
     for (int i = 0; i < project.count(); ++i) {
         const QString kind = kindOf(project.name(i));
         if (!isSavedKind(kind))
             continue;
-        if (isSinglePartGridKind(kind)) {
+        if (kind == u"1") {
+            const std::optional<QByteArray> head = project.head(i, FormHeadBytes, &why);
+            if (!head)
+                return fail(why);
+            if (chart::ChartModel::isPacked(head->constData(), head->size())) {
+                const archive::ByteSource source = project.stream(i, &why);
+                if (!source)
+                    return fail(why);
+                if (!walkChart(source, project.size(i), i))
+                    return std::nullopt;
+            } else {
+                const std::optional<QByteArray> data = project.read(i, &why);
+                if (!data)
+                    return fail(why);
+                if (!walkXmlChart(*data, i))
+                    return std::nullopt;
+            }
+        } else if (isSinglePartGridKind(kind)) {
             const std::optional<QByteArray> head = project.head(i, FormHeadBytes, &why);
             if (!head)
                 return fail(why);
@@ -562,7 +595,35 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             for (const archive::Archive::EntryHead& part : *heads)
                 weight += grid::SheetModel::isPacked(part.head.constData(), part.head.size()) ? part.size
                                                                                               : xmlPartWeight(part.size);
-            nested[i] = std::move(*data);
+            if (weight > budgetBytes)
+                return beyondBudget(weight);
+            std::optional<archive::Archive> partArchive
+                = archive::Archive::fromBytes(*data, &why, limits.archive);
+            const std::vector<PartSpec> parts = partsOf(kind);
+            if (!partArchive || partArchive->count() < int(parts.size()))
+                return fail(QStringLiteral("window \"%1\": its parts are missing or damaged %2")
+                                .arg(captionOf(project.name(i)), why));
+            // Parts are found by position: the last one added is position 0.
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (!parts[k].isChart)
+                    continue;
+                const QByteArray part
+                    = *partArchive->extract(partArchive->entryName(int(parts.size() - 1 - k)));
+                if (!chart::ChartModel::isPacked(part.constData(), part.size())) {
+                    if (!walkXmlChart(part, i))
+                        return std::nullopt;
+                    continue;
+                }
+                const archive::ByteSource whole = [&, at = qint64(0)](char* to, qint64 most) mutable {
+                    const qint64 n = std::min(most, qint64(part.size()) - at);
+                    std::memcpy(to, part.constData() + at, size_t(n));
+                    at += n;
+                    return n;
+                };
+                if (!walkChart(whole, part.size(), i))
+                    return std::nullopt;
+            }
+            nested.emplace(i, std::move(*partArchive));
         }
         if (weight > budgetBytes)
             return beyondBudget(weight);
@@ -570,7 +631,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QString());
     }
     archive::UnpackBudget budget(budgetBytes);
-    budget.take(weight);
+    budget.take(weight - chartReading);
     std::vector<SavedWindow> out;
     // Position 0 is the entry added last; windows are rebuilt in that order.
     for (int position = 0; position < project.count(); ++position) {
@@ -654,10 +715,8 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             if (isChart ? !projectPartLoads(*data, true, &why, into, 1, budget, goOn) : !loadPart(whole, models.grid))
                 return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why));
         } else {
-            // Weighed whole already, its parts by what they hold.
-            const std::optional<archive::Archive> partArchive = archive::Archive::fromBytes(nested[index], &why, limits.archive);
-            if (!partArchive || partArchive->count() < int(parts.size()))
-                return fail(QStringLiteral("window \"%1\": its parts are missing or damaged %2").arg(w.caption, why));
+            // Unpacked and weighed already, its parts by what they hold.
+            const archive::Archive* partArchive = &nested.at(index);
             // Parts are found by position: the last one added is position 0.
             for (size_t k = 0; k < parts.size(); ++k) {
                 const int partPosition = int(parts.size() - 1 - k);

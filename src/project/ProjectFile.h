@@ -115,7 +115,8 @@ private:
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
 // loads into a model. What the parts read whole unpack is checked against projectLimits(), as they stand
 // when the reading starts, from their directories before any part is unpacked (a sheet in the XML form at
-// what its cells may take), and a packed sheet's cells as they are read. The windows come
+// what its cells may take), every chart part walked for what its statements and the drawing of its points
+// take before any part is read, and a packed sheet's cells as they are read. The windows come
 // in the order they are to be rebuilt (the entry added last first). Entries of a kind that is not
 // rebuilt (3, 9) are passed over. Nothing for a file that is no project or is damaged anywhere, with
 // error saying why.

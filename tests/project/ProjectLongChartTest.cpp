@@ -21,7 +21,9 @@
 #include <QProgressDialog>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 
 class ProjectLongChart : public ProjectSafetyFixture {
@@ -480,4 +482,131 @@ TEST_F(ProjectLongChart, LabelsAroundTheLongTextMarkSaveAndReopen)
     EXPECT_EQ(charts[0]->group(1).pointLabels(), g.pointLabels());
     EXPECT_TRUE(charts[0]->axis(1).valueLabels == values);
     EXPECT_TRUE(longchart::sameChart(*charts[0], m));
+}
+
+// Charts of ten million points each, every one within what one project may take, together far beyond it:
+// every chart part is walked for what it states, and what drawing its points takes, before any is read,
+// so File > Open refuses the project naming the chart where the budget ran out, the windows as they were,
+// having taken no more than a few megabytes on the way, whether the charts are windows of their own or
+// parts of control windows.
+TEST_F(ProjectLongChart, ChartsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
+{
+    using namespace packedchart;
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QByteArray tenMillion
+        = packedHead() + seriesRecord('Y', 1, 1, 10000000) + constantRuns(10000000) + "E";
+    grid::SheetModel grid;
+    grid.setText(1, 1, QStringLiteral("UCL"));
+    // In the XML form: three million points of "1 " (6 MB, weighed at 54 MB for their bytes), each charged
+    // as it is read and as it is drawn, about 200 MB a window.
+    chart::ChartModel xmlChart;
+    xmlChart.group(1).setNumSeries(1);
+    xmlChart.group(1).fillY(1, 3000000, 1.0);
+    const QByteArray threeMillion = xmlChart.save();
+    ASSERT_FALSE(chart::ChartModel::isPacked(threeMillion.constData(), threeMillion.size()));
+    std::vector<project::SavedWindow> chartWindows, controlWindows, xmlWindows;
+    for (int i = 1; i <= 8; ++i) {
+        chartWindows.push_back({ "1", QStringLiteral("Chart %1").arg(i), {}, tenMillion, {}, nullptr });
+        xmlWindows.push_back({ "1", QStringLiteral("Chart %1").arg(i), {}, threeMillion, {}, nullptr });
+    }
+    for (int i = 1; i <= 4; ++i)
+        controlWindows.push_back(
+            { "5", QStringLiteral("Chart %1").arg(i), grid.save(), tenMillion, tenMillion, nullptr });
+    // What the walk may take: a part in the XML form is looked over whole (6 MB here), not read.
+    const struct {
+        const char* what;
+        const std::vector<project::SavedWindow>& windows;
+        qint64 walkBytes;
+    } cases[] = { { "chart windows", chartWindows, qint64(16) << 20 },
+        { "control windows", controlWindows, qint64(16) << 20 },
+        { "chart windows in the XML form", xmlWindows, qint64(32) << 20 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("many charts.orx");
+        QFile::remove(p);
+        QString error;
+        {
+            // Saved where it fits.
+            const project::ScopedProjectLimits vast(project::ProjectLimits::forBudget(qint64(64) << 30));
+            writeFile(p, project::writeProject(c.windows, &error));
+        }
+        ASSERT_GT(QFileInfo(p).size(), 0) << error.toStdString();
+        ASSERT_LT(QFileInfo(p).size(), 512 * 1024); // a few kilobytes a window
+        // Opened where one project may take 1 GB: a chart of ten million points takes 80 MB read, and more
+        // drawn.
+        const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(1) << 30));
+        expectOpenRefused(p);
+        EXPECT_TRUE(
+            openRefusal().contains(QStringLiteral("window \"Chart ")) && openRefusal().contains(u"unpack"))
+            << openRefusal().toStdString();
+        EXPECT_EQ(shownWindows(), before);
+
+        // The memory taken while the project is read, as often as it asks whether to go on.
+        const auto heapInUse = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return qint64(m.uordblks + m.hblkhd);
+        };
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        std::vector<project::LoadedParts> loaded;
+        const qint64 start = heapInUse();
+        qint64 peak = 0;
+        EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] {
+            peak = std::max(peak, heapInUse() - start);
+            return true;
+        }));
+        EXPECT_LT(peak, c.walkBytes) << "bytes taken before the project was refused";
+    }
+}
+
+// What Save writes, Open reads back, and both weigh a chart's points with what drawing them takes: where
+// one project may take 64 MB, a chart of a million points (8 MB read, and its drawing) saves and opens,
+// one of three million (24 MB read) is refused by Save as by Open, the windows as they were.
+TEST_F(ProjectLongChart, AChartIsWeighedWithWhatDrawingItsPointsTakes)
+{
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = qint64(64) << 20;
+    const project::ScopedProjectLimits small(limits);
+    using namespace packedchart;
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    main->setProjectModified(false);
+    const auto before = shownWindows();
+    for (const int points : { 1000000, 3000000 }) {
+        SCOPED_TRACE(points);
+        chart::ChartModel line;
+        line.group(1).setNumSeries(1);
+        line.group(1).fillY(1, points, 74.5);
+        project::SavedWindow w { "1", "Limit", {}, {}, {}, nullptr };
+        w.chartOneModel = &line;
+        QString error;
+        const QByteArray saved = project::writeProject({ w }, &error);
+        const QString p = path(points == 1000000 ? "million.orx" : "three million.orx");
+        QFile::remove(p);
+        {
+            // Saved where it fits.
+            const project::ScopedProjectLimits vast(project::ProjectLimits::forBudget(qint64(64) << 30));
+            writeFile(p, project::writeProject({ w }));
+        }
+        ASSERT_GT(QFileInfo(p).size(), 0);
+        if (points == 1000000) {
+            ASSERT_FALSE(saved.isEmpty()) << error.toStdString();
+            ASSERT_TRUE(reopen(p));
+            ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+            const auto charts = chartsOf(QStringLiteral("Limit"));
+            ASSERT_EQ(charts.size(), 1u);
+            EXPECT_EQ(charts[0]->group(1).numPoints(1), points);
+            continue;
+        }
+        EXPECT_TRUE(saved.isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("more than the 64 MB one project may take")))
+            << error.toStdString();
+        const auto shown = shownWindows();
+        ASSERT_TRUE(reopen(p));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 64 MB this process can get now")))
+            << openRefusal().toStdString();
+        EXPECT_EQ(shownWindows(), shown);
+    }
+    EXPECT_NE(shownWindows(), before) << "the chart of a million points opened in place of the windows";
 }

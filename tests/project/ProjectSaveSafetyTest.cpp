@@ -6,6 +6,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
 #include "project/ProjectFile.h"
 
 #include <QDir>
@@ -66,6 +67,72 @@ TEST_F(ProjectSaveSafety, AWindowNameTheFileCannotKeepIsRefusedAndTheOldFileStay
     auto* rebuilt = qobject_cast<shell::OrvexDoc*>(main->activeChild());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->OrvexSheet()->text(1, 1), QStringLiteral("74.002"));
+}
+
+namespace {
+
+// A project of one worksheet whose entry name holds `bytes` bytes of 0x82, e-acute in the code page zip
+// names were kept in before UTF-8: each takes two bytes once the name is read as UTF-8, as Save writes it.
+QByteArray projectNamedInTheOldCodePage(qsizetype bytes)
+{
+    grid::SheetModel sheet;
+    sheet.setText(1, 1, QStringLiteral("74.002"));
+    const QByteArray ascii(bytes, 'x');
+    QByteArray zip
+        = project::writeProject({ { "4", QString::fromLatin1(ascii), sheet.save(), {}, {}, nullptr } });
+    const qsizetype local = zip.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    if (local != 0 || central < 0)
+        return {};
+    // The name as the older code page has it: the UTF-8 flag (bit 11) cleared in both headers.
+    for (const qsizetype flags : { local + 6, central + 8 })
+        zip[flags + 1] = char(zip[flags + 1] & ~0x08);
+    for (qsizetype at = zip.indexOf(ascii); at >= 0; at = zip.indexOf(ascii, at + bytes))
+        std::memset(zip.data() + at, 0x82, size_t(bytes));
+    return zip;
+}
+
+} // namespace
+
+// What Save would refuse, Open refuses: a window name in the older code page that takes more than 65,535
+// bytes as its entry name in UTF-8 is refused naming the entry, the windows kept; one that takes exactly
+// that opens under its name.
+TEST_F(ProjectSaveSafety, AWindowNameSaveCouldNotKeepIsRefusedOnOpen)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QString eAcute(QChar(0x00E9));
+    // The entry name is the kind digit, the window's name and twelve closing characters.
+    const struct {
+        const char* what;
+        qsizetype bytes;
+        const char* said; // empty: opens
+    } cases[] = {
+        { "40,000 bytes, 80,013 in UTF-8", 40000, "has a name of 80013 bytes, more than the 65535" },
+        { "32,762 bytes, 65,537 in UTF-8", 32762, "has a name of 65537 bytes, more than the 65535" },
+        { "32,761 bytes, 65,535 in UTF-8", 32761, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = path("old code page.orx");
+        QFile::remove(p);
+        const QByteArray zip = projectNamedInTheOldCodePage(c.bytes);
+        ASSERT_FALSE(zip.isEmpty());
+        writeFile(p, zip);
+        if (*c.said) {
+            expectOpenRefused(p);
+            EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(c.said)))
+                << openRefusal().right(200).toStdString();
+            EXPECT_TRUE(openRefusal().contains(QStringLiteral("entry 0 (\"4") + eAcute.repeated(20)))
+                << "the message names the entry";
+            EXPECT_EQ(shownWindows(), before);
+            continue;
+        }
+        ASSERT_TRUE(reopen(p));
+        ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+        ASSERT_EQ(shownWindows().size(), 1u);
+        EXPECT_EQ(shownWindows().begin()->first, eAcute.repeated(c.bytes));
+    }
 }
 
 TEST_F(ProjectSaveSafety, TwoWindowsOfOneCaptionSaveAndReopenWhole)

@@ -49,13 +49,21 @@ QString Archive::entryName(int position) const
     return entries_[size_t(count() - 1 - position)].name;
 }
 
+bool nameFits(const QString& name, qsizetype* bytes)
+{
+    const qsizetype n = name.toUtf8().size();
+    if (bytes)
+        *bytes = n;
+    return n <= MaxEntryNameBytes;
+}
+
 bool Archive::add(const QString& name, const QByteArray& data, QString* error)
 {
     if (name.isEmpty()) {
         setArchiveError(error, QStringLiteral("an entry needs a name"));
         return false;
     }
-    if (const qsizetype bytes = name.toUtf8().size(); bytes > MaxEntryNameBytes) {
+    if (qsizetype bytes = 0; !nameFits(name, &bytes)) {
         setArchiveError(error,
             QStringLiteral("the entry name \"%1\" takes %2 bytes; an archive keeps names of at most %3 bytes")
                 .arg(nameForMessage(name), QString::number(bytes), QString::number(MaxEntryNameBytes)));

@@ -22,6 +22,10 @@ struct ArchiveEntry {
 
 // A zip entry's name is stored with a 16-bit length: a longer name would be cut, so it is refused.
 constexpr qsizetype MaxEntryNameBytes = 65535;
+// Whether an archive keeps the name whole: its UTF-8 takes at most MaxEntryNameBytes, which bytes gets when
+// given. Held to when an entry is added and when a directory is read, so that an archive whose names could
+// not be written again is not read either.
+bool nameFits(const QString& name, qsizetype* bytes = nullptr);
 
 // What a reader accepts at most; more is a damaged or hostile file, refused before anything is unpacked.
 struct ArchiveLimits {

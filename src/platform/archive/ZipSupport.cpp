@@ -143,6 +143,15 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(zip_t* z, const Archive
             return std::nullopt;
         }
         const QString name = QString::fromUtf8(st.name);
+        // A name in the zip's older code page takes more bytes once in UTF-8, as it would be written again.
+        if (qsizetype bytes = 0; !nameFits(name, &bytes)) {
+            setArchiveError(error,
+                QStringLiteral(
+                    "entry %1 (\"%2\") has a name of %3 bytes, more than the %4 an archive keeps of a name")
+                    .arg(QString::number(i), nameForMessage(name), QString::number(bytes),
+                        QString::number(MaxEntryNameBytes)));
+            return std::nullopt;
+        }
         if (st.size > zip_uint64_t(limits.maxEntryBytes)) {
             setArchiveError(error,
                 QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")

@@ -100,11 +100,17 @@ public:
     // Charges allowance what loading the chart in bytes, of either form, would, from its statements alone
     // (the XML looked over, the packed records walked; only a packed part's head is made): false, error
     // set, for a part that is damaged or refused, one that comes to more than the allowance's most
-    // (exceeded set), or when keepGoing says no.
+    // (exceeded set), or when keepGoing says no. points, when given, gets the points the part states: what
+    // a window showing the chart draws (in the XML form every number of a point list, x and y alike).
     static bool weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        const std::function<bool()>& keepGoing = {});
+        const std::function<bool()>& keepGoing = {}, qint64* points = nullptr);
     // As weigh, for the packed form only: false, error set, for a part in the XML form.
-    static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr);
+    static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
+        qint64* points = nullptr);
+    // As weighPacked, from an input of size bytes handed out piece by piece, from its start; keepGoing is
+    // asked as in loadFrom (false stops the walk, a failure).
+    static bool weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
+        QString* error = nullptr, qint64* points = nullptr, const std::function<bool()>& keepGoing = {});
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
     // keeps every point bit for bit and reads back in a fraction of the XML's time.

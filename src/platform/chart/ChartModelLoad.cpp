@@ -33,10 +33,11 @@ constexpr quint32 AskEveryLabels = 4096;
 // of value labels, in the order of the lists, so that their texts take room for that many at once.
 struct WalkFindings {
     std::vector<qint64> valueLabelChars;
+    qint64 points = 0; // of every series, as their 'F' and 'Y' records state them
 };
 
 // The records after the head, into the model the head made: walked (every statement checked and weighed,
-// the numbers and texts read past, nothing made), or read.
+// the numbers and texts read past, nothing made), or read. Every step that makes something asks pass_.
 class PackedChartReader {
 public:
     enum class Pass { Walk, Read };
@@ -44,7 +45,7 @@ public:
         ChartModel::UnpackAllowance& allowance, const std::function<bool()>& keepGoing, WalkFindings& found)
         : in_(in)
         , m_(m)
-        , walking_(pass == Pass::Walk)
+        , pass_(pass)
         , allowance_(allowance)
         , keepGoing_(keepGoing)
         , found_(found)
@@ -97,7 +98,7 @@ public:
 private:
     basic::ChunkWindow& in_;
     ChartModel& m_;
-    const bool walking_;
+    const Pass pass_;
     ChartModel::UnpackAllowance& allowance_;
     const std::function<bool()>& keepGoing_;
     WalkFindings& found_;
@@ -154,13 +155,14 @@ private:
         return out.data() + at;
     }
 
-    // count numbers in number records: into out, which takes room for exactly count of them first (the
-    // walk found them all), or read past while walking (out null). A question between steps of a run.
-    bool numbers(size_t count, std::vector<double>* out)
+    // count numbers in number records: read into out, which takes room for exactly count of them first (the
+    // walk found them all), or read past while walking (out left as it is). A question between steps of a
+    // run.
+    bool numbers(size_t count, std::vector<double>& out)
     {
-        if (out) {
-            out->clear();
-            out->reserve(count);
+        if (pass_ == Pass::Read) {
+            out.clear();
+            out.reserve(count);
         }
         constexpr size_t Step = size_t(AskEvery) / sizeof(double);
         size_t next = 0;
@@ -181,7 +183,10 @@ private:
                 for (size_t done = 0; done < n;) {
                     const size_t k = std::min<size_t>(n - done, Step);
                     const size_t bytes = k * sizeof(double);
-                    if (!(out ? in_.read(reinterpret_cast<char*>(grow(*out, k)), bytes) : in_.pass(bytes)))
+                    const bool got = pass_ == Pass::Read
+                        ? in_.read(reinterpret_cast<char*>(grow(out, k)), bytes)
+                        : in_.pass(bytes);
+                    if (!got)
                         return damaged("numbers are cut");
                     done += k;
                     if (!worked(qint64(bytes)))
@@ -200,15 +205,18 @@ private:
                 if (!in_.need(size_t(n) * width))
                     return damaged("numbers are cut");
                 const auto* planes = reinterpret_cast<const unsigned char*>(in_.at());
-                for (size_t done = 0; done < n && out;) {
-                    const size_t k = std::min<size_t>(n - done, Step);
-                    grid::packed::decodeDecimalsPart(planes, n, done, k, width, base, scale, grow(*out, k));
-                    done += k;
-                    if (!worked(qint64(k * sizeof(double))))
-                        return false;
+                if (pass_ == Pass::Read) {
+                    for (size_t done = 0; done < n;) {
+                        const size_t k = std::min<size_t>(n - done, Step);
+                        grid::packed::decodeDecimalsPart(
+                            planes, n, done, k, width, base, scale, grow(out, k));
+                        done += k;
+                        if (!worked(qint64(k * sizeof(double))))
+                            return false;
+                    }
                 }
                 in_.skip(size_t(n) * width);
-                if (!out && !worked(qint64(n) * width))
+                if (pass_ == Pass::Walk && !worked(qint64(n) * width))
                     return false;
             } else {
                 return damaged("numbers are cut");
@@ -233,20 +241,23 @@ private:
             return damaged("more points than the series holds");
         if (!charge(packed::seriesWeight(count)))
             return false;
-        if (tag != packed::Xs)
+        if (tag != packed::Xs) {
             points = count;
+            if (pass_ == Pass::Walk)
+                found_.points += count;
+        }
         if (tag == packed::Fill) {
             double value = 0;
             if (!in_.take(value))
                 return damaged("a series is cut");
-            if (!walking_)
+            if (pass_ == Pass::Read)
                 target->fillY(int(s), int(count), filevalue::pointY(value));
             return true;
         }
         std::vector<double> values;
-        if (!numbers(count, walking_ ? nullptr : &values))
+        if (!numbers(count, values))
             return false;
-        if (walking_)
+        if (pass_ == Pass::Walk)
             return true;
         const auto rule = tag == packed::Ys ? filevalue::pointY : filevalue::ownX;
         for (double& v : values)
@@ -271,13 +282,15 @@ private:
             return damaged("a text is cut");
         return charge(perUnit * n + (block ? block(n) : 0));
     }
-    // n units of a text into into, or read past when into is null, a step at a time.
+    // n units of a text into into, or read past while walking (into unused), a step at a time.
     bool units(char16_t* into, quint32 n)
     {
         constexpr size_t Step = size_t(AskEvery) / 2;
         for (size_t done = 0; done < n;) {
             const size_t k = std::min<size_t>(n - done, Step);
-            if (!(into ? in_.read(reinterpret_cast<char*>(into + done), k * 2) : in_.pass(k * 2)))
+            const bool got = pass_ == Pass::Read ? in_.read(reinterpret_cast<char*>(into + done), k * 2)
+                                                 : in_.pass(k * 2);
+            if (!got)
                 return damaged("a text is cut");
             done += k;
             if (!worked(qint64(k) * 2))
@@ -309,7 +322,7 @@ private:
         if (labelled_[size_t(a - 1)])
             return damaged("an axis's labels twice");
         labelled_[size_t(a - 1)] = true;
-        if (!walking_)
+        if (pass_ == Pass::Read)
             m_.axis(a).valueLabels = ValueLabels::numbered(first, count);
         return true;
     }
@@ -328,10 +341,10 @@ private:
         if (!charge(packed::valueLabelsWeight(count, 0)))
             return false;
         std::vector<double> values;
-        if (!numbers(count, walking_ ? nullptr : &values))
+        if (!numbers(count, values))
             return false;
         ValueLabels labels;
-        if (!walking_) {
+        if (pass_ == Pass::Read) {
             const size_t list = nextValueLabels_++;
             labels.reserve(
                 count, list < found_.valueLabelChars.size() ? size_t(found_.valueLabelChars[list]) : 0);
@@ -347,7 +360,7 @@ private:
             chars += n;
             if (chars > qint64(std::numeric_limits<quint32>::max()))
                 return damaged("labels longer than an axis holds");
-            if (walking_) {
+            if (pass_ == Pass::Walk) {
                 if (!units(nullptr, n))
                     return false;
                 continue;
@@ -358,7 +371,7 @@ private:
             filevalue::withKeptText(QStringView(text_.data(), qsizetype(n)),
                 [&](QStringView text) { labels.append(filevalue::labelValue(values[i]), text); });
         }
-        if (walking_)
+        if (pass_ == Pass::Walk)
             found_.valueLabelChars.push_back(chars);
         else
             m_.axis(a).valueLabels = std::move(labels);
@@ -383,20 +396,20 @@ private:
         if (!charge(packed::pointLabelsWeight(count) + (before > 0 ? packed::pointLabelsWeight(before) : 0)))
             return false;
         // Put straight into the group's list, which takes room for all of them at once.
-        QStringList* list = walking_ ? nullptr : &target->pointLabels();
-        if (list)
-            list->reserve(qsizetype(before + count));
+        QStringList& list = target->pointLabels();
+        if (pass_ == Pass::Read)
+            list.reserve(qsizetype(before + count));
         for (quint32 i = 0; i < count; ++i) {
             if (i % AskEveryLabels == 0 && !ask())
                 return false;
             quint32 n = 0;
             if (!textLength(n, 0, packed::pointLabelTextWeight))
                 return false;
-            if (!list) {
+            if (pass_ == Pass::Walk) {
                 if (!units(nullptr, n))
                     return false;
             } else if (n == 0) {
-                list->append(QString());
+                list.append(QString());
             } else {
                 QString text(qsizetype(n), Qt::Uninitialized);
                 if (!units(reinterpret_cast<char16_t*>(text.data()), n))
@@ -404,7 +417,7 @@ private:
                 // A lone surrogate, which the XML form cannot carry, is kept as U+FFFD by both forms.
                 if (basic::holdsSurrogates(text))
                     text = basic::withoutLoneSurrogates(text);
-                list->append(std::move(text));
+                list.append(std::move(text));
             }
         }
         return true;
@@ -499,8 +512,8 @@ bool ChartModel::isPacked(const char* head, qint64 size)
     return size >= qint64(sizeof packed::Mark) && std::memcmp(head, packed::Mark, sizeof packed::Mark) == 0;
 }
 
-bool ChartModel::load(
-    const QByteArray& bytes, QString* error, UnpackAllowance* allowance, const std::function<bool()>& keepGoing)
+bool ChartModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance,
+    const std::function<bool()>& keepGoing)
 {
     if (!isPacked(bytes.constData(), bytes.size()))
         return loadXml(*this, bytes, error, keepGoing, allowance);
@@ -546,33 +559,44 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
     return true;
 }
 
-bool ChartModel::weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error)
+bool ChartModel::weighPacked(
+    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, qint64* points)
 {
-    if (!isPacked(bytes.constData(), bytes.size())) {
+    const Source source = fromStart(bytes)();
+    return weighPackedFrom(source, bytes.size(), allowance, error, points);
+}
+
+bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
+    QString* error, qint64* points, const std::function<bool()>& keepGoing)
+{
+    basic::ChunkWindow in(source, size);
+    if (!in.need(sizeof packed::Mark) || !isPacked(in.at(), qint64(sizeof packed::Mark))) {
         if (error)
             *error = QStringLiteral("the chart is not in the packed form");
         return false;
     }
-    return weigh(bytes, allowance, error);
-}
-
-bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
-    const std::function<bool()>& keepGoing)
-{
-    if (!isPacked(bytes.constData(), bytes.size())) {
-        // Looked over and weighed alone: nothing is made.
-        QString decoded;
-        bool isDecoded = false;
-        return chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing);
-    }
-    const Source source = fromStart(bytes)();
-    basic::ChunkWindow in(source, bytes.size());
-    in.need(sizeof packed::Mark);
     ChartModel m;
     if (!readPackedHead(in, m, error, keepGoing, allowance))
         return false;
     WalkFindings found;
-    return walkPacked(in, m, found, allowance, error, keepGoing);
+    if (!walkPacked(in, m, found, allowance, error, keepGoing))
+        return false;
+    if (points)
+        *points = found.points;
+    return true;
+}
+
+bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
+    const std::function<bool()>& keepGoing, qint64* points)
+{
+    if (isPacked(bytes.constData(), bytes.size())) {
+        const Source source = fromStart(bytes)();
+        return weighPackedFrom(source, bytes.size(), allowance, error, points, keepGoing);
+    }
+    // Looked over and weighed alone: nothing is made.
+    QString decoded;
+    bool isDecoded = false;
+    return chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing, points);
 }
 
 } // namespace chart

@@ -498,22 +498,25 @@ void ChartScene::addBarSeries(int g, int s)
     const double width = barWidth(g);
     const double cluster
         = m_barSlots[size_t(g)] * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
-    QVector<double> keys, values;
+    // Straight into the plot's own copy, put in key order here: a copy of keys and values besides, grown
+    // as they came, took four times what the bars keep.
+    QVector<QCPBarsData> points;
+    reservePresent(points, qsizetype(grp.numPoints(s)));
     for (int p = 1; p <= grp.numPoints(s); ++p) {
         const double x = grp.x(s, p);
         const double y = grp.y(s, p);
         if (isHole(x) || isHole(y))
             continue;
-        keys << x - cluster / 2 + (s - 0.5) * width;
-        values << y;
+        points.append(QCPBarsData(x - cluster / 2 + (s - 0.5) * width, y));
     }
+    std::sort(points.begin(), points.end(), qcpLessThanSortKey<QCPBarsData>);
     auto* bars = new ColumnBars(m_plot->xAxis, valueAxis(g));
     bars->setWidthType(QCPBars::wtPlotCoords);
     bars->setWidth(width);
     bars->setBaseValue(0);
     bars->setPen(linePen(style.line));
     bars->setBrush(fillBrush(style.fill));
-    bars->setData(keys, values);
+    bars->data()->set(points, true);
 }
 
 } // namespace chart

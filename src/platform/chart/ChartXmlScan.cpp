@@ -33,6 +33,7 @@ public:
     {
     }
     QString why;
+    qint64 listed = 0; // the numbers of the point lists so far
 
     bool document()
     {
@@ -201,6 +202,7 @@ private:
             if (i_ >= nextAsk_ && !ask())
                 return false;
         }
+        listed += numbers;
         return numbers == 0 || charge(numbers * PointWeight);
     }
 
@@ -329,11 +331,14 @@ private:
 
 template <class Unit>
 bool scanUnits(const Unit* data, qsizetype size, basic::UnpackAllowance& allowance, QString* error,
-    const std::function<bool()>& keepGoing)
+    const std::function<bool()>& keepGoing, qint64* points)
 {
     XmlScan<Unit> scan(data, size, allowance, keepGoing);
-    if (scan.document())
+    if (scan.document()) {
+        if (points)
+            *points = scan.listed;
         return true;
+    }
     if (error)
         *error = scan.why;
     return false;
@@ -374,7 +379,7 @@ std::optional<QByteArray> declaredEncoding(const QByteArray& bytes)
 } // namespace
 
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing)
+    QString* error, const std::function<bool()>& keepGoing, qint64* points)
 {
     *isDecoded = false;
     // The encoding as Qt's reader would take it: a byte order mark (or UTF-16 or UTF-32 around the first
@@ -404,11 +409,11 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QStri
     }
     if (!decoder.isValid())
         return scanUnits(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), allowance,
-            error, keepGoing);
+            error, keepGoing, points);
     // A lone surrogate (UTF-7 can spell one) would reach the reader as '?': the reading keeps it as U+FFFD.
     *decoded = basic::withoutLoneSurrogates(decoder.decode(bytes));
     *isDecoded = true;
-    return scanUnits(decoded->utf16(), decoded->size(), allowance, error, keepGoing);
+    return scanUnits(decoded->utf16(), decoded->size(), allowance, error, keepGoing, points);
 }
 
 } // namespace chart::chartxml

@@ -56,8 +56,9 @@ constexpr qint64 PointWeight = 24;
 // the declaration) and charges allowance what reading it makes, in one pass. A document that declares
 // an encoding other than UTF-8 is decoded first, into decoded (set), which the reader must then be handed
 // instead of bytes. False, error set, when it is refused or comes to more than the allowance (exceeded
-// set), or when keepGoing says no. Damage the reader itself finds is left to it.
+// set), or when keepGoing says no. Damage the reader itself finds is left to it. points, when given, gets
+// the numbers of every point list (x and y alike).
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing);
+    QString* error, const std::function<bool()>& keepGoing, qint64* points = nullptr);
 
 } // namespace chart::chartxml

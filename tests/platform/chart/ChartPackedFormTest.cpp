@@ -314,6 +314,41 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
     EXPECT_TRUE(refused == kept);
 }
 
+// Point labels of one group in many records: each record moves the labels before it to a list long enough
+// for them and its own, and is charged that move as well as its labels, before anything is made. A
+// thousand records of one empty label come to 24 bytes a label and 24 for each label moved:
+// 24 * 1000 + 24 * (0 + 1 + ... + 999) = 12,012,000 bytes. A hundred thousand (some 700 KB of the part)
+// would move five billion labels: refused from their statements, the chart unchanged.
+TEST(ChartPackedForm, PointLabelsInManyRecordsAreChargedForEveryMoveOfTheirList)
+{
+    auto oneLabelRecords = [](int records) {
+        QByteArray part = packedHead();
+        for (int i = 0; i < records; ++i)
+            part += "P" + le(quint8(1)) + le(quint32(1)) + packedText(QString());
+        return part + "E";
+    };
+    const QByteArray thousand = oneLabelRecords(1000);
+    ChartModel m;
+    ChartModel::UnpackAllowance allowance;
+    QString error;
+    ASSERT_TRUE(m.load(thousand, &error, &allowance)) << error.toStdString();
+    EXPECT_EQ(allowance.used, 12012000);
+    EXPECT_EQ(m.group(1).pointLabels().size(), 1000);
+    ChartModel::UnpackAllowance walked;
+    EXPECT_TRUE(ChartModel::weighPacked(thousand, walked));
+    EXPECT_EQ(walked.used, 12012000);
+
+    const QByteArray many = oneLabelRecords(100000);
+    ASSERT_LT(many.size(), 1 << 20);
+    ChartModel refused = chartHoldingSomething();
+    const ChartModel kept = refused;
+    ChartModel::UnpackAllowance gigabyte { qint64(1) << 30 };
+    EXPECT_FALSE(refused.load(many, &error, &gigabyte));
+    EXPECT_TRUE(gigabyte.exceeded);
+    EXPECT_TRUE(error.contains(QStringLiteral("unpack to more than"))) << error.toStdString();
+    EXPECT_TRUE(refused == kept);
+}
+
 // Ten million points stated and two numbers given: the reading takes memory for the numbers that came,
 // not for the count, even with little address space to spare.
 TEST(ChartPackedForm, AStatedCountTakesNoMemoryBeforeItsNumbersCome)
