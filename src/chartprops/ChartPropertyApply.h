@@ -53,9 +53,6 @@ struct ApplyOutcome {
 inline const QString ApplyMessageTitle = QStringLiteral("Confirmation Input");
 inline const QString ApplyNotNumeric = QStringLiteral("Please, input numerical data");
 inline const QString ApplyImproperBounds = QStringLiteral("Improper maximum or minimum value");
-// Bounds whose axis the chart cannot draw: beyond 1E+250 either way, or too close together.
-inline const QString ApplyUndrawableBounds
-    = QStringLiteral("Maximum or minimum beyond what the chart can draw");
 
 // Subgroups of different sizes: an xbar-s chart draws its limits (the upper one its zone lines too) as
 // steps in chart group 2 and leaves the limit series of group 1 without a value.

@@ -99,9 +99,10 @@ bool axesBounds(ApplyWriter& w, int axis, int autoWas, int autoNow, int maxBox, 
         w.refuse(ApplyImproperBounds);
         return false;
     }
-    // The scale the plot cannot divide would be kept here while the axis went on showing the old one.
+    // The scale the plot cannot divide would be kept here while the axis went on showing the old one:
+    // such bounds are as unsuitable as an inverted pair.
     if (!chart::isDrawableRange(lo, hi)) {
-        w.refuse(ApplyUndrawableBounds);
+        w.refuse(ApplyImproperBounds);
         return false;
     }
     if (maxChanged)

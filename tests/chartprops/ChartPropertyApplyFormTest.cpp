@@ -317,8 +317,7 @@ TEST_F(ChartPropertyApplyForm, BoundsTheChartCannotDrawAreRefusedOnEitherAxis)
             EXPECT_EQ(m.bound(axis, chart::ChartModel::Bound::Min), c.min.toDouble());
         } else {
             ASSERT_EQ(ordered.calls.size(), 1u);
-            EXPECT_EQ(
-                ordered.calls[0].text, QStringLiteral("Maximum or minimum beyond what the chart can draw"));
+            EXPECT_EQ(ordered.calls[0].text, QStringLiteral("Improper maximum or minimum value"));
             EXPECT_EQ(ordered.calls[0].title, QStringLiteral("Confirmation Input"));
             EXPECT_EQ(ordered.calls[0].icon, ui::Icon::Exclamation);
             EXPECT_EQ(m.save(), before);

@@ -620,7 +620,7 @@ TEST(ChartPropertyApply, RefusedEntriesWriteNothingAndSayWhy)
                 v.intervals[IntervalIndex::YMax] = QStringLiteral("1E300");
                 v.intervals[IntervalIndex::YMin] = QStringLiteral("-1E300");
             },
-            ApplyUndrawableBounds },
+            ApplyImproperBounds },
     };
     for (const Case& c : cases) {
         ChartModel m = aptChart();
