@@ -21,6 +21,16 @@ struct UnpackAllowance {
     qint64 most = std::numeric_limits<qint64>::max();
     qint64 used = 0;
     bool exceeded = false;
+
+    // Charges weight; false, exceeded set, once more than most is used.
+    bool take(qint64 weight)
+    {
+        used += weight;
+        if (used <= most)
+            return true;
+        exceeded = true;
+        return false;
+    }
 };
 
 // Where an input comes from: at most `most` bytes into `into`; how many, 0 at the end, -1 on a failure.

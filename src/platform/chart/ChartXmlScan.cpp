@@ -133,10 +133,8 @@ private:
     }
     bool charge(qint64 weight)
     {
-        allowance_.used += weight;
-        if (allowance_.used <= allowance_.most)
+        if (allowance_.take(weight))
             return true;
-        allowance_.exceeded = true;
         why = QStringLiteral(
             "the chart's labels and points unpack to more than the %1 bytes left of what one "
             "project may unpack in all")
