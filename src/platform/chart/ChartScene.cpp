@@ -7,6 +7,8 @@
 #include "platform/chart/ChartPlottables.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace chart {
 
@@ -31,6 +33,30 @@ template <class Point> void reservePresent(QVector<Point>& points, qsizetype n)
     const size_t bytes = size_t(points.capacity() - points.size()) * sizeof(Point);
     if (bytes >= (size_t(1) << 20))
         basic::makePagesPresent(points.data() + points.size(), bytes);
+}
+
+// How many of count point labels (label i at valueAt(i)) an axis whose range ends at upper can show: past
+// every stored x (from label `stored` on) a label stands at its own number i + 1, rising, and of those
+// beyond the end only the first counts, as the tick an axis takes beyond its end. All of them when a label
+// with a stored x stands as far as those left out (one of theirs could share its value). Nothing once a
+// question is answered no.
+template <class ValueAt>
+std::optional<size_t> pointLabelsShown(
+    size_t count, size_t stored, double upper, const ValueAt& valueAt, PieceQuestions& questions)
+{
+    if (!(upper < double(count)))
+        return count;
+    const size_t last = upper >= 0 ? std::max(stored, size_t(std::floor(upper))) : stored;
+    if (last + 1 >= count)
+        return count;
+    const double leftOut = double(last) + 2; // the value of the first label left out
+    for (size_t i = 0; i < std::min(stored, count); ++i) {
+        if (!(valueAt(i) < leftOut))
+            return count;
+        if (!questions.done())
+            return std::nullopt;
+    }
+    return last + 1;
 }
 
 } // namespace
@@ -140,7 +166,8 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
     m_legend->setContent(model.legend(), legendEntries());
     placeLegend(model.legend().anchor);
     m_symbolRoom = symbolRoom();
-    configureAxes();
+    if (!configureAxes(keepGoing))
+        return false;
     // The axes stand off the plot area by the symbol room, so points at an axis end keep clear of the
     // axis lines; no axis runs along the top, where the area keeps the same room from the header.
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
@@ -227,14 +254,17 @@ void ChartScene::setPlotInset(const QMargins& inset)
     m_plot->plotLayout()->setMinimumMargins(QMargins(6 + inset.left(), 4, 6 + inset.right(), 4));
 }
 
-void ChartScene::configureAxes()
+bool ChartScene::configureAxes(const KeepGoing& keepGoing)
 {
     m_turnedXLabels = false;
+    PieceQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
-        configureAxis(n);
+        if (!configureAxis(n, questions))
+            return false;
+    return true;
 }
 
-void ChartScene::configureAxis(int n)
+bool ChartScene::configureAxis(int n, PieceQuestions& questions)
 {
     const Axis& a = m_model->axis(n);
     QCPAxis* qa = qcpAxis(n);
@@ -258,6 +288,20 @@ void ChartScene::configureAxis(int n)
     qa->setTickLabelFont(toQFont(a.font));
     qa->setTickLabelColor(Qt::black);
 
+    // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
+    const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
+    double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
+    double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || isHole(lo) || isHole(hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    if (lo == hi) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
+    qa->setRange(std::min(lo, hi), std::max(lo, hi));
+
     // Labels along the x axis are thinned where they would overlap.
     const auto textTicker = [&] {
         return n == 1 ? QSharedPointer<LabelTicker>(new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
@@ -265,21 +309,28 @@ void ChartScene::configureAxis(int n)
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
         auto ticker = textTicker();
-        ticker->setLabels(a.valueLabels);
+        if (!ticker->setLabels(a.valueLabels, questions))
+            return false;
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else if (a.annotationMethod == Annotation::PointLabels) {
         // Point label k stands at the x of point k of group 1 (at k where that point has no x).
         const ChartGroup& g = m_model->group(1);
+        const ChartGroup::SeriesReader r = g.reader(1);
+        const auto valueAt = [&r](size_t i) {
+            const double x = r.x(i);
+            return isHole(x) ? double(i + 1) : x;
+        };
         auto ticker = textTicker();
         const QStringList& labels = g.pointLabels();
-        ticker->setLabels(
-            size_t(labels.size()),
-            [&](size_t i) {
-                const double x = g.x(1, int(i) + 1);
-                return isHole(x) ? double(i + 1) : x;
-            },
-            [&](size_t i) -> const QString& { return labels[qsizetype(i)]; });
+        const std::optional<size_t> shown = pointLabelsShown(size_t(labels.size()),
+            std::max(r.ownXCount, r.firstXCount), std::max(lo, hi), valueAt, questions);
+        if (!shown
+            || !ticker->setLabels(
+                *shown, valueAt, [&](size_t i) -> const QString& { return labels[qsizetype(i)]; }, questions))
+            return false;
+        if (*shown < size_t(labels.size()))
+            ticker->measureAlso(labels, *shown);
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else {
@@ -312,20 +363,6 @@ void ChartScene::configureAxis(int n)
     if (m_spreadLabels[size_t(n)])
         qa->setTickLabelColor(Qt::transparent);
 
-    // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
-    const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
-    double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
-    double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
-    if (!std::isfinite(lo) || !std::isfinite(hi) || isHole(lo) || isHole(hi)) {
-        lo = 0;
-        hi = 1;
-    }
-    if (lo == hi) {
-        lo -= 0.5;
-        hi += 0.5;
-    }
-    qa->setRange(std::min(lo, hi), std::max(lo, hi));
-
     const QFont titleFont = toQFont(a.titleFont);
     if (n == 1) {
         qa->setLabel(show ? drawnText(a.title) : QString());
@@ -335,6 +372,7 @@ void ChartScene::configureAxis(int n)
         TextElement* title = n == 2 ? m_yTitle : m_y2Title;
         title->setContent(a.title, titleFont, rotationDegrees(a.titleRotation), show);
     }
+    return true;
 }
 
 std::vector<LegendEntry> ChartScene::legendEntries() const
@@ -364,10 +402,12 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         new PaintItem(
             m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
+        PieceQuestions questions(keepGoing);
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())
                 return false;
-            addBarSeries(g, s);
+            if (!addBarSeries(g, s, questions))
+                return false;
         }
     } else { // plot, and types this layer does not draw otherwise
         for (int s = 1; s <= grp.numSeries(); ++s)
@@ -469,7 +509,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
     return true;
 }
 
-void ChartScene::addBarSeries(int g, int s)
+bool ChartScene::addBarSeries(int g, int s, PieceQuestions& questions)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -479,6 +519,8 @@ void ChartScene::addBarSeries(int g, int s)
         = m_barSlots[size_t(g)] * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
     QVector<double> keys, values;
     for (int p = 1; p <= grp.numPoints(s); ++p) {
+        if (!questions.done())
+            return false;
         const double x = grp.x(s, p);
         const double y = grp.y(s, p);
         if (isHole(x) || isHole(y))
@@ -493,6 +535,7 @@ void ChartScene::addBarSeries(int g, int s)
     bars->setPen(linePen(style.line));
     bars->setBrush(fillBrush(style.fill));
     bars->setData(keys, values);
+    return true;
 }
 
 } // namespace chart
