@@ -301,39 +301,6 @@ bool LabelTicker::setLabels(const ValueLabels& labels, PieceQuestions& questions
     return true;
 }
 
-bool LabelTicker::sortByValue(
-    std::vector<size_t>& order, const std::vector<double>& values, PieceQuestions& questions)
-{
-    const size_t n = order.size();
-    const auto below = [&values](size_t a, size_t b) { return values[a] < values[b]; };
-    for (size_t from = 0; from < n; from += BuildPiece) {
-        std::stable_sort(order.begin() + std::ptrdiff_t(from),
-            order.begin() + std::ptrdiff_t(std::min(n, from + BuildPiece)), below);
-        if (!questions.done(BuildPiece))
-            return false;
-    }
-    if (n <= BuildPiece)
-        return true;
-    // Runs merged pairwise, the left one first among equal values, a piece of the output at a time.
-    std::vector<size_t> merged(n);
-    for (size_t width = BuildPiece; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-            size_t a = lo, b = mid, out = lo;
-            while (out < hi) {
-                const size_t pieceEnd = std::min(hi, out + BuildPiece);
-                while (out < pieceEnd)
-                    merged[out++]
-                        = b == hi || (a < mid && !below(order[b], order[a])) ? order[a++] : order[b++];
-                if (!questions.done(BuildPiece))
-                    return false;
-            }
-        }
-        order.swap(merged);
-    }
-    return true;
-}
-
 size_t LabelTicker::firstKeyNotBelow(double v) const
 {
     size_t lo = 0, hi = keyCount();

@@ -1,6 +1,7 @@
 // QCustomPlot building blocks of the chart view: text and legend elements, painted items, text tickers.
 #pragma once
 
+#include "platform/chart/ChartBuildPieces.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QHash>
@@ -110,32 +111,6 @@ private:
     int m_room;
 };
 
-// The work of a chart's build between two questions whether to go on: as many points of a long series, or
-// labels of a long list, as take a few milliseconds.
-inline constexpr size_t BuildPiece = size_t(1) << 18;
-
-// Counts the steps of a long piece of a build and asks keepGoing (when set) once every BuildPiece of them.
-class PieceQuestions {
-public:
-    explicit PieceQuestions(const std::function<bool()>& keepGoing)
-        : m_keepGoing(keepGoing)
-    {
-    }
-    // False once keepGoing said no.
-    bool done(size_t steps = 1)
-    {
-        m_steps += steps;
-        if (m_steps < BuildPiece || !m_keepGoing)
-            return true;
-        m_steps = 0;
-        return m_keepGoing();
-    }
-
-private:
-    const std::function<bool()>& m_keepGoing;
-    size_t m_steps = 0;
-};
-
 // Text annotation from (value, text) labels: the ticks and labels QCPAxisTickerText gives when each
 // label is added with addTick (equal values keep the first value and the last text), kept in two
 // sorted arrays instead of a map node per label. Labels with a non-finite value go through the map.
@@ -185,7 +160,8 @@ public:
                 if (!questions.done())
                     return false;
             }
-            if (!sortByValue(order, values, questions))
+            if (!sortAsking(
+                    order, [&values](size_t a, size_t b) { return values[a] < values[b]; }, questions))
                 return false;
         }
         m_keys.reserve(count);
@@ -239,9 +215,6 @@ private:
     double key(size_t i) const { return m_inStore ? m_store.value(i) : m_keys[i]; }
     size_t firstKeyNotBelow(double v) const; // as std::lower_bound
     size_t firstKeyAbove(double v) const; // as std::upper_bound
-    // order (of indices into values) sorted stably by value: pieces alone, then merged in pieces.
-    static bool sortByValue(
-        std::vector<size_t>& order, const std::vector<double>& values, PieceQuestions& questions);
 
     std::vector<double> m_keys; // ascending, distinct
     std::vector<QString> m_texts;

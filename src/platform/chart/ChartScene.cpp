@@ -143,18 +143,23 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
         pie.valid = false;
     clearPlot(m_plot);
     const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
-    // Each axis's data extents take a pass over every point (the model keeps them once taken), and a bar
-    // group's spacing a sort of its x: asked before each.
+    // Each axis's data extents take a pass over every point, and a bar group's spacing a sort of its x
+    // (the model keeps both once taken): asked before each and as they are taken.
+    PieceQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n) {
-        if (!go())
+        if (!go() || !model.takeExtents(n, questions))
             return false;
-        (void)model.hasData(n);
     }
     for (int g = 1; g <= ChartModel::GroupCount; ++g) {
         if (!go())
             return false;
-        m_barSlots[size_t(g)]
-            = model.group(g).chartType() == ChartType::Bar ? barSlotWidth(model.group(g)) : 1.0;
+        m_barSlots[size_t(g)] = 1.0;
+        if (model.group(g).chartType() == ChartType::Bar) {
+            const std::optional<double> slot = model.barSlot(g, questions);
+            if (!slot)
+                return false;
+            m_barSlots[size_t(g)] = *slot;
+        }
     }
     m_plot->setBackground(QBrush(toQColor(model.frame().background)));
     m_plot->axisRect()->setBackground(QBrush(toQColor(model.chartArea().plotBackground)));
@@ -517,24 +522,28 @@ bool ChartScene::addBarSeries(int g, int s, PieceQuestions& questions)
     const double width = barWidth(g);
     const double cluster
         = m_barSlots[size_t(g)] * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
-    QVector<double> keys, values;
-    for (int p = 1; p <= grp.numPoints(s); ++p) {
+    const ChartGroup::SeriesReader r = grp.reader(s);
+    QVector<QCPBarsData> bars;
+    for (size_t i = 0; i < r.count; ++i) {
         if (!questions.done())
             return false;
-        const double x = grp.x(s, p);
-        const double y = grp.y(s, p);
+        const double x = r.x(i);
+        const double y = r.y(i);
         if (isHole(x) || isHole(y))
             continue;
-        keys << x - cluster / 2 + (s - 0.5) * width;
-        values << y;
+        bars.append(QCPBarsData(x - cluster / 2 + (s - 0.5) * width, y));
     }
-    auto* bars = new ColumnBars(m_plot->xAxis, valueAxis(g));
-    bars->setWidthType(QCPBars::wtPlotCoords);
-    bars->setWidth(width);
-    bars->setBaseValue(0);
-    bars->setPen(linePen(style.line));
-    bars->setBrush(fillBrush(style.fill));
-    bars->setData(keys, values);
+    // The plot keeps its bars in the order of their keys and would sort them in one go.
+    if (!sortAsking(
+            bars, [](const QCPBarsData& a, const QCPBarsData& b) { return a.key < b.key; }, questions))
+        return false;
+    auto* plotted = new ColumnBars(m_plot->xAxis, valueAxis(g));
+    plotted->setWidthType(QCPBars::wtPlotCoords);
+    plotted->setWidth(width);
+    plotted->setBaseValue(0);
+    plotted->setPen(linePen(style.line));
+    plotted->setBrush(fillBrush(style.fill));
+    plotted->data()->set(bars, true);
     return true;
 }
 
