@@ -220,9 +220,9 @@ template <class Make> void openRounds(benchmark::State& state, Make&& make)
     BigSheetWindows w(0);
     w.main->state().CloseWithoutPrompt = true;
     for (auto _ : state) {
-        QString error;
-        if (!project::openProjectFile(*w.main, path, &error))
-            state.SkipWithError(error.toStdString().c_str());
+        if (const shell::OpenOutcome opened = project::openProjectFile(*w.main, path);
+            opened.kind != shell::OpenOutcome::Kind::Opened)
+            state.SkipWithError(opened.reason.toStdString().c_str());
         QApplication::processEvents();
     }
     state.counters["peak_rss_mb"] = benchsupport::processMemoryMb("VmHWM:");
@@ -511,11 +511,12 @@ int bigSheetProcessStep(int argc, char** argv)
         BigSheetWindows& w = *shown;
         QElapsedTimer clock;
         clock.start();
-        const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
+        const shell::OpenOutcome outcome = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]));
+        const bool ok = outcome.kind == shell::OpenOutcome::Kind::Opened;
         QApplication::processEvents();
         std::printf("open %lld ms\n", static_cast<long long>(clock.elapsed()));
         if (!ok)
-            std::printf("not opened: %s\n", qPrintable(error.simplified()));
+            std::printf("not opened: %s\n", qPrintable(outcome.reason.simplified()));
         return ok ? 0 : 1;
     }
     if (step == "open-close" && argc == 3) {
@@ -523,7 +524,8 @@ int bigSheetProcessStep(int argc, char** argv)
         BigSheetWindows& w = *shown;
         QElapsedTimer clock;
         clock.start();
-        const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
+        const shell::OpenOutcome outcome = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]));
+        const bool ok = outcome.kind == shell::OpenOutcome::Kind::Opened;
         drawWindows();
         const qint64 opened = clock.elapsed();
         clock.restart();
@@ -535,7 +537,7 @@ int bigSheetProcessStep(int argc, char** argv)
         std::printf("open %lld ms, close %lld ms\n", static_cast<long long>(opened),
             static_cast<long long>(clock.elapsed()));
         if (!ok)
-            std::printf("not opened: %s\n", qPrintable(error.simplified()));
+            std::printf("not opened: %s\n", qPrintable(outcome.reason.simplified()));
         return ok ? 0 : 1;
     }
     if (step == "open-cancel" && argc == 4) {
@@ -571,7 +573,8 @@ int bigSheetProcessStep(int argc, char** argv)
         });
         clock.start();
         tick.start();
-        const bool ok = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]), &error);
+        const shell::OpenOutcome outcome = project::openProjectFile(*w.main, QString::fromLocal8Bit(argv[2]));
+        const bool ok = outcome.kind == shell::OpenOutcome::Kind::Opened;
         const qint64 returned = clock.elapsed();
         drawWindows();
         const qint64 drawn = clock.elapsed();
@@ -580,9 +583,10 @@ int bigSheetProcessStep(int argc, char** argv)
         const bool kept = captions() == before;
         std::printf("%s after %lld ms, drawn after %lld ms; Cancel %s; events looked at most %lld ms apart; "
                     "open windows %s\n",
-            ok                    ? "opened"
-                : error.isEmpty() ? "stopped"
-                                  : qPrintable(error.simplified()),
+            ok ? "opened"
+                : outcome.kind == shell::OpenOutcome::Kind::Cancelled
+                ? "stopped"
+                : qPrintable(outcome.reason.simplified()),
             static_cast<long long>(returned), static_cast<long long>(drawn),
             pressed < 0 ? "never pressed"
                         : qPrintable(QStringLiteral("pressed at %1 ms, heard %2 ms later")

@@ -105,8 +105,9 @@ void BM_ProjectOpen(benchmark::State& state)
     }
     p.main->state().CloseWithoutPrompt = true;
     for (auto _ : state) {
-        if (!project::openProjectFile(*p.main, p.path, &error))
-            state.SkipWithError(error.toStdString().c_str());
+        if (const shell::OpenOutcome opened = project::openProjectFile(*p.main, p.path);
+            opened.kind != shell::OpenOutcome::Kind::Opened)
+            state.SkipWithError(opened.reason.toStdString().c_str());
         // The windows of the opened project are shown as the program would show them.
         QApplication::processEvents();
         state.PauseTiming();

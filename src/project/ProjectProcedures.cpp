@@ -225,25 +225,23 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
     return writer.finishTo(path, keepGoing, error);
 }
 
-bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error)
+shell::OpenOutcome openProjectFile(shell::OrvexMainMDI& main, const QString& path)
 {
     try {
-        // One progress from the reading to the windows built, with Cancel until the open windows close.
+        // One progress from the reading to the windows built, with Cancel until the open windows close,
+        // and taken down then: nothing would hear its Cancel.
         ReadProgress progress(&main, QStringLiteral("Open"), path);
-        std::optional<ReadProject> project = readProjectFile(path, progress, error);
+        QString error;
+        std::optional<ReadProject> project = readProjectFile(path, progress, &error);
         if (!project)
-            return false;
-        const WindowsReplaced replaced = replaceProjectWindows(main, path, *project, pacedWatcher(progress));
-        if (replaced == WindowsReplaced::Replaced)
-            return true;
-        if (error)
-            *error = replaced == WindowsReplaced::Cancelled ? QString()
-                                                            : QStringLiteral("a window could not be closed");
+            return progress.cancelled() ? shell::OpenOutcome::cancelled() : shell::OpenOutcome::failed(error);
+        const WindowsReplaced replaced = replaceProjectWindows(
+            main, path, *project, pacedWatcher(progress), [&progress] { progress.finish(); });
+        return replaced == WindowsReplaced::Replaced ? shell::OpenOutcome::opened()
+                                                     : shell::OpenOutcome::cancelled();
     } catch (const std::bad_alloc&) {
-        if (error)
-            *error = QStringLiteral("there is not enough memory to open the file");
+        return shell::OpenOutcome::failed(QStringLiteral("there is not enough memory to open the file"));
     }
-    return false;
 }
 
 namespace {
@@ -321,19 +319,25 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
     // was, and closing its windows asks again as it did before.
     try {
         QString error;
+        bool cancelled = false;
         std::optional<ReadProject> project;
         {
             ReadProgress progress(&main, QStringLiteral("Open"), path);
             project = readProjectFile(path, progress, &error);
+            cancelled = progress.cancelled();
         }
         if (project) {
-            // The windows are built with a progress of their own, and Cancel, until the open windows close.
+            // The windows are built with a progress of their own, and Cancel, until the open windows close;
+            // it is taken down then, as nothing would hear its Cancel. Cancel, or a window that stayed,
+            // changed nothing and is not told.
             ReadProgress progress(&main, QStringLiteral("Open"), path);
-            if (replaceProjectWindows(main, path, *project, pacedWatcher(progress)) == WindowsReplaced::Replaced)
+            if (replaceProjectWindows(
+                    main, path, *project, pacedWatcher(progress), [&progress] { progress.finish(); })
+                == WindowsReplaced::Replaced)
                 return;
         }
         st.CloseWithoutPrompt = closeWithoutPromptBefore;
-        if (!error.isEmpty()) // empty after Cancel or a window that stayed: nothing was changed
+        if (!project && !cancelled)
             refuse(error);
         return;
     } catch (...) {
@@ -603,7 +607,7 @@ void HelpContents(shell::OrvexMainMDI& main)
 void registerProject(shell::CommandTable& table)
 {
     shell::OrvexMainMDI* m = &table.main();
-    m->projectOpener = [m](const QString& path, QString* why) { return openProjectFile(*m, path, why); };
+    m->projectOpener = [m](const QString& path) { return openProjectFile(*m, path); };
     table.add({ QStringLiteral("mnuSave"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSave(main); } });
     table.add(
         { QStringLiteral("mnuSaveAs"), shell::CommandRow::NoMode, [](shell::OrvexMainMDI& main) { FileSaveAs(main); } });

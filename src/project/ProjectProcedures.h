@@ -1,6 +1,8 @@
 // File > Save, Save As and Open of project files, and the project named on the command line.
 #pragma once
 
+#include "shell/OpenOutcome.h"
+
 #include <QString>
 
 namespace shell {
@@ -27,10 +29,11 @@ void HelpContents(shell::OrvexMainMDI& main);
 // when complete. False (with error) leaves the old file as it was.
 bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error = nullptr);
 // Reads and checks the whole file, builds the saved windows and only then closes the document windows
-// that were open. A file that cannot be read or windows that cannot be built (memory running out) change
-// nothing; an open window that will not close keeps those not yet closed, and the new windows are given
-// up. Each gives false with error.
-bool openProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* error = nullptr);
+// that were open, with a progress that offers Cancel until they close. A file that cannot be read or
+// windows that cannot be built (memory running out) change nothing and fail with the reason. Cancel in
+// the progress changes nothing; an open window that will not close (its question answered Cancel) keeps
+// those not yet closed, and the new windows are given up: both are the user's Cancel, not a failure.
+shell::OpenOutcome openProjectFile(shell::OrvexMainMDI& main, const QString& path);
 
 // The project and data-exchange tools, and the opener of the command line's project.
 void registerProject(shell::CommandTable& table);

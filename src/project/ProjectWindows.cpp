@@ -259,7 +259,7 @@ bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& 
 } // namespace
 
 WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project,
-    const std::function<bool()>& keepGoing)
+    const std::function<bool()>& keepGoing, const std::function<void()>& whenBuilt)
 {
     shell::SharedState& st = main.state();
     QList<QPointer<shell::DocumentWindow>> open;
@@ -293,6 +293,13 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
                 }
             }
         }
+        // A Cancel pressed while the last window was made is still heard.
+        if (!go()) {
+            giveUp();
+            return WindowsReplaced::Cancelled;
+        }
+        if (whenBuilt)
+            whenBuilt();
     } catch (...) {
         giveUp();
         throw;

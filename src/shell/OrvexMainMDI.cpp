@@ -490,16 +490,19 @@ void OrvexMainMDI::FileOpenCommandLine()
         path = path.mid(1, path.size() - 2);
     // Running out of memory on the way is told as for any command, and the program goes on. A file that
     // cannot be opened leaves the start-up worksheet in place.
-    bool opened = false;
-    QString why;
-    if (!runCommand(*this, [this, &path, &opened, &why] { opened = projectOpener && projectOpener(path, &why); }))
+    OpenOutcome outcome;
+    if (!runCommand(*this, [this, &path, &outcome] {
+            if (projectOpener)
+                outcome = projectOpener(path);
+        }))
         return;
-    // The reason, as File > Open gives it: a missing file, a folder, a damaged file and one too big for
-    // this machine need different remedies.
-    if (!opened) {
+    // The user's own Cancel changed nothing and is no failure. A failure gives the reason, as File > Open
+    // does: a missing file, a folder, a damaged file and one too big for this machine need different
+    // remedies.
+    if (outcome.kind == OpenOutcome::Kind::Failed) {
         ui::prompter().message(QStringLiteral("The project file could not be opened:\r\n\r") + path
-                                   + (why.isEmpty() ? QString() : QStringLiteral("\r\n\r") + why),
-                               ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
+                + (outcome.reason.isEmpty() ? QString() : QStringLiteral("\r\n\r") + outcome.reason),
+            ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Open"));
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/OrvexDialog.h"
+#include "shell/OpenOutcome.h"
 #include "shell/SharedState.h"
 
 #include <QMainWindow>
@@ -88,9 +89,8 @@ public:
 
     // The project named on the command line.
     void FileOpenCommandLine();
-    // Opens a project file; installed by the project-file commands. Returns false when it could not, with
-    // why saying why (empty when the user cancelled).
-    std::function<bool(const QString& path, QString* why)> projectOpener;
+    // Opens a project file; installed by the project-file commands.
+    std::function<OpenOutcome(const QString& path)> projectOpener;
 
     // Every open cell editor writes what was typed into its cell: runs before every command, combo change
     // and close, so that none of them works on a sheet without the user's last entry.

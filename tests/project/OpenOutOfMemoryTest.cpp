@@ -370,10 +370,9 @@ TEST_F(OpenOutOfMemory, AWindowThatWillNotCloseKeepsThoseAfterItAndGivesUpTheNew
     ordered.clear();
     ordered.answers.clear();
     ordered.queueAnswer(ui::Answer::Cancel);
-    QString error;
-    EXPECT_FALSE(project::openProjectFile(*main, newPath, &error));
+    // The user's own answer: no failure to tell.
+    EXPECT_EQ(project::openProjectFile(*main, newPath).kind, shell::OpenOutcome::Kind::Cancelled);
     QApplication::processEvents();
-    EXPECT_EQ(error, QStringLiteral("a window could not be closed"));
     ASSERT_EQ(ordered.calls.size(), 1u) << messages();
     EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("WorkSheet 1 include data"))) << messages();
     EXPECT_EQ(projectWindows(), expected);

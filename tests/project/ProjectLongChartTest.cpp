@@ -25,6 +25,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <optional>
+#include <utility>
 
 class ProjectLongChart : public ProjectSafetyFixture {
 protected:
@@ -609,4 +610,66 @@ TEST_F(ProjectLongChart, AChartIsWeighedWithWhatDrawingItsPointsTakes)
         EXPECT_EQ(shownWindows(), shown);
     }
     EXPECT_NE(shownWindows(), before) << "the chart of a million points opened in place of the windows";
+}
+
+// Told no at any question while a project's windows are built, a chart whose x axis is annotated by
+// hundreds of thousands of point labels (the axis reaching to the last of them, so each can show) stops
+// there, the labels' questions among them: the open windows and the caption stay as they were.
+TEST_F(ProjectLongChart, NoWhileAxisLabelsAreTakenKeepsTheOpenProject)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+    const auto labelledProject = [this](const char* name, qsizetype labels) {
+        chart::ChartModel m;
+        chart::ChartGroup& g = m.group(1);
+        g.setNumSeries(1);
+        g.assignX(1, { 1, 2, 3, 4, 5 });
+        g.assignY(1, { 3, 1, 4, 1, 5 });
+        g.pointLabels() = QStringList(labels, QStringLiteral("lot"));
+        m.axis(1).annotationMethod = chart::Annotation::PointLabels;
+        m.axis(1).max = chart::AxisBound { double(labels), false };
+        const QString p = path(name);
+        writeFile(p, project::writeProject({ { "1", "Individuals", {}, m.savePacked(), {}, nullptr } }));
+        return p;
+    };
+    // The windows of the project built, told no at question `no` (never at 0): what became of them, and
+    // how many questions were asked.
+    const auto openAsking = [this](const QString& p, int no) {
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        project::ReadProject read;
+        QString error;
+        auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
+        EXPECT_TRUE(windows.has_value()) << error.toStdString();
+        if (windows)
+            read.windows = std::move(*windows);
+        int asked = 0;
+        const project::WindowsReplaced replaced
+            = project::replaceProjectWindows(*main, p, read, [&] { return ++asked != no; });
+        return std::pair(replaced, asked);
+    };
+    constexpr qsizetype Labels = qsizetype(3 * chart::ChartScene::PlotPiecePoints);
+    const QString many = labelledProject("labelled.orx", Labels);
+    int questions = 0;
+    for (int no = 1;; ++no) {
+        SCOPED_TRACE(no);
+        const auto [replaced, asked] = openAsking(many, no);
+        if (replaced == project::WindowsReplaced::Replaced) {
+            questions = asked;
+            break;
+        }
+        ASSERT_EQ(replaced, project::WindowsReplaced::Cancelled);
+        EXPECT_EQ(asked, no);
+        QApplication::processEvents();
+        EXPECT_EQ(shownWindows(), before);
+        EXPECT_EQ(main->caption(), caption);
+    }
+    const auto charts = chartsOf(QStringLiteral("Individuals"));
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(charts[0]->group(1).pointLabels().size(), Labels);
+    // The labels, each read for its place and then for its text, ask once a piece at least.
+    const auto [fewReplaced, few] = openAsking(labelledProject("few labels.orx", 6), 0);
+    EXPECT_EQ(fewReplaced, project::WindowsReplaced::Replaced);
+    EXPECT_GE(questions - few, 2 * 3);
 }

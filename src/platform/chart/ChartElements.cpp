@@ -274,7 +274,7 @@ PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea, int ro
     setClipToAxisRect(clipToPlotArea);
 }
 
-void LabelTicker::setLabels(const ValueLabels& labels)
+bool LabelTicker::setLabels(const ValueLabels& labels, PieceQuestions& questions)
 {
     const size_t count = labels.size();
     bool rising = true;
@@ -282,17 +282,23 @@ void LabelTicker::setLabels(const ValueLabels& labels)
         for (size_t i = 0; i < count && rising; ++i) {
             const double v = labels.value(i);
             rising = std::isfinite(v) && (i == 0 || labels.value(i - 1) < v);
+            if (!questions.done())
+                return false;
         }
     }
     if (!rising) {
-        setLabels(count, [&](size_t i) { return labels.value(i); }, [&](size_t i) { return labels.text(i); });
-        return;
+        return setLabels(
+            count, [&](size_t i) { return labels.value(i); }, [&](size_t i) { return labels.text(i); },
+            questions);
     }
     m_keys.clear();
     m_texts.clear();
+    m_alsoMeasured = QStringList();
+    m_alsoMeasuredFrom = 0;
     m_inMap = false;
     m_store = labels;
     m_inStore = true;
+    return true;
 }
 
 size_t LabelTicker::firstKeyNotBelow(double v) const
@@ -354,32 +360,38 @@ QString LabelTicker::getTickLabel(double tick, const QLocale& locale, QChar form
 
 double LabelTicker::widestLongText(const QFontMetricsF& metrics) const
 {
+    // Every text in the order of its value: the ticker's own, then those left out, whose values come
+    // after all of them. visit(length, text) returns false once no more are wanted.
+    const auto eachText = [this](const auto& visit) {
+        bool more = true;
+        if (m_inMap) {
+            for (auto t = mTicks.cbegin(); t != mTicks.cend() && more; ++t)
+                more = visit(t.value().size(), [&]() -> const QString& { return t.value(); });
+        } else if (m_inStore) {
+            for (size_t i = 0; i < m_store.size() && more; ++i)
+                more = visit(m_store.textLength(i), [&] { return m_store.text(i); });
+        } else {
+            for (size_t i = 0; i < m_texts.size() && more; ++i)
+                more = visit(m_texts[i].size(), [&]() -> const QString& { return m_texts[i]; });
+        }
+        for (qsizetype i = qsizetype(std::min<size_t>(m_alsoMeasuredFrom, size_t(m_alsoMeasured.size())));
+             i < m_alsoMeasured.size() && more; ++i)
+            more = visit(m_alsoMeasured[i].size(), [&]() -> const QString& { return m_alsoMeasured[i]; });
+    };
     qsizetype longest = 0;
+    eachText([&](qsizetype length, const auto&) {
+        longest = std::max(longest, length);
+        return true;
+    });
     double widest = 0;
     int measured = 0;
-    const auto measure = [&](qsizetype length, const auto& text) {
-        if (length + 1 < longest || measured >= 200)
-            return;
-        widest = std::max(widest, metrics.horizontalAdvance(drawnText(text())));
-        ++measured;
-    };
-    if (m_inMap) {
-        for (const QString& t : std::as_const(mTicks))
-            longest = std::max(longest, t.size());
-        for (const QString& t : std::as_const(mTicks))
-            measure(t.size(), [&]() -> const QString& { return t; });
-    } else if (m_inStore) {
-        const size_t count = m_store.size();
-        for (size_t i = 0; i < count; ++i)
-            longest = std::max(longest, m_store.textLength(i));
-        for (size_t i = 0; i < count && measured < 200; ++i)
-            measure(m_store.textLength(i), [&] { return m_store.text(i); });
-    } else {
-        for (const QString& t : m_texts)
-            longest = std::max(longest, t.size());
-        for (const QString& t : m_texts)
-            measure(t.size(), [&]() -> const QString& { return t; });
-    }
+    eachText([&](qsizetype length, const auto& text) {
+        if (length + 1 >= longest) {
+            widest = std::max(widest, metrics.horizontalAdvance(drawnText(text())));
+            ++measured;
+        }
+        return measured < 200;
+    });
     return widest;
 }
 

@@ -1,11 +1,13 @@
 // QCustomPlot building blocks of the chart view: text and legend elements, painted items, text tickers.
 #pragma once
 
+#include "platform/chart/ChartBuildPieces.h"
 #include "platform/chart/ChartTypes.h"
 
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <QHash>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -116,48 +118,89 @@ private:
 // tick that is shown.
 class LabelTicker : public QCPAxisTickerText {
 public:
-    // count labels; valueAt(i) and textAt(i) for i in [0, count), in the order they were added.
-    template <class ValueAt, class TextAt> void setLabels(size_t count, ValueAt valueAt, TextAt textAt)
+    // count labels; valueAt(i) and textAt(i) for i in [0, count), in the order they were added. A long
+    // list is taken asking questions as it goes: once one says no, false, the ticker holding part of it.
+    template <class ValueAt, class TextAt>
+    bool setLabels(size_t count, ValueAt valueAt, TextAt textAt, PieceQuestions& questions)
     {
         m_keys.clear();
         m_texts.clear();
         m_store = ValueLabels();
         m_inStore = false;
         m_inMap = false;
+        m_alsoMeasured = QStringList();
+        m_alsoMeasuredFrom = 0;
         bool finite = true, sorted = true;
+        double previous = 0;
         for (size_t i = 0; i < count && finite; ++i) {
             const double v = valueAt(i);
             finite = std::isfinite(v);
-            sorted = sorted && (i == 0 || !(v < valueAt(i - 1)));
+            sorted = sorted && (i == 0 || !(v < previous));
+            previous = v;
+            if (!questions.done())
+                return false;
         }
         if (!finite) {
             m_inMap = true;
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < count; ++i) {
                 addTick(valueAt(i), textAt(i));
-            return;
+                if (!questions.done())
+                    return false;
+            }
+            return true;
         }
         std::vector<size_t> order;
+        std::vector<double> values;
         if (!sorted) {
+            values.reserve(count);
             order.resize(count);
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < count; ++i) {
+                values.push_back(valueAt(i));
                 order[i] = i;
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return valueAt(a) < valueAt(b); });
+                if (!questions.done())
+                    return false;
+            }
+            if (!sortAsking(
+                    order, [&values](size_t a, size_t b) { return values[a] < values[b]; }, questions))
+                return false;
         }
         m_keys.reserve(count);
         m_texts.reserve(count);
         for (size_t k = 0; k < count; ++k) {
             const size_t i = sorted ? k : order[k];
-            const double v = valueAt(i);
+            const double v = sorted ? valueAt(i) : values[i];
             if (!m_keys.empty() && !(m_keys.back() < v))
                 m_texts.back() = textAt(i);
             else {
                 m_keys.push_back(v);
                 m_texts.push_back(textAt(i));
             }
+            if (!questions.done())
+                return false;
         }
+        return true;
+    }
+    template <class ValueAt, class TextAt> void setLabels(size_t count, ValueAt valueAt, TextAt textAt)
+    {
+        const std::function<bool()> always;
+        PieceQuestions none(always);
+        setLabels(count, valueAt, textAt, none);
+    }
+    // Texts of labels left out as they can never show, beyond every label set (texts[from] and on), whose
+    // values rise above all of those: measured with them for the room a label takes, as when they were set.
+    void measureAlso(QStringList texts, size_t from)
+    {
+        m_alsoMeasured = std::move(texts);
+        m_alsoMeasuredFrom = from;
     }
     // An axis's labels: shared as they are when their values rise strictly, else as above.
-    void setLabels(const ValueLabels& labels);
+    bool setLabels(const ValueLabels& labels, PieceQuestions& questions);
+    void setLabels(const ValueLabels& labels)
+    {
+        const std::function<bool()> always;
+        PieceQuestions none(always);
+        setLabels(labels, none);
+    }
 
 protected:
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
@@ -178,6 +221,8 @@ private:
     ValueLabels m_store; // read in place when m_inStore
     bool m_inStore = false;
     bool m_inMap = false;
+    QStringList m_alsoMeasured;
+    size_t m_alsoMeasuredFrom = 0;
 };
 
 // Text annotation of the x axis that, where its labels would overlap, shows every k-th one (k of 1, 2,

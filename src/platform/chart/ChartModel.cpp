@@ -71,36 +71,83 @@ AxisBound& ChartModel::rawBound(int n, Bound which)
 
 double barSlotWidth(const ChartGroup& group)
 {
+    const std::function<bool()> always;
+    PieceQuestions none(always);
+    return *barSlotWidth(group, none);
+}
+
+std::optional<double> barSlotWidth(const ChartGroup& group, PieceQuestions& questions)
+{
     std::vector<double> xs;
     for (int s = 1; s <= group.numSeries(); ++s) {
-        for (int p = 1; p <= group.numPoints(s); ++p) {
-            const double x = group.x(s, p);
-            if (!isHole(x) && !isHole(group.y(s, p)))
+        const ChartGroup::SeriesReader r = group.reader(s);
+        for (size_t i = 0; i < r.count; ++i) {
+            const double x = r.x(i);
+            if (!isHole(x) && !isHole(r.y(i)))
                 xs.push_back(x);
+            if (!questions.done())
+                return std::nullopt;
         }
     }
-    std::sort(xs.begin(), xs.end());
+    if (!sortAsking(xs, std::less<double>(), questions))
+        return std::nullopt;
     double slot = 0;
     for (size_t i = 1; i < xs.size(); ++i) {
         const double gap = xs[i] - xs[i - 1];
         if (gap > 0 && (slot == 0 || gap < slot))
             slot = gap;
+        if (!questions.done())
+            return std::nullopt;
     }
     return slot > 0 ? slot : 1.0;
 }
 
-const ChartModel::AxisExtents& ChartModel::extents(int n) const
+void ChartModel::dropStaleCaches() const
 {
     const quint64 now = revision();
-    if (now != m_extentRevision) {
-        for (auto& e : m_extentCache)
-            e.reset();
-        m_extentRevision = now;
-    }
-    std::optional<AxisExtents>& cached = m_extentCache[size_t(n - 1)];
-    if (cached)
-        return *cached;
+    if (now == m_extentRevision)
+        return;
+    for (auto& e : m_extentCache)
+        e.reset();
+    for (auto& slot : m_slotCache)
+        slot.reset();
+    m_extentRevision = now;
+}
 
+std::optional<double> ChartModel::barSlot(int g, PieceQuestions& questions) const
+{
+    checkIndex(g, GroupCount, "chart group");
+    dropStaleCaches();
+    std::optional<double>& cached = m_slotCache[size_t(g - 1)];
+    if (!cached)
+        cached = barSlotWidth(m_groups[size_t(g - 1)], questions);
+    return cached;
+}
+
+const ChartModel::AxisExtents& ChartModel::extents(int n) const
+{
+    dropStaleCaches();
+    std::optional<AxisExtents>& cached = m_extentCache[size_t(n - 1)];
+    if (!cached) {
+        const std::function<bool()> always;
+        PieceQuestions none(always);
+        cached = makeExtents(n, none);
+    }
+    return *cached;
+}
+
+bool ChartModel::takeExtents(int n, PieceQuestions& questions) const
+{
+    checkIndex(n, AxisCount, "axis");
+    dropStaleCaches();
+    std::optional<AxisExtents>& cached = m_extentCache[size_t(n - 1)];
+    if (!cached)
+        cached = makeExtents(n, questions);
+    return cached.has_value();
+}
+
+std::optional<ChartModel::AxisExtents> ChartModel::makeExtents(int n, PieceQuestions& questions) const
+{
     AxisExtents result;
     for (int g = 1; g <= GroupCount; ++g) {
         const ChartGroup& grp = m_groups[size_t(g - 1)];
@@ -120,9 +167,10 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
             for (size_t i = begin; i < end; ++i) {
                 const double x = r.x(i);
                 const double y = r.y(i);
-                if (isHole(x) || isHole(y))
-                    continue;
-                groupData.add(n == 1 ? x : y);
+                if (!isHole(x) && !isHole(y))
+                    groupData.add(n == 1 ? x : y);
+                if (!questions.done())
+                    return std::nullopt;
             }
         }
         if (!groupData.any)
@@ -136,7 +184,10 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
         const bool acrossX = type == ChartType::Bar || type == ChartType::HiLo || type == ChartType::HiLoOpenClose
             || type == ChartType::Candle;
         if (n == 1 && acrossX) {
-            const double half = barSlotWidth(grp) / 2;
+            const std::optional<double> slot = barSlot(g, questions);
+            if (!slot)
+                return std::nullopt;
+            const double half = *slot / 2;
             result.drawn.add(groupData.lo - half);
             result.drawn.add(groupData.hi + half);
         } else if (type == ChartType::Bar) {
@@ -149,8 +200,7 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
             result.drawn.add(lo < 0 ? lo - room : 0.0);
         }
     }
-    cached = result;
-    return *cached;
+    return result;
 }
 
 double ChartModel::bound(int n, Bound which) const

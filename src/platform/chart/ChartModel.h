@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/basic/ChunkedForms.h"
+#include "platform/chart/ChartBuildPieces.h"
 #include "platform/chart/ChartGroup.h"
 #include "platform/chart/ChartTypes.h"
 
@@ -46,6 +47,13 @@ public:
     // The bound as it is while automatic: from the data (Max and Min from a set DataMax or DataMin).
     double automaticBound(int axis, Bound which) const;
     bool hasData(int axis) const; // something is drawn against the axis
+    // The data extents of the axis (what hasData and the automatic bounds read) taken ahead, asking as
+    // they are taken (a pass over every point, and a bar group's spacing a sort of its x): kept until the
+    // model changes; false once a question says no.
+    bool takeExtents(int axis, PieceQuestions& questions) const;
+    // The x spacing of group g's bars (barSlotWidth), kept until the model changes; nothing once a question
+    // says no.
+    std::optional<double> barSlot(int g, PieceQuestions& questions) const;
     bool isDefault(int axis, Bound which) const;
     void setBound(int axis, Bound which, double value);
     void setDefault(int axis, Bound which, bool isDefault);
@@ -157,6 +165,8 @@ private:
     }
     AxisBound& rawBound(int axis, Bound which);
     const AxisExtents& extents(int axis) const;
+    std::optional<AxisExtents> makeExtents(int axis, PieceQuestions& questions) const;
+    void dropStaleCaches() const; // those taken before the last change
 
     // Group 2's first series starts half way along the default cycle: two groups of one series each
     // (a bar and a line, say) differ in colour and symbol.
@@ -173,6 +183,7 @@ private:
     quint64 m_revision = 0;
 
     mutable std::array<std::optional<AxisExtents>, AxisCount> m_extentCache;
+    mutable std::array<std::optional<double>, GroupCount> m_slotCache;
     mutable quint64 m_extentRevision = ~quint64(0);
 
     friend class ChartModelIo;
@@ -181,5 +192,7 @@ private:
 // The x spacing of a bar group's bars: the smallest gap between neighbouring x values drawn, 1 when
 // there are fewer than two.
 double barSlotWidth(const ChartGroup& group);
+// As above, asking as the x values are gathered and sorted: nothing once a question says no.
+std::optional<double> barSlotWidth(const ChartGroup& group, PieceQuestions& questions);
 
 } // namespace chart

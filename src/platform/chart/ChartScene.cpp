@@ -8,6 +8,7 @@
 #include "platform/chart/ChartRange.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -49,6 +50,30 @@ std::optional<std::pair<double, double>> sceneAxisRange(double lo, double hi)
     if (!isDrawableRange(lo, hi))
         return std::nullopt;
     return std::pair { lo, hi };
+}
+
+// How many of count point labels (label i at valueAt(i)) an axis whose range ends at upper can show: past
+// every stored x (from label `stored` on) a label stands at its own number i + 1, rising, and of those
+// beyond the end only the first counts, as the tick an axis takes beyond its end. All of them when a label
+// with a stored x stands as far as those left out (one of theirs could share its value). Nothing once a
+// question is answered no.
+template <class ValueAt>
+std::optional<size_t> pointLabelsShown(
+    size_t count, size_t stored, double upper, const ValueAt& valueAt, PieceQuestions& questions)
+{
+    if (!(upper < double(count)))
+        return count;
+    const size_t last = upper >= 0 ? std::max(stored, size_t(std::floor(upper))) : stored;
+    if (last + 1 >= count)
+        return count;
+    const double leftOut = double(last) + 2; // the value of the first label left out
+    for (size_t i = 0; i < std::min(stored, count); ++i) {
+        if (!(valueAt(i) < leftOut))
+            return count;
+        if (!questions.done())
+            return std::nullopt;
+    }
+    return last + 1;
 }
 
 } // namespace
@@ -135,18 +160,23 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
         pie.valid = false;
     clearPlot(m_plot);
     const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
-    // Each axis's data extents take a pass over every point (the model keeps them once taken), and a bar
-    // group's spacing a sort of its x: asked before each.
+    // Each axis's data extents take a pass over every point, and a bar group's spacing a sort of its x
+    // (the model keeps both once taken): asked before each and as they are taken.
+    PieceQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n) {
-        if (!go())
+        if (!go() || !model.takeExtents(n, questions))
             return false;
-        (void)model.hasData(n);
     }
     for (int g = 1; g <= ChartModel::GroupCount; ++g) {
         if (!go())
             return false;
-        m_barSlots[size_t(g)]
-            = model.group(g).chartType() == ChartType::Bar ? barSlotWidth(model.group(g)) : 1.0;
+        m_barSlots[size_t(g)] = 1.0;
+        if (model.group(g).chartType() == ChartType::Bar) {
+            const std::optional<double> slot = model.barSlot(g, questions);
+            if (!slot)
+                return false;
+            m_barSlots[size_t(g)] = *slot;
+        }
     }
     m_plot->setBackground(QBrush(toQColor(model.frame().background)));
     m_plot->axisRect()->setBackground(QBrush(toQColor(model.chartArea().plotBackground)));
@@ -158,7 +188,8 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
     m_legend->setContent(model.legend(), legendEntries());
     placeLegend(model.legend().anchor);
     m_symbolRoom = symbolRoom();
-    configureAxes();
+    if (!configureAxes(keepGoing))
+        return false;
     // The axes stand off the plot area by the symbol room, so points at an axis end keep clear of the
     // axis lines; no axis runs along the top, where the area keeps the same room from the header.
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
@@ -245,14 +276,17 @@ void ChartScene::setPlotInset(const QMargins& inset)
     m_plot->plotLayout()->setMinimumMargins(QMargins(6 + inset.left(), 4, 6 + inset.right(), 4));
 }
 
-void ChartScene::configureAxes()
+bool ChartScene::configureAxes(const KeepGoing& keepGoing)
 {
     m_turnedXLabels = false;
+    PieceQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
-        configureAxis(n);
+        if (!configureAxis(n, questions))
+            return false;
+    return true;
 }
 
-void ChartScene::configureAxis(int n)
+bool ChartScene::configureAxis(int n, PieceQuestions& questions)
 {
     const Axis& a = m_model->axis(n);
     QCPAxis* qa = qcpAxis(n);
@@ -276,6 +310,23 @@ void ChartScene::configureAxis(int n)
     qa->setTickLabelFont(toQFont(a.font));
     qa->setTickLabelColor(Qt::black);
 
+    // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
+    const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
+    const double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
+    const double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
+    std::optional<std::pair<double, double>> range { { 0.0, 1.0 } };
+    if (std::isfinite(lo) && std::isfinite(hi) && !isHole(lo) && !isHole(hi)) {
+        // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are
+        // drawn as automatic ones: the plot would otherwise keep whatever range the axis had before.
+        range = sceneAxisRange(lo, hi);
+        if (!range)
+            range = sceneAxisRange(m_model->automaticBound(rangeAxis, ChartModel::Bound::Min),
+                m_model->automaticBound(rangeAxis, ChartModel::Bound::Max));
+        if (!range)
+            range = { 0.0, 1.0 };
+    }
+    qa->setRange(range->first, range->second);
+
     // Labels along the x axis are thinned where they would overlap.
     const auto textTicker = [&] {
         return n == 1 ? QSharedPointer<LabelTicker>(new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
@@ -283,21 +334,28 @@ void ChartScene::configureAxis(int n)
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
         auto ticker = textTicker();
-        ticker->setLabels(a.valueLabels);
+        if (!ticker->setLabels(a.valueLabels, questions))
+            return false;
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else if (a.annotationMethod == Annotation::PointLabels) {
         // Point label k stands at the x of point k of group 1 (at k where that point has no x).
         const ChartGroup& g = m_model->group(1);
+        const ChartGroup::SeriesReader r = g.reader(1);
+        const auto valueAt = [&r](size_t i) {
+            const double x = r.x(i);
+            return isHole(x) ? double(i + 1) : x;
+        };
         auto ticker = textTicker();
         const QStringList& labels = g.pointLabels();
-        ticker->setLabels(
-            size_t(labels.size()),
-            [&](size_t i) {
-                const double x = g.x(1, int(i) + 1);
-                return isHole(x) ? double(i + 1) : x;
-            },
-            [&](size_t i) -> const QString& { return labels[qsizetype(i)]; });
+        const std::optional<size_t> shown = pointLabelsShown(size_t(labels.size()),
+            std::max(r.ownXCount, r.firstXCount), range->second, valueAt, questions);
+        if (!shown
+            || !ticker->setLabels(
+                *shown, valueAt, [&](size_t i) -> const QString& { return labels[qsizetype(i)]; }, questions))
+            return false;
+        if (*shown < size_t(labels.size()))
+            ticker->measureAlso(labels, *shown);
         ticker->setSubTickCount(0);
         qa->setTicker(ticker);
     } else {
@@ -330,23 +388,6 @@ void ChartScene::configureAxis(int n)
     if (m_spreadLabels[size_t(n)])
         qa->setTickLabelColor(Qt::transparent);
 
-    // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
-    const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
-    const double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
-    const double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
-    std::optional<std::pair<double, double>> range { { 0.0, 1.0 } };
-    if (std::isfinite(lo) && std::isfinite(hi) && !isHole(lo) && !isHole(hi)) {
-        // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are
-        // drawn as automatic ones: the plot would otherwise keep whatever range the axis had before.
-        range = sceneAxisRange(lo, hi);
-        if (!range)
-            range = sceneAxisRange(m_model->automaticBound(rangeAxis, ChartModel::Bound::Min),
-                m_model->automaticBound(rangeAxis, ChartModel::Bound::Max));
-        if (!range)
-            range = { 0.0, 1.0 };
-    }
-    qa->setRange(range->first, range->second);
-
     const QFont titleFont = toQFont(a.titleFont);
     if (n == 1) {
         qa->setLabel(show ? drawnText(a.title) : QString());
@@ -356,6 +397,7 @@ void ChartScene::configureAxis(int n)
         TextElement* title = n == 2 ? m_yTitle : m_y2Title;
         title->setContent(a.title, titleFont, rotationDegrees(a.titleRotation), show);
     }
+    return true;
 }
 
 std::vector<LegendEntry> ChartScene::legendEntries() const
@@ -385,10 +427,12 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         new PaintItem(
             m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
+        PieceQuestions questions(keepGoing);
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())
                 return false;
-            addBarSeries(g, s);
+            if (!addBarSeries(g, s, questions))
+                return false;
         }
     } else { // plot, and types this layer does not draw otherwise
         for (int s = 1; s <= grp.numSeries(); ++s)
@@ -490,7 +534,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
     return true;
 }
 
-void ChartScene::addBarSeries(int g, int s)
+bool ChartScene::addBarSeries(int g, int s, PieceQuestions& questions)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -498,25 +542,31 @@ void ChartScene::addBarSeries(int g, int s)
     const double width = barWidth(g);
     const double cluster
         = m_barSlots[size_t(g)] * std::clamp(m_model->chartArea().barClusterWidth, 1, 100) / 100.0;
-    // Straight into the plot's own copy, put in key order here: a copy of keys and values besides, grown
-    // as they came, took four times what the bars keep.
-    QVector<QCPBarsData> points;
-    reservePresent(points, qsizetype(grp.numPoints(s)));
-    for (int p = 1; p <= grp.numPoints(s); ++p) {
-        const double x = grp.x(s, p);
-        const double y = grp.y(s, p);
+    const ChartGroup::SeriesReader r = grp.reader(s);
+    // Room for every bar at once: grown as they came, the bars took several times what the plot keeps.
+    QVector<QCPBarsData> bars;
+    reservePresent(bars, qsizetype(r.count));
+    for (size_t i = 0; i < r.count; ++i) {
+        if (!questions.done())
+            return false;
+        const double x = r.x(i);
+        const double y = r.y(i);
         if (isHole(x) || isHole(y))
             continue;
-        points.append(QCPBarsData(x - cluster / 2 + (s - 0.5) * width, y));
+        bars.append(QCPBarsData(x - cluster / 2 + (s - 0.5) * width, y));
     }
-    std::sort(points.begin(), points.end(), qcpLessThanSortKey<QCPBarsData>);
-    auto* bars = new ColumnBars(m_plot->xAxis, valueAxis(g));
-    bars->setWidthType(QCPBars::wtPlotCoords);
-    bars->setWidth(width);
-    bars->setBaseValue(0);
-    bars->setPen(linePen(style.line));
-    bars->setBrush(fillBrush(style.fill));
-    bars->data()->set(points, true);
+    // The plot keeps its bars in the order of their keys and would sort them in one go.
+    if (!sortAsking(
+            bars, [](const QCPBarsData& a, const QCPBarsData& b) { return a.key < b.key; }, questions))
+        return false;
+    auto* plotted = new ColumnBars(m_plot->xAxis, valueAxis(g));
+    plotted->setWidthType(QCPBars::wtPlotCoords);
+    plotted->setWidth(width);
+    plotted->setBaseValue(0);
+    plotted->setPen(linePen(style.line));
+    plotted->setBrush(fillBrush(style.fill));
+    plotted->data()->set(bars, true);
+    return true;
 }
 
 } // namespace chart

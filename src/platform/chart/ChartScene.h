@@ -54,7 +54,7 @@ public:
     // the plot is left part built, to be built again before it is drawn.
     bool build(const ChartModel& model, const std::function<bool()>& keepGoing = {});
     // The points of a long series put into the plot between two questions to keepGoing.
-    static constexpr size_t PlotPiecePoints = size_t(1) << 18;
+    static constexpr size_t PlotPiecePoints = BuildPiece;
 
     // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
     void setPlotInset(const QMargins& inset);
@@ -119,12 +119,12 @@ private:
 
     void placeLegend(int anchor);
     int symbolRoom() const; // pixels a symbol needs beyond its point, 0 without symbols
-    void configureAxes();
-    void configureAxis(int n);
     using KeepGoing = std::function<bool()>;
+    bool configureAxes(const KeepGoing& keepGoing);
+    bool configureAxis(int n, PieceQuestions& questions);
     bool addGroup(int g, const KeepGoing& keepGoing);
     bool addPlotSeries(int g, int series, const KeepGoing& keepGoing);
-    void addBarSeries(int g, int series);
+    bool addBarSeries(int g, int series, PieceQuestions& questions);
     std::vector<LegendEntry> legendEntries() const;
 
     // Geometry shared by drawing and hit testing.

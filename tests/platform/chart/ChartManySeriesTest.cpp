@@ -234,3 +234,43 @@ TEST(ChartManySeries, BuildingAheadAsksAsItGoesAndIsNotRepeatedWhenShown)
     EXPECT_EQ(hit.series, 2);
     EXPECT_EQ(hit.point, 10);
 }
+
+// A bar group of a million points, its x back and forth: its extents and the spacing of its bars (a sort
+// of every x) are taken ahead of the bars, asking as they go, and told no at any question the build stops
+// there.
+TEST(ChartManySeries, ABarGroupsExtentsAndSpacingAreTakenAsking)
+{
+    const size_t pieces = 4;
+    const size_t points = pieces * ChartScene::PlotPiecePoints;
+    // The questions asked in all, and in *beforeBars those asked before the bars were in the plot.
+    const auto build = [points](int answerNoAt, int* beforeBars) {
+        ChartView view;
+        ChartGroup& g = view.model().group(1);
+        g.setChartType(ChartType::Bar);
+        g.setNumSeries(1);
+        std::vector<double> xs(points), ys(points);
+        for (size_t i = 0; i < points; ++i) {
+            xs[i] = double((i * 7919) % points);
+            ys[i] = double(i % 7);
+        }
+        g.assignX(1, std::move(xs));
+        g.assignY(1, std::move(ys));
+        const auto* plot = static_cast<QCustomPlot*>(view.plotWidget());
+        int asked = 0;
+        const bool built = view.buildNow([&] {
+            ++asked;
+            if (plot->plottableCount() == 0)
+                *beforeBars = asked;
+            return asked != answerNoAt;
+        });
+        EXPECT_EQ(built, answerNoAt == 0) << "no at " << answerNoAt;
+        return asked;
+    };
+    int beforeBars = 0;
+    const int all = build(0, &beforeBars);
+    // Once a piece of points at least: the x and the y extents, the x gathered, sorted in pieces, merged
+    // twice and scanned for the smallest gap, and the bars made.
+    EXPECT_GE(beforeBars, int(7 * pieces));
+    for (int k : { 1, beforeBars / 2, beforeBars, all })
+        EXPECT_EQ(build(k, &beforeBars), k);
+}
