@@ -503,41 +503,42 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
     }
     // The part archives are small and read first, whole; a sheet read piece by piece shows its form in
-    // its first bytes. Every chart part is walked for what its statements come to and what drawing its
-    // points takes, before any part is read: a project of many charts, each of which would fit, is refused
-    // at the cost of its walks, not after reading and drawing those that fit. Reading a chart charges its
-    // statements again, which are taken from the budget only then.
+    // its first bytes. Every packed sheet and every chart part is walked for what its statements come to
+    // (and a chart for what drawing its points takes) before any part is read: a project of many parts,
+    // each of which would fit, is refused at the cost of its walks, not after reading those that fit.
+    // Reading a part charges its statements again, which are taken from the budget only then.
     QString why;
     std::map<int, archive::Archive> nested;
-    qint64 chartReading = 0;
+    qint64 partsReading = 0;
     auto captionOf = [](const QString& name) {
         return archive::nameForMessage(
             name.size() < NameTailLength + 1 ? name : name.mid(1, name.size() - 1 - NameTailLength));
     };
-    // Takes in what a chart part's walk found: what reading it charges and the points its window draws;
-    // false once the open is refused.
-    auto chartWalked = [&](bool walked, bool damaged, const basic::UnpackAllowance& allowance, qint64 points,
-                           int index) {
+    // Takes in what a part's walk found: what reading it charges and the points its window draws (a
+    // sheet's none); false once the open is refused.
+    auto partWalked = [&](bool walked, bool damaged, const basic::UnpackAllowance& allowance, qint64 points,
+                          int index) {
         if (!walked) {
             if (damaged)
                 why = QStringLiteral("entry %1 is damaged").arg(index);
             fail(QStringLiteral("window \"%1\": %2").arg(captionOf(project.name(index)), why));
             return false;
         }
-        chartReading += allowance.used;
+        partsReading += allowance.used;
         weight += allowance.used + drawnWeight(points);
         if (weight <= budgetBytes)
             return true;
         fail(QStringLiteral("window \"%1\": %2")
                  .arg(captionOf(project.name(index)),
                      beyondMemory(
-                         QStringLiteral("with its chart drawn the project unpacks to %1 bytes; opening it needs")
+                         (points ? QStringLiteral("with its chart drawn the project unpacks to %1 bytes; opening it needs")
+                                 : QStringLiteral("the project unpacks to %1 bytes; opening it needs"))
                              .arg(weight),
                          weight, budgetBytes)));
         return false;
     };
-    // A chart part in the packed form, walked from its source.
-    auto walkChart = [&](const archive::ByteSource& source, qint64 size, int index) {
+    // A part in the packed form, a chart or a sheet, walked from its source.
+    auto walkPacked = [&](bool isChart, const archive::ByteSource& source, qint64 size, int index) {
         bool damaged = false;
         const archive::ByteSource watched = [&](char* to, qint64 most) -> qint64 {
             if (!goOn())
@@ -548,15 +549,26 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
         };
         basic::UnpackAllowance allowance { budgetBytes - weight };
         qint64 points = 0;
-        const bool walked = chart::ChartModel::weighPackedFrom(watched, size, allowance, &why, &points, goOn);
-        return chartWalked(walked, damaged, allowance, points, index);
+        const bool walked = isChart
+            ? chart::ChartModel::weighPackedFrom(watched, size, allowance, &why, &points, goOn)
+            : grid::SheetModel::weighPackedFrom(watched, size, allowance, &why, goOn);
+        return partWalked(walked, damaged, allowance, points, index);
     };
     // A chart part in the XML form, looked over whole.
     auto walkXmlChart = [&](const QByteArray& part, int index) {
         basic::UnpackAllowance allowance { budgetBytes - weight };
         qint64 points = 0;
         const bool walked = chart::ChartModel::weigh(part, allowance, &why, goOn, &points);
-        return chartWalked(walked, false, allowance, points, index);
+        return partWalked(walked, false, allowance, points, index);
+    };
+    // A part given whole, from its start.
+    auto wholePart = [](const QByteArray& part) -> archive::ByteSource {
+        return [&part, at = qint64(0)](char* to, qint64 most) mutable {
+            const qint64 n = std::min(most, qint64(part.size()) - at);
+            std::memcpy(to, part.constData() + at, size_t(n));
+            at += n;
+            return n;
+        };
     };
     for (int i = 0; i < project.count(); ++i) {
         const QString kind = kindOf(project.name(i));
@@ -570,7 +582,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                 const archive::ByteSource source = project.stream(i, &why);
                 if (!source)
                     return fail(why);
-                if (!walkChart(source, project.size(i), i))
+                if (!walkPacked(true, source, project.size(i), i))
                     return std::nullopt;
             } else {
                 const std::optional<QByteArray> data = project.read(i, &why);
@@ -583,8 +595,15 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             const std::optional<QByteArray> head = project.head(i, FormHeadBytes, &why);
             if (!head)
                 return fail(why);
-            if (!grid::SheetModel::isPacked(head->constData(), head->size()))
+            if (!grid::SheetModel::isPacked(head->constData(), head->size())) {
                 weight += xmlPartWeight(project.size(i)) - project.size(i); // its bytes as it is read
+            } else {
+                const archive::ByteSource source = project.stream(i, &why);
+                if (!source)
+                    return fail(why);
+                if (!walkPacked(false, source, project.size(i), i))
+                    return std::nullopt;
+            }
         } else if (!partsOf(kind).empty()) {
             std::optional<QByteArray> data = project.read(i, &why);
             if (!data)
@@ -605,22 +624,12 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
                                 .arg(captionOf(project.name(i)), why));
             // Parts are found by position: the last one added is position 0.
             for (size_t k = 0; k < parts.size(); ++k) {
-                if (!parts[k].isChart)
-                    continue;
                 const QByteArray part
                     = *partArchive->extract(partArchive->entryName(int(parts.size() - 1 - k)));
-                if (!chart::ChartModel::isPacked(part.constData(), part.size())) {
-                    if (!walkXmlChart(part, i))
-                        return std::nullopt;
-                    continue;
-                }
-                const archive::ByteSource whole = [&, at = qint64(0)](char* to, qint64 most) mutable {
-                    const qint64 n = std::min(most, qint64(part.size()) - at);
-                    std::memcpy(to, part.constData() + at, size_t(n));
-                    at += n;
-                    return n;
-                };
-                if (!walkChart(whole, part.size(), i))
+                const bool packed = parts[k].isChart ? chart::ChartModel::isPacked(part.constData(), part.size())
+                                                     : grid::SheetModel::isPacked(part.constData(), part.size());
+                if (parts[k].isChart && !packed ? !walkXmlChart(part, i)
+                                                : packed && !walkPacked(parts[k].isChart, wholePart(part), part.size(), i))
                     return std::nullopt;
             }
             nested.emplace(i, std::move(*partArchive));
@@ -631,7 +640,7 @@ std::optional<std::vector<SavedWindow>> readProjectFrom(archive::ArchiveReader& 
             return fail(QString());
     }
     archive::UnpackBudget budget(budgetBytes);
-    budget.take(weight - chartReading);
+    budget.take(weight - partsReading);
     std::vector<SavedWindow> out;
     // Position 0 is the entry added last; windows are rebuilt in that order.
     for (int position = 0; position < project.count(); ++position) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -847,6 +848,61 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(b));
     EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
+}
+
+// Worksheets of 32 MB of cells each, stated in a few bytes (runs of short decimals of no width), every one
+// within what one project may take, together far beyond it: every packed sheet is walked for what its
+// records state before any part is read, so File > Open refuses the project, the windows as they were,
+// having made no cells on the way.
+TEST_F(ProjectBigSheet, SheetsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    grid::SheetModel tall;
+    tall.setMaxRows(1000000);
+    tall.setMaxCols(4);
+    tall.setNumber(1, 1, 1.0);
+    const QByteArray packed = tall.savePacked();
+    QByteArray bomb = packed.left(packed.indexOf("C\x01\x00\x00\x00", 16));
+    for (quint32 c = 1; c <= 4; ++c) {
+        bomb += 'C';
+        bomb.append(reinterpret_cast<const char*>(&c), sizeof c);
+        const quint32 fields[2] = { 1, 1000000 };
+        bomb += 'D';
+        bomb.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        bomb += QByteArray(10, '\0'); // scale 0, width 0, base 0: every number 0
+    }
+    bomb += 'E';
+    archive::Archive hostile;
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(hostile.add(QStringLiteral("4WorkSheet %1W%2.tmp").arg(i).arg(i, 7, 10, QLatin1Char('0')), bomb));
+    const QString p = path("many sheets.orx");
+    writeFile(p, hostile.toBytes());
+    ASSERT_LT(bytesOf(p).size(), 64 * 1024);
+    // Where one project may take 256 MB: a sheet's 32 MB of cells fit, twelve do not.
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = qint64(256) << 20;
+    const project::ScopedProjectLimits roomy(limits);
+    const auto before = shownWindows();
+    ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
+    EXPECT_EQ(shownWindows(), before);
+
+    // The memory taken while the project is read, as often as it asks whether to go on.
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    };
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<project::LoadedParts> loaded;
+    QString error;
+    const qint64 start = heapInUse();
+    qint64 peak = 0;
+    EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] {
+        peak = std::max(peak, heapInUse() - start);
+        return true;
+    }));
+    EXPECT_LT(peak, qint64(16) << 20) << "bytes taken before the project was refused";
 }
 
 namespace {

@@ -338,6 +338,12 @@ public:
     bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
         qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
         const std::function<bool()>& keepGoing = {});
+    // Charges allowance what loadFrom would charge for a sheet in the packed form, from a walk over its
+    // records (each checked, no cell made): a project weighs all its parts before it reads any. False,
+    // error set, for a part in the XML form, a damaged one, one that comes to more than the allowance's
+    // most (exceeded set), or when keepGoing says no.
+    static bool weighPackedFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size,
+        UnpackAllowance& allowance, QString* error = nullptr, const std::function<bool()>& keepGoing = {});
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);

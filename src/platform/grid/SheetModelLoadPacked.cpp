@@ -68,6 +68,8 @@ struct PackedCharge {
     qint64 most = 0;
     qint64 weight = 0;
     const std::function<bool()>* keepGoing = nullptr;
+    // A walk makes no cells: no memory is taken ahead of them.
+    bool walking = false;
     bool stopped = false;
     qint64 made = 0;
     qint64 prepared = 0;
@@ -93,7 +95,7 @@ struct PackedCharge {
     bool make(qint64 bytes, QString& why)
     {
         made += bytes;
-        if (made >= PreparedFrom && made + PrepareStep / 4 > prepared) {
+        if (!walking && made >= PreparedFrom && made + PrepareStep / 4 > prepared) {
             basic::prepareFreshMemory(size_t(PrepareStep));
             prepared = made + PrepareStep;
         }
@@ -334,7 +336,70 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
     }
 }
 
+// The packed form's mark, version and the length of its XML, checked; false with why set.
+bool takePackedHead(PackedIn& in, qint64 size, quint32& version, quint32& xmlLength, QString& why)
+{
+    in.skip(sizeof packed::Mark);
+    if (!in.take(version) || !in.take(xmlLength))
+        why = QStringLiteral("the sheet is cut short");
+    else if (version < 1)
+        why = QStringLiteral("the sheet's cells are damaged (no form %1 was ever written)").arg(version);
+    else if (version > packed::Version)
+        why = QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version);
+    else if (qint64(xmlLength) > size)
+        why = QStringLiteral("the sheet is cut short");
+    else
+        return true;
+    return false;
+}
+
 } // namespace
+
+bool SheetModel::weighPackedFrom(const std::function<qint64(char*, qint64)>& source, qint64 size,
+    UnpackAllowance& allowance, QString* error, const std::function<bool()>& keepGoing)
+{
+    QString why;
+    auto done = [&](bool ok) {
+        if (!ok && error)
+            *error = why;
+        return ok;
+    };
+    PackedIn in(source, size);
+    if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
+        why = QStringLiteral("the sheet is not in the packed form");
+        return done(false);
+    }
+    quint32 version = 0;
+    quint32 xmlLength = 0;
+    if (!takePackedHead(in, size, version, xmlLength, why))
+        return done(false);
+    PackedCharge charge { allowance.most - allowance.used };
+    charge.keepGoing = &keepGoing;
+    charge.walking = true;
+    if (!charge.take(packed::headWeight(xmlLength), why)) {
+        allowance.exceeded = true;
+        return done(false);
+    }
+    // The head is charged its bytes and read when the sheet is.
+    for (qint64 left = xmlLength; left > 0;) {
+        if (!in.need(1)) {
+            why = QStringLiteral("the sheet is cut short");
+            return done(false);
+        }
+        const qint64 n = std::min<qint64>(qint64(in.buffered()), left);
+        in.skip(size_t(n));
+        left -= n;
+    }
+    // A sheet of no columns: every record is checked and charged, and its cells passed over.
+    SheetData none;
+    none.maxCols = 0;
+    if (!readPackedCells(in, version, none, why, charge)) {
+        allowance.exceeded = charge.weight > charge.most;
+        return done(false);
+    }
+    allowance.used += charge.weight;
+    return done(true);
+}
 
 bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qint64 size, QString* error,
     qint64 mostWhole, UnpackAllowance* allowance, const std::function<bool()>& keepGoing)
@@ -380,18 +445,11 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
             allowance->used += size;
         return true;
     }
-    in.skip(sizeof packed::Mark);
     quint32 version = 0;
     quint32 xmlLength = 0;
-    if (!in.take(version) || !in.take(xmlLength))
-        return fail(QStringLiteral("the sheet is cut short"));
-    if (version < 1)
-        return fail(QStringLiteral("the sheet's cells are damaged (no form %1 was ever written)").arg(version));
-    if (version > packed::Version)
-        return fail(QStringLiteral("the sheet is in a newer form (%1) than this program reads").arg(version));
-    if (qint64(xmlLength) > size)
-        return fail(QStringLiteral("the sheet is cut short"));
     QString why;
+    if (!takePackedHead(in, size, version, xmlLength, why))
+        return fail(why);
     auto refused = [&] {
         if (allowance && charge.weight > charge.most)
             allowance->exceeded = true;
