@@ -25,10 +25,34 @@
 #include <string>
 #include <tuple>
 #include <vector>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A packed sheet of cols columns of a million numbers each, every column stated in 24 bytes: a run of short
+// decimals of no width, every number 0.
+QByteArray zeroRunsSheet(quint32 cols)
+{
+    grid::SheetModel tall;
+    tall.setMaxRows(1000000);
+    tall.setMaxCols(int(cols));
+    tall.setNumber(1, 1, 1.0);
+    const QByteArray packed = tall.savePacked();
+    QByteArray sheet = packed.left(packed.indexOf("C\x01\x00\x00\x00", 16));
+    for (quint32 c = 1; c <= cols; ++c) {
+        sheet += 'C';
+        sheet.append(reinterpret_cast<const char*>(&c), sizeof c);
+        const quint32 fields[2] = { 1, 1000000 };
+        sheet += 'D';
+        sheet.append(reinterpret_cast<const char*>(fields), sizeof fields);
+        sheet += QByteArray(10, '\0'); // scale 0, width 0, base 0
+    }
+    return sheet + 'E';
+}
+
+} // namespace
 
 class ProjectBigSheet : public ProjectSafetyFixture {
 protected:
@@ -822,21 +846,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
 
     // 40 columns of a million numbers each, in 24 bytes a column: 320 MB of cells, refused under a total
     // of 64 MB before any is made.
-    grid::SheetModel wide;
-    wide.setMaxRows(1000000);
-    wide.setMaxCols(40);
-    wide.setNumber(1, 1, 1.0);
-    const QByteArray packed = wide.savePacked();
-    QByteArray bomb = packed.left(packed.indexOf("C\x01\x00\x00\x00", 16));
-    for (quint32 c = 1; c <= 40; ++c) {
-        bomb += 'C';
-        bomb.append(reinterpret_cast<const char*>(&c), sizeof c);
-        const quint32 fields[2] = { 1, 1000000 };
-        bomb += 'D';
-        bomb.append(reinterpret_cast<const char*>(fields), sizeof fields);
-        bomb += QByteArray(10, '\0'); // scale 0, width 0, base 0: every number 0
-    }
-    bomb += 'E';
+    const QByteArray bomb = zeroRunsSheet(40);
     limits.archive.maxTotalBytes = 64 * 1024 * 1024;
     const project::ScopedProjectLimits small(limits);
     const QString b = path("bomb.orx");
@@ -857,21 +867,7 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
 TEST_F(ProjectBigSheet, SheetsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
-    grid::SheetModel tall;
-    tall.setMaxRows(1000000);
-    tall.setMaxCols(4);
-    tall.setNumber(1, 1, 1.0);
-    const QByteArray packed = tall.savePacked();
-    QByteArray bomb = packed.left(packed.indexOf("C\x01\x00\x00\x00", 16));
-    for (quint32 c = 1; c <= 4; ++c) {
-        bomb += 'C';
-        bomb.append(reinterpret_cast<const char*>(&c), sizeof c);
-        const quint32 fields[2] = { 1, 1000000 };
-        bomb += 'D';
-        bomb.append(reinterpret_cast<const char*>(fields), sizeof fields);
-        bomb += QByteArray(10, '\0'); // scale 0, width 0, base 0: every number 0
-    }
-    bomb += 'E';
+    const QByteArray bomb = zeroRunsSheet(4);
     archive::Archive hostile;
     for (int i = 1; i <= 12; ++i)
         ASSERT_TRUE(hostile.add(QStringLiteral("4WorkSheet %1W%2.tmp").arg(i).arg(i, 7, 10, QLatin1Char('0')), bomb));
@@ -888,21 +884,7 @@ TEST_F(ProjectBigSheet, SheetsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
     EXPECT_EQ(shownWindows(), before);
 
     // The memory taken while the project is read, as often as it asks whether to go on.
-    const auto heapInUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return qint64(m.uordblks + m.hblkhd);
-    };
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    std::vector<project::LoadedParts> loaded;
-    QString error;
-    const qint64 start = heapInUse();
-    qint64 peak = 0;
-    EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] {
-        peak = std::max(peak, heapInUse() - start);
-        return true;
-    }));
-    EXPECT_LT(peak, qint64(16) << 20) << "bytes taken before the project was refused";
+    EXPECT_LT(heapWhileRefused(p), qint64(16) << 20) << "bytes taken before the project was refused";
 }
 
 namespace {

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <malloc.h>
 #include <optional>
 #include <utility>
 
@@ -544,20 +543,7 @@ TEST_F(ProjectLongChart, ChartsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
         EXPECT_EQ(shownWindows(), before);
 
         // The memory taken while the project is read, as often as it asks whether to go on.
-        const auto heapInUse = [] {
-            const struct mallinfo2 m = mallinfo2();
-            return qint64(m.uordblks + m.hblkhd);
-        };
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        std::vector<project::LoadedParts> loaded;
-        const qint64 start = heapInUse();
-        qint64 peak = 0;
-        EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] {
-            peak = std::max(peak, heapInUse() - start);
-            return true;
-        }));
-        EXPECT_LT(peak, c.walkBytes) << "bytes taken before the project was refused";
+        EXPECT_LT(heapWhileRefused(p), c.walkBytes) << "bytes taken before the project was refused";
     }
 }
 

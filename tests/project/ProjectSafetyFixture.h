@@ -6,6 +6,7 @@
 #include "analysis/DataChart.h"
 #include "platform/grid/SheetModel.h"
 #include "project/ImportSteps.h"
+#include "project/ProjectFile.h"
 #include "shell/SharedState.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,27 @@ class ProjectSafetyFixture : public controlcharts::testing::ControlChartViewFixt
 protected:
     inline static const QString ClosingQuestion = QStringLiteral("By opening this windows\r\n\rcurrently opened windows will close");
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    // The most heap the reading of the project file p takes beyond what was in use before it, seen as often
+    // as the reading asks whether to go on; the reading is expected to refuse the project.
+    static qint64 heapWhileRefused(const QString& p)
+    {
+        const auto heapInUse = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return qint64(m.uordblks + m.hblkhd);
+        };
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        std::vector<project::LoadedParts> loaded;
+        QString error;
+        const qint64 start = heapInUse();
+        qint64 peak = 0;
+        EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] {
+            peak = std::max(peak, heapInUse() - start);
+            return true;
+        }));
+        return peak;
+    }
 
     // File > Save with a known project name, as after a first save: no dialog, no question.
     void saveKnown(const QString& p)
