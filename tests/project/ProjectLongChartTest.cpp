@@ -28,6 +28,22 @@
 
 class ProjectLongChart : public ProjectSafetyFixture {
 protected:
+    // Opens a project of the windows where one project may take 64 MB: refused, the refusal saying said,
+    // the windows as they were.
+    void expectRefusedWithin64Mb(const std::vector<project::SavedWindow>& windows, const char* said)
+    {
+        const auto before = shownWindows();
+        const QString p = path("refused.orx");
+        QFile::remove(p);
+        writeFile(p, project::writeProject(windows));
+        ASSERT_TRUE(QFileInfo(p).size() > 0) << "the project was not written";
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = qint64(64) << 20;
+        const project::ScopedProjectLimits small(limits);
+        expectOpenRefused(p);
+        EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(said))) << openRefusal().toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
     // A result window of that kind ("1" a chart only, "2" a chart and its grid) holding the chart, shown.
     analysis::DataChart* chartWindow(const QString& caption, const QString& kind, const chart::ChartModel& m)
     {
@@ -152,7 +168,6 @@ TEST_F(ProjectLongChart, ChartPartsOfTheXmlFormStillOpen)
 TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
-    const auto before = shownWindows();
     using namespace packedchart;
     const QByteArray head = packedHead();
     const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
@@ -176,17 +191,7 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString p = path("states more.orx");
-        QFile::remove(p);
-        writeFile(p, project::writeProject(c.windows));
-        ASSERT_TRUE(QFileInfo(p).size() > 0) << "the project was not written";
-        // Opened where one project may take 64 MB.
-        project::ProjectLimits limits;
-        limits.archive.maxTotalBytes = qint64(64) << 20;
-        const project::ScopedProjectLimits small(limits);
-        expectOpenRefused(p);
-        EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(c.said))) << openRefusal().toStdString();
-        EXPECT_EQ(shownWindows(), before);
+        expectRefusedWithin64Mb(c.windows, c.said);
     }
 }
 
@@ -196,7 +201,6 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
 TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
-    const auto before = shownWindows();
     QByteArray attributes = "<Header";
     for (int i = 0; i < 100000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"\"";
@@ -221,17 +225,8 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString p = path("hostile xml.orx");
-        QFile::remove(p);
-        writeFile(p, project::writeProject({ { "1", "Individuals", {}, c.part, {}, nullptr } }));
-        ASSERT_TRUE(QFileInfo(p).size() > 0) << "the project was not written";
-        // Opened where one project may take 64 MB: the labels' bytes fit, the labels do not.
-        project::ProjectLimits limits;
-        limits.archive.maxTotalBytes = qint64(64) << 20;
-        const project::ScopedProjectLimits small(limits);
-        expectOpenRefused(p);
-        EXPECT_TRUE(openRefusal().contains(QString::fromLatin1(c.said))) << openRefusal().toStdString();
-        EXPECT_EQ(shownWindows(), before);
+        // The labels' bytes fit in 64 MB, the labels do not.
+        expectRefusedWithin64Mb({ { "1", "Individuals", {}, c.part, {}, nullptr } }, c.said);
     }
 }
 
