@@ -649,7 +649,7 @@ TEST_F(ProjectLongChart, NoWhileAxisLabelsAreTakenKeepsTheOpenProject)
     const auto charts = chartsOf(QStringLiteral("Individuals"));
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_EQ(charts[0]->group(1).pointLabels().size(), Labels);
-    // The labels, each read for its place and then for its text, ask once a piece at least.
+    // The labels, each read for its place and then for its text, ask once a batch at least.
     const auto [fewReplaced, few] = openAsking(labelledProject("few labels.orx", 6), 0);
     EXPECT_EQ(fewReplaced, project::WindowsReplaced::Replaced);
     EXPECT_GE(questions - few, 2 * 3);

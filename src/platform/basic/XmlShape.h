@@ -29,7 +29,7 @@ struct XmlShape {
 
 // Looks at bytes [from, to): every start tag's attributes are counted (comments, CDATA sections and
 // processing instructions passed over), up to mostAttributes each. Malformed XML is left to the reader
-// that comes next: only what the look is for is a fault. keepGoing, when set, is asked between pieces.
+// that comes next: only what the look is for is a fault. keepGoing, when set, is asked every 16 MB.
 XmlShape lookAtXml(const QByteArray& bytes, qsizetype from, qsizetype to, int mostAttributes,
     const std::function<bool()>* keepGoing = nullptr);
 

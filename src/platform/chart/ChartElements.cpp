@@ -274,7 +274,7 @@ PaintItem::PaintItem(QCustomPlot* plot, Paint paint, bool clipToPlotArea, int ro
     setClipToAxisRect(clipToPlotArea);
 }
 
-bool LabelTicker::setLabels(const ValueLabels& labels, PieceQuestions& questions)
+bool LabelTicker::setLabels(const ValueLabels& labels, BatchQuestions& questions)
 {
     const size_t count = labels.size();
     bool rising = true;

@@ -1,7 +1,7 @@
 // QCustomPlot building blocks of the chart view: text and legend elements, painted items, text tickers.
 #pragma once
 
-#include "platform/chart/ChartBuildPieces.h"
+#include "platform/chart/ChartBuildBatches.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QHash>
@@ -121,7 +121,7 @@ public:
     // count labels; valueAt(i) and textAt(i) for i in [0, count), in the order they were added. A long
     // list is taken asking questions as it goes: once one says no, false, the ticker holding part of it.
     template <class ValueAt, class TextAt>
-    bool setLabels(size_t count, ValueAt valueAt, TextAt textAt, PieceQuestions& questions)
+    bool setLabels(size_t count, ValueAt valueAt, TextAt textAt, BatchQuestions& questions)
     {
         m_keys.clear();
         m_texts.clear();
@@ -183,7 +183,7 @@ public:
     template <class ValueAt, class TextAt> void setLabels(size_t count, ValueAt valueAt, TextAt textAt)
     {
         const std::function<bool()> always;
-        PieceQuestions none(always);
+        BatchQuestions none(always);
         setLabels(count, valueAt, textAt, none);
     }
     // Texts of labels left out as they can never show, beyond every label set (texts[from] and on), whose
@@ -194,11 +194,11 @@ public:
         m_alsoMeasuredFrom = from;
     }
     // An axis's labels: shared as they are when their values rise strictly, else as above.
-    bool setLabels(const ValueLabels& labels, PieceQuestions& questions);
+    bool setLabels(const ValueLabels& labels, BatchQuestions& questions);
     void setLabels(const ValueLabels& labels)
     {
         const std::function<bool()> always;
-        PieceQuestions none(always);
+        BatchQuestions none(always);
         setLabels(labels, none);
     }
 

@@ -72,11 +72,11 @@ AxisBound& ChartModel::rawBound(int n, Bound which)
 double barSlotWidth(const ChartGroup& group)
 {
     const std::function<bool()> always;
-    PieceQuestions none(always);
+    BatchQuestions none(always);
     return *barSlotWidth(group, none);
 }
 
-std::optional<double> barSlotWidth(const ChartGroup& group, PieceQuestions& questions)
+std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& questions)
 {
     std::vector<double> xs;
     for (int s = 1; s <= group.numSeries(); ++s) {
@@ -114,7 +114,7 @@ void ChartModel::dropStaleCaches() const
     m_extentRevision = now;
 }
 
-std::optional<double> ChartModel::barSlot(int g, PieceQuestions& questions) const
+std::optional<double> ChartModel::barSlot(int g, BatchQuestions& questions) const
 {
     checkIndex(g, GroupCount, "chart group");
     dropStaleCaches();
@@ -130,13 +130,13 @@ const ChartModel::AxisExtents& ChartModel::extents(int n) const
     std::optional<AxisExtents>& cached = m_extentCache[size_t(n - 1)];
     if (!cached) {
         const std::function<bool()> always;
-        PieceQuestions none(always);
+        BatchQuestions none(always);
         cached = makeExtents(n, none);
     }
     return *cached;
 }
 
-bool ChartModel::takeExtents(int n, PieceQuestions& questions) const
+bool ChartModel::takeExtents(int n, BatchQuestions& questions) const
 {
     checkIndex(n, AxisCount, "axis");
     dropStaleCaches();
@@ -146,7 +146,7 @@ bool ChartModel::takeExtents(int n, PieceQuestions& questions) const
     return cached.has_value();
 }
 
-std::optional<ChartModel::AxisExtents> ChartModel::makeExtents(int n, PieceQuestions& questions) const
+std::optional<ChartModel::AxisExtents> ChartModel::makeExtents(int n, BatchQuestions& questions) const
 {
     AxisExtents result;
     for (int g = 1; g <= GroupCount; ++g) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/basic/ChunkedForms.h"
-#include "platform/chart/ChartBuildPieces.h"
+#include "platform/chart/ChartBuildBatches.h"
 #include "platform/chart/ChartGroup.h"
 #include "platform/chart/ChartTypes.h"
 
@@ -50,10 +50,10 @@ public:
     // The data extents of the axis (what hasData and the automatic bounds read) taken ahead, asking as
     // they are taken (a pass over every point, and a bar group's spacing a sort of its x): kept until the
     // model changes; false once a question says no.
-    bool takeExtents(int axis, PieceQuestions& questions) const;
+    bool takeExtents(int axis, BatchQuestions& questions) const;
     // The x spacing of group g's bars (barSlotWidth), kept until the model changes; nothing once a question
     // says no.
-    std::optional<double> barSlot(int g, PieceQuestions& questions) const;
+    std::optional<double> barSlot(int g, BatchQuestions& questions) const;
     bool isDefault(int axis, Bound which) const;
     void setBound(int axis, Bound which, double value);
     void setDefault(int axis, Bound which, bool isDefault);
@@ -165,7 +165,7 @@ private:
     }
     AxisBound& rawBound(int axis, Bound which);
     const AxisExtents& extents(int axis) const;
-    std::optional<AxisExtents> makeExtents(int axis, PieceQuestions& questions) const;
+    std::optional<AxisExtents> makeExtents(int axis, BatchQuestions& questions) const;
     void dropStaleCaches() const; // those taken before the last change
 
     // Group 2's first series starts half way along the default cycle: two groups of one series each
@@ -193,6 +193,6 @@ private:
 // there are fewer than two.
 double barSlotWidth(const ChartGroup& group);
 // As above, asking as the x values are gathered and sorted: nothing once a question says no.
-std::optional<double> barSlotWidth(const ChartGroup& group, PieceQuestions& questions);
+std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& questions);
 
 } // namespace chart

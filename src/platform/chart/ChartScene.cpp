@@ -59,7 +59,7 @@ std::optional<std::pair<double, double>> sceneAxisRange(double lo, double hi)
 // question is answered no.
 template <class ValueAt>
 std::optional<size_t> pointLabelsShown(
-    size_t count, size_t stored, double upper, const ValueAt& valueAt, PieceQuestions& questions)
+    size_t count, size_t stored, double upper, const ValueAt& valueAt, BatchQuestions& questions)
 {
     if (!(upper < double(count)))
         return count;
@@ -162,7 +162,7 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
     const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
     // Each axis's data extents take a pass over every point, and a bar group's spacing a sort of its x
     // (the model keeps both once taken): asked before each and as they are taken.
-    PieceQuestions questions(keepGoing);
+    BatchQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n) {
         if (!go() || !model.takeExtents(n, questions))
             return false;
@@ -279,14 +279,14 @@ void ChartScene::setPlotInset(const QMargins& inset)
 bool ChartScene::configureAxes(const KeepGoing& keepGoing)
 {
     m_turnedXLabels = false;
-    PieceQuestions questions(keepGoing);
+    BatchQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
         if (!configureAxis(n, questions))
             return false;
     return true;
 }
 
-bool ChartScene::configureAxis(int n, PieceQuestions& questions)
+bool ChartScene::configureAxis(int n, BatchQuestions& questions)
 {
     const Axis& a = m_model->axis(n);
     QCPAxis* qa = qcpAxis(n);
@@ -427,7 +427,7 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         new PaintItem(
             m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
-        PieceQuestions questions(keepGoing);
+        BatchQuestions questions(keepGoing);
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())
                 return false;
@@ -534,7 +534,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
     return true;
 }
 
-bool ChartScene::addBarSeries(int g, int s, PieceQuestions& questions)
+bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);

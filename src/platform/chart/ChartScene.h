@@ -54,7 +54,7 @@ public:
     // the plot is left part built, to be built again before it is drawn.
     bool build(const ChartModel& model, const std::function<bool()>& keepGoing = {});
     // The points of a long series put into the plot between two questions to keepGoing.
-    static constexpr size_t PlotPiecePoints = BuildPiece;
+    static constexpr size_t PlotPiecePoints = BuildBatch;
 
     // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
     void setPlotInset(const QMargins& inset);
@@ -121,10 +121,10 @@ private:
     int symbolRoom() const; // pixels a symbol needs beyond its point, 0 without symbols
     using KeepGoing = std::function<bool()>;
     bool configureAxes(const KeepGoing& keepGoing);
-    bool configureAxis(int n, PieceQuestions& questions);
+    bool configureAxis(int n, BatchQuestions& questions);
     bool addGroup(int g, const KeepGoing& keepGoing);
     bool addPlotSeries(int g, int series, const KeepGoing& keepGoing);
-    bool addBarSeries(int g, int series, PieceQuestions& questions);
+    bool addBarSeries(int g, int series, BatchQuestions& questions);
     std::vector<LegendEntry> legendEntries() const;
 
     // Geometry shared by drawing and hit testing.

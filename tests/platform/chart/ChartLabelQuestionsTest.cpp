@@ -1,5 +1,5 @@
 // Long label lists on a chart's axes as the chart is built ahead of its first paint: a text ticker asks
-// whether to go on within a piece of work, whether its labels come in order, out of order or through the
+// whether to go on within a batch of work, whether its labels come in order, out of order or through the
 // library's map, and gives what the library gives; an x axis annotated by more point labels than it can
 // show takes only those it can, and draws what the whole list draws.
 #include "platform/chart/ChartElements.h"
@@ -23,7 +23,7 @@ using namespace chart;
 
 namespace {
 
-constexpr size_t LongList = 3 * BuildPiece + 7;
+constexpr size_t LongList = 3 * BuildBatch + 7;
 
 // A ticker's labels as they are handed to it, and the reads of them since the last question.
 struct CountedLabels {
@@ -60,11 +60,11 @@ void fiveOfManyLabels(ChartModel& m, qsizetype labels)
 
 } // namespace
 
-// Each read of a label is one step of work: between two questions no more than two pieces of reads
-// (a piece of labels, each read for its value and its text), labels in order, out of order (sorted in
-// pieces and merged) or with an infinite value (the library's map). The ticks and texts are the library's,
+// Each read of a label is one step of work: between two questions no more than two batches of reads
+// (a batch of labels, each read for its value and its text), labels in order, out of order (sorted in
+// batches and merged) or with an infinite value (the library's map). The ticks and texts are the library's,
 // and told no at a question, the ticker stops there.
-TEST(ChartLabelQuestions, ATextTickerAsksWithinAPieceOfLabels)
+TEST(ChartLabelQuestions, ATextTickerAsksWithinABatchOfLabels)
 {
     const struct {
         const char* what;
@@ -103,11 +103,11 @@ TEST(ChartLabelQuestions, ATextTickerAsksWithinAPieceOfLabels)
             return true;
         };
         LabelTicker ticker;
-        PieceQuestions questions(keepGoing);
+        BatchQuestions questions(keepGoing);
         ASSERT_TRUE(ticker.setLabels(LongList, valueAt, textAt, questions));
         most = std::max(most, labels.reads);
-        EXPECT_LE(most, 2 * BuildPiece) << "label reads without a question";
-        EXPECT_GE(asked, int(LongList / BuildPiece));
+        EXPECT_LE(most, 2 * BuildBatch) << "label reads without a question";
+        EXPECT_GE(asked, int(LongList / BuildBatch));
         for (const QCPRange& r : { QCPRange(0.5, 9.5), QCPRange(4990, 5010), QCPRange(99990, 100010),
                  QCPRange(786000, 786500), QCPRange(-1, 0.5) }) {
             EXPECT_EQ(ticksOf(ticker, r), ticksOf(library, r)) << r.lower << ".." << r.upper;
@@ -117,7 +117,7 @@ TEST(ChartLabelQuestions, ATextTickerAsksWithinAPieceOfLabels)
             int stoppedAt = 0;
             const std::function<bool()> untilNo = [&] { return ++stoppedAt != no; };
             LabelTicker stopped;
-            PieceQuestions told(untilNo);
+            BatchQuestions told(untilNo);
             EXPECT_FALSE(stopped.setLabels(LongList, valueAt, textAt, told)) << "no at " << no;
             EXPECT_EQ(stoppedAt, no);
         }
@@ -188,7 +188,7 @@ TEST(ChartLabelQuestions, PointLabelsWithinTheAxisAreTakenAsking)
     };
     const int few = questions(6, 0);
     const int many = questions(qsizetype(LongList), 0);
-    EXPECT_GE(many - few, int(LongList / BuildPiece));
+    EXPECT_GE(many - few, int(LongList / BuildBatch));
     for (int no : { few, (few + many) / 2, many - 1 })
         EXPECT_EQ(questions(qsizetype(LongList), no), no);
 }

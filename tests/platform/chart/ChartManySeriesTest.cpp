@@ -240,8 +240,8 @@ TEST(ChartManySeries, BuildingAheadAsksAsItGoesAndIsNotRepeatedWhenShown)
 // there.
 TEST(ChartManySeries, ABarGroupsExtentsAndSpacingAreTakenAsking)
 {
-    const size_t pieces = 4;
-    const size_t points = pieces * ChartScene::PlotPiecePoints;
+    const size_t batches = 4;
+    const size_t points = batches * ChartScene::PlotPiecePoints;
     // The questions asked in all, and in *beforeBars those asked before the bars were in the plot.
     const auto build = [points](int answerNoAt, int* beforeBars) {
         ChartView view;
@@ -268,9 +268,9 @@ TEST(ChartManySeries, ABarGroupsExtentsAndSpacingAreTakenAsking)
     };
     int beforeBars = 0;
     const int all = build(0, &beforeBars);
-    // Once a piece of points at least: the x and the y extents, the x gathered, sorted in pieces, merged
+    // Once a batch of points at least: the x and the y extents, the x gathered, sorted in batches, merged
     // twice and scanned for the smallest gap, and the bars made.
-    EXPECT_GE(beforeBars, int(7 * pieces));
+    EXPECT_GE(beforeBars, int(7 * batches));
     for (int k : { 1, beforeBars / 2, beforeBars, all })
         EXPECT_EQ(build(k, &beforeBars), k);
 }
