@@ -69,13 +69,6 @@ AxisBound& ChartModel::rawBound(int n, Bound which)
     return a.dataMin;
 }
 
-double barSlotWidth(const ChartGroup& group)
-{
-    const std::function<bool()> always;
-    BatchQuestions none(always);
-    return *barSlotWidth(group, none);
-}
-
 std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& questions)
 {
     std::vector<double> xs;

@@ -190,9 +190,7 @@ private:
 };
 
 // The x spacing of a bar group's bars: the smallest gap between neighbouring x values drawn, 1 when
-// there are fewer than two.
-double barSlotWidth(const ChartGroup& group);
-// As above, asking as the x values are gathered and sorted: nothing once a question says no.
+// there are fewer than two; asking as the x values are gathered and sorted, nothing once a question says no.
 std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& questions);
 
 } // namespace chart
