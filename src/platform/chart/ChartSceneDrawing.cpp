@@ -392,6 +392,7 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     const QFontMetrics metrics(font);
     struct Shown {
         double at;
+        double value;
         QString text;
         QSize size;
     };
@@ -399,10 +400,13 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
         if (texts[i].isEmpty() || !a->range().contains(ticks[i]))
             continue;
-        shown.push_back({ a->coordToPixel(ticks[i]), texts[i],
+        shown.push_back({ a->coordToPixel(ticks[i]), ticks[i], texts[i],
             metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, texts[i]).size() });
     }
-    std::sort(shown.begin(), shown.end(), [](const Shown& l, const Shown& r) { return l.at < r.at; });
+    // Top down; lines on one pixel (a range far wider than the limits) keep the order of their values,
+    // the highest on top.
+    std::sort(shown.begin(), shown.end(),
+        [](const Shown& l, const Shown& r) { return l.at != r.at ? l.at < r.at : l.value > r.value; });
     std::vector<double> centres, extents;
     for (const Shown& s : shown) {
         centres.push_back(s.at);
