@@ -114,8 +114,8 @@ inline QList<int> labelInk(const QString& text, const QFont& font)
 }
 
 // The text labels of the y2 axis as the picture shows them: one band of text per label with blank rows
-// between them, top down in the order of their lines, each reading as its label alone (labelInk) and
-// its middle within reach pixels of its line.
+// between them, top down in the order of their lines (of their values for lines on one pixel), each
+// reading as its label alone (labelInk) and its middle within reach pixels of its line.
 inline void expectY2LabelsApart(chart::ChartView& view, const QImage& image, double reach)
 {
     const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
@@ -125,6 +125,7 @@ inline void expectY2LabelsApart(chart::ChartView& view, const QImage& image, dou
     const int height = QFontMetrics(font).height();
     struct Line {
         double at;
+        double value;
         QString text;
     };
     std::vector<Line> lines;
@@ -132,8 +133,10 @@ inline void expectY2LabelsApart(chart::ChartView& view, const QImage& image, dou
     const QVector<QString> texts = a->tickVectorLabels();
     for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i)
         if (a->range().contains(ticks[i]) && !texts[i].isEmpty())
-            lines.push_back({ a->coordToPixel(ticks[i]), texts[i] });
-    std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& r) { return l.at < r.at; });
+            lines.push_back({ a->coordToPixel(ticks[i]), ticks[i], texts[i] });
+    // Lines on one pixel: the highest value on top, as the axis runs.
+    std::sort(lines.begin(), lines.end(),
+        [](const Line& l, const Line& r) { return l.at != r.at ? l.at < r.at : l.value > r.value; });
     ASSERT_FALSE(lines.empty());
     // The labels' column: right of the axis's tick marks; only the rows round the lines are read.
     const QRect area = a->axisRect()->rect();
@@ -146,7 +149,8 @@ inline void expectY2LabelsApart(chart::ChartView& view, const QImage& image, dou
         SCOPED_TRACE(lines[i].text.toStdString());
         const auto [first, last] = bands[i];
         EXPECT_LT(last - first, height);
-        EXPECT_EQ(testing_support::inkColumns(image, QRect(column.left(), first, column.width(), last - first + 1)),
+        EXPECT_EQ(
+            testing_support::inkColumns(image, QRect(column.left(), first, column.width(), last - first + 1)),
             labelInk(lines[i].text, font));
         EXPECT_LE(std::abs((first + last) / 2.0 - lines[i].at), reach);
     }

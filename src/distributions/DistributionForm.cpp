@@ -3,6 +3,7 @@
 #include "distributions/DistributionForm.h"
 
 #include "distributions/DistributionCalculator.h"
+#include "platform/chart/ChartRange.h"
 #include "platform/chart/ChartView.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/SpinButton.h"
@@ -16,16 +17,40 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointF>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace distributions {
 
 namespace {
 
 const int SpinLimit = 1000000;
+
+// The x axis of a plotted press: the curve and the marker with a little room on both sides, or a marker
+// at either end of the data would fall on the frame. A curve narrower than any scale the plot can draw
+// (a standard deviation of 1E-300, or one lost against its mean) stands as a line on a scale centred on
+// it: a span of 1E-270, or a millionth of its place, whichever is wider, so that the axis numbers stay
+// short and read apart.
+std::pair<double, double> plotXRange(const std::vector<QPointF>& curve, double markerX)
+{
+    double lo = markerX, hi = markerX;
+    for (const QPointF& point : curve) {
+        lo = std::min(lo, point.x());
+        hi = std::max(hi, point.x());
+    }
+    const double room = (hi - lo) * 0.02;
+    if (chart::isDrawableRange(lo - room, hi + room))
+        return { lo - room, hi + room };
+    const double centre = lo + (hi - lo) / 2;
+    const double half = std::max(0.5e-270, std::abs(centre) * 0.5e-6);
+    return { centre - half, centre + half };
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -322,13 +347,9 @@ void DistributionForm::showResult(const CalculatorResult& result)
         g.setX(1, CurvePoints + 2, result.markerX);
         g.setY(2, CurvePoints + 1, result.markerBottom);
         g.setY(2, CurvePoints + 2, result.markerTop);
-        // A little room on both sides, or a marker at either end of the data would fall on the frame.
-        const double lo = std::min(result.curve.front().x(), result.markerX);
-        const double hi = std::max(result.curve.back().x(), result.markerX);
-        if (hi > lo) {
-            m.setBound(1, chart::ChartModel::Bound::Min, lo - (hi - lo) * 0.02);
-            m.setBound(1, chart::ChartModel::Bound::Max, hi + (hi - lo) * 0.02);
-        }
+        const auto [lo, hi] = plotXRange(result.curve, result.markerX);
+        m.setBound(1, chart::ChartModel::Bound::Min, lo);
+        m.setBound(1, chart::ChartModel::Bound::Max, hi);
         DistributionChart->refresh();
     }
     if (result.hasResult)
@@ -337,8 +358,8 @@ void DistributionForm::showResult(const CalculatorResult& result)
 
 void registerDistributions(shell::CommandTable& table)
 {
-    table.add({QStringLiteral("mnuDistribution"), shell::CommandRow::NoMode,
-        [](shell::OrvexMainMDI& main) { ui::showModal(&analysis::sharedForm<DistributionForm>(main)); }});
+    table.add({ QStringLiteral("mnuDistribution"), shell::CommandRow::NoMode,
+        [](shell::OrvexMainMDI& main) { ui::showModal(&analysis::sharedForm<DistributionForm>(main)); } });
 }
 
 } // namespace distributions

@@ -198,25 +198,33 @@ struct WindowVariables {
 
 // Deletes the windows built so far (hidden, never part of the project) at once, so that their memory is
 // free again for the open project. A window whose making failed half way is found among the loaded forms.
-void giveUpBuiltWindows(const std::vector<shell::DocumentWindow*>& built, const std::vector<QObject*>& loadedBefore)
+// The MDI area hands the activation on as they go: the user's window is given it back.
+void giveUpBuiltWindows(shell::OrvexMainMDI& main, const std::vector<shell::DocumentWindow*>& built,
+    const std::vector<QObject*>& loadedBefore)
 {
-    for (shell::DocumentWindow* w : built)
+    for (shell::DocumentWindow* w : built) {
+        main.documentWindowGoing(w);
         delete w;
+    }
     try {
         for (const ui::LoadedForm& f : ui::FormRegistry::instance().forms()) {
             auto* w = qobject_cast<shell::DocumentWindow*>(f.form.data());
-            if (w && std::find(loadedBefore.begin(), loadedBefore.end(), w) == loadedBefore.end())
+            if (w && std::find(loadedBefore.begin(), loadedBefore.end(), w) == loadedBefore.end()) {
+                main.documentWindowGoing(w);
                 delete w;
+            }
         }
     } catch (...) {
         // Too little memory even to look: a window made half way stays hidden, and the open project whole.
     }
+    main.restoreKeptWindow();
 }
 
 // Closes the windows in their order up to one that stays open (its question answered Cancel): false then,
 // and those after it stay open too. A window whose closing fails half way (memory running out) is closed
 // again once the others are; the first failure is kept in failure.
-bool closeWindows(QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& windows, std::exception_ptr& failure)
+bool closeWindows(
+    QMdiArea* area, const QList<QPointer<shell::DocumentWindow>>& windows, std::exception_ptr& failure)
 {
     // A maximised window that closes hands its state on to the window activated next, and the area
     // forgets it only once it holds no window. The new windows, there already though hidden, show as
@@ -273,7 +281,7 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
     std::vector<shell::DocumentWindow*> built;
     built.reserve(project.windows.size());
     const auto giveUp = [&] {
-        giveUpBuiltWindows(built, loadedBefore);
+        giveUpBuiltWindows(main, built, loadedBefore);
         before.restore(st);
     };
     const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };

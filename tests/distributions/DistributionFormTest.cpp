@@ -1,5 +1,6 @@
 // The calculator dialog opened from its menu tool: rows per distribution, spin buttons, results, refusals,
 // plot.
+#include "ChartPixels.h"
 #include "CommaDecimalLocale.h"
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -10,12 +11,17 @@
 #include "platform/ui/SpinButton.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRect>
+#include <qcustomplot.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using chart::ChartModel;
 using distributions::DistributionForm;
@@ -43,7 +49,7 @@ struct ResultCase {
     const char* complement;
 };
 
-}  // namespace
+} // namespace
 
 class CalculatorDialog : public ShellFixture {
 protected:
@@ -574,6 +580,54 @@ TEST_F(CalculatorDialog, CurvesAndTheMarkerInTheChart)
         EXPECT_NEAR(g.y(1, 2), 0.45637364825873426, 1e-13);
         EXPECT_NEAR(yMax(f), 0.69162694186447253, 1e-13);
         EXPECT_EQ(f->DistributionChart->model().bound(2, ChartModel::Bound::Min), 0);
+        f->CmdCancle->click();
+    });
+}
+
+// A normal curve narrower than any scale the plot draws (a standard deviation of 1E-300, or one lost
+// against its mean) is drawn as a line at the mean, its peak at 0.95 x 0.39894228 / 0.4 of the axis top,
+// on an x axis centred on it, with the marker at X; the probability is the library's.
+TEST_F(CalculatorDialog, ACurveTooNarrowForAnyScaleIsDrawnAsALineAtItsMean)
+{
+    const struct {
+        const char* x;
+        const char* mean;
+        const char* sd;
+        const char* shown;
+    } cases[] = {
+        { "0", "0", "1E-300", "0.5" }, { "1000", "1000", "1E-300", "0.5" },
+        { "-1E-301", "0", "1E-300", "0.4601721627" }, // Phi(-0.1)
+    };
+    open([&](DistributionForm* f) {
+        f->resize(800, 600);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.mean) + " " + c.sd);
+            fill(f, c.x, c.mean, c.sd, nullptr);
+            EXPECT_EQ(press(f, false), QString::fromLatin1(c.shown));
+            chart::ChartView& view = *f->DistributionChart;
+            const QImage image = chartpixels::picture(view);
+            const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+            if (!dir.isEmpty())
+                image.save(dir + QStringLiteral("/narrow_normal_%1.png").arg(QString::fromLatin1(c.mean)));
+            const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
+            const double mean = QString::fromLatin1(c.mean).toDouble();
+            EXPECT_TRUE(plot->xAxis->range().lower < mean && mean < plot->xAxis->range().upper)
+                << plot->xAxis->range().lower << " .. " << plot->xAxis->range().upper;
+            // The line's column, well inside the frame, holds the curve's blue (under the red marker's edge
+            // where X is the mean) from the axis up to its peak, and nothing of it above.
+            const QRectF area = view.plotAreaRect();
+            const QPointF peak = view.pixelOfValue(mean, 0.95 * 0.4 * 0.39894228 / 0.4);
+            EXPECT_GT(peak.x(), area.left() + area.width() / 4);
+            EXPECT_LT(peak.x(), area.right() - area.width() / 4);
+            const auto blueInk = [](QColor p) { return p.blue() >= 128 && p.green() < 100; };
+            std::vector<int> blueRows;
+            for (int y = int(area.top()); y <= int(area.bottom()); ++y)
+                if (testing_support::countPixels(image, blueInk, QRect(int(peak.x()) - 3, y, 7, 1)) > 0)
+                    blueRows.push_back(y);
+            ASSERT_FALSE(blueRows.empty());
+            EXPECT_NEAR(blueRows.front(), peak.y(), 3);
+            EXPECT_GE(int(blueRows.size()), int(0.9 * (area.bottom() - peak.y())));
+        }
         f->CmdCancle->click();
     });
 }

@@ -106,7 +106,8 @@ TEST_F(ImportWidths, LongMeasurementsShowWholeInColumnsNobodySized)
     const char* rows[] = { "100000.12345,9.97505,-1.23456,", "999999.99999,+9.975051,-0.00001,",
         "-9.97505,74.0100,12.5,", "0.5,1.5E-07,-100000.12345," };
     for (const char* r : rows)
-        csv += QByteArray(r) + (r == rows[0] ? longText.toLatin1() : QByteArray("lot 7")) + ",12345678.5678\r\n";
+        csv += QByteArray(r) + (r == rows[0] ? longText.toLatin1() : QByteArray("lot 7"))
+            + ",12345678.5678\r\n";
     const QString path = file(QStringLiteral("measurements.csv"), csv);
 
     const double nobody = sheet().defaultColWidth();
@@ -169,7 +170,8 @@ struct ReadInSmallParts {
 // Numbers of any digits, signs, points, exponents and blanks show whole in a column nobody sized, the
 // first of the longest texts of a column being no wider than the rest: exponent numbers whose '+' is
 // wider than the '-' of the first, plain numbers wider than the one signed number beside them, columns of
-// signed numbers alone, and blanks wider than more blanks of another number.
+// signed numbers alone, blanks wider than more blanks of another number, and numbers signed both before
+// and after their exponent letter.
 TEST_F(ImportWidths, NumbersOfEveryShapeShowWholeInColumnsNobodySized)
 {
     const QByteArray em = "\xE2\x80\x83"; // EM SPACE
@@ -180,6 +182,8 @@ TEST_F(ImportWidths, NumbersOfEveryShapeShowWholeInColumnsNobodySized)
         { "Signed", { "+123456.789012", "+1.5E-07", "+123456.789012" }, QStringLiteral("+123456.789012"),
             true },
         { "Blanks", { "      -12345678.12345", em + em + em + "-12345678.12345", "-1.5 " }, QString() },
+        { "Negative exponents", { "-9.99999E-07", "-9.99999E-07", "-9.99999E-07" },
+            QStringLiteral("-9.99999E-07"), true },
     };
     const int cols = int(columns.size());
     for (int c = 1; c <= cols; ++c) {

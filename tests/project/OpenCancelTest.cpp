@@ -5,6 +5,8 @@
 
 #include "LongChartModel.h"
 #include "ShellFixture.h"
+#include "analysis/DataChart.h"
+#include "platform/grid/SheetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
@@ -13,10 +15,13 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QMdiArea>
 #include <QObject>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <set>
@@ -211,4 +216,64 @@ TEST_F(OpenProgress, NoCancelIsOfferedOnceTheOpenWindowsClose)
     EXPECT_GE(watch.shown, 1);
     EXPECT_EQ(watch.cancelOffered, 0) << "times Cancel could be pressed with nothing to hear it";
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+}
+
+// File > Open with a chart window active among several, Cancel pressed in the progress of the windows'
+// building once the new project's first window is built, or once its chart window is there and its
+// chart being built: the open project stays as it was, its active window included.
+TEST_F(OpenProgress, CancelWhileTheWindowsAreBuiltKeepsTheActiveWindow)
+{
+    click("mnuNew");
+    click("mnuNew");
+    analysis::DataChart* chartWindow = resultWindow(QStringLiteral("Chart"), QStringLiteral("old"));
+    main->mdiArea()->setActiveSubWindow(chartWindow);
+    QApplication::processEvents();
+    ASSERT_EQ(main->activeChild(), chartWindow);
+    ASSERT_EQ(main->activeChildByHandle(), chartWindow);
+    main->setProjectModified(false);
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+
+    grid::SheetModel data;
+    data.setText(1, 1, QStringLiteral("new"));
+    const QString p = path("sheet and chart.orx");
+    writeFile(p,
+        project::writeProject({ { "4", "Data", data.save(), {}, {}, nullptr },
+            { "1", "Individuals", {}, longchart::longChart(300000).savePacked(), {}, nullptr } }));
+    for (const char* cancelOnceBuilt : { "Data", "Individuals" }) {
+        SCOPED_TRACE(cancelOnceBuilt);
+        std::set<const QObject*> old;
+        for (shell::DocumentWindow* w : main->documentWindows())
+            old.insert(w);
+        // Cancel is pressed at the first question once a new window of that caption exists. The open asks
+        // the progress at most every 50 ms: until then each question takes longer, so that the next one
+        // reaches the progress.
+        QTimer watch;
+        runner.expect(project::ReadProgress::FormName, {});
+        runner.expect(project::ReadProgress::FormName, [&](QDialog* d) {
+            QObject::connect(&watch, &QTimer::timeout, d, [&, d] {
+                for (shell::DocumentWindow* w : main->documentWindows())
+                    if (!old.count(w) && w->caption() == QString::fromLatin1(cancelOnceBuilt)) {
+                        static_cast<QProgressDialog*>(d)->cancel();
+                        return;
+                    }
+                QThread::msleep(60);
+            });
+            watch.start(0);
+        });
+        runner.working.clear();
+        ordered.clear();
+        ordered.queueFile(p);
+        ordered.queueAnswer(ui::Answer::Ok);
+        click("mnuOpen");
+        watch.stop();
+        QApplication::processEvents();
+        EXPECT_EQ(runner.working,
+            (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
+        ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+        EXPECT_EQ(shownWindows(), before);
+        EXPECT_EQ(main->caption(), caption);
+        EXPECT_EQ(main->activeChild(), chartWindow) << main->activeChild()->caption().toStdString();
+        EXPECT_EQ(main->activeChildByHandle(), chartWindow);
+    }
 }

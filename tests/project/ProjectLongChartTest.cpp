@@ -10,12 +10,15 @@
 #include "analysis/ControlForm.h"
 #include "platform/chart/ChartScene.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectWindows.h"
+#include "shell/DocumentWindow.h"
 #include "shell/SharedState.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -57,7 +60,8 @@ protected:
         return w;
     }
     // A control window of two charts and its grid, shown.
-    analysis::ControlForm* controlWindow(const QString& caption, const chart::ChartModel& one, const chart::ChartModel& two)
+    analysis::ControlForm* controlWindow(
+        const QString& caption, const chart::ChartModel& one, const chart::ChartModel& two)
     {
         analysis::ControlForm* w = analysis::ControlForm::create(*main, QString(), QStringLiteral("5"));
         w->setCaption(caption);
@@ -114,7 +118,8 @@ TEST_F(ProjectLongChart, LongSeriesOfEveryKindSaveAndReopenBitForBit)
         for (const QByteArray* part : { &w.chartOne, &w.chartTwo }) {
             if (part->isEmpty())
                 continue;
-            EXPECT_TRUE(chart::ChartModel::isPacked(part->constData(), part->size())) << w.caption.toStdString();
+            EXPECT_TRUE(chart::ChartModel::isPacked(part->constData(), part->size()))
+                << w.caption.toStdString();
             ++charts;
         }
     }
@@ -172,8 +177,8 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
     const QByteArray head = packedHead();
     const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
     // Two limit lines of ten million points each: 160 MB once read, from 40 bytes.
-    const QByteArray limitLines
-        = head + seriesRecord('F', 1, 1, 10000000) + le(74.5) + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
+    const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
+        + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
     grid::SheetModel grid;
     grid.setText(1, 1, QStringLiteral("UCL"));
     const chart::ChartModel fine = longchart::longChart(100);
@@ -183,9 +188,11 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
         std::vector<project::SavedWindow> windows;
         const char* said;
     } cases[] = {
-        { "a chart window's part", { { "1", "Individuals", {}, billion, {}, nullptr } }, "more points than the series holds" },
+        { "a chart window's part", { { "1", "Individuals", {}, billion, {}, nullptr } },
+            "more points than the series holds" },
         { "a control window's lower chart",
-            { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } }, "more points than the series holds" },
+            { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } },
+            "more points than the series holds" },
         { "a chart beyond what the project may take", { { "1", "Individuals", {}, limitLines, {}, nullptr } },
             "unpack to more than" },
     };
@@ -366,6 +373,53 @@ TEST_F(ProjectLongChart, NoAtAnyQuestionWhileTheWindowsAreBuiltKeepsTheOpenProje
     EXPECT_EQ(main->caption(), p);
 }
 
+// Cancel pressed once the last window of a project is made (worksheets: nothing of them asks) is heard at
+// the question after it: the open is Cancelled, the windows made are given up and the open ones stay.
+// Once pressed, Cancel answers every later question, as the progress's own does.
+TEST_F(ProjectLongChart, CancelOnceTheLastWindowIsMadeIsHeard)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    const QString caption = main->caption();
+    const int forms = ui::FormRegistry::instance().count();
+    grid::SheetModel data;
+    data.setText(1, 1, QStringLiteral("new"));
+    const QString p = path("two sheets.orx");
+    writeFile(p,
+        project::writeProject({ { "4", "Data", data.save(), {}, {}, nullptr },
+            { "4", "More data", data.save(), {}, {}, nullptr } }));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    project::ReadProject read;
+    QString error;
+    auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
+    ASSERT_TRUE(windows.has_value()) << error.toStdString();
+    read.windows = std::move(*windows);
+    const QString last = read.windows.back().caption;
+    const auto lastIsMade = [&] {
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (w->caption() == last)
+                return true;
+        return false;
+    };
+    bool cancelled = false;
+    int asked = 0, askedOnceMade = 0;
+    const project::WindowsReplaced replaced = project::replaceProjectWindows(*main, p, read, [&] {
+        ++asked;
+        cancelled = cancelled || lastIsMade();
+        askedOnceMade += cancelled ? 1 : 0;
+        return !cancelled;
+    });
+    EXPECT_EQ(replaced, project::WindowsReplaced::Cancelled);
+    EXPECT_EQ(asked, 3); // before each window, and after the last
+    EXPECT_EQ(askedOnceMade, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(main->caption(), caption);
+    EXPECT_EQ(ui::FormRegistry::instance().count(), forms);
+    EXPECT_FALSE(lastIsMade());
+}
+
 // A run of one number over ten million points, or ten million empty point labels, make hundreds of
 // megabytes from a few bytes of the file: Open asks whether to go on as they are made, at least every
 // 2 MB of them, and told no half way, stops at that question, says nothing and keeps nothing.
@@ -425,8 +479,7 @@ TEST_F(ProjectLongChart, PointLabelsBeyondWhatAChartSavesAreRefusedOnOpen)
         project::writeProject(
             { { "1", "Individuals", {}, packedHead() + tenMillion + tenMillion + "E", {}, nullptr } }));
     expectOpenRefused(p);
-    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more point labels than a chart holds")))
-        << messages();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more point labels than a chart holds"))) << messages();
     EXPECT_EQ(shownWindows(), before);
 
     QString error;

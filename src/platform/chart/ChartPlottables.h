@@ -2,8 +2,8 @@
 // symbols stamped, long lines and bars drawn as the picture's pixels can show them (PixelReduction.h).
 #pragma once
 
-#include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartSymbolStamps.h"
 
 #include <qcustomplot.h>
 

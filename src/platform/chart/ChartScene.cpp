@@ -3,6 +3,7 @@
 
 #include "platform/basic/TouchedMemory.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartLabelTickers.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartRange.h"
@@ -329,8 +330,9 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
 
     // Labels along the x axis are thinned where they would overlap.
     const auto textTicker = [&] {
-        return n == 1 ? QSharedPointer<LabelTicker>(new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
-                      : QSharedPointer<LabelTicker>::create();
+        return n == 1
+            ? QSharedPointer<LabelTicker>(new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
+            : QSharedPointer<LabelTicker>::create();
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
         auto ticker = textTicker();
@@ -348,8 +350,8 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
         };
         auto ticker = textTicker();
         const QStringList& labels = g.pointLabels();
-        const std::optional<size_t> shown = pointLabelsShown(size_t(labels.size()),
-            std::max(r.ownXCount, r.firstXCount), range->second, valueAt, questions);
+        const std::optional<size_t> shown = pointLabelsShown(
+            size_t(labels.size()), std::max(r.ownXCount, r.firstXCount), range->second, valueAt, questions);
         if (!shown
             || !ticker->setLabels(
                 *shown, valueAt, [&](size_t i) -> const QString& { return labels[qsizetype(i)]; }, questions))

@@ -3,6 +3,7 @@
 
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartNumberTicks.h"
+#include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/PixelReduction.h"
 
 #include <QFontMetrics>
@@ -147,8 +148,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
                 p->drawPolyline(ring(t));
         }
     }
-    const QPen spokePen
-        = spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle) : linePen(spokeAxis.line);
+    const QPen spokePen = spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle)
+                                                                           : linePen(spokeAxis.line);
     p->setPen(spokePen);
     p->save();
     if (rim.reduced && spokePen.style() == Qt::SolidLine && radar.spokes >= 2 * rim.pixels) {
@@ -209,9 +210,8 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
             p->setAntialiasing(false);
             pen.setCapStyle(Qt::RoundCap);
             p->setPen(pen);
-            forEachPiece(size_t(poly.size()), pen.widthF(), [&](size_t first, size_t count) {
-                p->drawPolyline(poly.constData() + first, int(count));
-            });
+            forEachPiece(size_t(poly.size()), pen.widthF(),
+                [&](size_t first, size_t count) { p->drawPolyline(poly.constData() + first, int(count)); });
         } else {
             p->setPen(pen);
             p->drawPolyline(poly);
@@ -243,7 +243,8 @@ ChartScene::RadarRim ChartScene::radarRim(const QPainter* p, const RadarLayout& 
     rim.spokes = radar.spokes;
     // The rim's length in the device's pixels (a printer's are smaller than the chart's own).
     const QTransform t = p->deviceTransform();
-    const double scale = t.type() <= QTransform::TxScale ? std::max(std::abs(t.m11()), std::abs(t.m22())) : 1.0;
+    const double scale
+        = t.type() <= QTransform::TxScale ? std::max(std::abs(t.m11()), std::abs(t.m22())) : 1.0;
     rim.pixels = 2 * M_PI * radar.radius * scale;
     rim.reduced = pixelReduction() && double(radar.spokes) > rim.pixels;
     return rim;
@@ -257,7 +258,8 @@ long long ChartScene::RadarRim::bin(int spoke) const
     return reduced ? static_cast<long long>(double(spoke - 1) * pixels * 8 / spokes) : spoke;
 }
 
-void ChartScene::paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const
+void ChartScene::paintSpokeNames(
+    QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const
 {
     // Names round the rim that would overlap a name already written are left out, as crowded axis labels
     // are: only spokes a multiple of a round step apart are looked at (names closer than a text's height
@@ -281,7 +283,8 @@ void ChartScene::paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const Rad
         const QSizeF s = m_textSizes.turned(name, spokeFont, 0);
         const QPointF rimAt = radarVertex(radar, k, radar.hi);
         const QPointF dir = (rimAt - radar.centre) / std::max(1.0, radar.radius);
-        const QPointF centre = rimAt + QPointF(dir.x() * (s.width() / 2 + away), dir.y() * (s.height() / 2 + away));
+        const QPointF centre
+            = rimAt + QPointF(dir.x() * (s.width() / 2 + away), dir.y() * (s.height() / 2 + away));
         const QRectF box(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height());
         if (step > 1 && !lastBox.isNull() && (box.intersects(lastBox) || box.intersects(firstBox)))
             continue;
@@ -292,8 +295,8 @@ void ChartScene::paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const Rad
     }
 }
 
-void ChartScene::paintRadarSymbols(
-    QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series, const std::vector<int>& spokes) const
+void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
+    const std::vector<int>& spokes) const
 {
     const SymbolStyle symbol = grp.style(series).symbol;
     if (symbol.shape == Shape::None || symbol.size <= 0)
@@ -389,6 +392,7 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     const QFontMetrics metrics(font);
     struct Shown {
         double at;
+        double value;
         QString text;
         QSize size;
     };
@@ -396,10 +400,13 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
         if (texts[i].isEmpty() || !a->range().contains(ticks[i]))
             continue;
-        shown.push_back({ a->coordToPixel(ticks[i]), texts[i],
+        shown.push_back({ a->coordToPixel(ticks[i]), ticks[i], texts[i],
             metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignHCenter, texts[i]).size() });
     }
-    std::sort(shown.begin(), shown.end(), [](const Shown& l, const Shown& r) { return l.at < r.at; });
+    // Top down; lines on one pixel (a range far wider than the limits) keep the order of their values,
+    // the highest on top.
+    std::sort(shown.begin(), shown.end(),
+        [](const Shown& l, const Shown& r) { return l.at != r.at ? l.at < r.at : l.value > r.value; });
     std::vector<double> centres, extents;
     for (const Shown& s : shown) {
         centres.push_back(s.at);
@@ -493,7 +500,8 @@ void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF
         p->drawRect(r);
     }
     drawBorder(p, r, label.borderType, label.borderWidth);
-    drawTurnedText(p, r.center(), label.text, toQFont(label.font), Qt::black, rotationDegrees(label.rotation));
+    drawTurnedText(
+        p, r.center(), label.text, toQFont(label.font), Qt::black, rotationDegrees(label.rotation));
 }
 
 void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const

@@ -3,7 +3,7 @@
 // long back-and-forth straight line drawn at once.
 #include "TestSupport.h"
 #include "platform/chart/ChartDrawing.h"
-#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartLabelTickers.h"
 #include "platform/chart/ChartView.h"
 
 #include <QApplication>
@@ -105,7 +105,8 @@ void expectSame(const ChartGroup& g, const PlainGroup& plain, const std::string&
             const double x = g.x(series, p), px = plain.x(series, p);
             ASSERT_TRUE(y == py || (std::isnan(y) && std::isnan(py))) << where << " y " << series << "," << p;
             ASSERT_EQ(x, px) << where << " x " << series << "," << p;
-            ASSERT_EQ(g.hasOwnX(series, p), size_t(p) <= plain.s[size_t(series - 1)].x.size()
+            ASSERT_EQ(g.hasOwnX(series, p),
+                size_t(p) <= plain.s[size_t(series - 1)].x.size()
                     && !std::isnan(plain.s[size_t(series - 1)].x[size_t(p - 1)]))
                 << where << " own x " << series << "," << p;
         }
@@ -291,15 +292,16 @@ TEST(ChartFastPath, TextTickerGivesWhatTheLibraryMapGives)
     const std::vector<Case> cases {
         { "in order", { { 1, "a" }, { 2, "b" }, { 3, "c" }, { 10, "d" } } },
         { "out of order", { { 5, "e" }, { -1, "m" }, { 2.5, "h" }, { 0, "z" }, { 100, "far" } } },
-        { "equal values: first value, last text", { { 2, "x" }, { 1, "a" }, { 2, "y" }, { 2, "z" }, { 3, "c" } } },
+        { "equal values: first value, last text",
+            { { 2, "x" }, { 1, "a" }, { 2, "y" }, { 2, "z" }, { 3, "c" } } },
         { "zeros of both signs", { { 0.0, "plus" }, { -0.0, "minus" }, { 1, "one" } } },
         { "infinite and NaN values", { { 1, "a" }, { FastInf, "inf" }, { FastNaN, "nan" }, { 2, "b" } } },
         { "empty texts and one label", { { 7, "" } } },
         { "none", {} },
         { "many", many },
     };
-    const std::vector<QCPRange> ranges { { 0, 4 }, { 2.2, 2.8 }, { -10, 200 }, { 0.5, 3000.5 }, { 4000, 5000 },
-        { -5, -2 }, { 2, 2 } };
+    const std::vector<QCPRange> ranges { { 0, 4 }, { 2.2, 2.8 }, { -10, 200 }, { 0.5, 3000.5 },
+        { 4000, 5000 }, { -5, -2 }, { 2, 2 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QCPAxisTickerText library;
@@ -323,7 +325,8 @@ TEST(ChartFastPath, TextTickerGivesWhatTheLibraryMapGives)
                 t->generate(r, QLocale::c(), QLatin1Char('g'), 6, fastTicks, nullptr, &fastTexts);
                 ASSERT_EQ(fastTicks.size(), ticks.size()) << r.lower << ".." << r.upper;
                 for (qsizetype i = 0; i < ticks.size(); ++i) {
-                    EXPECT_TRUE(fastTicks[i] == ticks[i] || (std::isnan(ticks[i]) && std::isnan(fastTicks[i])));
+                    EXPECT_TRUE(
+                        fastTicks[i] == ticks[i] || (std::isnan(ticks[i]) && std::isnan(fastTicks[i])));
                     EXPECT_EQ(std::signbit(fastTicks[i]), std::signbit(ticks[i]));
                 }
                 EXPECT_EQ(fastTexts, texts) << r.lower << ".." << r.upper;
@@ -356,7 +359,8 @@ std::vector<ValueLabel> fpRead(const ValueLabels& store)
     EXPECT_EQ(out.size(), store.size());
     for (size_t i = 0; i < store.size(); ++i) {
         EXPECT_EQ(store.textLength(i), store.text(i).size()) << i;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(store.value(i)), std::bit_cast<std::uint64_t>(out[i].value)) << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(store.value(i)), std::bit_cast<std::uint64_t>(out[i].value))
+            << i;
     }
     return out;
 }
@@ -388,7 +392,8 @@ TEST(ChartFastPath, NumberedLabelsReadAsTheirWrittenNumbers)
         EXPECT_TRUE(fpListed(plain) == numbered);
         EXPECT_TRUE(numbered == ValueLabels(plain));
         for (size_t from : { size_t(0), size_t(1), size_t(3), c.count, c.count + 2 }) {
-            const std::vector<ValueLabel> rest(plain.begin() + std::ptrdiff_t(std::min(from, plain.size())), plain.end());
+            const std::vector<ValueLabel> rest(
+                plain.begin() + std::ptrdiff_t(std::min(from, plain.size())), plain.end());
             EXPECT_EQ(fpRead(numbered.tail(from)), rest) << from;
             EXPECT_EQ(fpRead(fpListed(plain).tail(from)), rest) << from;
         }
@@ -419,13 +424,15 @@ TEST(ChartFastPath, LabelStoreKeepsWhatAVectorOfLabelsKeeps)
     // zeros. Copies share the store until one is changed.
     const std::vector<ValueLabel> plain { { 3, QStringLiteral("UCL= 74.0123") }, { -0.0, QString() },
         { 0.0, QStringLiteral("") }, { std::numeric_limits<double>::quiet_NaN(), QStringLiteral("nan") },
-        { 1e308, QStringLiteral("가나다") }, { 2, QString(300, QLatin1Char('w')) }, { 2, QStringLiteral("again") } };
+        { 1e308, QStringLiteral("가나다") }, { 2, QString(300, QLatin1Char('w')) },
+        { 2, QStringLiteral("again") } };
     const ValueLabels store = fpListed(plain);
     const std::vector<ValueLabel> back = fpRead(store);
     ASSERT_EQ(back.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i) {
         EXPECT_EQ(back[i].text, plain[i].text) << i;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i].value), std::bit_cast<std::uint64_t>(plain[i].value)) << i;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i].value), std::bit_cast<std::uint64_t>(plain[i].value))
+            << i;
     }
     // Equality as the vector's: a NaN value is never equal, so neither is the list that holds it.
     EXPECT_EQ(store == fpListed(plain), plain == plain);
@@ -443,7 +450,8 @@ TEST(ChartFastPath, LabelStoreKeepsWhatAVectorOfLabelsKeeps)
     EXPECT_TRUE(cleared == ValueLabels());
     EXPECT_EQ(copy.size(), plain.size() + 1);
     const ValueLabels braced { { 1, QStringLiteral("a") }, { 2, QStringLiteral("b") } };
-    EXPECT_EQ(fpRead(braced), (std::vector<ValueLabel> { { 1, QStringLiteral("a") }, { 2, QStringLiteral("b") } }));
+    EXPECT_EQ(
+        fpRead(braced), (std::vector<ValueLabel> { { 1, QStringLiteral("a") }, { 2, QStringLiteral("b") } }));
 }
 
 TEST(ChartFastPath, TickerReadingTheStoreMeasuresAndLabelsAsThePlainTicker)
@@ -452,11 +460,15 @@ TEST(ChartFastPath, TickerReadingTheStoreMeasuresAndLabelsAsThePlainTicker)
     // measures are those of the ticker given every label's text.
     std::vector<ValueLabel> dates;
     for (int k = 1; k <= 700; ++k)
-        dates.push_back({ double(k), k % 97 == 0 ? QString() : QStringLiteral("2026-%1-%2").arg(k % 12).arg(k % 28) });
-    const std::vector<std::pair<const char*, ValueLabels>> cases { { "numbered", ValueLabels::numbered(1, 2500) },
+        dates.push_back(
+            { double(k), k % 97 == 0 ? QString() : QStringLiteral("2026-%1-%2").arg(k % 12).arg(k % 28) });
+    const std::vector<std::pair<const char*, ValueLabels>> cases { { "numbered",
+                                                                       ValueLabels::numbered(1, 2500) },
         { "numbered from 2", ValueLabels::numbered(2, 12) }, { "texts", fpListed(dates) },
         { "one", fpListed({ { 4, QStringLiteral("W") } }) }, { "none", ValueLabels() },
-        { "falling", fpListed({ { 3, QStringLiteral("c") }, { 2, QStringLiteral("bb") }, { 1, QStringLiteral("a") } }) } };
+        { "falling",
+            fpListed(
+                { { 3, QStringLiteral("c") }, { 2, QStringLiteral("bb") }, { 1, QStringLiteral("a") } }) } };
     const QFontMetricsF metrics(QFont(QStringLiteral("Arial"), 9));
     for (const auto& [name, store] : cases) {
         SCOPED_TRACE(name);
@@ -464,9 +476,11 @@ TEST(ChartFastPath, TickerReadingTheStoreMeasuresAndLabelsAsThePlainTicker)
         WidestProbe fromStore, fromTexts;
         fromStore.setLabels(store);
         fromTexts.setLabels(
-            plain.size(), [&](size_t i) { return plain[i].value; }, [&](size_t i) -> const QString& { return plain[i].text; });
+            plain.size(), [&](size_t i) { return plain[i].value; },
+            [&](size_t i) -> const QString& { return plain[i].text; });
         EXPECT_EQ(fromStore.widestLongText(metrics), fromTexts.widestLongText(metrics));
-        for (const QCPRange& r : { QCPRange(0, 3000), QCPRange(1.5, 9.5), QCPRange(600, 601), QCPRange(-5, 0.5) }) {
+        for (const QCPRange& r :
+            { QCPRange(0, 3000), QCPRange(1.5, 9.5), QCPRange(600, 601), QCPRange(-5, 0.5) }) {
             QVector<double> ticks, storeTicks;
             QVector<QString> texts, storeTexts;
             fromTexts.generate(r, QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &texts);
@@ -474,6 +488,21 @@ TEST(ChartFastPath, TickerReadingTheStoreMeasuresAndLabelsAsThePlainTicker)
             EXPECT_EQ(storeTicks, ticks) << r.lower << ".." << r.upper;
             EXPECT_EQ(storeTexts, texts) << r.lower << ".." << r.upper;
         }
+    }
+}
+
+// The widest label is measured among the longest texts and those a character shorter: four wide letters
+// outmeasure five narrow ones.
+TEST(ChartFastPath, TheWidestLabelIsTheWidestInPixelsNotInCharacters)
+{
+    const QFontMetricsF metrics(QFont(QStringLiteral("Arial"), 9));
+    const QString narrow = QStringLiteral("iiiii"), wide = QStringLiteral("WWWW");
+    ASSERT_GT(metrics.horizontalAdvance(wide), metrics.horizontalAdvance(narrow));
+    for (const auto& labels :
+        { fpListed({ { 1, narrow }, { 2, wide } }), fpListed({ { 1, wide }, { 2, narrow } }) }) {
+        WidestProbe ticker;
+        ticker.setLabels(labels);
+        EXPECT_EQ(ticker.widestLongText(metrics), metrics.horizontalAdvance(wide));
     }
 }
 
@@ -534,8 +563,8 @@ TEST(ChartFastPath, KeptTextSizesAreThoseMeasuredEachTime)
         QStringLiteral("two\nlines"), QStringLiteral("불량 (3.5%)"), QStringLiteral("  blanks  "),
         QString(200, QLatin1Char('W')) };
     std::vector<QFont> fonts;
-    for (const FontSpec& spec : { FontSpec { QStringLiteral("Arial"), 10 }, FontSpec { QStringLiteral("Arial"), 12 },
-             FontSpec { QStringLiteral("Courier New"), 9 } }) {
+    for (const FontSpec& spec : { FontSpec { QStringLiteral("Arial"), 10 },
+             FontSpec { QStringLiteral("Arial"), 12 }, FontSpec { QStringLiteral("Courier New"), 9 } }) {
         fonts.push_back(toQFont(spec));
         QFont bold = toQFont(spec);
         bold.setBold(true);

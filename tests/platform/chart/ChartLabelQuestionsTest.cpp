@@ -2,7 +2,7 @@
 // whether to go on within a batch of work, whether its labels come in order, out of order or through the
 // library's map, and gives what the library gives; an x axis annotated by more point labels than it can
 // show takes only those it can, and draws what the whole list draws.
-#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartLabelTickers.h"
 #include "platform/chart/ChartScene.h"
 #include "platform/chart/ChartView.h"
 
@@ -191,4 +191,40 @@ TEST(ChartLabelQuestions, PointLabelsWithinTheAxisAreTakenAsking)
     EXPECT_GE(many - few, int(LongList / BuildBatch));
     for (int no : { few, (few + many) / 2, many - 1 })
         EXPECT_EQ(questions(qsizetype(LongList), no), no);
+}
+
+// 300,000 names on the x axis given in falling order, more than a batch (sorted in batches and merged):
+// thinned, the names shown start at the first of them along the axis and step evenly up it.
+TEST(ChartLabelQuestions, ManyNamesInFallingOrderThinFromTheFirstAlongTheAxis)
+{
+    constexpr int Names = 300000;
+    static_assert(size_t(Names) > BuildBatch);
+    ChartView view;
+    view.resize(600, 400);
+    ChartModel& m = view.model();
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(1);
+    g.assignX(1, { 0, double(Names) });
+    g.assignY(1, { 1, 2 });
+    Axis& x = m.axis(1);
+    x.annotationMethod = Annotation::ValueLabels;
+    for (int k = Names; k >= 1; --k)
+        x.addValueLabel(k - 0.5, QStringLiteral("N%1").arg(k));
+    m.setBound(1, ChartModel::Bound::Min, 0);
+    m.setBound(1, ChartModel::Bound::Max, Names);
+    view.show();
+    QApplication::processEvents();
+    auto* plot = static_cast<QCustomPlot*>(view.plotWidget());
+    plot->replot();
+    const QVector<double> ticks = plot->xAxis->tickVector();
+    const QVector<QString> texts = plot->xAxis->tickVectorLabels();
+    ASSERT_GE(ticks.size(), 2);
+    EXPECT_EQ(ticks.front(), 0.5);
+    EXPECT_EQ(texts.front(), QStringLiteral("N1"));
+    const double step = ticks[1] - ticks[0];
+    EXPECT_GT(step, 1); // thinned
+    for (qsizetype i = 1; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i] - ticks[i - 1], step) << i;
+        EXPECT_EQ(texts[i], QStringLiteral("N%1").arg(ticks[i] + 0.5)) << i;
+    }
 }

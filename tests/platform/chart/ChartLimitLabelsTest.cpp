@@ -89,11 +89,14 @@ TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
     struct Case {
         const char* what;
         LimitChart limits;
-        bool moved; // the labels had to be moved
+        double yEnds; // the y axis from -yEnds to yEnds; automatic when 0
+        double reach; // label heights a label's middle may stand off its line; 0: level with it
     };
     const Case cases[] = {
-        { "close limits on a trend", { 110.67212882, 110.00116259, 109.33019637 }, true },
-        { "limits far apart", { 160, 140, 120 }, false },
+        { "close limits on a trend", { 110.67212882, 110.00116259, 109.33019637 }, 0, 1 },
+        { "limits far apart", { 160, 140, 120 }, 0, 0 },
+        // Every line on one pixel: the labels still read UCL, CL, LCL top down.
+        { "limits on one pixel of a vast range", { 110.67212882, 110.00116259, 109.33019637 }, 4.9e249, 1.5 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +104,10 @@ TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
         view.resize(700, 450);
         view.show();
         fillLimitChart(view.model(), c.limits);
+        if (c.yEnds > 0) {
+            view.model().setBound(2, ChartModel::Bound::Min, -c.yEnds);
+            view.model().setBound(2, ChartModel::Bound::Max, c.yEnds);
+        }
         const QImage image = chartpixels::picture(view);
         const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
         const QCPAxis* y2 = plot->yAxis2;
@@ -113,12 +120,20 @@ TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
         font.setPointSizeF(font.pointSizeF() + 0.05);
         const int height = QFontMetrics(font).height();
         // Where nothing had to move, each label is level with its line.
-        chartpixels::expectY2LabelsApart(view, image, c.moved ? height : 2.5);
-        if (c.moved) {
+        const bool moved = c.reach > 0;
+        chartpixels::expectY2LabelsApart(view, image, moved ? c.reach * height : 2.5);
+        if (moved) {
             EXPECT_LT(y2->coordToPixel(c.limits.lcl) - y2->coordToPixel(c.limits.ucl), height); // no room
+        }
+        if (c.yEnds > 0) {
+            EXPECT_EQ(y2->coordToPixel(c.limits.lcl), y2->coordToPixel(c.limits.ucl));
         }
         const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
         if (!dir.isEmpty())
-            image.save(dir + QStringLiteral("/limit_labels_%1.png").arg(c.moved ? "close" : "far"));
+            image.save(dir
+                + QStringLiteral("/limit_labels_%1.png")
+                      .arg(c.yEnds > 0 ? "one_pixel"
+                              : moved  ? "close"
+                                       : "far"));
     }
 }

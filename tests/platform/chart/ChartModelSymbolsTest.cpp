@@ -2,7 +2,7 @@
 // library's curve holding a copy of every point (the way such series were drawn before): same pixels,
 // same data ranges.
 #include "platform/chart/ChartDrawing.h"
-#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/ChartView.h"
 
 #include <QApplication>
@@ -33,7 +33,10 @@ public:
     }
 
 protected:
-    QRect clipRect() const override { return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room); }
+    QRect clipRect() const override
+    {
+        return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+    }
     void drawScatterPlot(
         QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override
     {
@@ -62,8 +65,8 @@ SymRanges symRangesOf(const QCPAbstractPlottable* p)
     r.range[3] = p->getValueRange(r.found[3], QCP::sdBoth);
     bool found = false;
     const QCPRange keys = p->getKeyRange(found);
-    r.range[4] = p->getValueRange(r.found[4], QCP::sdBoth,
-        found ? QCPRange(keys.lower, keys.lower + keys.size() / 2) : QCPRange(0, 1));
+    r.range[4] = p->getValueRange(
+        r.found[4], QCP::sdBoth, found ? QCPRange(keys.lower, keys.lower + keys.size() / 2) : QCPRange(0, 1));
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace chart;
@@ -120,7 +121,8 @@ TEST_F(ChartReadability, ThinnedXNamesKeepOneInViewWhenTheKeptOnesLieBeyondTheRa
 }
 
 // Bounds the plot cannot draw, as a file may hold them (the property dialog refuses them), are drawn as
-// automatic ones, whatever range the axis showed before; bounds it can draw are drawn as they are.
+// automatic ones, whatever range the axis showed before; bounds it can draw are drawn as they are, the
+// lower one at the bottom.
 TEST_F(ChartReadability, BoundsThePlotCannotDrawAreDrawnAsAutomatic)
 {
     fillLine(20, 74.0, 0.003);
@@ -134,6 +136,7 @@ TEST_F(ChartReadability, BoundsThePlotCannotDrawAreDrawnAsAutomatic)
     };
     const Case cases[] = {
         { "inside", 70, 80, true },
+        { "minimum 80, maximum 70", 80, 70, true },
         { "1E+300 either way", -1e300, 1e300, false },
         { "inside again", 71, 79, true },
         { "a span of 1.02E+250", -5.1e249, 5.1e249, false },
@@ -152,8 +155,9 @@ TEST_F(ChartReadability, BoundsThePlotCannotDrawAreDrawnAsAutomatic)
         m.adopt(std::move(loaded));
         redraw();
         EXPECT_EQ(m.bound(2, B::Max), c.hi); // the model keeps what the file says
-        EXPECT_DOUBLE_EQ(plot()->yAxis->range().lower, c.drawable ? c.lo : autoLo);
-        EXPECT_DOUBLE_EQ(plot()->yAxis->range().upper, c.drawable ? c.hi : autoHi);
+        // A pair given high to low is drawn low to high.
+        EXPECT_DOUBLE_EQ(plot()->yAxis->range().lower, c.drawable ? std::min(c.lo, c.hi) : autoLo);
+        EXPECT_DOUBLE_EQ(plot()->yAxis->range().upper, c.drawable ? std::max(c.lo, c.hi) : autoHi);
     }
 }
 

@@ -2,7 +2,7 @@
 // QPainter::drawImage: the same bits for every quarter-pixel phase, at and across the picture's and the
 // clip's edges, on one core and on many; painters the direct blend cannot serve still draw as before.
 #include "platform/basic/ParallelParts.h"
-#include "platform/chart/ChartElements.h"
+#include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/ChartView.h"
 
 #include <QApplication>
@@ -32,7 +32,8 @@ QImage stampBackground(QImage::Format format, int width, int height, unsigned se
             if (format != QImage::Format_RGB32 && (x + y) % 17 == 0)
                 a = (x % 2) * 255;
             std::uniform_int_distribution<int> channel(0, a);
-            row[x] = quint32(a) << 24 | quint32(channel(gen)) << 16 | quint32(channel(gen)) << 8 | quint32(channel(gen));
+            row[x] = quint32(a) << 24 | quint32(channel(gen)) << 16 | quint32(channel(gen)) << 8
+                | quint32(channel(gen));
         }
     }
     return image;
@@ -59,7 +60,15 @@ QVector<QPointF> stampPoints(int width, int height, unsigned seed)
     return points;
 }
 
-enum class StampClip { None, Rect, RectBeforeShift, FractionalRect, FractionalBeforeShift, OutsidePicture, Empty };
+enum class StampClip {
+    None,
+    Rect,
+    RectBeforeShift,
+    FractionalRect,
+    FractionalBeforeShift,
+    OutsidePicture,
+    Empty
+};
 
 struct StampCase {
     QImage::Format format;
@@ -72,7 +81,8 @@ std::vector<QCPScatterStyle> stampStyles()
 {
     return {
         // A semi-transparent fill inside an opaque outline.
-        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(QColor(20, 30, 40), 1), QBrush(QColor(0, 0, 255, 128)), 7),
+        QCPScatterStyle(
+            QCPScatterStyle::ssCircle, QPen(QColor(20, 30, 40), 1), QBrush(QColor(0, 0, 255, 128)), 7),
         // A semi-transparent outline only.
         QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(QColor(200, 0, 0, 100), 1.5), Qt::NoBrush, 9),
         // Thin strokes: mostly partly covered pixels.
@@ -107,7 +117,8 @@ QImage stampedPicture(const QImage& background, const StampCase& c, const QVecto
                 break;
             }
         };
-        const bool beforeShift = c.clip == StampClip::RectBeforeShift || c.clip == StampClip::FractionalBeforeShift;
+        const bool beforeShift
+            = c.clip == StampClip::RectBeforeShift || c.clip == StampClip::FractionalBeforeShift;
         if (beforeShift)
             setClip();
         painter.setAntialiasing(c.antialiased);
@@ -132,8 +143,8 @@ std::string stampDifference(const QImage& a, const QImage& b)
         const auto* rb = reinterpret_cast<const quint32*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
             if (ra[x] != rb[x] && count++ == 0)
-                first = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(ra[x]) + " vs "
-                    + std::to_string(rb[x]);
+                first = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(ra[x])
+                    + " vs " + std::to_string(rb[x]);
     }
     return count == 0 ? std::string() : first + " and " + std::to_string(count - 1) + " more";
 }
@@ -164,14 +175,15 @@ TEST(SymbolStampBlend, BlendedPixelsAreThePaintersOnOneCoreAndOnMany)
     StampSettings restore;
     const int width = 61, height = 53;
     const QVector<QPointF> points = stampPoints(width, height, 11);
-    const StampClip clips[] = { StampClip::None, StampClip::Rect, StampClip::RectBeforeShift, StampClip::FractionalRect,
-        StampClip::FractionalBeforeShift, StampClip::OutsidePicture, StampClip::Empty };
+    const StampClip clips[]
+        = { StampClip::None, StampClip::Rect, StampClip::RectBeforeShift, StampClip::FractionalRect,
+              StampClip::FractionalBeforeShift, StampClip::OutsidePicture, StampClip::Empty };
     unsigned seed = 1;
     for (QImage::Format format : { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32 })
         for (bool antialiased : { true, false })
             for (StampClip clip : clips)
                 for (int style = 0; style < 3; ++style) {
-                    const StampCase c{ format, antialiased, clip, style };
+                    const StampCase c { format, antialiased, clip, style };
                     const QImage background = stampBackground(format, width, height, ++seed);
                     const QImage plain = plainStamped(background, c, points);
                     const std::string what = "format " + std::to_string(int(format)) + " antialiased "
@@ -203,7 +215,7 @@ TEST(SymbolStampBlend, ManyPointsSplitIntoStripsOfRowsBlendAsOnOneCore)
     for (QImage::Format format : { QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32 })
         for (bool antialiased : { true, false })
             for (StampClip clip : { StampClip::None, StampClip::RectBeforeShift }) {
-                const StampCase c{ format, antialiased, clip, antialiased ? 0 : 1 };
+                const StampCase c { format, antialiased, clip, antialiased ? 0 : 1 };
                 const QImage background = stampBackground(format, width, height, 9);
                 const QImage plain = plainStamped(background, c, points);
                 for (unsigned cores : { 1u, 3u, 8u }) {
@@ -227,19 +239,22 @@ TEST(SymbolStampBlend, PaintersTheBlendCannotServeDrawAsBefore)
     };
     const Fallback cases[] = {
         { "clip of two rectangles",
-            [](QCPPainter& p) { p.setClipRegion(QRegion(QRect(0, 0, 20, 20)) + QRegion(QRect(30, 25, 20, 20))); } },
-        { "round clip", [](QCPPainter& p) {
-             QPainterPath path;
-             path.addEllipse(QRectF(5, 5, 45, 40));
-             p.setClipPath(path);
-         } },
+            [](QCPPainter& p) {
+                p.setClipRegion(QRegion(QRect(0, 0, 20, 20)) + QRegion(QRect(30, 25, 20, 20)));
+            } },
+        { "round clip",
+            [](QCPPainter& p) {
+                QPainterPath path;
+                path.addEllipse(QRectF(5, 5, 45, 40));
+                p.setClipPath(path);
+            } },
         { "half opacity", [](QCPPainter& p) { p.setOpacity(0.5); } },
         { "multiply", [](QCPPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); } },
         { "source", [](QCPPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Source); } },
     };
     for (const Fallback& f : cases)
         for (bool antialiased : { true, false }) {
-            const StampCase c{ QImage::Format_ARGB32_Premultiplied, antialiased, StampClip::None, 0 };
+            const StampCase c { QImage::Format_ARGB32_Premultiplied, antialiased, StampClip::None, 0 };
             const QImage background = stampBackground(c.format, width, height, 3);
             const QImage plain = plainStamped(background, c, points, f.setUp);
             EXPECT_NE(stampDifference(plain, background), "") << f.what << ": nothing drawn";
@@ -247,10 +262,11 @@ TEST(SymbolStampBlend, PaintersTheBlendCannotServeDrawAsBefore)
                 << f.what << " antialiased " << antialiased;
         }
     // Another picture format goes through the painter too.
-    const StampCase c{ QImage::Format_ARGB32, true, StampClip::Rect, 0 };
+    const StampCase c { QImage::Format_ARGB32, true, StampClip::Rect, 0 };
     const QImage background = stampBackground(QImage::Format_ARGB32_Premultiplied, width, height, 4)
                                   .convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(stampDifference(stampedPicture(background, c, points), plainStamped(background, c, points)), "");
+    EXPECT_EQ(
+        stampDifference(stampedPicture(background, c, points), plainStamped(background, c, points)), "");
 }
 
 TEST(SymbolStampBlend, ChartWindowShowsWhatThePainterDraws)

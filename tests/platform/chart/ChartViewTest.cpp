@@ -9,6 +9,11 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace chart;
 using B = ChartModel::Bound;
@@ -38,7 +43,7 @@ void fillControlChart(ChartModel& m)
     m.setBound(2, B::Max, 20);
 }
 
-}  // namespace
+} // namespace
 
 class ChartViewTest : public ::testing::Test {
 protected:
@@ -234,4 +239,53 @@ TEST_F(ChartViewTest, PicturesFollowTheModelAndJpegIsReadable)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
     EXPECT_GT(file.size(), 1000);
+}
+
+// Bars reach the plot in the order of their x, whatever order the group holds them in; a bar chart drawn
+// once and then given other x places its bars at the new x, each as wide as the new spacing makes it
+// (the default cluster: 80 % of the smallest gap between neighbouring x).
+TEST_F(ChartViewTest, BarsStandAtTheirXInTheirOrderAndFollowAChangeOfX)
+{
+    auto* plot = static_cast<QCustomPlot*>(view.plotWidget());
+    const auto plottedBars = [&] {
+        view.refresh();
+        view.plotWidget()->repaint();
+        QApplication::processEvents();
+        std::vector<std::pair<double, double>> out; // key, value
+        if (plot->plottableCount() == 1)
+            if (const auto* bars = qobject_cast<QCPBars*>(plot->plottable(0)))
+                for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it)
+                    out.emplace_back(it->key, it->value);
+        return out;
+    };
+    ChartGroup& g = view.model().group(1);
+    g.setChartType(ChartType::Bar);
+    g.setNumSeries(1);
+    for (int p = 1; p <= 10; ++p) { // x 10 down to 1, each bar as high as its x
+        g.setX(1, p, 11 - p);
+        g.setY(1, p, 11 - p);
+    }
+    std::vector<std::pair<double, double>> rising;
+    for (int x = 1; x <= 10; ++x)
+        rising.emplace_back(x, x);
+    EXPECT_EQ(plottedBars(), rising);
+
+    g.setNumPoints(1, 3);
+    for (int p = 1; p <= 3; ++p) {
+        g.setX(1, p, p);
+        g.setY(1, p, 2);
+    }
+    ASSERT_EQ(plottedBars().size(), 3u);
+    for (int p = 1; p <= 3; ++p)
+        g.setX(1, p, 10 * p);
+    const auto bars = plottedBars();
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars.front().first, 10);
+    EXPECT_DOUBLE_EQ(static_cast<const QCPBars*>(plot->plottable(0))->width(), 8);
+    const QRectF area = view.plotAreaRect();
+    const std::optional<QPointF> first = view.pixelOf(1, 1, 1);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NEAR(first->x(), plot->xAxis->coordToPixel(10), 1);
+    EXPECT_TRUE(area.left() < first->x() && first->x() < area.right()) << first->x();
+    EXPECT_LE(plot->xAxis->range().lower, 6); // the first bar whole, from 6 to 14
 }

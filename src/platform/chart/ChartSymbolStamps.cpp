@@ -1,0 +1,364 @@
+// Symbol stamps: small pictures of a symbol drawn once per style and quarter-pixel phase, placed or
+// blended straight into the picture's pixels.
+#include "platform/chart/ChartSymbolStamps.h"
+
+#include "platform/basic/ParallelParts.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace chart {
+
+namespace {
+
+bool sameScatterStyle(const QCPScatterStyle& a, const QCPScatterStyle& b)
+{
+    return a.shape() == b.shape() && a.size() == b.size() && a.pen() == b.pen() && a.brush() == b.brush()
+        && a.customPath() == b.customPath();
+}
+
+// How far a symbol reaches from its centre, pen included.
+double symbolReach(const QCPScatterStyle& style, const QPen& pen)
+{
+    double reach = style.size(); // generous for the built-in shapes (crosses and stars reach size/2 * 1.42)
+    double penScale = 1;
+    if (style.shape() == QCPScatterStyle::ssCustom) {
+        const QRectF b = style.customPath().boundingRect();
+        const double most
+            = std::max({ std::abs(b.left()), std::abs(b.right()), std::abs(b.top()), std::abs(b.bottom()) });
+        reach = most * style.size() / 6.0;
+        penScale = pen.isCosmetic() ? 1 : std::max(1.0, style.size() / 6.0); // the path is drawn scaled
+    }
+    return reach + std::max(1.0, pen.widthF()) * penScale;
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<bool> stampsBlendDirectly { true };
+std::atomic<std::uint64_t> stampPictures { 0 };
+
+// Where a point's stamp goes: the pixel of its centre and its quarter-pixel phase; false for a point
+// that is not drawn.
+inline bool stampPlace(double x, double y, int steps, int& wx, int& wy, int& fx, int& fy)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        return false;
+    const double qx = std::round(x * steps);
+    const double qy = std::round(y * steps);
+    const double fwx = std::floor(qx / steps);
+    const double fwy = std::floor(qy / steps);
+    fx = int(qx - fwx * steps);
+    fy = int(qy - fwy * steps);
+    wx = int(fwx);
+    wy = int(fwy);
+    return true;
+}
+
+// QPainter's source-over of a premultiplied pixel onto a 32-bit one, to the bit: each channel of the
+// picture times (255 - source alpha) / 255 with its rounding, plus the source; an opaque source is
+// copied, an all-zero one leaves the pixel.
+inline quint32 stampByteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// Without a branch per pixel (the pixels of a stamp's edge alternate between kinds): an opaque source
+// gives s + 0, an all-zero one 0 + the pixel itself, both exactly. Four pixels at a time where SSE2 is
+// at hand, with the same arithmetic in 16-bit lanes (no lane overflows: 255 * 255 + 254 + 128).
+inline void stampBlendRow(quint32* dst, const quint32* src, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i lowBytes = _mm_set1_epi32(0x00ff00ff);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        a = _mm_sub_epi16(full, _mm_or_si128(a, _mm_slli_epi32(a, 16)));
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), a);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half), 8);
+        const __m128i scaled = _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi32(s, scaled));
+    }
+#endif
+    for (; i < count; ++i) {
+        const quint32 s = src[i];
+        dst[i] = s + stampByteMul(dst[i], 255 - (s >> 24));
+    }
+}
+
+// Rows are dealt to the threads in strips of this many, in turn, so that each thread gets a share of
+// the crowded rows; a thread is worth it from this many points on; points are placed this many at a
+// time.
+constexpr int StampStripRows = 8;
+constexpr std::size_t StampThreadPoints = 16384;
+constexpr std::size_t StampChunkPoints = 131072;
+
+} // namespace
+
+void SymbolStamps::setDirectBlending(bool on)
+{
+    stampsBlendDirectly.store(on, std::memory_order_relaxed);
+}
+
+std::uint64_t SymbolStamps::picturesDrawn()
+{
+    return stampPictures.load(std::memory_order_relaxed);
+}
+
+bool SymbolStamps::prepare(
+    QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t)
+{
+    if (style.isNone() || painter->modes().testFlag(QCPPainter::pmVectorized))
+        return false;
+    const QPaintDevice* device = painter->device();
+    if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap)
+        || device->devicePixelRatioF() != 1.0)
+        return false;
+    // The chart painter shifts by half a pixel while antialiasing: stamps are placed in device pixels.
+    t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
+
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (!m_ready || antialiased != m_antialiased || !sameScatterStyle(style, m_style)
+        || defaultPen != m_defaultPen) {
+        m_style = style;
+        m_defaultPen = defaultPen;
+        m_antialiased = antialiased;
+        m_half = int(std::ceil(symbolReach(style, pen))) + 1;
+        m_images = sharedStamps(style, defaultPen, antialiased);
+        m_ready = true;
+    }
+    return true;
+}
+
+bool SymbolStamps::draw(
+    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& defaultPen)
+{
+    QTransform t;
+    if (!prepare(painter, style, defaultPen, t))
+        return false;
+    painter->save();
+    painter->resetTransform();
+    const PointAt pointAt = [&points](std::size_t i, QPointF& pixel) {
+        pixel = points[qsizetype(i)];
+        return true;
+    };
+    if (!blendDirectly(painter, size_t(points.size()), pointAt, t.dx(), t.dy())) {
+        for (const QPointF& p : points) {
+            int wx, wy, fx, fy;
+            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
+                painter->drawImage(QPoint(wx - m_half, wy - m_half), stamp(fx, fy).image);
+        }
+    }
+    painter->restore();
+    style.applyTo(painter, defaultPen);
+    return true;
+}
+
+bool SymbolStamps::blend(QCPPainter* painter, std::size_t count, const PointAt& pointAt,
+    const QCPScatterStyle& style, const QPen& defaultPen)
+{
+    QTransform t;
+    if (!prepare(painter, style, defaultPen, t))
+        return false;
+    painter->save();
+    painter->resetTransform();
+    const bool blended = blendDirectly(painter, count, pointAt, t.dx(), t.dy());
+    painter->restore();
+    if (blended)
+        style.applyTo(painter, defaultPen);
+    return blended;
+}
+
+bool SymbolStamps::blendDirectly(
+    QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy)
+{
+    if (!stampsBlendDirectly.load(std::memory_order_relaxed)
+        || painter->device()->devType() != QInternal::Image || !painter->paintEngine()
+        || painter->paintEngine()->type() != QPaintEngine::Raster
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(painter->device());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return false;
+    // The painter's transform is reset: its clip is in pixels. A clip of one rectangle on whole pixels
+    // clips the stamps as QPainter does; any other shape, and edges between pixels (which QPainter
+    // rounds its own way), go through QPainter.
+    QRect clip = image->rect();
+    if (painter->hasClipping()) {
+        const QRectF bounds = painter->clipBoundingRect();
+        const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e8; };
+        if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right())
+            || !whole(bounds.bottom()))
+            return false;
+        const QRect rect(int(bounds.left()), int(bounds.top()), int(bounds.width()), int(bounds.height()));
+        const QRegion region = painter->clipRegion();
+        if (region.rectCount() != 1 || region.boundingRect() != rect)
+            return false;
+        clip &= rect;
+    }
+    // Stamp positions are kept in 16 bits.
+    if (image->width() > 30000 || image->height() > 30000)
+        return false;
+    if (clip.isEmpty() || count == 0)
+        return true;
+    for (int fy = 0; fy < Steps; ++fy) // made here, never by the bands below
+        for (int fx = 0; fx < Steps; ++fx)
+            stamp(fx, fy);
+    const int side = 2 * m_half + 2;
+    // The pixels the painter itself writes to (the picture is not detached from them).
+    uchar* bits = const_cast<uchar*>(std::as_const(*image).constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const int left = clip.left();
+    const int right = clip.left() + clip.width(); // past the last column
+    const int top = clip.top();
+    const int bottom = clip.top() + clip.height(); // past the last row
+    const int strips = (clip.height() + StampStripRows - 1) / StampStripRows;
+    // Stamps are placed a chunk of points at a time (the points' parts over the threads), then blended
+    // (the rows' strips over the threads).
+    const std::size_t chunk = std::min(count, StampChunkPoints);
+    if (m_placed.size() < chunk)
+        m_placed.resize(chunk);
+    for (std::size_t chunkBegin = 0; chunkBegin < count; chunkBegin += chunk) {
+        const std::size_t n = std::min(chunk, count - chunkBegin);
+        basic::parallelParts(n, StampThreadPoints, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                Placed& placed = m_placed[i];
+                placed.stamp = -1;
+                QPointF at;
+                int wx, wy, fx, fy;
+                if (!pointAt(chunkBegin + i, at)
+                    || !stampPlace(at.x() + dx, at.y() + dy, Steps, wx, wy, fx, fy))
+                    continue;
+                const int y = wy - m_half;
+                const int x = wx - m_half;
+                if (y >= bottom || y + side <= top || x >= right || x + side <= left)
+                    continue;
+                placed = { qint16(x), qint16(y), qint16(fy * Steps + fx) };
+            }
+        });
+        const std::size_t shares = std::max<std::size_t>(
+            1, std::min({ std::size_t(basic::workerCount()), std::size_t(strips), n / StampThreadPoints }));
+        // Each share takes every stamp in point order and blends its rows of the strips k, k + shares,
+        // k + 2 shares ... for each k of its own: each pixel is blended in the same sequence however
+        // the rows are dealt.
+        basic::parallelParts(shares, 1, [&](std::size_t firstShare, std::size_t endShare) {
+            const auto mine = [&](int row) {
+                const std::size_t share = std::size_t((row - top) / StampStripRows) % shares;
+                return share >= firstShare && share < endShare;
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                const Placed p = m_placed[i];
+                if (p.stamp < 0)
+                    continue;
+                const Stamp& s = (*m_images)[size_t(p.stamp)];
+                const int x = p.x;
+                const int y = p.y;
+                const int y1 = std::min(y + side, bottom);
+                for (int row = std::max(y, top); row < y1;) {
+                    // To the end of this strip, or of the stamp.
+                    const int stripEnd
+                        = std::min(y1, top + ((row - top) / StampStripRows + 1) * StampStripRows);
+                    if (!mine(row)) {
+                        row = stripEnd;
+                        continue;
+                    }
+                    for (; row < stripEnd; ++row) {
+                        const std::pair<int, int> span = s.spans[size_t(row - y)];
+                        const int x0 = std::max(x + span.first, left);
+                        const int x1 = std::min(x + span.second, right);
+                        if (x0 >= x1)
+                            continue;
+                        auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
+                        const auto* src
+                            = reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x);
+                        stampBlendRow(dst, src, x1 - x0);
+                    }
+                }
+            }
+        });
+    }
+    return true;
+}
+
+std::shared_ptr<SymbolStamps::StampSet> SymbolStamps::sharedStamps(
+    const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased)
+{
+    // The default pen draws only a style without a pen of its own.
+    const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
+    struct Look {
+        QCPScatterStyle style;
+        QPen pen;
+        bool antialiased;
+        std::shared_ptr<StampSet> stamps;
+    };
+    // The looks drawn last, the latest at the back. Never destroyed: a static list would destroy its pens
+    // and brushes after the application is gone.
+    static std::mutex mutex;
+    static auto* looks = new std::vector<Look>;
+    constexpr std::size_t MostLooks = 64;
+    const std::lock_guard lock(mutex);
+    for (auto it = looks->begin(); it != looks->end(); ++it) {
+        if (it->antialiased == antialiased && it->pen == pen && sameScatterStyle(it->style, style)) {
+            std::rotate(it, it + 1, looks->end());
+            return looks->back().stamps;
+        }
+    }
+    if (looks->size() >= MostLooks)
+        looks->erase(looks->begin());
+    looks->push_back({ style, pen, antialiased, std::make_shared<StampSet>(std::size_t(Steps * Steps)) });
+    return looks->back().stamps;
+}
+
+const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
+{
+    Stamp& s = (*m_images)[size_t(fy * Steps + fx)];
+    if (s.image.isNull()) {
+        stampPictures.fetch_add(1, std::memory_order_relaxed);
+        const int side = 2 * m_half + 2;
+        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(Qt::transparent);
+        {
+            QCPPainter p(&s.image);
+            p.setRenderHint(QPainter::Antialiasing, m_antialiased);
+            m_style.applyTo(&p, m_defaultPen);
+            m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
+        }
+        s.spans.assign(size_t(side), { 0, 0 });
+        for (int y = 0; y < side; ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(s.image.constScanLine(y));
+            int first = 0, last = side;
+            while (first < side && row[first] == 0)
+                ++first;
+            while (last > first && row[last - 1] == 0)
+                --last;
+            s.spans[size_t(y)] = { first, last };
+        }
+    }
+    return s;
+}
+
+} // namespace chart

@@ -1,0 +1,78 @@
+// Scatter symbols stamped from small pictures drawn once per style, blended straight into a plain picture.
+#pragma once
+
+#include <QImage>
+#include <QPen>
+#include <QPointF>
+#include <QTransform>
+#include <QVector>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <qcustomplot.h>
+#include <utility>
+#include <vector>
+
+namespace chart {
+
+// Scatter symbols stamped from small pictures drawn once per style, instead of one path per point (a
+// path costs microseconds; 100,000 symbols took a quarter of a control chart's whole path). Points are
+// placed to a quarter pixel, each quarter position with its own picture, so edges move by at most an
+// eighth of a pixel. Only raster output at whole-pixel offsets is stamped; vector output (print, PDF)
+// and scaled or turned painters draw the paths.
+// On a plain picture (32-bit pixels, drawn over at full opacity, clipped to at most one rectangle) the
+// stamps are blended into its pixels directly, with QPainter's own arithmetic, in strips of rows over
+// the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
+class SymbolStamps {
+public:
+    // False when the painter cannot take stamps; the caller then draws the paths itself. The painter's
+    // pen and brush are left as the style set them.
+    bool draw(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
+        const QPen& defaultPen);
+    // The pixel of point i (0 <= i < count) in the painter's coordinates, false for a point not drawn.
+    // Called from several threads at once.
+    using PointAt = std::function<bool(std::size_t i, QPointF& pixel)>;
+    // Blends the stamps of count points straight into the painter's picture, in point order; false
+    // (nothing drawn) when the painter does not allow it: the caller then draws the points by draw().
+    bool blend(QCPPainter* painter, std::size_t count, const PointAt& pointAt, const QCPScatterStyle& style,
+        const QPen& defaultPen);
+
+    // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
+    // goes through QPainter::drawImage. For tests that compare the two.
+    static void setDirectBlending(bool on);
+    // How many stamp pictures this process has drawn (each takes a painter of its own).
+    static std::uint64_t picturesDrawn();
+
+private:
+    static constexpr int Steps = 4; // positions per pixel along each direction
+    struct Stamp {
+        QImage image;
+        // Per row of the picture, the first pixel and the one past the last that are not all zero.
+        std::vector<std::pair<int, int>> spans;
+    };
+    struct Placed {
+        qint16 x, y; // the stamp's top left pixel
+        qint16 stamp; // its index in m_images, -1 for a point not drawn
+    };
+    // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
+    // few looks makes each look's pictures once (a picture costs a painter of its own).
+    using StampSet = std::vector<Stamp>;
+    static std::shared_ptr<StampSet> sharedStamps(
+        const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased);
+    const Stamp& stamp(int fx, int fy);
+    // Ready for this painter and style; t is the painter's device transform (a translation).
+    bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
+    // The painter's transform already reset.
+    bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
+
+    QCPScatterStyle m_style;
+    QPen m_defaultPen;
+    bool m_antialiased = true;
+    int m_half = 0;
+    bool m_ready = false;
+    std::shared_ptr<StampSet> m_images; // Steps x Steps, made on first use
+    std::vector<Placed> m_placed; // a chunk of points' stamps, kept between calls
+};
+
+} // namespace chart
