@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the workbench needs, only those that are missing.
+# Installs the Debian packages the workbench needs, and the packages named as arguments (a command's own
+# needs: scripts/fuzz names clang), only those that are missing.
+#   scripts/deps.sh [package ...]
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -12,6 +14,7 @@ packages=(
   adwaita-icon-theme
   python3 python3-xlrd
   locales
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do
