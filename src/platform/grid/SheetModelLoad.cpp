@@ -1,10 +1,12 @@
 // SheetModel: reading the XML form of a sheet, by the sheet's own reader or by QXmlStreamReader, and
 // Load's choice of form.
+#include "platform/basic/DamageTally.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlShape.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
+#include "platform/grid/SheetMergeOverlaps.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
 #include "platform/grid/SheetXmlOwnLexer.h"
@@ -28,8 +30,17 @@ using namespace sheetxml;
 
 namespace {
 
-// Each merge read is checked against those kept; a file stating more than any sheet needs is cut here.
+// The program merges a few title and legend rows of a result, never thousands: a file stating more
+// merges is cut here. Range formats are bounded alike: the program makes one for a format command on a
+// block of more than FormatStore::RangeThreshold cells, and drops those a later one covers.
 constexpr size_t MaxMergesRead = 10000;
+constexpr size_t MaxRangesRead = FormatStore::MostRanges;
+
+// The kinds of damage the reader skips, each told once with its count.
+constexpr QLatin1StringView UnknownElements("unknown elements skipped");
+constexpr QLatin1StringView MergesBeyond("merges beyond the 10000 a sheet keeps skipped");
+constexpr QLatin1StringView EmptyRanges("range formats that set nothing skipped");
+constexpr QLatin1StringView RangesBeyond("range formats beyond those a sheet keeps skipped");
 
 QString base64Name(QLatin1StringView name)
 {
@@ -173,7 +184,14 @@ struct SheetRead {
     bool stopped = false;
     // The length of a text longer than a sheet holds, found in an attribute (0: none).
     qint64 tooLong = 0;
+    basic::DamageTally* damage = nullptr;
 };
+
+void noteDamage(SheetRead& s, QLatin1StringView kind, QStringView first)
+{
+    if (s.damage)
+        s.damage->note(kind, first);
+}
 
 // After every so many elements, whether the reading may go on.
 bool readGoesOn(SheetRead& s)
@@ -282,13 +300,19 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             n.formats.row(row) = rec;
         else if (lay == layer::Cell && anyCol(col) && anyRow(row))
             n.formats.setCell(col, row, rec);
-        else if (lay == layer::Range && dataCol(col) && dataRow(row))
-            // Far corners beyond the sheet would overflow when rows or columns are inserted.
-            n.formats
-                .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
-                    std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
-                .record
-                = rec;
+        else if (lay == layer::Range && dataCol(col) && dataRow(row)) {
+            if (rec.empty())
+                noteDamage(s, EmptyRanges, QString::number(n.formats.ranges().size()));
+            else if (n.formats.ranges().size() >= MaxRangesRead)
+                noteDamage(s, RangesBeyond, QString::number(n.formats.ranges().size()));
+            else
+                // Far corners beyond the sheet would overflow when rows or columns are inserted.
+                n.formats
+                    .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
+                        std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
+                    .record
+                    = rec;
+        }
     } else if (name == tag::ColWidth) {
         const double width = doubleAttr(a, attr::Width, n.defaultColWidth);
         if (anyCol(col) && std::isfinite(width))
@@ -320,13 +344,12 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             n.mergedHeaderRows.insert(row);
     } else if (name == tag::Merge) {
         const Block m { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
-        if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row && n.merges.size() < MaxMergesRead) {
-            const Block clipped { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) };
-            std::erase_if(n.merges, [&](const Block& o) {
-                return o.col <= clipped.col2 && clipped.col <= o.col2 && o.row <= clipped.row2
-                    && clipped.row <= o.row2;
-            });
-            n.merges.push_back(clipped);
+        // Kept in the order read; which of those that overlap stand is settled once all are read.
+        if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row) {
+            if (n.merges.size() < MaxMergesRead)
+                n.merges.push_back(Block { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) });
+            else
+                noteDamage(s, MergesBeyond, QString::number(n.merges.size() + 1));
         }
     } else if (name == tag::Value) {
         const QString valueName = readFreeText(a, attr::Name);
@@ -390,6 +413,29 @@ private:
     OwnReaderStop at_;
     qint64 read_ = 0;
 };
+
+// The rest of the current element, up to its end: the writer puts nothing in a sheet's element, so each
+// element met here is one the reader does not know. Asked as the elements read are, so that Cancel is
+// heard while a crafted file's nested elements are skipped. False when told to stop.
+bool skipAsking(QXmlStreamReader& r, SheetRead& s)
+{
+    for (int depth = 1; depth > 0 && !r.atEnd();) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            noteDamage(s, UnknownElements, r.name());
+            if (!readGoesOn(s))
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
 
 // The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
 // bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
@@ -456,9 +502,8 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
             return false;
         const auto name = r.name();
         if (!readSheetChild(s, name, a))
-            qWarning() << "sheet: skipping unknown element" << name;
-        r.skipCurrentElement();
-        if (!readGoesOn(s)) {
+            noteDamage(s, UnknownElements, name);
+        if (!skipAsking(r, s) || !readGoesOn(s)) {
             why = QStringLiteral("the reading was stopped");
             return false;
         }
@@ -534,7 +579,9 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
     const std::function<bool()>* keepGoing, quint64& lastStamp, QString& why)
 {
     auto next = std::make_unique<SheetData>();
+    basic::DamageTally damage(QLatin1StringView("sheet"));
     SheetRead read { next.get(), 0, keepGoing };
+    read.damage = &damage;
     OwnReaderStop stop;
     if (reader != SheetModel::XmlReader::Stream) {
         const bool done = readSheetOwn(bytes, read, stop);
@@ -557,6 +604,7 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
         if (stop.rootEnd == 0) {
             next = std::make_unique<SheetData>();
             read = SheetRead { next.get(), 0, keepGoing };
+            read.damage = &damage;
         }
     }
     if (!readSheetStream(bytes, read, why, stop.rootEnd > 0 ? &stop : nullptr))
@@ -612,6 +660,7 @@ bool SheetModel::loadXml(XmlReader reader, const QByteArray& bytes, QString* err
 
 void SheetModel::takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp)
 {
+    keepLatestOfOverlappingMerges(next->merges);
     next->clipMerges();
     next->formats.setLastStamp(lastStamp);
 
