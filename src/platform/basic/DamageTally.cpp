@@ -5,15 +5,12 @@
 
 namespace basic {
 
-void DamageTally::note(QLatin1StringView kind, QStringView first)
+DamageTally::Kind* DamageTally::find(QLatin1StringView kind)
 {
-    for (Kind& k : kinds_) {
-        if (k.name == kind) {
-            ++k.count;
-            return;
-        }
-    }
-    kinds_.push_back(Kind { kind, 1, first.toString() });
+    for (Kind& k : kinds_)
+        if (k.name == kind)
+            return &k;
+    return nullptr;
 }
 
 qint64 DamageTally::count(QLatin1StringView kind) const

@@ -25,7 +25,18 @@ public:
     ~DamageTally() { tell(); }
 
     // One more damage of a kind (a phrase naming it, the same text each time); first names the first one.
-    void note(QLatin1StringView kind, QStringView first);
+    void note(QLatin1StringView kind, QStringView first)
+    {
+        noteWith(kind, [first] { return first.toString(); });
+    }
+    // The same, the first one's name made only when it is the first.
+    template <class MakeFirst> void noteWith(QLatin1StringView kind, MakeFirst makeFirst)
+    {
+        if (Kind* k = find(kind))
+            ++k->count;
+        else
+            kinds_.push_back(Kind { kind, 1, makeFirst() });
+    }
     qint64 count(QLatin1StringView kind) const;
     // One warning a kind noted since the last telling, in the order the kinds were first met.
     void tell();
@@ -36,6 +47,8 @@ private:
         qint64 count = 0;
         QString first;
     };
+    Kind* find(QLatin1StringView kind);
+
     QLatin1StringView reader_;
     std::vector<Kind> kinds_;
 };

@@ -151,6 +151,7 @@ public:
     QXmlStreamReader x;
     const std::function<bool()>& keepGoing;
     int sinceAsked = 0;
+    qint64 nextAskAt = 0;
     basic::DamageTally damage { QLatin1StringView("chart file") };
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
@@ -229,14 +230,17 @@ public:
         }
     }
 
-    // Whether the reading may go on, asked every so many elements and tokens: a chart of a million points
-    // in this form takes seconds, and what the reader skips costs as much as what it reads.
+    // Whether the reading may go on, asked every so many tokens or characters (an element of many
+    // attributes costs the square of their count): a chart of a million points in this form takes
+    // seconds, and what the reader skips costs as much as what it reads.
     bool goesOn()
     {
         constexpr int TokensBetweenAsks = 1024;
-        if (!keepGoing || ++sinceAsked < TokensBetweenAsks)
+        constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
+        if (!keepGoing || (++sinceAsked < TokensBetweenAsks && x.characterOffset() < nextAskAt))
             return true;
         sinceAsked = 0;
+        nextAskAt = x.characterOffset() + CharactersBetweenAsks;
         if (keepGoing())
             return true;
         x.raiseError(QStringLiteral("stopped"));
@@ -572,7 +576,7 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     }
     const bool keep = series >= 1 && series <= g.numSeries();
     if (!keep)
-        r.damage.note(SeriesBeyond, QString::number(series));
+        r.damage.noteWith(SeriesBeyond, [series] { return QString::number(series); });
     std::vector<double> xs, ys;
     r.children([&](const QString& name) {
         if (name != el::X && name != el::Y)
@@ -618,7 +622,7 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
             } else if (s >= 1) {
                 readStyle(r, g.style(s));
             } else {
-                r.damage.note(StylesWithoutNumber, QString::number(s));
+                r.damage.noteWith(StylesWithoutNumber, [s] { return QString::number(s); });
                 r.leaf();
             }
         } else if (name == el::Series) {
@@ -721,7 +725,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
         } else if (name == el::Axis) {
             const int n = Reader::integer(a, at::Number, 0);
             if (n < 1 || n > ChartModel::AxisCount) {
-                r.damage.note(AxesBeyond, QString::number(n));
+                r.damage.noteWith(AxesBeyond, [n] { return QString::number(n); });
                 r.leaf();
             } else {
                 readAxis(r, m.m_axes[size_t(n - 1)]);
@@ -729,7 +733,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
         } else if (name == el::Group) {
             const int g = Reader::integer(a, at::Number, 0);
             if (g < 1 || g > ChartModel::GroupCount) {
-                r.damage.note(GroupsBeyond, QString::number(g));
+                r.damage.noteWith(GroupsBeyond, [g] { return QString::number(g); });
                 r.leaf();
             } else {
                 readGroup(r, m.m_groups[size_t(g - 1)]);

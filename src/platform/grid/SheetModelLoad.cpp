@@ -193,6 +193,13 @@ void noteDamage(SheetRead& s, QLatin1StringView kind, QStringView first)
         s.damage->note(kind, first);
 }
 
+// A block of the damage noted, as the log names it: its corners, column first.
+void noteDamagedBlock(SheetRead& s, QLatin1StringView kind, int col, int row, int col2, int row2)
+{
+    if (s.damage)
+        s.damage->noteWith(kind, [&] { return QStringLiteral("%1,%2:%3,%4").arg(col).arg(row).arg(col2).arg(row2); });
+}
+
 // After every so many elements, whether the reading may go on.
 bool readGoesOn(SheetRead& s)
 {
@@ -302,9 +309,9 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             n.formats.setCell(col, row, rec);
         else if (lay == layer::Range && dataCol(col) && dataRow(row)) {
             if (rec.empty())
-                noteDamage(s, EmptyRanges, QString::number(n.formats.ranges().size()));
+                noteDamagedBlock(s, EmptyRanges, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
             else if (n.formats.ranges().size() >= MaxRangesRead)
-                noteDamage(s, RangesBeyond, QString::number(n.formats.ranges().size()));
+                noteDamagedBlock(s, RangesBeyond, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
             else
                 // Far corners beyond the sheet would overflow when rows or columns are inserted.
                 n.formats
@@ -349,7 +356,7 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             if (n.merges.size() < MaxMergesRead)
                 n.merges.push_back(Block { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) });
             else
-                noteDamage(s, MergesBeyond, QString::number(n.merges.size() + 1));
+                noteDamagedBlock(s, MergesBeyond, col, row, m.col2, m.row2);
         }
     } else if (name == tag::Value) {
         const QString valueName = readFreeText(a, attr::Name);
