@@ -489,7 +489,8 @@ int openCancelled(const QString& path, qint64 ms)
 // What the writer never writes, in one chart or sheet part of a project, COUNT times:
 //   chartroot: empty unknown elements at the chart's root; chartframe: in its frame (an element the reader
 //   reads whole from its attributes); chartwide: in the frame, each of 64 attributes; merges: 9,998 merges
-//   of the sheet, then COUNT merges of one more block; ranges: empty range formats of the sheet.
+//   of the sheet, then COUNT merges of one more block; ranges: empty range formats of the sheet;
+//   sheetwide: in a cell of the sheet, each of 256 attributes.
 int elementsPart(const QString& path, const char* kind, qint64 count)
 {
     auto repeated = [count](const QByteArray& one) {
@@ -513,7 +514,8 @@ int elementsPart(const QString& path, const char* kind, qint64 count)
             const qsizetype close = xml.indexOf("/>", frame);
             if (frame < 0 || close < 0)
                 return 2;
-            xml.replace(close, 2, ">" + repeated(std::strcmp(kind, "chartwide") == 0 ? wide : "<u/>") + "</Frame>");
+            xml.replace(
+                close, 2, ">" + repeated(std::strcmp(kind, "chartwide") == 0 ? wide : "<u/>") + "</Frame>");
         }
         entry.name = QStringLiteral("1Chart 1W0000000.oc2");
         entry.data = xml;
@@ -525,8 +527,14 @@ int elementsPart(const QString& path, const char* kind, qint64 count)
         QByteArray body;
         if (std::strcmp(kind, "merges") == 0) {
             for (int r = 1; r < 9999; ++r)
-                body += "<Merge col=\"1\" row=\"" + QByteArray::number(r) + "\" col2=\"2\" row2=\"" + QByteArray::number(r) + "\"/>";
+                body += "<Merge col=\"1\" row=\"" + QByteArray::number(r) + "\" col2=\"2\" row2=\""
+                    + QByteArray::number(r) + "\"/>";
             body += repeated("<Merge col=\"1\" row=\"10000\" col2=\"2\" row2=\"10000\"/>");
+        } else if (std::strcmp(kind, "sheetwide") == 0) {
+            QByteArray wide = "<u";
+            for (int at = 0; at < 256; ++at)
+                wide += " a" + QByteArray::number(at) + "=\"\"";
+            body = "<Cell col=\"1\" row=\"1\" text=\"a\">" + repeated(wide + "/>") + "</Cell>";
         } else {
             body = repeated("<Format layer=\"range\" col=\"1\" row=\"1\" col2=\"10\" row2=\"20000\"/>");
         }

@@ -197,7 +197,8 @@ void noteDamage(SheetRead& s, QLatin1StringView kind, QStringView first)
 void noteDamagedBlock(SheetRead& s, QLatin1StringView kind, int col, int row, int col2, int row2)
 {
     if (s.damage)
-        s.damage->noteWith(kind, [&] { return QStringLiteral("%1,%2:%3,%4").arg(col).arg(row).arg(col2).arg(row2); });
+        s.damage->noteWith(
+            kind, [&] { return QStringLiteral("%1,%2:%3,%4").arg(col).arg(row).arg(col2).arg(row2); });
 }
 
 // After every so many elements, whether the reading may go on.
@@ -309,9 +310,11 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             n.formats.setCell(col, row, rec);
         else if (lay == layer::Range && dataCol(col) && dataRow(row)) {
             if (rec.empty())
-                noteDamagedBlock(s, EmptyRanges, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
+                noteDamagedBlock(
+                    s, EmptyRanges, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
             else if (n.formats.ranges().size() >= MaxRangesRead)
-                noteDamagedBlock(s, RangesBeyond, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
+                noteDamagedBlock(
+                    s, RangesBeyond, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
             else
                 // Far corners beyond the sheet would overflow when rows or columns are inserted.
                 n.formats
@@ -422,17 +425,28 @@ private:
 };
 
 // The rest of the current element, up to its end: the writer puts nothing in a sheet's element, so each
-// element met here is one the reader does not know. Asked as the elements read are, so that Cancel is
+// element met here is one the reader does not know. It asks as it goes, after so many elements or so
+// many characters (an element of many attributes costs the square of their count), so that Cancel is
 // heard while a crafted file's nested elements are skipped. False when told to stop.
 bool skipAsking(QXmlStreamReader& r, SheetRead& s)
 {
+    constexpr unsigned ElementsBetweenAsks = 1u << 14;
+    constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
+    const bool asking = s.keepGoing && *s.keepGoing;
+    unsigned sinceAsked = 0;
+    qint64 askAt = r.characterOffset() + CharactersBetweenAsks;
     for (int depth = 1; depth > 0 && !r.atEnd();) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement:
             ++depth;
             noteDamage(s, UnknownElements, r.name());
-            if (!readGoesOn(s))
-                return false;
+            if (asking && (++sinceAsked >= ElementsBetweenAsks || r.characterOffset() >= askAt)) {
+                sinceAsked = 0;
+                askAt = r.characterOffset() + CharactersBetweenAsks;
+                s.stopped = !(*s.keepGoing)();
+                if (s.stopped)
+                    return false;
+            }
             break;
         case QXmlStreamReader::EndElement:
             --depth;
