@@ -150,8 +150,9 @@ public:
     }
     QXmlStreamReader x;
     const std::function<bool()>& keepGoing;
+    static constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
     int sinceAsked = 0;
-    qint64 nextAskAt = 0;
+    qint64 nextAskAt = CharactersBetweenAsks;
     basic::DamageTally damage { QLatin1StringView("chart file") };
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
@@ -236,7 +237,6 @@ public:
     bool goesOn()
     {
         constexpr int TokensBetweenAsks = 1024;
-        constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
         if (!keepGoing || (++sinceAsked < TokensBetweenAsks && x.characterOffset() < nextAskAt))
             return true;
         sinceAsked = 0;
