@@ -113,6 +113,40 @@ void BM_ViewOnSparseSheet(benchmark::State& state)
 }
 BENCHMARK(BM_ViewOnSparseSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A repaint of a 1,000,000 x 10 sheet read from a file of COUNT range formats over its first rows, each
+// setting nothing (SETS 0, as a crafted file's) or bold (1): a cell's style walks the range formats
+// the sheet keeps.
+void BM_RepaintWithRangeFormats(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QByteArray range = state.range(1) != 0
+        ? QByteArray("<Format layer=\"range\" col=\"1\" row=\"1\" col2=\"10\" row2=\"20000\" bold=\"1\" "
+                     "boldAt=\"1\"/>")
+        : QByteArray("<Format layer=\"range\" col=\"1\" row=\"1\" col2=\"10\" row2=\"20000\"/>");
+    const QByteArray xml
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexSheet version=\"1\" maxCols=\"10\" "
+          "maxRows=\"1000000\" lastStamp=\"1\">"
+        + range.repeated(count) + "</OrvexSheet>";
+    SheetModel m;
+    if (!m.load(xml)) {
+        state.SkipWithError("not loaded");
+        return;
+    }
+    SheetView view;
+    view.setSheetModel(&m);
+    view.resize(1200, 800);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        view.viewport()->repaint();
+}
+BENCHMARK(BM_RepaintWithRangeFormats)
+    ->Args({ 0, 0 })
+    ->Args({ 2000000, 0 })
+    ->Args({ 2000000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 // Result columns as the analyses write them: one call per column of doubles.
 void BM_SetNumbers(benchmark::State& state)
 {

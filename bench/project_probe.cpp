@@ -45,6 +45,9 @@
 //   project_probe chartlabels FILE LISTS LABELS
 //                        writes a project of one chart window whose group 1 has LISTS lists of LABELS empty
 //                        point labels each, without building the chart
+//   project_probe elements FILE KIND COUNT
+//                        writes a project of one chart or sheet part holding COUNT elements the writer never
+//                        writes (see elementsPart)
 // ORVEX_PROBE_TOTAL_MB, when set, puts that total in force instead of the machine's (the least a machine
 // gets otherwise), for a save that is refused.
 #include "platform/archive/Archive.h"
@@ -483,6 +486,73 @@ int openCancelled(const QString& path, qint64 ms)
 
 } // namespace
 
+// What the writer never writes, in one chart or sheet part of a project, COUNT times:
+//   chartroot: empty unknown elements at the chart's root; chartframe: in its frame (an element the reader
+//   reads whole from its attributes); chartwide: in the frame, each of 64 attributes; merges: 9,998 merges
+//   of the sheet, then COUNT merges of one more block; ranges: empty range formats of the sheet;
+//   sheetwide: in a cell of the sheet, each of 256 attributes.
+int elementsPart(const QString& path, const char* kind, qint64 count)
+{
+    auto repeated = [count](const QByteArray& one) {
+        QByteArray out;
+        out.reserve(qsizetype(one.size() * count));
+        for (qint64 i = 0; i < count; ++i)
+            out += one;
+        return out;
+    };
+    archive::FileEntry entry;
+    if (std::strncmp(kind, "chart", 5) == 0) {
+        QByteArray xml = chart::ChartModel().save();
+        QByteArray wide = "<u";
+        for (int a = 0; a < 64; ++a)
+            wide += " a" + QByteArray::number(a) + "=\"\"";
+        wide += "/>";
+        if (std::strcmp(kind, "chartroot") == 0) {
+            xml.insert(xml.lastIndexOf("</"), repeated("<u/>"));
+        } else {
+            const qsizetype frame = xml.indexOf("<Frame ");
+            const qsizetype close = xml.indexOf("/>", frame);
+            if (frame < 0 || close < 0)
+                return 2;
+            xml.replace(
+                close, 2, ">" + repeated(std::strcmp(kind, "chartwide") == 0 ? wide : "<u/>") + "</Frame>");
+        }
+        entry.name = QStringLiteral("1Chart 1W0000000.oc2");
+        entry.data = xml;
+    } else {
+        grid::SheetModel m;
+        m.setMaxRows(20000);
+        m.setMaxCols(10);
+        QByteArray xml = m.save();
+        QByteArray body;
+        if (std::strcmp(kind, "merges") == 0) {
+            for (int r = 1; r < 9999; ++r)
+                body += "<Merge col=\"1\" row=\"" + QByteArray::number(r) + "\" col2=\"2\" row2=\""
+                    + QByteArray::number(r) + "\"/>";
+            body += repeated("<Merge col=\"1\" row=\"10000\" col2=\"2\" row2=\"10000\"/>");
+        } else if (std::strcmp(kind, "sheetwide") == 0) {
+            QByteArray wide = "<u";
+            for (int at = 0; at < 256; ++at)
+                wide += " a" + QByteArray::number(at) + "=\"\"";
+            body = "<Cell col=\"1\" row=\"1\" text=\"a\">" + repeated(wide + "/>") + "</Cell>";
+        } else {
+            body = repeated("<Format layer=\"range\" col=\"1\" row=\"1\" col2=\"10\" row2=\"20000\"/>");
+        }
+        xml.insert(xml.lastIndexOf("</"), body);
+        entry.name = QStringLiteral("4WorkSheet 1W0000000.tmp");
+        entry.data = xml;
+    }
+    entry.size = entry.data.size();
+    std::printf("part: %lld bytes\n", static_cast<long long>(entry.size));
+    QString error;
+    if (!archive::writeArchiveFile(path, { entry }, &error)) {
+        std::printf("not written: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -562,6 +632,8 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(mode, "chartruns") == 0 && argc >= 5)
         return chartRuns(path, arg(3, 0), arg(4, 0));
+    if (std::strcmp(mode, "elements") == 0 && argc >= 5)
+        return elementsPart(path, argv[3], std::atoll(argv[4]));
     if (std::strcmp(mode, "chartlabels") == 0 && argc >= 5)
         return chartLabels(path, arg(3, 0), arg(4, 0));
     return 2;

@@ -1,4 +1,5 @@
 // Saving and loading a chart model in our own versioned XML format.
+#include "platform/basic/DamageTally.h"
 #include "platform/basic/XmlText.h"
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
@@ -58,6 +59,14 @@ double pointNumber(QStringView token)
         v = token.toDouble(&ok); // an overflow: ±infinity, not ok
     return ok || std::isinf(v) ? filevalue::ownX(v) : std::numeric_limits<double>::quiet_NaN();
 }
+
+// The kinds of damage the reader skips, each told once with its count.
+constexpr QLatin1StringView UnknownElements("unknown elements skipped");
+constexpr QLatin1StringView UnknownBounds("unknown axis bounds skipped");
+constexpr QLatin1StringView AxesBeyond("axes beyond the chart's skipped");
+constexpr QLatin1StringView GroupsBeyond("chart groups beyond the chart's skipped");
+constexpr QLatin1StringView StylesWithoutNumber("styles without a number skipped");
+constexpr QLatin1StringView SeriesBeyond("series beyond the series count skipped");
 
 // Sizes read from a file: a drawing turns them into pixels, so a huge one must not overflow it.
 constexpr double MaxLineWidth = 100.0;
@@ -141,7 +150,10 @@ public:
     }
     QXmlStreamReader x;
     const std::function<bool()>& keepGoing;
-    int elementsRead = 0;
+    static constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
+    int sinceAsked = 0;
+    qint64 nextAskAt = CharactersBetweenAsks;
+    basic::DamageTally damage { QLatin1StringView("chart file") };
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
     // A value that is no finite number is no value: the fallback stays.
@@ -183,23 +195,57 @@ public:
     }
 
     // Calls handle for every child element of the current one; an element it does not know
-    // (handle returns false) is skipped with a warning.
+    // (handle returns false) is skipped, and noted.
     void children(const std::function<bool(const QString&)>& handle)
     {
         while (x.readNextStartElement()) {
-            // A chart of a million points in this form takes seconds: the user may stop it.
-            if (keepGoing && ++elementsRead % 4096 == 0 && !keepGoing()) {
-                x.raiseError(QStringLiteral("stopped"));
+            if (!goesOn())
                 return;
-            }
             const QString name = x.name().toString();
             if (!handle(name)) {
-                qWarning() << "chart file: unknown element" << name << "skipped";
-                x.skipCurrentElement();
+                damage.note(UnknownElements, name);
+                skip();
             }
         }
     }
-    void leaf() { x.skipCurrentElement(); } // an element whose attributes were read
+    void leaf() { skip(); } // an element whose attributes were read
+
+    // The rest of the current element, up to its end, asking as it goes: the writer puts nothing in an
+    // element the reader skips, so each element met here is one it does not know.
+    void skip()
+    {
+        for (int depth = 1; depth > 0 && !x.atEnd();) {
+            if (!goesOn())
+                return;
+            switch (x.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                damage.note(UnknownElements, x.name());
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Whether the reading may go on, asked every so many tokens or characters (an element of many
+    // attributes costs the square of their count): a chart of a million points in this form takes
+    // seconds, and what the reader skips costs as much as what it reads.
+    bool goesOn()
+    {
+        constexpr int TokensBetweenAsks = 1024;
+        if (!keepGoing || (++sinceAsked < TokensBetweenAsks && x.characterOffset() < nextAskAt))
+            return true;
+        sinceAsked = 0;
+        nextAskAt = x.characterOffset() + CharactersBetweenAsks;
+        if (keepGoing())
+            return true;
+        x.raiseError(QStringLiteral("stopped"));
+        return false;
+    }
 
     FontSpec font(const FontSpec& base)
     {
@@ -487,7 +533,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
                 target->value = Reader::num(b, at::Value, target->value);
                 target->isDefault = Reader::flag(b, at::IsDefault, target->isDefault);
             } else {
-                qWarning() << "chart file: unknown axis bound" << which << "skipped";
+                r.damage.note(UnknownBounds, which);
             }
             r.leaf();
         } else {
@@ -530,7 +576,7 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     }
     const bool keep = series >= 1 && series <= g.numSeries();
     if (!keep)
-        qWarning() << "chart file: series" << series << "beyond the series count skipped";
+        r.damage.noteWith(SeriesBeyond, [series] { return QString::number(series); });
     std::vector<double> xs, ys;
     r.children([&](const QString& name) {
         if (name != el::X && name != el::Y)
@@ -576,7 +622,7 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
             } else if (s >= 1) {
                 readStyle(r, g.style(s));
             } else {
-                qWarning() << "chart file: style without a number skipped";
+                r.damage.noteWith(StylesWithoutNumber, [s] { return QString::number(s); });
                 r.leaf();
             }
         } else if (name == el::Series) {
@@ -679,7 +725,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
         } else if (name == el::Axis) {
             const int n = Reader::integer(a, at::Number, 0);
             if (n < 1 || n > ChartModel::AxisCount) {
-                qWarning() << "chart file: axis" << n << "skipped";
+                r.damage.noteWith(AxesBeyond, [n] { return QString::number(n); });
                 r.leaf();
             } else {
                 readAxis(r, m.m_axes[size_t(n - 1)]);
@@ -687,7 +733,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
         } else if (name == el::Group) {
             const int g = Reader::integer(a, at::Number, 0);
             if (g < 1 || g > ChartModel::GroupCount) {
-                qWarning() << "chart file: chart group" << g << "skipped";
+                r.damage.noteWith(GroupsBeyond, [g] { return QString::number(g); });
                 r.leaf();
             } else {
                 readGroup(r, m.m_groups[size_t(g - 1)]);

@@ -19,6 +19,69 @@ template <class T> void maxOf(quint64& m, const Stamped<T>& s)
     m = std::max(m, s.stamp);
 }
 
+template <class T> void takeNewerSource(const Stamped<T>*& mine, const Stamped<T>& other)
+{
+    if (other.stamp > mine->stamp)
+        mine = &other;
+}
+
+// Where each field of a cell's style comes from: of the records met in turn, the first whose stamp for
+// the field is the highest, as mergeNewer taking each in turn leaves it, without a value copied until
+// the end (a walk of many range formats costs their stamps alone).
+struct FieldSources {
+    explicit FieldSources(const FormatRecord& base)
+        : fontName(&base.fontName)
+        , fontSize(&base.fontSize)
+        , bold(&base.bold)
+        , italic(&base.italic)
+        , underline(&base.underline)
+        , foreColor(&base.foreColor)
+        , backColor(&base.backColor)
+        , hAlign(&base.hAlign)
+        , cellType(&base.cellType)
+        , maxTextLength(&base.maxTextLength)
+    {
+    }
+    void take(const FormatRecord& o)
+    {
+        takeNewerSource(fontName, o.fontName);
+        takeNewerSource(fontSize, o.fontSize);
+        takeNewerSource(bold, o.bold);
+        takeNewerSource(italic, o.italic);
+        takeNewerSource(underline, o.underline);
+        takeNewerSource(foreColor, o.foreColor);
+        takeNewerSource(backColor, o.backColor);
+        takeNewerSource(hAlign, o.hAlign);
+        takeNewerSource(cellType, o.cellType);
+        takeNewerSource(maxTextLength, o.maxTextLength);
+    }
+    CellStyle style() const
+    {
+        CellStyle s;
+        s.fontName = fontName->value;
+        s.fontSize = fontSize->value;
+        s.bold = bold->value;
+        s.italic = italic->value;
+        s.underline = underline->value;
+        s.foreColor = foreColor->value;
+        s.backColor = backColor->value;
+        s.hAlign = hAlign->value;
+        s.cellType = cellType->value;
+        s.maxTextLength = maxTextLength->value;
+        return s;
+    }
+    const Stamped<QString>* fontName;
+    const Stamped<double>* fontSize;
+    const Stamped<bool>* bold;
+    const Stamped<bool>* italic;
+    const Stamped<bool>* underline;
+    const Stamped<quint32>* foreColor;
+    const Stamped<quint32>* backColor;
+    const Stamped<HAlign>* hAlign;
+    const Stamped<CellType>* cellType;
+    const Stamped<int>* maxTextLength;
+};
+
 } // namespace
 
 void FormatRecord::mergeNewer(const FormatRecord& o)
@@ -84,31 +147,32 @@ FormatStore::FormatStore()
 
 CellStyle FormatStore::resolve(int col, int row) const
 {
-    FormatRecord acc = sheet_;
+    FieldSources acc(sheet_);
     const bool dataCell = col >= 1 && row >= 1;
-    if (!dataCell) {
-        // Header texts stand centred unless a header cell says otherwise.
-        acc.hAlign = Stamped<HAlign> { HAlign::Center, 0 };
-    }
+    // Header texts stand centred unless a header cell says otherwise.
+    const Stamped<HAlign> centred { HAlign::Center, 0 };
+    if (!dataCell)
+        acc.hAlign = &centred;
     if (row >= 1) {
         if (auto it = cols_.find(col); it != cols_.end())
-            acc.mergeNewer(it->second);
+            acc.take(it->second);
     }
     if (col >= 1) {
         if (auto it = rows_.find(row); it != rows_.end())
-            acc.mergeNewer(it->second);
+            acc.take(it->second);
     }
     if (dataCell) {
+        rangesWalked_ += qint64(ranges_.size());
         for (const RangeFormat& r : ranges_) {
             if (col >= r.col && col <= r.col2 && row >= r.row && row <= r.row2)
-                acc.mergeNewer(r.record);
+                acc.take(r.record);
         }
     }
     if (auto c = cells_.find(col); c != cells_.end()) {
         if (auto it = c->second.find(row); it != c->second.end() && it->second)
-            acc.mergeNewer(*it->second);
+            acc.take(*it->second);
     }
-    return acc.toStyle();
+    return acc.style();
 }
 
 RangeFormat& FormatStore::addRange(int col, int row, int col2, int row2)

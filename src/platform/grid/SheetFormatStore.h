@@ -53,6 +53,10 @@ class FormatStore {
 public:
     // Blocks larger than this many cells become one range record instead of per-cell records.
     static constexpr qint64 RangeThreshold = 4096;
+    // The most range records a file's sheet keeps. Each cell's style walks them all, so a repaint costs
+    // a few milliseconds at most however many a file states; the program makes one for each format
+    // command on a block of more than RangeThreshold cells, and drops those a later one covers.
+    static constexpr size_t MostRanges = 1000;
 
     FormatStore();
 
@@ -94,6 +98,8 @@ public:
     const std::map<int, FormatRecord>& rows() const { return rows_; }
     const std::map<int, std::map<int, SharedFormat>>& cells() const { return cells_; }
     const std::vector<RangeFormat>& ranges() const { return ranges_; }
+    // How many range records the look-ups of styles have walked, all told: what a repaint costs.
+    qint64 rangesWalked() const { return rangesWalked_; }
 
 private:
     FormatRecord sheet_;
@@ -102,6 +108,7 @@ private:
     std::map<int, std::map<int, SharedFormat>> cells_; // col -> row -> record, header cells included
     std::vector<RangeFormat> ranges_;
     quint64 lastStamp_ = 0;
+    mutable qint64 rangesWalked_ = 0;
 };
 
 } // namespace grid

@@ -242,6 +242,8 @@ public:
     // --- format (cell, block, or -1 for whole rows/columns/sheet; later settings win) --------------
     CellStyle style(int col, int row) const;
     CellStyle defaultStyle() const; // the whole sheet's settings, which also size the columns
+    // How many range formats the look-ups of styles have walked, all told: what repaints cost.
+    qint64 rangeFormatsWalked() const;
     QString fontName(int col, int row) const;
     double fontSize(int col, int row) const;
     bool fontBold(int col, int row) const;

@@ -137,6 +137,10 @@ CellStyle SheetModel::defaultStyle() const
 {
     return d->formats.sheet().toStyle();
 }
+qint64 SheetModel::rangeFormatsWalked() const
+{
+    return d->formats.rangesWalked();
+}
 QString SheetModel::fontName(int col, int row) const
 {
     return style(col, row).fontName;

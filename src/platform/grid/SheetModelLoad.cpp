@@ -1,10 +1,12 @@
 // SheetModel: reading the XML form of a sheet, by the sheet's own reader or by QXmlStreamReader, and
 // Load's choice of form.
+#include "platform/basic/DamageTally.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlShape.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
+#include "platform/grid/SheetMergeOverlaps.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
 #include "platform/grid/SheetXmlOwnLexer.h"
@@ -28,8 +30,17 @@ using namespace sheetxml;
 
 namespace {
 
-// Each merge read is checked against those kept; a file stating more than any sheet needs is cut here.
+// The program merges a few title and legend rows of a result, never thousands: a file stating more
+// merges is cut here. Range formats are bounded alike: the program makes one for a format command on a
+// block of more than FormatStore::RangeThreshold cells, and drops those a later one covers.
 constexpr size_t MaxMergesRead = 10000;
+constexpr size_t MaxRangesRead = FormatStore::MostRanges;
+
+// The kinds of damage the reader skips, each told once with its count.
+constexpr QLatin1StringView UnknownElements("unknown elements skipped");
+constexpr QLatin1StringView MergesBeyond("merges beyond the 10000 a sheet keeps skipped");
+constexpr QLatin1StringView EmptyRanges("range formats that set nothing skipped");
+constexpr QLatin1StringView RangesBeyond("range formats beyond those a sheet keeps skipped");
 
 QString base64Name(QLatin1StringView name)
 {
@@ -173,7 +184,22 @@ struct SheetRead {
     bool stopped = false;
     // The length of a text longer than a sheet holds, found in an attribute (0: none).
     qint64 tooLong = 0;
+    basic::DamageTally* damage = nullptr;
 };
+
+void noteDamage(SheetRead& s, QLatin1StringView kind, QStringView first)
+{
+    if (s.damage)
+        s.damage->note(kind, first);
+}
+
+// A block of the damage noted, as the log names it: its corners, column first.
+void noteDamagedBlock(SheetRead& s, QLatin1StringView kind, int col, int row, int col2, int row2)
+{
+    if (s.damage)
+        s.damage->noteWith(
+            kind, [&] { return QStringLiteral("%1,%2:%3,%4").arg(col).arg(row).arg(col2).arg(row2); });
+}
 
 // After every so many elements, whether the reading may go on.
 bool readGoesOn(SheetRead& s)
@@ -282,13 +308,21 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             n.formats.row(row) = rec;
         else if (lay == layer::Cell && anyCol(col) && anyRow(row))
             n.formats.setCell(col, row, rec);
-        else if (lay == layer::Range && dataCol(col) && dataRow(row))
-            // Far corners beyond the sheet would overflow when rows or columns are inserted.
-            n.formats
-                .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
-                    std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
-                .record
-                = rec;
+        else if (lay == layer::Range && dataCol(col) && dataRow(row)) {
+            if (rec.empty())
+                noteDamagedBlock(
+                    s, EmptyRanges, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
+            else if (n.formats.ranges().size() >= MaxRangesRead)
+                noteDamagedBlock(
+                    s, RangesBeyond, col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row));
+            else
+                // Far corners beyond the sheet would overflow when rows or columns are inserted.
+                n.formats
+                    .addRange(col, row, std::clamp(intAttr(a, attr::Col2, col), col, n.maxCols),
+                        std::clamp(intAttr(a, attr::Row2, row), row, n.maxRows))
+                    .record
+                    = rec;
+        }
     } else if (name == tag::ColWidth) {
         const double width = doubleAttr(a, attr::Width, n.defaultColWidth);
         if (anyCol(col) && std::isfinite(width))
@@ -320,13 +354,12 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
             n.mergedHeaderRows.insert(row);
     } else if (name == tag::Merge) {
         const Block m { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
-        if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row && n.merges.size() < MaxMergesRead) {
-            const Block clipped { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) };
-            std::erase_if(n.merges, [&](const Block& o) {
-                return o.col <= clipped.col2 && clipped.col <= o.col2 && o.row <= clipped.row2
-                    && clipped.row <= o.row2;
-            });
-            n.merges.push_back(clipped);
+        // Kept in the order read; which of those that overlap stand is settled once all are read.
+        if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row) {
+            if (n.merges.size() < MaxMergesRead)
+                n.merges.push_back(Block { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) });
+            else
+                noteDamagedBlock(s, MergesBeyond, col, row, m.col2, m.row2);
         }
     } else if (name == tag::Value) {
         const QString valueName = readFreeText(a, attr::Name);
@@ -390,6 +423,40 @@ private:
     OwnReaderStop at_;
     qint64 read_ = 0;
 };
+
+// The rest of the current element, up to its end: the writer puts nothing in a sheet's element, so each
+// element met here is one the reader does not know. It asks as it goes, after so many elements or so
+// many characters (an element of many attributes costs the square of their count), so that Cancel is
+// heard while a crafted file's nested elements are skipped. False when told to stop.
+bool skipAsking(QXmlStreamReader& r, SheetRead& s)
+{
+    constexpr unsigned ElementsBetweenAsks = 1u << 14;
+    constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
+    const bool asking = s.keepGoing && *s.keepGoing;
+    unsigned sinceAsked = 0;
+    qint64 askAt = r.characterOffset() + CharactersBetweenAsks;
+    for (int depth = 1; depth > 0 && !r.atEnd();) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            noteDamage(s, UnknownElements, r.name());
+            if (asking && (++sinceAsked >= ElementsBetweenAsks || r.characterOffset() >= askAt)) {
+                sinceAsked = 0;
+                askAt = r.characterOffset() + CharactersBetweenAsks;
+                s.stopped = !(*s.keepGoing)();
+                if (s.stopped)
+                    return false;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
 
 // The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
 // bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
@@ -456,9 +523,8 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
             return false;
         const auto name = r.name();
         if (!readSheetChild(s, name, a))
-            qWarning() << "sheet: skipping unknown element" << name;
-        r.skipCurrentElement();
-        if (!readGoesOn(s)) {
+            noteDamage(s, UnknownElements, name);
+        if (!skipAsking(r, s) || !readGoesOn(s)) {
             why = QStringLiteral("the reading was stopped");
             return false;
         }
@@ -534,7 +600,9 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
     const std::function<bool()>* keepGoing, quint64& lastStamp, QString& why)
 {
     auto next = std::make_unique<SheetData>();
+    basic::DamageTally damage(QLatin1StringView("sheet"));
     SheetRead read { next.get(), 0, keepGoing };
+    read.damage = &damage;
     OwnReaderStop stop;
     if (reader != SheetModel::XmlReader::Stream) {
         const bool done = readSheetOwn(bytes, read, stop);
@@ -557,6 +625,7 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
         if (stop.rootEnd == 0) {
             next = std::make_unique<SheetData>();
             read = SheetRead { next.get(), 0, keepGoing };
+            read.damage = &damage;
         }
     }
     if (!readSheetStream(bytes, read, why, stop.rootEnd > 0 ? &stop : nullptr))
@@ -612,6 +681,7 @@ bool SheetModel::loadXml(XmlReader reader, const QByteArray& bytes, QString* err
 
 void SheetModel::takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp)
 {
+    keepLatestOfOverlappingMerges(next->merges);
     next->clipMerges();
     next->formats.setLastStamp(lastStamp);
 
