@@ -53,10 +53,11 @@ class FormatStore {
 public:
     // Blocks larger than this many cells become one range record instead of per-cell records.
     static constexpr qint64 RangeThreshold = 4096;
-    // The most range records a file's sheet keeps. Each cell's style walks them all, so a repaint costs
-    // a few milliseconds at most however many a file states; the program makes one for each format
-    // command on a block of more than RangeThreshold cells, and drops those a later one covers.
-    static constexpr size_t MostRanges = 1000;
+    // The most range records a file's sheet keeps. The program makes one for each format command on a
+    // block of more than RangeThreshold cells and drops those a later one covers, so ten thousand standing
+    // ones are far beyond what a person formats by hand; each cell's style walks them all, so a repaint
+    // stays within tens of milliseconds however many a file states.
+    static constexpr size_t MostRanges = 10000;
 
     FormatStore();
 

@@ -212,5 +212,5 @@ TEST(SheetDamage, ManyRangeFormatsResolveAsFewAndARepaintWalksNoMore)
     };
     const qint64 kept = walkedByARepaint(int(FormatStore::MostRanges));
     EXPECT_GT(kept, 0);
-    EXPECT_EQ(walkedByARepaint(100 * int(FormatStore::MostRanges)), kept);
+    EXPECT_EQ(walkedByARepaint(10 * int(FormatStore::MostRanges)), kept);
 }
