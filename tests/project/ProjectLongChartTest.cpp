@@ -57,7 +57,8 @@ protected:
         return w;
     }
     // A control window of two charts and its grid, shown.
-    analysis::ControlForm* controlWindow(const QString& caption, const chart::ChartModel& one, const chart::ChartModel& two)
+    analysis::ControlForm* controlWindow(
+        const QString& caption, const chart::ChartModel& one, const chart::ChartModel& two)
     {
         analysis::ControlForm* w = analysis::ControlForm::create(*main, QString(), QStringLiteral("5"));
         w->setCaption(caption);
@@ -114,7 +115,8 @@ TEST_F(ProjectLongChart, LongSeriesOfEveryKindSaveAndReopenBitForBit)
         for (const QByteArray* part : { &w.chartOne, &w.chartTwo }) {
             if (part->isEmpty())
                 continue;
-            EXPECT_TRUE(chart::ChartModel::isPacked(part->constData(), part->size())) << w.caption.toStdString();
+            EXPECT_TRUE(chart::ChartModel::isPacked(part->constData(), part->size()))
+                << w.caption.toStdString();
             ++charts;
         }
     }
@@ -172,8 +174,8 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
     const QByteArray head = packedHead();
     const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
     // Two limit lines of ten million points each: 160 MB once read, from 40 bytes.
-    const QByteArray limitLines
-        = head + seriesRecord('F', 1, 1, 10000000) + le(74.5) + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
+    const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
+        + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
     grid::SheetModel grid;
     grid.setText(1, 1, QStringLiteral("UCL"));
     const chart::ChartModel fine = longchart::longChart(100);
@@ -183,11 +185,13 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
         std::vector<project::SavedWindow> windows;
         const char* said;
     } cases[] = {
-        { "a chart window's part", { { "1", "Individuals", {}, billion, {}, nullptr } }, "more points than the series holds" },
+        { "a chart window's part", { { "1", "Individuals", {}, billion, {}, nullptr } },
+            "more points than the series holds" },
         { "a control window's lower chart",
-            { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } }, "more points than the series holds" },
+            { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } },
+            "more points than the series holds" },
         { "a chart beyond what the project may take", { { "1", "Individuals", {}, limitLines, {}, nullptr } },
-            "unpack to more than" },
+            "opening the project needs more than the 64 MB this process can get now" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,7 +225,8 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         { "an XML part of many attributes", xml(attributes), "an element with more than 64 attributes" },
         { "a packed part's head of many attributes", packedAround(xml(attributes)),
             "an element with more than 64 attributes" },
-        { "an XML part of many empty labels", xml(labels), "unpack to more than" },
+        { "an XML part of many empty labels", xml(labels),
+            "opening the project needs more than the 64 MB this process can get now" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,8 +430,7 @@ TEST_F(ProjectLongChart, PointLabelsBeyondWhatAChartSavesAreRefusedOnOpen)
         project::writeProject(
             { { "1", "Individuals", {}, packedHead() + tenMillion + tenMillion + "E", {}, nullptr } }));
     expectOpenRefused(p);
-    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more point labels than a chart holds")))
-        << messages();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("more point labels than a chart holds"))) << messages();
     EXPECT_EQ(shownWindows(), before);
 
     QString error;
@@ -532,8 +536,8 @@ TEST_F(ProjectLongChart, ChartsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
         // drawn.
         const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(1) << 30));
         expectOpenRefused(p);
-        EXPECT_TRUE(
-            openRefusal().contains(QStringLiteral("window \"Chart ")) && openRefusal().contains(u"unpack"))
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("window \"Chart "))
+            && openRefusal().contains(u"opening the project needs"))
             << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
 
