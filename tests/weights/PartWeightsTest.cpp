@@ -115,7 +115,7 @@ std::vector<Case> honestCases(const int N)
         });
     }
     cases.push_back({ "control window (packed)",
-        [&](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>& sheets) {
+        [=](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>& sheets) {
             charts.push_back(seriesChart(chart::ChartType::Plot, 1, N / 2, OwnX::None));
             charts.push_back(seriesChart(chart::ChartType::Plot, 1, N / 2, OwnX::None));
             sheets.emplace_back();
@@ -126,7 +126,7 @@ std::vector<Case> honestCases(const int N)
             return std::vector<project::SavedWindow> { w };
         } });
     cases.push_back(
-        { "control window (XML)", [&](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>& sheets) {
+        { "control window (XML)", [=](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>& sheets) {
              charts.push_back(seriesChart(chart::ChartType::Plot, 1, N / 8, OwnX::None));
              sheets.emplace_back();
              sheets.back().setText(1, 1, QStringLiteral("UCL"));
@@ -134,7 +134,7 @@ std::vector<Case> honestCases(const int N)
              return std::vector<project::SavedWindow> { { "5", "Control", sheets.back().save(), xml, xml,
                  nullptr } };
          } });
-    cases.push_back({ "sheet (packed)", [&](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
+    cases.push_back({ "sheet (packed)", [=](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
                          sheets.emplace_back();
                          sheets.back().setMaxRows(N / 2);
                          sheets.back().setMaxCols(8);
@@ -147,7 +147,7 @@ std::vector<Case> honestCases(const int N)
                          w.gridSheet = &sheets.back();
                          return std::vector<project::SavedWindow> { w };
                      } });
-    cases.push_back({ "sheet (XML)", [&](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
+    cases.push_back({ "sheet (XML)", [=](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
                          sheets.emplace_back();
                          sheets.back().setMaxRows(N / 8);
                          std::vector<double> v(static_cast<size_t>(N / 8));
@@ -159,7 +159,7 @@ std::vector<Case> honestCases(const int N)
                              {}, nullptr } };
                      } });
     cases.push_back(
-        { "20 chart windows", [&](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>&) {
+        { "20 chart windows", [=](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>&) {
              charts.reserve(20);
              std::vector<project::SavedWindow> out;
              for (int i = 0; i < 20; ++i) {
@@ -169,7 +169,7 @@ std::vector<Case> honestCases(const int N)
              return out;
          } });
     cases.push_back(
-        { "20 small chart windows", [&](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>&) {
+        { "20 small chart windows", [=](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>&) {
              charts.reserve(20);
              std::vector<project::SavedWindow> out;
              for (int i = 0; i < 20; ++i) {
@@ -179,7 +179,7 @@ std::vector<Case> honestCases(const int N)
              return out;
          } });
     cases.push_back(
-        { "20 small sheet windows", [&](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
+        { "20 small sheet windows", [=](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
              std::vector<project::SavedWindow> out;
              for (int i = 0; i < 20; ++i) {
                  sheets.emplace_back();
