@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace packedchart {
@@ -26,6 +27,27 @@ inline QByteArray packedHead()
     if (bytes.endsWith('E'))
         bytes.chop(1);
     return bytes;
+}
+
+// What reading a packed part's head charges, counted from its XML as the charges are stated
+// (ChartPackedForm.h, ChartXmlScan.h): twice its bytes, and seven bytes for each character of every
+// attribute's value past the declaration (a head of no labels, markers or point lists).
+inline qint64 headCharge(const QByteArray& part)
+{
+    quint32 length = 0;
+    std::memcpy(&length, part.constData() + 12, sizeof length);
+    QByteArray xml = part.mid(16, qsizetype(length));
+    if (xml.startsWith("<?xml"))
+        xml = xml.mid(xml.indexOf("?>"));
+    qint64 valueChars = 0;
+    bool inValue = false;
+    for (const char c : xml) {
+        if (c == '"')
+            inValue = !inValue;
+        else if (inValue)
+            ++valueChars;
+    }
+    return 2 * qint64(length) + 7 * valueChars;
 }
 
 inline QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)

@@ -3,13 +3,26 @@
 
 #include "platform/basic/ChunkedForms.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/SheetModel.h"
+
+#include <algorithm>
 
 namespace project {
 
 qint64 xmlPartWeight(qint64 bytes)
 {
     return 9 * bytes;
+}
+
+qint64 xmlChartBytesWeight(qint64 bytes)
+{
+    return chart::chartxml::xmlBytesWeight(bytes);
+}
+
+qint64 packedChartBytesWeight(qint64 bytes)
+{
+    return bytes;
 }
 
 qint64 packedPartWeight(const QByteArray& part, qint64 most)
@@ -23,34 +36,34 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most)
     return allowance.exceeded ? most + 1 : 0;
 }
 
-qint64 drawnWeight(qint64 points)
-{
-    return 24 * points;
-}
-
-qint64 seriesPoints(const chart::ChartModel& m)
-{
-    qint64 points = 0;
-    for (int g = 1; g <= chart::ChartModel::GroupCount; ++g)
-        for (int s = 1; s <= m.group(g).numSeries(); ++s)
-            points += m.group(g).numPoints(s);
-    return points;
-}
-
 qint64 chartPartWeight(const QByteArray& part, qint64 most)
 {
-    basic::UnpackAllowance allowance { most };
-    qint64 points = 0;
-    if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &points))
-        return allowance.exceeded ? most + 1 : 0;
-    const qint64 weight = allowance.used + drawnWeight(points);
+    const bool packed = chart::ChartModel::isPacked(part.constData(), part.size());
+    const qint64 bytes = packed ? packedChartBytesWeight(part.size()) : xmlChartBytesWeight(part.size());
+    basic::UnpackAllowance allowance { most - bytes };
+    qint64 drawn = 0;
+    if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &drawn))
+        return allowance.exceeded || bytes > most ? most + 1 : 0;
+    const qint64 weight = bytes + allowance.used + drawn;
     return weight > most ? most + 1 : weight;
+}
+
+qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes)
+{
+    return packedChartBytesWeight(packedBytes) + m.packedWeight() + m.drawnWeight();
+}
+
+qint64 streamedSheetWeight(qint64 cells)
+{
+    return std::min(cells, qint64(16) << 20);
 }
 
 qint64 gridEntryWeight(const QByteArray& data, qint64 most)
 {
-    return grid::SheetModel::isPacked(data.constData(), data.size()) ? packedPartWeight(data, most)
-                                                                     : xmlPartWeight(data.size());
+    if (!grid::SheetModel::isPacked(data.constData(), data.size()))
+        return xmlPartWeight(data.size());
+    const qint64 cells = packedPartWeight(data, most);
+    return cells > most ? cells : cells + streamedSheetWeight(cells);
 }
 
 } // namespace project

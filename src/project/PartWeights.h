@@ -1,5 +1,7 @@
 // What the parts of a project take in memory once read and shown, weighed before they are read: Save
-// weighs a window as Open will, so that what one writes the other opens.
+// weighs a window as Open will, so that what one writes the other opens. Every charge a part's form,
+// bytes, statements and drawing make is decided here; the figures of each element are the models' own
+// (chart::packed, chart::chartxml, chart::drawnSeriesWeight, grid::packed).
 #pragma once
 
 #include <QByteArray>
@@ -11,27 +13,31 @@ class ChartModel;
 
 namespace project {
 
-// What reading a part in the XML form (a chart, or a sheet written before sheets were packed) may take
-// in memory, told from its bytes alone: the bytes, and the models' texts decoded from them, a long text
-// copied once on its way and one in Base64 decoded twice over. Measured at up to 8.3 times the bytes (a
-// chart whose header is one long text in Base64); a sheet of numbers takes less than twice, but nothing
-// in the count of bytes tells the two apart. What grows with a chart's elements is charged apart
-// (chartPartWeight).
+// What a part's bytes take while it is read, beside what its statements make (charged apart). A sheet
+// in the XML form (written before sheets were packed) is read whole, and its texts decoded from it, a
+// long text copied once on its way and one in Base64 decoded twice over: up to 9 times its bytes. A chart
+// in the XML form is read whole: twice its bytes, its texts and lists charged by what the scan meets
+// (chart::chartxml::xmlBytesWeight). A chart in the packed form passes through a window of a megabyte at
+// most, or is held whole where a part archive holds it: its bytes once (its head, which is XML, is
+// charged as such by the chart's weight).
 qint64 xmlPartWeight(qint64 bytes);
+qint64 xmlChartBytesWeight(qint64 bytes);
+qint64 packedChartBytesWeight(qint64 bytes);
 // What loading a packed sheet part takes beyond its bytes, as the reader charges it: the part is read
 // (such parts come as bytes only from tests and tools), and no further than most, past which the charge
 // is most + 1. 0 for a part in the XML form, or one that does not load for damage (Open refuses it).
 qint64 packedPartWeight(const QByteArray& part, qint64 most);
-// What building a chart's window takes beyond its model: the plot's own copy of every point of every
-// series (a curve's 24 bytes a point at most, a line's 16), which Open makes for every window before the
-// open ones close.
-qint64 drawnWeight(qint64 points);
-// The points of every series of a chart.
-qint64 seriesPoints(const chart::ChartModel& m);
-// What a chart's part takes beyond its bytes (weighed as a part in the XML form), no further than most,
-// past which the weight is most + 1: what reading its statements charges and what drawing its points
-// takes. 0 for a part that is damaged (Open refuses it).
+// What a chart part given as its bytes, of either form, takes once read and shown, no further than most,
+// past which the weight is most + 1: its bytes as read, what reading its statements charges and what
+// drawing its series takes. 0 for a part that is damaged (Open refuses it).
 qint64 chartPartWeight(const QByteArray& part, qint64 most);
+// The same for a chart written in the packed form of packedBytes bytes, weighed from its model.
+qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
+// What reading a window's one packed sheet takes beside its cells (cells: what they take, as the reader
+// charges them): the part comes through a window and, from a megabyte on, is unpacked ahead on a thread
+// of its own, four pieces of a megabyte in flight: 10 MB measured beyond the cells of a sheet of two
+// million numbers, 13 MB of eight million. Charged as much as the cells take, at most 16 MB.
+qint64 streamedSheetWeight(qint64 cells);
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
 // is read whole, a packed one straight into its cells.
 qint64 gridEntryWeight(const QByteArray& data, qint64 most);

@@ -2,10 +2,10 @@
 // written before sheets were packed still opens as it was, and Cancel or a failed save changes nothing.
 #include "ProjectSafetyFixture.h"
 
+#include "ProgressCancelClick.h"
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
-#include "ProgressCancelClick.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
 
@@ -23,11 +23,11 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <tuple>
-#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -134,7 +134,8 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
         if (!w->isUnloaded())
             windows.emplace_back(w->caption(), w->tag());
     std::sort(windows.begin(), windows.end());
-    EXPECT_EQ(windows, (std::vector<std::pair<QString, QString>> { { "Histogram", "2" }, { "WorkSheet 1", "4" } }));
+    EXPECT_EQ(
+        windows, (std::vector<std::pair<QString, QString>> { { "Histogram", "2" }, { "WorkSheet 1", "4" } }));
 
     grid::SheetModel* s = openSheet(QStringLiteral("WorkSheet 1"));
     ASSERT_NE(s, nullptr);
@@ -154,7 +155,10 @@ TEST_F(ProjectBigSheet, AProjectWrittenBeforeSheetsWerePackedOpensAsItWas)
         { 3, 3, "1e-300", 1e-300 },
         { 3, 5, "3", 3 },
         { 4, 2, "checked, ok", 0 },
-        { 4, 4, "\xc3\xbcn\xc3\xaf" "code \xe2\x82\xac", 0 },
+        { 4, 4,
+            "\xc3\xbcn\xc3\xaf"
+            "code \xe2\x82\xac",
+            0 },
         { 4, 5, "<&\"tag\">", 0 },
     };
     for (const Expect& c : cells) {
@@ -200,7 +204,9 @@ TEST_F(ProjectBigSheet, AMillionRowsOf26ColumnsSaveAndReopenExactly)
     s.setMaxRows(Rows);
     s.setMaxCols(Cols + 1);
     // Four-decimal numbers as an import leaves them: value(col, row) below, computed again to check.
-    auto valueAt = [](int col, int row) { return double((row * 7919LL + col * 104729LL) % 2000001 - 1000000) / 10000.0; };
+    auto valueAt = [](int col, int row) {
+        return double((row * 7919LL + col * 104729LL) % 2000001 - 1000000) / 10000.0;
+    };
     std::vector<double> column(Rows);
     for (int c = 1; c <= Cols; ++c) {
         for (int r = 1; r <= Rows; ++r)
@@ -408,8 +414,9 @@ TEST_F(ProjectBigSheet, LongColumnsOfTypedDecimalsComeBackAsTyped)
         typedTexts[0][size_t(r)] = r == 50001 ? "n/a" : text;
     }
     for (int r = 1; r <= Rows; ++r) {
-        char* end =
-            std::to_chars(text, text + sizeof text, double((r * 31) % 997) / 10.0, std::chars_format::fixed, 1 + r % 4).ptr;
+        char* end = std::to_chars(
+            text, text + sizeof text, double((r * 31) % 997) / 10.0, std::chars_format::fixed, 1 + r % 4)
+                        .ptr;
         typedTexts[1][size_t(r)] = std::string(text, size_t(end - text));
     }
     for (int r = 5003; r <= Rows; ++r) {
@@ -432,18 +439,22 @@ TEST_F(ProjectBigSheet, LongColumnsOfTypedDecimalsComeBackAsTyped)
         SCOPED_TRACE(testing::Message() << "column " << c + 1);
         long long filled = 0, wrongText = 0, wrongValue = 0;
         int firstWrong = 0;
-        back->forEachFilledCell(int(c) + 1, 1, Rows + 10, [&](int row, const QString& shown, bool numeric, double value) {
-            ++filled;
-            const std::string& want = typedTexts[c][size_t(row)];
-            const bool textOk = shown.toStdString() == want;
-            const bool isNumber = want != "Length" && want != "n/a";
-            const bool valueOk = numeric == isNumber && (!isNumber || sameBits(value, parsed(want.c_str())));
-            wrongText += !textOk;
-            wrongValue += !valueOk;
-            if ((!textOk || !valueOk) && firstWrong == 0)
-                firstWrong = row;
-        });
-        EXPECT_EQ(filled, std::count_if(typedTexts[c].begin(), typedTexts[c].end(), [](const std::string& t) { return !t.empty(); }));
+        back->forEachFilledCell(
+            int(c) + 1, 1, Rows + 10, [&](int row, const QString& shown, bool numeric, double value) {
+                ++filled;
+                const std::string& want = typedTexts[c][size_t(row)];
+                const bool textOk = shown.toStdString() == want;
+                const bool isNumber = want != "Length" && want != "n/a";
+                const bool valueOk
+                    = numeric == isNumber && (!isNumber || sameBits(value, parsed(want.c_str())));
+                wrongText += !textOk;
+                wrongValue += !valueOk;
+                if ((!textOk || !valueOk) && firstWrong == 0)
+                    firstWrong = row;
+            });
+        EXPECT_EQ(filled, std::count_if(typedTexts[c].begin(), typedTexts[c].end(), [](const std::string& t) {
+            return !t.empty();
+        }));
         EXPECT_EQ(wrongText, 0) << "first at row " << firstWrong;
         EXPECT_EQ(wrongValue, 0) << "first at row " << firstWrong;
     }
@@ -465,7 +476,8 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectOpensChangesNothing)
     const auto before = shownWindows();
 
     runner.working.clear();
-    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    runner.expect(
+        project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
     const QStringList asked { QStringLiteral("Save changes to Untitled?"), ClosingQuestion };
     ordered.clear();
     ordered.queueFile(p);
@@ -531,7 +543,8 @@ TEST_F(ProjectBigSheet, CancelWhileAProjectIsSavedKeepsTheOldFile)
     main->setProjectModified(true);
 
     runner.working.clear();
-    runner.expect(project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    runner.expect(
+        project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
     saveKnown(p);
     EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
     EXPECT_TRUE(ordered.calls.empty()) << messages();
@@ -621,8 +634,9 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         grid::SheetModel repeated;
         ASSERT_TRUE(repeated.load(head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + text(5, "2024-03-15")
             + repeat(6, 1, 1) + repeat(7, 1, 0) + column2 + repeat(3, 1, 0) + "E"));
-        for (const auto& [col, row, want] : { std::tuple { 1, 1, "Lot 7" }, { 1, 4, "Lot 7" }, { 1, 5, "2024-03-15" },
-                 { 1, 6, "2024-03-15" }, { 1, 7, "Lot 7" }, { 2, 3, "Lot 7" }, { 1, 8, "" }, { 2, 2, "" } })
+        for (const auto& [col, row, want] :
+            { std::tuple { 1, 1, "Lot 7" }, { 1, 4, "Lot 7" }, { 1, 5, "2024-03-15" }, { 1, 6, "2024-03-15" },
+                { 1, 7, "Lot 7" }, { 2, 3, "Lot 7" }, { 1, 8, "" }, { 2, 2, "" } })
             EXPECT_EQ(repeated.text(col, row), QString::fromLatin1(want)) << col << " " << row;
         EXPECT_EQ(repeated.dataRowCnt(), 7);
         // Weighed as the text records it stands for, as Save weighs a repeated text: 100,000 rows of
@@ -674,7 +688,8 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         QByteArray bits(3, '\0');
         for (int i = 2; i < 21; i += 3)
             bits[i / 8] = char(bits[i / 8] | (1 << (i % 8)));
-        ASSERT_TRUE(whole.load(head + column1 + decimals(21, 4, 1) + offsets + shownBits(1, 21, '\x06', bits) + "E"));
+        ASSERT_TRUE(
+            whole.load(head + column1 + decimals(21, 4, 1) + offsets + shownBits(1, 21, '\x06', bits) + "E"));
         for (int r = 1; r <= 21; ++r) {
             const QString four = QStringLiteral("74.%1").arg(9 + r, 4, 10, QLatin1Char('0'));
             QString shortest = four;
@@ -697,29 +712,38 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
         { "a row twice", rowTwice },
         { "columns out of order", columnsBackwards },
         { "a column twice", columnTwice },
-        { "a decimal run of a scale no double holds", head + column1 + decimals(4, 23, 1) + QByteArray(4, '\x01') + "E" },
-        { "a decimal run wider than 8 bytes", head + column1 + decimals(4, 4, 9) + QByteArray(36, '\x01') + "E" },
+        { "a decimal run of a scale no double holds",
+            head + column1 + decimals(4, 23, 1) + QByteArray(4, '\x01') + "E" },
+        { "a decimal run wider than 8 bytes",
+            head + column1 + decimals(4, 4, 9) + QByteArray(36, '\x01') + "E" },
         { "a decimal run longer than a run may be", head + column1 + decimals((1u << 20) + 1, 4, 0) + "E" },
         { "decimal planes cut", head + column1 + decimals(4, 4, 2) + QByteArray(7, '\x01') },
-        { "a decimal run in a part of form 1", formOne + column1 + decimals(4, 4, 1) + QByteArray(4, '\x01') + "E" },
+        { "a decimal run in a part of form 1",
+            formOne + column1 + decimals(4, 4, 1) + QByteArray(4, '\x01') + "E" },
         { "decimals of no numbers", head + column1 + shown(1, QByteArray(1, '\x04')) + "E" },
         { "decimals of rows past the numbers", head + run + shown(2, QByteArray(4, '\x04')) + "E" },
         { "decimals of rows before the numbers", head + run + shown(0, QByteArray(2, '\x04')) + "E" },
-        { "decimals twice", head + run + shown(1, QByteArray(4, '\x04')) + shown(1, QByteArray(4, '\x04')) + "E" },
-        { "decimals of numbers before a text", head + run + QByteArray("T\x05\x00\x00\x00\x01\x00\x00\x00x\x00", 11) + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "decimals twice",
+            head + run + shown(1, QByteArray(4, '\x04')) + shown(1, QByteArray(4, '\x04')) + "E" },
+        { "decimals of numbers before a text",
+            head + run + QByteArray("T\x05\x00\x00\x00\x01\x00\x00\x00x\x00", 11)
+                + shown(1, QByteArray(4, '\x04')) + "E" },
         { "more decimals than a text is carried to", head + run + shown(1, QByteArray(4, '\x1f')) + "E" },
         { "decimals cut", head + run + shown(1, QByteArray(4, '\x04')).chopped(2) },
         { "decimal bits cut", head + run + shownBits(1, 4, '\x04', QByteArray()) },
-        { "more decimals than a text is carried to, for each bit set", head + run + shownBits(1, 4, '\x1f', QByteArray(1, '\x01')) + "E" },
+        { "more decimals than a text is carried to, for each bit set",
+            head + run + shownBits(1, 4, '\x1f', QByteArray(1, '\x01')) + "E" },
         { "decimals in a part of form 2", formTwo + run + shown(1, QByteArray(4, '\x04')) + "E" },
         { "a repeat before any text", head + column1 + repeat(1, 1, 0) + "E" },
         { "a repeat of a slot no text took", head + column1 + text(1, "Lot 7") + repeat(2, 1, 1) + "E" },
         { "a repeat of a slot past the last", head + column1 + text(1, "Lot 7") + repeat(2, 1, 4096) + "E" },
         { "a repeat of no rows", head + column1 + text(1, "Lot 7") + repeat(2, 0, 0) + "E" },
         { "a repeat over the rows before it", head + column1 + text(3, "Lot 7") + repeat(2, 2, 0) + "E" },
-        { "a cell over a repeat's rows", head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + number(4, 74.1) + "E" },
+        { "a cell over a repeat's rows",
+            head + column1 + text(1, "Lot 7") + repeat(2, 3, 0) + number(4, 74.1) + "E" },
         { "a repeat cut", head + column1 + text(1, "Lot 7") + repeat(2, 3, 0).chopped(2) },
-        { "a repeat of a text too long to be named", head + column1 + text(1, std::string(65, 'a').c_str()) + repeat(2, 1, 0) + "E" },
+        { "a repeat of a text too long to be named",
+            head + column1 + text(1, std::string(65, 'a').c_str()) + repeat(2, 1, 0) + "E" },
         { "a repeat in a part of form 2", formTwo + column1 + text(1, "Lot 7") + repeat(2, 1, 0) + "E" },
     };
     for (const auto& [what, part] : cases) {
@@ -786,7 +810,8 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
     const QByteArray saved = bytesOf(p);
     saveKnown(p);
     ASSERT_EQ(ordered.calls.size(), 1u);
-    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(weight - 1))) << ordered.calls[0].text.toStdString();
+    EXPECT_TRUE(ordered.calls[0].text.contains(QStringLiteral("%1 bytes").arg(weight - 1)))
+        << ordered.calls[0].text.toStdString();
     EXPECT_EQ(bytesOf(p), saved);
     ASSERT_TRUE(reopen(p));
     ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
@@ -840,7 +865,8 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
         const project::ScopedProjectLimits below(limits);
         const auto before = shownWindows();
         ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
-        EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("opening the project needs")))
+            << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 
@@ -856,7 +882,8 @@ TEST_F(ProjectBigSheet, ShortDecimalsAreWeighedAsTheDoublesTheyUnpackTo)
     ASSERT_LT(bytesOf(b).size(), 64 * 1024);
     const auto before = shownWindows();
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(b));
-    EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("opening the project needs")))
+        << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
 }
 
@@ -870,7 +897,8 @@ TEST_F(ProjectBigSheet, SheetsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
     const QByteArray bomb = zeroRunsSheet(4);
     archive::Archive hostile;
     for (int i = 1; i <= 12; ++i)
-        ASSERT_TRUE(hostile.add(QStringLiteral("4WorkSheet %1W%2.tmp").arg(i).arg(i, 7, 10, QLatin1Char('0')), bomb));
+        ASSERT_TRUE(
+            hostile.add(QStringLiteral("4WorkSheet %1W%2.tmp").arg(i).arg(i, 7, 10, QLatin1Char('0')), bomb));
     const QString p = path("many sheets.orx");
     writeFile(p, hostile.toBytes());
     ASSERT_LT(bytesOf(p).size(), 64 * 1024);
@@ -880,7 +908,8 @@ TEST_F(ProjectBigSheet, SheetsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
     const project::ScopedProjectLimits roomy(limits);
     const auto before = shownWindows();
     ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
-    EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpack"))) << openRefusal().toStdString();
+    EXPECT_TRUE(openRefusal().contains(QStringLiteral("opening the project needs")))
+        << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
 
     // The memory taken while the project is read, as often as it asks whether to go on.
@@ -923,7 +952,8 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
         qsizetype stated; // what the directory says the entry unpacks to: a byte less than it holds
     };
     const Case cases[] = {
-        { "a worksheet read piece by piece", { "4", "WorkSheet 9", sheetPart + "x", {}, {}, nullptr }, sheetPart.size() },
+        { "a worksheet read piece by piece", { "4", "WorkSheet 9", sheetPart + "x", {}, {}, nullptr },
+            sheetPart.size() },
         { "a chart read whole", { "1", "Histogram", {}, chartPart + "\n", {}, nullptr }, chartPart.size() },
     };
     for (const Case& c : cases) {
@@ -934,7 +964,8 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
         QFile::remove(p);
         writeFile(p, zip);
         expectOpenRefused(p);
-        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("entry 0 is damaged"))) << openRefusal().toStdString();
+        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("entry 0 is damaged")))
+            << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
 }
@@ -989,7 +1020,8 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
             const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
             std::fputs(said.toLocal8Bit().constData(), stderr);
             const bool refused = ordered.calls.size() == 2 && ordered.calls[0].text == ClosingQuestion
-                && said.startsWith(QStringLiteral("The project file could not be opened:")) && said.contains(reason);
+                && said.startsWith(QStringLiteral("The project file could not be opened:"))
+                && said.contains(reason);
             std::_Exit(refused ? 0 : 1);
         };
         EXPECT_EXIT(openWithLittleMemory(), ::testing::ExitedWithCode(0), "");
@@ -1138,8 +1170,8 @@ TEST_F(ProjectBigSheet, ALongTextIsReadStraightIntoItsCell)
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0].grid->text(1, 1), text);
     EXPECT_EQ(loaded[0].grid->text(1, 2), QStringLiteral("after"));
-    EXPECT_LT(peak, 2 * Units + Units / 2) << peak / (1 << 20) << " MB at the peak for a text of "
-                                          << 2 * Units / (1 << 20) << " MB";
+    EXPECT_LT(peak, 2 * Units + Units / 2)
+        << peak / (1 << 20) << " MB at the peak for a text of " << 2 * Units / (1 << 20) << " MB";
 }
 
 // Memory running out while the file is written (a sheet's writer allocates as it goes, inside libzip's
@@ -1168,8 +1200,10 @@ TEST_F(ProjectBigSheet, MemoryRunningOutWhileTheFileIsWrittenKeepsTheOldFile)
         saveKnown(p);
         const QString said = ordered.calls.empty() ? QString() : ordered.calls.back().text;
         std::fputs(said.toLocal8Bit().constData(), stderr);
-        const bool kept = ordered.calls.size() == 1 && said.startsWith(QStringLiteral("The project file could not be saved:"))
-            && said.endsWith(QStringLiteral("there is not enough memory to write the file")) && bytesOf(p) == old
+        const bool kept = ordered.calls.size() == 1
+            && said.startsWith(QStringLiteral("The project file could not be saved:"))
+            && said.endsWith(QStringLiteral("there is not enough memory to write the file"))
+            && bytesOf(p) == old
             && QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList { "kept.orx" };
         std::_Exit(kept ? 0 : 1);
     };

@@ -126,7 +126,8 @@ TEST(ProjectFile, ADamagedProjectIsRefusedWhole)
         { "chart part that is no chart", single(QStringLiteral("1Chart     W0000001.oc2"), sheetWith("x")) },
         { "name too short for a caption", single(QStringLiteral("4short.tmp"), sheetWith("x")) },
         { "parts missing", single(QStringLiteral("5Control   W0000001.tmp"), twoParts.toBytes()) },
-        { "part archive that is no archive", single(QStringLiteral("2Result    W0000001.tmp"), sheetWith("x")) },
+        { "part archive that is no archive",
+            single(QStringLiteral("2Result    W0000001.tmp"), sheetWith("x")) },
         { "path-like entry that is no grid", single(QStringLiteral("../../../tmp/evil"), QByteArray("x")) },
     };
     for (const auto& [what, bytes] : cases) {
@@ -157,13 +158,16 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     // Twelve chart-and-grid windows, each grid holding a cell of 20,000 letters (it packs to little).
     std::vector<SavedWindow> windows;
     for (int i = 0; i < 12; ++i)
-        windows.push_back({ "2", QStringLiteral("Result %1").arg(i), sheetWith(QString(20000, u'x')), chartWith("h"), {} });
+        windows.push_back(
+            { "2", QStringLiteral("Result %1").arg(i), sheetWith(QString(20000, u'x')), chartWith("h"), {} });
     QString error;
     const QByteArray bytes = project::writeProject(windows, &error);
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     // What an open takes, summed from the directories: every entry of the project (each a part archive)
-    // at its bytes and every part inside them, both in the XML form, at nine times its bytes (what
-    // reading the XML form may take).
+    // at its bytes and every part inside them, both in the XML form: a sheet at nine times its bytes
+    // (what reading the XML form may take), a chart at twice its bytes, seven bytes for each character of
+    // its attributes' values past the declaration (which the reader takes on their way) and the 2 MB of
+    // its plot.
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
     qint64 total = 0;
@@ -171,8 +175,21 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
         total += e.data.size();
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
         ASSERT_TRUE(parts);
-        for (const archive::ArchiveEntry& part : parts->entries())
-            total += 9 * part.data.size();
+        for (const archive::ArchiveEntry& part : parts->entries()) {
+            if (!part.name.endsWith(u".oc2")) {
+                total += 9 * part.data.size();
+                continue;
+            }
+            qint64 valueChars = 0;
+            bool inValue = false;
+            for (const char c : part.data.mid(part.data.indexOf("?>"))) {
+                if (c == '"')
+                    inValue = !inValue;
+                else if (inValue)
+                    ++valueChars;
+            }
+            total += 2 * part.data.size() + 7 * valueChars + (qint64(2) << 20);
+        }
     }
     ASSERT_GT(total, 9 * 12 * 20000);
 
@@ -186,7 +203,10 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     {
         const project::ScopedProjectLimits overLimit(limits);
         EXPECT_FALSE(project::readProject(bytes, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("the project unpacks to %1 bytes;").arg(total))) << error.toStdString();
+        constexpr qint64 mb = qint64(1) << 20;
+        EXPECT_TRUE(error.contains(
+            QStringLiteral("opening the project needs %1 MB of memory").arg((total + mb - 1) / mb)))
+            << error.toStdString();
         // The writer weighs the same and will not write it.
         EXPECT_TRUE(project::writeProject(windows, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(total - 1))) << error.toStdString();

@@ -2,6 +2,8 @@
 // again, and one byte (or one window) over is refused by Save, naming the limit, with the old file kept.
 #include "ProjectSafetyFixture.h"
 
+#include "PackedChartRecords.h"
+
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
 #include "platform/basic/MemoryReuse.h"
@@ -9,9 +11,11 @@
 #include "project/DataExchange.h"
 #include "project/ProjectFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <tuple>
@@ -32,8 +36,9 @@ qint64 cellsCharge(const QByteArray& part)
 
 // What the limits weigh in a saved file, read from it: the largest entry of the project and of its part
 // archives, what opening it takes (every entry and part read whole at its size, as the directories state
-// it, a chart at nine times that, what reading the XML form may take, and every sheet in the packed form
-// at what the reader charges for its cells besides), the file's size, its entries.
+// it; every sheet in the packed form at what the reader charges for its cells besides, a window's one
+// sheet as much again up to 16 MB for its reading piece by piece; a chart of no series in the packed form
+// at its head's charge and the 2 MB of its plot), the file's size, its entries.
 struct Weights {
     qint64 largestEntry = 0;
     qint64 unpacked = 0;
@@ -55,10 +60,11 @@ Weights weigh(const QByteArray& file)
     };
     for (const archive::ArchiveEntry& e : top->entries()) {
         if (e.name.startsWith(u'4')) { // a worksheet: read from the file straight into its cells
-            w.unpacked += cellsCharge(e.data);
+            const qint64 cells = cellsCharge(e.data);
+            w.unpacked += cells + std::min(cells, qint64(16) << 20);
             continue;
         }
-        count(e, e.name.startsWith(u'1') ? 9 : 1);
+        count(e, 1);
         if (!e.name.startsWith(u'2'))
             continue;
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
@@ -66,9 +72,16 @@ Weights weigh(const QByteArray& file)
             continue;
         for (const archive::ArchiveEntry& part : parts->entries()) {
             const bool packed = grid::SheetModel::isPacked(part.data.constData(), part.data.size());
-            count(part, packed ? 1 : 9);
+            const bool chart = chart::ChartModel::isPacked(part.data.constData(), part.data.size());
+            count(part, packed || chart ? 1 : 9);
             if (packed)
                 w.unpacked += cellsCharge(part.data);
+            if (chart) {
+                quint32 head = 0;
+                std::memcpy(&head, part.data.constData() + 12, sizeof head);
+                EXPECT_EQ(part.data.size(), 16 + qint64(head) + 1) << "a chart of series or labels";
+                w.unpacked += packedchart::headCharge(part.data) + (qint64(2) << 20);
+            }
         }
     }
     return w;
@@ -110,7 +123,8 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
         { "bytes of one entry", w.largestEntry,
             [](project::ProjectLimits& l, qint64 v) { l.archive.maxEntryBytes = v; },
             QStringLiteral("%1 bytes").arg(w.largestEntry - 1) },
-        { "bytes unpacked in all", w.unpacked, [](project::ProjectLimits& l, qint64 v) { l.archive.maxTotalBytes = v; },
+        { "bytes unpacked in all", w.unpacked,
+            [](project::ProjectLimits& l, qint64 v) { l.archive.maxTotalBytes = v; },
             QStringLiteral("%1 bytes").arg(w.unpacked - 1) },
         { "bytes of the file", w.fileBytes, [](project::ProjectLimits& l, qint64 v) { l.maxFileBytes = v; },
             QStringLiteral("%1 bytes").arg(w.fileBytes - 1) },
@@ -133,7 +147,8 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
             saveKnown(p);
             ASSERT_EQ(ordered.calls.size(), 1u);
             const QString text = ordered.calls[0].text;
-            EXPECT_TRUE(text.startsWith(QStringLiteral("The project file could not be saved:"))) << text.toStdString();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("The project file could not be saved:")))
+                << text.toStdString();
             EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
             EXPECT_EQ(bytesOf(p), saved);
             // Open reads with the same limits, so it refuses that file too.
@@ -171,8 +186,7 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
     chart.header().text = letters(30000);
     const QByteArray gridPart = grid.save();
     const QByteArray chartPart = chart.save();
-    const QByteArray file
-        = project::writeProject({ { "2", "Histogram", gridPart, chartPart, {}, nullptr } });
+    const QByteArray file = project::writeProject({ { "2", "Histogram", gridPart, chartPart, {}, nullptr } });
     const Weights w = weigh(file);
     const qint64 largestPart = std::max(gridPart.size(), chartPart.size());
     ASSERT_EQ(w.entries, 1);
@@ -193,9 +207,10 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
         QFile::remove(p);
         writeFile(p, bytes);
         expectOpenRefused(p);
-        EXPECT_TRUE(openRefusal().contains(QStringLiteral("unpacks to %1 bytes, more than the %2 bytes one entry may hold")
-                                                       .arg(weigh(bytes).largestEntry)
-                                                       .arg(most)))
+        EXPECT_TRUE(openRefusal().contains(
+            QStringLiteral("unpacks to %1 bytes, more than the %2 bytes one entry may hold")
+                .arg(weigh(bytes).largestEntry)
+                .arg(most)))
             << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
     }
@@ -222,7 +237,8 @@ QByteArray nestedProject(int windows, const QByteArray& gridPart)
         archive::Archive parts;
         EXPECT_TRUE(parts.add(stem + QStringLiteral(".tmp"), gridPart));
         EXPECT_TRUE(parts.add(caption + stem + QStringLiteral(".oc2"), chartPart));
-        EXPECT_TRUE(project.add(project::entryName({ "2", caption, {}, {}, {}, nullptr }, stem), parts.toBytes()));
+        EXPECT_TRUE(
+            project.add(project::entryName({ "2", caption, {}, {}, {}, nullptr }, stem), parts.toBytes()));
     }
     return project.toBytes();
 }
@@ -231,9 +247,9 @@ QByteArray nestedProject(int windows, const QByteArray& gridPart)
 
 // Part archives inside the project, each a few kilobytes, whose grid parts state 2 MB in the XML form: a
 // reading of such a part may take 18 MB, and each window is well within a limit of 64 MB in all, but
-// twelve are not, though what they state (24 MB) is. Open refuses them from what the part archives' directories and first bytes say,
-// before any part is read: each grid is damaged at its end, which a reading would have met first. Three
-// such windows, undamaged, are within the limit and open whole.
+// twelve are not, though what they state (24 MB) is. Open refuses them from what the part archives'
+// directories and first bytes say, before any part is read: each grid is damaged at its end, which a reading
+// would have met first. Three such windows, undamaged, are within the limit and open whole.
 TEST_F(ProjectLimitsAtSave, NestedPartArchivesAreWeighedBeforeAnyPartIsRead)
 {
     constexpr qint64 MB = qint64(1) << 20;
@@ -302,7 +318,8 @@ TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
         EXPECT_EQ(limits.archive.maxEntries, project::ProjectLimits().archive.maxEntries);
     }
     // Open may take no more than Save holds a project to: what this run can get is at most half the machine.
-    EXPECT_LE(project::projectLimits().archive.maxTotalBytes, project::projectSaveLimits().archive.maxTotalBytes);
+    EXPECT_LE(
+        project::projectLimits().archive.maxTotalBytes, project::projectSaveLimits().archive.maxTotalBytes);
     EXPECT_EQ(project::projectSaveLimits().archive.maxTotalBytes,
         project::ProjectLimits::forBudget(basic::memoryCeiling(basic::readMemory())).archive.maxTotalBytes);
     // Limits put in force hold for all three.
@@ -336,10 +353,11 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
         const QString p = path("large.orx");
         writeFile(p, QByteArray("PK\x03\x04") + QByteArray(c.bytes - 4, 'x'));
         ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
-        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("the file takes %1 bytes; opening it needs about %2 of memory, "
-                                                          "more than the %3 this process can get now")
-                                               .arg(c.bytes)
-                                               .arg(QLatin1String(c.needs), QLatin1String(c.got))))
+        EXPECT_TRUE(openRefusal().endsWith(
+            QStringLiteral("the file takes %1 bytes; opening it needs about %2 of memory, "
+                           "more than the %3 this process can get now")
+                .arg(c.bytes)
+                .arg(QLatin1String(c.needs), QLatin1String(c.got))))
             << messages();
         EXPECT_EQ(shownWindows(), before);
     }
@@ -375,7 +393,8 @@ TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
             std::_Exit(2);
         const grid::SheetModel* back = openSheet(caption);
         const bool opened = ordered.calls.size() == 1 && ordered.calls[0].text == ClosingQuestion
-            && main->caption() == p + QStringLiteral(".copy.orx") && back && back->text(1, 1) == QStringLiteral("74.002");
+            && main->caption() == p + QStringLiteral(".copy.orx") && back
+            && back->text(1, 1) == QStringLiteral("74.002");
         std::fputs(messages().c_str(), stderr);
         std::_Exit(opened ? 0 : 1);
     };

@@ -194,7 +194,7 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
             { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } },
             "more points than the series holds" },
         { "a chart beyond what the project may take", { { "1", "Individuals", {}, limitLines, {}, nullptr } },
-            "unpack to more than" },
+            "opening the project needs more than the 64 MB this process can get now" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +228,8 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         { "an XML part of many attributes", xml(attributes), "an element with more than 64 attributes" },
         { "a packed part's head of many attributes", packedAround(xml(attributes)),
             "an element with more than 64 attributes" },
-        { "an XML part of many empty labels", xml(labels), "unpack to more than" },
+        { "an XML part of many empty labels", xml(labels),
+            "opening the project needs more than the 64 MB this process can get now" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,8 +586,8 @@ TEST_F(ProjectLongChart, ChartsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
         // drawn.
         const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(1) << 30));
         expectOpenRefused(p);
-        EXPECT_TRUE(
-            openRefusal().contains(QStringLiteral("window \"Chart ")) && openRefusal().contains(u"unpack"))
+        EXPECT_TRUE(openRefusal().contains(QStringLiteral("window \"Chart "))
+            && openRefusal().contains(u"opening the project needs"))
             << openRefusal().toStdString();
         EXPECT_EQ(shownWindows(), before);
 
@@ -706,4 +707,63 @@ TEST_F(ProjectLongChart, NoWhileAxisLabelsAreTakenKeepsTheOpenProject)
     const auto [fewReplaced, few] = openAsking(labelledProject("few labels.orx", 6), 0);
     EXPECT_EQ(fewReplaced, project::WindowsReplaced::Replaced);
     EXPECT_GE(questions - few, 2 * 3);
+}
+
+// A control window whose upper chart is a part in the XML form inside its part archive: a million and a
+// half points of "1" (6 MB of lists, read within 64 MB) that its window could not draw within what one
+// project may take. The part is looked over with the others before any part is read: refused, the windows as
+// they were, having made nothing of the charts on the way.
+TEST_F(ProjectLongChart, AControlWindowsXmlChartBeyondWhatItsDrawingMayTakeIsRefusedBeforeAnyPartIsRead)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    chart::ChartModel many;
+    many.group(1).setNumSeries(1);
+    many.group(1).fillY(1, 1500000, 1.0);
+    const QByteArray xml = many.save();
+    ASSERT_FALSE(chart::ChartModel::isPacked(xml.constData(), xml.size()));
+    ASSERT_LT(xml.size(), 7 << 20);
+    grid::SheetModel grid;
+    grid.setText(1, 1, QStringLiteral("UCL"));
+    const chart::ChartModel small = longchart::longChart(10);
+    expectRefusedWithin64Mb({ { "5", "X-Rs", grid.save(), xml, small.save(), nullptr } },
+        "window \"X-Rs\": opening the project needs");
+    project::ProjectLimits limits;
+    limits.archive.maxTotalBytes = qint64(64) << 20;
+    const project::ScopedProjectLimits within(limits);
+    EXPECT_LT(heapWhileRefused(path("refused.orx")), qint64(24) << 20)
+        << "bytes taken before the project was refused";
+}
+
+// A chart entry whose directory states a gigabyte and that holds a few hundred bytes is damaged: its
+// stated size is more than its packed bytes can unpack to, and it is refused as such, not for the memory
+// it would never take.
+TEST_F(ProjectLongChart, AChartEntryStatingMoreThanItCanHoldIsDamaged)
+{
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    const auto before = shownWindows();
+    chart::ChartModel histogram;
+    histogram.header().text = QStringLiteral("Weights");
+    for (const QByteArray& part : { histogram.save(), histogram.savePacked() }) {
+        SCOPED_TRACE(chart::ChartModel::isPacked(part.constData(), part.size()) ? "packed" : "XML");
+        QByteArray zip = project::writeProject({ { "1", "Histogram", {}, part, {}, nullptr } });
+        ASSERT_LT(zip.size(), 4096);
+        const qsizetype local = zip.indexOf(QByteArray("PK\x03\x04", 4));
+        const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+        ASSERT_EQ(local, 0);
+        ASSERT_GT(central, 0);
+        const quint32 gigabyte = quint32(1) << 30;
+        std::memcpy(zip.data() + local + 22, &gigabyte, 4);
+        std::memcpy(zip.data() + central + 24, &gigabyte, 4);
+        const QString p = path("states a gigabyte.orx");
+        QFile::remove(p);
+        writeFile(p, zip);
+        // Where one project may take 2 GB, and a part read whole 512 MB: the stated size, nine times over
+        // as a part in the XML form was charged, would be more.
+        const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(2) << 30));
+        expectOpenRefused(p);
+        EXPECT_TRUE(openRefusal().endsWith(
+            QStringLiteral("entry 0 is damaged: it states 1073741824 bytes, more than it holds")))
+            << openRefusal().toStdString();
+        EXPECT_EQ(shownWindows(), before);
+    }
 }

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace archive {
 
@@ -70,7 +70,8 @@ bool Archive::add(const QString& name, const QByteArray& data, QString* error)
         return false;
     }
     if (extract(name)) {
-        setArchiveError(error, QStringLiteral("the archive holds an entry named \"%1\" already").arg(nameForMessage(name)));
+        setArchiveError(error,
+            QStringLiteral("the archive holds an entry named \"%1\" already").arg(nameForMessage(name)));
         return false;
     }
     entries_.push_back({ name, data });
@@ -151,20 +152,24 @@ QByteArray Archive::toBytes(QString* error) const
     const std::vector<DirectoryEntry>& directory = written->directory;
     if (directory.size() != entries_.size()) {
         setArchiveError(error,
-            QStringLiteral("the archive made lists %1 entries instead of %2").arg(directory.size()).arg(entries_.size()));
+            QStringLiteral("the archive made lists %1 entries instead of %2")
+                .arg(directory.size())
+                .arg(entries_.size()));
         return {};
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (directory[i].name != entries_[i].name || directory[i].size != entries_[i].data.size()) {
             setArchiveError(error,
-                QStringLiteral("the entry \"%1\" does not read back as it was written").arg(nameForMessage(entries_[i].name)));
+                QStringLiteral("the entry \"%1\" does not read back as it was written")
+                    .arg(nameForMessage(entries_[i].name)));
             return {};
         }
     }
     return out;
 }
 
-std::optional<qint64> Archive::unpackedSize(const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
+std::optional<qint64> Archive::unpackedSize(
+    const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
 {
     const std::optional<OpenedZip> opened = openWithDirectory(bytes, limits, error);
     if (!opened)
@@ -181,7 +186,8 @@ std::optional<std::vector<Archive::EntryHead>> Archive::entryHeads(
     std::vector<EntryHead> out;
     for (size_t i = 0; i < opened->directory.size(); ++i) {
         const DirectoryEntry& e = opened->directory[i];
-        std::optional<QByteArray> head = readEntryHead(opened->zip.get(), qint64(i), e.size, headBytes, error);
+        std::optional<QByteArray> head
+            = readEntryHead(opened->zip.get(), qint64(i), e.size, headBytes, error);
         if (!head)
             return std::nullopt;
         out.push_back({ e.name, e.size, std::move(*head) });
@@ -204,8 +210,11 @@ std::optional<Archive> Archive::fromBytes(
         const QString limit = byteCountText(limits.maxTotalBytes);
         setArchiveError(error,
             spend.left() == limits.maxTotalBytes
-                ? QStringLiteral("the archive unpacks to %1 bytes, more than the %2 one read may unpack").arg(total).arg(limit)
-                : QStringLiteral("the archive unpacks to %1 bytes, more than the %2 bytes left of the %3 one read may unpack")
+                ? QStringLiteral("the archive unpacks to %1 bytes, more than the %2 one read may unpack")
+                      .arg(total)
+                      .arg(limit)
+                : QStringLiteral("the archive unpacks to %1 bytes, more than the %2 bytes left of the %3 one "
+                                 "read may unpack")
                       .arg(total)
                       .arg(spend.left())
                       .arg(limit));
@@ -242,11 +251,12 @@ std::unique_ptr<ArchiveReader> ArchiveReader::open(void* source, const ArchiveLi
     if (!directory)
         return nullptr;
     for (DirectoryEntry& e : *directory)
-        reader->directory_.push_back({ std::move(e.name), e.size });
+        reader->directory_.push_back({ std::move(e.name), e.size, e.mostHeld });
     return reader;
 }
 
-std::unique_ptr<ArchiveReader> ArchiveReader::fromBytes(const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
+std::unique_ptr<ArchiveReader> ArchiveReader::fromBytes(
+    const QByteArray& bytes, QString* error, const ArchiveLimits& limits)
 {
     zip_source_t* src = bytesSource(bytes, error);
     return src ? open(src, limits, error) : nullptr;

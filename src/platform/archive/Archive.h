@@ -40,7 +40,10 @@ struct ArchiveLimits {
 // that many nested archives cannot together unpack more than one archive may.
 class UnpackBudget {
 public:
-    explicit UnpackBudget(qint64 bytes) : left_(bytes) {}
+    explicit UnpackBudget(qint64 bytes)
+        : left_(bytes)
+    {
+    }
     qint64 left() const { return left_; }
     // False, taking nothing, when fewer bytes are left.
     bool take(qint64 bytes);
@@ -92,8 +95,8 @@ public:
     // bytes (fewer for a shorter entry), so that what an entry holds can be told before it is unpacked.
     // Nothing (with error) for bytes that are no archive, a directory beyond the limits' entry count or
     // entry size, or an entry whose first bytes cannot be read.
-    static std::optional<std::vector<EntryHead>> entryHeads(
-        const QByteArray& bytes, qint64 headBytes, QString* error = nullptr, const ArchiveLimits& limits = {});
+    static std::optional<std::vector<EntryHead>> entryHeads(const QByteArray& bytes, qint64 headBytes,
+        QString* error = nullptr, const ArchiveLimits& limits = {});
 
 private:
     std::vector<ArchiveEntry> entries_;
@@ -140,11 +143,19 @@ public:
     static std::unique_ptr<ArchiveReader> fromBytes(
         const QByteArray& bytes, QString* error = nullptr, const ArchiveLimits& limits = {});
     // The file open at descriptor fd (a descriptor of its own is taken: fd stays the caller's).
-    static std::unique_ptr<ArchiveReader> fromFile(int fd, QString* error = nullptr, const ArchiveLimits& limits = {});
+    static std::unique_ptr<ArchiveReader> fromFile(
+        int fd, QString* error = nullptr, const ArchiveLimits& limits = {});
 
     int count() const { return int(directory_.size()); }
     const QString& name(int index) const { return directory_[size_t(index)].name; }
     qint64 size(int index) const { return directory_[size_t(index)].size; }
+    // Whether the entry states more bytes than its packed bytes can unpack to by their method: it is
+    // damaged, and unpacking it would tell so only at its end.
+    bool statesMoreThanItHolds(int index) const
+    {
+        const Entry& e = directory_[size_t(index)];
+        return e.mostHeld >= 0 && e.size > e.mostHeld;
+    }
     // The entry's bytes whole; nothing with error when they do not match the directory or their checksum.
     std::optional<QByteArray> read(int index, QString* error = nullptr);
     // The entry's first n bytes (fewer for a shorter entry), unpacking no more of it; nothing with error
@@ -158,6 +169,7 @@ private:
     struct Entry {
         QString name;
         qint64 size = 0;
+        qint64 mostHeld = -1;
     };
     ArchiveReader() = default;
     static std::unique_ptr<ArchiveReader> open(void* source, const ArchiveLimits& limits, QString* error);

@@ -2,6 +2,7 @@
 #include "platform/archive/ZipSupport.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace archive::libzip {
@@ -27,7 +28,9 @@ bool addEntry(zip_t* z, const QString& name, zip_source_t* data, bool nested, QS
         setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
         return false;
     }
-    if (zip_set_file_compression(z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1) < 0) {
+    if (zip_set_file_compression(
+            z, zip_uint64_t(index), nested ? ZIP_CM_STORE : ZIP_CM_DEFLATE, nested ? 0 : 1)
+        < 0) {
         setArchiveError(error, QString::fromUtf8(zip_strerror(z)));
         return false;
     }
@@ -125,11 +128,15 @@ std::optional<QByteArray> readEntryHead(zip_t* z, qint64 index, qint64 size, qin
     return head;
 }
 
-std::optional<std::vector<DirectoryEntry>> readDirectory(zip_t* z, const ArchiveLimits& limits, QString* error)
+std::optional<std::vector<DirectoryEntry>> readDirectory(
+    zip_t* z, const ArchiveLimits& limits, QString* error)
 {
     const zip_int64_t n = zip_get_num_entries(z, 0);
     if (n < 0 || n > limits.maxEntries) {
-        setArchiveError(error, QStringLiteral("the archive holds %1 entries; at most %2 are read").arg(n).arg(limits.maxEntries));
+        setArchiveError(error,
+            QStringLiteral("the archive holds %1 entries; at most %2 are read")
+                .arg(n)
+                .arg(limits.maxEntries));
         return std::nullopt;
     }
     std::vector<DirectoryEntry> out;
@@ -159,12 +166,23 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(zip_t* z, const Archive
                         byteCountText(limits.maxEntryBytes)));
             return std::nullopt;
         }
-        out.push_back({ name, qint64(st.size) });
+        // Deflate unpacks to at most 1032 times its bytes (a run of 258 bytes in one bit and some); what is
+        // stored is its bytes.
+        qint64 mostHeld = -1;
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD)
+            && st.comp_size <= zip_uint64_t(std::numeric_limits<qint64>::max() / 2048)) {
+            if (st.comp_method == ZIP_CM_STORE)
+                mostHeld = qint64(st.comp_size);
+            else if (st.comp_method == ZIP_CM_DEFLATE)
+                mostHeld = 1032 * qint64(st.comp_size) + 1024;
+        }
+        out.push_back({ name, qint64(st.size), mostHeld });
     }
     return out;
 }
 
-std::optional<OpenedZip> openWithDirectory(const QByteArray& bytes, const ArchiveLimits& limits, QString* error)
+std::optional<OpenedZip> openWithDirectory(
+    const QByteArray& bytes, const ArchiveLimits& limits, QString* error)
 {
     ZipHandle z = openZipBytes(bytes, error);
     if (!z)

@@ -53,17 +53,20 @@ std::optional<QByteArray> readEntryHead(zip_t* z, qint64 index, qint64 size, qin
 struct DirectoryEntry {
     QString name;
     qint64 size = 0;
+    qint64 mostHeld = -1; // the most its packed bytes unpack to by their method; -1 where that is not known
 };
 
 // The directory of an open archive, its entry count and every entry's size checked against the limits.
-std::optional<std::vector<DirectoryEntry>> readDirectory(zip_t* z, const ArchiveLimits& limits, QString* error);
+std::optional<std::vector<DirectoryEntry>> readDirectory(
+    zip_t* z, const ArchiveLimits& limits, QString* error);
 
 // Zip bytes opened with their directory read and checked; the bytes must outlive it.
 struct OpenedZip {
     ZipHandle zip;
     std::vector<DirectoryEntry> directory;
 };
-std::optional<OpenedZip> openWithDirectory(const QByteArray& bytes, const ArchiveLimits& limits, QString* error);
+std::optional<OpenedZip> openWithDirectory(
+    const QByteArray& bytes, const ArchiveLimits& limits, QString* error);
 
 qint64 directoryBytes(const std::vector<DirectoryEntry>& directory);
 

@@ -108,17 +108,19 @@ public:
     // Charges allowance what loading the chart in bytes, of either form, would, from its statements alone
     // (the XML looked over, the packed records walked; only a packed part's head is made): false, error
     // set, for a part that is damaged or refused, one that comes to more than the allowance's most
-    // (exceeded set), or when keepGoing says no. points, when given, gets the points the part states: what
-    // a window showing the chart draws (in the XML form every number of a point list, x and y alike).
+    // (exceeded set), or when keepGoing says no. drawn, when given, gets what a window showing the chart
+    // takes to draw it (see ChartDrawnWeight.h): its plot, and its series, in the packed form from each
+    // series' type, points and own x as its records state them; in the XML form, where the series are not
+    // told apart, every number of a point list as a point in order and each own x as one that may go back.
     static bool weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        const std::function<bool()>& keepGoing = {}, qint64* points = nullptr);
+        const std::function<bool()>& keepGoing = {}, qint64* drawn = nullptr);
     // As weigh, for the packed form only: false, error set, for a part in the XML form.
     static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        qint64* points = nullptr);
+        qint64* drawn = nullptr);
     // As weighPacked, from an input of size bytes handed out piece by piece, from its start; keepGoing is
     // asked as in loadFrom (false stops the walk, a failure).
     static bool weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
-        QString* error = nullptr, qint64* points = nullptr, const std::function<bool()>& keepGoing = {});
+        QString* error = nullptr, qint64* drawn = nullptr, const std::function<bool()>& keepGoing = {});
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
     // keeps every point bit for bit and reads back in a fraction of the XML's time.
@@ -142,6 +144,8 @@ public:
     // What reading the packed form charges to an UnpackAllowance, from the model (only its head is
     // written).
     qint64 packedWeight() const;
+    // What a window showing the chart takes to draw it, as weigh finds it in the packed form.
+    qint64 drawnWeight() const;
     // Takes the whole of another model (one loaded before), as load would from its file.
     void adopt(ChartModel&& other);
 

@@ -2,6 +2,7 @@
 // weighed and checked before anything is made for it, then read from its start again.
 #include "platform/basic/ChunkedForms.h"
 #include "platform/basic/TouchedMemory.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -33,7 +35,7 @@ constexpr quint32 AskEveryLabels = 4096;
 // of value labels, in the order of the lists, so that their texts take room for that many at once.
 struct WalkFindings {
     std::vector<qint64> valueLabelChars;
-    qint64 points = 0; // of every series, as their 'F' and 'Y' records state them
+    qint64 drawn = 0; // what drawing every series takes (see ChartDrawnWeight.h)
 };
 
 // The records after the head, into the model the head made: walked (every statement checked and weighed,
@@ -54,6 +56,7 @@ public:
             const ChartGroup& group = m.group(g);
             for (int s = 1; s <= group.numSeries(); ++s)
                 points_[size_t(g - 1)].push_back(quint32(group.numPoints(s)));
+            drawn_[size_t(g - 1)].resize(points_[size_t(g - 1)].size());
             pointLabels_[size_t(g - 1)] = group.pointLabels().size();
         }
         for (int a = 1; a <= ChartModel::AxisCount; ++a)
@@ -72,7 +75,11 @@ public:
             bool ok = false;
             switch (tag) {
             case packed::End:
-                return in_.atEnd() || damaged("bytes after the end");
+                if (!in_.atEnd())
+                    return damaged("bytes after the end");
+                if (pass_ == Pass::Walk)
+                    found_.drawn = drawn();
+                return true;
             case packed::Fill:
             case packed::Ys:
             case packed::Xs:
@@ -104,11 +111,47 @@ private:
     WalkFindings& found_;
     size_t nextValueLabels_ = 0;
     std::u16string text_;
+    // Own x looked at by the walk for their order, a step at a time.
+    static constexpr size_t OrderStep = 8192;
+    std::vector<double> orderRoom_;
     qint64 worked_ = 0;
     qint64 nextAsk_ = AskEvery;
     // What the records stated so far, which the checks of either pass go by: the points of each series,
     // whether an axis has its value labels, the point labels of each group.
     std::array<std::vector<quint32>, ChartModel::GroupCount> points_;
+    // How each series is drawn, as far as its weight goes: whether it is all holes and whether its own x
+    // goes back (as the records state them; a series the records leave as the head made it is taken from
+    // the head).
+    struct Drawn {
+        bool fromRecords = false;
+        bool onlyHoles = false;
+        bool xGoesBack = false;
+    };
+    std::array<std::vector<Drawn>, ChartModel::GroupCount> drawn_;
+
+    // What drawing every series takes, once the records are walked.
+    qint64 drawn() const
+    {
+        qint64 weight = PlotWeight;
+        for (int g = 1; g <= ChartModel::GroupCount; ++g) {
+            const ChartGroup& group = m_.group(g);
+            for (size_t s = 0; s < points_[size_t(g - 1)].size(); ++s) {
+                Drawn d = drawn_[size_t(g - 1)][s];
+                const quint32 points = points_[size_t(g - 1)][s];
+                if (!d.fromRecords) {
+                    // Drawn as the head made it.
+                    const ChartGroup::SeriesReader r = group.reader(int(s + 1));
+                    XOrder order;
+                    order.add(r.ownX, std::min(r.ownXCount, size_t(points)));
+                    order.endAt(points);
+                    d.xGoesBack = order.goesBack();
+                    d.onlyHoles = r.windowBegin >= r.windowEnd && r.holesOutsideWindow();
+                }
+                weight += drawnSeriesWeight(group.chartType(), points, d.xGoesBack, d.onlyHoles);
+            }
+        }
+        return weight;
+    }
     std::array<bool, ChartModel::AxisCount> labelled_ {};
     std::array<qint64, ChartModel::GroupCount> pointLabels_ {};
 
@@ -156,7 +199,8 @@ private:
     // count numbers in number records: read into out, which takes room for exactly count of them first (the
     // walk found them all), or read past while walking (out left as it is). A question between steps of a
     // run.
-    bool numbers(size_t count, std::vector<double>& out)
+    // While walking, order (when given) is told the numbers, a step at a time.
+    bool numbers(size_t count, std::vector<double>& out, XOrder* order = nullptr)
     {
         if (pass_ == Pass::Read) {
             out.clear();
@@ -179,11 +223,18 @@ private:
                 if (qint64(n) * qint64(sizeof(double)) > in_.left())
                     return damaged("numbers are cut");
                 for (size_t done = 0; done < n;) {
-                    const size_t k = std::min<size_t>(n - done, Step);
+                    const size_t k = std::min<size_t>(n - done, order ? OrderStep : Step);
                     const size_t bytes = k * sizeof(double);
-                    const bool got = pass_ == Pass::Read
-                        ? in_.read(reinterpret_cast<char*>(grow(out, k)), bytes)
-                        : in_.pass(bytes);
+                    bool got = false;
+                    if (pass_ == Pass::Read) {
+                        got = in_.read(reinterpret_cast<char*>(grow(out, k)), bytes);
+                    } else if (order) {
+                        orderRoom_.resize(k);
+                        got = in_.read(reinterpret_cast<char*>(orderRoom_.data()), bytes);
+                        order->add(orderRoom_.data(), k);
+                    } else {
+                        got = in_.pass(bytes);
+                    }
                     if (!got)
                         return damaged("numbers are cut");
                     done += k;
@@ -212,6 +263,15 @@ private:
                         if (!worked(qint64(k * sizeof(double))))
                             return false;
                     }
+                } else if (order) {
+                    for (size_t done = 0; done < n;) {
+                        const size_t k = std::min<size_t>(n - done, OrderStep);
+                        orderRoom_.resize(k);
+                        grid::packed::decodeDecimalsPart(
+                            planes, n, done, k, width, base, scale, orderRoom_.data());
+                        order->add(orderRoom_.data(), k);
+                        done += k;
+                    }
                 }
                 in_.skip(size_t(n) * width);
                 if (pass_ == Pass::Walk && !worked(qint64(n) * width))
@@ -239,22 +299,28 @@ private:
             return damaged("more points than the series holds");
         if (!charge(packed::seriesWeight(count)))
             return false;
+        Drawn& drawn = drawn_[size_t(g - 1)][size_t(s - 1)];
         if (tag != packed::Xs) {
             points = count;
-            if (pass_ == Pass::Walk)
-                found_.points += count;
+            drawn = Drawn { true, false, false };
         }
         if (tag == packed::Fill) {
             double value = 0;
             if (!in_.take(value))
                 return damaged("a series is cut");
+            drawn.onlyHoles = isHole(filevalue::pointY(value));
             if (pass_ == Pass::Read)
                 target->fillY(int(s), int(count), filevalue::pointY(value));
             return true;
         }
         std::vector<double> values;
-        if (!numbers(count, values))
+        XOrder order;
+        if (!numbers(count, values, tag == packed::Xs && pass_ == Pass::Walk ? &order : nullptr))
             return false;
+        if (tag == packed::Xs) {
+            order.endAt(points);
+            drawn.xGoesBack = order.goesBack();
+        }
         if (pass_ == Pass::Walk)
             return true;
         const auto rule = tag == packed::Ys ? filevalue::pointY : filevalue::ownX;
@@ -440,6 +506,11 @@ bool readPackedHead(basic::ChunkWindow& in, ChartModel& m, QString* error,
     // Records of a later form could not be told from damage: such a chart is not read in part.
     if (version < 1 || version > packed::Version)
         return fail(QStringLiteral("the chart is in form %1, which this version does not read").arg(version));
+    if (!allowance.take(packed::headWeight(length)))
+        return fail(
+            QStringLiteral("the chart's head and labels unpack to more than the %1 bytes left of what one "
+                           "project may unpack in all")
+                .arg(allowance.most));
     QByteArray xml(qsizetype(length), Qt::Uninitialized);
     if (!in.read(xml.data(), length))
         return fail(QStringLiteral("the chart's head is cut"));
@@ -558,14 +629,14 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
 }
 
 bool ChartModel::weighPacked(
-    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, qint64* points)
+    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, qint64* drawn)
 {
     const Source source = fromStart(bytes)();
-    return weighPackedFrom(source, bytes.size(), allowance, error, points);
+    return weighPackedFrom(source, bytes.size(), allowance, error, drawn);
 }
 
 bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
-    QString* error, qint64* points, const std::function<bool()>& keepGoing)
+    QString* error, qint64* drawn, const std::function<bool()>& keepGoing)
 {
     basic::ChunkWindow in(source, size);
     if (!in.need(sizeof packed::Mark) || !isPacked(in.at(), qint64(sizeof packed::Mark))) {
@@ -579,22 +650,26 @@ bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowa
     WalkFindings found;
     if (!walkPacked(in, m, found, allowance, error, keepGoing))
         return false;
-    if (points)
-        *points = found.points;
+    if (drawn)
+        *drawn = found.drawn;
     return true;
 }
 
 bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
-    const std::function<bool()>& keepGoing, qint64* points)
+    const std::function<bool()>& keepGoing, qint64* drawn)
 {
     if (isPacked(bytes.constData(), bytes.size())) {
         const Source source = fromStart(bytes)();
-        return weighPackedFrom(source, bytes.size(), allowance, error, points, keepGoing);
+        return weighPackedFrom(source, bytes.size(), allowance, error, drawn, keepGoing);
     }
     // Looked over and weighed alone: nothing is made.
     QString decoded;
     bool isDecoded = false;
-    return chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing, points);
+    if (!chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing, drawn))
+        return false;
+    if (drawn)
+        *drawn += PlotWeight;
+    return true;
 }
 
 } // namespace chart

@@ -1,4 +1,5 @@
 // ChartModel: the packed form of project files, written piece by piece and read from pieces.
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartPackedForm.h"
@@ -103,7 +104,21 @@ void appendText(std::vector<char>& out, QStringView given)
 
 // The steps of the form, each making one piece: the head, then each list's record and its pieces.
 struct ChartModel::PackedWriter::State {
-    enum class Step { Head, Fill, Ys, YPoints, Xs, XPoints, Numbered, Labels, LabelValues, LabelTexts, Points, PointTexts, End };
+    enum class Step {
+        Head,
+        Fill,
+        Ys,
+        YPoints,
+        Xs,
+        XPoints,
+        Numbered,
+        Labels,
+        LabelValues,
+        LabelTexts,
+        Points,
+        PointTexts,
+        End
+    };
     struct Job {
         Step step;
         int owner; // the group or the axis
@@ -218,7 +233,8 @@ struct ChartModel::PackedWriter::State {
         }
         case Step::Ys:
         case Step::Xs:
-            listHead(job.step == Step::Ys ? packed::Ys : packed::Xs, quint8(job.owner), quint32(job.series), n);
+            listHead(
+                job.step == Step::Ys ? packed::Ys : packed::Xs, quint8(job.owner), quint32(job.series), n);
             break;
         case Step::YPoints: {
             const ChartGroup::SeriesReader r = m->group(job.owner).reader(job.series);
@@ -246,7 +262,8 @@ struct ChartModel::PackedWriter::State {
             break;
         case Step::Labels:
         case Step::Points:
-            listHead(job.step == Step::Labels ? packed::Labels : packed::PointLabels, quint8(job.owner), std::nullopt, n);
+            listHead(job.step == Step::Labels ? packed::Labels : packed::PointLabels, quint8(job.owner),
+                std::nullopt, n);
             break;
         case Step::LabelValues: {
             const ValueLabels& labels = m->axis(job.owner).valueLabels;
@@ -282,7 +299,8 @@ struct ChartModel::PackedWriter::State {
     }
 };
 
-ChartModel::PackedWriter::PackedWriter(const ChartModel& chart) : s_(std::make_unique<State>())
+ChartModel::PackedWriter::PackedWriter(const ChartModel& chart)
+    : s_(std::make_unique<State>())
 {
     s_->m = &chart;
     s_->plan();
@@ -308,8 +326,9 @@ QByteArray ChartModel::savePacked(const std::function<bool()>& keepGoing) const
 
 qint64 ChartModel::packedWeight() const
 {
-    // The head's labels and markers, as its reading weighs them.
-    qint64 weight = std::max<qint64>(chartxml::chartWeight(chartxml::saveChart(*this, false)), 0);
+    // The head, and its labels and markers, as its reading weighs them.
+    const QByteArray head = chartxml::saveChart(*this, false);
+    qint64 weight = packed::headWeight(head.size()) + std::max<qint64>(chartxml::chartWeight(head), 0);
     for (const ChartGroup& g : m_groups) {
         for (int s = 1; s <= g.numSeries(); ++s) {
             const ChartGroup::SeriesReader r = g.reader(s);
@@ -327,6 +346,22 @@ qint64 ChartModel::packedWeight() const
         for (size_t i = 0; i < labels.size(); ++i)
             chars += labels.textLength(i);
         weight += packed::valueLabelsWeight(qint64(labels.size()), chars);
+    }
+    return weight;
+}
+
+qint64 ChartModel::drawnWeight() const
+{
+    qint64 weight = PlotWeight;
+    for (const ChartGroup& g : m_groups) {
+        for (int s = 1; s <= g.numSeries(); ++s) {
+            const ChartGroup::SeriesReader r = g.reader(s);
+            XOrder order;
+            order.add(r.ownX, std::min(r.ownXCount, r.count));
+            order.endAt(r.count);
+            weight += drawnSeriesWeight(
+                g.chartType(), qint64(r.count), order.goesBack(), oneValue(r) && isHole(r.y(0)));
+        }
     }
     return weight;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/chart/ChartGroup.h"
+#include "platform/chart/ChartXmlScan.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -39,7 +40,8 @@ constexpr std::uint8_t LongText = 255;
 constexpr quint32 MostLabels = quint32(ChartGroup::MaxPoints);
 // Numbered labels stand for doubles: their numbers stay below 2^53 in size, where each is exact.
 constexpr qint64 LargestExact = qint64(1) << 53;
-static_assert(std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
+static_assert(
+    std::endian::native == std::endian::little, "the packed form is written as the memory holds it");
 
 // What reading a list takes in memory at its peak, charged from its record's statement before anything is
 // made for it. The reading takes room for each list once, exactly as long as stated, and keeps the room
@@ -47,9 +49,15 @@ static_assert(std::endian::native == std::endian::little, "the packed form is wr
 // points); value labels are their values as read, then the labels' own values, ends and characters;
 // point labels are a string each in the group's list, each text beyond the empty one a block of its own
 // (its characters, a terminating unit, the string's header and the C library's header and rounding). A
-// group that had point labels before the list moves them to a list long enough for both. What is held
-// in proportion to the part's bytes (its head, a text on its way) is not charged here: a project weighs a
-// chart part's bytes as those of a part in the XML form, which covers them.
+// group that had point labels before the list moves them to a list long enough for both. The records'
+// bytes pass through a window of a megabyte at most (a text straight into its place): a project charges
+// a packed part its bytes once for them.
+// The head, read whole and then as the XML form is (see ChartXmlScan.h): its bytes, and the scan's
+// charges besides.
+inline qint64 headWeight(qint64 bytes)
+{
+    return chartxml::xmlBytesWeight(bytes);
+}
 inline qint64 seriesWeight(qint64 points)
 {
     return 8 * points;

@@ -20,7 +20,7 @@ namespace {
 constexpr qsizetype AskEveryUnits = qsizetype(1) << 20;
 
 // What an element makes, as far as its weight goes.
-enum class Made : quint8 { Nothing, Label, LabelFont, Marker, ListedText, ValueLabel, Points };
+enum class Made : quint8 { Nothing, Label, LabelFont, Marker, ListedText, ValueLabel, Points, OwnX };
 
 template <class Unit> class XmlScan {
 public:
@@ -33,7 +33,8 @@ public:
     {
     }
     QString why;
-    qint64 listed = 0; // the numbers of the point lists so far
+    qint64 drawn = 0; // what drawing the point lists so far takes
+    qint64 longestList = 0; // the units of the longest point list so far
 
     bool document()
     {
@@ -180,27 +181,47 @@ private:
     }
 
     // Text between tags; in a point list its numbers are counted, each a run between spaces, and each
-    // reference as one more (it may stand for a space).
+    // reference as one more (it may stand for a space). In a list of own x the token of a point without
+    // one is no number.
     bool text()
     {
-        const bool points = depth_ > 0 && made_[size_t(depth_)] == Made::Points;
+        const Made made = depth_ > 0 ? made_[size_t(depth_)] : Made::Nothing;
+        const bool points = made == Made::Points || made == Made::OwnX;
+        qint64 units = 0; // of the numbers, spaces aside
         qint64 numbers = 0;
-        bool inNumber = false;
+        qint64 none = 0;
+        qsizetype from = -1; // where the run of the token read ends began
+        auto tokenEnds = [&] {
+            none += made == Made::OwnX && i_ - from == 1 && p_[from] == '-';
+        };
         while (i_ < n_ && p_[i_] != '<') {
             if (points) {
                 const Unit c = p_[i_];
                 if (c == ' ') {
-                    inNumber = false;
+                    if (from >= 0)
+                        tokenEnds();
+                    from = -1;
                 } else {
-                    numbers += !inNumber || c == '&';
-                    inNumber = true;
+                    ++units;
+                    numbers += from < 0 || c == '&';
+                    if (from < 0)
+                        from = i_;
                 }
             }
             ++i_;
             if (i_ >= nextAsk_ && !ask())
                 return false;
         }
-        listed += numbers;
+        if (from >= 0)
+            tokenEnds();
+        numbers -= none;
+        drawn += numbers * (made == Made::OwnX ? OwnXDrawnWeight : PointDrawnWeight);
+        if (units > longestList) {
+            // The longest list is charged once, as it grows.
+            if (!charge(ListUnitWeight * (units - longestList)))
+                return false;
+            longestList = units;
+        }
         return numbers == 0 || charge(numbers * PointWeight);
     }
 
@@ -216,7 +237,9 @@ private:
             return Made::ListedText;
         if (named(from, to, el::ValueLabel))
             return Made::ValueLabel;
-        if (named(from, to, el::X) || named(from, to, el::Y))
+        if (named(from, to, el::X))
+            return Made::OwnX;
+        if (named(from, to, el::Y))
             return Made::Points;
         return Made::Nothing;
     }
@@ -235,8 +258,14 @@ private:
             return 0;
         }
     }
-    // What an attribute's value of `units` makes on an element that makes m.
+    // What an attribute's value of `units` makes on an element that makes m: a text of a label or marker
+    // as kept, any other at what reading it takes on its way.
     qint64 valueWeight(Made m, qsizetype from, qsizetype to, qsizetype units) const
+    {
+        const qint64 kept = keptValueWeight(m, from, to, units);
+        return kept > 0 ? kept : ValueUnitWeight * units;
+    }
+    qint64 keptValueWeight(Made m, qsizetype from, qsizetype to, qsizetype units) const
     {
         auto either = [&](const QString& attribute) {
             return named(from, to, attribute) || named(from, to, attribute + at::Base64Suffix);
@@ -329,12 +358,12 @@ private:
 
 template <class Unit>
 bool scanUnits(const Unit* data, qsizetype size, basic::UnpackAllowance& allowance, QString* error,
-    const std::function<bool()>& keepGoing, qint64* points)
+    const std::function<bool()>& keepGoing, qint64* drawn)
 {
     XmlScan<Unit> scan(data, size, allowance, keepGoing);
     if (scan.document()) {
-        if (points)
-            *points = scan.listed;
+        if (drawn)
+            *drawn = scan.drawn;
         return true;
     }
     if (error)
@@ -377,7 +406,7 @@ std::optional<QByteArray> declaredEncoding(const QByteArray& bytes)
 } // namespace
 
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing, qint64* points)
+    QString* error, const std::function<bool()>& keepGoing, qint64* drawn)
 {
     *isDecoded = false;
     // The encoding as Qt's reader would take it: a byte order mark (or UTF-16 or UTF-32 around the first
@@ -407,11 +436,11 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QStri
     }
     if (!decoder.isValid())
         return scanUnits(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), allowance,
-            error, keepGoing, points);
+            error, keepGoing, drawn);
     // A lone surrogate (UTF-7 can spell one) would reach the reader as '?': the reading keeps it as U+FFFD.
     *decoded = basic::withoutLoneSurrogates(decoder.decode(bytes));
     *isDecoded = true;
-    return scanUnits(decoded->utf16(), decoded->size(), allowance, error, keepGoing, points);
+    return scanUnits(decoded->utf16(), decoded->size(), allowance, error, keepGoing, drawn);
 }
 
 } // namespace chart::chartxml

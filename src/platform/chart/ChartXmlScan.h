@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/basic/ChunkedForms.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QByteArray>
@@ -25,10 +26,19 @@ constexpr int MostDepth = 32;
 // The writer's longest name has 18 characters.
 constexpr int MostNameLength = 128;
 
-// What reading a chart's XML makes beyond what its bytes cover, charged when the scan meets it (see
-// ChartXmlScan.cpp). The bytes themselves, the text Qt decodes them to, a text on its way and the texts
-// of the fixed settings (header, footer, legend, axis titles, fonts) all stay within a few times the
-// bytes: a project weighs a chart part's bytes for them. What grows with the count of elements does not.
+// What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, and
+// Qt's reader's text decoded from them a piece at a time, twice the bytes (xmlBytesWeight, which a project
+// charges a chart part in the XML form, and the packed form's head); and what the scan charges as it
+// meets it (see ChartXmlScan.cpp): every attribute's value on its way (a text decoded, and one in Base64
+// decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its bytes), the
+// longest point list read as one text and split into its numbers, and what grows with the elements.
+inline qint64 xmlBytesWeight(qint64 bytes)
+{
+    return 2 * bytes;
+}
+constexpr qint64 ValueUnitWeight = 7;
+// A point list of 500,000 numbers of 17 characters took 62 MB beyond the bytes, read and drawn.
+constexpr qint64 ListUnitWeight = 5;
 //
 // A text label, kept in a vector that doubles: while it moves, the old room and the new, three labels
 // a label at worst.
@@ -50,15 +60,19 @@ inline qint64 listedTextWeight(qint64 units)
 // A number of a series' point list: the list read (8 bytes), then the series' y and own x (8 bytes
 // each) as the model keeps them.
 constexpr qint64 PointWeight = 24;
+// What drawing a point of the list takes (ChartDrawnWeight.h): every y as a point in order, each own x
+// as one whose x may go back (the scan does not read the numbers).
+constexpr qint64 PointDrawnWeight = DrawnInOrderWeight;
+constexpr qint64 OwnXDrawnWeight = DrawnGoingBackWeight - DrawnInOrderWeight;
 
 // Checks bytes (a chart's XML) for what the writer never writes (an element of too many attributes, too
 // long a name, too deep a nesting, namespaces, a DOCTYPE, CDATA, a processing instruction other than
 // the declaration) and charges allowance what reading it makes, in one pass. A document that declares
 // an encoding other than UTF-8 is decoded first, into decoded (set), which the reader must then be handed
 // instead of bytes. False, error set, when it is refused or comes to more than the allowance (exceeded
-// set), or when keepGoing says no. Damage the reader itself finds is left to it. points, when given, gets
-// the numbers of every point list (x and y alike).
+// set), or when keepGoing says no. Damage the reader itself finds is left to it. drawn, when given, gets
+// what drawing the numbers of every point list takes.
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing, qint64* points = nullptr);
+    QString* error, const std::function<bool()>& keepGoing, qint64* drawn = nullptr);
 
 } // namespace chart::chartxml

@@ -1,9 +1,9 @@
 // The packed form of a chart, as project files keep it: every point and label comes back bit for bit,
 // in pieces of any size, and a part that states more than it holds, or more than may be unpacked, is
 // refused from its statement with the chart unchanged.
-#include "platform/basic/MemoryBudget.h"
 #include "ChartHoldingSomething.h"
 #include "PackedChartRecords.h"
+#include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/PackedNumbers.h"
 
@@ -215,18 +215,19 @@ TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
     const QByteArray head = packedHead();
     const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
         + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
-    ChartModel::UnpackAllowance enough { 160000000 };
+    const qint64 weight = 160000000 + headCharge(head); // 8 bytes a point, as Save weighs it
+    ChartModel::UnpackAllowance enough { weight };
     ChartModel m;
     QString error;
     ASSERT_TRUE(m.load(limitLines, &error, &enough)) << error.toStdString();
-    EXPECT_EQ(enough.used, 160000000); // 8 bytes a point, as Save weighs it
+    EXPECT_EQ(enough.used, weight);
     EXPECT_EQ(m.packedWeight(), enough.used);
 
-    ChartModel::UnpackAllowance less { 159999999 };
+    ChartModel::UnpackAllowance less { weight - 1 };
     m.footer().text = QStringLiteral("kept");
     EXPECT_FALSE(m.load(limitLines, &error, &less));
     EXPECT_TRUE(less.exceeded);
-    EXPECT_TRUE(error.contains(QStringLiteral("159999999 bytes"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(weight - 1))) << error.toStdString();
     EXPECT_EQ(m.footer().text, QStringLiteral("kept"));
 
     ChartModel::UnpackAllowance small { 1000 };
@@ -236,8 +237,8 @@ TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
 
     // Texts are charged by their stated length before they are read.
     ChartModel::UnpackAllowance texts { 1000 };
-    EXPECT_FALSE(m.load(head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(600)) + QByteArray(1200, 'a')
-            + "E",
+    EXPECT_FALSE(m.load(
+        head + "P" + le(quint8(1)) + le(quint32(1)) + "\xff" + le(quint32(600)) + QByteArray(1200, 'a') + "E",
         &error, &texts));
     EXPECT_TRUE(texts.exceeded);
 }
@@ -273,7 +274,7 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
         + packedText(QString()) + "V" + le(quint8(2)) + le(qint64(1)) + le(quint32(1000))
         + seriesRecord('Y', 1, 1, 3000000) + constantRuns(3000000) + seriesRecord('X', 1, 1, 2)
         + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
-    constexpr qint64 Weight = 48008674;
+    const qint64 Weight = 48008674 + headCharge(head);
 
     auto heapInUse = [] {
         const struct mallinfo2 m = mallinfo2();
@@ -299,7 +300,7 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
     EXPECT_EQ(m.group(1).pointLabels()[1], QString(255, u'p'));
 
     // A sanitizer's allocator is not seen by mallinfo2. Beyond the weight: the window the part is read
-    // through and its head, which the project weighs with the part's bytes.
+    // through.
     if (peak > 0) {
         EXPECT_LE(peak, Weight + (qint64(2) << 20))
             << peak << " bytes taken while " << Weight << " were charged";
@@ -332,11 +333,11 @@ TEST(ChartPackedForm, PointLabelsInManyRecordsAreChargedForEveryMoveOfTheirList)
     ChartModel::UnpackAllowance allowance;
     QString error;
     ASSERT_TRUE(m.load(thousand, &error, &allowance)) << error.toStdString();
-    EXPECT_EQ(allowance.used, 12012000);
+    EXPECT_EQ(allowance.used, 12012000 + headCharge(thousand));
     EXPECT_EQ(m.group(1).pointLabels().size(), 1000);
     ChartModel::UnpackAllowance walked;
     EXPECT_TRUE(ChartModel::weighPacked(thousand, walked));
-    EXPECT_EQ(walked.used, 12012000);
+    EXPECT_EQ(walked.used, 12012000 + headCharge(thousand));
 
     const QByteArray many = oneLabelRecords(100000);
     ASSERT_LT(many.size(), 1 << 20);
@@ -385,7 +386,8 @@ TEST(ChartPackedForm, QuestionsComeWithinAFewMegabytesOfThePartOnBothPasses)
         QByteArray (*run)(quint32 first);
     } cases[] = {
         { "raw numbers", [](quint32 first) { return rawNumbers(first, { 74.5 }); } },
-        { "decimals whose offsets take no bytes", [](quint32 first) { return decimalRun(first, 1, 1, 0, 745); } },
+        { "decimals whose offsets take no bytes",
+            [](quint32 first) { return decimalRun(first, 1, 1, 0, 745); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

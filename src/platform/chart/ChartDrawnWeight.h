@@ -1,0 +1,76 @@
+// What a chart's window takes to draw a series beyond the model that holds it, weighed before the chart
+// is read: Open charges it for every window it builds, and Save weighs a chart the same way.
+#pragma once
+
+#include "platform/chart/ChartTypes.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace chart {
+
+// The plot's own copy of a series and what painting it takes at its peak, a point at a time, measured
+// through File > Open on series of two million points (the window drawn once) and rounded up:
+//  - points whose x never goes back (no own x, or own x in order): a graph of 16 bytes a point, painted
+//    reduced to the picture's pixels (17 bytes a point measured);
+//  - own x that goes back: a curve of 24 bytes a point (after a graph was tried and dropped), whose
+//    painting makes lines of every point (57 bytes a point measured);
+//  - bars: 16 bytes a bar, and as much again while bars out of order are merged into it (31 measured).
+// A pie, a radar and a high-low chart paint from the model: they are charged as points in order.
+constexpr qint64 DrawnInOrderWeight = 24;
+// A chart's window, whatever its series: its plot and the picture it is painted into (1.6 MB measured,
+// a window of ten points).
+constexpr qint64 PlotWeight = qint64(2) << 20;
+constexpr qint64 DrawnGoingBackWeight = 64;
+constexpr qint64 DrawnBarsOutOfOrderWeight = 40;
+
+// What drawing a series of that chart type takes: points of it, whose own x (if any) is in order or not.
+// A series of nothing but holes draws nothing.
+inline qint64 drawnSeriesWeight(int chartType, qint64 points, bool xGoesBack, bool onlyHoles)
+{
+    if (onlyHoles || points <= 0)
+        return 0;
+    if (!xGoesBack)
+        return DrawnInOrderWeight * points;
+    if (chartType == ChartType::Bar)
+        return DrawnBarsOutOfOrderWeight * points;
+    if (chartType == ChartType::Plot)
+        return DrawnGoingBackWeight * points;
+    return DrawnInOrderWeight * points;
+}
+
+// Whether x values, taken in point order, ever go back as a graph would be drawn through them: a hole is
+// passed over, a point without its own x stands at its number.
+class XOrder {
+public:
+    void add(const double* x, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i, ++at_)
+            take(std::isnan(x[i]) ? double(at_ + 1) : x[i]);
+    }
+    // The points from the next one to `points` have no x of their own.
+    void endAt(size_t points)
+    {
+        if (at_ < points)
+            take(double(at_ + 1));
+        at_ = points;
+    }
+    bool goesBack() const { return back_; }
+
+private:
+    void take(double x)
+    {
+        if (isHole(x))
+            return;
+        back_ = back_ || x < last_;
+        last_ = x;
+    }
+    size_t at_ = 0;
+    double last_ = -std::numeric_limits<double>::infinity();
+    bool back_ = false;
+};
+
+} // namespace chart

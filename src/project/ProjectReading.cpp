@@ -1,0 +1,505 @@
+// The project file read: every entry and part archive checked, every part weighed for what reading and
+// showing it takes before any is read, then read into its model.
+#include "project/ProjectFile.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/basic/MemoryBudget.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+#include "project/PartWeights.h"
+#include "project/ProjectFileParts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+#include <type_traits>
+
+#include <sys/stat.h>
+
+namespace project {
+
+namespace {
+
+using files::isPackedSheetEntry;
+using files::isSinglePartGridKind;
+using files::NameTailLength;
+using files::partsOf;
+using files::PartSpec;
+using files::setError;
+
+// A sheet this big is unpacked ahead of its reading.
+constexpr qint64 ReadAheadFrom = qint64(1) << 20;
+// The first bytes of a part that tell its form.
+constexpr qint64 FormHeadBytes = 16;
+
+// An amount of memory as Open's refusals name it: in MB, whole from 10 MB on and to a tenth below; what
+// a project needs rounded up and what this process can get rounded down, so that a need never reads as
+// no more than what is there.
+QString megabytesText(qint64 bytes, bool roundUp)
+{
+    constexpr qint64 mb = qint64(1024) * 1024;
+    bytes = std::max<qint64>(bytes, 0);
+    if (bytes >= 10 * mb)
+        return QStringLiteral("%1 MB").arg((roundUp ? bytes + mb - 1 : bytes) / mb);
+    const qint64 tenths = (bytes * 10 + (roundUp ? mb - 1 : 0)) / mb;
+    return QStringLiteral("%1.%2 MB").arg(tenths / 10).arg(tenths % 10);
+}
+
+// A project refused for the memory opening it needs, beyond what one project may take now (the budget).
+QString beyondMemory(const QString& need, qint64 needBytes, qint64 budgetBytes)
+{
+    return QStringLiteral("%1 %2 of memory, more than the %3 this process can get now")
+        .arg(need, megabytesText(needBytes, true), megabytesText(budgetBytes, false));
+}
+
+// A file larger than any project that fits in memory: what it unpacks to is about its bytes at least (its
+// directory aside, which a file's sixteenth more than a project allows for).
+bool fileFits(qint64 fileBytes, const ProjectLimits& limits, QString* error)
+{
+    if (fileBytes <= limits.maxFileBytes)
+        return true;
+    setError(error,
+        beyondMemory(
+            QStringLiteral("the file takes %1 bytes; opening it needs about").arg(QString::number(fileBytes)),
+            fileBytes, limits.archive.maxTotalBytes));
+    return false;
+}
+
+QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
+{
+    return QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")
+        .arg(QString::number(index), archive::nameForMessage(name), QString::number(size),
+            archive::byteCountText(most));
+}
+
+// The limits the project's own directory is read with: an entry may take the total (a packed sheet);
+// each entry is then held to the limit of its kind.
+archive::ArchiveLimits directoryLimits(const ProjectLimits& project)
+{
+    archive::ArchiveLimits limits = project.archive;
+    limits.maxEntryBytes = std::max(limits.maxEntryBytes, limits.maxTotalBytes);
+    return limits;
+}
+
+QString kindOf(const QString& name)
+{
+    // A first character that is no digit reads as kind 0.
+    const QChar first = name.isEmpty() ? QChar() : name.at(0);
+    return QString::number(first.isDigit() && first.unicode() < 128 ? first.digitValue() : 0);
+}
+
+QString captionOf(const QString& name)
+{
+    return name.size() < NameTailLength + 1 ? name : name.mid(1, name.size() - 1 - NameTailLength);
+}
+
+// A part held whole, handed out from its start; the part must outlive the source.
+archive::ByteSource wholeSource(const QByteArray& part)
+{
+    return [&part, at = qint64(0)](char* to, qint64 most) mutable {
+        const qint64 n = std::min(most, qint64(part.size()) - at);
+        std::memcpy(to, part.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
+bool isPackedPart(bool isChart, const QByteArray& head)
+{
+    return isChart ? chart::ChartModel::isPacked(head.constData(), head.size())
+                   : grid::SheetModel::isPacked(head.constData(), head.size());
+}
+
+// The parts of a part archive, in the order of the window's parts: the last one added is position 0.
+std::vector<QByteArray> partsInOrder(const archive::Archive& partArchive, size_t count)
+{
+    std::vector<QByteArray> out;
+    for (size_t k = 0; k < count; ++k)
+        out.push_back(*partArchive.extract(partArchive.entryName(int(count - 1 - k))));
+    return out;
+}
+
+// One reading of a project from its archive (see readProject): every part walked for what reading and
+// showing it takes (PartWeights.h) before any is read, against one budget, then the parts read.
+class ProjectOpen {
+public:
+    ProjectOpen(archive::ArchiveReader& project, const ProjectLimits& limits, QString* error,
+        const std::function<bool()>& keepGoing)
+        : project_(project)
+        , limits_(limits)
+        , budgetBytes_(limits.archive.maxTotalBytes)
+        , error_(error)
+        , keepGoing_(keepGoing)
+    {
+    }
+
+    // The windows, in the order they are rebuilt; with stream set, a window's one grid part, and a chart
+    // window's chart, is read piece by piece into its model (loaded must then be given).
+    std::optional<std::vector<SavedWindow>> read(std::vector<LoadedParts>* loaded, bool stream)
+    {
+        if (loaded)
+            loaded->clear();
+        if (!directoryFits())
+            return std::nullopt;
+        // The part archives are small and read first, whole; a sheet or a chart read piece by piece shows
+        // its form in its first bytes. Every part is walked for what its statements come to and what
+        // drawing its series takes before any part is read: a project of many parts, each of which would
+        // fit, is refused at the cost of its walks, not after reading those that fit. Reading a part
+        // charges its statements again, which are taken from the budget only then.
+        for (int i = 0; i < project_.count(); ++i) {
+            if (isSavedKind(kindOf(project_.name(i))) && !walkEntry(i))
+                return std::nullopt;
+            if (!goOn())
+                return fail(QString());
+        }
+        budget_.take(weight_ - partsReading_);
+        std::vector<SavedWindow> out;
+        // Position 0 is the entry added last; windows are rebuilt in that order.
+        for (int position = 0; position < project_.count(); ++position) {
+            const int index = project_.count() - 1 - position;
+            if (!isSavedKind(kindOf(project_.name(index))))
+                continue;
+            LoadedParts models;
+            std::optional<SavedWindow> w = readEntry(index, loaded ? &models : nullptr, stream);
+            if (!w)
+                return std::nullopt;
+            if (!goOn())
+                return fail(QString());
+            out.push_back(std::move(*w));
+            if (loaded)
+                loaded->push_back(std::move(models));
+        }
+        return out;
+    }
+
+private:
+    archive::ArchiveReader& project_;
+    const ProjectLimits& limits_;
+    const qint64 budgetBytes_;
+    QString* error_;
+    const std::function<bool()>& keepGoing_;
+    const std::function<bool()> goOn_ = [this] { return goOn(); };
+    bool stopped_ = false;
+    QString why_;
+    qint64 weight_ = 0; // what the parts walked so far take
+    qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
+    std::map<int, archive::Archive> nested_;
+    archive::UnpackBudget budget_ { budgetBytes_ };
+
+    bool goOn()
+    {
+        if (!stopped_ && keepGoing_ && !keepGoing_())
+            stopped_ = true;
+        return !stopped_;
+    }
+    std::nullopt_t fail(const QString& why)
+    {
+        setError(error_, stopped_ ? QString() : why);
+        return std::nullopt;
+    }
+    bool refuse(const QString& why)
+    {
+        fail(why);
+        return false;
+    }
+    QString windowOf(int index) const { return archive::nameForMessage(captionOf(project_.name(index))); }
+    // Beyond the budget, with the window whose part took it there (index -1: none yet): what opening the
+    // project needs, or (need -1) that it needs more, when a walk stopped at the budget.
+    bool beyondBudget(qint64 need, int index)
+    {
+        const QString said = need < 0
+            ? QStringLiteral("opening the project needs more than the %1 this process can get now")
+                  .arg(megabytesText(budgetBytes_, false))
+            : beyondMemory(QStringLiteral("opening the project needs"), need, budgetBytes_);
+        return refuse(index < 0 ? said : QStringLiteral("window \"%1\": %2").arg(windowOf(index), said));
+    }
+    // Adds weight to what the parts take; false, the open refused, beyond the budget.
+    bool charge(qint64 weight, int index)
+    {
+        weight_ += weight;
+        return weight_ <= budgetBytes_ || beyondBudget(weight_, index);
+    }
+    // The source, asking whether to go on before each piece, and telling damaged when it fails.
+    archive::ByteSource watched(archive::ByteSource source, bool& damaged)
+    {
+        return [this, source = std::move(source), &damaged](char* to, qint64 most) -> qint64 {
+            if (!goOn())
+                return -1;
+            const qint64 got = source ? source(to, most) : -1;
+            damaged = damaged || got < 0;
+            return got;
+        };
+    }
+
+    // Every entry's name and size as the directory states them, and what the entries read whole take.
+    bool directoryFits()
+    {
+        for (int i = 0; i < project_.count(); ++i) {
+            const bool readWhole = !isSinglePartGridKind(kindOf(project_.name(i)));
+            // Refused as damaged, not for memory it would not take.
+            if (readWhole && project_.statesMoreThanItHolds(i))
+                return refuse(QStringLiteral("entry %1 is damaged: it states %2 bytes, more than it holds")
+                                  .arg(QString::number(i), QString::number(project_.size(i))));
+            // The directory was read with the total as every entry's limit; a part read whole is held to
+            // less.
+            if (readWhole && project_.size(i) > limits_.archive.maxEntryBytes)
+                return refuse(
+                    entryTooLarge(i, project_.name(i), project_.size(i), limits_.archive.maxEntryBytes));
+        }
+        // A chart and a part archive at their bytes at least; a packed sheet is charged as it is walked.
+        for (int i = 0; i < project_.count(); ++i)
+            weight_ += isSinglePartGridKind(kindOf(project_.name(i))) ? 0 : project_.size(i);
+        if (weight_ > budgetBytes_)
+            return beyondBudget(weight_, -1);
+        // A std::set, not a QSet: Qt's hash inserts where it may not throw, so memory running out there
+        // would end the program.
+        std::set<QString> names;
+        for (int i = 0; i < project_.count(); ++i) {
+            if (project_.name(i).isEmpty() || !names.insert(project_.name(i)).second)
+                return refuse(QStringLiteral("entry %1 has no name or repeats a name").arg(i));
+        }
+        return true;
+    }
+
+    // Takes in what a part's walk found: what reading it charges, and what it takes beside (a chart's
+    // drawing, a streamed sheet's reading); false once the open is refused.
+    bool partWalked(
+        bool walked, bool damaged, const basic::UnpackAllowance& allowance, qint64 beside, int index)
+    {
+        if (!walked) {
+            if (damaged)
+                why_ = QStringLiteral("entry %1 is damaged").arg(index);
+            if (allowance.exceeded && !damaged)
+                return beyondBudget(-1, index);
+            return refuse(QStringLiteral("window \"%1\": %2").arg(windowOf(index), why_));
+        }
+        partsReading_ += allowance.used;
+        return charge(allowance.used + beside, index);
+    }
+    // A part in the packed form, a chart or a sheet, walked from its source; a window's one sheet is read
+    // piece by piece (streamed).
+    bool walkPacked(
+        bool isChart, const archive::ByteSource& source, qint64 size, int index, bool streamed = false)
+    {
+        bool damaged = false;
+        const archive::ByteSource from = watched(source, damaged);
+        basic::UnpackAllowance allowance { budgetBytes_ - weight_ };
+        qint64 drawn = 0;
+        const bool walked = isChart
+            ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_)
+            : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_);
+        if (!isChart && streamed)
+            drawn = streamedSheetWeight(allowance.used);
+        return partWalked(walked, damaged, allowance, drawn, index);
+    }
+    // A chart part in the XML form, looked over whole.
+    bool walkXmlChart(const QByteArray& part, int index)
+    {
+        basic::UnpackAllowance allowance { budgetBytes_ - weight_ };
+        qint64 drawn = 0;
+        const bool walked = chart::ChartModel::weigh(part, allowance, &why_, goOn_, &drawn);
+        return partWalked(walked, false, allowance, drawn, index);
+    }
+    // A part given whole (in a part archive, or read whole): its bytes as they are read (charged already
+    // at their size), and what its statements and drawing take.
+    bool walkWholePart(bool isChart, const QByteArray& part, int index)
+    {
+        if (!isPackedPart(isChart, part.left(FormHeadBytes))) {
+            const qint64 bytes = isChart ? xmlChartBytesWeight(part.size()) : xmlPartWeight(part.size());
+            if (!charge(bytes - part.size(), index))
+                return false;
+            return !isChart || walkXmlChart(part, index);
+        }
+        const qint64 bytes = isChart ? packedChartBytesWeight(part.size()) : part.size();
+        return charge(bytes - part.size(), index)
+            && walkPacked(isChart, wholeSource(part), part.size(), index);
+    }
+
+    bool walkEntry(int i)
+    {
+        const QString kind = kindOf(project_.name(i));
+        const bool isChart = kind == u"1";
+        if (isChart || isSinglePartGridKind(kind)) {
+            const std::optional<QByteArray> head = project_.head(i, FormHeadBytes, &why_);
+            if (!head)
+                return refuse(why_);
+            if (isPackedPart(isChart, *head)) {
+                const archive::ByteSource source = project_.stream(i, &why_);
+                if (!source)
+                    return refuse(why_);
+                // A chart's bytes were charged at their size, a sheet's are charged as its cells are.
+                return (isChart ? charge(packedChartBytesWeight(project_.size(i)) - project_.size(i), i)
+                                : true)
+                    && walkPacked(isChart, source, project_.size(i), i, true);
+            }
+            // A sheet in the XML form: its bytes as it is read, which its reading charges again.
+            if (!isChart)
+                return charge(xmlPartWeight(project_.size(i)) - project_.size(i), i);
+            const std::optional<QByteArray> data = project_.read(i, &why_);
+            return data ? walkWholePart(true, *data, i) : refuse(why_);
+        }
+        const std::vector<PartSpec> parts = partsOf(kind);
+        if (parts.empty())
+            return true;
+        const std::optional<QByteArray> data = project_.read(i, &why_);
+        if (!data)
+            return refuse(why_);
+        // Each part at its bytes before any is unpacked.
+        const auto heads = archive::Archive::entryHeads(*data, FormHeadBytes, &why_, limits_.archive);
+        if (!heads)
+            return refuse(
+                QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(project_.name(i)), why_));
+        for (const archive::Archive::EntryHead& part : *heads)
+            if (!charge(part.size, i))
+                return false;
+        std::optional<archive::Archive> partArchive
+            = archive::Archive::fromBytes(*data, &why_, limits_.archive);
+        if (!partArchive || partArchive->count() < int(parts.size()))
+            return refuse(
+                QStringLiteral("window \"%1\": its parts are missing or damaged %2").arg(windowOf(i), why_));
+        const std::vector<QByteArray> inOrder = partsInOrder(*partArchive, parts.size());
+        for (size_t k = 0; k < parts.size(); ++k)
+            if (!walkWholePart(parts[k].isChart, inOrder[k], i))
+                return false;
+        nested_.emplace(i, std::move(*partArchive));
+        return true;
+    }
+
+    // Loads a part held whole into a new model, drawing on the budget for what it charges.
+    template <class Model> bool loadWhole(const QByteArray& bytes, std::shared_ptr<Model>& into)
+    {
+        auto m = std::make_shared<Model>();
+        basic::UnpackAllowance allowance { budget_.left() };
+        if (!m->load(bytes, &why_, &allowance, goOn_))
+            return false;
+        budget_.take(allowance.used);
+        into = std::move(m);
+        return true;
+    }
+    // Loads the entry's one part into a new model from its source, piece by piece, drawing on the budget
+    // for what it charges. open gives the source from its start: a chart's packed part is read twice, the
+    // first time for what it states.
+    template <class Model>
+    bool loadStreamed(
+        int index, const std::function<archive::ByteSource()>& open, std::shared_ptr<Model>& into)
+    {
+        bool damaged = false;
+        const auto from = [&] { return watched(open(), damaged); };
+        auto m = std::make_shared<Model>();
+        basic::UnpackAllowance allowance { budget_.left() };
+        bool loaded = false;
+        if constexpr (std::is_same_v<Model, chart::ChartModel>)
+            loaded = m->loadFrom(
+                from, project_.size(index), &why_, limits_.archive.maxEntryBytes, &allowance, goOn_);
+        else
+            loaded = m->loadFrom(
+                from(), project_.size(index), &why_, limits_.archive.maxEntryBytes, &allowance, goOn_);
+        if (!loaded) {
+            if (damaged)
+                why_ = QStringLiteral("entry %1 is damaged").arg(index);
+            return false;
+        }
+        budget_.take(allowance.used);
+        into = std::move(m);
+        return true;
+    }
+
+    std::optional<SavedWindow> readEntry(int index, LoadedParts* into, bool stream)
+    {
+        const QString name = project_.name(index);
+        SavedWindow w;
+        w.kind = kindOf(name);
+        if (name.size() < NameTailLength + 1)
+            return fail(QStringLiteral("entry \"%1\" has no window name").arg(name));
+        w.caption = name.mid(1, name.size() - 1 - NameTailLength);
+        const auto refused = [&] { return fail(QStringLiteral("window \"%1\": %2").arg(w.caption, why_)); };
+        const bool isChart = w.kind == u"1";
+        const std::vector<PartSpec> parts = partsOf(w.kind);
+        LoadedParts scratch;
+        LoadedParts& models = into ? *into : scratch;
+        if ((isSinglePartGridKind(w.kind) || isChart) && stream && into) {
+            // Perhaps millions of cells or points, straight from the file.
+            if (!project_.stream(index, &why_))
+                return fail(why_);
+            const auto open = [this, index]() -> archive::ByteSource {
+                archive::ByteSource source = project_.stream(index);
+                // Unpacked on a thread of its own while its cells or points are put in place.
+                if (source && project_.size(index) >= ReadAheadFrom)
+                    source = archive::readAhead(std::move(source));
+                return source;
+            };
+            if (isChart ? !loadStreamed(index, open, models.chartOne)
+                        : !loadStreamed(index, open, models.grid))
+                return refused();
+        } else if (parts.empty()) {
+            const std::optional<QByteArray> data = project_.read(index, &why_);
+            if (!data)
+                return fail(why_);
+            if (data->size() > limits_.archive.maxEntryBytes && !isPackedSheetEntry(w.kind, *data))
+                return fail(entryTooLarge(index, name, data->size(), limits_.archive.maxEntryBytes));
+            // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
+            if (!into)
+                (isChart ? w.chartOne : w.grid) = *data;
+            if (isChart ? !loadWhole(*data, models.chartOne)
+                        : !loadStreamed(
+                            index, [&] { return wholeSource(*data); }, models.grid))
+                return refused();
+        } else {
+            // Unpacked and weighed already, its parts by what they hold.
+            const std::vector<QByteArray> inOrder = partsInOrder(nested_.at(index), parts.size());
+            for (size_t k = 0; k < parts.size(); ++k) {
+                const bool loadedPart = !parts[k].isChart      ? loadWhole(inOrder[k], models.grid)
+                    : parts[k].field == &SavedWindow::chartTwo ? loadWhole(inOrder[k], models.chartTwo)
+                                                               : loadWhole(inOrder[k], models.chartOne);
+                if (!loadedPart)
+                    return refused();
+                if (!into)
+                    w.*parts[k].field = inOrder[k];
+            }
+            nested_.erase(index);
+        }
+        return w;
+    }
+};
+
+} // namespace
+
+std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error)
+{
+    return readProject(bytes, error, nullptr);
+}
+
+std::optional<std::vector<SavedWindow>> readProject(
+    const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
+{
+    const ProjectLimits limits = projectLimits();
+    if (!fileFits(bytes.size(), limits, error))
+        return std::nullopt;
+    const std::unique_ptr<archive::ArchiveReader> project
+        = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
+    if (!project)
+        return std::nullopt;
+    return ProjectOpen(*project, limits, error, {}).read(loaded, false);
+}
+
+std::optional<std::vector<SavedWindow>> readProjectFile(
+    int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
+{
+    const ProjectLimits limits = projectLimits();
+    struct stat file;
+    if (::fstat(fd, &file) != 0) {
+        setError(error, qt_error_string(errno));
+        return std::nullopt;
+    }
+    if (!fileFits(file.st_size, limits, error))
+        return std::nullopt;
+    const std::unique_ptr<archive::ArchiveReader> project
+        = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
+    if (!project)
+        return std::nullopt;
+    return ProjectOpen(*project, limits, error, keepGoing).read(loaded, loaded != nullptr);
+}
+
+} // namespace project

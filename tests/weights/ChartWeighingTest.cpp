@@ -1,0 +1,154 @@
+// What a chart part is charged before it is read, from its statements: the texts of its labels in either
+// of their spellings, the numbers of its point lists (the token of a point without its own x is none), and
+// what drawing its series takes, by their type and the order of their own x, in the head of the packed
+// form as in its records. Expected figures come from the charges as the headers state them.
+#include "PackedChartRecords.h"
+
+#include "platform/chart/ChartDrawnWeight.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartTypes.h"
+#include "platform/chart/ChartXmlScan.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using chart::ChartModel;
+namespace xml = chart::chartxml;
+
+QByteArray inChart(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\"?><OrvexChart version=\"1\">" + body + "</OrvexChart>";
+}
+
+// What weigh charges the part beyond an empty chart, and what it finds drawing it takes.
+struct Weighed {
+    qint64 charged = -1;
+    qint64 drawn = -1;
+};
+Weighed weighed(const QByteArray& part)
+{
+    static const qint64 empty = [] {
+        basic::UnpackAllowance a;
+        return ChartModel::weigh(inChart({}), a) ? a.used : -1;
+    }();
+    basic::UnpackAllowance a;
+    Weighed w;
+    if (ChartModel::weigh(part, a, nullptr, {}, &w.drawn))
+        w.charged = a.used - empty;
+    return w;
+}
+
+// The characters of a list's numbers, spaces aside.
+qint64 nonSpace(const QByteArray& list)
+{
+    return list.size() - list.count(' ');
+}
+
+} // namespace
+
+// A label's text written only as its Base64 twin is the label's text all the same: charged as a text of
+// that many units, at least the text itself (1,000,000 characters, 2,000,000 bytes as kept). One-character
+// labels are charged each the label and its text's block, nothing more.
+TEST(ChartWeighing, ALabelsTextIsChargedInEitherSpelling)
+{
+    const QByteArray text(1000000, 'w');
+    const QByteArray twin = text.toBase64();
+    const Weighed base64 = weighed(inChart("<Label textB64=\"" + twin + "\"/>"));
+    EXPECT_GE(base64.charged, 2 * text.size());
+    EXPECT_EQ(base64.charged, xml::LabelWeight + xml::listedTextWeight(twin.size()));
+
+    QByteArray labels;
+    for (int i = 0; i < 100000; ++i)
+        labels += "<Label text=\"a\"/>";
+    EXPECT_EQ(weighed(inChart(labels)).charged, 100000 * (xml::LabelWeight + xml::listedTextWeight(1)));
+}
+
+// A y-only series of 200,000 points, as the writer writes it (a "-" for each point's missing own x): its
+// 200,000 numbers are charged, read and drawn, and the longest list once; not the 200,000 tokens of no x.
+TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
+{
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    std::vector<double> y(200000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = double(i % 977) + 0.5;
+    m.group(1).assignY(1, y);
+    const QByteArray part = m.save();
+    ASSERT_FALSE(ChartModel::isPacked(part.constData(), part.size()));
+    const qsizetype from = part.indexOf("<Y>") + 3;
+    const QByteArray ys = part.mid(from, part.indexOf("</Y>") - from);
+    ASSERT_EQ(ys.count(' ') + 1, 200000);
+    ASSERT_TRUE(part.contains("<X>- - -"));
+
+    const Weighed w = weighed(part);
+    EXPECT_EQ(w.drawn, chart::PlotWeight + 200000 * chart::DrawnInOrderWeight);
+    // The same part with its lists left empty.
+    QByteArray noLists = part;
+    noLists.replace(ys, "");
+    noLists.replace(QByteArray("<X>")
+            + part.mid(part.indexOf("<X>") + 3, part.indexOf("</X>") - part.indexOf("<X>") - 3) + "</X>",
+        "<X></X>");
+    ASSERT_TRUE(noLists.contains("<X></X>") && noLists.contains("<Y></Y>"));
+    basic::UnpackAllowance withoutList;
+    ASSERT_TRUE(ChartModel::weigh(noLists, withoutList));
+    basic::UnpackAllowance all;
+    ASSERT_TRUE(ChartModel::weigh(part, all));
+    EXPECT_EQ(all.used - withoutList.used, 200000 * xml::PointWeight + nonSpace(ys) * xml::ListUnitWeight);
+}
+
+// Drawing is charged by what the window makes of each series: a line whose x never goes back a graph, one
+// whose own x goes back a curve, bars out of order their merge besides, a series of holes nothing; the
+// same whether the points are in the packed form's records or its head, and as Save weighs the model.
+TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
+{
+    constexpr int N = 1000;
+    std::vector<double> ascending(N), backAndForth(N);
+    for (int i = 0; i < N; ++i) {
+        ascending[size_t(i)] = 0.5 * i;
+        backAndForth[size_t(i)] = double((i * 7) % N);
+    }
+    const struct {
+        const char* what;
+        int type;
+        const std::vector<double>* ownX;
+        qint64 perPoint;
+    } cases[] = {
+        { "a line of no own x", chart::ChartType::Plot, nullptr, chart::DrawnInOrderWeight },
+        { "a line whose x is in order", chart::ChartType::Plot, &ascending, chart::DrawnInOrderWeight },
+        { "a line whose x goes back", chart::ChartType::Plot, &backAndForth, chart::DrawnGoingBackWeight },
+        { "bars in order", chart::ChartType::Bar, &ascending, chart::DrawnInOrderWeight },
+        { "bars out of order", chart::ChartType::Bar, &backAndForth, chart::DrawnBarsOutOfOrderWeight },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartModel m;
+        m.group(1).setChartType(c.type);
+        m.group(1).setNumSeries(2);
+        m.group(1).assignY(1, std::vector<double>(N, 3.25));
+        if (c.ownX)
+            m.group(1).assignX(1, *c.ownX);
+        m.group(1).fillY(2, 5 * N, chart::HoleValue);
+        const qint64 expected = chart::PlotWeight + N * c.perPoint;
+        EXPECT_EQ(m.drawnWeight(), expected);
+        basic::UnpackAllowance a;
+        qint64 drawn = 0;
+        ASSERT_TRUE(ChartModel::weighPacked(m.savePacked(), a, nullptr, &drawn));
+        EXPECT_EQ(drawn, expected);
+    }
+
+    // Points a packed part's head lists (the writer puts them in its records) are drawn all the same.
+    const QByteArray head
+        = inChart("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"3\"><X>- - "
+                  "-</X><Y>1 2 3</Y></Series></Group>");
+    const QByteArray honest = packedchart::packedHead();
+    const QByteArray part = honest.left(12) + packedchart::le(quint32(head.size())) + head + "E";
+    basic::UnpackAllowance a;
+    qint64 drawn = 0;
+    ASSERT_TRUE(ChartModel::weighPacked(part, a, nullptr, &drawn));
+    EXPECT_EQ(drawn, chart::PlotWeight + 3 * chart::DrawnInOrderWeight);
+}

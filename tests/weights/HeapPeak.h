@@ -1,0 +1,25 @@
+// Tests: the heap the program holds and the most it held, as every allocation and release is counted.
+#pragma once
+
+#include <QtGlobal>
+
+namespace heappeak {
+
+// The bytes the heap holds for the program now, counted as the C library hands them out (their usable
+// size); 0 where the count is not kept (the allocator is not the C library's).
+qint64 inUse();
+// The most the heap held since the last restart.
+qint64 peak();
+// Starts the peak again from what the heap holds now.
+void restart();
+
+// The most the heap held while f ran, beyond what it held before.
+template <class F> qint64 peakWhile(F&& f)
+{
+    const qint64 before = inUse();
+    restart();
+    f();
+    return peak() - before;
+}
+
+} // namespace heappeak
