@@ -157,13 +157,14 @@ TEST(ChartXmlScan, WhatTheWriterNeverWritesIsRefusedWithItsDamageNamed)
 }
 
 // The look is made on the text the reader reads: in UTF-16 an attribute's name holding U+3022 carries a '"'
-// byte, which a look at the bytes would take for a value's start. 100,000 attributes in UTF-16LE with a
-// byte order mark are refused at once, in the XML form and in the packed form's head.
+// byte, after which a look at the bytes would take every value's closing quote for an opening one. 100,000
+// attributes in UTF-16LE with a byte order mark are refused at once, in the XML form and in the packed form's
+// head.
 TEST(ChartXmlScan, ManyAttributesInUtf16AreRefusedOnTheDecodedText)
 {
-    QString many = QStringLiteral("<Header");
-    for (int i = 0; i < 100000; ++i)
-        many += QStringLiteral(" a\u3022%1=\"\"").arg(i);
+    QString many = QStringLiteral("<Header a\u3022=\"\"");
+    for (int i = 1; i < 100000; ++i)
+        many += QStringLiteral(" a%1=\"\"").arg(i);
     const QString xml
         = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><OrvexChart version=\"1\">") + many
         + QStringLiteral("/></OrvexChart>");

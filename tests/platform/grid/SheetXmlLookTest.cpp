@@ -19,12 +19,13 @@ const QByteArray StreamDeclaration = "<?xml version=\"1.0\" standalone=\"yes\"?>
 const QByteArray Root = "<OrvexSheet version=\"1\" maxCols=\"20\" maxRows=\"50\">";
 const QByteArray End = "</OrvexSheet>";
 
-// A cell at (1, 1) holding "x", with count more attributes named a0, a1, ... (prefix: their names' start).
-QByteArray cellOf(int count, const QByteArray& prefix = "a")
+// A cell at (1, 1) holding "x", with count more attributes named a0, a1, ...; the first's name, when
+// given, is first.
+QByteArray cellOf(int count, const QByteArray& first = {})
 {
     QByteArray out = "<Cell col=\"1\" row=\"1\" text=\"x\"";
     for (int i = 0; i < count; ++i)
-        out += " " + prefix + QByteArray::number(i) + "=\"\"";
+        out += " " + (i == 0 && !first.isEmpty() ? first : "a" + QByteArray::number(i)) + "=\"\"";
     return out + "/>";
 }
 
@@ -107,7 +108,8 @@ TEST(SheetXmlLook, TheMostAttributesAndValuesFullOfEqualsSignsLoad)
         << error.toStdString();
 }
 
-// In UTF-16 an attribute's name holding U+3022 carries a '"' byte, and in UTF-7 '=' is spelt "+AD0-": a
+// In UTF-16 an attribute's name holding U+3022 carries a '"' byte (after which a look at the bytes takes
+// every value's closing quote for an opening one and skips each '='), and in UTF-7 '=' is spelt "+AD0-": a
 // look at the bytes was blind to both, and an element of 100,000 attributes held Open for minutes. The
 // look is made on the decoded text: refused at once in every encoding, in either form; so are the document
 // type declarations, namespaces and nestings no sheet has.
