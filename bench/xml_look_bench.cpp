@@ -3,9 +3,11 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
+#include "project/ProjectFile.h"
 
 #include <QApplication>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -118,27 +120,121 @@ void loadChart(benchmark::State& state, const QByteArray& bytes)
     state.counters["KB"] = double(bytes.size()) / 1024;
 }
 
+// Reads a project of one window holding the part (a worksheet's sheet, or a chart window's chart) as
+// File > Open reads the file before any window is built.
+void openProject(benchmark::State& state, const QByteArray& part, bool chartPart)
+{
+    project::SavedWindow window;
+    window.kind = QString::fromLatin1(chartPart ? "1" : "4");
+    window.caption = QString::fromLatin1(chartPart ? "Individuals" : "WorkSheet 9");
+    (chartPart ? window.chartOne : window.grid) = part;
+    const QByteArray file = project::writeProject({ window });
+    QTemporaryFile f;
+    if (file.isEmpty() || !f.open() || f.write(file) != file.size() || !f.flush()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        Stretches s;
+        std::vector<project::LoadedParts> loaded;
+        QString error;
+        const bool opened = project::readProjectFile(f.handle(), &error, &loaded, s.keepGoing()).has_value();
+        s.report(state);
+        state.counters["opened"] = opened;
+        state.SetLabel(error.left(80).toStdString());
+    }
+    state.counters["file_KB"] = double(file.size()) / 1024;
+}
+
+QByteArray sheetUtf16ManyAttributes()
+{
+    return utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Root + "<Cell col=\"1\" row=\"1\""
+        + attributes(100000, "a" + U3022) + "/>" + SheetEnd);
+}
+
+QByteArray sheetUtf7ManyAttributes()
+{
+    QByteArray body = Root + "<Cell col=\"1\" row=\"1\"" + attributes(50000, "a+MCI-") + "/>" + SheetEnd;
+    body.replace("=", "+AD0-");
+    return "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + body;
+}
+
+QByteArray packedSheetHeadUtf16ManyAttributes()
+{
+    return packedSheetWithHead(
+        utf16le(Root + "<Cell col=\"1\" row=\"1\"" + attributes(100000, "a" + U3022) + "/>" + SheetEnd));
+}
+
+// 1,000 nested elements each declaring 250 namespaces of their own, over 100,000 elements whose prefix
+// the outermost declares: each is looked up through every declaration in scope.
+QByteArray sheetNamespaces()
+{
+    QByteArray xml = Root;
+    for (int i = 0; i < 1000; ++i) {
+        xml += "<n";
+        for (int k = 0; k < 250; ++k)
+            xml += " xmlns:q" + QByteArray::number(i) + "_" + QByteArray::number(k) + "=\"u\"";
+        xml += ">";
+    }
+    for (int i = 0; i < 100000; ++i)
+        xml += "<q0_0:e/>";
+    for (int i = 0; i < 1000; ++i)
+        xml += "</n>";
+    return "<?xml version=\"1.0\" standalone=\"yes\"?>" + xml + SheetEnd;
+}
+
+QByteArray chartLongNumber()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexChart version=\"1\"><Group number=\"1\" "
+           "numSeries=\"1\"><Series number=\"1\" points=\"1\"><Y>"
+        + QByteArray(100000000, '9') + "</Y></Series></Group></OrvexChart>";
+}
+
+void BM_OpenSheetUtf16ManyAttributes(benchmark::State& state)
+{
+    openProject(state, sheetUtf16ManyAttributes(), false);
+}
+BENCHMARK(BM_OpenSheetUtf16ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSheetUtf7ManyAttributes(benchmark::State& state)
+{
+    openProject(state, sheetUtf7ManyAttributes(), false);
+}
+BENCHMARK(BM_OpenSheetUtf7ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPackedSheetHeadUtf16ManyAttributes(benchmark::State& state)
+{
+    openProject(state, packedSheetHeadUtf16ManyAttributes(), false);
+}
+BENCHMARK(BM_OpenPackedSheetHeadUtf16ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSheetNamespaces(benchmark::State& state)
+{
+    openProject(state, sheetNamespaces(), false);
+}
+BENCHMARK(BM_OpenSheetNamespaces)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenChartLongNumber(benchmark::State& state)
+{
+    openProject(state, chartLongNumber(), true);
+}
+BENCHMARK(BM_OpenChartLongNumber)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_SheetUtf16ManyAttributes(benchmark::State& state)
 {
-    loadSheet(state,
-        utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Root + "<Cell col=\"1\" row=\"1\""
-            + attributes(100000, "a" + U3022) + "/>" + SheetEnd));
+    loadSheet(state, sheetUtf16ManyAttributes());
 }
 BENCHMARK(BM_SheetUtf16ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SheetUtf7ManyAttributes(benchmark::State& state)
 {
-    QByteArray body = Root + "<Cell col=\"1\" row=\"1\"" + attributes(50000, "a+MCI-") + "/>" + SheetEnd;
-    body.replace("=", "+AD0-");
-    loadSheet(state, "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + body);
+    loadSheet(state, sheetUtf7ManyAttributes());
 }
 BENCHMARK(BM_SheetUtf7ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PackedSheetHeadUtf16ManyAttributes(benchmark::State& state)
 {
-    loadSheet(state,
-        packedSheetWithHead(
-            utf16le(Root + "<Cell col=\"1\" row=\"1\"" + attributes(100000, "a" + U3022) + "/>" + SheetEnd)));
+    loadSheet(state, packedSheetHeadUtf16ManyAttributes());
 }
 BENCHMARK(BM_PackedSheetHeadUtf16ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -155,20 +251,9 @@ void BM_SheetUtf16AttributeDefaults(benchmark::State& state)
 }
 BENCHMARK(BM_SheetUtf16AttributeDefaults)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 1,000 nested elements each declaring 250 namespaces, over 100,000 prefixed elements.
 void BM_SheetNamespaces(benchmark::State& state)
 {
-    QByteArray declarations;
-    for (int i = 0; i < 250; ++i)
-        declarations += " xmlns:p" + QByteArray::number(i) + "=\"u\"";
-    QByteArray xml = Root;
-    for (int i = 0; i < 1000; ++i)
-        xml += "<n" + declarations + ">";
-    for (int i = 0; i < 100000; ++i)
-        xml += "<p7:e/>";
-    for (int i = 0; i < 1000; ++i)
-        xml += "</n>";
-    loadSheet(state, "<?xml version=\"1.0\" standalone=\"yes\"?>" + xml + SheetEnd);
+    loadSheet(state, sheetNamespaces());
 }
 BENCHMARK(BM_SheetNamespaces)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -211,11 +296,6 @@ void BM_HonestSheetStreamReader(benchmark::State& state)
 }
 BENCHMARK(BM_HonestSheetStreamReader)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-QByteArray chartXml(const QByteArray& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexChart version=\"1\">" + body + "</OrvexChart>";
-}
-
 void BM_ChartUtf16ManyAttributes(benchmark::State& state)
 {
     loadChart(state,
@@ -227,9 +307,7 @@ BENCHMARK(BM_ChartUtf16ManyAttributes)->Iterations(1)->Unit(benchmark::kMillisec
 // One Y value of 100,000,000 digits.
 void BM_ChartLongNumber(benchmark::State& state)
 {
-    loadChart(state,
-        chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"1\"><Y>"
-            + QByteArray(100000000, '9') + "</Y></Series></Group>"));
+    loadChart(state, chartLongNumber());
 }
 BENCHMARK(BM_ChartLongNumber)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -143,7 +143,7 @@ public:
             } else {
                 go = startTag();
                 if (found_.fault != XmlFault::None)
-                    return found_;
+                    return result();
             }
             // Cut short: the reader says so.
             if (!go)
