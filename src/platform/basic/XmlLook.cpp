@@ -144,6 +144,9 @@ public:
                 go = startTag();
                 if (found_.fault != XmlFault::None)
                     return result();
+                // An empty root: the reader reads nothing past it either.
+                if (go && depth_ == 0)
+                    return result();
             }
             // Cut short: the reader says so.
             if (!go)
@@ -251,10 +254,12 @@ private:
             if (inside) {
                 if (space(p_[i_]))
                     token = 0;
-                else if (++token > MostTokenUnits)
-                    return refuse(XmlFault::LongToken, i_ - MostTokenUnits);
                 else if (p_[i_] == '&')
                     token = passReference(token);
+                else
+                    ++token;
+                if (token > MostTokenUnits)
+                    return refuse(XmlFault::LongToken, i_);
             }
             ++i_;
             if (i_ >= nextAsk_ && !ask())
@@ -266,7 +271,7 @@ private:
     }
 
     // A reference at i_ stands for one character, perhaps a blank: up to its ';' (left at i_), the token's
-    // length after it. What is no reference is left to the reader.
+    // length with it. What is no reference counts as the one character '&'.
     qsizetype passReference(qsizetype token)
     {
         constexpr qsizetype LongestReference = 12; // "&#x0000020;" and the like
@@ -274,7 +279,7 @@ private:
         while (end < n_ && end - i_ <= LongestReference && p_[end] != ';')
             ++end;
         if (end >= n_ || p_[end] != ';')
-            return token;
+            return token + 1;
         char32_t value = 0;
         if (end - i_ > 2 && p_[i_ + 1] == '#') {
             const bool hex = p_[i_ + 2] == 'x';
@@ -285,12 +290,12 @@ private:
                     : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
                                                        : -1;
                 if (digit < 0)
-                    return token;
+                    return token + 1;
                 value = value * (hex ? 16 : 10) + char32_t(digit);
             }
         }
         i_ = end;
-        return value == ' ' || value == '\t' || value == '\n' || value == '\r' ? 0 : token;
+        return value == ' ' || value == '\t' || value == '\n' || value == '\r' ? 0 : token + 1;
     }
 
     // A start tag, from its '<': false when it is cut short or refused (found_ set).
