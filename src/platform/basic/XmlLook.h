@@ -21,9 +21,10 @@ constexpr int MostDepth = 32;
 // The longest name written has 23 characters (the sheet's "colHeadersAutoTextIndex").
 constexpr int MostNameLength = 128;
 // The only text between tags a writer writes is a chart's point lists: numbers in the shortest form that
-// reads back as the same double, at most 24 characters. Longer runs without a blank are damage, before the
-// reader keeps one whole.
-constexpr qsizetype MostTokenUnits = 64;
+// reads back as the same double, at most 24 characters. A number with all its digits, as another program
+// may write a decimal, stays within 128; a longer run without a blank is damage, refused before the reader
+// keeps it whole.
+constexpr qsizetype MostTokenUnits = 128;
 // The attributes of one element differ by form, each a few times what its writer writes: a chart's element
 // carries at most 13 (a text label's), a sheet's format element some forty (each field with its sequence
 // number, a text with its Base64 twin). The sheet's limit is older and named in its refusal.

@@ -71,7 +71,7 @@ private:
 TEST(XmlLook, EachLimitAtItsEdge)
 {
     const QByteArray name128(128, 'n');
-    const QByteArray token64(64, '7');
+    const QByteArray longest(128, '7');
     const struct {
         const char* what;
         QByteArray xml;
@@ -84,11 +84,11 @@ TEST(XmlLook, EachLimitAtItsEdge)
         { "names of 128", "<" + name128 + " " + name128 + "='1'/>", XmlFault::None },
         { "an element's name of 129", "<" + name128 + "n/>", XmlFault::LongElementName },
         { "an attribute's name of 129", "<r " + name128 + "n='1'/>", XmlFault::LongAttributeName },
-        { "a token of 64", "<r>" + token64 + " " + token64 + "</r>", XmlFault::None },
-        { "a token of 65", "<r>" + token64 + "7</r>", XmlFault::LongToken },
-        { "tokens parted by a reference to a blank", "<r>" + token64 + "&#32;" + token64 + "&#x9;1</r>",
+        { "a token of 128", "<r>" + longest + " " + longest + "</r>", XmlFault::None },
+        { "a token of 129", "<r>" + longest + "7</r>", XmlFault::LongToken },
+        { "tokens parted by a reference to a blank", "<r>" + longest + "&#32;" + longest + "&#x9;1</r>",
             XmlFault::None },
-        { "a token through a reference to a digit", "<r>" + token64 + "&#55;</r>", XmlFault::LongToken },
+        { "a token through a reference to a digit", "<r>" + longest + "&#55;</r>", XmlFault::LongToken },
         { "a long run before the root", QByteArray(1000, 'x') + "<r/>", XmlFault::None },
         { "comments anywhere", "<?xml version='1.0'?><!-- <a -->\n<r><!-- x='1' --></r>", XmlFault::None },
         { "a DOCTYPE", "<!DOCTYPE r []><r/>", XmlFault::DocumentType },

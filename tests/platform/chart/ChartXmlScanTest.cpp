@@ -174,7 +174,8 @@ TEST(ChartXmlScan, ManyAttributesInUtf16AreRefusedOnTheDecodedText)
     expectRefused(bytes, QStringLiteral("chart file damaged: an element with more than 64 attributes"));
 }
 
-// A number of a point list is written in at most 24 characters: a run of 64 is read, one longer is damage
+// A number of a point list is written in at most 24 characters: a run of 128 is read (a decimal with all
+// its digits, as another program may write it), one longer is damage
 // before the reader keeps it whole (one of 100,000,000 digits took 871 MB and held Cancel for 19 s). A
 // reference may stand for a blank, so the runs it parts are counted apart.
 TEST(ChartXmlScan, ARunOfTextLongerThanAnyNumberIsRefused)
@@ -183,19 +184,19 @@ TEST(ChartXmlScan, ARunOfTextLongerThanAnyNumberIsRefused)
         return chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"2\"><Y>" + ys
             + "</Y></Series></Group>");
     };
-    const QByteArray longest = "1" + QByteArray(63, '0');
+    const QByteArray longest = "1" + QByteArray(127, '0');
     ChartModel m;
     QString error;
     ASSERT_TRUE(m.load(series(longest + " " + longest), &error)) << error.toStdString();
-    EXPECT_EQ(m.group(1).y(1, 1), 1e63);
-    ASSERT_TRUE(m.load(series(QByteArray(60, '1') + "&#32;" + QByteArray(60, '2')), &error))
+    EXPECT_EQ(m.group(1).y(1, 1), 1e127);
+    ASSERT_TRUE(m.load(series(QByteArray(120, '1') + "&#32;" + QByteArray(60, '2')), &error))
         << error.toStdString();
     EXPECT_EQ(m.group(1).y(1, 2), 222222222222222222222222222222222222222222222222222222222222.0);
     const QString refusal
-        = QStringLiteral("chart file damaged: a text of more than 64 characters without a blank");
+        = QStringLiteral("chart file damaged: a text of more than 128 characters without a blank");
     expectRefused(series(longest + "0"), refusal);
     expectRefused(series("7 " + QByteArray(1000000, '9')), refusal);
-    expectRefused(series(QByteArray(60, '1') + "&#49;" + QByteArray(60, '2')), refusal);
+    expectRefused(series(QByteArray(120, '1') + "&#49;" + QByteArray(60, '2')), refusal);
 }
 
 // 16,000,000 empty labels (128 MB of XML) took 1.5 GB before running out of memory; the labels are charged

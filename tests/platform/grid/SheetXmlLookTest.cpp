@@ -159,7 +159,7 @@ TEST(SheetXmlLook, WhatNoSheetHoldsIsRefusedInEveryEncoding)
         { "a CDATA section", "<Cell col=\"1\" row=\"1\"><![CDATA[x]]></Cell>",
             QStringLiteral("a CDATA section, which no sheet has") },
         { "a long run of text", "<Cell col=\"1\" row=\"1\">" + QByteArray(1000, '7') + "</Cell>",
-            QStringLiteral("a text of more than 64 characters without a blank") },
+            QStringLiteral("a text of more than 128 characters without a blank") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
