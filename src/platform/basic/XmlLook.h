@@ -26,8 +26,8 @@ constexpr int MostNameLength = 128;
 // keeps it whole.
 constexpr qsizetype MostTokenUnits = 128;
 // The attributes of one element differ by form, each a few times what its writer writes: a chart's element
-// carries at most 13 (a text label's), a sheet's format element some forty (each field with its sequence
-// number, a text with its Base64 twin). The sheet's limit is older and named in its refusal.
+// carries at most 13 (a text label's), a sheet's about 33 (a format element's fields, most with their
+// sequence numbers, and its range). The sheet's limit is older and named in its refusal.
 constexpr int MostChartAttributes = 64;
 constexpr int MostSheetAttributes = 256;
 // Units looked at, and read by the readers after the look, between two questions whether to go on: a
