@@ -7,6 +7,7 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -248,21 +249,31 @@ private:
     bool text()
     {
         const qsizetype from = i_;
-        qsizetype token = 0;
         const bool inside = depth_ > 0;
-        while (i_ < n_ && p_[i_] != '<') {
+        qsizetype token = 0;
+        for (;;) {
+            // Up to the next question in one loop.
+            const qsizetype stop = std::min(n_, nextAsk_);
             if (inside) {
-                if (space(p_[i_]))
-                    token = 0;
-                else if (p_[i_] == '&')
-                    token = passReference(token);
-                else
-                    ++token;
-                if (token > MostTokenUnits)
-                    return refuse(XmlFault::LongToken, i_);
+                for (; i_ < stop; ++i_) {
+                    const Unit c = p_[i_];
+                    if (c <= ' ' && space(c)) {
+                        token = 0;
+                        continue;
+                    }
+                    if (c == '<')
+                        break;
+                    token = c == '&' ? passReference(token) : token + 1;
+                    if (token > MostTokenUnits)
+                        return refuse(XmlFault::LongToken, i_);
+                }
+            } else {
+                while (i_ < stop && p_[i_] != '<')
+                    ++i_;
             }
-            ++i_;
-            if (i_ >= nextAsk_ && !ask())
+            if (i_ >= n_ || p_[i_] == '<')
+                break;
+            if (!ask())
                 return false;
         }
         if (!watcher_ || !inside || watcher_->text(units(from, i_), depth_))

@@ -39,17 +39,20 @@ public:
     {
         if (made_[size_t(depth)] != Made::Points)
             return true;
-        qint64 numbers = 0;
-        bool inNumber = false;
-        for (qsizetype k = 0; k < run.size(); ++k) {
-            const char16_t c = run[k];
-            if (c == ' ') {
-                inNumber = false;
-            } else {
-                numbers += !inNumber || c == '&';
-                inNumber = true;
+        const qint64 numbers = run.visit([n = run.size()](const auto* units) {
+            qint64 count = 0;
+            bool inNumber = false;
+            for (qsizetype k = 0; k < n; ++k) {
+                const char16_t c = units[k];
+                if (c == ' ') {
+                    inNumber = false;
+                } else {
+                    count += !inNumber || c == '&';
+                    inNumber = true;
+                }
             }
-        }
+            return count;
+        });
         listed += numbers;
         return numbers == 0 || charge(numbers * PointWeight);
     }
