@@ -284,9 +284,12 @@ public:
         });
         return t;
     }
-    // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN.
-    static std::vector<double> numbers(QStringView s)
+    // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN. A list of
+    // millions of numbers takes a second to read: it asks whether to go on as it goes, and is left short
+    // (the reading stopped) when told no.
+    std::vector<double> numbers(QStringView s)
     {
+        constexpr qsizetype NumbersBetweenAsks = qsizetype(1) << 17;
         // Room for the numbers there are: a list of spaces alone takes none.
         qsizetype count = 0;
         for (qsizetype i = 0; i < s.size(); ++i)
@@ -294,6 +297,7 @@ public:
         std::vector<double> out;
         out.reserve(size_t(count));
         qsizetype i = 0;
+        qsizetype askAt = NumbersBetweenAsks;
         while (i < s.size()) {
             if (s[i] == u' ') {
                 ++i;
@@ -304,6 +308,13 @@ public:
                 ++end;
             out.push_back(pointNumber(s.sliced(i, end - i)));
             i = end;
+            if (qsizetype(out.size()) >= askAt) {
+                askAt += NumbersBetweenAsks;
+                if (keepGoing && !keepGoing()) {
+                    x.raiseError(QStringLiteral("stopped"));
+                    return out;
+                }
+            }
         }
         return out;
     }
@@ -581,7 +592,7 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     r.children([&](const QString& name) {
         if (name != el::X && name != el::Y)
             return false;
-        (name == el::Y ? ys : xs) = Reader::numbers(r.x.readElementText());
+        (name == el::Y ? ys : xs) = r.numbers(r.x.readElementText());
         return true;
     });
     if (!keep || r.x.hasError())

@@ -275,3 +275,36 @@ TEST(ChartModelTest, LoadSkipsUnknownElementsAndRefusesWhatIsNoChart)
         EXPECT_EQ(target.footer().text, QStringLiteral("before"));
     }
 }
+
+// A series of millions of points in the XML form takes a second to read after the look has passed it:
+// Cancel is heard while its numbers are read, not only once the list is made. The questions the reading
+// asks beyond the look's own show it.
+TEST(ChartModel, ALongPointListIsReadAsking)
+{
+    constexpr int Points = 1200000;
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    m.group(1).setNumPoints(1, Points);
+    for (int i = 1; i <= Points; ++i)
+        m.group(1).setY(1, i, 1);
+    const QByteArray xml = m.save();
+    ASSERT_FALSE(ChartModel::isPacked(xml.constData(), xml.size()));
+
+    int lookQuestions = 0;
+    ChartModel::UnpackAllowance weighed;
+    ASSERT_TRUE(ChartModel::weigh(xml, weighed, nullptr, [&] { return ++lookQuestions > 0; }));
+    int questions = 0;
+    ChartModel read;
+    QString error;
+    ASSERT_TRUE(read.load(xml, &error, nullptr, [&] { return ++questions > 0; })) << error.toStdString();
+    EXPECT_EQ(read.group(1).numPoints(1), Points);
+    // 1,200,000 numbers read in stretches of at most 131,072 between two questions: nine at least.
+    EXPECT_GE(questions - lookQuestions, 9) << questions << " questions, the look's " << lookQuestions;
+
+    // Told no at the first question past the look's: the reading stops.
+    questions = 0;
+    ChartModel stopped;
+    EXPECT_FALSE(stopped.load(xml, &error, nullptr, [&] { return ++questions <= lookQuestions + 1; }));
+    EXPECT_TRUE(error.contains(QStringLiteral("stopped"))) << error.toStdString();
+    EXPECT_EQ(stopped.group(1).numSeries(), ChartModel().group(1).numSeries());
+}
