@@ -4,6 +4,7 @@
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXml.h"
+#include "platform/chart/ChartXmlReader.h"
 #include "platform/chart/ChartXmlScan.h"
 
 #include <QDebug>
@@ -34,44 +35,13 @@ void appendPointToken(QString& out, double v)
     out.append(QLatin1StringView(buf, end - buf));
 }
 
-// One token of a point list as a number, NaN when it is none. Plain decimal text is read by std::from_chars;
-// anything else (a sign "+", spaces, overflow) takes Qt's reading, as every token once did. ±infinity, and
-// a number beyond the doubles, is the hole value, as the file rule keeps an infinite x (a y no finite
-// number is a hole anyway).
-double pointNumber(QStringView token)
-{
-    double v = 0;
-    bool ok = false;
-    char buf[64];
-    if (token.size() < qsizetype(sizeof buf)) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < token.size() && ascii; ++i) {
-            const char16_t u = token[i].unicode();
-            ascii = u < 0x80;
-            buf[i] = char(u);
-        }
-        if (ascii) {
-            const auto [end, ec] = std::from_chars(buf, buf + token.size(), v);
-            ok = ec == std::errc() && end == buf + token.size();
-        }
-    }
-    if (!ok)
-        v = token.toDouble(&ok); // an overflow: ±infinity, not ok
-    return ok || std::isinf(v) ? filevalue::ownX(v) : std::numeric_limits<double>::quiet_NaN();
-}
-
 // The kinds of damage the reader skips, each told once with its count.
-constexpr QLatin1StringView UnknownElements("unknown elements skipped");
 constexpr QLatin1StringView UnknownBounds("unknown axis bounds skipped");
 constexpr QLatin1StringView AxesBeyond("axes beyond the chart's skipped");
 constexpr QLatin1StringView GroupsBeyond("chart groups beyond the chart's skipped");
 constexpr QLatin1StringView StylesWithoutNumber("styles without a number skipped");
 constexpr QLatin1StringView SeriesBeyond("series beyond the series count skipped");
 
-// Sizes read from a file: a drawing turns them into pixels, so a huge one must not overflow it.
-constexpr double MaxLineWidth = 100.0;
-constexpr double MaxFontSize = 1000.0;
-constexpr int MaxSymbolSize = 1000;
 // The most labels of one list, as the packed form holds them: what a project can save.
 constexpr qsizetype MostListed = ChartGroup::MaxPoints;
 
@@ -96,7 +66,10 @@ public:
         x.writeAttribute(name, v ? QStringLiteral("1") : QStringLiteral("0"));
     }
     void colour(const QString& name, quint32 v) { x.writeAttribute(name, QString::number(v)); }
-    void text(const QString& name, const QString& v) { basic::writeXmlText(x, name, name + at::Base64Suffix, v); }
+    void text(const QString& name, const QString& v)
+    {
+        basic::writeXmlText(x, name, name + at::Base64Suffix, v);
+    }
 
     void font(const QString& element, const FontSpec& f)
     {
@@ -132,191 +105,6 @@ public:
         flag(at::IsShowing, t.isShowing);
         font(el::Font, t.font);
         x.writeEndElement();
-    }
-};
-
-// --- reading --------------------------------------------------------------------------------------
-
-class Reader {
-public:
-    // Reads decoded when it is set (a document the scan decoded: read as it stands), else bytes.
-    Reader(const QByteArray& bytes, const QString* decoded, const std::function<bool()>& keepGoing)
-        : keepGoing(keepGoing)
-    {
-        if (decoded)
-            x.addData(*decoded);
-        else
-            x.addData(bytes);
-    }
-    QXmlStreamReader x;
-    const std::function<bool()>& keepGoing;
-    static constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
-    int sinceAsked = 0;
-    qint64 nextAskAt = CharactersBetweenAsks;
-    basic::DamageTally damage { QLatin1StringView("chart file") };
-
-    QXmlStreamAttributes attrs() const { return x.attributes(); }
-    // A value that is no finite number is no value: the fallback stays.
-    static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
-    {
-        if (!a.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const double v = a.value(name).toDouble(&ok);
-        return ok && std::isfinite(v) ? v : fallback;
-    }
-    static double size(const QXmlStreamAttributes& a, const QString& name, double fallback, double max)
-    {
-        return std::clamp(num(a, name, fallback), 0.0, max);
-    }
-    static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
-    {
-        if (!a.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const int v = a.value(name).toInt(&ok);
-        return ok ? v : fallback;
-    }
-    static bool flag(const QXmlStreamAttributes& a, const QString& name, bool fallback)
-    {
-        return a.hasAttribute(name) ? a.value(name) == QLatin1String("1") : fallback;
-    }
-    static quint32 colour(const QXmlStreamAttributes& a, const QString& name, quint32 fallback)
-    {
-        if (!a.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const uint v = a.value(name).toUInt(&ok);
-        return ok ? quint32(v) : fallback;
-    }
-    static QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
-    {
-        return basic::readXmlText(a, name, name + at::Base64Suffix, fallback);
-    }
-
-    // Calls handle for every child element of the current one; an element it does not know
-    // (handle returns false) is skipped, and noted.
-    void children(const std::function<bool(const QString&)>& handle)
-    {
-        while (x.readNextStartElement()) {
-            if (!goesOn())
-                return;
-            const QString name = x.name().toString();
-            if (!handle(name)) {
-                damage.note(UnknownElements, name);
-                skip();
-            }
-        }
-    }
-    void leaf() { skip(); } // an element whose attributes were read
-
-    // The rest of the current element, up to its end, asking as it goes: the writer puts nothing in an
-    // element the reader skips, so each element met here is one it does not know.
-    void skip()
-    {
-        for (int depth = 1; depth > 0 && !x.atEnd();) {
-            if (!goesOn())
-                return;
-            switch (x.readNext()) {
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                damage.note(UnknownElements, x.name());
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth;
-                break;
-            default:
-                break;
-            }
-        }
-    }
-
-    // Whether the reading may go on, asked every so many tokens or characters (an element of many
-    // attributes costs the square of their count): a chart of a million points in this form takes
-    // seconds, and what the reader skips costs as much as what it reads.
-    bool goesOn()
-    {
-        constexpr int TokensBetweenAsks = 1024;
-        if (!keepGoing || (++sinceAsked < TokensBetweenAsks && x.characterOffset() < nextAskAt))
-            return true;
-        sinceAsked = 0;
-        nextAskAt = x.characterOffset() + CharactersBetweenAsks;
-        if (keepGoing())
-            return true;
-        x.raiseError(QStringLiteral("stopped"));
-        return false;
-    }
-
-    FontSpec font(const FontSpec& base)
-    {
-        const QXmlStreamAttributes a = attrs();
-        FontSpec f = base;
-        f.name = text(a, at::Name, f.name);
-        f.size = size(a, at::Size, f.size, MaxFontSize);
-        f.bold = flag(a, at::Bold, f.bold);
-        f.italic = flag(a, at::Italic, f.italic);
-        f.underline = flag(a, at::Underline, f.underline);
-        f.strikethrough = flag(a, at::Strikethrough, f.strikethrough);
-        leaf();
-        return f;
-    }
-    LineStyle line(const LineStyle& base)
-    {
-        const QXmlStreamAttributes a = attrs();
-        LineStyle l = base;
-        l.pattern = integer(a, at::Pattern, l.pattern);
-        l.width = size(a, at::Width, l.width, MaxLineWidth);
-        l.color = colour(a, at::Color, l.color);
-        leaf();
-        return l;
-    }
-    TextBlock textBlock(const TextBlock& base)
-    {
-        TextBlock t = base;
-        const QXmlStreamAttributes a = attrs();
-        t.text = text(a, at::Text, t.text);
-        t.isShowing = flag(a, at::IsShowing, t.isShowing);
-        children([&](const QString& name) {
-            if (name != el::Font)
-                return false;
-            t.font = font(t.font);
-            return true;
-        });
-        return t;
-    }
-    // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN. A list of
-    // millions of numbers takes a second to read: it asks whether to go on as it goes, and is left short
-    // (the reading stopped) when told no.
-    std::vector<double> numbers(QStringView s)
-    {
-        constexpr qsizetype NumbersBetweenAsks = qsizetype(1) << 17;
-        // Room for the numbers there are: a list of spaces alone takes none.
-        qsizetype count = 0;
-        for (qsizetype i = 0; i < s.size(); ++i)
-            count += s[i] != u' ' && (i == 0 || s[i - 1] == u' ');
-        std::vector<double> out;
-        out.reserve(size_t(count));
-        qsizetype i = 0;
-        qsizetype askAt = NumbersBetweenAsks;
-        while (i < s.size()) {
-            if (s[i] == u' ') {
-                ++i;
-                continue;
-            }
-            qsizetype end = i;
-            while (end < s.size() && s[end] != u' ')
-                ++end;
-            out.push_back(pointNumber(s.sliced(i, end - i)));
-            i = end;
-            if (qsizetype(out.size()) >= askAt) {
-                askAt += NumbersBetweenAsks;
-                if (keepGoing && !keepGoing()) {
-                    x.raiseError(QStringLiteral("stopped"));
-                    return out;
-                }
-            }
-        }
-        return out;
     }
 };
 

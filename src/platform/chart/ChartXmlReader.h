@@ -1,0 +1,110 @@
+// The lexing side of reading a chart's XML: attribute values, children and skipped elements, point lists,
+// asking whether to go on as it reads, and a tally of the damage it skips.
+#pragma once
+
+#include "platform/basic/DamageTally.h"
+#include "platform/basic/XmlText.h"
+#include "platform/chart/ChartTypes.h"
+#include "platform/chart/ChartXml.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace chart::chartxml {
+
+// Sizes read from a file: a drawing turns them into pixels, so a huge one must not overflow it.
+constexpr double MaxLineWidth = 100.0;
+constexpr double MaxFontSize = 1000.0;
+constexpr int MaxSymbolSize = 1000;
+
+class Reader {
+public:
+    // Reads decoded when it is set (a document the scan decoded: read as it stands), else bytes.
+    Reader(const QByteArray& bytes, const QString* decoded, const std::function<bool()>& keepGoing)
+        : keepGoing(keepGoing)
+    {
+        if (decoded)
+            x.addData(*decoded);
+        else
+            x.addData(bytes);
+    }
+    QXmlStreamReader x;
+    const std::function<bool()>& keepGoing;
+    static constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
+    int sinceAsked = 0;
+    qint64 nextAskAt = CharactersBetweenAsks;
+    basic::DamageTally damage { QLatin1StringView("chart file") };
+
+    QXmlStreamAttributes attrs() const { return x.attributes(); }
+    // A value that is no finite number is no value: the fallback stays.
+    static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
+    {
+        if (!a.hasAttribute(name))
+            return fallback;
+        bool ok = false;
+        const double v = a.value(name).toDouble(&ok);
+        return ok && std::isfinite(v) ? v : fallback;
+    }
+    static double size(const QXmlStreamAttributes& a, const QString& name, double fallback, double max)
+    {
+        return std::clamp(num(a, name, fallback), 0.0, max);
+    }
+    static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
+    {
+        if (!a.hasAttribute(name))
+            return fallback;
+        bool ok = false;
+        const int v = a.value(name).toInt(&ok);
+        return ok ? v : fallback;
+    }
+    static bool flag(const QXmlStreamAttributes& a, const QString& name, bool fallback)
+    {
+        return a.hasAttribute(name) ? a.value(name) == QLatin1String("1") : fallback;
+    }
+    static quint32 colour(const QXmlStreamAttributes& a, const QString& name, quint32 fallback)
+    {
+        if (!a.hasAttribute(name))
+            return fallback;
+        bool ok = false;
+        const uint v = a.value(name).toUInt(&ok);
+        return ok ? quint32(v) : fallback;
+    }
+    static QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
+    {
+        return basic::readXmlText(a, name, name + at::Base64Suffix, fallback);
+    }
+
+    // Calls handle for every child element of the current one; an element it does not know
+    // (handle returns false) is skipped, and noted.
+    void children(const std::function<bool(const QString&)>& handle);
+    void leaf() { skip(); } // an element whose attributes were read
+
+    // The rest of the current element, up to its end, asking as it goes: the writer puts nothing in an
+    // element the reader skips, so each element met here is one it does not know.
+    void skip();
+
+    // Whether the reading may go on, asked every so many tokens or characters (an element of many
+    // attributes costs the square of their count): a chart of a million points in this form takes
+    // seconds, and what the reader skips costs as much as what it reads.
+    bool goesOn();
+
+    FontSpec font(const FontSpec& base);
+    LineStyle line(const LineStyle& base);
+    TextBlock textBlock(const TextBlock& base);
+    // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN. A list of
+    // millions of numbers takes a second to read: it asks whether to go on as it goes, and is left short
+    // (the reading stopped) when told no.
+    std::vector<double> numbers(QStringView s);
+};
+
+} // namespace chart::chartxml
