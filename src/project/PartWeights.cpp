@@ -55,7 +55,14 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes)
 
 qint64 streamedSheetWeight(qint64 cells)
 {
-    return std::min(cells, qint64(16) << 20);
+    return std::min(cells, qint64(24) << 20);
+}
+
+qint64 sheetWindowWeight(bool first)
+{
+    constexpr qint64 view = qint64(320) << 10;
+    constexpr qint64 picture = qint64(3) << 19;
+    return first ? view + picture : view;
 }
 
 qint64 gridEntryWeight(const QByteArray& data, qint64 most)

@@ -36,8 +36,11 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
 // What reading a window's one packed sheet takes beside its cells (cells: what they take, as the reader
 // charges them): the part comes through a window and, from a megabyte on, is unpacked ahead on a thread
 // of its own, four pieces of a megabyte in flight: 10 MB measured beyond the cells of a sheet of two
-// million numbers, 13 MB of eight million. Charged as much as the cells take, at most 16 MB.
+// million numbers, 13 MB of eight million. Charged as much as the cells take, at most 24 MB.
 qint64 streamedSheetWeight(qint64 cells);
+// What a sheet's window takes, whatever its cells: its view and headers (0.2 MB a window measured, twenty
+// windows of a few cells), and for the first the picture it is painted into (1.6 MB measured, one window).
+qint64 sheetWindowWeight(bool first);
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
 // is read whole, a packed one straight into its cells.
 qint64 gridEntryWeight(const QByteArray& data, qint64 most);

@@ -185,6 +185,7 @@ private:
     QString why_;
     qint64 weight_ = 0; // what the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
+    bool sheetWindowWalked_ = false; // the first sheet window's picture is charged
     std::map<int, archive::Archive> nested_;
     archive::UnpackBudget budget_ { budgetBytes_ };
 
@@ -321,6 +322,11 @@ private:
     {
         const QString kind = kindOf(project_.name(i));
         const bool isChart = kind == u"1";
+        if (!isChart && isSinglePartGridKind(kind)) {
+            if (!charge(sheetWindowWeight(!sheetWindowWalked_), i))
+                return false;
+            sheetWindowWalked_ = true;
+        }
         if (isChart || isSinglePartGridKind(kind)) {
             const std::optional<QByteArray> head = project_.head(i, FormHeadBytes, &why_);
             if (!head)
