@@ -14,18 +14,6 @@
 
 namespace chart::chartxml {
 
-// Qt's stream reader checks each attribute of an element against all the earlier ones, and looks each
-// prefixed name up through every namespace declaration in scope, so one start tag costs the square of
-// its length: those counts are bounded before the reader sees the element, in one pass over the text.
-// The writer puts at most 13 attributes on an element (a text label's: each text under its name or its
-// Base64 twin, never both); a later format may add a few.
-constexpr int MostAttributes = 64;
-// The writer nests four elements deep (a series' points, a style's line); the reader keeps a tag for
-// every open element, so a deeper nesting is only ever a crafted one.
-constexpr int MostDepth = 32;
-// The writer's longest name has 18 characters.
-constexpr int MostNameLength = 128;
-
 // What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, and
 // Qt's reader's text decoded from them a piece at a time, twice the bytes (xmlBytesWeight, which a project
 // charges a chart part in the XML form, and the packed form's head); and what the scan charges as it
@@ -65,11 +53,10 @@ constexpr qint64 PointWeight = 24;
 constexpr qint64 PointDrawnWeight = DrawnInOrderWeight;
 constexpr qint64 OwnXDrawnWeight = DrawnGoingBackWeight - DrawnInOrderWeight;
 
-// Checks bytes (a chart's XML) for what the writer never writes (an element of too many attributes, too
-// long a name, too deep a nesting, namespaces, a DOCTYPE, CDATA, a processing instruction other than
-// the declaration) and charges allowance what reading it makes, in one pass. A document that declares
-// an encoding other than UTF-8 is decoded first, into decoded (set), which the reader must then be handed
-// instead of bytes. False, error set, when it is refused or comes to more than the allowance (exceeded
+// Looks bytes (a chart's XML) over with the look every XML part gets (basic::lookAtXml, with the chart's
+// count of attributes) and charges allowance what reading it makes, in the same pass. A document in an
+// encoding other than UTF-8 is decoded first, into decoded (isDecoded set), which the reader must then be
+// handed instead of bytes. False, error set, when it is refused or comes to more than the allowance (exceeded
 // set), or when keepGoing says no. Damage the reader itself finds is left to it. drawn, when given, gets
 // what drawing the numbers of every point list takes.
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,

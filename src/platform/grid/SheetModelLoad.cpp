@@ -3,7 +3,7 @@
 #include "platform/basic/DamageTally.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
-#include "platform/basic/XmlShape.h"
+#include "platform/basic/XmlLook.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetMergeOverlaps.h"
@@ -181,6 +181,8 @@ struct SheetRead {
     // Asked now and then while a long sheet is read: false stops the reading (stopped is then set).
     const std::function<bool()>* keepGoing = nullptr;
     unsigned sinceAsked = 0;
+    // The reader's offset (bytes or characters) at which it asks next, however few elements it passed.
+    qint64 askAt = basic::xmllimits::AskEveryUnits;
     bool stopped = false;
     // The length of a text longer than a sheet holds, found in an attribute (0: none).
     qint64 tooLong = 0;
@@ -201,13 +203,15 @@ void noteDamagedBlock(SheetRead& s, QLatin1StringView kind, int col, int row, in
             kind, [&] { return QStringLiteral("%1,%2:%3,%4").arg(col).arg(row).arg(col2).arg(row2); });
 }
 
-// After every so many elements, whether the reading may go on.
-bool readGoesOn(SheetRead& s)
+// After every so many elements, or so much text read (offset: how far the reader is), whether the reading may
+// go on: an element of the most attributes costs their count squared.
+bool readGoesOn(SheetRead& s, qint64 offset)
 {
     constexpr unsigned ElementsBetweenAsks = 1u << 14;
-    if (!s.keepGoing || !*s.keepGoing || ++s.sinceAsked < ElementsBetweenAsks)
+    if (!s.keepGoing || !*s.keepGoing || (++s.sinceAsked < ElementsBetweenAsks && offset < s.askAt))
         return true;
     s.sinceAsked = 0;
+    s.askAt = offset + basic::xmllimits::AskEveryUnits;
     s.stopped = !(*s.keepGoing)();
     return !s.stopped;
 }
@@ -458,34 +462,51 @@ bool skipAsking(QXmlStreamReader& r, SheetRead& s)
     return true;
 }
 
+// Why the look refused a sheet's XML.
+QString lookRefusal(const basic::XmlLook& look)
+{
+    switch (look.fault) {
+    case basic::XmlFault::Stopped:
+        return QStringLiteral("the reading was stopped");
+    case basic::XmlFault::TooManyAttributes:
+        return QStringLiteral("an element at %1 %2 has more than the %3 attributes a sheet's element has")
+            .arg(look.decoded ? QStringLiteral("character") : QStringLiteral("byte"),
+                QString::number(look.at), QString::number(MostAttributes));
+    case basic::XmlFault::DocumentType:
+    case basic::XmlFault::CdataSection:
+    case basic::XmlFault::OtherDeclaration:
+    case basic::XmlFault::ProcessingInstruction:
+    case basic::XmlFault::Namespace:
+        return QStringLiteral("it holds %1, which no sheet has").arg(look.what());
+    default:
+        return QStringLiteral("sheet damaged: %1").arg(look.what());
+    }
+}
+
 // The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
 // bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
 bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const OwnReaderStop* resume = nullptr)
 {
-    // What the stream reader would pay more than linear time for is refused before it starts.
-    const basic::XmlShape shape = basic::lookAtXml(
-        bytes, resume ? resume->stop : 0, bytes.size(), MostAttributes, s.keepGoing);
-    switch (shape.fault) {
-    case basic::XmlShapeFault::None:
-        break;
-    case basic::XmlShapeFault::TooManyAttributes:
-        why = QStringLiteral("an element at byte %1 has more than the %2 attributes a sheet's element has")
-                  .arg(QString::number(shape.at), QString::number(MostAttributes));
-        return false;
-    case basic::XmlShapeFault::DocumentType:
-        why = QStringLiteral("it holds a document type declaration, which no sheet has");
-        return false;
-    case basic::XmlShapeFault::Stopped:
-        s.stopped = true;
-        why = QStringLiteral("the reading was stopped");
+    // The look every XML part gets, over the text the stream reader is then handed: what no sheet holds,
+    // and what the reader would pay more than linear time for, is refused before it starts.
+    QString decoded;
+    const basic::XmlLook look = resume
+        ? basic::lookAtXmlRest(bytes, resume->stop, MostAttributes, nullptr, s.keepGoing)
+        : basic::lookAtXml(bytes, MostAttributes, nullptr, s.keepGoing, &decoded);
+    if (!look.ok()) {
+        why = lookRefusal(look);
+        s.stopped = look.fault == basic::XmlFault::Stopped;
         return false;
     }
+    s.askAt = basic::xmllimits::AskEveryUnits;
     std::optional<ResumedXml> resumed;
     QXmlStreamReader r;
     if (resume) {
         resumed.emplace(bytes, *resume);
         resumed->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         r.setDevice(&*resumed);
+    } else if (look.decoded) {
+        r.addData(decoded);
     } else {
         r.addData(bytes);
     }
@@ -524,7 +545,7 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
         const auto name = r.name();
         if (!readSheetChild(s, name, a))
             noteDamage(s, UnknownElements, name);
-        if (!skipAsking(r, s) || !readGoesOn(s)) {
+        if (!skipAsking(r, s) || !readGoesOn(s, r.characterOffset())) {
             why = QStringLiteral("the reading was stopped");
             return false;
         }
@@ -582,7 +603,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
         }
         if (s.stopped)
             return false;
-        if (!readGoesOn(s))
+        if (!readGoesOn(s, in.offset()))
             return false;
     }
 }

@@ -467,7 +467,9 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         in.skip(size_t(n));
     }
     quint64 lastStamp = 0;
-    std::unique_ptr<SheetData> next = readSheetXml(XmlReader::Any, xml, nullptr, lastStamp, why);
+    // Asked as the XML form is: a head can be as hostile as a whole sheet.
+    std::unique_ptr<SheetData> next
+        = readSheetXml(XmlReader::Any, xml, keepGoing ? &keepGoing : nullptr, lastStamp, why);
     if (!next)
         return fail(why);
     if (!readPackedCells(in, version, *next, why, charge))

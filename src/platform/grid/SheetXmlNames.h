@@ -1,6 +1,7 @@
 // The names in a sheet's XML and its format version, shared by the sheet's writer and its readers.
 #pragma once
 
+#include "platform/basic/XmlLook.h"
 #include "platform/grid/SheetTypes.h"
 
 #include <QLatin1StringView>
@@ -107,8 +108,8 @@ constexpr auto StampSuffix = QLatin1StringView("At");
 
 // The most attributes an element may carry: every attribute name above with both suffixes stays well
 // below it, so only a damaged or hostile file has more (and readers pay for an element's attributes by
-// their count squared).
-constexpr int MostAttributes = 256;
+// their count squared). Defined with the other limits of every XML part.
+constexpr int MostAttributes = basic::xmllimits::MostSheetAttributes;
 
 } // namespace grid::sheetxml
 

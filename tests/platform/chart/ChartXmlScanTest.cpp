@@ -5,6 +5,8 @@
 #include "PackedChartRecords.h"
 #include "platform/chart/ChartModel.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +154,49 @@ TEST(ChartXmlScan, WhatTheWriterNeverWritesIsRefusedWithItsDamageNamed)
         &error))
         << error.toStdString();
     EXPECT_EQ(m.header().text, QStringLiteral("kept"));
+}
+
+// The look is made on the text the reader reads: in UTF-16 an attribute's name holding U+3022 carries a '"'
+// byte, after which a look at the bytes would take every value's closing quote for an opening one. 100,000
+// attributes in UTF-16LE with a byte order mark are refused at once, in the XML form and in the packed form's
+// head.
+TEST(ChartXmlScan, ManyAttributesInUtf16AreRefusedOnTheDecodedText)
+{
+    QString many = QStringLiteral("<Header a\u3022=\"\"");
+    for (int i = 1; i < 100000; ++i)
+        many += QStringLiteral(" a%1=\"\"").arg(i);
+    const QString xml
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><OrvexChart version=\"1\">") + many
+        + QStringLiteral("/></OrvexChart>");
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(xml);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    expectRefused(bytes, QStringLiteral("chart file damaged: an element with more than 64 attributes"));
+}
+
+// A number of a point list is written in at most 24 characters: a run of 128 is read (a decimal with all
+// its digits, as another program may write it), one longer is damage
+// before the reader keeps it whole (one of 100,000,000 digits took 871 MB and held Cancel for 19 s). A
+// reference may stand for a blank, so the runs it parts are counted apart.
+TEST(ChartXmlScan, ARunOfTextLongerThanAnyNumberIsRefused)
+{
+    auto series = [](const QByteArray& ys) {
+        return chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"2\"><Y>" + ys
+            + "</Y></Series></Group>");
+    };
+    const QByteArray longest = "1" + QByteArray(127, '0');
+    ChartModel m;
+    QString error;
+    ASSERT_TRUE(m.load(series(longest + " " + longest), &error)) << error.toStdString();
+    EXPECT_EQ(m.group(1).y(1, 1), 1e127);
+    ASSERT_TRUE(m.load(series(QByteArray(120, '1') + "&#32;" + QByteArray(60, '2')), &error))
+        << error.toStdString();
+    EXPECT_EQ(m.group(1).y(1, 2), 222222222222222222222222222222222222222222222222222222222222.0);
+    const QString refusal
+        = QStringLiteral("chart file damaged: a text of more than 128 characters without a blank");
+    expectRefused(series(longest + "0"), refusal);
+    expectRefused(series("7 " + QByteArray(1000000, '9')), refusal);
+    expectRefused(series(QByteArray(120, '1') + "&#49;" + QByteArray(60, '2')), refusal);
 }
 
 // 16,000,000 empty labels (128 MB of XML) took 1.5 GB before running out of memory; the labels are charged

@@ -1,0 +1,130 @@
+// The one look over every XML part before Qt's stream reader is handed it: the text decoded once, what no
+// writer of ours writes refused, and what would cost the reader more than linear time bounded.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace basic {
+
+// The limits every XML part is looked at with, each well above what our writers write. Qt's stream reader
+// keeps a tag for every open element, checks each attribute of an element against all the earlier ones,
+// looks each prefixed name up through every namespace declaration in scope and applies a DOCTYPE's
+// defaults and entities wherever they fit: bounded so, its work stays linear in the text.
+namespace xmllimits {
+// The chart's writer nests four elements deep (a series' points, a style's line), the sheet's two.
+constexpr int MostDepth = 32;
+// The longest name written has 23 characters (the sheet's "colHeadersAutoTextIndex").
+constexpr int MostNameLength = 128;
+// The only text between tags a writer writes is a chart's point lists: numbers in the shortest form that
+// reads back as the same double, at most 24 characters. A number with all its digits, as another program
+// may write a decimal, stays within 128; a longer run without a blank is damage, refused before the reader
+// keeps it whole.
+constexpr qsizetype MostTokenUnits = 128;
+// The attributes of one element differ by form, each a few times what its writer writes: a chart's element
+// carries at most 13 (a text label's), a sheet's about 33 (a format element's fields, most with their
+// sequence numbers, and its range). The sheet's limit is older and named in its refusal.
+constexpr int MostChartAttributes = 64;
+constexpr int MostSheetAttributes = 256;
+// Units looked at, and read by the readers after the look, between two questions whether to go on: a
+// megabyte takes a few milliseconds, however it is crafted.
+constexpr qsizetype AskEveryUnits = qsizetype(1) << 20;
+} // namespace xmllimits
+
+// A name or a text as the document holds it: UTF-8 bytes, or UTF-16 units once decoded.
+class XmlUnits {
+public:
+    XmlUnits(const uchar* units, qsizetype size)
+        : narrow_(units)
+        , size_(size)
+    {
+    }
+    XmlUnits(const char16_t* units, qsizetype size)
+        : wide_(units)
+        , size_(size)
+    {
+    }
+    qsizetype size() const { return size_; }
+    char16_t operator[](qsizetype i) const { return narrow_ ? char16_t(narrow_[i]) : wide_[i]; }
+    bool is(QStringView name) const;
+    // f called with the units' pointer, const uchar* or const char16_t*: a long run read in one loop.
+    template <class F> decltype(auto) visit(F&& f) const { return narrow_ ? f(narrow_) : f(wide_); }
+
+private:
+    const uchar* narrow_ = nullptr;
+    const char16_t* wide_ = nullptr;
+    qsizetype size_ = 0;
+};
+
+// What a form weighs as the look goes (a chart's labels and points): told each start tag, attribute and
+// text run in document order. Each answer false refuses the document; the watcher keeps its reason.
+class XmlWatcher {
+public:
+    virtual ~XmlWatcher() = default;
+    // A start tag's name; depth is the element's own (the root's is 1).
+    virtual bool element(XmlUnits name, int depth) = 0;
+    // An attribute of the element last told, its value valueUnits long as written.
+    virtual bool attribute(XmlUnits name, qsizetype valueUnits) = 0;
+    // Text inside the element open at depth, up to the next tag.
+    virtual bool text(XmlUnits run, int depth) = 0;
+};
+
+// What the look found. Malformed XML that does not stand in the look's way is left to the reader.
+enum class XmlFault {
+    None,
+    Stopped, // keepGoing said no
+    Watcher, // the watcher refused
+    UnclearEncoding, // a declaration whose encoding cannot be told
+    MarkAndDeclarationDiffer, // a UTF-8 byte order mark and a declaration of another encoding
+    UnknownEncoding,
+    DocumentType,
+    CdataSection,
+    OtherDeclaration, // "<!" other than a comment, DOCTYPE or CDATA
+    ProcessingInstruction, // other than the declaration at the start
+    Namespace,
+    TooManyAttributes,
+    TooDeep,
+    LongElementName,
+    LongAttributeName,
+    LongToken,
+    EndWithoutStart,
+    StartWithoutName,
+    AttributeWithoutName,
+    AttributeWithoutValue,
+    ValueWithoutQuotes,
+};
+
+struct XmlLook {
+    XmlFault fault = XmlFault::None;
+    // Where the thing at fault starts, in units of the text looked at (bytes unless decoded).
+    qsizetype at = 0;
+    // The document was decoded: the reader must be handed the decoded text, not the bytes.
+    bool decoded = false;
+    // The encoding named, for UnknownEncoding.
+    QByteArray encoding;
+    int mostAttributes = 0;
+
+    bool ok() const { return fault == XmlFault::None; }
+    // The damage in words ("elements nested more than 32 deep"); empty for None, Stopped and Watcher.
+    QString what() const;
+};
+
+// Looks at a whole document: in any encoding but UTF-8 (by its byte order mark or declaration, as Qt's
+// reader tells it) it is decoded into decoded first, a lone surrogate kept as U+FFFD as the readers keep
+// it, and that text is what the reader must be handed. Then one pass: what no writer writes (a DOCTYPE,
+// CDATA, a processing instruction, a namespace) is refused, and the limits above are kept, up to the
+// root's end, where Qt's reader stops. keepGoing (null or empty: never asked) is asked every
+// AskEveryUnits units; watcher (may be null) is told what it weighs.
+XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher,
+    const std::function<bool()>* keepGoing, QString* decoded);
+
+// Looks at a document in UTF-8 from byte from on, inside its root: what lies before was read already by a
+// reader that takes only the writer's exact form.
+XmlLook lookAtXmlRest(const QByteArray& bytes, qsizetype from, int mostAttributes, XmlWatcher* watcher,
+    const std::function<bool()>* keepGoing);
+
+} // namespace basic

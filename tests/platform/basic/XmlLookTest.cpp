@@ -1,0 +1,193 @@
+// The one look over XML parts: each limit at its edge, what no writer writes, the decoding the reader is
+// then handed, and the watcher and the questions told as the text is passed.
+#include "platform/basic/XmlLook.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using basic::XmlFault;
+
+namespace {
+
+QByteArray repeated(const QByteArray& piece, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+QByteArray attributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "='='";
+    return out;
+}
+
+basic::XmlLook look(const QByteArray& bytes, QString* decoded = nullptr)
+{
+    QString unused;
+    return basic::lookAtXml(bytes, 8, nullptr, nullptr, decoded ? decoded : &unused);
+}
+
+// Notes what it is told, as "<name", "@name=units", "'text'" in turn.
+class Noting final : public basic::XmlWatcher {
+public:
+    std::vector<std::string> told;
+    bool element(basic::XmlUnits name, int depth) override
+    {
+        told.push_back("<" + text(name) + ":" + std::to_string(depth));
+        return true;
+    }
+    bool attribute(basic::XmlUnits name, qsizetype valueUnits) override
+    {
+        told.push_back("@" + text(name) + "=" + std::to_string(valueUnits));
+        return text(name) != "refused";
+    }
+    bool text(basic::XmlUnits run, int depth) override
+    {
+        told.push_back("'" + text(run) + "':" + std::to_string(depth));
+        return true;
+    }
+
+private:
+    static std::string text(basic::XmlUnits units)
+    {
+        std::string out;
+        for (qsizetype k = 0; k < units.size(); ++k)
+            out += char(units[k]);
+        return out;
+    }
+};
+
+} // namespace
+
+// Each limit read at its edge and refused one past it, and what no writer writes refused wherever it stands.
+TEST(XmlLook, EachLimitAtItsEdge)
+{
+    const QByteArray name128(128, 'n');
+    const QByteArray longest(128, '7');
+    const struct {
+        const char* what;
+        QByteArray xml;
+        XmlFault fault;
+    } cases[] = {
+        { "8 attributes, '=' in values", "<r" + attributes(8) + "/>", XmlFault::None },
+        { "9 attributes", "<r" + attributes(9) + "/>", XmlFault::TooManyAttributes },
+        { "32 deep", repeated("<e>", 32) + repeated("</e>", 32), XmlFault::None },
+        { "33 deep", repeated("<e>", 33), XmlFault::TooDeep },
+        { "names of 128", "<" + name128 + " " + name128 + "='1'/>", XmlFault::None },
+        { "an element's name of 129", "<" + name128 + "n/>", XmlFault::LongElementName },
+        { "an attribute's name of 129", "<r " + name128 + "n='1'/>", XmlFault::LongAttributeName },
+        { "a token of 128", "<r>" + longest + " " + longest + "</r>", XmlFault::None },
+        { "a token of 129", "<r>" + longest + "7</r>", XmlFault::LongToken },
+        { "tokens parted by a reference to a blank", "<r>" + longest + "&#32;" + longest + "&#x9;1</r>",
+            XmlFault::None },
+        { "a token through a reference to a digit", "<r>" + longest + "&#55;</r>", XmlFault::LongToken },
+        { "a long run before the root", QByteArray(1000, 'x') + "<r/>", XmlFault::None },
+        { "comments anywhere", "<?xml version='1.0'?><!-- <a -->\n<r><!-- x='1' --></r>", XmlFault::None },
+        { "a DOCTYPE", "<!DOCTYPE r []><r/>", XmlFault::DocumentType },
+        { "CDATA", "<r><![CDATA[1]]></r>", XmlFault::CdataSection },
+        { "another declaration", "<r><!ENTITY e 'x'></r>", XmlFault::OtherDeclaration },
+        { "a processing instruction after the declaration", "<?xml version='1.0'?><?pi x?><r/>",
+            XmlFault::ProcessingInstruction },
+        { "a namespace declared", "<r xmlns='u'/>", XmlFault::Namespace },
+        { "a prefixed name", "<p:r/>", XmlFault::Namespace },
+        { "an end tag first", "</r>", XmlFault::EndWithoutStart },
+        { "a value without quotes", "<r a=1/>", XmlFault::ValueWithoutQuotes },
+        { "an attribute without a value", "<r a/>", XmlFault::AttributeWithoutValue },
+        { "after the root's end, nothing", "<r/><!DOCTYPE r []><?pi?>", XmlFault::None },
+        { "cut short", "<r a='1", XmlFault::None },
+        { "an unclear encoding", "<?xml version='1.0' encoding='UTF-8' encoding='x'?><r/>",
+            XmlFault::UnclearEncoding },
+        { "an unknown encoding", "<?xml version='1.0' encoding='no-such-code'?><r/>",
+            XmlFault::UnknownEncoding },
+        { "a UTF-8 mark and a UTF-16 declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-16'?><r/>",
+            XmlFault::MarkAndDeclarationDiffer },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(look(c.xml).fault, c.fault);
+    }
+    EXPECT_EQ(
+        look("<r" + attributes(9) + "/>").what(), QStringLiteral("an element with more than 8 attributes"));
+}
+
+// Any encoding but UTF-8 is decoded, and the text the reader is handed is the one looked at: in UTF-32,
+// UTF-16 and UTF-7 alike; a lone surrogate UTF-7 spells is kept as U+FFFD.
+TEST(XmlLook, TheReaderIsHandedTheTextLookedAt)
+{
+    const QString text = QStringLiteral("<r a='\u3022'>1 2</r>");
+    for (const auto encoding :
+        { QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE }) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        QString decoded;
+        const basic::XmlLook found = look(encoder.encode(text), &decoded);
+        EXPECT_TRUE(found.ok());
+        EXPECT_TRUE(found.decoded);
+        EXPECT_EQ(decoded, text);
+    }
+    QString decoded;
+    const basic::XmlLook found = look("<?xml version='1.0' encoding='UTF-7'?><r a='+2AA-'/>", &decoded);
+    EXPECT_TRUE(found.ok());
+    EXPECT_EQ(decoded, QStringLiteral("<?xml version='1.0' encoding='UTF-7'?><r a='\uFFFD'/>"));
+    // UTF-8, with its mark or declaration or neither, is looked at as its bytes stand.
+    for (const QByteArray& utf8 : { QByteArray("<r/>"), QByteArray("\xEF\xBB\xBF<r/>"),
+             QByteArray("<?xml version='1.0' encoding='utf-8'?><r/>") })
+        EXPECT_FALSE(look(utf8).decoded);
+    // In UTF-7 '=' is "+AD0-": an element of too many attributes is found on the decoded text.
+    const QByteArray utf7 = "<?xml version='1.0' encoding='UTF-7'?>"
+        + QByteArray("<r" + attributes(9) + "/>").replace("=", "+AD0-");
+    EXPECT_EQ(look(utf7).fault, XmlFault::TooManyAttributes);
+}
+
+// The watcher is told each start tag, attribute and run of text inside the root in document order; its
+// refusal refuses the document. The rest of a document is looked at from inside its root.
+TEST(XmlLook, TheWatcherIsToldInDocumentOrder)
+{
+    const QByteArray xml = "<?xml version='1.0'?>\n<r v='12'>\n<e a=\"1\" b='xyz'/>1 2<f>3</f></r>ignored";
+    Noting noting;
+    QString decoded;
+    EXPECT_TRUE(basic::lookAtXml(xml, 8, &noting, nullptr, &decoded).ok());
+    const std::vector<std::string> expected
+        = { "<r:1", "@v=2", "'\n':1", "<e:2", "@a=1", "@b=3", "'1 2':1", "<f:2", "'3':2" };
+    EXPECT_EQ(noting.told, expected);
+
+    Noting refusing;
+    EXPECT_EQ(basic::lookAtXml("<r><e refused='1'/></r>", 8, &refusing, nullptr, &decoded).fault,
+        XmlFault::Watcher);
+
+    // From the first child on, the root open: its end tag ends the look.
+    const QByteArray rest = "<r><e/><e/></r><!DOCTYPE r []>";
+    Noting fromChild;
+    EXPECT_TRUE(basic::lookAtXmlRest(rest, 3, 8, &fromChild, nullptr).ok());
+    EXPECT_EQ(fromChild.told, (std::vector<std::string> { "<e:2", "<e:2" }));
+    EXPECT_EQ(basic::lookAtXmlRest("<r><p:e/></r>", 3, 8, nullptr, nullptr).fault, XmlFault::Namespace);
+}
+
+// Asked once each AskEveryUnits units, within a long value, a long comment or long text alike; told no,
+// it stops there.
+TEST(XmlLook, AsksAtItsPace)
+{
+    const qsizetype unit = basic::xmllimits::AskEveryUnits;
+    const QByteArray parts[] = {
+        "<r a='" + QByteArray(3 * unit + 10, 'v') + "'/>",
+        "<r><!--" + QByteArray(3 * unit + 10, 'c') + "--></r>",
+        "<r>" + repeated("1234567 ", int(3 * unit / 8 + 10)) + "</r>",
+    };
+    for (const QByteArray& xml : parts) {
+        SCOPED_TRACE(xml.left(8).toStdString());
+        int asked = 0;
+        const std::function<bool()> yes = [&] { return ++asked > 0; };
+        QString decoded;
+        EXPECT_TRUE(basic::lookAtXml(xml, 8, nullptr, &yes, &decoded).ok());
+        EXPECT_EQ(asked, 3);
+        const std::function<bool()> no = [] { return false; };
+        EXPECT_EQ(basic::lookAtXml(xml, 8, nullptr, &no, &decoded).fault, XmlFault::Stopped);
+    }
+}
