@@ -13,14 +13,15 @@ class ChartModel;
 
 namespace project {
 
-// What a part's bytes take while it is read, beside what its statements make (charged apart). A sheet
-// in the XML form (written before sheets were packed) is read whole, and its texts decoded from it, a
-// long text copied once on its way and one in Base64 decoded twice over: up to 9 times its bytes. A chart
+// What a part's bytes take while it is read, beside what its statements make (charged apart). A chart
 // in the XML form is read whole: twice its bytes, its texts and lists charged by what the scan meets
 // (chart::chartxml::xmlBytesWeight). A chart in the packed form passes through a window of a megabyte at
 // most, or is held whole where a part archive holds it: its bytes once (its head, which is XML, is
 // charged as such by the chart's weight).
-qint64 xmlPartWeight(qint64 bytes);
+// A sheet in the XML form (written before sheets were packed) is read whole, and what reading it makes
+// counted by the one look over it: its bytes (and the text they decode to, in another encoding than
+// UTF-8), and for each text (a cell's, a title's) what the sheet keeps of it.
+qint64 xmlSheetWeight(const QByteArray& part);
 qint64 xmlChartBytesWeight(qint64 bytes);
 qint64 packedChartBytesWeight(qint64 bytes);
 // What loading a packed sheet part takes beyond its bytes, as the reader charges it: the part is read

@@ -219,7 +219,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 && grid::SheetModel::isPacked(part.constData(), part.size()))
                 weight += part.size() + packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
             else if (p.field == &SavedWindow::grid)
-                weight += xmlPartWeight(part.size());
+                weight += xmlSheetWeight(part);
             else
                 weight += chartModel ? packedChartWeight(*chartModel, part.size())
                                      : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
