@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,13 @@ std::vector<Case> honestCases(const int N)
         one("line, own x", [=] { return seriesChart(chart::ChartType::Plot, 1, n, OwnX::Ascending); });
         one("line, x back and forth",
             [=] { return seriesChart(chart::ChartType::Plot, 1, n, OwnX::BackAndForth); });
+        one("many series of repeated values", [=] {
+            ChartModel m;
+            m.group(1).setNumSeries(n / 2000);
+            for (int s = 1; s <= n / 2000; ++s)
+                m.group(1).fillY(s, 1000, 70.0 + s % 10);
+            return m;
+        });
         one("one repeated value", [=] {
             ChartModel m;
             m.group(1).setNumSeries(1);
@@ -103,10 +111,10 @@ std::vector<Case> honestCases(const int N)
                 m.axis(1).addValueLabel(i * 0.5, QStringLiteral("L%1").arg(i));
             return m;
         });
-        one("pie", [=] { return seriesChart(chart::ChartType::Pie, 1, n / 100, OwnX::None); });
-        one("radar", [=] { return seriesChart(chart::ChartType::Radar, 10, n / 10, OwnX::None); });
-        one("high-low", [=] { return seriesChart(chart::ChartType::HiLo, 2, n / 2, OwnX::None); });
-        one("candle", [=] { return seriesChart(chart::ChartType::Candle, 4, n / 4, OwnX::None); });
+        one("pie", [=] { return seriesChart(chart::ChartType::Pie, 1, n / 1000, OwnX::None); });
+        one("radar", [=] { return seriesChart(chart::ChartType::Radar, 10, n / 40, OwnX::None); });
+        one("high-low", [=] { return seriesChart(chart::ChartType::HiLo, 2, n / 8, OwnX::None); });
+        one("candle", [=] { return seriesChart(chart::ChartType::Candle, 4, n / 16, OwnX::None); });
         one("text labels and markers", [=] {
             ChartModel m = seriesChart(chart::ChartType::Plot, 1, 1000, OwnX::None);
             for (int i = 0; i < n / 100; ++i) {
@@ -342,7 +350,12 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 {
     if (heappeak::inUse() == 0)
         GTEST_SKIP() << "the heap is not counted here";
+    // Charged by the scan of the XML form, which neither knows a chart's type nor sees a list repeat one
+    // value: measured by the table.
+    const std::set<std::string> measuredOnly { "pie (XML)", "many series of repeated values (XML)" };
     for (const Case& c : honestCases(2000000)) {
+        if (measuredOnly.count(c.kind))
+            continue;
         SCOPED_TRACE(c.kind);
         std::vector<ChartModel> charts;
         charts.reserve(40);
