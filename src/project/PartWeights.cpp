@@ -13,10 +13,11 @@ namespace project {
 
 namespace {
 
-// What reading a sheet's XML makes beyond its bytes, told by the look: its cells' and titles' texts at
-// 16 bytes a unit as written (a Base64 text's too). Measured through File > Open, beyond the part's
-// bytes: 38 bytes a cell of half a million numbers (six units of text each), 120 and 136 bytes a text of
-// ten characters, plain or in Base64 (sixteen units).
+// What reading a sheet's XML makes beyond its bytes, told by the look: each of its cells' and titles'
+// texts (a Base64 text's too) by its units as written, 16 bytes a unit up to a block of its own beyond
+// (UTF-16 and 256 bytes). Measured through File > Open, beyond the part's bytes: 38 bytes a cell of half
+// a million numbers (six units of text each), 120 and 136 bytes a text of ten characters, plain or in
+// Base64 (sixteen units).
 class SheetXmlWeigher final : public basic::XmlWatcher {
 public:
     qint64 weight = 0;
@@ -24,13 +25,10 @@ public:
     bool attribute(basic::XmlUnits name, qsizetype valueUnits) override
     {
         if (name.is(u"text") || name.is(u"textBase64"))
-            weight += UnitWeight * qint64(valueUnits);
+            weight += std::min(16 * qint64(valueUnits), 2 * qint64(valueUnits) + 256);
         return true;
     }
     bool text(basic::XmlUnits, int) override { return true; }
-
-private:
-    static constexpr qint64 UnitWeight = 16;
 };
 
 } // namespace

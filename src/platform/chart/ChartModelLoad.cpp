@@ -297,8 +297,7 @@ private:
         quint32& points = points_[size_t(g - 1)][size_t(s - 1)];
         if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > points))
             return damaged("more points than the series holds");
-        // A series of one value keeps that value alone.
-        if (!charge(packed::seriesWeight(tag == packed::Fill ? 0 : count)))
+        if (!charge(packed::seriesWeight(count)))
             return false;
         Drawn& drawn = drawn_[size_t(g - 1)][size_t(s - 1)];
         if (tag != packed::Xs) {
