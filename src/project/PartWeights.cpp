@@ -2,6 +2,7 @@
 #include "project/PartWeights.h"
 
 #include "platform/basic/ChunkedForms.h"
+#include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/SheetModel.h"
@@ -10,9 +11,34 @@
 
 namespace project {
 
-qint64 xmlPartWeight(qint64 bytes)
+namespace {
+
+// What reading a sheet's XML makes beyond its bytes, told by the look: each of its cells' and titles'
+// texts (a Base64 text's too) by its units as written, 16 bytes a unit up to a block of its own beyond
+// (UTF-16 and 256 bytes). Measured through File > Open, beyond the part's bytes: 38 bytes a cell of half
+// a million numbers (six units of text each), 120 and 136 bytes a text of ten characters, plain or in
+// Base64 (sixteen units).
+class SheetXmlWeigher final : public basic::XmlWatcher {
+public:
+    qint64 weight = 0;
+    bool element(basic::XmlUnits, int) override { return true; }
+    bool attribute(basic::XmlUnits name, qsizetype valueUnits) override
+    {
+        if (name.is(u"text") || name.is(u"textBase64"))
+            weight += std::min(16 * qint64(valueUnits), 2 * qint64(valueUnits) + 256);
+        return true;
+    }
+    bool text(basic::XmlUnits, int) override { return true; }
+};
+
+} // namespace
+
+qint64 xmlSheetWeight(const QByteArray& part)
 {
-    return 9 * bytes;
+    SheetXmlWeigher weigher;
+    QString decoded;
+    (void)basic::lookAtXml(part, basic::xmllimits::MostSheetAttributes, &weigher, nullptr, &decoded);
+    return part.size() + 2 * qint64(decoded.size()) + weigher.weight;
 }
 
 qint64 xmlChartBytesWeight(qint64 bytes)
@@ -55,13 +81,20 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes)
 
 qint64 streamedSheetWeight(qint64 cells)
 {
-    return std::min(cells, qint64(16) << 20);
+    return std::min(cells, qint64(24) << 20);
+}
+
+qint64 sheetWindowWeight(bool first)
+{
+    constexpr qint64 view = qint64(320) << 10;
+    constexpr qint64 picture = qint64(3) << 19;
+    return first ? view + picture : view;
 }
 
 qint64 gridEntryWeight(const QByteArray& data, qint64 most)
 {
     if (!grid::SheetModel::isPacked(data.constData(), data.size()))
-        return xmlPartWeight(data.size());
+        return xmlSheetWeight(data);
     const qint64 cells = packedPartWeight(data, most);
     return cells > most ? cells : cells + streamedSheetWeight(cells);
 }

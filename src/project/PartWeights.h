@@ -13,14 +13,15 @@ class ChartModel;
 
 namespace project {
 
-// What a part's bytes take while it is read, beside what its statements make (charged apart). A sheet
-// in the XML form (written before sheets were packed) is read whole, and its texts decoded from it, a
-// long text copied once on its way and one in Base64 decoded twice over: up to 9 times its bytes. A chart
+// What a part's bytes take while it is read, beside what its statements make (charged apart). A chart
 // in the XML form is read whole: twice its bytes, its texts and lists charged by what the scan meets
 // (chart::chartxml::xmlBytesWeight). A chart in the packed form passes through a window of a megabyte at
 // most, or is held whole where a part archive holds it: its bytes once (its head, which is XML, is
 // charged as such by the chart's weight).
-qint64 xmlPartWeight(qint64 bytes);
+// A sheet in the XML form (written before sheets were packed) is read whole, and what reading it makes
+// counted by the one look over it: its bytes (and the text they decode to, in another encoding than
+// UTF-8), and for each text (a cell's, a title's) what the sheet keeps of it.
+qint64 xmlSheetWeight(const QByteArray& part);
 qint64 xmlChartBytesWeight(qint64 bytes);
 qint64 packedChartBytesWeight(qint64 bytes);
 // What loading a packed sheet part takes beyond its bytes, as the reader charges it: the part is read
@@ -36,8 +37,11 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
 // What reading a window's one packed sheet takes beside its cells (cells: what they take, as the reader
 // charges them): the part comes through a window and, from a megabyte on, is unpacked ahead on a thread
 // of its own, four pieces of a megabyte in flight: 10 MB measured beyond the cells of a sheet of two
-// million numbers, 13 MB of eight million. Charged as much as the cells take, at most 16 MB.
+// million numbers, 13 MB of eight million. Charged as much as the cells take, at most 24 MB.
 qint64 streamedSheetWeight(qint64 cells);
+// What a sheet's window takes, whatever its cells: its view and headers (0.2 MB a window measured, twenty
+// windows of a few cells), and for the first the picture it is painted into (1.6 MB measured, one window).
+qint64 sheetWindowWeight(bool first);
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
 // is read whole, a packed one straight into its cells.
 qint64 gridEntryWeight(const QByteArray& data, qint64 most);

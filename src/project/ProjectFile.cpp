@@ -219,7 +219,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 && grid::SheetModel::isPacked(part.constData(), part.size()))
                 weight += part.size() + packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
             else if (p.field == &SavedWindow::grid)
-                weight += xmlPartWeight(part.size());
+                weight += xmlSheetWeight(part);
             else
                 weight += chartModel ? packedChartWeight(*chartModel, part.size())
                                      : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
@@ -232,6 +232,8 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     }
     if (!entry.source && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
+    if (isSinglePartGridKind(w.kind))
+        weight += sheetWindowWeight(!sheetWindowAdded_);
     if (unpacked_ + weight > limits.archive.maxTotalBytes) {
         setError(error,
             QStringLiteral(
@@ -251,6 +253,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     }
     project_.push_back(std::move(entry));
     unpacked_ += weight;
+    sheetWindowAdded_ = sheetWindowAdded_ || isSinglePartGridKind(w.kind);
     return true;
 }
 

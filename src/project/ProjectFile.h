@@ -96,7 +96,8 @@ public:
     // names the window and the limit); windows of a kind that is not saved are passed over. keepGoing,
     // when set, is asked while a sheet is packed into a part archive; when it says no, add stops there
     // and returns false with error empty.
-    bool add(const SavedWindow& window, QString* error = nullptr, const std::function<bool()>& keepGoing = {});
+    bool add(
+        const SavedWindow& window, QString* error = nullptr, const std::function<bool()>& keepGoing = {});
     // The archive of the windows added; empty with error set when it cannot be made or is larger than
     // a project file may be.
     QByteArray finish(QString* error = nullptr) const;
@@ -110,6 +111,7 @@ private:
     std::vector<archive::FileEntry> project_;
     int position_ = 0;
     qint64 unpacked_ = 0; // what opening the windows added so far takes, part archives included
+    bool sheetWindowAdded_ = false; // a sheet's window is among them (the first is charged its picture)
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
@@ -134,8 +136,8 @@ struct LoadedParts {
 std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded);
 // As readProject with loaded parts, from the file open at descriptor fd; a window's one grid part, and a
-// chart window's chart, is read piece by piece into its model. keepGoing is asked between pieces: when it says no, nothing is returned and
-// error is left empty.
+// chart window's chart, is read piece by piece into its model. keepGoing is asked between pieces: when it
+// says no, nothing is returned and error is left empty.
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing);
 

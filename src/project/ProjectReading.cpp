@@ -185,6 +185,7 @@ private:
     QString why_;
     qint64 weight_ = 0; // what the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
+    bool sheetWindowWalked_ = false; // the first sheet window's picture is charged
     std::map<int, archive::Archive> nested_;
     archive::UnpackBudget budget_ { budgetBytes_ };
 
@@ -307,7 +308,7 @@ private:
     bool walkWholePart(bool isChart, const QByteArray& part, int index)
     {
         if (!isPackedPart(isChart, part.left(FormHeadBytes))) {
-            const qint64 bytes = isChart ? xmlChartBytesWeight(part.size()) : xmlPartWeight(part.size());
+            const qint64 bytes = isChart ? xmlChartBytesWeight(part.size()) : xmlSheetWeight(part);
             if (!charge(bytes - part.size(), index))
                 return false;
             return !isChart || walkXmlChart(part, index);
@@ -321,6 +322,11 @@ private:
     {
         const QString kind = kindOf(project_.name(i));
         const bool isChart = kind == u"1";
+        if (!isChart && isSinglePartGridKind(kind)) {
+            if (!charge(sheetWindowWeight(!sheetWindowWalked_), i))
+                return false;
+            sheetWindowWalked_ = true;
+        }
         if (isChart || isSinglePartGridKind(kind)) {
             const std::optional<QByteArray> head = project_.head(i, FormHeadBytes, &why_);
             if (!head)
@@ -334,11 +340,18 @@ private:
                                 : true)
                     && walkPacked(isChart, source, project_.size(i), i, true);
             }
-            // A sheet in the XML form: its bytes as it is read, which its reading charges again.
-            if (!isChart)
-                return charge(xmlPartWeight(project_.size(i)) - project_.size(i), i);
+            // In the XML form, looked over whole; a sheet's bytes are charged before they are read.
+            if (!isChart && project_.size(i) > limits_.archive.maxEntryBytes)
+                return refuse(
+                    entryTooLarge(i, project_.name(i), project_.size(i), limits_.archive.maxEntryBytes));
+            if (!isChart) {
+                // Charged again as the sheet is read.
+                partsReading_ += project_.size(i);
+                if (!charge(project_.size(i), i))
+                    return false;
+            }
             const std::optional<QByteArray> data = project_.read(i, &why_);
-            return data ? walkWholePart(true, *data, i) : refuse(why_);
+            return data ? walkWholePart(isChart, *data, i) : refuse(why_);
         }
         const std::vector<PartSpec> parts = partsOf(kind);
         if (parts.empty())

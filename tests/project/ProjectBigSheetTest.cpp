@@ -971,9 +971,9 @@ TEST_F(ProjectBigSheet, AnEntryHoldingMoreThanItsDirectoryStatesIsRefused)
 }
 
 // A file of a few hundred bytes whose directory says its sheet unpacks to some 900 MB, and whose sheet
-// says its header or a text takes nearly as much, is refused (a text that long as longer than a cell
-// holds, the header as damaged), even with little memory to spare: Open takes memory for the bytes that
-// come, not for the sizes the file states. (Open is held to the limits of a small machine here, which let
+// says its header or a text takes nearly as much, is refused as damaged (its few bytes cannot hold what
+// the directory states), even with little memory to spare: Open takes memory for the bytes that come, not
+// for the sizes the file states. (Open is held to the limits of a small machine here, which let
 // the stated sizes through: with its own budget, this process would refuse them for the little memory it
 // has.)
 TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingThatMemory)
@@ -997,8 +997,8 @@ TEST_F(ProjectBigSheet, AFileThatStatesSizesItDoesNotHoldIsRefusedWithoutTakingT
         QByteArray part;
         QString reason;
     } cases[] = {
-        { "a text of 900 MB", longText, QStringLiteral("characters a cell can hold") },
-        { "a header of 900 MB", longHeader, QStringLiteral("damaged") },
+        { "a text of 900 MB", longText, QStringLiteral("is damaged: it states 973078528 bytes") },
+        { "a header of 900 MB", longHeader, QStringLiteral("is damaged: it states 973078528 bytes") },
     };
     const qint64 inUse = qint64(basic::readMemory().addressSpaceInUse);
     ASSERT_GT(inUse, 0);

@@ -164,10 +164,10 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     const QByteArray bytes = project::writeProject(windows, &error);
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     // What an open takes, summed from the directories: every entry of the project (each a part archive)
-    // at its bytes and every part inside them, both in the XML form: a sheet at nine times its bytes
-    // (what reading the XML form may take), a chart at twice its bytes, seven bytes for each character of
-    // its attributes' values past the declaration (which the reader takes on their way) and the 2 MB of
-    // its plot.
+    // at its bytes and every part inside them, both in the XML form: a sheet at its bytes and its one
+    // cell's long text in UTF-16 and a block (what reading the XML form keeps), a chart at twice its bytes,
+    // seven bytes for each character of its attributes' values past the declaration (which the reader takes
+    // on their way) and the 2 MB of its plot.
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
     qint64 total = 0;
@@ -177,7 +177,9 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
         ASSERT_TRUE(parts);
         for (const archive::ArchiveEntry& part : parts->entries()) {
             if (!part.name.endsWith(u".oc2")) {
-                total += 9 * part.data.size();
+                const QByteArray text(" text=\"");
+                const qsizetype at = part.data.indexOf(text) + text.size();
+                total += part.data.size() + 2 * (part.data.indexOf('"', at) - at) + 256;
                 continue;
             }
             qint64 valueChars = 0;
@@ -191,7 +193,7 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
             total += 2 * part.data.size() + 7 * valueChars + (qint64(2) << 20);
         }
     }
-    ASSERT_GT(total, 9 * 12 * 20000);
+    ASSERT_GT(total, 2 * 12 * 20000);
 
     project::ProjectLimits limits;
     limits.archive.maxTotalBytes = total;

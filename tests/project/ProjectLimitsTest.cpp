@@ -34,11 +34,25 @@ qint64 cellsCharge(const QByteArray& part)
     return m.load(part, nullptr, &allowance) ? allowance.used : -1;
 }
 
+// What the cell texts a sheet's XML writes are charged (the values of its text attributes): 16 bytes a
+// unit as written, at most two a unit and 256 bytes.
+qint64 textsChargeOf(const QByteArray& xml)
+{
+    qint64 charge = 0;
+    for (const QByteArray& name : { QByteArray(" text=\""), QByteArray(" textBase64=\"") })
+        for (qsizetype at = xml.indexOf(name); at >= 0; at = xml.indexOf(name, at + 1)) {
+            const qint64 units = xml.indexOf('"', at + name.size()) - (at + name.size());
+            charge += std::min(16 * units, 2 * units + 256);
+        }
+    return charge;
+}
+
 // What the limits weigh in a saved file, read from it: the largest entry of the project and of its part
 // archives, what opening it takes (every entry and part read whole at its size, as the directories state
 // it; every sheet in the packed form at what the reader charges for its cells besides, a window's one
-// sheet as much again up to 16 MB for its reading piece by piece; a chart of no series in the packed form
-// at its head's charge and the 2 MB of its plot), the file's size, its entries.
+// sheet as much again up to 24 MB for its reading piece by piece, and its window 320 KB, the first 1.5 MB
+// more; a sheet in the XML form its texts besides; a chart of no series in the packed
+// form at its head's charge and the 2 MB of its plot), the file's size, its entries.
 struct Weights {
     qint64 largestEntry = 0;
     qint64 unpacked = 0;
@@ -58,10 +72,13 @@ Weights weigh(const QByteArray& file)
         w.largestEntry = std::max<qint64>(w.largestEntry, e.data.size());
         w.unpacked += times * e.data.size();
     };
+    bool firstSheet = true;
     for (const archive::ArchiveEntry& e : top->entries()) {
         if (e.name.startsWith(u'4')) { // a worksheet: read from the file straight into its cells
             const qint64 cells = cellsCharge(e.data);
-            w.unpacked += cells + std::min(cells, qint64(16) << 20);
+            w.unpacked += cells + std::min(cells, qint64(24) << 20) + (qint64(320) << 10)
+                + (firstSheet ? qint64(3) << 19 : 0);
+            firstSheet = false;
             continue;
         }
         count(e, 1);
@@ -73,7 +90,9 @@ Weights weigh(const QByteArray& file)
         for (const archive::ArchiveEntry& part : parts->entries()) {
             const bool packed = grid::SheetModel::isPacked(part.data.constData(), part.data.size());
             const bool chart = chart::ChartModel::isPacked(part.data.constData(), part.data.size());
-            count(part, packed || chart ? 1 : 9);
+            count(part, 1);
+            if (!packed && !chart)
+                w.unpacked += textsChargeOf(part.data);
             if (packed)
                 w.unpacked += cellsCharge(part.data);
             if (chart) {

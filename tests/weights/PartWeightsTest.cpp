@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,13 @@ std::vector<Case> honestCases(const int N)
         one("line, own x", [=] { return seriesChart(chart::ChartType::Plot, 1, n, OwnX::Ascending); });
         one("line, x back and forth",
             [=] { return seriesChart(chart::ChartType::Plot, 1, n, OwnX::BackAndForth); });
+        one("many series of repeated values", [=] {
+            ChartModel m;
+            m.group(1).setNumSeries(n / 2000);
+            for (int s = 1; s <= n / 2000; ++s)
+                m.group(1).fillY(s, 1000, 70.0 + s % 10);
+            return m;
+        });
         one("one repeated value", [=] {
             ChartModel m;
             m.group(1).setNumSeries(1);
@@ -103,6 +111,10 @@ std::vector<Case> honestCases(const int N)
                 m.axis(1).addValueLabel(i * 0.5, QStringLiteral("L%1").arg(i));
             return m;
         });
+        one("pie", [=] { return seriesChart(chart::ChartType::Pie, 1, n / 1000, OwnX::None); });
+        one("radar", [=] { return seriesChart(chart::ChartType::Radar, 10, n / 40, OwnX::None); });
+        one("high-low", [=] { return seriesChart(chart::ChartType::HiLo, 2, n / 8, OwnX::None); });
+        one("candle", [=] { return seriesChart(chart::ChartType::Candle, 4, n / 16, OwnX::None); });
         one("text labels and markers", [=] {
             ChartModel m = seriesChart(chart::ChartType::Plot, 1, 1000, OwnX::None);
             for (int i = 0; i < n / 100; ++i) {
@@ -134,30 +146,61 @@ std::vector<Case> honestCases(const int N)
              return std::vector<project::SavedWindow> { { "5", "Control", sheets.back().save(), xml, xml,
                  nullptr } };
          } });
-    cases.push_back({ "sheet (packed)", [=](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
-                         sheets.emplace_back();
-                         sheets.back().setMaxRows(N / 2);
-                         sheets.back().setMaxCols(8);
-                         std::vector<double> v(static_cast<size_t>(N / 2));
-                         for (int i = 0; i < N / 2; ++i)
-                             v[size_t(i)] = double(i % 9973) / 8.0;
-                         for (int c = 1; c <= 8; ++c)
-                             sheets.back().setNumbers(c, 1, v);
-                         project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
+    // Sheets of every kind, of about N cells (a small one of a few hundred), packed or in the XML form.
+    for (const bool xml : { false, true }) {
+        const char* form = xml ? " (XML)" : " (packed)";
+        auto sheet = [&](std::string kind, std::function<void(grid::SheetModel&)> fill) {
+            cases.push_back(
+                { kind + form, [=](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
+                     sheets.emplace_back();
+                     fill(sheets.back());
+                     project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
+                     if (xml)
+                         w.grid = sheets.back().save();
+                     else
                          w.gridSheet = &sheets.back();
-                         return std::vector<project::SavedWindow> { w };
-                     } });
-    cases.push_back({ "sheet (XML)", [=](std::vector<ChartModel>&, std::deque<grid::SheetModel>& sheets) {
-                         sheets.emplace_back();
-                         sheets.back().setMaxRows(N / 8);
-                         std::vector<double> v(static_cast<size_t>(N / 8));
-                         for (int i = 0; i < N / 8; ++i)
-                             v[size_t(i)] = double(i % 9973) / 8.0;
-                         for (int c = 1; c <= 4; ++c)
-                             sheets.back().setNumbers(c, 1, v);
-                         return std::vector<project::SavedWindow> { { "0", "Sheet", sheets.back().save(), {},
-                             {}, nullptr } };
-                     } });
+                     return std::vector<project::SavedWindow> { w };
+                 } });
+        };
+        const int n = xml ? N / 4 : N;
+        // cols columns of rows numbers each.
+        auto numbers = [](grid::SheetModel& s, int cols, int rows) {
+            s.setMaxRows(std::max(rows, s.maxRows()));
+            s.setMaxCols(std::max(cols, s.maxCols()));
+            std::vector<double> v(static_cast<size_t>(rows));
+            for (int i = 0; i < rows; ++i)
+                v[size_t(i)] = double(i % 9973) / 8.0;
+            for (int c = 1; c <= cols; ++c)
+                s.setNumbers(c, 1, v);
+        };
+        sheet("sheet of numbers", [=](grid::SheetModel& s) { numbers(s, 8, n / 8); });
+        sheet("small sheet", [=](grid::SheetModel& s) { numbers(s, 4, 100); });
+        sheet("sheet of many columns", [=](grid::SheetModel& s) { numbers(s, 2000, n / 2000); });
+        sheet("sheet of texts", [=](grid::SheetModel& s) {
+            s.setMaxRows(n / 4);
+            for (int r = 1; r <= n / 4; ++r) {
+                s.setText(1, r, QStringLiteral("Lot %1").arg(r));
+                s.setText(2, r, QStringLiteral("Operator %1").arg(r % 7));
+            }
+        });
+        sheet("sheet of Base64 texts", [=](grid::SheetModel& s) {
+            s.setMaxRows(n / 8);
+            for (int r = 1; r <= n / 8; ++r)
+                s.setText(1, r, QStringLiteral("Lot\x01%1").arg(r));
+        });
+        sheet("sheet of titles and formats", [=](grid::SheetModel& s) {
+            numbers(s, 4, n / 4);
+            s.setColHeaderRows(2);
+            for (int c = 1; c <= 4; ++c) {
+                s.setText(c, grid::HeaderRow1, QStringLiteral("Title %1").arg(c));
+                s.setText(c, grid::HeaderRow2, QStringLiteral("Unit %1").arg(c));
+            }
+            for (int r = 1; r <= 1000; ++r) {
+                s.setFontBold(grid::Block { 1, r * 7, 2, r * 7 + 1 }, true);
+                s.setBackColor(grid::Block { 3, r * 5, 4, r * 5 }, 0xffee00u + quint32(r));
+            }
+        });
+    }
     cases.push_back(
         { "20 chart windows", [=](std::vector<ChartModel>& charts, std::deque<grid::SheetModel>&) {
              charts.reserve(20);
@@ -280,7 +323,8 @@ TEST_F(PartWeights, Table)
     const char* only = std::getenv("WEIGHTS_ONLY");
     std::printf(
         "%-36s %12s %12s %12s %12s %7s\n", "kind", "bytes", "Open charge", "Save charge", "peak", "ratio");
-    for (const Case& c : honestCases(2000000)) {
+    const char* size = std::getenv("WEIGHTS_N");
+    for (const Case& c : honestCases(size ? std::atoi(size) : 2000000)) {
         if (only && !QString::fromStdString(c.kind).contains(QString::fromLatin1(only)))
             continue;
         std::vector<ChartModel> charts;
@@ -301,14 +345,16 @@ TEST_F(PartWeights, Table)
 
 // Every honest kind is charged at least the peak File > Open adds for it, from before the reading to its
 // windows drawn, and no more than twice that: refused where one project may take a byte less than the
-// peak, opened where it may take twice the peak; Save agrees at both. (Sheets are left out: a sheet in the
-// XML form is charged from its bytes alone, and File > Open of a packed sheet is measured by the table.)
+// peak, opened where it may take twice the peak; Save agrees at both.
 TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 {
     if (heappeak::inUse() == 0)
         GTEST_SKIP() << "the heap is not counted here";
+    // Charged by the scan of the XML form, which neither knows a chart's type nor sees a list repeat one
+    // value: measured by the table.
+    const std::set<std::string> measuredOnly { "pie (XML)", "many series of repeated values (XML)" };
     for (const Case& c : honestCases(2000000)) {
-        if (c.kind.find("sheet") != std::string::npos)
+        if (measuredOnly.count(c.kind))
             continue;
         SCOPED_TRACE(c.kind);
         std::vector<ChartModel> charts;

@@ -159,13 +159,6 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(
                         QString::number(MaxEntryNameBytes)));
             return std::nullopt;
         }
-        if (st.size > zip_uint64_t(limits.maxEntryBytes)) {
-            setArchiveError(error,
-                QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")
-                    .arg(QString::number(i), nameForMessage(name), QString::number(st.size),
-                        byteCountText(limits.maxEntryBytes)));
-            return std::nullopt;
-        }
         // Deflate unpacks to at most 1032 times its bytes (a run of 258 bytes in one bit and some); what is
         // stored is its bytes.
         qint64 mostHeld = -1;
@@ -175,6 +168,20 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(
                 mostHeld = qint64(st.comp_size);
             else if (st.comp_method == ZIP_CM_DEFLATE)
                 mostHeld = 1032 * qint64(st.comp_size) + 1024;
+        }
+        // A size its bytes cannot hold is damage, whatever it states.
+        if (mostHeld >= 0 && st.size > zip_uint64_t(mostHeld)) {
+            setArchiveError(error,
+                QStringLiteral("entry %1 is damaged: it states %2 bytes, more than it holds")
+                    .arg(QString::number(i), QString::number(st.size)));
+            return std::nullopt;
+        }
+        if (st.size > zip_uint64_t(limits.maxEntryBytes)) {
+            setArchiveError(error,
+                QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")
+                    .arg(QString::number(i), nameForMessage(name), QString::number(st.size),
+                        byteCountText(limits.maxEntryBytes)));
+            return std::nullopt;
         }
         out.push_back({ name, qint64(st.size), mostHeld });
     }

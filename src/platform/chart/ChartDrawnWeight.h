@@ -19,8 +19,11 @@ namespace chart {
 //  - own x that goes back: a curve of 24 bytes a point (after a graph was tried and dropped), whose
 //    painting makes lines of every point (57 bytes a point measured);
 //  - bars: 16 bytes a bar, and as much again while bars out of order are merged into it (31 measured).
-// A pie, a radar and a high-low chart paint from the model: they are charged as points in order.
+// A radar and a high-low chart (candles too) paint from the model a point at a time and keep nothing of
+// their own: a byte a point measured, within the model's charge. A pie's series is painted into a
+// picture of its own: 1.3 MB measured beyond a line chart's window (one pie of 2,000 slices).
 constexpr qint64 DrawnInOrderWeight = 24;
+constexpr qint64 PieWeight = qint64(3) << 19;
 // A chart's window, whatever its series: its plot and the picture it is painted into (1.6 MB measured,
 // a window of ten points).
 constexpr qint64 PlotWeight = qint64(2) << 20;
@@ -32,6 +35,11 @@ constexpr qint64 DrawnBarsOutOfOrderWeight = 40;
 inline qint64 drawnSeriesWeight(int chartType, qint64 points, bool xGoesBack, bool onlyHoles)
 {
     if (onlyHoles || points <= 0)
+        return 0;
+    if (chartType == ChartType::Pie)
+        return PieWeight;
+    if (chartType == ChartType::Radar || chartType == ChartType::HiLo || chartType == ChartType::HiLoOpenClose
+        || chartType == ChartType::Candle)
         return 0;
     if (!xGoesBack)
         return DrawnInOrderWeight * points;
