@@ -1,5 +1,6 @@
 // Sheet files that a damaged or crafted project could hold: every text stays writable, every size and
 // range stays within the sheet, and merged cells travel with the sheet.
+#include "SheetPartForms.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
@@ -313,18 +314,6 @@ TEST(SheetHostileFile, ElementsOfManyAttributesAndDocumentTypesAreRefused)
     const QByteArray otherDeclaration = "<?xml version=\"1.0\" standalone=\"yes\"?>";
     const QByteArray root = "<OrvexSheet version=\"1\" maxCols=\"20\" maxRows=\"50\"";
     const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"x\"";
-    // The packed form: its mark, version and head length, the head's XML, then the cells' records.
-    auto packedWithHead = [](const QByteArray& head) {
-        SheetModel small;
-        small.setText(1, 1, QStringLiteral("2.5"));
-        QByteArray packed = small.savePacked();
-        quint32 oldLength = 0;
-        std::memcpy(&oldLength, packed.constData() + 12, 4);
-        const quint32 length = quint32(head.size());
-        QByteArray out = packed.left(12);
-        out.append(reinterpret_cast<const char*>(&length), 4);
-        return out + head + packed.mid(16 + qsizetype(oldLength));
-    };
     const QString attributes = QStringLiteral("more than the 256 attributes a sheet's element has");
     const QString documentType = QStringLiteral("it holds a document type declaration, which no sheet has");
     const struct {
@@ -337,19 +326,14 @@ TEST(SheetHostileFile, ElementsOfManyAttributesAndDocumentTypesAreRefused)
         { "a cell, QXmlStreamReader", otherDeclaration + root + ">" + cell + many + "/></OrvexSheet>", attributes },
         { "a cell after a comment", declaration + root + "><!-- a0=\"\" -->" + cell + many + "/></OrvexSheet>",
             attributes },
-        { "the packed form's head", packedWithHead(declaration + root + many + "></OrvexSheet>\n"), attributes },
+        { "the packed form's head", sheettest::packedWithHead(declaration + root + many + "></OrvexSheet>\n"), attributes },
         { "a document type", declaration + "<!DOCTYPE OrvexSheet [<!ATTLIST Cell a CDATA \"1\">]>" + root
                 + "></OrvexSheet>",
             documentType },
     };
     for (const auto& [what, bytes, refusal] : files) {
         SCOPED_TRACE(what);
-        SheetModel sheet;
-        sheet.setText(3, 3, QStringLiteral("before"));
-        QString error;
-        EXPECT_FALSE(sheet.load(bytes, &error));
-        EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
-        EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
+        sheettest::expectRefusedKeepingTheSheet(bytes, refusal);
     }
 
     // Quoted values, comments and a closing '>' inside a value are no attributes: a sheet of the most

@@ -1,5 +1,6 @@
 // A sheet's XML is looked over before QXmlStreamReader is handed it, on the text the reader reads: in any
 // encoding, in either form, through either reader, and asking whether to go on as it looks.
+#include "SheetPartForms.h"
 #include "platform/grid/SheetModel.h"
 
 #include <QStringEncoder>
@@ -27,20 +28,6 @@ QByteArray cellOf(int count, const QByteArray& first = {})
     for (int i = 0; i < count; ++i)
         out += " " + (i == 0 && !first.isEmpty() ? first : "a" + QByteArray::number(i)) + "=\"\"";
     return out + "/>";
-}
-
-// The packed form with head as its XML.
-QByteArray packedWithHead(const QByteArray& head)
-{
-    SheetModel small;
-    small.setText(1, 2, QStringLiteral("2.5"));
-    QByteArray packed = small.savePacked();
-    quint32 oldLength = 0;
-    std::memcpy(&oldLength, packed.constData() + 12, 4);
-    const quint32 length = quint32(head.size());
-    QByteArray out = packed.left(12);
-    out.append(reinterpret_cast<const char*>(&length), 4);
-    return out + head + packed.mid(16 + qsizetype(oldLength));
 }
 
 // Loads bytes through loadFrom (as Open reads a part, its source never asking) into a sheet holding
@@ -95,7 +82,7 @@ TEST(SheetXmlLook, TheMostAttributesAndValuesFullOfEqualsSignsLoad)
                 = StreamDeclaration + Root + c.cell + "<Cell col=\"2\" row=\"1\" text=\"kept\"/>" + End;
             SheetModel sheet;
             QString error;
-            ASSERT_TRUE(sheet.load(packed ? packedWithHead(xml) : xml, &error)) << error.toStdString();
+            ASSERT_TRUE(sheet.load(packed ? sheettest::packedWithHead(xml) : xml, &error)) << error.toStdString();
             EXPECT_EQ(sheet.text(1, 1), c.text);
             EXPECT_EQ(sheet.text(2, 1), QStringLiteral("kept"));
         }
@@ -127,16 +114,11 @@ TEST(SheetXmlLook, WhatNoSheetHoldsIsRefusedInEveryEncoding)
             { "UTF-16LE with a byte order mark",
                 utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + utf8) },
             { "UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7 },
-            { "UTF-16LE, packed head", packedWithHead(utf16le(utf8)) },
+            { "UTF-16LE, packed head", sheettest::packedWithHead(utf16le(utf8)) },
         };
         for (const auto& [what, bytes] : forms) {
             SCOPED_TRACE(what);
-            SheetModel sheet;
-            sheet.setText(3, 3, QStringLiteral("before"));
-            QString error;
-            EXPECT_FALSE(sheet.load(bytes, &error));
-            EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
-            EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
+            sheettest::expectRefusedKeepingTheSheet(bytes, refusal);
         }
     };
     QByteArray nested;
@@ -195,8 +177,8 @@ TEST(SheetXmlLook, CancelIsHeardBeforeALateRefusal)
     } files[] = {
         { "XML, the sheet's own reader", Declaration + Root + body + End },
         { "XML, QXmlStreamReader", StreamDeclaration + Root + body + End },
-        { "packed head, the sheet's own reader", packedWithHead(Declaration + Root + body + End) },
-        { "packed head, QXmlStreamReader", packedWithHead(StreamDeclaration + Root + body + End) },
+        { "packed head, the sheet's own reader", sheettest::packedWithHead(Declaration + Root + body + End) },
+        { "packed head, QXmlStreamReader", sheettest::packedWithHead(StreamDeclaration + Root + body + End) },
     };
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
