@@ -81,7 +81,7 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes)
 
 qint64 streamedSheetWeight(qint64 cells)
 {
-    return std::min(cells, qint64(24) << 20);
+    return std::min(cells, qint64(10) << 20);
 }
 
 qint64 sheetWindowWeight(bool first)

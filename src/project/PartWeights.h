@@ -36,8 +36,9 @@ qint64 chartPartWeight(const QByteArray& part, qint64 most);
 qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
 // What reading a window's one packed sheet takes beside its cells (cells: what they take, as the reader
 // charges them): the part comes through a window and, from a megabyte on, is unpacked ahead on a thread
-// of its own, four pieces of a megabyte in flight: 10 MB measured beyond the cells of a sheet of two
-// million numbers, 13 MB of eight million. Charged as much as the cells take, at most 24 MB.
+// of its own, four pieces of a megabyte in flight, and the cells' memory is taken ahead of them a few
+// megabytes at a time: 4.3 MB measured beyond the cells of 750,000 numbers, 3.6 MB of two million and
+// 8 MB of four million numbers under titles and formats. Charged as much as the cells take, at most 10 MB.
 qint64 streamedSheetWeight(qint64 cells);
 // What a sheet's window takes, whatever its cells: its view and headers (0.2 MB a window measured, twenty
 // windows of a few cells), and for the first the picture it is painted into (1.6 MB measured, one window).

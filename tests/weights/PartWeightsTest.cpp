@@ -353,7 +353,15 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
     // Charged by the scan of the XML form, which neither knows a chart's type nor sees a list repeat one
     // value: measured by the table.
     const std::set<std::string> measuredOnly { "pie (XML)", "many series of repeated values (XML)" };
-    for (const Case& c : honestCases(2000000)) {
+    // The packed sheets again at three quarters of a million cells, where their memory is first taken ahead
+    // of their cells as they are read.
+    std::vector<Case> cases = honestCases(2000000);
+    for (Case& c : honestCases(750000))
+        if (c.kind.find("sheet") != std::string::npos && c.kind.find("(packed)") != std::string::npos) {
+            c.kind += ", 750,000 cells";
+            cases.push_back(std::move(c));
+        }
+    for (const Case& c : cases) {
         if (measuredOnly.count(c.kind))
             continue;
         SCOPED_TRACE(c.kind);

@@ -37,7 +37,8 @@ void keepFreedMemoryForReuse()
     // would take a modest limit whole while holding next to nothing, and a painting thread that then
     // cannot start hangs Qt. There they share arenas, at some cost in speed where many allocate at once.
     rlimit space {};
-    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY && mallopt(M_ARENA_MAX, SharedArenas) == 1)
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY
+        && mallopt(M_ARENA_MAX, SharedArenas) == 1)
         arenasSet = SharedArenas;
 #endif
 }
@@ -55,9 +56,12 @@ void prepareFreshMemory(std::size_t bytes)
 #if defined(__GLIBC__)
     // Blocks below the mapping threshold come from, and go back to, the heap this thread allocates from;
     // together below the trim threshold, they stay there once freed.
-    constexpr std::size_t Block = std::size_t(16) << 20;
     constexpr std::size_t Most = std::size_t(192) << 20;
     bytes = std::min(bytes, Most);
+    // All of it is held at once: no block larger than asked.
+    const std::size_t Block = std::min(bytes, std::size_t(16) << 20);
+    if (Block == 0)
+        return;
     // Both lists take their room before any block: running out of memory past this point leaks none.
     std::vector<char*> blocks;
     blocks.reserve(bytes / Block + 1);
@@ -94,4 +98,4 @@ void prepareFreshMemory(std::size_t bytes)
 #endif
 }
 
-}  // namespace basic
+} // namespace basic

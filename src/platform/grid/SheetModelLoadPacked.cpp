@@ -1,7 +1,7 @@
 // SheetModel: reading the packed form of a sheet from its pieces and what that takes, and adopting another
 // sheet's contents.
-#include "platform/basic/MemoryReuse.h"
 #include "platform/basic/ChunkedForms.h"
+#include "platform/basic/MemoryReuse.h"
 #include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/PackedNumbers.h"
@@ -77,17 +77,19 @@ struct PackedCharge {
     // Cells made between two questions: about a millisecond's work once their memory is present.
     static constexpr qint64 AskEvery = qint64(1) << 20;
     // A sheet whose cells come to this much has their memory taken ahead, a step at a time (see
-    // prepareFreshMemory).
+    // prepareFreshMemory). A step is held whole for a moment beside the cells made so far: a small one
+    // keeps that moment's peak near what the cells take.
     static constexpr qint64 PreparedFrom = qint64(4) << 20;
-    static constexpr qint64 PrepareStep = qint64(16) << 20;
+    static constexpr qint64 PrepareStep = qint64(4) << 20;
 
     bool take(qint64 w, QString& why)
     {
         weight += w;
         if (weight <= most)
             return true;
-        why = QStringLiteral("the sheet's cells unpack to more than the %1 bytes left of what one project may "
-                             "unpack in all")
+        why = QStringLiteral(
+            "the sheet's cells unpack to more than the %1 bytes left of what one project may "
+            "unpack in all")
                   .arg(most);
         return false;
     }
@@ -173,7 +175,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return damaged("decimals are cut");
             const auto* shown = reinterpret_cast<const quint8*>(in.at());
             if (only > basic::MostPaddedDecimals
-                || std::any_of(shown, shown + (only ? 0 : bytes), [](quint8 k) { return k > basic::MostPaddedDecimals; }))
+                || std::any_of(shown, shown + (only ? 0 : bytes),
+                    [](quint8 k) { return k > basic::MostPaddedDecimals; }))
                 return damaged("more decimals than a text is carried to");
             // Weighed by the rows it gives decimals, as Save weighs them, before any is put.
             qint64 rowsShown = 0;
@@ -193,12 +196,13 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
             if (col > 0 && lo <= hi) {
                 const size_t skipped = size_t(lo - row);
-                n.putShownDecimals(col, int(lo), size_t(hi - lo + 1), [&](size_t from, quint8* out, size_t k) {
-                    if (only)
-                        packed::expandShownDecimals(shown, only, skipped + from, k, out);
-                    else
-                        std::memcpy(out, shown + skipped + from, k);
-                });
+                n.putShownDecimals(
+                    col, int(lo), size_t(hi - lo + 1), [&](size_t from, quint8* out, size_t k) {
+                        if (only)
+                            packed::expandShownDecimals(shown, only, skipped + from, k, out);
+                        else
+                            std::memcpy(out, shown + skipped + from, k);
+                    });
             }
             in.skip(size_t(bytes));
             continue;
@@ -224,7 +228,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 const qint64 hi = std::min<qint64>(r + qint64(k) - 1, n.maxRows);
                 if (col > 0 && lo <= hi) {
                     values.resize(size_t(hi - lo + 1));
-                    std::memcpy(values.data(), in.at() + (lo - r) * qint64(sizeof(double)), values.size() * sizeof(double));
+                    std::memcpy(values.data(), in.at() + (lo - r) * qint64(sizeof(double)),
+                        values.size() * sizeof(double));
                     n.putNumbers(col, int(lo), values.data(), values.size());
                 }
                 in.skip(k * sizeof(double));
@@ -257,9 +262,11 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                         if (!charge.make(qint64(k * sizeof(double)), why))
                             return false;
                         const size_t skipped = size_t(lo - row) + done;
-                        n.putNumberRun(col, int(lo + qint64(done)), k, [&](size_t from, double* out, size_t m) {
-                            packed::decodeDecimalsPart(planes, count, skipped + from, m, width, base, scale, out);
-                        });
+                        n.putNumberRun(
+                            col, int(lo + qint64(done)), k, [&](size_t from, double* out, size_t m) {
+                                packed::decodeDecimalsPart(
+                                    planes, count, skipped + from, m, width, base, scale, out);
+                            });
                     }
                 } else {
                     if (!charge.make(qint64(rows * sizeof(double)), why))
@@ -292,7 +299,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             } else {
                 QString text;
                 bool surrogates = false;
-                if (qint64(count) * 2 > in.left() || !readPackedText(in, count, kept ? &text : nullptr, surrogates))
+                if (qint64(count) * 2 > in.left()
+                    || !readPackedText(in, count, kept ? &text : nullptr, surrogates))
                     return damaged("a text is cut");
                 // As the XML form reads a text: a lone surrogate no file can carry is dropped.
                 if (kept)
@@ -410,21 +418,24 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         return false;
     };
     PackedIn in(source, size);
-    PackedCharge charge { allowance ? allowance->most - allowance->used : std::numeric_limits<qint64>::max() };
+    PackedCharge charge { allowance ? allowance->most - allowance->used
+                                    : std::numeric_limits<qint64>::max() };
     charge.keepGoing = &keepGoing;
     if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
         // The XML form is read whole: it is charged its bytes.
         if (size > mostWhole)
-            return fail(QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes a part "
-                                       "read whole may take")
-                            .arg(size)
-                            .arg(mostWhole));
+            return fail(
+                QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes a part "
+                               "read whole may take")
+                    .arg(size)
+                    .arg(mostWhole));
         if (allowance && size > charge.most) {
             allowance->exceeded = true;
-            return fail(QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes left of "
-                                       "what one project may unpack in all")
-                            .arg(size)
-                            .arg(charge.most));
+            return fail(
+                QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes left of "
+                               "what one project may unpack in all")
+                    .arg(size)
+                    .arg(charge.most));
         }
         // The bytes are taken as they come: a damaged file may state a size it does not hold.
         QByteArray bytes(in.at(), qsizetype(std::min<size_t>(in.buffered(), size_t(size))));
@@ -498,8 +509,9 @@ qint64 SheetModel::packedWeight() const
                 weight += weigher.numbers(first, count) + packed::shownDecimalsWeight(qint64(shown));
             },
             [&](int row, const CellRef& cell) {
-                weight += cell.ownText ? weigher.text(row, cell.ownText->size())
-                                       : weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
+                weight += cell.ownText
+                    ? weigher.text(row, cell.ownText->size())
+                    : weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
             });
     }
     return weight;
