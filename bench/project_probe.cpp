@@ -31,9 +31,10 @@
 //   project_probe xmltext FILE MB
 //                        writes a project whose worksheet, in the XML form, holds one text of MB megabytes
 //                        (ASCII), made as it is written
-//   project_probe chart FILE SERIES POINTS [const|bare|numbers] [TYPE]
-//                        writes a project of one chart window whose chart has SERIES labelled series of
-//                        POINTS points each over series 1's x (1, 2, ...): four-decimal numbers, or with
+//   project_probe chart FILE SERIES POINTS [const|bare|numbers] [TYPE] [WINDOWS]
+//                        writes a project of one chart window (or WINDOWS alike) whose chart has SERIES
+//                        labelled series of POINTS points each over series 1's x (1, 2, ...): four-decimal
+//                        numbers, or with
 //                        "const" one value throughout each series (a record of a few bytes in the packed
 //                        form); "bare" as "const" without the x, so that the part takes a few hundred bytes;
 //                        a chart of TYPE (its code: 1 plot, 2 bar, 3 pie, 6 high-low, 10 radar; 1 if not
@@ -114,7 +115,8 @@ bool writeWhole(const QString& path, const std::vector<project::SavedWindow>& wi
     QString error;
     const QByteArray bytes = project::writeProject(windows, &error);
     QFile f(path);
-    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(bytes) != bytes.size()) {
         std::printf("not written: %s\n", error.toUtf8().constData());
         return false;
     }
@@ -141,7 +143,8 @@ int nested(const QString& path, int windows, int mb)
         partArchive.add(caption + stem + QStringLiteral(".oc2"), chartPart);
         parts.push_back(partArchive.toBytes());
         const QByteArray name = project::entryName({ "2", caption, {}, {}, {}, nullptr }, stem).toUtf8();
-        zip_source_t* data = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
+        zip_source_t* data
+            = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
         const zip_int64_t index = data ? zip_file_add(z, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0 || zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) < 0) {
             zip_discard(z);
@@ -179,7 +182,8 @@ int save(const QString& path, int rows, int cols, int sheets, int charts, int po
     QString error;
     bool ok = true;
     for (int s = 0; s < sheets && ok; ++s)
-        ok = writer.add({ "4", QStringLiteral("WorkSheet %1").arg(s + 1), {}, {}, {}, models[size_t(s)].get() }, &error);
+        ok = writer.add(
+            { "4", QStringLiteral("WorkSheet %1").arg(s + 1), {}, {}, {}, models[size_t(s)].get() }, &error);
     for (int k = 0; k < charts && ok; ++k) {
         project::SavedWindow chartWindow { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {}, nullptr };
         chartWindow.chartOneModel = chartModels[size_t(k)].get();
@@ -361,8 +365,8 @@ int xmlText(const QString& path, qint64 mb)
     return writeOneSheetEntry(path, std::move(entry)) ? 0 : 1;
 }
 
-// One chart window of `series` series of `points` points each, its chart in the packed form.
-int chartWindow(const QString& path, int series, int points, bool constant, bool withX, int type)
+// Chart windows of `series` series of `points` points each, their chart in the packed form.
+int chartWindow(const QString& path, int series, int points, bool constant, bool withX, int type, int windows)
 {
     chart::ChartModel m;
     chart::ChartGroup& g = m.group(1);
@@ -386,7 +390,10 @@ int chartWindow(const QString& path, int series, int points, bool constant, bool
     }
     const QByteArray part = m.savePacked();
     std::printf("chart part: %lld bytes\n", static_cast<long long>(part.size()));
-    return writeWhole(path, { { "1", QStringLiteral("Chart 1"), {}, part, {}, nullptr } }) ? 0 : 1;
+    std::vector<project::SavedWindow> out;
+    for (int w = 1; w <= windows; ++w)
+        out.push_back({ "1", QStringLiteral("Chart %1").arg(w), {}, part, {}, nullptr });
+    return writeWhole(path, out) ? 0 : 1;
 }
 
 // The packed form of a chart whose group 1 has `series` series and nothing else, its end cut off, followed
@@ -478,8 +485,10 @@ int openCancelled(const QString& path, qint64 ms)
     const auto windows = project::readProjectFile(f.handle(), &error, &loaded, keepGoing);
     const qint64 end = clock.elapsed();
     std::printf("%s after %lld ms; asked %lld times, at most %lld ms apart; Cancel %s\n",
-        windows ? "opened" : error.isEmpty() ? "stopped" : error.toUtf8().constData(), static_cast<long long>(end),
-        asked, static_cast<long long>(longest),
+        windows               ? "opened"
+            : error.isEmpty() ? "stopped"
+                              : error.toUtf8().constData(),
+        static_cast<long long>(end), asked, static_cast<long long>(longest),
         pressed < 0 ? "never pressed" : QStringLiteral("pressed at %1 ms").arg(pressed).toUtf8().constData());
     return windows ? 1 : 0;
 }
@@ -628,7 +637,7 @@ int main(int argc, char** argv)
         const char* form = argc > 5 ? argv[5] : "";
         const bool bare = std::strcmp(form, "bare") == 0;
         return chartWindow(
-            path, arg(3, 1), arg(4, 0), bare || std::strcmp(form, "const") == 0, !bare, arg(6, 1));
+            path, arg(3, 1), arg(4, 0), bare || std::strcmp(form, "const") == 0, !bare, arg(6, 1), arg(7, 1));
     }
     if (std::strcmp(mode, "chartruns") == 0 && argc >= 5)
         return chartRuns(path, arg(3, 0), arg(4, 0));

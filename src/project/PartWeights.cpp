@@ -22,10 +22,10 @@ class SheetXmlWeigher final : public basic::XmlWatcher {
 public:
     qint64 weight = 0;
     bool element(basic::XmlUnits, int) override { return true; }
-    bool attribute(basic::XmlUnits name, qsizetype valueUnits) override
+    bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
     {
         if (name.is(u"text") || name.is(u"textBase64"))
-            weight += std::min(16 * qint64(valueUnits), 2 * qint64(valueUnits) + 256);
+            weight += std::min(16 * qint64(value.size()), 2 * qint64(value.size()) + 256);
         return true;
     }
     bool text(basic::XmlUnits, int) override { return true; }

@@ -176,7 +176,8 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
     using namespace packedchart;
     const QByteArray head = packedHead();
     const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
-    // Two limit lines of ten million points each: 160 MB once read, from 40 bytes.
+    // Two limit lines of ten million points each, from 40 bytes: each point drawn at 24 bytes, and the plot
+    // 2 MB, 460 MB.
     const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
         + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
     grid::SheetModel grid;
@@ -194,7 +195,8 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
             { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } },
             "more points than the series holds" },
         { "a chart beyond what the project may take", { { "1", "Individuals", {}, limitLines, {}, nullptr } },
-            "opening the project needs more than the 64 MB this process can get now" },
+            "window \"Individuals\": opening the project needs 460 MB of memory, more than the 64 MB this "
+            "process can get now" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -350,15 +350,21 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 {
     if (heappeak::inUse() == 0)
         GTEST_SKIP() << "the heap is not counted here";
-    // Charged by the scan of the XML form, which neither knows a chart's type nor sees a list repeat one
-    // value: measured by the table.
-    const std::set<std::string> measuredOnly { "pie (XML)", "many series of repeated values (XML)" };
+    // Charged by the scan of the XML form, which does not see a list repeat one value: measured by the
+    // table.
+    const std::set<std::string> measuredOnly { "many series of repeated values (XML)" };
     // The packed sheets again at three quarters of a million cells, where their memory is first taken ahead
-    // of their cells as they are read.
+    // of their cells as they are read, and a quarter of a million cells with formats, where their head
+    // weighs most beside the cells.
     std::vector<Case> cases = honestCases(2000000);
     for (Case& c : honestCases(750000))
         if (c.kind.find("sheet") != std::string::npos && c.kind.find("(packed)") != std::string::npos) {
             c.kind += ", 750,000 cells";
+            cases.push_back(std::move(c));
+        }
+    for (Case& c : honestCases(250000))
+        if (c.kind == "sheet of titles and formats (packed)") {
+            c.kind += ", 250,000 cells";
             cases.push_back(std::move(c));
         }
     for (const Case& c : cases) {

@@ -368,7 +368,7 @@ private:
             }
             if (i_ >= n_)
                 return false;
-            if (watcher_ && !watcher_->attribute(units(nameFrom, nameTo), i_ - valueFrom))
+            if (watcher_ && !watcher_->attribute(units(nameFrom, nameTo), units(valueFrom, i_)))
                 return refuse(XmlFault::Watcher, nameFrom);
             ++i_;
         }

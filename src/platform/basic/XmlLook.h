@@ -67,8 +67,8 @@ public:
     virtual ~XmlWatcher() = default;
     // A start tag's name; depth is the element's own (the root's is 1).
     virtual bool element(XmlUnits name, int depth) = 0;
-    // An attribute of the element last told, its value valueUnits long as written.
-    virtual bool attribute(XmlUnits name, qsizetype valueUnits) = 0;
+    // An attribute of the element last told, its value as written (references not resolved).
+    virtual bool attribute(XmlUnits name, XmlUnits value) = 0;
     // Text inside the element open at depth, up to the next tag.
     virtual bool text(XmlUnits run, int depth) = 0;
 };

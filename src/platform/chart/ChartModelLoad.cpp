@@ -297,7 +297,7 @@ private:
         quint32& points = points_[size_t(g - 1)][size_t(s - 1)];
         if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > points))
             return damaged("more points than the series holds");
-        if (!charge(packed::seriesWeight(count)))
+        if (!charge(packed::seriesWeight(tag, count)))
             return false;
         Drawn& drawn = drawn_[size_t(g - 1)][size_t(s - 1)];
         if (tag != packed::Xs) {

@@ -332,7 +332,8 @@ qint64 ChartModel::packedWeight() const
     for (const ChartGroup& g : m_groups) {
         for (int s = 1; s <= g.numSeries(); ++s) {
             const ChartGroup::SeriesReader r = g.reader(s);
-            weight += packed::seriesWeight(qint64(r.count)) + packed::seriesWeight(qint64(r.ownXCount));
+            weight += packed::seriesWeight(oneValue(r) ? packed::Fill : packed::Ys, qint64(r.count))
+                + packed::seriesWeight(packed::Xs, qint64(r.ownXCount));
         }
         weight += packed::pointLabelsWeight(g.pointLabels().size());
         for (const QString& t : g.pointLabels())

@@ -58,9 +58,11 @@ inline qint64 headWeight(qint64 bytes)
 {
     return chartxml::xmlBytesWeight(bytes);
 }
-inline qint64 seriesWeight(qint64 points)
+// A list of y or own x values (tag Ys or Xs) is kept as read, 8 bytes a point; a series of one value
+// throughout (tag Fill) keeps that value alone, however many points it states.
+inline qint64 seriesWeight(char tag, qint64 points)
 {
-    return 8 * points;
+    return tag == Fill ? 0 : 8 * points;
 }
 inline qint64 valueLabelsWeight(qint64 count, qint64 chars)
 {

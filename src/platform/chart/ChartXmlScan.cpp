@@ -12,7 +12,7 @@ namespace chart::chartxml {
 namespace {
 
 // What an element makes, as far as its weight goes.
-enum class Made : quint8 { Nothing, Label, LabelFont, Marker, ListedText, ValueLabel, Points, OwnX };
+enum class Made : quint8 { Nothing, Group, Label, LabelFont, Marker, ListedText, ValueLabel, Points, OwnX };
 
 class ChartWeigher final : public basic::XmlWatcher {
 public:
@@ -28,11 +28,15 @@ public:
     {
         made_[size_t(depth)] = madeBy(name, made_[size_t(depth - 1)]);
         current_ = made_[size_t(depth)];
+        if (current_ == Made::Group)
+            groupType_ = ChartType::Plot;
         return charge(elementWeight(current_));
     }
-    bool attribute(basic::XmlUnits name, qsizetype valueUnits) override
+    bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
     {
-        return charge(valueWeight(current_, name, valueUnits));
+        if (current_ == Made::Group && name.is(at::ChartType))
+            groupType_ = chartTypeOf(value);
+        return charge(valueWeight(current_, name, value.size()));
     }
     // In a point list its numbers are counted, each a run between spaces, and each reference as one more
     // (it may stand for a space). In a list of own x the token of a point without one is no number.
@@ -46,9 +50,8 @@ public:
         qint64 none = 0;
         run.visit([&, n = run.size()](const auto* p) {
             qsizetype from = -1; // where the token read ends began
-            auto tokenEnds = [&](qsizetype end) {
-                none += made == Made::OwnX && end - from == 1 && p[from] == '-';
-            };
+            auto tokenEnds
+                = [&](qsizetype end) { none += made == Made::OwnX && end - from == 1 && p[from] == '-'; };
             for (qsizetype k = 0; k < n; ++k) {
                 const char16_t c = p[k];
                 if (c == ' ') {
@@ -67,7 +70,7 @@ public:
             return 0;
         });
         numbers -= none;
-        drawn += numbers * (made == Made::OwnX ? OwnXDrawnWeight : PointDrawnWeight);
+        drawn += drawnWeight(made, numbers);
         if (units > longestList) {
             // The longest list is charged once, as it grows.
             if (!charge(ListUnitWeight * (units - longestList)))
@@ -82,6 +85,7 @@ private:
     // What the element open at each depth makes (the root's at 1).
     std::array<Made, basic::xmllimits::MostDepth + 1> made_ {};
     Made current_ = Made::Nothing;
+    int groupType_ = ChartType::Plot; // of the group being read
 
     bool charge(qint64 weight)
     {
@@ -94,8 +98,33 @@ private:
         return false;
     }
 
+    // A type the reader would keep: a number as written, an unknown one drawn as a plot is.
+    static int chartTypeOf(basic::XmlUnits value)
+    {
+        int type = 0;
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            const char16_t c = value[k];
+            if (c < '0' || c > '9' || type > 1000)
+                return ChartType::Plot;
+            type = 10 * type + (c - '0');
+        }
+        return type;
+    }
+    // What drawing a list of that many numbers takes in the group's type: a pie is painted into a
+    // picture of its own whatever its points; any other type is charged every y as a point in order and
+    // each own x as one that may go back (the scan does not read the numbers), which for a radar or
+    // high-low chart, painted straight from the model, stands for the lists' reading.
+    qint64 drawnWeight(Made list, qint64 numbers) const
+    {
+        if (groupType_ == ChartType::Pie)
+            return list == Made::Points && numbers > 0 ? PieWeight : 0;
+        return numbers * (list == Made::OwnX ? OwnXDrawnWeight : PointDrawnWeight);
+    }
+
     static Made madeBy(basic::XmlUnits name, Made parent)
     {
+        if (name.is(el::Group))
+            return Made::Group;
         if (name.is(el::Label))
             return Made::Label;
         if (name.is(el::Font))

@@ -19,10 +19,12 @@
 
 namespace grid::packed {
 
-// The XML of all but the data cells, read whole.
+// The XML of all but the data cells, read whole, and the reader's text of it, two bytes a character
+// (what it makes of its formats and titles grows with that text: a head of 6,000 cell formats, 830 KB,
+// added about 3 MB to the peak of opening its sheet).
 inline qint64 headWeight(qint64 bytes)
 {
-    return bytes;
+    return 3 * bytes;
 }
 
 // A column that holds cells: its entry in the sheet.
@@ -75,8 +77,8 @@ public:
     {
         qint64 w = 2 * units + TextWeight;
         const bool afterRun = row == next_ && values_ > 0;
-        if (afterRun && values_ < qint64(CellColumn::DenseMax) && exceptions_ < qint64(CellColumn::ExceptionMax)
-            && 2 * (exceptions_ + 1) <= values_) {
+        if (afterRun && values_ < qint64(CellColumn::DenseMax)
+            && exceptions_ < qint64(CellColumn::ExceptionMax) && 2 * (exceptions_ + 1) <= values_) {
             ++values_;
             ++exceptions_;
             next_ = row + 1;

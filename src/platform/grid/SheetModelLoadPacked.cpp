@@ -388,7 +388,7 @@ bool SheetModel::weighPackedFrom(const std::function<qint64(char*, qint64)>& sou
         allowance.exceeded = true;
         return done(false);
     }
-    // The head is charged its bytes and read when the sheet is.
+    // The head is charged as it will be read, and read when the sheet is.
     for (qint64 left = xmlLength; left > 0;) {
         if (!in.need(1)) {
             why = QStringLiteral("the sheet is cut short");

@@ -44,9 +44,9 @@ public:
         told.push_back("<" + text(name) + ":" + std::to_string(depth));
         return true;
     }
-    bool attribute(basic::XmlUnits name, qsizetype valueUnits) override
+    bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
     {
-        told.push_back("@" + text(name) + "=" + std::to_string(valueUnits));
+        told.push_back("@" + text(name) + "=" + std::to_string(value.size()));
         return text(name) != "refused";
     }
     bool text(basic::XmlUnits run, int depth) override

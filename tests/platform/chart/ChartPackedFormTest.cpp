@@ -207,28 +207,35 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
     }
 }
 
-// A list is charged to the allowance from its record's statement, before any of it is read: one value
-// over ten million points takes nothing in the file, and a series stated without its numbers is refused as
-// too big rather than as cut short.
+// A list is charged to the allowance from its record's statement, before any of it is read, and a series
+// stated without its numbers is refused as too big rather than as cut short; one value over ten million
+// points takes nothing in the file and keeps one number in the chart, so it is charged nothing beyond the
+// head.
 TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
 {
     const QByteArray head = packedHead();
     const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
         + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
-    const qint64 weight = 160000000 + headCharge(head); // 8 bytes a point, as Save weighs it
-    ChartModel::UnpackAllowance enough { weight };
+    ChartModel::UnpackAllowance headOnly { headCharge(head) };
     ChartModel m;
     QString error;
-    ASSERT_TRUE(m.load(limitLines, &error, &enough)) << error.toStdString();
-    EXPECT_EQ(enough.used, weight);
-    EXPECT_EQ(m.packedWeight(), enough.used);
+    ASSERT_TRUE(m.load(limitLines, &error, &headOnly)) << error.toStdString();
+    EXPECT_EQ(headOnly.used, headCharge(head));
+    EXPECT_EQ(m.packedWeight(), headOnly.used);
+    EXPECT_EQ(m.group(1).numPoints(2), 10000000);
+    EXPECT_EQ(m.group(1).y(2, 10000000), 74.5);
 
+    const qint64 weight = 80000000 + headCharge(head); // 8 bytes a point
+    const QByteArray stated = head + seriesRecord('Y', 1, 1, 10000000) + "E";
     ChartModel::UnpackAllowance less { weight - 1 };
     m.footer().text = QStringLiteral("kept");
-    EXPECT_FALSE(m.load(limitLines, &error, &less));
+    EXPECT_FALSE(m.load(stated, &error, &less));
     EXPECT_TRUE(less.exceeded);
     EXPECT_TRUE(error.contains(QStringLiteral("%1 bytes").arg(weight - 1))) << error.toStdString();
     EXPECT_EQ(m.footer().text, QStringLiteral("kept"));
+    ChartModel::UnpackAllowance enough { weight };
+    EXPECT_FALSE(m.load(stated, &error, &enough));
+    EXPECT_FALSE(enough.exceeded) << "refused as cut short once its statement fits";
 
     ChartModel::UnpackAllowance small { 1000 };
     EXPECT_FALSE(m.load(head + seriesRecord('Y', 1, 1, 200) + "E", &error, &small));
@@ -274,7 +281,7 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
         + packedText(QString()) + "V" + le(quint8(2)) + le(qint64(1)) + le(quint32(1000))
         + seriesRecord('Y', 1, 1, 3000000) + constantRuns(3000000) + seriesRecord('X', 1, 1, 2)
         + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
-    const qint64 Weight = 48008674 + headCharge(head);
+    const qint64 Weight = 48000674 + headCharge(head);
 
     auto heapInUse = [] {
         const struct mallinfo2 m = mallinfo2();
@@ -290,7 +297,11 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
         return true;
     })) << error.toStdString();
     EXPECT_EQ(allowance.used, Weight);
-    EXPECT_EQ(m.packedWeight(), Weight);
+    // The model weighs the part it would write, where series 1, one value throughout, is a fill record.
+    ChartModel::UnpackAllowance written;
+    EXPECT_TRUE(ChartModel::weighPacked(m.savePacked(), written));
+    EXPECT_EQ(m.packedWeight(), written.used);
+    EXPECT_EQ(written.used, Weight - 24000000 - headCharge(head) + headCharge(m.savePacked()));
     ChartModel::UnpackAllowance walked;
     EXPECT_TRUE(ChartModel::weighPacked(part, walked));
     EXPECT_EQ(walked.used, Weight);
