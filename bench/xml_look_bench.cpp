@@ -1,5 +1,6 @@
 // Hostile and honest XML parts, a big packed sheet's walk and a bar group's build: how long each takes and
 // the longest stretch it goes without asking whether to go on (Cancel is heard only at a question).
+#include "PackedSheetHead.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
@@ -68,19 +69,6 @@ QByteArray attributes(int count, const QByteArray& first = {})
     for (int i = 0; i < count; ++i)
         out += " " + (i == 0 && !first.isEmpty() ? first : "a" + QByteArray::number(i)) + "=\"\"";
     return out;
-}
-
-QByteArray packedSheetWithHead(const QByteArray& head)
-{
-    grid::SheetModel small;
-    small.setText(1, 2, QStringLiteral("2.5"));
-    QByteArray packed = small.savePacked();
-    quint32 oldLength = 0;
-    std::memcpy(&oldLength, packed.constData() + 12, 4);
-    const quint32 length = quint32(head.size());
-    QByteArray out = packed.left(12);
-    out.append(reinterpret_cast<const char*>(&length), 4);
-    return out + head + packed.mid(16 + qsizetype(oldLength));
 }
 
 // Read as Open reads a part: from a source that never asks, keepGoing asked by the reading alone.
@@ -161,7 +149,7 @@ QByteArray sheetUtf7ManyAttributes()
 
 QByteArray packedSheetHeadUtf16ManyAttributes()
 {
-    return packedSheetWithHead(
+    return sheettest::packedWithHead(
         utf16le(Root + "<Cell col=\"1\" row=\"1\"" + attributes(100000, "a" + U3022) + "/>" + SheetEnd));
 }
 
