@@ -297,7 +297,11 @@ private:
         quint32& points = points_[size_t(g - 1)][size_t(s - 1)];
         if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > points))
             return damaged("more points than the series holds");
-        if (!charge(packed::seriesWeight(tag, count)))
+        double fill = 0;
+        if (tag == packed::Fill && !in_.take(fill))
+            return damaged("a series is cut");
+        const bool holes = tag == packed::Fill && isHole(filevalue::pointY(fill));
+        if (!charge(packed::seriesWeight(tag, count, holes)))
             return false;
         Drawn& drawn = drawn_[size_t(g - 1)][size_t(s - 1)];
         if (tag != packed::Xs) {
@@ -305,12 +309,9 @@ private:
             drawn = Drawn { true, false, false };
         }
         if (tag == packed::Fill) {
-            double value = 0;
-            if (!in_.take(value))
-                return damaged("a series is cut");
-            drawn.onlyHoles = isHole(filevalue::pointY(value));
+            drawn.onlyHoles = holes;
             if (pass_ == Pass::Read)
-                target->fillY(int(s), int(count), filevalue::pointY(value));
+                target->fillY(int(s), int(count), filevalue::pointY(fill));
             return true;
         }
         std::vector<double> values;

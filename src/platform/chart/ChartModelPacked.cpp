@@ -332,7 +332,9 @@ qint64 ChartModel::packedWeight() const
     for (const ChartGroup& g : m_groups) {
         for (int s = 1; s <= g.numSeries(); ++s) {
             const ChartGroup::SeriesReader r = g.reader(s);
-            weight += packed::seriesWeight(oneValue(r) ? packed::Fill : packed::Ys, qint64(r.count))
+            const bool fill = oneValue(r);
+            weight += packed::seriesWeight(
+                          fill ? packed::Fill : packed::Ys, qint64(r.count), fill && isHole(r.y(0)))
                 + packed::seriesWeight(packed::Xs, qint64(r.ownXCount));
         }
         weight += packed::pointLabelsWeight(g.pointLabels().size());

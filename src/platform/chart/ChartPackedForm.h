@@ -58,11 +58,13 @@ inline qint64 headWeight(qint64 bytes)
 {
     return chartxml::xmlBytesWeight(bytes);
 }
-// A list of y or own x values (tag Ys or Xs) is kept as read, 8 bytes a point; a series of one value
-// throughout (tag Fill) keeps that value alone, however many points it states.
-inline qint64 seriesWeight(char tag, qint64 points)
+// A list of y or own x values (tag Ys or Xs) is kept as read, 8 bytes a point. A series of one value
+// throughout (tag Fill) keeps that value alone, however many points it states, and is charged for
+// drawing them (ChartDrawnWeight.h); one of holes throughout draws nothing and is charged as a list, so
+// that what a few bytes state stays bound by what one project may take.
+inline qint64 seriesWeight(char tag, qint64 points, bool holes = false)
 {
-    return tag == Fill ? 0 : 8 * points;
+    return tag == Fill && !holes ? 0 : 8 * points;
 }
 inline qint64 valueLabelsWeight(qint64 count, qint64 chars)
 {

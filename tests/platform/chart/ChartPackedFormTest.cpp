@@ -210,7 +210,7 @@ TEST(ChartPackedForm, StatementsBeyondWhatThePartHoldsAreRefusedAndChangeNothing
 // A list is charged to the allowance from its record's statement, before any of it is read, and a series
 // stated without its numbers is refused as too big rather than as cut short; one value over ten million
 // points takes nothing in the file and keeps one number in the chart, so it is charged nothing beyond the
-// head.
+// head (its drawing is charged by the window), but holes throughout, never drawn, are charged as a list.
 TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
 {
     const QByteArray head = packedHead();
@@ -224,6 +224,13 @@ TEST(ChartPackedForm, ListsAreWeighedFromTheirStatementBeforeTheyAreRead)
     EXPECT_EQ(m.packedWeight(), headOnly.used);
     EXPECT_EQ(m.group(1).numPoints(2), 10000000);
     EXPECT_EQ(m.group(1).y(2, 10000000), 74.5);
+    ChartModel::UnpackAllowance forHoles { headCharge(head) + 80000000 };
+    const QByteArray holes = head + seriesRecord('F', 1, 1, 10000000) + le(1e308) + "E";
+    EXPECT_TRUE(ChartModel::weighPacked(holes, forHoles));
+    EXPECT_EQ(forHoles.used, headCharge(head) + 80000000);
+    ChartModel::UnpackAllowance shortOfHoles { headCharge(head) + 80000000 - 1 };
+    EXPECT_FALSE(ChartModel::weighPacked(holes, shortOfHoles));
+    EXPECT_TRUE(shortOfHoles.exceeded);
 
     const qint64 weight = 80000000 + headCharge(head); // 8 bytes a point
     const QByteArray stated = head + seriesRecord('Y', 1, 1, 10000000) + "E";
