@@ -18,7 +18,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -350,9 +349,6 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 {
     if (heappeak::inUse() == 0)
         GTEST_SKIP() << "the heap is not counted here";
-    // Charged by the scan of the XML form, which does not see a list repeat one value: measured by the
-    // table.
-    const std::set<std::string> measuredOnly { "many series of repeated values (XML)" };
     // The packed sheets again at three quarters of a million cells, where their memory is first taken ahead
     // of their cells as they are read, and a quarter of a million cells with formats, where their head
     // weighs most beside the cells.
@@ -368,8 +364,6 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             cases.push_back(std::move(c));
         }
     for (const Case& c : cases) {
-        if (measuredOnly.count(c.kind))
-            continue;
         SCOPED_TRACE(c.kind);
         std::vector<ChartModel> charts;
         charts.reserve(40);
