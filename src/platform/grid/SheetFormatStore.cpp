@@ -3,6 +3,8 @@
 #include "platform/grid/SheetKeyShift.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 
 namespace grid {
 
@@ -41,6 +43,20 @@ struct FieldSources {
         , cellType(&base.cellType)
         , maxTextLength(&base.maxTextLength)
     {
+    }
+    // Takes, field by field, the sources of other records met after ours, as taking each of them would.
+    void takeSources(const FieldSources& o)
+    {
+        takeNewerSource(fontName, *o.fontName);
+        takeNewerSource(fontSize, *o.fontSize);
+        takeNewerSource(bold, *o.bold);
+        takeNewerSource(italic, *o.italic);
+        takeNewerSource(underline, *o.underline);
+        takeNewerSource(foreColor, *o.foreColor);
+        takeNewerSource(backColor, *o.backColor);
+        takeNewerSource(hAlign, *o.hAlign);
+        takeNewerSource(cellType, *o.cellType);
+        takeNewerSource(maxTextLength, *o.maxTextLength);
     }
     void take(const FormatRecord& o)
     {
@@ -82,7 +98,31 @@ struct FieldSources {
     const Stamped<int>* maxTextLength;
 };
 
+// A record that sets nothing: where the ranges' sources start.
+const FormatRecord& noSetting()
+{
+    static const FormatRecord none;
+    return none;
+}
+
+// The sources the ranges give the cells of one block, all of which the same ranges cover: the last
+// look-up's, kept for the store's ranges in the state it was taken in. A repaint asks for the cells of a
+// row in turn, so it walks the ranges once for each block it meets rather than once a cell. Kept for each
+// thread, as look-ups may come from several.
+struct RangesOverBlock {
+    quint64 state = 0; // none taken
+    int col = 0, col2 = -1, row = 0, row2 = -1;
+    FieldSources sources { noSetting() };
+};
+thread_local RangesOverBlock lastRangesOver;
+
 } // namespace
+
+quint64 FormatStore::RangesState::next()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
 
 void FormatRecord::mergeNewer(const FormatRecord& o)
 {
@@ -162,11 +202,34 @@ CellStyle FormatStore::resolve(int col, int row) const
             acc.take(it->second);
     }
     if (dataCell) {
-        rangesWalked_ += qint64(ranges_.size());
-        for (const RangeFormat& r : ranges_) {
-            if (col >= r.col && col <= r.col2 && row >= r.row && row <= r.row2)
-                acc.take(r.record);
+        RangesOverBlock& over = lastRangesOver;
+        if (over.state != rangesState_.id() || col < over.col || col > over.col2 || row < over.row
+            || row > over.row2) {
+            // The block around the cell that each range either covers whole or misses whole.
+            over = RangesOverBlock {};
+            over.col = over.row = 1;
+            over.col2 = over.row2 = std::numeric_limits<int>::max();
+            rangesWalked_ += qint64(ranges_.size());
+            for (const RangeFormat& r : ranges_) {
+                if (col >= r.col && col <= r.col2 && row >= r.row && row <= r.row2) {
+                    over.sources.take(r.record);
+                    over.col = std::max(over.col, r.col);
+                    over.col2 = std::min(over.col2, r.col2);
+                    over.row = std::max(over.row, r.row);
+                    over.row2 = std::min(over.row2, r.row2);
+                } else if (col < r.col) {
+                    over.col2 = std::min(over.col2, r.col - 1);
+                } else if (col > r.col2) {
+                    over.col = std::max(over.col, r.col2 + 1);
+                } else if (row < r.row) {
+                    over.row2 = std::min(over.row2, r.row - 1);
+                } else {
+                    over.row = std::max(over.row, r.row2 + 1);
+                }
+            }
+            over.state = rangesState_.id();
         }
+        acc.takeSources(over.sources);
     }
     if (auto c = cells_.find(col); c != cells_.end()) {
         if (auto it = c->second.find(row); it != c->second.end() && it->second)
@@ -177,17 +240,20 @@ CellStyle FormatStore::resolve(int col, int row) const
 
 RangeFormat& FormatStore::addRange(int col, int row, int col2, int row2)
 {
+    rangesState_.changed();
     ranges_.push_back(RangeFormat { col, row, col2, row2, {} });
     return ranges_.back();
 }
 
 void FormatStore::dropEmptyRanges()
 {
+    rangesState_.changed();
     std::erase_if(ranges_, [](const RangeFormat& r) { return r.record.empty(); });
 }
 
 void FormatStore::clearCells(int col, int row, int col2, int row2)
 {
+    rangesState_.changed();
     // What is left of a range around the block is up to four rectangles: above, below, left, right.
     // They are made before anything is dropped, so a clear either happens whole or not at all.
     std::vector<RangeFormat> kept;
@@ -227,6 +293,7 @@ void FormatStore::clearRows(int row, int row2)
 
 void FormatStore::dropBeyond(int maxCols, int maxRows)
 {
+    rangesState_.changed();
     dropKeysAbove(cols_, maxCols);
     dropKeysAbove(rows_, maxRows);
     dropKeysAbove(cells_, maxCols);
@@ -243,6 +310,7 @@ void FormatStore::dropBeyond(int maxCols, int maxRows)
 
 void FormatStore::shiftRows(int at, int count)
 {
+    rangesState_.changed();
     shiftKeys(rows_, at, count);
     for (auto c = cells_.begin(); c != cells_.end();) {
         shiftKeys(c->second, at, count);
@@ -256,6 +324,7 @@ void FormatStore::shiftRows(int at, int count)
 
 void FormatStore::shiftCols(int at, int count)
 {
+    rangesState_.changed();
     shiftKeys(cols_, at, count);
     shiftKeys(cells_, at, count);
     for (RangeFormat& r : ranges_)

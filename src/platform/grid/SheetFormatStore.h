@@ -55,8 +55,8 @@ public:
     static constexpr qint64 RangeThreshold = 4096;
     // The most range records a file's sheet keeps. The program makes one for each format command on a
     // block of more than RangeThreshold cells and drops those a later one covers, so ten thousand standing
-    // ones are far beyond what a person formats by hand; each cell's style walks them all, so a repaint
-    // stays within tens of milliseconds however many a file states.
+    // ones are far beyond what a person formats by hand. A cell's style walks them all unless the cell
+    // before it lay in the same block of cells that the same ranges cover (see resolve).
     static constexpr size_t MostRanges = 10000;
 
     FormatStore();
@@ -79,7 +79,11 @@ public:
     // when that one is equal.
     void setCell(int col, int row, const FormatRecord& record);
     RangeFormat& addRange(int col, int row, int col2, int row2);
-    std::vector<RangeFormat>& rangesForUpdate() { return ranges_; }
+    std::vector<RangeFormat>& rangesForUpdate()
+    {
+        rangesState_.changed();
+        return ranges_;
+    }
     void dropEmptyRanges();
 
     // Drops every cell and range record in the normalised block (data cells only).
@@ -110,6 +114,32 @@ private:
     std::vector<RangeFormat> ranges_;
     quint64 lastStamp_ = 0;
     mutable qint64 rangesWalked_ = 0;
+
+    // A number the ranges of no store ever had before, taken anew whenever they may change (and by a
+    // copy): what the look-ups remember of the ranges over a block of cells holds for this number alone.
+    class RangesState {
+    public:
+        RangesState()
+            : id_(next())
+        {
+        }
+        RangesState(const RangesState&)
+            : id_(next())
+        {
+        }
+        RangesState& operator=(const RangesState&)
+        {
+            id_ = next();
+            return *this;
+        }
+        void changed() { id_ = next(); }
+        quint64 id() const { return id_; }
+
+    private:
+        static quint64 next();
+        quint64 id_;
+    };
+    RangesState rangesState_;
 };
 
 } // namespace grid

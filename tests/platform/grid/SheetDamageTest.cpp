@@ -195,22 +195,71 @@ TEST(SheetDamage, ManyRangeFormatsResolveAsFewAndARepaintWalksNoMore)
         EXPECT_EQ(manySheet.style(p.col, p.row), fewSheet.style(p.col, p.row)) << p.col << "," << p.row;
     }
 
-    // Range formats that set something, far below the rows shown: a repaint walks those a sheet keeps,
-    // however many more the file states.
+    // Range formats that set something, far below the rows shown: the sheet's first showing walks those a
+    // sheet keeps, however many more the file states.
     auto walkedByARepaint = [](int ranges) {
         QByteArray body;
         for (int i = 0; i < ranges; ++i)
             body += rangeOf({ 1, 5000 + i % 1000, 10, 5000 + i % 1000 }, "bold=\"1\" boldAt=\"1\"");
         SheetModel m;
         EXPECT_TRUE(m.load(sheetOf(body, 10, 10000)));
+        const qint64 before = m.rangeFormatsWalked();
         SheetView view;
         view.resize(400, 300);
         view.setSheetModel(&m);
-        const qint64 before = m.rangeFormatsWalked();
         view.viewport()->grab();
         return m.rangeFormatsWalked() - before;
     };
     const qint64 kept = walkedByARepaint(int(FormatStore::MostRanges));
     EXPECT_GT(kept, 0);
     EXPECT_EQ(walkedByARepaint(10 * int(FormatStore::MostRanges)), kept);
+}
+
+// A cell's style takes what the ranges over it set, the newest setting of each field winning, cell after
+// cell as a repaint asks for them, also once the ranges change between two looks: each change below
+// restyles the cell looked at last.
+TEST(SheetDamage, RangeFormatsStyleEachCellOfABlockAndFollowEveryChange)
+{
+    SheetModel m;
+    m.setMaxCols(10);
+    m.setMaxRows(3000);
+    const quint32 red = 0xFF0000, blue = 0x0000FF, white = 0xFFFFFF;
+    // Each block is larger than a range's threshold of cells, so each is kept as a range.
+    m.setFontBold(Block { 1, 1, 5, 2000 }, true);
+    m.setBackColor(Block { 3, 500, 10, 1500 }, red);
+    m.setFontBold(Block { 4, 1000, 8, 1999 }, false);
+    auto inside = [](int col, int row, const Block& b) {
+        return col >= b.col && col <= b.col2 && row >= b.row && row <= b.row2;
+    };
+    // Every cell of rows 1-2100 row by row, from the first or from the last, against what the settings
+    // made in their order give it.
+    auto expectStyles = [&](const char* when, bool fromLast, const std::function<bool(int, int)>& bold,
+                            const std::function<quint32(int, int)>& back) {
+        int wrong = 0;
+        for (int k = 0; k < 21000; ++k) {
+            const int at = fromLast ? 20999 - k : k;
+            const int col = at % 10 + 1, row = at / 10 + 1;
+            const CellStyle s = m.style(col, row);
+            if ((s.bold != bold(col, row) || s.backColor != back(col, row)) && ++wrong <= 3)
+                ADD_FAILURE() << when << ": cell " << col << "," << row << " bold " << s.bold << " back "
+                              << s.backColor;
+        }
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    auto bold = [&](int col, int row) {
+        return inside(col, row, Block { 4, 1000, 8, 1999 }) ? false
+                                                            : inside(col, row, Block { 1, 1, 5, 2000 });
+    };
+    auto red1 = [&](int col, int row) { return inside(col, row, Block { 3, 500, 10, 1500 }) ? red : white; };
+    expectStyles("three ranges", false, bold, red1);
+
+    m.setBackColor(Block { 1, 1600, 10, 2100 }, blue);
+    auto blueBelow = [&](int col, int row) { return row >= 1600 ? blue : red1(col, row); };
+    expectStyles("a fourth range", true, bold, blueBelow);
+
+    m.clearRange(1, 1, 9, 800);
+    auto cleared = [&](int col, int row) { return inside(col, row, Block { 1, 1, 9, 800 }); };
+    expectStyles(
+        "a block cleared", false, [&](int col, int row) { return !cleared(col, row) && bold(col, row); },
+        [&](int col, int row) { return cleared(col, row) ? white : blueBelow(col, row); });
 }
