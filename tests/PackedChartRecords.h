@@ -30,8 +30,9 @@ inline QByteArray packedHead()
 }
 
 // What reading a packed part's head charges, counted from its XML as the charges are stated
-// (ChartPackedForm.h, ChartXmlScan.h): twice its bytes, and seven bytes for each character of every
-// attribute's value past the declaration (a head of no labels, markers or point lists).
+// (ChartPackedForm.h, ChartXmlScan.h): three times its bytes and the room it comes through (twice its
+// bytes, at most 3 MB), and seven bytes for each character of every attribute's value past the
+// declaration (a head of no labels, markers or point lists).
 inline qint64 headCharge(const QByteArray& part)
 {
     quint32 length = 0;
@@ -47,7 +48,7 @@ inline qint64 headCharge(const QByteArray& part)
         else if (inValue)
             ++valueChars;
     }
-    return 2 * qint64(length) + 7 * valueChars;
+    return 3 * qint64(length) + std::min(2 * qint64(length), qint64(3) << 20) + 7 * valueChars;
 }
 
 inline QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)

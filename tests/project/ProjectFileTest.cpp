@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using project::SavedWindow;
 
 namespace {
@@ -165,9 +167,10 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     // What an open takes, summed from the directories: every entry of the project (each a part archive)
     // at its bytes and every part inside them, both in the XML form: a sheet at its bytes and its one
-    // cell's long text in UTF-16 and a block (what reading the XML form keeps), a chart at twice its bytes,
-    // seven bytes for each character of its attributes' values past the declaration (which the reader takes
-    // on their way) and the 2 MB of its plot.
+    // cell's long text in UTF-16 and a block (what reading the XML form keeps), a chart at three times its
+    // bytes and the room it comes through (twice its bytes, at most 3 MB), seven bytes for each character of
+    // its attributes' values past the declaration (which the reader takes on their way) and the 2 MB of its
+    // plot.
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
     qint64 total = 0;
@@ -190,7 +193,8 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
                 else if (inValue)
                     ++valueChars;
             }
-            total += 2 * part.data.size() + 7 * valueChars + (qint64(2) << 20);
+            total += 3 * part.data.size() + std::min(2 * part.data.size(), qsizetype(3) << 20)
+                + 7 * valueChars + (qint64(2) << 20);
         }
     }
     ASSERT_GT(total, 2 * 12 * 20000);

@@ -43,12 +43,6 @@ Weighed weighed(const QByteArray& part)
     return w;
 }
 
-// The characters of a list's numbers, spaces aside.
-qint64 nonSpace(const QByteArray& list)
-{
-    return list.size() - list.count(' ');
-}
-
 } // namespace
 
 // A label's text written only as its Base64 twin is the label's text all the same: charged as a text of
@@ -69,7 +63,9 @@ TEST(ChartWeighing, ALabelsTextIsChargedInEitherSpelling)
 }
 
 // A y-only series of 200,000 points, as the writer writes it (a "-" for each point's missing own x): its
-// 200,000 numbers are charged, read and drawn, and the longest list once; not the 200,000 tokens of no x.
+// 200,000 numbers are charged as kept, and the longest list once, as read, its "-" tokens among its
+// tokens; the "-" tokens are kept as no numbers. Drawing the 200,000 points takes less than the reading
+// gave back: only the plot is charged beside.
 TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
 {
     ChartModel m;
@@ -86,7 +82,7 @@ TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
     ASSERT_TRUE(part.contains("<X>- - -"));
 
     const Weighed w = weighed(part);
-    EXPECT_EQ(w.drawn, chart::PlotWeight + 200000 * chart::DrawnInOrderWeight);
+    EXPECT_EQ(w.drawn, chart::PlotWeight);
     // The same part with its lists left empty.
     QByteArray noLists = part;
     noLists.replace(ys, "");
@@ -98,7 +94,8 @@ TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
     ASSERT_TRUE(ChartModel::weigh(noLists, withoutList));
     basic::UnpackAllowance all;
     ASSERT_TRUE(ChartModel::weigh(part, all));
-    EXPECT_EQ(all.used - withoutList.used, 200000 * xml::PointWeight + nonSpace(ys) * xml::ListUnitWeight);
+    EXPECT_EQ(all.used - withoutList.used,
+        200000 * (xml::ListedTokenWeight + xml::KeptPointWeight) + ys.size() * xml::ListUnitWeight);
 }
 
 // Drawing is charged by what the window makes of each series: a line whose x never goes back a graph, one

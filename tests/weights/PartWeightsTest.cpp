@@ -363,6 +363,13 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             c.kind += ", 250,000 cells";
             cases.push_back(std::move(c));
         }
+    // And 2,500 series of one repeated value in the XML form, where what reading takes on its way is
+    // given back before they are drawn.
+    for (Case& c : honestCases(20000000))
+        if (c.kind == "many series of repeated values (XML)") {
+            c.kind += ", 2,500 series";
+            cases.push_back(std::move(c));
+        }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         std::vector<ChartModel> charts;

@@ -5,6 +5,7 @@
 #include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartXml.h"
 
+#include <algorithm>
 #include <array>
 
 namespace chart::chartxml {
@@ -22,7 +23,9 @@ public:
     }
     QString why;
     qint64 drawn = 0; // what drawing the point lists so far takes
+    qint64 passing = 0; // what of the charges so far reading takes on its way and gives back
     qint64 longestList = 0; // the units of the longest point list so far
+    qint64 mostTokens = 0; // the numbers and "no own x" tokens of the longest point list so far
 
     bool element(basic::XmlUnits name, int depth) override
     {
@@ -36,7 +39,10 @@ public:
     {
         if (current_ == Made::Group && name.is(at::ChartType))
             groupType_ = chartTypeOf(value);
-        return charge(valueWeight(current_, name, value.size()));
+        const qint64 kept = keptValueWeight(current_, name, value.size());
+        if (kept > 0)
+            return charge(kept);
+        return pass(ValueUnitWeight * value.size());
     }
     // In a point list its numbers are counted, each a run between spaces, and each reference as one more
     // (it may stand for a space). In a list of own x the token of a point without one is no number.
@@ -45,7 +51,6 @@ public:
         const Made made = made_[size_t(depth)];
         if (made != Made::Points && made != Made::OwnX)
             return true;
-        qint64 units = 0; // of the numbers, spaces aside
         qint64 numbers = 0;
         qint64 none = 0;
         run.visit([&, n = run.size()](const auto* p) {
@@ -59,7 +64,6 @@ public:
                         tokenEnds(k);
                     from = -1;
                 } else {
-                    ++units;
                     numbers += from < 0 || c == '&';
                     if (from < 0)
                         from = k;
@@ -69,15 +73,22 @@ public:
                 tokenEnds(n);
             return 0;
         });
+        const qint64 tokens = numbers;
         numbers -= none;
         drawn += drawnWeight(made, numbers);
-        if (units > longestList) {
-            // The longest list is charged once, as it grows.
-            if (!charge(ListUnitWeight * (units - longestList)))
+        // The longest list is charged once, as it grows: its text and its numbers are given back once its
+        // series is made.
+        if (run.size() > longestList) {
+            if (!pass(ListUnitWeight * (run.size() - longestList)))
                 return false;
-            longestList = units;
+            longestList = run.size();
         }
-        return numbers == 0 || charge(numbers * PointWeight);
+        if (tokens > mostTokens) {
+            if (!pass(ListedTokenWeight * (tokens - mostTokens)))
+                return false;
+            mostTokens = tokens;
+        }
+        return charge(numbers * KeptPointWeight);
     }
 
 private:
@@ -87,6 +98,11 @@ private:
     Made current_ = Made::Nothing;
     int groupType_ = ChartType::Plot; // of the group being read
 
+    bool pass(qint64 weight)
+    {
+        passing += weight;
+        return charge(weight);
+    }
     bool charge(qint64 weight)
     {
         if (allowance_.take(weight))
@@ -157,13 +173,8 @@ private:
             return 0;
         }
     }
-    // What an attribute's value of `units` makes on an element that makes m: a text of a label or marker
-    // as kept, any other at what reading it takes on its way.
-    static qint64 valueWeight(Made m, basic::XmlUnits name, qsizetype units)
-    {
-        const qint64 kept = keptValueWeight(m, name, units);
-        return kept > 0 ? kept : ValueUnitWeight * units;
-    }
+    // What an attribute's value of `units` keeps on an element that makes m: a text of a label or marker; any
+    // other is read on its way (ValueUnitWeight).
     static qint64 keptValueWeight(Made m, basic::XmlUnits name, qsizetype units)
     {
         auto either = [&](const QString& attribute) {
@@ -198,8 +209,9 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QStri
     QString why;
     switch (look.fault) {
     case basic::XmlFault::None:
+        // Drawing comes once the reading gave back what it took on its way: only what it takes beyond that.
         if (drawn)
-            *drawn = weigher.drawn;
+            *drawn = std::max<qint64>(0, weigher.drawn - weigher.passing - xmlBytesWeight(bytes.size()));
         return true;
     case basic::XmlFault::Stopped:
         why = QStringLiteral("stopped");

@@ -10,23 +10,28 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace chart::chartxml {
 
-// What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, and
-// Qt's reader's text decoded from them a piece at a time, twice the bytes (xmlBytesWeight, which a project
-// charges a chart part in the XML form, and the packed form's head); and what the scan charges as it
-// meets it (see ChartXmlScan.cpp): every attribute's value on its way (a text decoded, and one in Base64
-// decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its bytes), the
-// longest point list read as one text and split into its numbers, and what grows with the elements.
+// What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, the
+// text the look decodes from them, which Qt's reader reads, two bytes a character, and the room the part
+// comes through (2.1 to 2.5 MB measured beyond the rest for parts of 1.3 to 15 MB: 3 MB, twice the bytes
+// of a smaller part) (xmlBytesWeight, which a project charges a chart part in the XML form, and the
+// packed form's head); and what the scan
+// charges as it meets it (see ChartXmlScan.cpp): every attribute's value on its way (a text decoded, and
+// one in Base64 decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its
+// bytes), the longest point list read as one text and split into its numbers, and what the elements and
+// point lists keep. The bytes, the text and what is read on its way are given back before a window draws.
 inline qint64 xmlBytesWeight(qint64 bytes)
 {
-    return 2 * bytes;
+    return 3 * bytes + std::min(2 * bytes, qint64(3) << 20);
 }
 constexpr qint64 ValueUnitWeight = 7;
-// A point list of 500,000 numbers of 17 characters took 62 MB beyond the bytes, read and drawn.
-constexpr qint64 ListUnitWeight = 5;
+// A character of the longest point list, spaces included, read as one text by Qt's reader (2 bytes a
+// character, in room that grows as it is read).
+constexpr qint64 ListUnitWeight = 4;
 //
 // A text label, kept in a vector that doubles: while it moves, the old room and the new, three labels
 // a label at worst.
@@ -45,9 +50,12 @@ inline qint64 listedTextWeight(qint64 units)
 {
     return units == 0 ? 0 : 40 + 2 * units;
 }
-// A number of a series' point list: the list read (8 bytes), then the series' y and own x (8 bytes
-// each) as the model keeps them.
-constexpr qint64 PointWeight = 24;
+// A number of a series' point list as the series keeps it.
+constexpr qint64 KeptPointWeight = 8;
+// A token of the longest point list, a number or a point's "no own x": read into a list that doubles as it
+// grows (at most 16 bytes a token, its old room and its new while it moves), beside the series' other list
+// read whole (8 bytes a token).
+constexpr qint64 ListedTokenWeight = 24;
 // What drawing a point of the list takes (ChartDrawnWeight.h): every y as a point in order, each own x
 // as one whose x may go back (the scan does not read the numbers).
 constexpr qint64 PointDrawnWeight = DrawnInOrderWeight;

@@ -228,15 +228,17 @@ TEST(ChartXmlScan, ListsAreChargedBeforeTheyAreMade)
         EXPECT_TRUE(a.exceeded);
     }
 
-    // A list of spaces alone states no numbers and takes nothing.
+    // A list of spaces states no numbers: it is charged as the text the reader reads, a million and one
+    // characters, and one number.
     ChartModel m;
-    ChartModel::UnpackAllowance a { 1000 };
+    ChartModel::UnpackAllowance a { 4100000 };
     QString error;
     ASSERT_TRUE(m.load(chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"1\"><Y>"
                            + QByteArray(1000000, ' ') + "7</Y></Series></Group>"),
         &error, &a))
         << error.toStdString();
     EXPECT_EQ(m.group(1).y(1, 1), 7.0);
+    EXPECT_GE(a.used, 4 * 1000001);
 }
 
 // Each list on its own, as long as the reading makes it, takes no more than it was charged and what the
