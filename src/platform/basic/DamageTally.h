@@ -40,6 +40,8 @@ public:
     qint64 count(QLatin1StringView kind) const;
     // One warning a kind noted since the last telling, in the order the kinds were first met.
     void tell();
+    // Drops what is noted and not yet told: a reading that is refused tells nothing of what it passed over.
+    void forget() { kinds_.clear(); }
 
 private:
     struct Kind {

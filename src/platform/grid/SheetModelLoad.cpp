@@ -117,7 +117,8 @@ template <class A> FormatRecord readRecord(const A& a)
     bool sizeOk = false;
     const double size = attrValue(a, attr::FontSize).toDouble(&sizeOk);
     if (sizeOk && std::isfinite(size)) // a size that is no number is no setting
-        readField(a, attr::FontSize, r.fontSize, [&](QStringView) { return std::clamp(size, 1.0, MaxFontSize); });
+        readField(
+            a, attr::FontSize, r.fontSize, [&](QStringView) { return std::clamp(size, 1.0, MaxFontSize); });
     readField(a, attr::Bold, r.bold, [](QStringView v) { return v == u"1"; });
     readField(a, attr::Italic, r.italic, [](QStringView v) { return v == u"1"; });
     readField(a, attr::Underline, r.underline, [](QStringView v) { return v == u"1"; });
@@ -225,9 +226,10 @@ template <class A> void readSheetRoot(SheetRead& s, const A& a)
     n.colHeaderRows = std::clamp(intAttr(a, attr::ColHeaderRows, n.colHeaderRows), 0, 2);
     n.colHeadersAutoText = std::clamp(intAttr(a, attr::AutoText, n.colHeadersAutoText), 0, 2);
     n.colHeadersAutoTextIndex = std::clamp(intAttr(a, attr::AutoTextIndex, n.colHeadersAutoTextIndex), 0, 1);
-    n.defaultColWidth = saneSize(doubleAttr(a, attr::DefaultColWidth, n.defaultColWidth), MaxColWidth, n.defaultColWidth);
-    n.defaultRowHeight
-        = saneSize(doubleAttr(a, attr::DefaultRowHeight, n.defaultRowHeight), MaxRowHeight, n.defaultRowHeight);
+    n.defaultColWidth
+        = saneSize(doubleAttr(a, attr::DefaultColWidth, n.defaultColWidth), MaxColWidth, n.defaultColWidth);
+    n.defaultRowHeight = saneSize(
+        doubleAttr(a, attr::DefaultRowHeight, n.defaultRowHeight), MaxRowHeight, n.defaultRowHeight);
     n.userColAction = intAttr(a, attr::UserColAction, n.userColAction);
     n.allowDragDrop = attrValue(a, attr::AllowDragDrop) == u"1";
     n.clipboardOptions = intAttr(a, attr::ClipboardOptions, n.clipboardOptions);
@@ -293,7 +295,8 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
     auto dataCol = [&](int c) { return c >= 1 && c <= n.maxCols; };
     auto dataRow = [&](int row) { return row >= 1 && row <= n.maxRows; };
     auto anyRow = [&](int row) { return dataRow(row) || isHeaderRow(row); };
-    auto anyCol = [&](int c) { return (c >= 0 && c <= n.maxCols) || isExtraRowHeaderCol(c, n.rowHeaderCols); };
+    auto anyCol
+        = [&](int c) { return (c >= 0 && c <= n.maxCols) || isExtraRowHeaderCol(c, n.rowHeaderCols); };
 
     const int col = intAttr(a, attr::Col, -2);
     const int row = intAttr(a, attr::Row, -2);
@@ -361,7 +364,8 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
         // Kept in the order read; which of those that overlap stand is settled once all are read.
         if (dataCol(col) && dataRow(row) && m.col2 >= col && m.row2 >= row) {
             if (n.merges.size() < MaxMergesRead)
-                n.merges.push_back(Block { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) });
+                n.merges.push_back(
+                    Block { col, row, std::min(m.col2, n.maxCols), std::min(m.row2, n.maxRows) });
             else
                 noteDamagedBlock(s, MergesBeyond, col, row, m.col2, m.row2);
         }
@@ -369,7 +373,8 @@ template <class Name, class A> bool readSheetChild(SheetRead& s, Name name, cons
         const QString valueName = readFreeText(a, attr::Name);
         const QString text = readText(a);
         if (!text.isEmpty()
-            && (n.sheetValues.contains(valueName) || n.sheetValues.size() < size_t(SheetModel::MaxSheetValues)))
+            && (n.sheetValues.contains(valueName)
+                || n.sheetValues.size() < size_t(SheetModel::MaxSheetValues)))
             n.sheetValues[valueName] = text;
     } else if (name == tag::Selection) {
         const Block sel { col, row, intAttr(a, attr::Col2, col), intAttr(a, attr::Row2, row) };
@@ -399,7 +404,11 @@ struct OwnReaderStop {
 // That document, handed to QXmlStreamReader without a copy of the bytes.
 class ResumedXml : public QIODevice {
 public:
-    ResumedXml(const QByteArray& bytes, const OwnReaderStop& at) : bytes_(bytes), at_(at) {}
+    ResumedXml(const QByteArray& bytes, const OwnReaderStop& at)
+        : bytes_(bytes)
+        , at_(at)
+    {
+    }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return size() - read_ + QIODevice::bytesAvailable(); }
 
@@ -485,7 +494,8 @@ QString lookRefusal(const basic::XmlLook& look)
 
 // The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
 // bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
-bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const OwnReaderStop* resume = nullptr)
+bool readSheetStream(
+    const QByteArray& bytes, SheetRead& s, QString& why, const OwnReaderStop* resume = nullptr)
 {
     // The look every XML part gets, over the text the stream reader is then handed: what no sheet holds,
     // and what the reader would pay more than linear time for, is refused before it starts.
@@ -558,8 +568,8 @@ bool readSheetStream(const QByteArray& bytes, SheetRead& s, QString& why, const 
 }
 
 // The writer's declaration, and the one without an encoding (UTF-8 all the same) that older files carry.
-constexpr std::string_view SheetXmlDeclarations[] = { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-    "<?xml version=\"1.0\"?>" };
+constexpr std::string_view SheetXmlDeclarations[]
+    = { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>" };
 
 // Reads a sheet in the writer's own form; false when the bytes are in any other. Then stop says where
 // QXmlStreamReader goes on with s (stop->rootEnd 0: it reads the bytes from the start, into a fresh
@@ -622,27 +632,28 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
 {
     auto next = std::make_unique<SheetData>();
     basic::DamageTally damage(QLatin1StringView("sheet"));
+    // A refused sheet is told by its reason alone, whichever reader refused it and after what.
+    auto refused = [&](const QString& reason) {
+        if (!reason.isNull())
+            why = reason;
+        damage.forget();
+        return nullptr;
+    };
     SheetRead read { next.get(), 0, keepGoing };
     read.damage = &damage;
     OwnReaderStop stop;
     if (reader != SheetModel::XmlReader::Stream) {
         const bool done = readSheetOwn(bytes, read, stop);
-        if (read.stopped) {
-            why = QStringLiteral("the reading was stopped");
-            return nullptr;
-        }
-        if (read.tooLong > 0) {
-            why = tooLongTextReason();
-            return nullptr;
-        }
+        if (read.stopped)
+            return refused(QStringLiteral("the reading was stopped"));
+        if (read.tooLong > 0)
+            return refused(tooLongTextReason());
         if (done) {
             lastStamp = read.lastStamp;
             return next;
         }
-        if (reader == SheetModel::XmlReader::Own) {
-            why = QStringLiteral("not in the form the sheet's own reader takes");
-            return nullptr;
-        }
+        if (reader == SheetModel::XmlReader::Own)
+            return refused(QStringLiteral("not in the form the sheet's own reader takes"));
         if (stop.rootEnd == 0) {
             next = std::make_unique<SheetData>();
             read = SheetRead { next.get(), 0, keepGoing };
@@ -650,11 +661,10 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
         }
     }
     if (!readSheetStream(bytes, read, why, stop.rootEnd > 0 ? &stop : nullptr))
-        return nullptr;
+        return refused(QString());
     lastStamp = read.lastStamp;
     return next;
 }
-
 
 bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance,
     const std::function<bool()>& keepGoing)
@@ -686,7 +696,8 @@ bool SheetModel::loadWith(XmlReader reader, const QByteArray& bytes, QString* er
     return loadXml(reader, bytes, error, nullptr);
 }
 
-bool SheetModel::loadXml(XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing)
+bool SheetModel::loadXml(
+    XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing)
 {
     quint64 lastStamp = 0;
     QString why;

@@ -263,3 +263,28 @@ TEST(SheetDamage, RangeFormatsStyleEachCellOfABlockAndFollowEveryChange)
         "a block cleared", false, [&](int col, int row) { return !cleared(col, row) && bold(col, row); },
         [&](int col, int row) { return cleared(col, row) ? white : blueBelow(col, row); });
 }
+
+// A sheet refused, by either reader and after whatever it passed over, is told by its reason alone: the
+// damage met before is not logged, so that the same file gives the same log whichever reader took it.
+TEST(SheetDamage, ARefusedSheetTellsNoDamage)
+{
+    // The own reader reads the empty range format, then leaves the open cell to Qt's reader, which finds
+    // the cell's end tag wrong.
+    const QByteArray bytes = sheetOf(
+        rangeOf({ 1, 1, 10, 3000 }, "") + "<Cell col=\"1\" row=\"1\" text=\"a\"><u></Cell>", 10, 3000);
+    for (const SheetModel::XmlReader reader : { SheetModel::XmlReader::Any, SheetModel::XmlReader::Stream }) {
+        SheetModel m;
+        m.setText(1, 1, QStringLiteral("kept"));
+        QStringList warnings;
+        sheetDamageWarnings = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(collectSheetDamageWarning);
+        QString error;
+        const bool loaded = m.loadWith(reader, bytes, &error);
+        qInstallMessageHandler(previous);
+        sheetDamageWarnings = nullptr;
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(warnings, QStringList()) << warnings.join(u'\n').toStdString();
+        EXPECT_EQ(m.text(1, 1), QStringLiteral("kept"));
+    }
+}
