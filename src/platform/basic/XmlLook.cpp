@@ -454,12 +454,4 @@ XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watch
     return look;
 }
 
-XmlLook lookAtXmlRest(const QByteArray& bytes, qsizetype from, int mostAttributes, XmlWatcher* watcher,
-    const std::function<bool()>* keepGoing)
-{
-    XmlPass<uchar> pass(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), from, 1,
-        mostAttributes, watcher, keepGoing);
-    return pass.rest();
-}
-
 } // namespace basic

@@ -122,9 +122,4 @@ struct XmlLook {
 XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher,
     const std::function<bool()>* keepGoing, QString* decoded);
 
-// Looks at a document in UTF-8 from byte from on, inside its root: what lies before was read already by a
-// reader that takes only the writer's exact form.
-XmlLook lookAtXmlRest(const QByteArray& bytes, qsizetype from, int mostAttributes, XmlWatcher* watcher,
-    const std::function<bool()>* keepGoing);
-
 } // namespace basic

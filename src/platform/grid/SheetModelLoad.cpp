@@ -497,12 +497,11 @@ QString lookRefusal(const basic::XmlLook& look)
 bool readSheetStream(
     const QByteArray& bytes, SheetRead& s, QString& why, const OwnReaderStop* resume = nullptr)
 {
-    // The look every XML part gets, over the text the stream reader is then handed: what no sheet holds,
-    // and what the reader would pay more than linear time for, is refused before it starts.
+    // The look every XML part gets, over the whole text (when going on, the part the own reader took
+    // too, which may hold what the look refuses): what no sheet holds, and what the reader would pay
+    // more than linear time for, is refused before it starts, the same whichever reader began.
     QString decoded;
-    const basic::XmlLook look = resume
-        ? basic::lookAtXmlRest(bytes, resume->stop, MostAttributes, nullptr, s.keepGoing)
-        : basic::lookAtXml(bytes, MostAttributes, nullptr, s.keepGoing, &decoded);
+    const basic::XmlLook look = basic::lookAtXml(bytes, MostAttributes, nullptr, s.keepGoing, &decoded);
     if (!look.ok()) {
         why = lookRefusal(look);
         s.stopped = look.fault == basic::XmlFault::Stopped;

@@ -147,7 +147,7 @@ TEST(XmlLook, TheReaderIsHandedTheTextLookedAt)
 }
 
 // The watcher is told each start tag, attribute and run of text inside the root in document order; its
-// refusal refuses the document. The rest of a document is looked at from inside its root.
+// refusal refuses the document.
 TEST(XmlLook, TheWatcherIsToldInDocumentOrder)
 {
     const QByteArray xml = "<?xml version='1.0'?>\n<r v='12'>\n<e a=\"1\" b='xyz'/>1 2<f>3</f></r>ignored";
@@ -161,13 +161,6 @@ TEST(XmlLook, TheWatcherIsToldInDocumentOrder)
     Noting refusing;
     EXPECT_EQ(basic::lookAtXml("<r><e refused='1'/></r>", 8, &refusing, nullptr, &decoded).fault,
         XmlFault::Watcher);
-
-    // From the first child on, the root open: its end tag ends the look.
-    const QByteArray rest = "<r><e/><e/></r><!DOCTYPE r []>";
-    Noting fromChild;
-    EXPECT_TRUE(basic::lookAtXmlRest(rest, 3, 8, &fromChild, nullptr).ok());
-    EXPECT_EQ(fromChild.told, (std::vector<std::string> { "<e:2", "<e:2" }));
-    EXPECT_EQ(basic::lookAtXmlRest("<r><p:e/></r>", 3, 8, nullptr, nullptr).fault, XmlFault::Namespace);
 }
 
 // Asked once each AskEveryUnits units, within a long value, a long comment or long text alike; told no,

@@ -288,3 +288,21 @@ TEST(SheetDamage, ARefusedSheetTellsNoDamage)
         EXPECT_EQ(m.text(1, 1), QStringLiteral("kept"));
     }
 }
+
+// What the look refuses is refused for the same reason whichever reader began: the own reader takes a root
+// of any attributes and leaves a cell with a child to Qt's reader, and the look then covers the root too.
+TEST(SheetDamage, TheSameFaultRefusesTheSheetWhicheverReaderBegan)
+{
+    const QByteArray bytes
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexSheet version=\"1\" maxCols=\"5\" "
+          "maxRows=\"5\" lastStamp=\"1\" "
+        + QByteArray(150, 'a')
+        + "=\"1\"><Cell col=\"1\" row=\"1\" text=\"a\"><u/></Cell><Cell col=\"2\" row=\"1\" "
+        + "text=x/></OrvexSheet>";
+    for (const SheetModel::XmlReader reader : { SheetModel::XmlReader::Any, SheetModel::XmlReader::Stream }) {
+        SheetModel m;
+        QString error;
+        EXPECT_FALSE(m.loadWith(reader, bytes, &error));
+        EXPECT_EQ(error, QStringLiteral("sheet damaged: an attribute's name longer than 128 characters"));
+    }
+}
