@@ -1,4 +1,5 @@
 // The grid's saved form: a whole sheet round-trips, unknown elements are skipped, bad input is refused.
+#include "platform/basic/XmlLook.h"
 #include "platform/grid/SheetModel.h"
 
 #include "TestSupport.h"
@@ -216,7 +217,8 @@ TEST(SheetSerialization, AStopDuringTheParseOfAnXmlSheetChangesNothing)
             return !allCame;
         };
         QString error;
-        EXPECT_FALSE(m.loadFrom(source, bytes->size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing));
+        EXPECT_FALSE(m.loadFrom(
+            source, bytes->size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing));
         EXPECT_EQ(askedAfter, 1);
         EXPECT_EQ(m.text(1, 1), QStringLiteral("kept"));
         EXPECT_EQ(m.text(1, 2), QString());
@@ -230,8 +232,8 @@ TEST(SheetSerialization, AStopDuringTheParseOfAnXmlSheetChangesNothing)
 // A long sheet whose XML the own reader gives up on part way (an element no writer makes, a comment, a
 // malformed element) is parsed once: QXmlStreamReader goes on from there, the elements before it read
 // already. What comes out is what QXmlStreamReader alone makes of the bytes, refusal and message alike;
-// the reading asks whether to go on once per 16,384 elements it parses, so a second pass from the start
-// would ask twice as often.
+// the reading asks whether to go on once per 16,384 elements it parses (and the look over the text once
+// per AskEveryUnits characters), so a second parse from the start would ask six times more.
 TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
 {
     constexpr int Rows = 100000;
@@ -248,7 +250,8 @@ TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
         bool loads;
     };
     const Case cases[] = {
-        { "a malformed element at the end", QByteArray(own).insert(end, "<Cell col=\"1\" row=\"1\" text=\"open\">"), false },
+        { "a malformed element at the end",
+            QByteArray(own).insert(end, "<Cell col=\"1\" row=\"1\" text=\"open\">"), false },
         { "bytes after the end", own + "<Cell/>", true }, // QXmlStreamReader stops at the root's end
         { "a comment half way", QByteArray(own).insert(half, "<!-- a comment -->"), true },
         { "an unknown element half way", QByteArray(own).insert(half, "<Sparkline col=\"1\"/>"), true },
@@ -273,10 +276,11 @@ TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
             return true;
         };
         QString error;
-        EXPECT_EQ(m.loadFrom(source, c.bytes.size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing),
+        EXPECT_EQ(m.loadFrom(
+                      source, c.bytes.size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing),
             c.loads);
         EXPECT_EQ(error, streamError);
-        EXPECT_LE(asked, Rows / 16384 + 1);
+        EXPECT_LE(asked, Rows / 16384 + 1 + c.bytes.size() / basic::xmllimits::AskEveryUnits + 1);
         if (c.loads) {
             EXPECT_EQ(m.save(), alone.save());
         }
@@ -308,23 +312,39 @@ TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
         std::function<void(SheetModel&, int)> fill; // one row
     };
     const Shape shapes[] = {
-        { "a long run of computed numbers", 600000, [](SheetModel& m, int r) { m.setNumber(1, r, std::sqrt(double(r))); } },
-        { "a long run of short decimals", 600000, [&](SheetModel& m, int r) { m.setNumber(1, r, typed(74 + r % 997 * 1e-4)); } },
+        { "a long run of computed numbers", 600000,
+            [](SheetModel& m, int r) { m.setNumber(1, r, std::sqrt(double(r))); } },
+        { "a long run of short decimals", 600000,
+            [&](SheetModel& m, int r) { m.setNumber(1, r, typed(74 + r % 997 * 1e-4)); } },
         { "decimals and computed numbers in turn", 300000,
-            [&](SheetModel& m, int r) { m.setNumber(1, r, r / 500 % 2 ? std::sqrt(double(r)) : typed(r % 997 * 1e-4)); } },
-        { "numbers every other row", 100000, [](SheetModel& m, int r) { if (r % 2) m.setNumber(1, r, r * 0.5); } },
+            [&](SheetModel& m, int r) {
+                m.setNumber(1, r, r / 500 % 2 ? std::sqrt(double(r)) : typed(r % 997 * 1e-4));
+            } },
+        { "numbers every other row", 100000,
+            [](SheetModel& m, int r) {
+                if (r % 2)
+                    m.setNumber(1, r, r * 0.5);
+            } },
         { "numbers and texts in turn", 100000,
-            [](SheetModel& m, int r) { r % 2 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("a")); } },
+            [](SheetModel& m, int r) {
+                r % 2 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("a"));
+            } },
         { "runs of ten numbers between texts", 110000,
-            [](SheetModel& m, int r) { r % 11 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("lot 7")); } },
+            [](SheetModel& m, int r) {
+                r % 11 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("lot 7"));
+            } },
         { "a typed text every tenth row", 300000,
-            [](SheetModel& m, int r) { r % 10 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("74.0100")); } },
+            [](SheetModel& m, int r) {
+                r % 10 ? m.setNumber(1, r, r * 0.5) : m.setText(1, r, QStringLiteral("74.0100"));
+            } },
         { "numbers typed with trailing zeros", 300000,
             [](SheetModel& m, int r) { m.setText(1, r, QStringLiteral("74.%10").arg(r % 900 + 100)); } },
-        { "a cycle of part numbers", 200000, [](SheetModel& m, int r) { m.setText(1, r, QStringLiteral("P-%1").arg(r % 997)); } },
+        { "a cycle of part numbers", 200000,
+            [](SheetModel& m, int r) { m.setText(1, r, QStringLiteral("P-%1").arg(r % 997)); } },
         { "short texts", 100000, [](SheetModel& m, int r) { m.setText(1, r, QStringLiteral("a")); } },
         { "one long text", 1, [](SheetModel& m, int r) { m.setText(1, r, QString(1 << 22, u'x')); } },
-        { "one number in each of 10,000 columns", 10000, [](SheetModel& m, int r) { m.setNumber(r, 1, r * 0.5); } },
+        { "one number in each of 10,000 columns", 10000,
+            [](SheetModel& m, int r) { m.setNumber(r, 1, r * 0.5); } },
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.what);
@@ -347,7 +367,8 @@ TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
         EXPECT_EQ(allowance.used, weighed);
         if (grown == 0) // a sanitizer's allocator, which mallinfo2 does not see
             continue;
-        EXPECT_LE(grown, allowance.used + allowance.used / 4) << grown << " bytes taken, " << allowance.used << " charged";
+        EXPECT_LE(grown, allowance.used + allowance.used / 4)
+            << grown << " bytes taken, " << allowance.used << " charged";
         EXPECT_LE(allowance.used, grown * 5 / 2) << grown << " bytes taken, " << allowance.used << " charged";
     }
 }
