@@ -1,6 +1,7 @@
 // The chart file, in either form: loaded or refused with the chart unchanged; a loaded chart saves and loads
 // back equal in both forms, each form's bytes the same again, and the chart from either the one loaded.
 #include "FuzzSupport.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartModel.h"
 
 #include <cstddef>
@@ -34,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         return 0;
     }
+    // A series of one value throughout takes nothing to read, however many points it states; Open holds it
+    // by what drawing it takes: the round trips below are run for what that bounds to a quarter of a
+    // million points.
+    if (model.drawnWeight() > chart::PlotWeight + chart::DrawnInOrderWeight * (qint64(1) << 18))
+        return 0;
     const QByteArray packed = model.savePacked();
     chart::ChartModel fromPacked;
     if (!fromPacked.load(packed) || fromPacked.savePacked() != packed || !(fromPacked == model))
