@@ -232,9 +232,8 @@ int open(const QString& path, int rows, int cols)
 
 // A project of one worksheet whose grid part is `part`, written as Save writes the entry (the part is not
 // loaded to be weighed, as ProjectWriter would: these parts unpack to gigabytes).
-bool writeOneSheetEntry(const QString& path, archive::FileEntry entry)
+bool writeEntry(const QString& path, const archive::FileEntry& entry)
 {
-    entry.name = QStringLiteral("4WorkSheet 1W0000000.tmp");
     QString error;
     if (!archive::writeArchiveFile(path, { entry }, &error)) {
         std::printf("not written: %s\n", error.toUtf8().constData());
@@ -242,6 +241,11 @@ bool writeOneSheetEntry(const QString& path, archive::FileEntry entry)
     }
     std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
     return true;
+}
+bool writeOneSheetEntry(const QString& path, archive::FileEntry entry)
+{
+    entry.name = QStringLiteral("4WorkSheet 1W0000000.tmp");
+    return writeEntry(path, entry);
 }
 
 // The head of an empty packed sheet (its end record cut off) followed by records, then the end, as the
@@ -414,13 +418,7 @@ int writeChartRecords(const QString& path, int series, std::vector<char> records
         { "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
     entry.data = part;
     entry.size = part.size();
-    QString error;
-    if (!archive::writeArchiveFile(path, { entry }, &error)) {
-        std::printf("not written: %s\n", error.toUtf8().constData());
-        return 1;
-    }
-    std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
-    return 0;
+    return writeEntry(path, entry) ? 0 : 1;
 }
 
 // Series of one number each, as the writer's records would give them were every run as long as it may be.
@@ -553,13 +551,7 @@ int elementsPart(const QString& path, const char* kind, qint64 count)
     }
     entry.size = entry.data.size();
     std::printf("part: %lld bytes\n", static_cast<long long>(entry.size));
-    QString error;
-    if (!archive::writeArchiveFile(path, { entry }, &error)) {
-        std::printf("not written: %s\n", error.toUtf8().constData());
-        return 1;
-    }
-    std::printf("written: %lld bytes\n", static_cast<long long>(QFile(path).size()));
-    return 0;
+    return writeEntry(path, entry) ? 0 : 1;
 }
 
 int main(int argc, char** argv)

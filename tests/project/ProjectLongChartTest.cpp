@@ -31,6 +31,22 @@
 
 class ProjectLongChart : public ProjectSafetyFixture {
 protected:
+    // The project at p read as File > Open reads it before its windows replace the open ones; nothing, the
+    // reason in error, when it is refused.
+    static std::optional<project::ReadProject> readFile(const QString& p, QString* error)
+    {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = f.errorString();
+            return std::nullopt;
+        }
+        project::ReadProject read;
+        auto windows = project::readProjectFile(f.handle(), error, &read.parts, {});
+        if (!windows)
+            return std::nullopt;
+        read.windows = std::move(*windows);
+        return read;
+    }
     // Opens a project of the windows where one project may take 64 MB: refused, the refusal saying said,
     // the windows as they were.
     void expectRefusedWithin64Mb(const std::vector<project::SavedWindow>& windows, const char* said)
@@ -335,16 +351,12 @@ TEST_F(ProjectLongChart, NoAtAnyQuestionWhileTheWindowsAreBuiltKeepsTheOpenProje
 
     for (int no = 1;; ++no) {
         SCOPED_TRACE(no);
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        project::ReadProject read;
         QString error;
-        auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
-        ASSERT_TRUE(windows.has_value()) << error.toStdString();
-        read.windows = std::move(*windows);
+        std::optional<project::ReadProject> read = readFile(p, &error);
+        ASSERT_TRUE(read) << error.toStdString();
         int asked = 0;
         const project::WindowsReplaced replaced
-            = project::replaceProjectWindows(*main, p, read, [&] { return ++asked != no; });
+            = project::replaceProjectWindows(*main, p, *read, [&] { return ++asked != no; });
         if (replaced == project::WindowsReplaced::Replaced) {
             // A question before each window, and several while the long chart is built.
             EXPECT_GE(no, 6);
@@ -391,14 +403,10 @@ TEST_F(ProjectLongChart, CancelOnceTheLastWindowIsMadeIsHeard)
     writeFile(p,
         project::writeProject({ { "4", "Data", data.save(), {}, {}, nullptr },
             { "4", "More data", data.save(), {}, {}, nullptr } }));
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    project::ReadProject read;
     QString error;
-    auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
-    ASSERT_TRUE(windows.has_value()) << error.toStdString();
-    read.windows = std::move(*windows);
-    const QString last = read.windows.back().caption;
+    std::optional<project::ReadProject> read = readFile(p, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    const QString last = read->windows.back().caption;
     const auto lastIsMade = [&] {
         for (shell::DocumentWindow* w : main->documentWindows())
             if (w->caption() == last)
@@ -407,7 +415,7 @@ TEST_F(ProjectLongChart, CancelOnceTheLastWindowIsMadeIsHeard)
     };
     bool cancelled = false;
     int asked = 0, askedOnceMade = 0;
-    const project::WindowsReplaced replaced = project::replaceProjectWindows(*main, p, read, [&] {
+    const project::WindowsReplaced replaced = project::replaceProjectWindows(*main, p, *read, [&] {
         ++asked;
         cancelled = cancelled || lastIsMade();
         askedOnceMade += cancelled ? 1 : 0;
@@ -673,17 +681,14 @@ TEST_F(ProjectLongChart, NoWhileAxisLabelsAreTakenKeepsTheOpenProject)
     // The windows of the project built, told no at question `no` (never at 0): what became of them, and
     // how many questions were asked.
     const auto openAsking = [this](const QString& p, int no) {
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        project::ReadProject read;
         QString error;
-        auto windows = project::readProjectFile(f.handle(), &error, &read.parts, {});
-        EXPECT_TRUE(windows.has_value()) << error.toStdString();
-        if (windows)
-            read.windows = std::move(*windows);
+        std::optional<project::ReadProject> read = readFile(p, &error);
+        EXPECT_TRUE(read) << error.toStdString();
+        if (!read)
+            read.emplace();
         int asked = 0;
         const project::WindowsReplaced replaced
-            = project::replaceProjectWindows(*main, p, read, [&] { return ++asked != no; });
+            = project::replaceProjectWindows(*main, p, *read, [&] { return ++asked != no; });
         return std::pair(replaced, asked);
     };
     constexpr qsizetype Labels = qsizetype(3 * chart::ChartScene::PlotPiecePoints);
