@@ -63,8 +63,8 @@ TEST(ChartWeighing, ALabelsTextIsChargedInEitherSpelling)
 }
 
 // A y-only series of 200,000 points, as the writer writes it (a "-" for each point's missing own x): its
-// 200,000 numbers are charged as kept, and the longest list once, as read, its "-" tokens among its
-// tokens; the "-" tokens are kept as no numbers. Drawing the 200,000 points takes less than the reading
+// 200,000 numbers are charged as kept, and the longest list's numbers once, as read, its "-" tokens among
+// its tokens (its text is read a piece at a time, never held whole); the "-" tokens are kept as no numbers. Drawing the 200,000 points takes less than the reading
 // gave back: only the plot is charged beside.
 TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
 {
@@ -95,7 +95,7 @@ TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
     basic::UnpackAllowance all;
     ASSERT_TRUE(ChartModel::weigh(part, all));
     EXPECT_EQ(all.used - withoutList.used,
-        200000 * (xml::ListedTokenWeight + xml::KeptPointWeight) + ys.size() * xml::ListUnitWeight);
+        200000 * (xml::ListedTokenWeight + xml::KeptPointWeight));
 }
 
 // Drawing is charged by what the window makes of each series: a line whose x never goes back a graph, one

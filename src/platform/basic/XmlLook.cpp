@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace basic {
@@ -68,27 +69,37 @@ QString XmlLook::what() const
         return QStringLiteral("an attribute without a value");
     case XmlFault::ValueWithoutQuotes:
         return QStringLiteral("an attribute's value without quotes");
+    case XmlFault::CommentWithDashes:
+        return QStringLiteral("a comment holding \"--\" at %1").arg(where());
+    case XmlFault::NotUtf8:
+        return QStringLiteral("a byte that is no UTF-8 at %1").arg(where());
+    case XmlFault::ForbiddenCharacter:
+        return QStringLiteral("the character U+%1, which XML does not allow, at %2")
+            .arg(QString::number(uint(character), 16).toUpper().rightJustified(4, u'0'), where());
     }
     return {};
+}
+
+QString XmlLook::where() const
+{
+    return QStringLiteral("%1 %2").arg(decoded ? QStringLiteral("character") : QStringLiteral("byte"),
+        QString::number(at));
 }
 
 namespace {
 
 using namespace xmllimits;
 
-// The pass over the text, in its units: bytes of UTF-8 or UTF-16 units.
+// The pass over the text, in its units: bytes of UTF-8 or UTF-16 units (mutable: a lone surrogate is made
+// U+FFFD where it stands).
 template <class Unit> class XmlPass {
 public:
-    XmlPass(const Unit* data, qsizetype size, qsizetype from, int depth, int mostAttributes,
-        XmlWatcher* watcher, const std::function<bool()>* keepGoing)
+    XmlPass(Unit* data, qsizetype size, int mostAttributes, XmlWatcher* watcher, XmlPace& pace)
         : p_(data)
         , n_(size)
-        , i_(from)
-        , nextAsk_(from + AskEveryUnits)
-        , depth_(depth)
         , mostAttributes_(mostAttributes)
         , watcher_(watcher)
-        , keepGoing_(keepGoing && *keepGoing ? keepGoing : nullptr)
+        , pace_(pace)
     {
     }
 
@@ -108,11 +119,35 @@ public:
         return rest();
     }
 
+private:
+    // The most the pass moves between two looks at nextStop_ (a name, a reference, a tag's punctuation):
+    // characters are checked at least that far ahead of it.
+    static constexpr qsizetype Skid = 256;
+    // Characters checked ahead of the pass at a time.
+    static constexpr qsizetype CheckAhead = qsizetype(1) << 16;
+
+    Unit* const p_;
+    const qsizetype n_;
+    qsizetype i_ = 0;
+    int depth_ = 0;
+    const int mostAttributes_;
+    XmlWatcher* watcher_;
+    XmlPace& pace_;
+    XmlLook found_;
+    // Where the pass next stops to count its work, ask, and check characters further ahead.
+    qsizetype nextStop_ = 0;
+    qsizetype counted_ = 0; // the work up to here is counted
+    qsizetype checkedTo_ = 0; // every character before here is checked
+    // The first character at fault, once one is found (the pass refuses it when it gets there).
+    qsizetype badAt_ = std::numeric_limits<qsizetype>::max();
+    XmlFault badFault_ = XmlFault::None;
+    char32_t badCharacter_ = 0;
+
     // From here to the root's end.
     XmlLook rest()
     {
         while (i_ < n_) {
-            if (!ask())
+            if (!stop())
                 return result();
             if (p_[i_] != '<') {
                 if (!text())
@@ -126,13 +161,13 @@ public:
                 if (depth_ == 0)
                     return fault(XmlFault::EndWithoutStart, tag);
                 --depth_;
-                // Past its root's end Qt's reader reads nothing more.
-                if (depth_ == 0)
-                    return result();
                 go = skipPast(">");
+                // Past its root's end Qt's reader reads nothing more.
+                if (go && depth_ == 0)
+                    return result();
             } else if (next == '!') {
                 if (startsWith("<!--"))
-                    go = skipPast("-->");
+                    go = comment();
                 else if (startsWith("<!DOCTYPE"))
                     return fault(XmlFault::DocumentType, tag);
                 else if (startsWith("<![CDATA["))
@@ -156,29 +191,30 @@ public:
         return result();
     }
 
-private:
-    const Unit* p_;
-    const qsizetype n_;
-    qsizetype i_;
-    qsizetype nextAsk_;
-    int depth_;
-    const int mostAttributes_;
-    XmlWatcher* watcher_;
-    const std::function<bool()>* keepGoing_;
-    XmlLook found_;
-
     static bool space(Unit c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     XmlUnits units(qsizetype from, qsizetype to) const { return XmlUnits(p_ + from, to - from); }
+    // The look's outcome, where it ended: a character at fault before it is the fault (the reader would
+    // meet it first).
     XmlLook result()
     {
+        if (found_.fault == XmlFault::None && badAt_ < i_)
+            fault(badFault_, badAt_);
         found_.mostAttributes = mostAttributes_;
+        found_.end = std::min(i_, n_);
         return found_;
     }
     XmlLook fault(XmlFault f, qsizetype at)
     {
+        if (f != XmlFault::Stopped && badAt_ <= at) {
+            f = badFault_;
+            at = badAt_;
+        }
         found_.fault = f;
         found_.at = at;
-        return result();
+        found_.character = f == XmlFault::ForbiddenCharacter ? badCharacter_ : 0;
+        found_.mostAttributes = mostAttributes_;
+        found_.end = std::min(i_, n_);
+        return found_;
     }
     // Sets the fault; false, for a caller that returns it.
     bool refuse(XmlFault f, qsizetype at)
@@ -198,7 +234,7 @@ private:
     bool skipPast(const char* s)
     {
         while (i_ < n_) {
-            if (i_ >= nextAsk_ && !ask())
+            if (i_ >= nextStop_ && !stop())
                 return false;
             if (startsWith(s)) {
                 i_ += qsizetype(std::strlen(s));
@@ -208,14 +244,105 @@ private:
         }
         return false;
     }
-    bool ask()
+    // A comment, from its "<!--": up to the first "--", which must end it, as the reader reads it.
+    bool comment()
     {
-        if (i_ < nextAsk_)
+        i_ += 4;
+        if (!skipPast("--"))
+            return false;
+        if (i_ >= n_)
+            return false;
+        return p_[i_] == '>' ? (++i_, true) : refuse(XmlFault::CommentWithDashes, i_ - 2);
+    }
+    // Where the pass counts its work, asks when a question is due, and checks the characters ahead.
+    bool stop()
+    {
+        if (i_ < nextStop_)
             return true;
-        nextAsk_ = i_ + AskEveryUnits;
-        if (!keepGoing_ || (*keepGoing_)())
-            return true;
-        return refuse(XmlFault::Stopped, i_);
+        if (checkedTo_ < n_ && i_ + Skid >= checkedTo_)
+            check(std::min(n_, i_ + Skid + CheckAhead));
+        if (i_ >= badAt_)
+            return refuse(badFault_, badAt_);
+        if (!pace_.did(i_ - counted_, xmlpace::LookUnit))
+            return refuse(XmlFault::Stopped, i_);
+        counted_ = i_;
+        qsizetype next = i_ + qsizetype(pace_.unitsLeft(xmlpace::LookUnit));
+        if (checkedTo_ < n_)
+            next = std::min(next, checkedTo_ - Skid);
+        nextStop_ = std::max(i_ + 1, std::min(next, badAt_));
+        return true;
+    }
+    void bad(XmlFault f, qsizetype at, char32_t c = 0)
+    {
+        badAt_ = at;
+        badFault_ = f;
+        badCharacter_ = c;
+        checkedTo_ = n_;
+    }
+    static bool forbidden(char32_t c)
+    {
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    }
+    // Checks the characters from checkedTo_ to to (on to the end of a character that starts before it): in
+    // UTF-8 each a well-formed sequence the reader decodes, and each a character XML allows; in UTF-16 a
+    // lone surrogate becomes U+FFFD, as the readers keep it.
+    void check(qsizetype to)
+    {
+        qsizetype k = checkedTo_;
+        if constexpr (sizeof(Unit) == 1) {
+            while (k < to) {
+                // Eight bytes of printable ASCII at a time.
+                if (k + 8 <= n_) {
+                    quint64 v;
+                    std::memcpy(&v, p_ + k, 8);
+                    constexpr quint64 highs = 0x8080808080808080ull;
+                    if ((v & highs) == 0 && ((v - 0x2020202020202020ull) & highs) == 0) {
+                        k += 8;
+                        continue;
+                    }
+                }
+                const uchar c = p_[k];
+                if (c < 0x80) {
+                    if (forbidden(c))
+                        return bad(XmlFault::ForbiddenCharacter, k, c);
+                    ++k;
+                    continue;
+                }
+                const qsizetype length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+                if (length == 0 || k + length > n_)
+                    return bad(XmlFault::NotUtf8, k);
+                char32_t u = c & (0xFF >> (length + 1));
+                for (qsizetype m = 1; m < length; ++m) {
+                    if ((p_[k + m] & 0xC0) != 0x80)
+                        return bad(XmlFault::NotUtf8, k);
+                    u = u << 6 | (p_[k + m] & 0x3F);
+                }
+                // Overlong forms, surrogates and what lies beyond U+10FFFF are no UTF-8.
+                if ((length == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)))
+                    || (length == 4 && (u < 0x10000 || u > 0x10FFFF)))
+                    return bad(XmlFault::NotUtf8, k);
+                if (forbidden(u))
+                    return bad(XmlFault::ForbiddenCharacter, k, u);
+                k += length;
+            }
+        } else {
+            for (; k < to; ++k) {
+                const char16_t u = p_[k];
+                if (u >= 0x20 && (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)))
+                    continue;
+                if (QChar::isHighSurrogate(u) && k + 1 < n_ && QChar::isLowSurrogate(p_[k + 1])) {
+                    ++k;
+                    continue;
+                }
+                if (QChar::isSurrogate(u)) {
+                    p_[k] = QChar::ReplacementCharacter;
+                    continue;
+                }
+                if (forbidden(u))
+                    return bad(XmlFault::ForbiddenCharacter, k, u);
+            }
+        }
+        checkedTo_ = k;
     }
     // A name from here: up to a space or a character that ends it; its end, or -1 when it is refused.
     qsizetype name(XmlFault tooLong)
@@ -238,24 +365,28 @@ private:
         }
         return i_;
     }
-    void skipSpace()
+    // Blanks inside a tag, as many as there are: false when told to stop.
+    bool skipSpace()
     {
         while (i_ < n_ && space(p_[i_]))
-            ++i_;
+            if (++i_ >= nextStop_ && !stop())
+                return false;
+        return true;
     }
 
     // Text between tags, up to the next '<': inside the root no run without a blank longer than a token.
-    // The watcher is told the whole run: what it counts it counts as one run.
+    // The watcher is told the run in pieces, each up to a blank where the pass stopped in it (never inside a
+    // token), so that telling it keeps the pace.
     bool text()
     {
-        const qsizetype from = i_;
+        qsizetype from = i_;
         const bool inside = depth_ > 0;
         qsizetype token = 0;
         for (;;) {
-            // Up to the next question in one loop.
-            const qsizetype stop = std::min(n_, nextAsk_);
+            // Up to the next stop in one loop.
+            const qsizetype until = std::min(n_, nextStop_);
             if (inside) {
-                for (; i_ < stop; ++i_) {
+                for (; i_ < until; ++i_) {
                     const Unit c = p_[i_];
                     if (c <= ' ' && space(c)) {
                         token = 0;
@@ -268,12 +399,20 @@ private:
                         return refuse(XmlFault::LongToken, i_);
                 }
             } else {
-                while (i_ < stop && p_[i_] != '<')
+                while (i_ < until && p_[i_] != '<')
                     ++i_;
             }
             if (i_ >= n_ || p_[i_] == '<')
                 break;
-            if (!ask())
+            if (watcher_ && inside) {
+                qsizetype blank = i_;
+                while (blank > from && !space(p_[blank - 1]))
+                    --blank;
+                if (blank > from && !watcher_->text(units(from, blank), depth_))
+                    return refuse(XmlFault::Watcher, from);
+                from = std::max(from, blank);
+            }
+            if (!stop())
                 return false;
         }
         if (!watcher_ || !inside || watcher_->text(units(from, i_), depth_))
@@ -326,8 +465,7 @@ private:
             return refuse(XmlFault::Watcher, tag);
         int attributes = 0;
         for (;;) {
-            skipSpace();
-            if (i_ >= n_)
+            if (!skipSpace() || i_ >= n_)
                 return false;
             if (p_[i_] == '>') {
                 ++i_;
@@ -348,14 +486,12 @@ private:
                 return refuse(XmlFault::Namespace, nameFrom);
             if (++attributes > mostAttributes_)
                 return refuse(XmlFault::TooManyAttributes, tag);
-            skipSpace();
-            if (i_ >= n_)
+            if (!skipSpace() || i_ >= n_)
                 return false;
             if (p_[i_] != '=')
                 return refuse(XmlFault::AttributeWithoutValue, nameFrom);
             ++i_;
-            skipSpace();
-            if (i_ >= n_)
+            if (!skipSpace() || i_ >= n_)
                 return false;
             const Unit quote = p_[i_];
             if (quote != '"' && quote != '\'')
@@ -363,7 +499,7 @@ private:
             const qsizetype valueFrom = ++i_;
             while (i_ < n_ && p_[i_] != quote) {
                 ++i_;
-                if (i_ >= nextAsk_ && !ask())
+                if (i_ >= nextStop_ && !stop())
                     return false;
             }
             if (i_ >= n_)
@@ -416,10 +552,31 @@ XmlLook refused(XmlFault fault, int mostAttributes, const QByteArray& encoding =
     return look;
 }
 
+// The bytes decoded into out a piece at a time, asking as it goes: false when told to stop. No more units
+// than bytes come of any encoding, so the room for them is taken once (with a piece's room to spare).
+bool decodeAsking(QStringDecoder& decoder, const QByteArray& bytes, XmlPace& pace, QString& out)
+{
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    out.clear();
+    out.reserve(std::min<qsizetype>(decoder.requiredSpace(bytes.size()), bytes.size())
+        + decoder.requiredSpace(std::min(Piece, bytes.size())));
+    for (qsizetype at = 0; at < bytes.size(); at += Piece) {
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(at, std::min(Piece, bytes.size() - at));
+        const qsizetype written = out.size();
+        out.resize(written + decoder.requiredSpace(piece.size()));
+        const QChar* end = decoder.appendToBuffer(out.data() + written, piece);
+        out.resize(end - out.constData());
+        // Decoding a megabyte costs the look's pass over it a few times.
+        if (!pace.did(piece.size(), 4 * xmlpace::LookUnit))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher,
-    const std::function<bool()>* keepGoing, QString* decoded)
+XmlLook lookAtXml(
+    const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher, XmlPace& pace, QString* decoded)
 {
     // The encoding as Qt's reader would take it: a byte order mark (or UTF-16 or UTF-32 around the first
     // '<'), else the declaration's, else UTF-8. Any but UTF-8 is decoded here and the reader handed the
@@ -441,17 +598,31 @@ XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watch
             return refused(XmlFault::UnknownEncoding, mostAttributes, *declared);
     }
     if (!decoder.isValid()) {
-        XmlPass<uchar> pass(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), 0, 0,
-            mostAttributes, watcher, keepGoing);
+        // Read only: a UTF-8 pass changes no byte.
+        XmlPass<uchar> pass(reinterpret_cast<uchar*>(const_cast<char*>(bytes.constData())), bytes.size(),
+            mostAttributes, watcher, pace);
         return pass.document();
     }
-    // A lone surrogate (UTF-7 can spell one) would reach the reader as '?': the readers keep it as U+FFFD.
-    *decoded = withoutLoneSurrogates(decoder.decode(bytes));
-    XmlPass<char16_t> pass(reinterpret_cast<const char16_t*>(decoded->utf16()), decoded->size(), 0, 0,
-        mostAttributes, watcher, keepGoing);
+    if (!decodeAsking(decoder, bytes, pace, *decoded)) {
+        decoded->clear();
+        XmlLook look = refused(XmlFault::Stopped, mostAttributes);
+        look.decoded = true;
+        return look;
+    }
+    // A lone surrogate (UTF-7 can spell one) would reach the reader as '?': the pass makes it U+FFFD, as the
+    // readers keep it.
+    XmlPass<char16_t> pass(
+        reinterpret_cast<char16_t*>(decoded->data()), decoded->size(), mostAttributes, watcher, pace);
     XmlLook look = pass.document();
     look.decoded = true;
     return look;
+}
+
+XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher,
+    const std::function<bool()>* keepGoing, QString* decoded)
+{
+    XmlPace pace(keepGoing);
+    return lookAtXml(bytes, mostAttributes, watcher, pace, decoded);
 }
 
 } // namespace basic

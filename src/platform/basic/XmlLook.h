@@ -2,6 +2,8 @@
 // writer of ours writes refused, and what would cost the reader more than linear time bounded.
 #pragma once
 
+#include "platform/basic/XmlPace.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -30,9 +32,9 @@ constexpr qsizetype MostTokenUnits = 128;
 // sequence numbers, and its range). The sheet's limit is older and named in its refusal.
 constexpr int MostChartAttributes = 64;
 constexpr int MostSheetAttributes = 256;
-// Units looked at, and read by the readers after the look, between two questions whether to go on: a
-// megabyte takes a few milliseconds, however it is crafted.
-constexpr qsizetype AskEveryUnits = qsizetype(1) << 20;
+// Units looked at between two questions whether to go on (XmlPace.h): a megabyte takes a few
+// milliseconds, however it is crafted.
+constexpr qsizetype AskEveryUnits = qsizetype(xmlpace::QuestionWork / xmlpace::LookUnit);
 } // namespace xmllimits
 
 // A name or a text as the document holds it: UTF-8 bytes, or UTF-16 units once decoded.
@@ -69,7 +71,8 @@ public:
     virtual bool element(XmlUnits name, int depth) = 0;
     // An attribute of the element last told, its value as written (references not resolved).
     virtual bool attribute(XmlUnits name, XmlUnits value) = 0;
-    // Text inside the element open at depth, up to the next tag.
+    // Text inside the element open at depth, up to the next tag: a long run in pieces, each ending at a
+    // blank, told one after another.
     virtual bool text(XmlUnits run, int depth) = 0;
 };
 
@@ -96,6 +99,9 @@ enum class XmlFault {
     AttributeWithoutName,
     AttributeWithoutValue,
     ValueWithoutQuotes,
+    CommentWithDashes, // "--" inside a comment
+    NotUtf8, // bytes that are no UTF-8, in a document read as UTF-8
+    ForbiddenCharacter, // a character XML does not allow (a control character, U+FFFE, U+FFFF)
 };
 
 struct XmlLook {
@@ -106,19 +112,31 @@ struct XmlLook {
     bool decoded = false;
     // The encoding named, for UnknownEncoding.
     QByteArray encoding;
+    // The character, for ForbiddenCharacter.
+    char32_t character = 0;
     int mostAttributes = 0;
+    // Where the look ended, in the same units: just past the root's end tag (or the empty root), where Qt's
+    // reader stops too, or the text's end. Nothing after it is ever read.
+    qsizetype end = 0;
 
     bool ok() const { return fault == XmlFault::None; }
-    // The damage in words ("elements nested more than 32 deep"); empty for None, Stopped and Watcher.
+    // The damage in words ("elements nested more than 32 deep"), the bytes and characters at fault with
+    // where they are ("a byte that is no UTF-8 at byte 1207"); empty for None, Stopped and Watcher.
     QString what() const;
+    // "byte N" or "character N" (decoded): where the fault is.
+    QString where() const;
 };
 
 // Looks at a whole document: in any encoding but UTF-8 (by its byte order mark or declaration, as Qt's
-// reader tells it) it is decoded into decoded first, a lone surrogate kept as U+FFFD as the readers keep
-// it, and that text is what the reader must be handed. Then one pass: what no writer writes (a DOCTYPE,
-// CDATA, a processing instruction, a namespace) is refused, and the limits above are kept, up to the
-// root's end, where Qt's reader stops. keepGoing (null or empty: never asked) is asked every
-// AskEveryUnits units; watcher (may be null) is told what it weighs.
+// reader tells it) it is decoded into decoded first, a piece at a time, a lone surrogate kept as U+FFFD as
+// the readers keep it, and that text is what the reader must be handed. Then one pass: what no writer
+// writes (a DOCTYPE, CDATA, a processing instruction, a namespace) is refused, the limits above are kept,
+// and every character is one XML allows (in UTF-8 that reads as such), up to the root's end, where Qt's
+// reader stops. The first fault in the text ends the look there. pace is asked as the look goes, from the
+// first byte, decoding included; watcher (may be null) is told what it weighs.
+XmlLook lookAtXml(
+    const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher, XmlPace& pace, QString* decoded);
+// The same with a pace of its own over keepGoing (null or empty: never asked).
 XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher,
     const std::function<bool()>* keepGoing, QString* decoded);
 

@@ -114,8 +114,8 @@ public:
 class ChartModelIo {
 public:
     static QByteArray save(const ChartModel& m, bool withLists);
-    static bool load(ChartModel& m, const QByteArray& bytes, const QString* decoded, QString* error,
-        const std::function<bool()>& keepGoing);
+    static bool load(ChartModel& m, const QByteArray& bytes, const QString* decoded, qsizetype end,
+        QString* error, basic::XmlPace& pace);
 
 private:
     static void writeAxis(Writer& w, int number, const Axis& a, bool withLists);
@@ -377,28 +377,39 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     if (!keep)
         r.damage.noteWith(SeriesBeyond, [series] { return QString::number(series); });
     std::vector<double> xs, ys;
+    bool hasX = false;
+    bool hasY = false;
     r.children([&](const QString& name) {
         if (name != el::X && name != el::Y)
             return false;
-        (name == el::Y ? ys : xs) = r.numbers(r.x.readElementText());
+        // A list written twice: the last one stands, as for every element written once.
+        (name == el::Y ? hasY : hasX) = true;
+        r.numbers(name == el::Y ? ys : xs);
         return true;
     });
     if (!keep || r.x.hasError())
         return;
-    // A stated count the file does not hold would allocate what no saved chart needs.
-    if (size_t(points) > std::max(xs.size(), ys.size())) {
-        r.x.raiseError(QStringLiteral("series %1 states %2 points and holds %3")
-                           .arg(series)
-                           .arg(points)
-                           .arg(qulonglong(std::max(xs.size(), ys.size()))));
-        return;
+    // The writer writes each list with one token a point: a list that holds another count is damaged, and
+    // is neither cut nor read shifted.
+    for (const auto& [has, list] : { std::pair(hasX, &xs), std::pair(hasY, &ys) }) {
+        if (has && list->size() != size_t(points)) {
+            r.x.raiseError(QStringLiteral("series %1 states %2 points and holds %3")
+                               .arg(series)
+                               .arg(points)
+                               .arg(qulonglong(list->size())));
+            return;
+        }
     }
-    g.setNumPoints(series, points);
-    for (int i = 0; i < points; ++i) {
-        if (size_t(i) < ys.size())
-            g.setY(series, i + 1, ys[size_t(i)]); // NaN: a hole
-        if (size_t(i) < xs.size() && !std::isnan(xs[size_t(i)]))
-            g.setX(series, i + 1, xs[size_t(i)]);
+    // Whole lists at once: millions of points set one by one take a second without a question.
+    if (hasY)
+        g.assignY(series, std::move(ys)); // NaN: a hole
+    else
+        g.setNumPoints(series, points);
+    // Own x up to the last point that has one, as points set one by one would leave them.
+    const auto lastOwn = std::find_if(xs.rbegin(), xs.rend(), [](double v) { return !std::isnan(v); });
+    if (lastOwn != xs.rend()) {
+        xs.resize(size_t(xs.rend() - lastOwn));
+        g.assignX(series, std::move(xs));
     }
 }
 
@@ -469,17 +480,17 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
     return l;
 }
 
-bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* decoded, QString* error,
-    const std::function<bool()>& keepGoing)
+bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* decoded, qsizetype end,
+    QString* error, basic::XmlPace& pace)
 {
-    Reader r(bytes, decoded, keepGoing);
+    Reader r(bytes, decoded, end, pace);
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (!r.x.readNextStartElement() || r.x.name() != el::Root)
-        return fail(QStringLiteral("not a chart file"));
+    if (!r.in.nextStartElement() || r.x.name() != el::Root)
+        return fail(r.in.stopped() ? QStringLiteral("stopped") : QStringLiteral("not a chart file"));
     const int version = Reader::integer(r.attrs(), at::Version, 0);
     if (version < 1)
         return fail(QStringLiteral("chart file without a format version"));
@@ -568,12 +579,14 @@ bool chartxml::readChart(ChartModel& fresh, const QByteArray& bytes, QString* er
 {
     // Looked over and weighed before Qt's reader sees any of it: the reader's own costs grow faster than
     // the text in places, and what it makes is charged before it is made.
+    // One pace of questions from the look's first byte to the reading's last.
     basic::UnpackAllowance unbounded;
-    QString decoded;
-    bool isDecoded = false;
-    if (!scanChart(bytes, allowance ? *allowance : unbounded, &decoded, &isDecoded, error, keepGoing))
+    basic::XmlPace pace(&keepGoing);
+    ScannedChart scanned;
+    if (!scanChart(bytes, allowance ? *allowance : unbounded, pace, scanned, error))
         return false;
-    return ChartModelIo::load(fresh, bytes, isDecoded ? &decoded : nullptr, error, keepGoing);
+    return ChartModelIo::load(
+        fresh, bytes, scanned.decoded ? &scanned.text : nullptr, scanned.end, error, pace);
 }
 
 qint64 chartxml::chartWeight(const QByteArray& bytes)

@@ -17,6 +17,9 @@ namespace {
 // number is a hole anyway).
 double pointNumber(QStringView token)
 {
+    // A point without its own x, as the writer writes it, at every point of a y-only series.
+    if (token.size() == 1 && token[0] == u'-')
+        return std::numeric_limits<double>::quiet_NaN();
     double v = 0;
     bool ok = false;
     char buf[64];
@@ -44,47 +47,20 @@ constexpr QLatin1StringView UnknownElements("unknown elements skipped");
 
 void Reader::children(const std::function<bool(const QString&)>& handle)
 {
-    while (x.readNextStartElement()) {
-        if (!goesOn())
-            return;
+    while (in.nextStartElement()) {
         const QString name = x.name().toString();
         if (!handle(name)) {
             damage.note(UnknownElements, name);
             skip();
         }
+        if (x.hasError())
+            return;
     }
 }
 
 void Reader::skip()
 {
-    for (int depth = 1; depth > 0 && !x.atEnd();) {
-        if (!goesOn())
-            return;
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            damage.note(UnknownElements, x.name());
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-bool Reader::goesOn()
-{
-    constexpr int TokensBetweenAsks = 1024;
-    if (!keepGoing || (++sinceAsked < TokensBetweenAsks && x.characterOffset() < nextAskAt))
-        return true;
-    sinceAsked = 0;
-    nextAskAt = x.characterOffset() + CharactersBetweenAsks;
-    if (keepGoing())
-        return true;
-    x.raiseError(QStringLiteral("stopped"));
-    return false;
+    in.skipElement(&damage, UnknownElements);
 }
 
 FontSpec Reader::font(const FontSpec& base)
@@ -127,36 +103,66 @@ TextBlock Reader::textBlock(const TextBlock& base)
     return t;
 }
 
-std::vector<double> Reader::numbers(QStringView s)
+bool Reader::numbers(std::vector<double>& out)
 {
-    constexpr qsizetype NumbersBetweenAsks = qsizetype(1) << 17;
-    // Room for the numbers there are: a list of spaces alone takes none.
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        count += s[i] != u' ' && (i == 0 || s[i - 1] == u' ');
-    std::vector<double> out;
-    out.reserve(size_t(count));
-    qsizetype i = 0;
-    qsizetype askAt = NumbersBetweenAsks;
-    while (i < s.size()) {
-        if (s[i] == u' ') {
-            ++i;
-            continue;
+    // Gathered in blocks, then put in one list of the count read, a block at a time at the pace's
+    // questions: a list that doubles as it grows would copy and touch tens of megabytes in one step.
+    constexpr size_t Block = size_t(1) << 17;
+    std::vector<std::vector<double>> blocks;
+    auto put = [&](double v) {
+        if (blocks.empty() || blocks.back().size() == Block) {
+            blocks.emplace_back();
+            blocks.back().reserve(Block);
         }
-        qsizetype end = i;
-        while (end < s.size() && s[end] != u' ')
-            ++end;
-        out.push_back(pointNumber(s.sliced(i, end - i)));
-        i = end;
-        if (qsizetype(out.size()) >= askAt) {
-            askAt += NumbersBetweenAsks;
-            if (keepGoing && !keepGoing()) {
-                x.raiseError(QStringLiteral("stopped"));
-                return out;
+        blocks.back().push_back(v);
+    };
+    // A token the reader hands over in two runs (a comment inside it) is read whole: at most a token's
+    // length is carried, the look having refused any longer run without a blank.
+    QString carried;
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const bool read = in.elementText([&](QStringView run) {
+        qsizetype i = 0;
+        if (!carried.isEmpty()) {
+            while (i < run.size() && !isBlank(run[i].unicode()))
+                ++i;
+            carried += run.first(i);
+            if (i == run.size())
+                return;
+            put(pointNumber(carried));
+            carried.clear();
+        }
+        while (i < run.size()) {
+            if (isBlank(run[i].unicode())) {
+                ++i;
+                continue;
             }
+            qsizetype end = i + 1;
+            while (end < run.size() && !isBlank(run[end].unicode()))
+                ++end;
+            if (end == run.size()) {
+                carried = run.sliced(i).toString();
+                return;
+            }
+            put(pointNumber(run.sliced(i, end - i)));
+            i = end;
+        }
+    });
+    if (!carried.isEmpty())
+        put(pointNumber(carried));
+    size_t count = 0;
+    for (const std::vector<double>& b : blocks)
+        count += b.size();
+    out.clear();
+    out.reserve(count);
+    for (std::vector<double>& b : blocks) {
+        out.insert(out.end(), b.begin(), b.end());
+        std::vector<double>().swap(b);
+        if (!in.pace().did(qint64(Block) * 8, basic::xmlpace::LookUnit)) {
+            x.raiseError(QStringLiteral("stopped"));
+            return false;
         }
     }
-    return out;
+    return read;
 }
 
 } // namespace chart::chartxml

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/basic/DamageTally.h"
+#include "platform/basic/XmlFeed.h"
+#include "platform/basic/XmlPace.h"
 #include "platform/basic/XmlText.h"
 #include "platform/chart/ChartTypes.h"
 #include "platform/chart/ChartXml.h"
@@ -29,20 +31,15 @@ constexpr int MaxSymbolSize = 1000;
 
 class Reader {
 public:
-    // Reads decoded when it is set (a document the scan decoded: read as it stands), else bytes.
-    Reader(const QByteArray& bytes, const QString* decoded, const std::function<bool()>& keepGoing)
-        : keepGoing(keepGoing)
+    // Reads decoded when it is set (a document the scan decoded: read as it stands), else bytes, up to end
+    // (where the scan's look ended), a piece at a time at the pace's questions.
+    Reader(const QByteArray& bytes, const QString* decoded, qsizetype end, basic::XmlPace& pace)
+        : in(bytes, decoded, end, pace)
+        , x(in.x())
     {
-        if (decoded)
-            x.addData(*decoded);
-        else
-            x.addData(bytes);
     }
-    QXmlStreamReader x;
-    const std::function<bool()>& keepGoing;
-    static constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
-    int sinceAsked = 0;
-    qint64 nextAskAt = CharactersBetweenAsks;
+    basic::FedXmlReader in;
+    QXmlStreamReader& x;
     basic::DamageTally damage { QLatin1StringView("chart file") };
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
@@ -89,22 +86,17 @@ public:
     void children(const std::function<bool(const QString&)>& handle);
     void leaf() { skip(); } // an element whose attributes were read
 
-    // The rest of the current element, up to its end, asking as it goes: the writer puts nothing in an
-    // element the reader skips, so each element met here is one it does not know.
+    // The rest of the current element, up to its end: the writer puts nothing in an element the reader
+    // skips, so each element met here is one it does not know.
     void skip();
-
-    // Whether the reading may go on, asked every so many tokens or characters (an element of many
-    // attributes costs the square of their count): a chart of a million points in this form takes
-    // seconds, and what the reader skips costs as much as what it reads.
-    bool goesOn();
 
     FontSpec font(const FontSpec& base);
     LineStyle line(const LineStyle& base);
     TextBlock textBlock(const TextBlock& base);
-    // Space-separated numbers; the no-own-x token (and anything that is no number) gives NaN. A list of
-    // millions of numbers takes a second to read: it asks whether to go on as it goes, and is left short
-    // (the reading stopped) when told no.
-    std::vector<double> numbers(QStringView s);
+    // The numbers of the current element's point list, parted by any XML blank, read as the reader hands
+    // the text over (never held whole); the no-own-x token (and anything that is no number) gives NaN.
+    // False when the reading failed or was stopped.
+    bool numbers(std::vector<double>& out);
 };
 
 } // namespace chart::chartxml

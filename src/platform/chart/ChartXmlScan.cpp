@@ -24,11 +24,11 @@ public:
     QString why;
     qint64 drawn = 0; // what drawing the point lists so far takes
     qint64 passing = 0; // what of the charges so far reading takes on its way and gives back
-    qint64 longestList = 0; // the units of the longest point list so far
     qint64 mostTokens = 0; // the numbers and "no own x" tokens of the longest point list so far
 
     bool element(basic::XmlUnits name, int depth) override
     {
+        listTokens_ = 0;
         made_[size_t(depth)] = madeBy(name, made_[size_t(depth - 1)]);
         current_ = made_[size_t(depth)];
         if (current_ == Made::Group)
@@ -44,8 +44,9 @@ public:
             return charge(kept);
         return pass(ValueUnitWeight * value.size());
     }
-    // In a point list its numbers are counted, each a run between spaces, and each reference as one more
-    // (it may stand for a space). In a list of own x the token of a point without one is no number.
+    // In a point list its numbers are counted, each a run between blanks, and each reference as one more
+    // (it may stand for a blank). In a list of own x the token of a point without one is no number. A list
+    // the look meets in several runs (comments inside it) is read as one: its tokens are summed.
     bool text(basic::XmlUnits run, int depth) override
     {
         const Made made = made_[size_t(depth)];
@@ -59,7 +60,7 @@ public:
                 = [&](qsizetype end) { none += made == Made::OwnX && end - from == 1 && p[from] == '-'; };
             for (qsizetype k = 0; k < n; ++k) {
                 const char16_t c = p[k];
-                if (c == ' ') {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                     if (from >= 0)
                         tokenEnds(k);
                     from = -1;
@@ -73,20 +74,14 @@ public:
                 tokenEnds(n);
             return 0;
         });
-        const qint64 tokens = numbers;
+        listTokens_ += numbers;
         numbers -= none;
         drawn += drawnWeight(made, numbers);
-        // The longest list is charged once, as it grows: its text and its numbers are given back once its
-        // series is made.
-        if (run.size() > longestList) {
-            if (!pass(ListUnitWeight * (run.size() - longestList)))
+        // The longest list is charged once, as it grows: its numbers are given back once its series is made.
+        if (listTokens_ > mostTokens) {
+            if (!pass(ListedTokenWeight * (listTokens_ - mostTokens)))
                 return false;
-            longestList = run.size();
-        }
-        if (tokens > mostTokens) {
-            if (!pass(ListedTokenWeight * (tokens - mostTokens)))
-                return false;
-            mostTokens = tokens;
+            mostTokens = listTokens_;
         }
         return charge(numbers * KeptPointWeight);
     }
@@ -96,6 +91,7 @@ private:
     // What the element open at each depth makes (the root's at 1).
     std::array<Made, basic::xmllimits::MostDepth + 1> made_ {};
     Made current_ = Made::Nothing;
+    qint64 listTokens_ = 0; // the tokens of the point list being met
     int groupType_ = ChartType::Plot; // of the group being read
 
     bool pass(qint64 weight)
@@ -199,19 +195,19 @@ private:
 
 } // namespace
 
-bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing, qint64* drawn)
+bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic::XmlPace& pace,
+    ScannedChart& scanned, QString* error)
 {
     ChartWeigher weigher(allowance);
     const basic::XmlLook look
-        = basic::lookAtXml(bytes, basic::xmllimits::MostChartAttributes, &weigher, &keepGoing, decoded);
-    *isDecoded = look.decoded;
+        = basic::lookAtXml(bytes, basic::xmllimits::MostChartAttributes, &weigher, pace, &scanned.text);
+    scanned.decoded = look.decoded;
+    scanned.end = look.end;
     QString why;
     switch (look.fault) {
     case basic::XmlFault::None:
         // Drawing comes once the reading gave back what it took on its way: only what it takes beyond that.
-        if (drawn)
-            *drawn = std::max<qint64>(0, weigher.drawn - weigher.passing - xmlBytesWeight(bytes.size()));
+        scanned.drawn = std::max<qint64>(0, weigher.drawn - weigher.passing - xmlBytesWeight(bytes.size()));
         return true;
     case basic::XmlFault::Stopped:
         why = QStringLiteral("stopped");
@@ -222,9 +218,6 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QStri
     case basic::XmlFault::DocumentType:
     case basic::XmlFault::CdataSection:
     case basic::XmlFault::OtherDeclaration:
-        why = QStringLiteral(
-            "chart file damaged: a DOCTYPE or CDATA section, which a chart file never holds");
-        break;
     case basic::XmlFault::ProcessingInstruction:
     case basic::XmlFault::Namespace:
         why = QStringLiteral("chart file damaged: %1, which a chart file never holds").arg(look.what());
@@ -236,6 +229,19 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QStri
     if (error)
         *error = why;
     return false;
+}
+
+bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
+    QString* error, const std::function<bool()>& keepGoing, qint64* drawn)
+{
+    basic::XmlPace pace(&keepGoing);
+    ScannedChart scanned;
+    const bool ok = scanChart(bytes, allowance, pace, scanned, error);
+    *isDecoded = scanned.decoded;
+    *decoded = std::move(scanned.text);
+    if (ok && drawn)
+        *drawn = scanned.drawn;
+    return ok;
 }
 
 } // namespace chart::chartxml

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/basic/ChunkedForms.h"
+#include "platform/basic/XmlPace.h"
 #include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartTypes.h"
 
@@ -22,17 +23,12 @@ namespace chart::chartxml {
 // packed form's head); and what the scan
 // charges as it meets it (see ChartXmlScan.cpp): every attribute's value on its way (a text decoded, and
 // one in Base64 decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its
-// bytes), the longest point list read as one text and split into its numbers, and what the elements and
-// point lists keep. The bytes, the text and what is read on its way are given back before a window draws.
+// bytes), the numbers of the longest point list, and what the elements and point lists keep. The bytes, the text and what is read on its way are given back before a window draws.
 inline qint64 xmlBytesWeight(qint64 bytes)
 {
     return 3 * bytes + std::min(2 * bytes, qint64(3) << 20);
 }
 constexpr qint64 ValueUnitWeight = 7;
-// A character of the longest point list, spaces included, read as one text by Qt's reader (2 bytes a
-// character, in room that grows as it is read).
-constexpr qint64 ListUnitWeight = 4;
-//
 // A text label, kept in a vector that doubles: while it moves, the old room and the new, three labels
 // a label at worst.
 constexpr qint64 LabelWeight = 3 * qint64(sizeof(ChartLabel));
@@ -69,5 +65,16 @@ constexpr qint64 OwnXDrawnWeight = DrawnGoingBackWeight - DrawnInOrderWeight;
 // what drawing the numbers of every point list takes.
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
     QString* error, const std::function<bool()>& keepGoing, qint64* drawn = nullptr);
+
+// What the scan found for the reading that follows it.
+struct ScannedChart {
+    QString text; // the document decoded, when decoded is set
+    bool decoded = false;
+    qsizetype end = 0; // where the look ended (XmlLook::end)
+    qint64 drawn = 0; // what drawing the numbers of every point list takes
+};
+// The same at a pace shared with the reading that follows.
+bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic::XmlPace& pace,
+    ScannedChart& scanned, QString* error);
 
 } // namespace chart::chartxml

@@ -3,7 +3,9 @@
 #include "platform/basic/DamageTally.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
+#include "platform/basic/XmlFeed.h"
 #include "platform/basic/XmlLook.h"
+#include "platform/basic/XmlPace.h"
 #include "platform/basic/XmlText.h"
 #include "platform/grid/SheetData.h"
 #include "platform/grid/SheetMergeOverlaps.h"
@@ -12,7 +14,6 @@
 #include "platform/grid/SheetXmlOwnLexer.h"
 #include "platform/grid/SheetXmlRead.h"
 
-#include <QIODevice>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -179,11 +180,9 @@ template <class A> double doubleAttr(const A& a, QLatin1StringView name, double 
 struct SheetRead {
     SheetData* n = nullptr;
     quint64 lastStamp = 0;
-    // Asked now and then while a long sheet is read: false stops the reading (stopped is then set).
-    const std::function<bool()>* keepGoing = nullptr;
-    unsigned sinceAsked = 0;
-    // The reader's offset (bytes or characters) at which it asks next, however few elements it passed.
-    qint64 askAt = basic::xmllimits::AskEveryUnits;
+    // Asked as the sheet is read, at the one pace of every XML reading: false stops the reading (stopped
+    // is then set).
+    basic::XmlPace* pace = nullptr;
     bool stopped = false;
     // The length of a text longer than a sheet holds, found in an attribute (0: none).
     qint64 tooLong = 0;
@@ -202,19 +201,6 @@ void noteDamagedBlock(SheetRead& s, QLatin1StringView kind, int col, int row, in
     if (s.damage)
         s.damage->noteWith(
             kind, [&] { return QStringLiteral("%1,%2:%3,%4").arg(col).arg(row).arg(col2).arg(row2); });
-}
-
-// After every so many elements, or so much text read (offset: how far the reader is), whether the reading may
-// go on: an element of the most attributes costs their count squared.
-bool readGoesOn(SheetRead& s, qint64 offset)
-{
-    constexpr unsigned ElementsBetweenAsks = 1u << 14;
-    if (!s.keepGoing || !*s.keepGoing || (++s.sinceAsked < ElementsBetweenAsks && offset < s.askAt))
-        return true;
-    s.sinceAsked = 0;
-    s.askAt = offset + basic::xmllimits::AskEveryUnits;
-    s.stopped = !(*s.keepGoing)();
-    return !s.stopped;
 }
 
 // The root's attributes (its version already checked).
@@ -255,7 +241,8 @@ QString copiedLongText(SheetRead& s, QStringView text)
     QString copy(text.size(), Qt::Uninitialized);
     bool surrogates = false;
     for (qsizetype at = 0; at < text.size(); at += Part) {
-        if (at > 0 && s.keepGoing && *s.keepGoing && !(*s.keepGoing)()) {
+        // Copying a unit costs a small part of what reading it did.
+        if (at > 0 && s.pace && !s.pace->did(Part, basic::xmlpace::LookUnit)) {
             s.stopped = true;
             return QString();
         }
@@ -401,76 +388,6 @@ struct OwnReaderStop {
     qsizetype stop = 0;
 };
 
-// That document, handed to QXmlStreamReader without a copy of the bytes.
-class ResumedXml : public QIODevice {
-public:
-    ResumedXml(const QByteArray& bytes, const OwnReaderStop& at)
-        : bytes_(bytes)
-        , at_(at)
-    {
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return size() - read_ + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* data, qint64 most) override
-    {
-        qint64 n = 0;
-        while (n < most && read_ < size()) {
-            const bool head = read_ < at_.rootEnd;
-            const qint64 from = head ? read_ : at_.stop + read_ - at_.rootEnd;
-            const qint64 to = head ? at_.rootEnd : bytes_.size();
-            const qint64 k = std::min(most - n, to - from);
-            std::memcpy(data + n, bytes_.constData() + from, size_t(k));
-            n += k;
-            read_ += k;
-        }
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    qint64 size() const override { return at_.rootEnd + bytes_.size() - at_.stop; }
-
-    const QByteArray& bytes_;
-    OwnReaderStop at_;
-    qint64 read_ = 0;
-};
-
-// The rest of the current element, up to its end: the writer puts nothing in a sheet's element, so each
-// element met here is one the reader does not know. It asks as it goes, after so many elements or so
-// many characters (an element of many attributes costs the square of their count), so that Cancel is
-// heard while a crafted file's nested elements are skipped. False when told to stop.
-bool skipAsking(QXmlStreamReader& r, SheetRead& s)
-{
-    constexpr unsigned ElementsBetweenAsks = 1u << 14;
-    constexpr qint64 CharactersBetweenAsks = qint64(1) << 16;
-    const bool asking = s.keepGoing && *s.keepGoing;
-    unsigned sinceAsked = 0;
-    qint64 askAt = r.characterOffset() + CharactersBetweenAsks;
-    for (int depth = 1; depth > 0 && !r.atEnd();) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            noteDamage(s, UnknownElements, r.name());
-            if (asking && (++sinceAsked >= ElementsBetweenAsks || r.characterOffset() >= askAt)) {
-                sinceAsked = 0;
-                askAt = r.characterOffset() + CharactersBetweenAsks;
-                s.stopped = !(*s.keepGoing)();
-                if (s.stopped)
-                    return false;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
 // Why the look refused a sheet's XML.
 QString lookRefusal(const basic::XmlLook& look)
 {
@@ -501,26 +418,28 @@ bool readSheetStream(
     // too, which may hold what the look refuses): what no sheet holds, and what the reader would pay
     // more than linear time for, is refused before it starts, the same whichever reader began.
     QString decoded;
-    const basic::XmlLook look = basic::lookAtXml(bytes, MostAttributes, nullptr, s.keepGoing, &decoded);
+    const basic::XmlLook look = basic::lookAtXml(bytes, MostAttributes, nullptr, *s.pace, &decoded);
     if (!look.ok()) {
         why = lookRefusal(look);
         s.stopped = look.fault == basic::XmlFault::Stopped;
         return false;
     }
-    s.askAt = basic::xmllimits::AskEveryUnits;
-    std::optional<ResumedXml> resumed;
-    QXmlStreamReader r;
-    if (resume) {
-        resumed.emplace(bytes, *resume);
-        resumed->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        r.setDevice(&*resumed);
-    } else if (look.decoded) {
-        r.addData(decoded);
-    } else {
-        r.addData(bytes);
-    }
-    if (!r.readNextStartElement() || r.name() != tag::Sheet) {
-        why = QStringLiteral("not a sheet");
+    // Going on, the reader is handed the head and what the own reader did not take; the own reader takes
+    // only UTF-8, which the look does not decode.
+    std::vector<basic::FedXmlReader::Span> spans;
+    if (resume && !look.decoded)
+        spans = { { 0, resume->rootEnd }, { resume->stop, look.end } };
+    basic::FedXmlReader in(bytes, look.decoded ? &decoded : nullptr, look.end, *s.pace, std::move(spans));
+    QXmlStreamReader& r = in.x();
+    auto stopped = [&] {
+        s.stopped = in.stopped();
+        if (s.stopped)
+            why = QStringLiteral("the reading was stopped");
+        return s.stopped;
+    };
+    if (!in.nextStartElement() || r.name() != tag::Sheet) {
+        if (!stopped())
+            why = QStringLiteral("not a sheet");
         return false;
     }
     QXmlStreamAttributes a = r.attributes();
@@ -547,18 +466,19 @@ bool readSheetStream(
         return false;
     if (!resume)
         readSheetRoot(s, a);
-    while (r.readNextStartElement()) {
+    while (in.nextStartElement()) {
         a = r.attributes();
         if (!holdable(a))
             return false;
         const auto name = r.name();
         if (!readSheetChild(s, name, a))
             noteDamage(s, UnknownElements, name);
-        if (!skipAsking(r, s) || !readGoesOn(s, r.characterOffset())) {
-            why = QStringLiteral("the reading was stopped");
-            return false;
-        }
+        // The writer puts nothing in a sheet's element: each element met inside one is unknown.
+        if (!in.skipElement(s.damage, UnknownElements))
+            break;
     }
+    if (stopped())
+        return false;
     if (r.hasError()) {
         why = r.errorString();
         return false;
@@ -576,7 +496,7 @@ constexpr std::string_view SheetXmlDeclarations[]
 bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
 {
     stop = OwnReaderStop {};
-    SheetXmlIn in(bytes, s.keepGoing);
+    SheetXmlIn in(bytes, *s.pace);
     for (const std::string_view declaration : SheetXmlDeclarations)
         if (in.take(declaration))
             break;
@@ -612,8 +532,10 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
         }
         if (s.stopped)
             return false;
-        if (!readGoesOn(s, in.offset()))
+        if (!in.paceSoFar()) {
+            s.stopped = true;
             return false;
+        }
     }
 }
 
@@ -638,7 +560,8 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
         damage.forget();
         return nullptr;
     };
-    SheetRead read { next.get(), 0, keepGoing };
+    basic::XmlPace pace(keepGoing);
+    SheetRead read { next.get(), 0, &pace };
     read.damage = &damage;
     OwnReaderStop stop;
     if (reader != SheetModel::XmlReader::Stream) {
@@ -655,7 +578,7 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
             return refused(QStringLiteral("not in the form the sheet's own reader takes"));
         if (stop.rootEnd == 0) {
             next = std::make_unique<SheetData>();
-            read = SheetRead { next.get(), 0, keepGoing };
+            read = SheetRead { next.get(), 0, &pace };
             read.damage = &damage;
         }
     }

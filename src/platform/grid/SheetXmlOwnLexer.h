@@ -2,6 +2,8 @@
 // SheetXmlOut writes, a value at a time.
 #pragma once
 
+#include "platform/basic/XmlLook.h"
+#include "platform/basic/XmlPace.h"
 #include "platform/grid/SheetTypes.h"
 #include "platform/grid/SheetXmlNames.h"
 
@@ -88,18 +90,27 @@ template <class Name> qint64 mostAttributeChars(Name name)
 // message stay QXmlStreamReader's.
 class SheetXmlIn {
 public:
-    // keepGoing, when set, is asked after every megabyte of a long value: false stops the reading there.
-    SheetXmlIn(const QByteArray& bytes, const std::function<bool()>* keepGoing)
+    // pace is told the bytes read, inside a long value too: told no, the reading stops there.
+    SheetXmlIn(const QByteArray& bytes, basic::XmlPace& pace)
         : begin_(bytes.constData())
         , p_(bytes.constData())
         , end_(bytes.constData() + bytes.size())
-        , keepGoing_(keepGoing && *keepGoing ? keepGoing : nullptr)
+        , counted_(p_)
+        , pace_(pace)
     {
     }
     // The reading was stopped inside a value.
     bool stopped() const { return stopped_; }
     // How many bytes were taken so far.
     qsizetype offset() const { return p_ - begin_; }
+    // Tells the pace the bytes read since it was last told; false once told to stop.
+    bool paceSoFar()
+    {
+        const qint64 read = p_ - counted_;
+        counted_ = p_;
+        stopped_ = stopped_ || !pace_.did(read, basic::xmlpace::ReaderUnit);
+        return !stopped_;
+    }
 
     bool take(std::string_view literal)
     {
@@ -108,14 +119,18 @@ public:
         p_ += literal.size();
         return true;
     }
-    // A name of ASCII letters and digits starting with a letter; empty when none starts here.
+    // A name of ASCII letters and digits starting with a letter; empty when none starts here, or when it is
+    // longer than the look allows any name (the checked path refuses it, in the look's words).
     QLatin1StringView name()
     {
         const char* from = p_;
         if (p_ == end_ || !isAsciiLetter(*p_))
             return QLatin1StringView(from, qsizetype(0));
-        while (p_ != end_ && (isAsciiLetter(*p_) || (*p_ >= '0' && *p_ <= '9')))
+        const char* most = from + std::min<qsizetype>(end_ - from, basic::xmllimits::MostNameLength + 1);
+        while (p_ != most && (isAsciiLetter(*p_) || (*p_ >= '0' && *p_ <= '9')))
             ++p_;
+        if (p_ - from > basic::xmllimits::MostNameLength)
+            return QLatin1StringView(from, qsizetype(0));
         return QLatin1StringView(from, p_ - from);
     }
     // The attributes of a start tag up to its "/>" (closed) or ">"; false when not in the writer's form.
@@ -156,10 +171,12 @@ private:
     const char* begin_;
     const char* p_;
     const char* end_;
+    const char* counted_; // the pace is told the bytes up to here
     qint64 tooLong_ = 0;
-    const std::function<bool()>* keepGoing_;
+    basic::XmlPace& pace_;
     bool stopped_ = false;
-    static constexpr qsizetype AskEvery = qsizetype(1) << 20;
+    // Bytes of a long value read between two tellings of the pace.
+    static constexpr qsizetype PaceEvery = qsizetype(basic::xmlpace::QuestionWork / basic::xmlpace::ReaderUnit);
 
     static bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -172,7 +189,7 @@ private:
         if (const void* quote = std::memchr(p_, '"', size_t(end_ - p_)); quote && static_cast<const char*>(quote) - p_ > 4096)
             out.reserve(out.size() + size_t(std::min<qint64>(static_cast<const char*>(quote) - p_, most + 1)));
         const qint64 from = qint64(out.size());
-        const char* ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
+        const char* ask = p_ + std::min<qsizetype>(PaceEvery, end_ - p_);
         while (p_ != end_) {
             if (qint64(out.size()) - from > most) {
                 tooLong_ = qint64(out.size()) - from;
@@ -181,11 +198,9 @@ private:
             if (p_ >= ask) {
                 // A long value is read for a while before its length is known to be refused: Cancel
                 // must be heard inside it.
-                if (keepGoing_ && !(*keepGoing_)()) {
-                    stopped_ = true;
+                if (!paceSoFar())
                     return false;
-                }
-                ask = p_ + std::min<qsizetype>(AskEvery, end_ - p_);
+                ask = p_ + std::min<qsizetype>(PaceEvery, end_ - p_);
             }
             const auto c = uchar(*p_);
             if (c == '"') {

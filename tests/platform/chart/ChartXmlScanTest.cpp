@@ -144,7 +144,7 @@ TEST(ChartXmlScan, WhatTheWriterNeverWritesIsRefusedWithItsDamageNamed)
     // Entities declared in a DOCTYPE, which could expand a few bytes to gigabytes.
     expectRefused("<?xml version=\"1.0\"?><!DOCTYPE OrvexChart [<!ENTITY a \"aaaaaaaaaa\">]>"
                   "<OrvexChart version=\"1\"><Header text=\"&a;&a;\"/></OrvexChart>",
-        QStringLiteral("DOCTYPE"));
+        QStringLiteral("a document type declaration, which a chart file never holds"));
 
     // The most: 32 deep, names of 128 characters, comments; unknown elements skipped.
     ChartModel m;
@@ -228,17 +228,23 @@ TEST(ChartXmlScan, ListsAreChargedBeforeTheyAreMade)
         EXPECT_TRUE(a.exceeded);
     }
 
-    // A list of spaces states no numbers: it is charged as the text the reader reads, a million and one
-    // characters, and one number.
-    ChartModel m;
-    ChartModel::UnpackAllowance a { 4100000 };
-    QString error;
-    ASSERT_TRUE(m.load(chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"1\"><Y>"
-                           + QByteArray(1000000, ' ') + "7</Y></Series></Group>"),
-        &error, &a))
-        << error.toStdString();
-    EXPECT_EQ(m.group(1).y(1, 1), 7.0);
-    EXPECT_GE(a.used, 4 * 1000001);
+    // A list of blanks of every kind states no numbers: the reader is handed the text a piece at a time and
+    // keeps none of the blanks, so the list is charged as its one number alone is.
+    auto withList = [](const QByteArray& list) {
+        return chartXml(
+            "<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"1\"><Y>" + list + "</Y></Series></Group>");
+    };
+    ChartModel::UnpackAllowance alone { 1000 };
+    ASSERT_TRUE(ChartModel().load(withList("7"), nullptr, &alone));
+    for (const char blank : { ' ', '\t', '\n', '\r' }) {
+        SCOPED_TRACE(int(blank));
+        ChartModel m;
+        ChartModel::UnpackAllowance a { 1000 };
+        QString error;
+        ASSERT_TRUE(m.load(withList(QByteArray(1000000, blank) + "7"), &error, &a)) << error.toStdString();
+        EXPECT_EQ(m.group(1).y(1, 1), 7.0);
+        EXPECT_EQ(a.used, alone.used);
+    }
 }
 
 // Each list on its own, as long as the reading makes it, takes no more than it was charged and what the

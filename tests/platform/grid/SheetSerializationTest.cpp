@@ -232,8 +232,9 @@ TEST(SheetSerialization, AStopDuringTheParseOfAnXmlSheetChangesNothing)
 // A long sheet whose XML the own reader gives up on part way (an element no writer makes, a comment, a
 // malformed element) is parsed once: QXmlStreamReader goes on from there, the elements before it read
 // already. What comes out is what QXmlStreamReader alone makes of the bytes, refusal and message alike;
-// the reading asks whether to go on once per 16,384 elements it parses (and the look over the text once
-// per AskEveryUnits characters), so a second parse from the start would ask six times more.
+// the reading asks whether to go on at one pace (XmlPace.h): each byte read by either reader costs
+// ReaderUnit, and the look over the whole text and the feeding of the rest LookUnit a byte, so a parse
+// that read every byte once asks about 17.5 times per megabyte, and a second parse from the start 26.
 TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
 {
     constexpr int Rows = 100000;
@@ -280,7 +281,8 @@ TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
                       source, c.bytes.size(), &error, std::numeric_limits<qint64>::max(), nullptr, keepGoing),
             c.loads);
         EXPECT_EQ(error, streamError);
-        EXPECT_LE(asked, Rows / 16384 + 1 + c.bytes.size() / basic::xmllimits::AskEveryUnits + 1);
+        using namespace basic::xmlpace;
+        EXPECT_LE(asked, c.bytes.size() * (ReaderUnit + 2 * LookUnit) / QuestionWork + 2);
         if (c.loads) {
             EXPECT_EQ(m.save(), alone.save());
         }
