@@ -191,7 +191,8 @@ private:
             if (quote_ != 0) {
                 // An attribute's value, as it stands, up to its quote or the piece's end.
                 qsizetype j = i_;
-                const qsizetype until = std::min(to, i_ + xmlfeed::PieceUnits - piece.size() + 1);
+                const qsizetype room = std::max<qsizetype>(1, xmlfeed::PieceUnits - piece.size());
+                const qsizetype until = std::min(to, i_ + room);
                 while (j < until && p_[j] != quote_)
                     ++j;
                 if (j < to && p_[j] == quote_) {

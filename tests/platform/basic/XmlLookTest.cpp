@@ -102,6 +102,9 @@ TEST(XmlLook, EachLimitAtItsEdge)
         { "a value without quotes", "<r a=1/>", XmlFault::ValueWithoutQuotes },
         { "an attribute without a value", "<r a/>", XmlFault::AttributeWithoutValue },
         { "after the root's end, nothing", "<r/><!DOCTYPE r []><?pi?>", XmlFault::None },
+        { "after a root's end, nothing", "<r><e>1</e><!-- --></r><!DOCTYPE r []><?pi?>\xFF\x01", XmlFault::None },
+        { "a comment holding \"--\"", "<r><!-- a -- b --></r>", XmlFault::CommentWithDashes },
+        { "a comment ending in \"--->\"", "<r><!-- a ---></r>", XmlFault::CommentWithDashes },
         { "cut short", "<r a='1", XmlFault::None },
         { "an unclear encoding", "<?xml version='1.0' encoding='UTF-8' encoding='x'?><r/>",
             XmlFault::UnclearEncoding },
@@ -116,6 +119,47 @@ TEST(XmlLook, EachLimitAtItsEdge)
     }
     EXPECT_EQ(
         look("<r" + attributes(9) + "/>").what(), QStringLiteral("an element with more than 8 attributes"));
+}
+
+// Every character up to the root's end is one XML allows, in UTF-8 that reads as such, wherever it stands
+// (a value, text, a comment): the first at fault is refused with where it is, before a fault of the
+// document's shape that comes after it, and after one that comes before it. What follows the root's end
+// is never looked at (the reader never reads it).
+TEST(XmlLook, EachCharacterIsOneXmlAllowsUpToTheRootsEnd)
+{
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* refusal; // null: none
+    } cases[] = {
+        { "a control character in text", "<r>1\x01</r>", "the character U+0001, which XML does not allow, at byte 4" },
+        { "a NUL in a value", QByteArray("<r a='\0'/>", 10), "the character U+0000, which XML does not allow, at byte 6" },
+        { "a control character in a comment", "<r><!-- \x1F --></r>",
+            "the character U+001F, which XML does not allow, at byte 8" },
+        { "U+FFFE", "<r>\xEF\xBF\xBE</r>", "the character U+FFFE, which XML does not allow, at byte 3" },
+        { "a byte that begins no character", "<r a='\xFF'/>", "a byte that is no UTF-8 at byte 6" },
+        { "a character cut short", "<r>\xE3\x80</r>", "a byte that is no UTF-8 at byte 3" },
+        { "an overlong form", "<r>\xC0\xAF</r>", "a byte that is no UTF-8 at byte 3" },
+        { "a surrogate", "<r>\xED\xA0\x80</r>", "a byte that is no UTF-8 at byte 3" },
+        { "beyond U+10FFFF", "<r>\xF4\x90\x80\x80</r>", "a byte that is no UTF-8 at byte 3" },
+        { "before a fault of shape", "<r>\x01<!DOCTYPE r []></r>",
+            "the character U+0001, which XML does not allow, at byte 3" },
+        { "after a fault of shape", "<r><!DOCTYPE r []>\x01</r>", "a document type declaration" },
+        { "far into a long text", "<r>" + repeated("1 ", 300000) + "\xFF</r>", "a byte that is no UTF-8 at byte 600003" },
+        { "tab, line breaks and every other character", "<r a='\t'>\r\n\xE3\x80\xA2\xF0\x9F\x98\x80\x7F</r>", nullptr },
+        { "after the root's end", "<r>1</r>\x01\xFF", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const basic::XmlLook found = look(c.xml);
+        EXPECT_EQ(found.what(), c.refusal ? QString::fromUtf8(c.refusal) : QString());
+    }
+    // Decoded, where is said in characters of the decoded text (its byte order mark gone).
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    EXPECT_EQ(look(utf16.encode(QStringLiteral("<r>\u0001</r>"))).what(),
+        QStringLiteral("the character U+0001, which XML does not allow, at character 3"));
+    // The look ends just past the root's end, where the reader stops.
+    EXPECT_EQ(look("<r><e/>1</r>  <r/>").end, 12);
 }
 
 // Any encoding but UTF-8 is decoded, and the text the reader is handed is the one looked at: in UTF-32,
@@ -163,8 +207,8 @@ TEST(XmlLook, TheWatcherIsToldInDocumentOrder)
         XmlFault::Watcher);
 }
 
-// Asked once each AskEveryUnits units, within a long value, a long comment or long text alike; told no,
-// it stops there.
+// Asked once each AskEveryUnits units, within a long value, a long comment, long text or the blanks of a
+// tag alike; told no, it stops there.
 TEST(XmlLook, AsksAtItsPace)
 {
     const qsizetype unit = basic::xmllimits::AskEveryUnits;
@@ -172,6 +216,7 @@ TEST(XmlLook, AsksAtItsPace)
         "<r a='" + QByteArray(3 * unit + 10, 'v') + "'/>",
         "<r><!--" + QByteArray(3 * unit + 10, 'c') + "--></r>",
         "<r>" + repeated("1234567 ", int(3 * unit / 8 + 10)) + "</r>",
+        "<r" + QByteArray(3 * unit + 10, ' ') + "a='1'/>",
     };
     for (const QByteArray& xml : parts) {
         SCOPED_TRACE(xml.left(8).toStdString());
@@ -183,4 +228,23 @@ TEST(XmlLook, AsksAtItsPace)
         const std::function<bool()> no = [] { return false; };
         EXPECT_EQ(basic::lookAtXml(xml, 8, nullptr, &no, &decoded).fault, XmlFault::Stopped);
     }
+}
+
+// A document in another encoding is decoded a piece at a time, asking as it goes: told no at the first
+// question, the look stops inside the decoding, before the text is whole.
+TEST(XmlLook, DecodingAsksAtThePace)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes
+        = utf16.encode(QStringLiteral("<r>") + QString(int(basic::xmllimits::AskEveryUnits), u'7') + QStringLiteral("</r>"));
+    int asked = 0;
+    const std::function<bool()> no = [&] {
+        ++asked;
+        return false;
+    };
+    QString decoded;
+    const basic::XmlLook found = basic::lookAtXml(bytes, 8, nullptr, &no, &decoded);
+    EXPECT_EQ(found.fault, XmlFault::Stopped);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(decoded.isEmpty());
 }
