@@ -30,9 +30,9 @@ inline QByteArray packedHead()
 }
 
 // What reading a packed part's head charges, counted from its XML as the charges are stated
-// (ChartPackedForm.h, ChartXmlScan.h): three times its bytes and the room it comes through (twice its
-// bytes, at most 3 MB), and seven bytes for each character of every attribute's value past the
-// declaration (a head of no labels, markers or point lists).
+// (ChartPackedForm.h, ChartXmlScan.h): its bytes and the room it comes through (twice its bytes, at most
+// 3 MB), and seven bytes for each character of the attributes' values of the element whose values hold
+// most, past the declaration (a head of no labels, markers or point lists).
 inline qint64 headCharge(const QByteArray& part)
 {
     quint32 length = 0;
@@ -40,6 +40,7 @@ inline qint64 headCharge(const QByteArray& part)
     QByteArray xml = part.mid(16, qsizetype(length));
     if (xml.startsWith("<?xml"))
         xml = xml.mid(xml.indexOf("?>"));
+    qint64 mostValueChars = 0;
     qint64 valueChars = 0;
     bool inValue = false;
     for (const char c : xml) {
@@ -47,8 +48,11 @@ inline qint64 headCharge(const QByteArray& part)
             inValue = !inValue;
         else if (inValue)
             ++valueChars;
+        else if (c == '<')
+            valueChars = 0;
+        mostValueChars = std::max(mostValueChars, valueChars);
     }
-    return 3 * qint64(length) + std::min(2 * qint64(length), qint64(3) << 20) + 7 * valueChars;
+    return qint64(length) + std::min(2 * qint64(length), qint64(3) << 20) + 7 * mostValueChars;
 }
 
 inline QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)

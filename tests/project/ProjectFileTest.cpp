@@ -167,10 +167,10 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     // What an open takes, summed from the directories: every entry of the project (each a part archive)
     // at its bytes and every part inside them, both in the XML form: a sheet at its bytes and its one
-    // cell's long text in UTF-16 and a block (what reading the XML form keeps), a chart at three times its
-    // bytes and the room it comes through (twice its bytes, at most 3 MB), seven bytes for each character of
-    // its attributes' values past the declaration (which the reader takes on their way) and the 2 MB of its
-    // plot.
+    // cell's long text in UTF-16 and a block (what reading the XML form keeps), a chart at its bytes and the
+    // room it comes through (twice its bytes, at most 3 MB), seven bytes for each character of the values of
+    // its element whose attributes' values past the declaration hold most (which the reader takes on their
+    // way) and the 2 MB of its plot.
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
     qint64 total = 0;
@@ -186,15 +186,19 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
                 continue;
             }
             qint64 valueChars = 0;
+            qint64 mostValueChars = 0;
             bool inValue = false;
             for (const char c : part.data.mid(part.data.indexOf("?>"))) {
                 if (c == '"')
                     inValue = !inValue;
                 else if (inValue)
                     ++valueChars;
+                else if (c == '<')
+                    valueChars = 0;
+                mostValueChars = std::max(mostValueChars, valueChars);
             }
-            total += 3 * part.data.size() + std::min(2 * part.data.size(), qsizetype(3) << 20)
-                + 7 * valueChars + (qint64(2) << 20);
+            total += part.data.size() + std::min(2 * part.data.size(), qsizetype(3) << 20)
+                + 7 * mostValueChars + (qint64(2) << 20);
         }
     }
     ASSERT_GT(total, 2 * 12 * 20000);

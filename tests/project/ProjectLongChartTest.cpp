@@ -557,18 +557,18 @@ TEST_F(ProjectLongChart, ChartsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
         = packedHead() + seriesRecord('Y', 1, 1, 10000000) + constantRuns(10000000) + "E";
     grid::SheetModel grid;
     grid.setText(1, 1, QStringLiteral("UCL"));
-    // In the XML form: three million points of "1 " (6 MB, weighed at 54 MB for their bytes), each charged
-    // as it is read and as it is drawn, about 200 MB a window.
+    // In the XML form: three million points of "1 " (12 MB with their "- " of no own x), each charged as it
+    // is read and as it is drawn, about 100 MB a window.
     chart::ChartModel xmlChart;
     xmlChart.group(1).setNumSeries(1);
     xmlChart.group(1).fillY(1, 3000000, 1.0);
     const QByteArray threeMillion = xmlChart.save();
     ASSERT_FALSE(chart::ChartModel::isPacked(threeMillion.constData(), threeMillion.size()));
     std::vector<project::SavedWindow> chartWindows, controlWindows, xmlWindows;
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= 8; ++i)
         chartWindows.push_back({ "1", QStringLiteral("Chart %1").arg(i), {}, tenMillion, {}, nullptr });
+    for (int i = 1; i <= 12; ++i)
         xmlWindows.push_back({ "1", QStringLiteral("Chart %1").arg(i), {}, threeMillion, {}, nullptr });
-    }
     for (int i = 1; i <= 4; ++i)
         controlWindows.push_back(
             { "5", QStringLiteral("Chart %1").arg(i), grid.save(), tenMillion, tenMillion, nullptr });
@@ -591,7 +591,7 @@ TEST_F(ProjectLongChart, ChartsBeyondTheBudgetTogetherAreRefusedBeforeAnyIsRead)
             writeFile(p, project::writeProject(c.windows, &error));
         }
         ASSERT_GT(QFileInfo(p).size(), 0) << error.toStdString();
-        ASSERT_LT(QFileInfo(p).size(), 512 * 1024); // a few kilobytes a window
+        ASSERT_LT(QFileInfo(p).size(), 1024 * 1024); // a few tens of kilobytes a window
         // Opened where one project may take 1 GB: a chart of ten million points takes 80 MB read, and more
         // drawn.
         const project::ScopedProjectLimits roomy(project::ProjectLimits::forBudget(qint64(1) << 30));
@@ -716,19 +716,18 @@ TEST_F(ProjectLongChart, NoWhileAxisLabelsAreTakenKeepsTheOpenProject)
     EXPECT_GE(questions - few, 2 * 3);
 }
 
-// A control window whose upper chart is a part in the XML form inside its part archive: a million and a
-// half points of "1" (6 MB of lists, read within 64 MB) that its window could not draw within what one
-// project may take. The part is looked over with the others before any part is read: refused, the windows as
+// A control window whose upper chart is a part in the XML form inside its part archive: two million points
+// of "1" (8 MB of lists) that its window could not read and draw within what one project may take. The part is looked over with the others before any part is read: refused, the windows as
 // they were, having made nothing of the charts on the way.
 TEST_F(ProjectLongChart, AControlWindowsXmlChartBeyondWhatItsDrawingMayTakeIsRefusedBeforeAnyPartIsRead)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
     chart::ChartModel many;
     many.group(1).setNumSeries(1);
-    many.group(1).fillY(1, 1500000, 1.0);
+    many.group(1).fillY(1, 2000000, 1.0);
     const QByteArray xml = many.save();
     ASSERT_FALSE(chart::ChartModel::isPacked(xml.constData(), xml.size()));
-    ASSERT_LT(xml.size(), 7 << 20);
+    ASSERT_LT(xml.size(), 9 << 20);
     grid::SheetModel grid;
     grid.setText(1, 1, QStringLiteral("UCL"));
     const chart::ChartModel small = longchart::longChart(10);

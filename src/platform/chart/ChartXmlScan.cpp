@@ -29,6 +29,7 @@ public:
     bool element(basic::XmlUnits name, int depth) override
     {
         listTokens_ = 0;
+        elementUnits_ = 0;
         made_[size_t(depth)] = madeBy(name, made_[size_t(depth - 1)]);
         current_ = made_[size_t(depth)];
         if (current_ == Made::Group)
@@ -42,7 +43,14 @@ public:
         const qint64 kept = keptValueWeight(current_, name, value.size());
         if (kept > 0)
             return charge(kept);
-        return pass(ValueUnitWeight * value.size());
+        // The other values of an element are read on their way and given back with it: the element whose
+        // values take most is charged, once, as it grows.
+        elementUnits_ += value.size();
+        if (elementUnits_ <= mostElementUnits_)
+            return true;
+        const qint64 growth = elementUnits_ - mostElementUnits_;
+        mostElementUnits_ = elementUnits_;
+        return pass(ValueUnitWeight * growth);
     }
     // In a point list its numbers are counted, each a run between blanks, and each reference as one more
     // (it may stand for a blank). In a list of own x the token of a point without one is no number. A list
@@ -86,12 +94,17 @@ public:
         return charge(numbers * KeptPointWeight);
     }
 
+    // A decoded text of that many units, held while it is read.
+    bool passText(qint64 units) { return pass(2 * units); }
+
 private:
     basic::UnpackAllowance& allowance_;
     // What the element open at each depth makes (the root's at 1).
     std::array<Made, basic::xmllimits::MostDepth + 1> made_ {};
     Made current_ = Made::Nothing;
     qint64 listTokens_ = 0; // the tokens of the point list being met
+    qint64 elementUnits_ = 0; // the units of the values read on their way of the element being met
+    qint64 mostElementUnits_ = 0; // the most of any element so far
     int groupType_ = ChartType::Plot; // of the group being read
 
     bool pass(qint64 weight)
@@ -204,6 +217,12 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
     scanned.decoded = look.decoded;
     scanned.end = look.end;
     QString why;
+    // The decoded text is held while the reader is handed it, and given back with the rest.
+    if (look.ok() && look.decoded && !weigher.passText(scanned.text.size())) {
+        if (error)
+            *error = weigher.why;
+        return false;
+    }
     switch (look.fault) {
     case basic::XmlFault::None:
         // Drawing comes once the reading gave back what it took on its way: only what it takes beyond that.

@@ -16,17 +16,18 @@
 
 namespace chart::chartxml {
 
-// What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, the
-// text the look decodes from them, which Qt's reader reads, two bytes a character, and the room the part
-// comes through (2.1 to 2.5 MB measured beyond the rest for parts of 1.3 to 15 MB: 3 MB, twice the bytes
-// of a smaller part) (xmlBytesWeight, which a project charges a chart part in the XML form, and the
-// packed form's head); and what the scan
-// charges as it meets it (see ChartXmlScan.cpp): every attribute's value on its way (a text decoded, and
-// one in Base64 decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its
-// bytes), the numbers of the longest point list, and what the elements and point lists keep. The bytes, the text and what is read on its way are given back before a window draws.
+// What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, and
+// the room the reader takes them through (pieces of them handed to Qt's reader, never the whole text:
+// charged as twice the bytes of a small part, 3 MB at most) (xmlBytesWeight, which a project charges a
+// chart part in the XML form, and the packed form's head); and what the scan charges as it meets it (see
+// ChartXmlScan.cpp): a document in another encoding than UTF-8 its decoded text, two bytes a unit, the
+// attributes' values of the element whose values take most, on their way (a text decoded, and one in
+// Base64 decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its bytes),
+// the numbers of the longest point list, and what the elements and point lists keep. The bytes, the text and what is read on its way are given back before a
+// window draws.
 inline qint64 xmlBytesWeight(qint64 bytes)
 {
-    return 3 * bytes + std::min(2 * bytes, qint64(3) << 20);
+    return bytes + std::min(2 * bytes, qint64(3) << 20);
 }
 constexpr qint64 ValueUnitWeight = 7;
 // A text label, kept in a vector that doubles: while it moves, the old room and the new, three labels

@@ -306,3 +306,42 @@ TEST(SheetDamage, TheSameFaultRefusesTheSheetWhicheverReaderBegan)
         EXPECT_EQ(error, QStringLiteral("sheet damaged: an attribute's name longer than 128 characters"));
     }
 }
+
+// A sheet otherwise in the writer's own form, which the own reader takes whole, is held to the look's limits
+// as a sheet in any other form is: a name one longer than the look allows refuses it in the look's words
+// (names of hundreds of thousands of characters among them, which the own reader compared with each
+// other), and names at the limit are read as unknown attributes.
+TEST(SheetDamage, TheOwnReaderHoldsTheLooksLimits)
+{
+    auto sheet = [](const QByteArray& cellAttributes) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvexSheet version=\"1\" maxCols=\"5\" maxRows=\"5\">"
+               "<Cell col=\"1\" row=\"1\" text=\"7\""
+            + cellAttributes + "/></OrvexSheet>\n";
+    };
+    QByteArray longNames;
+    for (char c = 'a'; c < 'd'; ++c)
+        longNames += " " + QByteArray(320000, c) + "=\"1\"";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* refusal; // null: read
+    } cases[] = {
+        { "an attribute's name of 128", sheet(" " + QByteArray(128, 'n') + "=\"1\""), nullptr },
+        { "an attribute's name of 129", sheet(" " + QByteArray(129, 'n') + "=\"1\""),
+            "sheet damaged: an attribute's name longer than 128 characters" },
+        { "names of 320,000 characters", sheet(longNames),
+            "sheet damaged: an attribute's name longer than 128 characters" },
+        { "an element's name of 129", sheet({}).replace("<Cell ", "<" + QByteArray(129, 'E') + " "),
+            "sheet damaged: an element's name longer than 128 characters" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetModel m;
+        QString error;
+        EXPECT_EQ(m.loadWith(SheetModel::XmlReader::Any, c.bytes, &error), c.refusal == nullptr);
+        EXPECT_EQ(error, c.refusal ? QString::fromLatin1(c.refusal) : QString());
+        if (!c.refusal) {
+            EXPECT_EQ(m.text(1, 1), QStringLiteral("7"));
+        }
+    }
+}

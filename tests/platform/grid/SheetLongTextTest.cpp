@@ -1,6 +1,7 @@
 // What the grid shows of texts and numbers too long for their cells: a long text drawn as far as the
 // cell shows it, a number never cut (the overflow mark, the whole number in the tooltip and the
 // editor), and a long text that stays safe on every path a cell's text takes.
+#include "platform/basic/XmlFeed.h"
 #include "platform/grid/CellTextFit.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetHeaderView.h"
@@ -331,4 +332,34 @@ TEST_F(SheetLongText, LongTextIsCopiedFoundAndSortedWhole)
         QStringLiteral("A pasted cell's text is longer than the 33,554,432 characters a cell can hold."));
     EXPECT_TRUE(model.pasteText(5, 1, pasted.chopped(1)));
     EXPECT_EQ(model.text(5, 2).size(), MaxCellTextChars);
+}
+
+// A sheet of a few very long texts read by Qt's reader (a comment before its root keeps the own reader off)
+// asks as each text is read, once a piece handed to the reader, not once an element; told no, it stops
+// there and asks no more.
+TEST(SheetLongTextReading, FewLongElementsAskAsTheyAreRead)
+{
+    constexpr int Cells = 4;
+    constexpr qsizetype Chars = qsizetype(4) << 20;
+    QByteArray xml = "<!-- not the writer's --><OrvexSheet version=\"1\" maxCols=\"5\" maxRows=\"5\">";
+    for (int c = 1; c <= Cells; ++c)
+        xml += "<Cell col=\"" + QByteArray::number(c) + "\" row=\"1\" text=\"" + QByteArray(Chars, 'a' + char(c)) + "\"/>";
+    xml += "</OrvexSheet>";
+
+    int asked = 0;
+    const std::function<bool()> yes = [&] { return ++asked > 0; };
+    SheetModel all;
+    QString error;
+    ASSERT_TRUE(all.load(xml, &error, nullptr, yes)) << error.toStdString();
+    EXPECT_EQ(all.text(4, 1).size(), Chars);
+    EXPECT_GE(asked, xml.size() / basic::xmlfeed::PieceUnits);
+
+    int askedBeforeNo = 0;
+    const std::function<bool()> noAtTheTenth = [&] { return ++askedBeforeNo < 10; };
+    SheetModel stopped;
+    stopped.setText(1, 1, QStringLiteral("kept"));
+    EXPECT_FALSE(stopped.load(xml, &error, nullptr, noAtTheTenth));
+    EXPECT_EQ(error, QStringLiteral("the reading was stopped"));
+    EXPECT_EQ(askedBeforeNo, 10);
+    EXPECT_EQ(stopped.text(1, 1), QStringLiteral("kept"));
 }
