@@ -47,7 +47,8 @@ inline Pieces repeated(QByteArray unit, qint64 count)
 }
 
 // The text of items first..first+n-1 each call (make appends item i to out), until count items are made.
-inline Pieces items(qint64 count, std::function<void(qint64 i, QByteArray& out)> make, qint64 perPiece = 65536)
+inline Pieces items(
+    qint64 count, std::function<void(qint64 i, QByteArray& out)> make, qint64 perPiece = 65536)
 {
     return [count, make = std::move(make), perPiece, done = qint64(0)]() mutable {
         QByteArray out;
@@ -84,7 +85,8 @@ inline Pieces later(std::function<Pieces()> make)
 // The pieces encoded as UTF-16 (little-endian), with a byte order mark first.
 inline Pieces inUtf16(Pieces pieces)
 {
-    auto encoder = std::make_shared<QStringEncoder>(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    auto encoder
+        = std::make_shared<QStringEncoder>(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     return [pieces = std::move(pieces), encoder]() {
         const QByteArray piece = pieces();
         return piece.isEmpty() ? piece : QByteArray(encoder->encode(QString::fromUtf8(piece)));

@@ -57,13 +57,16 @@ qint64 scaled(qint64 full)
 const QString SheetEntry = QStringLiteral("4WorkSheet 1W0000000.tmp");
 QString chartEntry()
 {
-    return project::entryName({ "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
+    return project::entryName(
+        { "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
 }
 
 // The text of cell (col, row) of the honest sheets: a measurement of four decimals, as typed.
 QString cellText(int col, int row)
 {
-    return QStringLiteral("%1.%2").arg(70 + (row * 7 + col) % 10).arg((row * 7919LL + col * 104729LL) % 9000 + 1000);
+    return QStringLiteral("%1.%2")
+        .arg(70 + (row * 7 + col) % 10)
+        .arg((row * 7919LL + col * 104729LL) % 9000 + 1000);
 }
 
 // A sheet of cols columns and rows rows with a title over each column and a number format on it, as a
@@ -156,13 +159,12 @@ Pieces honestChartXml(qint64 points, bool ownX)
             token(i, out);
         });
     };
-    return pace::inTurn({ pace::once(t.left(x)),
-        list([ownX](qint64 i, QByteArray& out) {
-            if (ownX)
-                out += QByteArray::number(i + 1);
-            else
-                out += '-';
-        }),
+    return pace::inTurn({ pace::once(t.left(x)), list([ownX](qint64 i, QByteArray& out) {
+                             if (ownX)
+                                 out += QByteArray::number(i + 1);
+                             else
+                                 out += '-';
+                         }),
         pace::once(t.mid(xEnd, y - xEnd)),
         list([](qint64 i, QByteArray& out) { appendNumber(out, 70 + double((i * 7919) % 10000) / 1000); }),
         pace::once(t.mid(yEnd)) });
@@ -184,8 +186,9 @@ qint64 unpackedBytes(const QString& path)
     QFile f(path);
     archive::ArchiveLimits limits;
     limits.maxEntryBytes = limits.maxTotalBytes = qint64(1) << 40;
-    const auto reader = f.open(QIODevice::ReadOnly) ? archive::ArchiveReader::fromFile(f.handle(), nullptr, limits)
-                                                     : nullptr;
+    const auto reader = f.open(QIODevice::ReadOnly)
+        ? archive::ArchiveReader::fromFile(f.handle(), nullptr, limits)
+        : nullptr;
     qint64 bytes = 0;
     for (int i = 0; reader && i < reader->count(); ++i)
         bytes += reader->size(i);
@@ -226,7 +229,9 @@ struct Case {
 
 QByteArray comment(qint64 bytes)
 {
-    return QByteArray(" a remark no writer of ours makes ").repeated(qsizetype(bytes / 34 + 1)).left(qsizetype(bytes));
+    return QByteArray(" a remark no writer of ours makes ")
+        .repeated(qsizetype(bytes / 34 + 1))
+        .left(qsizetype(bytes));
 }
 
 const std::vector<Case>& cases()
@@ -263,9 +268,13 @@ const std::vector<Case>& cases()
                 }));
             } },
         { "chart-xml-10M", false, "an XML chart of 10,000,000 points (85 MB)",
-            [](const QString& p) { return writeEntry(p, chartEntry(), honestChartXml(scaled(10000000), false)); } },
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(), honestChartXml(scaled(10000000), false));
+            } },
         { "chart-xml-5M-own-x", false, "an XML chart of 5,000,000 points with its own x",
-            [](const QString& p) { return writeEntry(p, chartEntry(), honestChartXml(scaled(5000000), true)); } },
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(), honestChartXml(scaled(5000000), true));
+            } },
         { "sheet-packed-208MB", false, "the 208 MB XML sheet's cells in the packed form Save writes",
             [](const QString& p) {
                 const auto [cols, rows] = sheetShape(scaled(208) << 20);
@@ -290,7 +299,8 @@ const std::vector<Case>& cases()
                 w.chartOneModel = &m;
                 return writeWindows(p, { w });
             } },
-        { "windows-1000", false, "1,000 small windows: worksheets of 100 numbers and charts of 100 points in turn",
+        { "windows-1000", false,
+            "1,000 small windows: worksheets of 100 numbers and charts of 100 points in turn",
             [](const QString& p) {
                 const int count = int(scaled(1000));
                 std::vector<std::unique_ptr<grid::SheetModel>> sheets;
@@ -302,7 +312,8 @@ const std::vector<Case>& cases()
                         for (int c = 1; c <= 10; ++c)
                             for (int r = 1; r <= 10; ++r)
                                 m->setText(c, r, cellText(c, r + k));
-                        windows.push_back({ "4", QStringLiteral("WorkSheet %1").arg(k + 1), {}, {}, {}, m.get() });
+                        windows.push_back(
+                            { "4", QStringLiteral("WorkSheet %1").arg(k + 1), {}, {}, {}, m.get() });
                         sheets.push_back(std::move(m));
                     } else {
                         auto m = std::make_unique<chart::ChartModel>();
@@ -311,7 +322,8 @@ const std::vector<Case>& cases()
                         for (size_t i = 0; i < ys.size(); ++i)
                             ys[i] = 70 + double((i * 7919 + size_t(k)) % 10000) / 1000;
                         m->group(1).assignY(1, std::move(ys));
-                        project::SavedWindow w { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {}, nullptr };
+                        project::SavedWindow w { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {},
+                            nullptr };
                         w.chartOneModel = m.get();
                         windows.push_back(w);
                         charts.push_back(std::move(m));
@@ -351,7 +363,8 @@ const std::vector<Case>& cases()
                 const qint64 count = scaled(400000);
                 return writeEntry(p, chartEntry(),
                     pace::inTurn({ pace::once("<?xml version=\"1.0\"?>\n<OrvexChart version=\"1\">"),
-                        pace::repeated(open, count), pace::repeated("</u>", count), pace::once("</OrvexChart>\n") }));
+                        pace::repeated(open, count), pace::repeated("</u>", count),
+                        pace::once("</OrvexChart>\n") }));
             } },
         { "cx-20M-bound", true, "one axis holding 20,000,000 Bound elements (600 MB)",
             [](const QString& p) {
@@ -370,7 +383,8 @@ const std::vector<Case>& cases()
         { "chart-root-20M-unknown", true, "20,000,000 empty unknown elements at a chart's root (80 MB)",
             [](const QString& p) {
                 const QByteArray t = chartTemplate(false);
-                return writeEntry(p, chartEntry(), around(t, t.lastIndexOf("</"), pace::repeated("<u/>", scaled(20000000))));
+                return writeEntry(p, chartEntry(),
+                    around(t, t.lastIndexOf("</"), pace::repeated("<u/>", scaled(20000000))));
             } },
         { "sheet-merges-2M", true, "a sheet of 9,998 merges, then 2,000,000 merges of one more block",
             [](const QString& p) {
@@ -383,7 +397,8 @@ const std::vector<Case>& cases()
                         pace::inTurn({ pace::items(9998,
                                            [](qint64 i, QByteArray& out) {
                                                const QByteArray r = QByteArray::number(i + 1);
-                                               out += "<Merge col=\"1\" row=\"" + r + "\" col2=\"2\" row2=\"" + r + "\"/>";
+                                               out += "<Merge col=\"1\" row=\"" + r + "\" col2=\"2\" row2=\""
+                                                   + r + "\"/>";
                                            }),
                             pace::repeated("<Merge col=\"1\" row=\"10000\" col2=\"2\" row2=\"10000\"/>",
                                 scaled(2000000)) })));
@@ -403,21 +418,28 @@ const std::vector<Case>& cases()
                     return piece;
                 });
             } },
-        { "sheet-names-250x320k", true, "250 attribute names of 320,000 characters on a cell of the writer's own form",
+        { "sheet-names-250x320k", true,
+            "250 attribute names of 320,000 characters on a cell of the writer's own form",
             [](const QString& p) {
                 const QByteArray s = smallSheetXml();
                 const qsizetype at = s.indexOf("/>", s.indexOf("<Cell "));
                 const qint64 length = std::max<qint64>(8, scaled(320000));
                 return writeEntry(p, SheetEntry,
-                    around(s, at, pace::items(250, [length](qint64 i, QByteArray& out) {
-                        out += ' ' + QByteArray(qsizetype(length - 4), 'n') + QByteArray::number(1000 + i) + "=\"\"";
-                    }, 1)));
+                    around(s, at,
+                        pace::items(
+                            250,
+                            [length](qint64 i, QByteArray& out) {
+                                out += ' ' + QByteArray(qsizetype(length - 4), 'n')
+                                    + QByteArray::number(1000 + i) + "=\"\"";
+                            },
+                            1)));
             } },
         { "sheet-blanks-400MB", true, "400 MB of blanks between a small sheet's elements",
             [](const QString& p) {
                 const QByteArray s = smallSheetXml();
                 const qsizetype at = s.indexOf("<Selection ");
-                return writeEntry(p, SheetEntry, around(s, at, pace::repeated("\n" + QByteArray(79, ' '), (scaled(400) << 20) / 80)));
+                return writeEntry(p, SheetEntry,
+                    around(s, at, pace::repeated("\n" + QByteArray(79, ' '), (scaled(400) << 20) / 80)));
             } },
     };
     return all;
@@ -502,14 +524,17 @@ struct Pace {
         const qint64 silentNow = end - last.load();
         const qint64 longestNs = std::max(longest.load(), silentNow);
         const qint64 longestFrom = silentNow > longest.load() ? last.load() - start : longestAt.load();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const qint64 firstNs = first.load() < 0 ? end - start : first.load();
-        std::printf("outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
-                    "read_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld message=\"%s\"\n",
+        std::printf(
+            "outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
+            "read_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld message=\"%s\"\n",
             outcome, double(end - start) / 1e9, double(longestNs) / 1e9, double(longestFrom) / 1e9,
             double(firstNs) / 1e9, static_cast<long long>(asked.load()),
             readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9, wall, statusMb("VmHWM"), statusMb("VmPeak"),
-            static_cast<long long>(askedElsewhere.load()), qPrintable(message.left(200).replace(u'\n', u' ')));
+            static_cast<long long>(askedElsewhere.load()),
+            qPrintable(message.left(200).replace(u'\n', u' ')));
         std::fflush(stdout);
     }
 };
@@ -548,13 +573,15 @@ int openProject(const QString& path, double limitSeconds)
         return 1;
     }
     read.windows = std::move(*windows);
-    const project::WindowsReplaced replaced = project::replaceProjectWindows(*main, path, read, pace.keepGoing());
+    const project::WindowsReplaced replaced
+        = project::replaceProjectWindows(*main, path, read, pace.keepGoing());
     QApplication::processEvents();
     QString said;
     for (const ui::MessageCall& c : prompter.calls)
         said += (said.isEmpty() ? "" : " | ") + c.text;
     pace.print(replaced == project::WindowsReplaced::Replaced ? "opened" : "kept",
-        QStringLiteral("%1 windows").arg(main->documentWindows().size()) + (said.isEmpty() ? "" : "; said: " + said));
+        QStringLiteral("%1 windows").arg(main->documentWindows().size())
+            + (said.isEmpty() ? "" : "; said: " + said));
     // The windows are not closed: their teardown is no part of Open.
     std::_Exit(0);
 }
