@@ -470,7 +470,8 @@ double statusMb(const char* key)
 }
 
 // Open's questions as the main thread's CPU sees them: each stretch between two, the first counted from
-// the start of Open, the last up to its end.
+// the start of Open, the last up to the moment the new windows are built (File > Open takes its progress,
+// and Cancel, down there: what follows, the open windows closed and the new ones shown, is told apart).
 struct Pace {
     clockid_t clock {};
     qint64 start = 0;
@@ -481,6 +482,7 @@ struct Pace {
     std::atomic<qint64> asked { 0 };
     std::atomic<qint64> askedElsewhere { 0 }; // by another thread than the main one
     qint64 readEnd = -1; // the main thread's CPU when the file was read and checked
+    std::atomic<qint64> builtAt { -1 }; // when the new windows were built, before the open ones closed
     std::chrono::steady_clock::time_point wallStart;
     pthread_t mainThread {};
 
@@ -514,14 +516,16 @@ struct Pace {
             return true;
         };
     }
+    void built() { builtAt = cpuNs(clock); }
     // One line: outcome, then cpu_s (the main thread's, from Open's start to its end), longest_s (the
     // longest stretch without a question) and longest_at_s (where it began), first_s (before the first
-    // question), questions, read_cpu_s (the file read and checked, before any window is built), wall_s,
-    // rss_peak_mb and vm_peak_mb (the process's peaks, main window included), and the message.
+    // question), questions, read_cpu_s (the file read and checked, before any window is built), swap_cpu_s
+    // (from the windows built to the end: the open ones closed, the new ones shown), wall_s, rss_peak_mb
+    // and vm_peak_mb (the process's peaks, main window included), and the message.
     void print(const char* outcome, const QString& message)
     {
         const qint64 end = cpuNs(clock);
-        const qint64 silentNow = end - last.load();
+        const qint64 silentNow = (builtAt.load() < 0 ? end : builtAt.load()) - last.load();
         const qint64 longestNs = std::max(longest.load(), silentNow);
         const qint64 longestFrom = silentNow > longest.load() ? last.load() - start : longestAt.load();
         const double wall
@@ -529,11 +533,13 @@ struct Pace {
         const qint64 firstNs = first.load() < 0 ? end - start : first.load();
         std::printf(
             "outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
-            "read_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld message=\"%s\"\n",
+            "read_cpu_s=%.3f swap_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld "
+            "message=\"%s\"\n",
             outcome, double(end - start) / 1e9, double(longestNs) / 1e9, double(longestFrom) / 1e9,
             double(firstNs) / 1e9, static_cast<long long>(asked.load()),
-            readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9, wall, statusMb("VmHWM"), statusMb("VmPeak"),
-            static_cast<long long>(askedElsewhere.load()),
+            readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9,
+            builtAt.load() < 0 ? 0.0 : double(end - builtAt.load()) / 1e9, wall, statusMb("VmHWM"),
+            statusMb("VmPeak"), static_cast<long long>(askedElsewhere.load()),
             qPrintable(message.left(200).replace(u'\n', u' ')));
         std::fflush(stdout);
     }
@@ -574,7 +580,7 @@ int openProject(const QString& path, double limitSeconds)
     }
     read.windows = std::move(*windows);
     const project::WindowsReplaced replaced
-        = project::replaceProjectWindows(*main, path, read, pace.keepGoing());
+        = project::replaceProjectWindows(*main, path, read, pace.keepGoing(), [] { pace.built(); });
     QApplication::processEvents();
     QString said;
     for (const ui::MessageCall& c : prompter.calls)
