@@ -25,12 +25,10 @@
 #include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <pthread.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <charconv>
@@ -38,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <thread>
 
 namespace {
