@@ -5,11 +5,12 @@
 # Without cases, every case (pace_probe cases). PERCENT scales a case's size (default ORVEX_PACE_PERCENT,
 # 100: the sizes the cases name). ORVEX_PACE_LIMIT (600) is the seconds of wall time an Open may take: one
 # still open then is reported "unfinished" with its figures so far (and `timeout` ends it 30 s later at
-# the latest). ORVEX_PACE_PROBE names the probe (build/bench/pace_probe; configure with
-# -DORVEX_BUILD_BENCH=ON and build the target pace_probe). The files go to a temporary folder, removed after.
+# the latest). ORVEX_PACE_PROBE names the probe (build-bench/bench/pace_probe when unset: the target
+# pace_probe of a build configured with -DORVEX_BUILD_BENCH=ON, as scripts/bench configures build-bench/).
+# The files go to a temporary folder, removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-probe="${ORVEX_PACE_PROBE:-build/bench/pace_probe}"
+probe="${ORVEX_PACE_PROBE:-build-bench/bench/pace_probe}"
 percent="${ORVEX_PACE_PERCENT:-100}"
 limit="${ORVEX_PACE_LIMIT:-600}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
