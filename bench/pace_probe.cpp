@@ -1,0 +1,626 @@
+// Open's pace through the path File > Open takes, one project a fresh process: how much CPU the main thread
+// spends between two of Open's questions whether to go on, for honest and hostile projects alike.
+//   pace_probe cases                  lists the cases: name, honest or hostile, what the project holds at
+//                                     its full size
+//   pace_probe make CASE FILE [PERCENT]
+//                                     writes the case's project to FILE, its parts made a piece at a time;
+//                                     PERCENT (100 when not given) scales the case's size; says the part's
+//                                     bytes once unpacked
+//   pace_probe open FILE [LIMIT_S]    opens FILE as File > Open does (the file read and checked whole with
+//                                     project::readProjectFile, then the windows built beside the open ones
+//                                     with project::replaceProjectWindows, in a main window without a
+//                                     screen), every question answered yes, and prints one line of figures
+//                                     (see Pace::print); after LIMIT_S seconds of wall time (none when not
+//                                     given) it prints the figures so far as "unfinished" and ends
+// Run it with QT_QPA_PLATFORM=offscreen (set when unset). bench/pace_cases.sh runs every case.
+#include "Families.h"
+#include "PaceParts.h"
+#include "platform/basic/MemoryReuse.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/Prompter.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectWindows.h"
+#include "shell/OrvexMainMDI.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using pace::PieceBytes;
+using pace::Pieces;
+
+// ---- the cases ------------------------------------------------------------------------------------------
+
+int percent = 100;
+qint64 scaled(qint64 full)
+{
+    return std::max<qint64>(1, full * percent / 100);
+}
+
+const QString SheetEntry = QStringLiteral("4WorkSheet 1W0000000.tmp");
+QString chartEntry()
+{
+    return project::entryName(
+        { "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr }, QStringLiteral("W0000000"));
+}
+
+// The text of cell (col, row) of the honest sheets: a measurement of four decimals, as typed.
+QString cellText(int col, int row)
+{
+    return QStringLiteral("%1.%2")
+        .arg(70 + (row * 7 + col) % 10)
+        .arg((row * 7919LL + col * 104729LL) % 9000 + 1000);
+}
+
+// A sheet of cols columns and rows rows with a title over each column and a number format on it, as a
+// user leaves a sheet of measurements.
+void titlesAndFormats(grid::SheetModel& m, int cols)
+{
+    for (int c = 1; c <= cols; ++c) {
+        m.setText(c, grid::HeaderRow1, QStringLiteral("Diameter %1").arg(c));
+        m.setCellType(grid::Block { c, -1, c, -1 }, grid::CellType::number(4, false));
+    }
+    m.setFontBold(grid::Block { 1, -1, 1, -1 }, true);
+}
+
+// The sheet's XML as its writer writes it, made a column at a time: the head (titles and formats), then
+// each column's cells as the writer writes a sheet of that column alone.
+Pieces honestSheetXml(int cols, int rows)
+{
+    grid::SheetModel head;
+    head.setMaxCols(cols);
+    head.setMaxRows(rows);
+    titlesAndFormats(head, cols);
+    QByteArray start = head.save();
+    start.truncate(start.lastIndexOf("</OrvexSheet>"));
+    std::vector<Pieces> parts { pace::once(start) };
+    for (int c = 1; c <= cols; ++c)
+        parts.push_back(pace::later([c, cols, rows] {
+            grid::SheetModel column;
+            column.setMaxCols(cols);
+            column.setMaxRows(rows);
+            for (int r = 1; r <= rows; ++r)
+                column.setText(c, r, cellText(c, r));
+            const QByteArray xml = column.save();
+            const qsizetype from = xml.indexOf("<Cell ");
+            return pace::once(xml.mid(from, xml.lastIndexOf("</OrvexSheet>") - from));
+        }));
+    parts.push_back(pace::once("</OrvexSheet>"));
+    return pace::inTurn(std::move(parts));
+}
+
+// Columns and rows of an honest sheet of about `bytes` of XML (a cell takes 43 bytes or so).
+std::pair<int, int> sheetShape(qint64 bytes)
+{
+    const qint64 cells = std::max<qint64>(8, bytes / 43);
+    return { 8, int(cells / 8) };
+}
+
+// A small honest sheet's XML (100 rows of 10 columns), for a hostile run to be put in.
+QByteArray smallSheetXml()
+{
+    grid::SheetModel m;
+    m.setMaxCols(10);
+    m.setMaxRows(100);
+    titlesAndFormats(m, 10);
+    for (int c = 1; c <= 10; ++c)
+        for (int r = 1; r <= 100; ++r)
+            m.setText(c, r, cellText(c, r));
+    return m.save();
+}
+
+// The chart's XML of one series of one point, with its own x or not, as its writer writes it.
+QByteArray chartTemplate(bool ownX)
+{
+    chart::ChartModel m;
+    m.group(1).setNumSeries(1);
+    if (ownX)
+        m.group(1).assignX(1, std::vector<double> { 1 });
+    m.group(1).assignY(1, std::vector<double> { 74.5 });
+    return m.save();
+}
+
+void appendNumber(QByteArray& out, double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, qsizetype(r.ptr - buf));
+}
+
+// The chart's XML of one series of `points` points, its lists made a piece at a time: y a measurement of
+// up to three decimals, x the point's number (ownX) or "no own x".
+Pieces honestChartXml(qint64 points, bool ownX)
+{
+    QByteArray t = chartTemplate(ownX);
+    t.replace("points=\"1\"", "points=\"" + QByteArray::number(points) + "\"");
+    const qsizetype x = t.indexOf("<X>") + 3, xEnd = t.indexOf("</X>"), y = t.indexOf("<Y>") + 3,
+                    yEnd = t.indexOf("</Y>");
+    auto list = [points](std::function<void(qint64, QByteArray&)> token) {
+        return pace::items(points, [token](qint64 i, QByteArray& out) {
+            if (i > 0)
+                out += ' ';
+            token(i, out);
+        });
+    };
+    return pace::inTurn({ pace::once(t.left(x)), list([ownX](qint64 i, QByteArray& out) {
+                             if (ownX)
+                                 out += QByteArray::number(i + 1);
+                             else
+                                 out += '-';
+                         }),
+        pace::once(t.mid(xEnd, y - xEnd)),
+        list([](qint64 i, QByteArray& out) { appendNumber(out, 70 + double((i * 7919) % 10000) / 1000); }),
+        pace::once(t.mid(yEnd)) });
+}
+
+// The pieces of a template with run put in at `at`.
+Pieces around(const QByteArray& t, qsizetype at, Pieces run)
+{
+    return pace::inTurn({ pace::once(t.left(at)), std::move(run), pace::once(t.mid(at)) });
+}
+
+struct Made {
+    bool ok = false;
+};
+
+// What the project's entries unpack to, as its directory states it.
+qint64 unpackedBytes(const QString& path)
+{
+    QFile f(path);
+    archive::ArchiveLimits limits;
+    limits.maxEntryBytes = limits.maxTotalBytes = qint64(1) << 40;
+    const auto reader = f.open(QIODevice::ReadOnly)
+        ? archive::ArchiveReader::fromFile(f.handle(), nullptr, limits)
+        : nullptr;
+    qint64 bytes = 0;
+    for (int i = 0; reader && i < reader->count(); ++i)
+        bytes += reader->size(i);
+    return bytes;
+}
+
+Made writeEntry(const QString& path, const QString& name, Pieces pieces)
+{
+    Made made;
+    QString error;
+    made.ok = archive::writeArchiveFile(path, { pace::entryOf(name, std::move(pieces)) }, &error);
+    if (!made.ok)
+        std::fprintf(stderr, "not written: %s\n", qPrintable(error));
+    return made;
+}
+
+// Windows written as File > Save writes them (packed while the file is written).
+Made writeWindows(const QString& path, const std::vector<project::SavedWindow>& windows)
+{
+    Made made;
+    project::ProjectWriter writer;
+    QString error;
+    made.ok = true;
+    for (const project::SavedWindow& w : windows)
+        made.ok = made.ok && writer.add(w, &error);
+    made.ok = made.ok && writer.finishTo(path, {}, &error);
+    if (!made.ok)
+        std::fprintf(stderr, "not written: %s\n", qPrintable(error));
+    return made;
+}
+
+struct Case {
+    const char* name;
+    bool hostile;
+    const char* what;
+    std::function<Made(const QString& path)> make;
+};
+
+QByteArray comment(qint64 bytes)
+{
+    return QByteArray(" a remark no writer of ours makes ")
+        .repeated(qsizetype(bytes / 34 + 1))
+        .left(qsizetype(bytes));
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> all {
+        { "sheet-xml-208MB", false, "an XML sheet of 208 MB: numbers under titles, formatted columns",
+            [](const QString& p) {
+                const auto [cols, rows] = sheetShape(scaled(208) << 20);
+                return writeEntry(p, SheetEntry, honestSheetXml(cols, rows));
+            } },
+        { "sheet-xml-3M-cells", false, "an XML sheet of 3,000,000 cells written whole by SheetModel::save",
+            [](const QString& p) {
+                grid::SheetModel m;
+                const int rows = int(scaled(300000));
+                m.setMaxCols(10);
+                m.setMaxRows(rows);
+                titlesAndFormats(m, 10);
+                for (int c = 1; c <= 10; ++c)
+                    for (int r = 1; r <= rows; ++r)
+                        m.setText(c, r, cellText(c, r));
+                return writeEntry(p, SheetEntry, pace::once(m.save()));
+            } },
+        { "sheet-utf16-164MB", false, "the XML sheet above in UTF-16, 164 MB",
+            [](const QString& p) {
+                const auto [cols, rows] = sheetShape(scaled(82) << 20);
+                Pieces utf8 = honestSheetXml(cols, rows);
+                auto first = std::make_shared<bool>(true);
+                return writeEntry(p, SheetEntry, pace::inUtf16([utf8, first]() mutable {
+                    QByteArray piece = utf8();
+                    if (*first)
+                        piece.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+                    *first = false;
+                    return piece;
+                }));
+            } },
+        { "chart-xml-10M", false, "an XML chart of 10,000,000 points (85 MB)",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(), honestChartXml(scaled(10000000), false));
+            } },
+        { "chart-xml-5M-own-x", false, "an XML chart of 5,000,000 points with its own x",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(), honestChartXml(scaled(5000000), true));
+            } },
+        { "sheet-packed-208MB", false, "the 208 MB XML sheet's cells in the packed form Save writes",
+            [](const QString& p) {
+                const auto [cols, rows] = sheetShape(scaled(208) << 20);
+                grid::SheetModel m;
+                m.setMaxCols(cols);
+                m.setMaxRows(rows);
+                titlesAndFormats(m, cols);
+                for (int c = 1; c <= cols; ++c)
+                    for (int r = 1; r <= rows; ++r)
+                        m.setText(c, r, cellText(c, r));
+                return writeWindows(p, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, &m } });
+            } },
+        { "chart-packed-10M", false, "a chart of 10,000,000 points in the packed form Save writes",
+            [](const QString& p) {
+                chart::ChartModel m;
+                m.group(1).setNumSeries(1);
+                std::vector<double> ys(size_t(scaled(10000000)));
+                for (size_t i = 0; i < ys.size(); ++i)
+                    ys[i] = 70 + double((i * 7919) % 10000) / 1000;
+                m.group(1).assignY(1, std::move(ys));
+                project::SavedWindow w { "1", QStringLiteral("Chart 1"), {}, {}, {}, nullptr };
+                w.chartOneModel = &m;
+                return writeWindows(p, { w });
+            } },
+        { "windows-1000", false,
+            "1,000 small windows: worksheets of 100 numbers and charts of 100 points in turn",
+            [](const QString& p) {
+                const int count = int(scaled(1000));
+                std::vector<std::unique_ptr<grid::SheetModel>> sheets;
+                std::vector<std::unique_ptr<chart::ChartModel>> charts;
+                std::vector<project::SavedWindow> windows;
+                for (int k = 0; k < count; ++k) {
+                    if (k % 2 == 0) {
+                        auto m = std::make_unique<grid::SheetModel>();
+                        for (int c = 1; c <= 10; ++c)
+                            for (int r = 1; r <= 10; ++r)
+                                m->setText(c, r, cellText(c, r + k));
+                        windows.push_back(
+                            { "4", QStringLiteral("WorkSheet %1").arg(k + 1), {}, {}, {}, m.get() });
+                        sheets.push_back(std::move(m));
+                    } else {
+                        auto m = std::make_unique<chart::ChartModel>();
+                        m->group(1).setNumSeries(1);
+                        std::vector<double> ys(100);
+                        for (size_t i = 0; i < ys.size(); ++i)
+                            ys[i] = 70 + double((i * 7919 + size_t(k)) % 10000) / 1000;
+                        m->group(1).assignY(1, std::move(ys));
+                        project::SavedWindow w { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {},
+                            nullptr };
+                        w.chartOneModel = m.get();
+                        windows.push_back(w);
+                        charts.push_back(std::move(m));
+                    }
+                }
+                return writeWindows(p, windows);
+            } },
+        { "chart-comments-200MB", true, "200 comments of 1 MB between a chart's elements",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                const qsizetype at = t.indexOf("<Frame ");
+                return writeEntry(p, chartEntry(),
+                    around(t, at, pace::repeated("<!--" + comment(PieceBytes) + "-->\n    ", scaled(200))));
+            } },
+        { "sheet-comment-300MB", true, "one comment of 300 MB before a sheet's root",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const qsizetype at = s.indexOf("?>") + 2;
+                return writeEntry(p, SheetEntry,
+                    around(s, at,
+                        pace::inTurn({ pace::once("<!--"), pace::repeated(comment(PieceBytes), scaled(300)),
+                            pace::once("-->") })));
+            } },
+        { "sheet-comment-unclosed-300MB", true, "a comment of 300 MB in a sheet's root that never ends",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(s.left(s.indexOf("<Selection ")) + "<!--"),
+                        pace::repeated(comment(PieceBytes), scaled(300)) }));
+            } },
+        { "chart-nested-400k", true, "400,000 chart elements nested in one another, each of 64 attributes",
+            [](const QString& p) {
+                QByteArray open = "<u";
+                for (int a = 0; a < 64; ++a)
+                    open += " a" + QByteArray::number(a) + "=\"\"";
+                open += ">";
+                const qint64 count = scaled(400000);
+                return writeEntry(p, chartEntry(),
+                    pace::inTurn({ pace::once("<?xml version=\"1.0\"?>\n<OrvexChart version=\"1\">"),
+                        pace::repeated(open, count), pace::repeated("</u>", count),
+                        pace::once("</OrvexChart>\n") }));
+            } },
+        { "cx-20M-bound", true, "one axis holding 20,000,000 Bound elements (600 MB)",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                const qsizetype at = t.indexOf("</Axis>");
+                return writeEntry(p, chartEntry(),
+                    around(t, at, pace::repeated("<Bound name=\"Max\" value=\"1\"/>\n", scaled(20000000))));
+            } },
+        { "cx-2M-bound", true, "one axis holding 2,000,000 Bound elements (60 MB)",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                const qsizetype at = t.indexOf("</Axis>");
+                return writeEntry(p, chartEntry(),
+                    around(t, at, pace::repeated("<Bound name=\"Max\" value=\"1\"/>\n", scaled(2000000))));
+            } },
+        { "chart-root-20M-unknown", true, "20,000,000 empty unknown elements at a chart's root (80 MB)",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(p, chartEntry(),
+                    around(t, t.lastIndexOf("</"), pace::repeated("<u/>", scaled(20000000))));
+            } },
+        { "sheet-merges-2M", true, "a sheet of 9,998 merges, then 2,000,000 merges of one more block",
+            [](const QString& p) {
+                grid::SheetModel m;
+                m.setMaxRows(20000);
+                m.setMaxCols(10);
+                const QByteArray xml = m.save();
+                return writeEntry(p, SheetEntry,
+                    around(xml, xml.lastIndexOf("</"),
+                        pace::inTurn({ pace::items(9998,
+                                           [](qint64 i, QByteArray& out) {
+                                               const QByteArray r = QByteArray::number(i + 1);
+                                               out += "<Merge col=\"1\" row=\"" + r + "\" col2=\"2\" row2=\""
+                                                   + r + "\"/>";
+                                           }),
+                            pace::repeated("<Merge col=\"1\" row=\"10000\" col2=\"2\" row2=\"10000\"/>",
+                                scaled(2000000)) })));
+            } },
+        { "sheet-cdata-200MB", true, "a CDATA section 150 bytes into an honest XML sheet of 200 MB",
+            [](const QString& p) {
+                const auto [cols, rows] = sheetShape(scaled(200) << 20);
+                Pieces sheet = honestSheetXml(cols, rows);
+                auto first = std::make_shared<bool>(true);
+                return writeEntry(p, SheetEntry, [sheet, first]() mutable {
+                    QByteArray piece = sheet();
+                    if (*first) {
+                        const qsizetype at = piece.indexOf("?>") + 2;
+                        piece.insert(at, QByteArray(150 - at, ' ') + "<![CDATA[x]]>");
+                    }
+                    *first = false;
+                    return piece;
+                });
+            } },
+        { "sheet-names-250x320k", true,
+            "250 attribute names of 320,000 characters on a cell of the writer's own form",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const qsizetype at = s.indexOf("/>", s.indexOf("<Cell "));
+                const qint64 length = std::max<qint64>(8, scaled(320000));
+                return writeEntry(p, SheetEntry,
+                    around(s, at,
+                        pace::items(
+                            250,
+                            [length](qint64 i, QByteArray& out) {
+                                out += ' ' + QByteArray(qsizetype(length - 4), 'n')
+                                    + QByteArray::number(1000 + i) + "=\"\"";
+                            },
+                            1)));
+            } },
+        { "sheet-blanks-400MB", true, "400 MB of blanks between a small sheet's elements",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const qsizetype at = s.indexOf("<Selection ");
+                return writeEntry(p, SheetEntry,
+                    around(s, at, pace::repeated("\n" + QByteArray(79, ' '), (scaled(400) << 20) / 80)));
+            } },
+    };
+    return all;
+}
+
+// ---- the measuring --------------------------------------------------------------------------------------
+
+qint64 cpuNs(clockid_t clock)
+{
+    timespec t {};
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A line of /proc/self/status in MB ("VmHWM", "VmPeak").
+double statusMb(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(key);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':')
+            kb = std::atof(line + n + 1);
+    if (f)
+        std::fclose(f);
+    return kb / 1024;
+}
+
+// Open's questions as the main thread's CPU sees them: each stretch between two, the first counted from
+// the start of Open, the last up to the moment the new windows are built (File > Open takes its progress,
+// and Cancel, down there: what follows, the open windows closed and the new ones shown, is told apart).
+struct Pace {
+    clockid_t clock {};
+    qint64 start = 0;
+    std::atomic<qint64> last { 0 };
+    std::atomic<qint64> longest { 0 };
+    std::atomic<qint64> longestAt { 0 }; // where the longest stretch began, from the start
+    std::atomic<qint64> first { -1 };
+    std::atomic<qint64> asked { 0 };
+    std::atomic<qint64> askedElsewhere { 0 }; // by another thread than the main one
+    qint64 readEnd = -1; // the main thread's CPU when the file was read and checked
+    std::atomic<qint64> builtAt { -1 }; // when the new windows were built, before the open ones closed
+    std::chrono::steady_clock::time_point wallStart;
+    pthread_t mainThread {};
+
+    void begin()
+    {
+        mainThread = pthread_self();
+        pthread_getcpuclockid(mainThread, &clock);
+        wallStart = std::chrono::steady_clock::now();
+        start = cpuNs(clock);
+        last = start;
+    }
+    void stretchTo(qint64 now)
+    {
+        const qint64 s = now - last.load();
+        if (s > longest.load()) {
+            longest = s;
+            longestAt = last.load() - start;
+        }
+        last = now;
+    }
+    std::function<bool()> keepGoing()
+    {
+        return [this] {
+            if (!pthread_equal(pthread_self(), mainThread))
+                ++askedElsewhere;
+            const qint64 now = cpuNs(clock);
+            if (first.load() < 0)
+                first = now - start;
+            stretchTo(now);
+            ++asked;
+            return true;
+        };
+    }
+    void built() { builtAt = cpuNs(clock); }
+    // One line: outcome, then cpu_s (the main thread's, from Open's start to its end), longest_s (the
+    // longest stretch without a question) and longest_at_s (where it began), first_s (before the first
+    // question), questions, read_cpu_s (the file read and checked, before any window is built), swap_cpu_s
+    // (from the windows built to the end: the open ones closed, the new ones shown), wall_s, rss_peak_mb
+    // and vm_peak_mb (the process's peaks, main window included), and the message.
+    void print(const char* outcome, const QString& message)
+    {
+        const qint64 end = cpuNs(clock);
+        const qint64 silentNow = (builtAt.load() < 0 ? end : builtAt.load()) - last.load();
+        const qint64 longestNs = std::max(longest.load(), silentNow);
+        const qint64 longestFrom = silentNow > longest.load() ? last.load() - start : longestAt.load();
+        const double wall
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const qint64 firstNs = first.load() < 0 ? end - start : first.load();
+        std::printf(
+            "outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
+            "read_cpu_s=%.3f swap_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld "
+            "message=\"%s\"\n",
+            outcome, double(end - start) / 1e9, double(longestNs) / 1e9, double(longestFrom) / 1e9,
+            double(firstNs) / 1e9, static_cast<long long>(asked.load()),
+            readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9,
+            builtAt.load() < 0 ? 0.0 : double(end - builtAt.load()) / 1e9, wall, statusMb("VmHWM"),
+            statusMb("VmPeak"), static_cast<long long>(askedElsewhere.load()),
+            qPrintable(message.left(200).replace(u'\n', u' ')));
+        std::fflush(stdout);
+    }
+};
+
+int openProject(const QString& path, double limitSeconds)
+{
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedDialogRunner runner;
+    ui::setPrompter(&prompter);
+    ui::setDialogRunner(&runner);
+    auto main = std::make_unique<shell::OrvexMainMDI>();
+    main->endProgram = [] {};
+    main->startUp({});
+    QApplication::processEvents();
+
+    static Pace pace; // read by the watchdog until the process ends
+    if (limitSeconds > 0)
+        std::thread([limitSeconds] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(limitSeconds));
+            pace.print("unfinished", QStringLiteral("still open after %1 s of wall time").arg(limitSeconds));
+            std::_Exit(3);
+        }).detach();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    pace.begin();
+    // As File > Open: the whole file read and checked, nothing open changed until then.
+    QString error;
+    project::ReadProject read;
+    std::optional<std::vector<project::SavedWindow>> windows
+        = project::readProjectFile(f.handle(), &error, &read.parts, pace.keepGoing());
+    pace.readEnd = cpuNs(pace.clock);
+    f.close();
+    if (!windows) {
+        pace.print(error.isEmpty() ? "stopped" : "refused", error);
+        return 1;
+    }
+    read.windows = std::move(*windows);
+    const project::WindowsReplaced replaced
+        = project::replaceProjectWindows(*main, path, read, pace.keepGoing(), [] { pace.built(); });
+    QApplication::processEvents();
+    QString said;
+    for (const ui::MessageCall& c : prompter.calls)
+        said += (said.isEmpty() ? "" : " | ") + c.text;
+    pace.print(replaced == project::WindowsReplaced::Replaced ? "opened" : "kept",
+        QStringLiteral("%1 windows").arg(main->documentWindows().size())
+            + (said.isEmpty() ? "" : "; said: " + said));
+    // The windows are not closed: their teardown is no part of Open.
+    std::_Exit(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    basic::keepFreedMemoryForReuse();
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const char* verb = argv[1];
+    if (std::strcmp(verb, "cases") == 0) {
+        for (const Case& c : cases())
+            std::printf("%-30s %-8s %s\n", c.name, c.hostile ? "hostile" : "honest", c.what);
+        return 0;
+    }
+    if (std::strcmp(verb, "make") == 0 && argc >= 4) {
+        percent = argc > 4 ? std::max(1, std::atoi(argv[4])) : 100;
+        for (const Case& c : cases())
+            if (std::strcmp(c.name, argv[2]) == 0) {
+                const Made made = c.make(QString::fromLocal8Bit(argv[3]));
+                std::printf("part_mb=%.1f file_mb=%.1f\n",
+                    double(unpackedBytes(QString::fromLocal8Bit(argv[3]))) / (1 << 20),
+                    double(QFile(QString::fromLocal8Bit(argv[3])).size()) / (1 << 20));
+                return made.ok ? 0 : 1;
+            }
+        std::fprintf(stderr, "no case %s\n", argv[2]);
+        return 2;
+    }
+    if (std::strcmp(verb, "open") == 0 && argc >= 3) {
+        app::registerAllFamilies();
+        return openProject(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atof(argv[3]) : 0);
+    }
+    return 2;
+}
