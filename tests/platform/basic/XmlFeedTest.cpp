@@ -32,7 +32,7 @@ QByteArray repeated(const QByteArray& piece, qsizetype count)
 class Taken {
 public:
     std::string text;
-    qsizetype longestRun = 0; // the longest text the reader handed over at once
+    qsizetype longestRun = 0; // the longest text or comment the reader handed over at once
 
     void take(const QXmlStreamReader& x)
     {
@@ -47,6 +47,9 @@ public:
         case QXmlStreamReader::EndElement:
             flush();
             text += "</" + x.name().toString().toStdString() + ">";
+            break;
+        case QXmlStreamReader::Comment:
+            longestRun = std::max(longestRun, x.text().size());
             break;
         case QXmlStreamReader::Characters:
             longestRun = std::max(longestRun, x.text().size());
@@ -162,12 +165,13 @@ TEST(XmlFeed, TheReaderTakesWhatItTakesOfTheWholeDocument)
         EXPECT_TRUE(same(taken.text, wholly(c.xml, nullptr).text));
         EXPECT_LE(taken.longestRun, 2 * PieceUnits);
     }
-    // In another encoding, from the decoded text, surrogate pairs never parted.
+    // In another encoding, from the decoded text, surrogate pairs never parted (the value starts at an odd
+    // unit, so that a piece would end inside a pair).
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     const QString pairs = QString::fromUtf8(repeated("\xF0\x9F\x98\x80", 100000));
     const QString spaced = QString::fromUtf8(repeated("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 ", 100000));
     const QByteArray bytes
-        = utf16.encode(QStringLiteral("<r a='") + pairs + QStringLiteral("'>") + spaced + QStringLiteral("</r>"));
+        = utf16.encode(QStringLiteral("<r ab='") + pairs + QStringLiteral("'>") + spaced + QStringLiteral("</r>"));
     QString decoded;
     const Taken taken = fed(bytes, nullptr, &decoded);
     ASSERT_FALSE(decoded.isEmpty());

@@ -136,6 +136,8 @@ TEST(ChartXmlScan, WhatTheWriterNeverWritesIsRefusedWithItsDamageNamed)
         { "<Frame><![CDATA[1 2]]></Frame>", "CDATA" },
         { "<Frame><?later work?></Frame>", "a processing instruction" },
         { "<Frame a=1/>", "an attribute's value without quotes" },
+        { "<Frame a=\"\xFF\"/>", "a byte that is no UTF-8 at byte " },
+        { QByteArray("<Frame a=\"\0\"/>", 13), "the character U+0000, which XML does not allow, at byte " },
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.body.left(80).toStdString());
@@ -217,6 +219,9 @@ TEST(ChartXmlScan, ListsAreChargedBeforeTheyAreMade)
         // A reference may stand for a space, and each is counted as a number.
         chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"100000\"><Y>"
             + repeated("1&#32;", 100000) + "</Y></Series></Group>"),
+        // Comments part the list's text but not the list: it is charged as one.
+        chartXml("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"100000\"><Y>"
+            + repeated("1 2 3 4 5 6 7 8 9 10 <!---->", 10000) + "</Y></Series></Group>"),
     };
     for (const QByteArray& xml : lists) {
         SCOPED_TRACE(xml.mid(60, 60).toStdString());

@@ -314,7 +314,7 @@ TEST(SheetDamage, TheSameFaultRefusesTheSheetWhicheverReaderBegan)
 TEST(SheetDamage, TheOwnReaderHoldsTheLooksLimits)
 {
     auto sheet = [](const QByteArray& cellAttributes) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvexSheet version=\"1\" maxCols=\"5\" maxRows=\"5\">"
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexSheet version=\"1\" maxCols=\"5\" maxRows=\"5\">"
                "<Cell col=\"1\" row=\"1\" text=\"7\""
             + cellAttributes + "/></OrvexSheet>\n";
     };
@@ -334,6 +334,9 @@ TEST(SheetDamage, TheOwnReaderHoldsTheLooksLimits)
         { "an element's name of 129", sheet({}).replace("<Cell ", "<" + QByteArray(129, 'E') + " "),
             "sheet damaged: an element's name longer than 128 characters" },
     };
+    // Taken whole by the own reader when its names are within the limits.
+    SheetModel own;
+    ASSERT_TRUE(own.loadWith(SheetModel::XmlReader::Own, cases[0].bytes, nullptr));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SheetModel m;
