@@ -1,10 +1,12 @@
-// The histogram and the box-plot of 1,000,000 values, the Pareto chart of 10,000 and 100,000 items and
-// the pie chart of 12, 10,000 and 100,000 items (all distinct, counts with many ties), from the click on
-// the tool to the filled window; the pie cases also draw the window once (its chart, legend and labels).
+// The histogram and the box-plot of 1,000,000 values, the Pareto chart of 10,000 and 100,000 items, the
+// pie chart of 12, 10,000 and 100,000 items (all distinct, counts with many ties) and the bar chart of
+// 999,999 rows (X = A, Y = B and C, chosen in its dialog), from the click on the tool to the filled
+// window; the pie and bar cases also draw the window once (its chart, legend and labels).
 #include "BenchMain.h"
 #include "Families.h"
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
+#include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-enum class GraphBench { Histogram, BoxPlot, Pareto, Pie };
+enum class GraphBench { Histogram, BoxPlot, Pareto, Pie, Bar };
 
 void runGraph(benchmark::State& state, GraphBench which, int itemRows = 10000)
 {
@@ -43,11 +45,16 @@ void runGraph(benchmark::State& state, GraphBench which, int itemRows = 10000)
         std::mt19937 gen(7);
         std::normal_distribution<double> normal(74.002, 0.004);
         const bool items = which == GraphBench::Pareto || which == GraphBench::Pie;
-        const int rows = items ? itemRows : 100000;
-        const int cols = items ? 2 : 10;
+        const bool bar = which == GraphBench::Bar;
+        const int rows = items || bar ? itemRows : 100000;
+        const int cols = items ? 2 : bar ? 3 : 10;
         sheet.setMaxRows(rows + 10);
         for (int r = 1; r <= rows; ++r) {
-            if (items) {
+            if (bar) {
+                sheet.setText(1, r, QStringLiteral("Lot %1").arg(r));
+                sheet.setText(2, r, QString::number(normal(gen), 'f', 4));
+                sheet.setText(3, r, QString::number(normal(gen), 'f', 4));
+            } else if (items) {
                 sheet.setText(1, r, QStringLiteral("Item %1").arg(r));
                 sheet.setText(2, r, QString::number(1 + (r * 7919) % 5000));
             } else {
@@ -56,8 +63,9 @@ void runGraph(benchmark::State& state, GraphBench which, int itemRows = 10000)
             }
         }
         const QString toolName = which == GraphBench::Histogram ? QStringLiteral("mnuHistogram")
-                                 : which == GraphBench::BoxPlot ? QStringLiteral("mnuBoxPlot")
-                                 : which == GraphBench::Pie     ? QStringLiteral("mnuPie")
+            : which == GraphBench::BoxPlot                      ? QStringLiteral("mnuBoxPlot")
+            : which == GraphBench::Pie                          ? QStringLiteral("mnuPie")
+            : bar                                               ? QStringLiteral("mnuBarGraph")
                                                                 : QStringLiteral("mnuPareto");
         menubar::Tool* tool = main.OrvexMDI()->tool(toolName);
         for (auto _ : state) {
@@ -66,8 +74,19 @@ void runGraph(benchmark::State& state, GraphBench which, int itemRows = 10000)
                 runner.expect(analysis::Selection::FormName, [](QDialog* d) {
                     static_cast<analysis::Selection*>(d)->SelOk->click();
                 });
+            if (bar)
+                runner.expect(analysis::GraphSelection::FormName, [](QDialog* d) {
+                    auto* s = static_cast<analysis::GraphSelection*>(d);
+                    s->SelList1->setCurrentRow(0);
+                    s->SelList2->clearSelection();
+                    s->SelList2->item(1)->setSelected(true);
+                    s->SelList2->item(2)->setSelected(true);
+                    s->SelOk->click();
+                });
             tool->click();
             auto* w = qobject_cast<analysis::DataChart*>(main.state().CurrentDataChart.data());
+            if (w && bar)
+                benchmark::DoNotOptimize(w->DataChartView()->toImage(QSize(1200, 800)));
             if (w && which == GraphBench::Pie) {
                 // The chart's first paint queues its drawing; the second round of events draws it.
                 QApplication::processEvents();
@@ -119,11 +138,16 @@ void BM_PieHundredThousand(benchmark::State& state)
 {
     runGraph(state, GraphBench::Pie, 100000);
 }
+void BM_BarChartThroughItsDialog(benchmark::State& state)
+{
+    runGraph(state, GraphBench::Bar, 999999);
+}
 BENCHMARK(BM_ParetoTenThousand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_ParetoHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_PieTwelve)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_PieTenThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_PieHundredThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_BarChartThroughItsDialog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace
 

@@ -7,10 +7,15 @@
 #include "platform/basic/NumberRules.h"
 #include "platform/statlib/StatLib.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace distributions {
 
@@ -53,6 +58,12 @@ public:
     // The continuous distributions' curve; the marker spans the y axis as it stands after the curve.
     void plot(std::vector<QPointF> curve, std::optional<double> newMax)
     {
+        if (curve.empty()) {
+            // Densities the plot cannot draw: the chart is blanked and says why.
+            result.blankChart = true;
+            result.plotNote = messages::NoDensity;
+            return;
+        }
         result.plotted = true;
         result.curve = std::move(curve);
         result.yAxisMax = newMax;
@@ -71,14 +82,48 @@ public:
     CalculatorResult result;
 };
 
-// Just above the highest density drawn. A curve that underflowed everywhere leaves the axis as it is, where
-// the factor would have collapsed it onto its lower end.
+// Just above the highest density drawn; none when no density is a number above 0 that the factor keeps
+// finite.
 std::optional<double> upperEnd(double ymax)
 {
     const double top = 1.001 * ymax;
     if (top > 0 && std::isfinite(top))
         return top;
     return std::nullopt;
+}
+
+// A fixed grid steps past a peak narrower than a few of its steps: chi-square with 1E9 degrees of freedom
+// has its grid points 1.2E7 apart and its peak 45,000 wide, and drew nothing. Such a curve is drawn on a
+// grid centred on its peak, 20 points to a standard deviation, as the normal curve is.
+constexpr double StepsPerDeviation = 4;
+
+std::vector<double> peakGrid(double peak, double sd)
+{
+    std::vector<double> xs;
+    xs.reserve(CurvePoints);
+    for (int k = 1; k <= CurvePoints; ++k)
+        xs.push_back(peak + sd * (0.05 * (k - 81)));
+    return xs;
+}
+
+// The densities of a continuous distribution over its grid, and the upper end of the y axis just above
+// the highest; none when no density can be drawn.
+template <class Density>
+std::pair<std::vector<QPointF>, std::optional<double>> densityCurve(
+    const std::vector<double>& xs, Density density)
+{
+    std::vector<QPointF> curve;
+    curve.reserve(xs.size());
+    double ymax = 0;
+    for (const double x : xs) {
+        const double y = density(x);
+        curve.emplace_back(x, y);
+        ymax = std::max(ymax, y);
+    }
+    const std::optional<double> top = upperEnd(ymax);
+    if (!top)
+        curve.clear();
+    return { std::move(curve), top };
 }
 
 void normal(Press& p)
@@ -119,17 +164,14 @@ void studentT(Press& p)
     if (!p.requireNumeric({ 2, 1 }) || !p.requireInRange({ 1, 2 }))
         return;
     const double df = p.value(2);
-    std::vector<QPointF> curve;
-    curve.reserve(CurvePoints);
-    double ymax = 0;
-    for (int k = 1; k <= CurvePoints; ++k) {
-        const double x = k <= 80 ? -10 + 0.125 * (k - 1) : 0.125 * (k - 81);
-        const double y = statlib::TF(x, df);
-        curve.emplace_back(x, y);
-        ymax = std::max(ymax, y);
-    }
+    // The grid holds 0, where the density peaks whatever the degrees of freedom: no peak is stepped past.
+    std::vector<double> xs;
+    xs.reserve(CurvePoints);
+    for (int k = 1; k <= CurvePoints; ++k)
+        xs.push_back(k <= 80 ? -10 + 0.125 * (k - 1) : 0.125 * (k - 81));
     // Scaled to this curve alone: the marker of the previous press must not lift the axis again.
-    p.plot(std::move(curve), upperEnd(ymax));
+    auto [curve, top] = densityCurve(xs, [df](double x) { return statlib::TF(x, df); });
+    p.plot(std::move(curve), top);
     p.finish(statlib::GetDFT(p.value(1), df));
 }
 
@@ -143,16 +185,17 @@ void chiSquare(Press& p)
         return;
     const double df = p.value(2);
     const double h = (df + df) / CurvePoints;
-    std::vector<QPointF> curve;
-    curve.reserve(CurvePoints);
-    double ymax = 0;
-    for (int k = 1; k <= CurvePoints; ++k) {
-        const double x = k * h;
-        const double y = statlib::ChisqF(x, df);
-        curve.emplace_back(x, y);
-        ymax = std::max(ymax, y);
+    const double sd = std::sqrt(df + df);
+    std::vector<double> xs;
+    if (StepsPerDeviation * h > sd) {
+        xs = peakGrid(df - 2, sd); // beyond 810 degrees of freedom, where the peak lies at df - 2
+    } else {
+        xs.reserve(CurvePoints);
+        for (int k = 1; k <= CurvePoints; ++k)
+            xs.push_back(k * h);
     }
-    p.plot(std::move(curve), upperEnd(ymax));
+    auto [curve, top] = densityCurve(xs, [df](double x) { return statlib::ChisqF(x, df); });
+    p.plot(std::move(curve), top);
     p.finish(statlib::GetDFChisq(p.value(1), df));
 }
 
@@ -170,17 +213,27 @@ void fisherF(Press& p)
         return;
     const double df1 = p.value(2);
     const double df2 = p.value(3);
-    std::vector<QPointF> curve;
-    curve.reserve(CurvePoints);
-    curve.emplace_back(0.0, 0.0); // the density is not taken at 0, where it may be infinite
-    double ymax = 0;
-    for (int k = 2; k <= CurvePoints; ++k) {
-        const double x = 0.025 * k;
-        const double y = statlib::FF(x, df1, df2);
-        curve.emplace_back(x, y);
-        ymax = std::max(ymax, y);
+    const auto density = [df1, df2](double x) { return statlib::FF(x, df1, df2); };
+    // The spread of F where it has one (more than 4 degrees of freedom below); a narrow one needs both
+    // degrees of freedom beyond about 200, and its peak lies near 1.
+    const double variance = df2 > 4
+        ? 2 * df2 * df2 * (df1 + df2 - 2) / (df1 * (df2 - 2) * (df2 - 2) * (df2 - 4))
+        : std::numeric_limits<double>::infinity();
+    const double sd = std::sqrt(variance);
+    if (StepsPerDeviation * 0.025 > sd) {
+        auto [curve, top] = densityCurve(peakGrid((df1 - 2) / df1 * (df2 / (df2 + 2)), sd), density);
+        p.plot(std::move(curve), top);
+    } else {
+        std::vector<double> xs;
+        xs.reserve(CurvePoints - 1);
+        for (int k = 2; k <= CurvePoints; ++k)
+            xs.push_back(0.025 * k);
+        auto [curve, top] = densityCurve(xs, density);
+        // The density is not taken at 0, where it may be infinite.
+        if (!curve.empty())
+            curve.insert(curve.begin(), QPointF(0, 0));
+        p.plot(std::move(curve), top);
     }
-    p.plot(std::move(curve), upperEnd(ymax));
     p.finish(statlib::GetDFF(p.value(1), df1, df2));
 }
 

@@ -50,6 +50,8 @@ inline const QString HyperSampleAboveN
 inline const QString HyperP
     = QStringLiteral("The p of hypergeometric distribution should be between 0 and 1");
 inline const QString OutOfRange = QStringLiteral("Please, input a value between -1E+10 and 1E+10");
+// Said in the chart, which stays blank, when no density of the grid is a number the plot can draw.
+inline const QString NoDensity = QStringLiteral("The density cannot be drawn for these degrees of freedom");
 } // namespace messages
 
 struct CalculatorInput {
@@ -68,12 +70,18 @@ struct Refusal {
 };
 
 struct CalculatorResult {
-    // The discrete distributions give the chart its blank design data first, refused or not.
+    // The discrete distributions give the chart its blank design data first, refused or not; so does a
+    // continuous one whose densities are none the plot can draw (no number, infinite, or 0 all along its
+    // grid), and plotNote then says why no curve stands there.
     bool blankChart = false;
+    QString plotNote;
     std::optional<Refusal> refusal;
 
     // An accepted press of a continuous distribution: the 161 curve points, the new upper end of the y axis
     // (none when the press keeps it), and the vertical marker at X from the y axis's lower to its upper end.
+    // A curve whose standard deviation spans fewer than four steps of its fixed grid (chi-square beyond 810
+    // degrees of freedom, F with both beyond about 200) is drawn on a grid centred on its peak instead, as
+    // the normal curve is: 20 points to a standard deviation, 4 of them either side.
     bool plotted = false;
     std::vector<QPointF> curve;
     std::optional<double> yAxisMax;

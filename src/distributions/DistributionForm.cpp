@@ -3,7 +3,8 @@
 #include "distributions/DistributionForm.h"
 
 #include "distributions/DistributionCalculator.h"
-#include "platform/chart/ChartRange.h"
+#include "distributions/PlotAxis.h"
+#include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartView.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/SpinButton.h"
@@ -11,6 +12,7 @@
 #include "shell/OrvexMainMDI.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,8 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
 #include <vector>
 
 namespace distributions {
@@ -32,24 +32,37 @@ namespace {
 
 const int SpinLimit = 1000000;
 
+// The y axis as the chart was designed: a curve scaled to the y axis and a marker across it need fixed
+// ends; 0.4 holds the standard normal.
+constexpr double DesignYMax = 0.4;
+
+// An axis set as one press drew it: its ends, and its value labels where it is drawn at a scale of its own.
+void setAxis(chart::ChartModel& m, int n, const PlotAxis& axis)
+{
+    m.setBound(n, chart::ChartModel::Bound::Min, axis.lo);
+    m.setBound(n, chart::ChartModel::Bound::Max, axis.hi);
+    chart::Axis& a = m.axis(n);
+    a.clearValueLabels();
+    for (const chart::ValueLabel& label : axis.labels)
+        a.addValueLabel(label.value, label.text);
+    a.annotationMethod = axis.labels.empty() ? chart::Annotation::Values : chart::Annotation::ValueLabels;
+    a.numSpacing = chart::AxisBound { axis.step, !(axis.step > 0) };
+}
+
 // The x axis of a plotted press: the curve and the marker with a little room on both sides, or a marker
-// at either end of the data would fall on the frame. A curve narrower than any scale the plot can draw
-// (a standard deviation of 1E-300, or one lost against its mean) stands as a line on a scale centred on
-// it: a span of 1E-270, or a millionth of its place, whichever is wider, so that the axis numbers stay
-// short and read apart.
-std::pair<double, double> plotXRange(const std::vector<QPointF>& curve, double markerX)
+// at either end of the data would fall on the frame; its numbers spaced so that they stand apart along
+// the plot area (the chart less the y axis's numbers and the margins).
+PlotAxis plotXAxis(const std::vector<QPointF>& curve, double markerX, const chart::ChartView& view)
 {
     double lo = markerX, hi = markerX;
     for (const QPointF& point : curve) {
         lo = std::min(lo, point.x());
         hi = std::max(hi, point.x());
     }
-    const double room = (hi - lo) * 0.02;
-    if (chart::isDrawableRange(lo - room, hi + room))
-        return { lo - room, hi + room };
-    const double centre = lo + (hi - lo) / 2;
-    const double half = std::max(0.5e-270, std::abs(centre) * 0.5e-6);
-    return { centre - half, centre + half };
+    const QFontMetricsF metrics(chart::toQFont(view.model().axis(1).font));
+    const double pixels = view.width() - 8 * metrics.averageCharWidth() - 20;
+    return plotAxis(
+        lo, hi, 0.02, pixels, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
@@ -225,20 +238,25 @@ void DistributionForm::buildChart()
     }
     m.legend().isShowing = false;
     m.axis(3).isShowing = false;
-    // A curve scaled to the y axis and a marker across it need fixed ends; 0.4 holds the standard normal.
-    m.setBound(2, chart::ChartModel::Bound::Min, 0);
-    m.setBound(2, chart::ChartModel::Bound::Max, 0.4);
+    m.footer().font.size = 9;
+    setAxis(m, 2, numberedAxis(0, DesignYMax));
     blankChart();
 }
 
 void DistributionForm::blankChart()
 {
-    chart::ChartGroup& g = DistributionChart->model().group(1);
+    chart::ChartModel& m = DistributionChart->model();
+    chart::ChartGroup& g = m.group(1);
     for (int p = 1; p <= ChartPoints; ++p) {
         g.setX(1, p, p);
         g.setY(1, p, chart::HoleValue);
         g.setY(2, p, chart::HoleValue);
     }
+    // The x axis goes back to the design's too, so that no blank chart stands on the last curve's scale.
+    m.setDefault(1, chart::ChartModel::Bound::Min, true);
+    m.setDefault(1, chart::ChartModel::Bound::Max, true);
+    m.axis(1).clearValueLabels();
+    m.axis(1).annotationMethod = chart::Annotation::Values;
 }
 
 void DistributionForm::paintChartBackground()
@@ -323,8 +341,13 @@ void DistributionForm::calculate()
 
 void DistributionForm::showResult(const CalculatorResult& result)
 {
+    chart::ChartModel& m = DistributionChart->model();
     if (result.blankChart) {
         blankChart();
+        m.footer().text = result.plotNote;
+        // A curve that could not be drawn leaves no scale of its own behind either.
+        if (!result.plotNote.isEmpty())
+            setAxis(m, 2, numberedAxis(0, DesignYMax));
         DistributionChart->refresh();
     }
     if (result.refusal) {
@@ -335,21 +358,26 @@ void DistributionForm::showResult(const CalculatorResult& result)
         return;
     }
     if (result.plotted) {
-        chart::ChartModel& m = DistributionChart->model();
         chart::ChartGroup& g = m.group(1);
-        for (int p = 1; p <= CurvePoints; ++p) {
-            g.setX(1, p, result.curve[size_t(p - 1)].x());
-            g.setY(1, p, result.curve[size_t(p - 1)].y());
+        // Every axis this press draws on is set from what it draws: the x axis always, the y axis where the
+        // press gives it a new top (the normal curve is drawn to the top the axis has, in its units).
+        const PlotAxis x = plotXAxis(result.curve, result.markerX, *DistributionChart);
+        setAxis(m, 1, x);
+        PlotAxis y = numberedAxis(
+            m.bound(2, chart::ChartModel::Bound::Min), m.bound(2, chart::ChartModel::Bound::Max));
+        if (result.yAxisMax) {
+            y = plotAxis(result.markerBottom, *result.yAxisMax, 0);
+            setAxis(m, 2, y);
         }
-        if (result.yAxisMax)
-            m.setBound(2, chart::ChartModel::Bound::Max, *result.yAxisMax);
-        g.setX(1, CurvePoints + 1, result.markerX);
-        g.setX(1, CurvePoints + 2, result.markerX);
-        g.setY(2, CurvePoints + 1, result.markerBottom);
-        g.setY(2, CurvePoints + 2, result.markerTop);
-        const auto [lo, hi] = plotXRange(result.curve, result.markerX);
-        m.setBound(1, chart::ChartModel::Bound::Min, lo);
-        m.setBound(1, chart::ChartModel::Bound::Max, hi);
+        for (int p = 1; p <= CurvePoints; ++p) {
+            g.setX(1, p, x.drawn(result.curve[size_t(p - 1)].x()));
+            g.setY(1, p, y.drawn(result.curve[size_t(p - 1)].y()));
+        }
+        g.setX(1, CurvePoints + 1, x.drawn(result.markerX));
+        g.setX(1, CurvePoints + 2, x.drawn(result.markerX));
+        g.setY(2, CurvePoints + 1, y.drawn(result.markerBottom));
+        g.setY(2, CurvePoints + 2, y.drawn(result.markerTop));
+        m.footer().text.clear();
         DistributionChart->refresh();
     }
     if (result.hasResult)

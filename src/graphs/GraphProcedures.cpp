@@ -11,12 +11,14 @@
 #include "graphs/RunChart.h"
 #include "graphs/Scatterplot.h"
 #include "graphs/SeriesGraphs.h"
+#include "platform/chart/ChartBuildBatches.h"
 #include "platform/chart/ChartView.h"
-#include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetCellDelegate.h"
+#include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewAttach.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WorkProgress.h"
 #include "shell/CommandTable.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
@@ -26,6 +28,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace graphs {
 
@@ -373,22 +377,94 @@ void RunResultView(shell::OrvexMainMDI& main)
 
 namespace {
 
-// The series columns and the labels of the line, bar and radar charts from the shared choice.
-SeriesGraphInput graphSeriesInput(const shell::SharedState& st, const grid::SheetModel& sheet, SeriesGraphKind kind)
+// The values of a column over the rows as the series graphs draw them (see valueOrZero): a number read as
+// the text its cell shows, 0 for a text or an empty cell. A run of rows is read in one walk down the column,
+// a batch at a time, asking between batches; nothing once a question says no.
+std::optional<std::vector<double>> graphValueWalk(
+    const grid::SheetModel& sheet, int col, const std::vector<int>& rows, chart::BatchQuestions& questions)
 {
+    std::vector<double> values(rows.size(), 0.0);
+    const auto at = graphRunIndex(rows);
+    if (!at) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            values[i] = valueOrZero(sheet.text(col, rows[i]));
+            if (!questions.done())
+                return std::nullopt;
+        }
+        return values;
+    }
+    for (size_t from = 0; from < rows.size(); from += chart::BuildBatch) {
+        const size_t to = std::min(rows.size(), from + chart::BuildBatch);
+        // A number kept without a text of its own reads as the text the cell shows, as a typed copy would.
+        sheet.visitNumberCells(col, rows[from], rows[to - 1],
+            [&](int row, double v, bool ownText) { values[at->at(row)] = ownText ? v : cellValue(v); });
+        if (!questions.done(to - from))
+            return std::nullopt;
+    }
+    return values;
+}
+
+// graphColumnWalk a batch at a time, asking between batches; nothing once a question says no.
+std::optional<std::vector<QString>> graphLabelWalk(
+    const grid::SheetModel& sheet, int col, const std::vector<int>& rows, chart::BatchQuestions& questions)
+{
+    const auto at = graphRunIndex(rows);
+    if (!at) {
+        std::vector<QString> texts;
+        texts.reserve(rows.size());
+        for (int r : rows) {
+            texts.push_back(sheet.text(col, r));
+            if (!questions.done())
+                return std::nullopt;
+        }
+        return texts;
+    }
+    std::vector<QString> texts(rows.size());
+    for (size_t from = 0; from < rows.size(); from += chart::BuildBatch) {
+        const size_t to = std::min(rows.size(), from + chart::BuildBatch);
+        sheet.forEachFilledCell(col, rows[from], rows[to - 1],
+            [&](int row, const QString& text, bool, double) { texts[at->at(row)] = text; });
+        if (!questions.done(to - from))
+            return std::nullopt;
+    }
+    return texts;
+}
+
+// The series columns and the labels of the line, bar and radar charts from the shared choice, each column
+// read as numbers in one walk (a million rows of texts took seconds); keepGoing is asked before each column
+// and between its batches. Nothing once it says no.
+std::optional<SeriesGraphInput> graphSeriesInput(const shell::SharedState& st, const grid::SheetModel& sheet,
+    SeriesGraphKind kind, const std::function<bool()>& keepGoing)
+{
+    chart::BatchQuestions questions(keepGoing);
+    const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
     SeriesGraphInput in;
     in.kind = kind;
+    std::vector<int> valueColumns;
+    std::vector<int> rows;
     if (st.SelectedColumn1 > 0) {
-        const std::vector<int> rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
+        rows = graphRows(st.BlockRow, st.BlockRow2, st.BlockRowStep);
         const int count = static_cast<int>(st.SelectedColumn2);
         for (int k = 0; k < count && k < st.GraphColumns.size() && st.GraphColumns[k] != 0; ++k)
-            in.columns.push_back(graphColumnTexts(sheet, st.GraphColumns[k], rows));
-        in.labels = graphColumnTexts(sheet, st.SelectedColumn1, rows);
+            valueColumns.push_back(st.GraphColumns[k]);
         in.gridLines = kind == SeriesGraphKind::Radar;
     } else {
-        const std::vector<int> rows = graphRows(std::min(st.BlockRow, st.BlockRow2),
-                                                std::max(st.BlockRow, st.BlockRow2), 1);
-        in.columns.push_back(graphColumnTexts(sheet, static_cast<int>(st.SelectedColumn2), rows));
+        rows = graphRows(std::min(st.BlockRow, st.BlockRow2), std::max(st.BlockRow, st.BlockRow2), 1);
+        valueColumns.push_back(static_cast<int>(st.SelectedColumn2));
+    }
+    for (int c : valueColumns) {
+        std::optional<std::vector<double>> values;
+        if (!go() || !(values = graphValueWalk(sheet, c, rows, questions)))
+            return std::nullopt;
+        in.columns.push_back(std::move(*values));
+    }
+    if (st.SelectedColumn1 > 0) {
+        std::optional<std::vector<QString>> labels;
+        if (!go() || !(labels = graphLabelWalk(sheet, st.SelectedColumn1, rows, questions)))
+            return std::nullopt;
+        in.labels = std::move(*labels);
+    } else {
+        in.labels.reserve(rows.size());
         for (size_t k = 1; k <= rows.size(); ++k)
             in.labels.push_back(QString::number(k));
     }
@@ -411,7 +487,23 @@ void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSerie
         return;
     }
     auto* w = analysis::DataChart::create(main, ControlBand, plan.tool, shell::WindowKind::KindChartOnly);
-    fillSeriesGraph(graphSeriesInput(main.state(), *sheet, plan.kind), w->DataChartView()->model(), w->caption());
+    // A long block takes seconds to read and its chart to build: the progress shows, with Cancel, and the
+    // chart is built before the window shows, while it can still be cancelled.
+    ui::WorkProgress progress(
+        &main, w->caption(), QStringLiteral("Drawing %1 ...").arg(w->caption()), GraphProgressForm);
+    const std::function<bool()> keepGoing = progress.watcher();
+    std::optional<SeriesGraphInput> in = graphSeriesInput(main.state(), *sheet, plan.kind, keepGoing);
+    bool built = in.has_value();
+    if (built) {
+        fillSeriesGraph(std::move(*in), w->DataChartView()->model(), w->caption());
+        built = keepGoing() && w->DataChartView()->buildNow(keepGoing);
+    }
+    progress.finish();
+    if (!built) {
+        w->giveUp();
+        main.AppendSessionLog(plan.cancel);
+        return;
+    }
     w->showFilled();
     main.AppendSessionLog(plan.completed);
 }

@@ -1,12 +1,17 @@
 // The graph procedures of the Tools and Graph menus and their registration.
 #pragma once
 
+#include <QString>
+
 namespace shell {
 class CommandTable;
 class OrvexMainMDI;
 }  // namespace shell
 
 namespace graphs {
+
+// The progress dialog, with Cancel, of a line, bar or radar chart that takes long to read and build.
+inline const QString GraphProgressForm = QStringLiteral("GraphProgress");
 
 void HistogramView(shell::OrvexMainMDI& main);
 void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed);

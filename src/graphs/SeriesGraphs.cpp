@@ -4,6 +4,8 @@
 #include "platform/chart/ChartModel.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace graphs {
 
@@ -13,7 +15,7 @@ double valueOrZero(const QString& text)
     return dataValue(text, &v) ? v : 0.0;
 }
 
-void fillSeriesGraph(const SeriesGraphInput& in, chart::ChartModel& m, const QString& caption)
+void fillSeriesGraph(SeriesGraphInput in, chart::ChartModel& m, const QString& caption)
 {
     const bool bar = in.kind == SeriesGraphKind::Bar;
     const bool radar = in.kind == SeriesGraphKind::Radar;
@@ -71,20 +73,20 @@ void fillSeriesGraph(const SeriesGraphInput& in, chart::ChartModel& m, const QSt
             m.axis(2).gridStyle.pattern = chart::LinePattern::Solid;
         }
         g.seriesLabels() << QString::number(s);
-        const std::vector<QString>& cells = in.columns[s - 1];
-        g.setNumPoints(s, static_cast<int>(cells.size()));
-        for (int k = 1; k <= static_cast<int>(cells.size()); ++k) {
-            const double v = valueOrZero(cells[k - 1]);
-            lowest = std::min(lowest, v);
-            g.setY(s, k, v);
-        }
+        std::vector<double>& values = in.columns[s - 1];
+        if (!values.empty())
+            lowest = std::min(lowest, *std::min_element(values.begin(), values.end()));
+        g.assignY(s, std::move(values));
     }
     // Every point keeps its place: an empty label is shown empty rather than moving later labels up.
-    g.pointLabels().clear();
-    for (int j = 1; j <= static_cast<int>(in.labels.size()); ++j) {
-        g.setX(1, j, j);
-        g.pointLabels() << in.labels[j - 1];
-    }
+    std::vector<double> xs(in.labels.size());
+    std::iota(xs.begin(), xs.end(), 1.0);
+    g.assignX(1, std::move(xs));
+    QStringList labels;
+    labels.reserve(static_cast<qsizetype>(in.labels.size()));
+    for (QString& label : in.labels)
+        labels.append(std::move(label));
+    g.pointLabels() = std::move(labels);
     if (radar) {
         // The spokes start at 0 unless a value lies below it, which a fixed 0 would cut away.
         if (lowest >= 0)

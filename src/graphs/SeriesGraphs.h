@@ -32,14 +32,17 @@ enum class SeriesGraphKind { Line, Bar, Radar };
 
 struct SeriesGraphInput {
     SeriesGraphKind kind = SeriesGraphKind::Line;
-    std::vector<std::vector<QString>> columns;  // the value cells of each series, in block order
-    std::vector<QString> labels;                // one per point; empty texts keep their point's place
-    bool gridLines = false;                     // the radar's spoke and ring lines (dialog case)
+    // The values of each series in block order, as valueOrZero reads their cells: every series as long as
+    // the labels.
+    std::vector<std::vector<double>> columns;
+    std::vector<QString> labels; // one per point; empty texts keep their point's place
+    bool gridLines = false; // the radar's spoke and ring lines (dialog case)
 };
 
 // The value of a cell drawn by these graphs: its number, or 0 for an empty or non-numeric text.
 double valueOrZero(const QString& text);
 
-void fillSeriesGraph(const SeriesGraphInput& in, chart::ChartModel& chart, const QString& caption);
+// The series and their labels are moved into the chart, not copied: a block of a million rows is held once.
+void fillSeriesGraph(SeriesGraphInput in, chart::ChartModel& chart, const QString& caption);
 
 }  // namespace graphs

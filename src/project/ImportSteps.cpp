@@ -2,13 +2,10 @@
 #include "project/ImportSteps.h"
 
 #include "platform/grid/SheetModel.h"
-#include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "shell/OrvexDoc.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 namespace project {
 
@@ -72,41 +69,11 @@ QString withReason(const QString& message, const QString& reason)
     return reason.isEmpty() ? message : message + QStringLiteral("\r\n\r") + reason;
 }
 
-ReadProgress::ReadProgress(QWidget* parent, const QString& title, const QString& fileName, const QString& doing)
-    : parent_(parent)
-    , title_(title)
-    , text_(QStringLiteral("%1 %2 ...").arg(doing, QFileInfo(fileName).fileName()))
+ReadProgress::ReadProgress(
+    QWidget* parent, const QString& title, const QString& fileName, const QString& doing)
+    : progress_(
+        parent, title, QStringLiteral("%1 %2 ...").arg(doing, QFileInfo(fileName).fileName()), FormName)
 {
-    clock_.start();
-}
-
-ReadProgress::~ReadProgress()
-{
-    finish();
-}
-
-void ReadProgress::finish()
-{
-    delete dialog_;
-}
-
-bool ReadProgress::keepWaiting()
-{
-    if (!dialog_ && !cancelled_ && clock_.elapsed() >= ui::dialogRunner().workingDelayMs()) {
-        dialog_ = new QProgressDialog(text_, QStringLiteral("Cancel"), 0, 0, parent_);
-        dialog_->setObjectName(FormName);
-        dialog_->setWindowTitle(title_);
-        dialog_->setWindowModality(Qt::ApplicationModal);
-        dialog_->setAutoReset(false);
-        dialog_->setAutoClose(false);
-        dialog_->setMinimumDuration(0);
-        dialog_->setMinimumWidth(360);
-        ui::dialogRunner().showWorking(dialog_);
-    }
-    QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (dialog_ && dialog_->wasCanceled())
-        cancelled_ = true;
-    return !cancelled_;
 }
 
 } // namespace project

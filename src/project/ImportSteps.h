@@ -3,14 +3,13 @@
 // message with its reason.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QPointer>
+#include "platform/ui/WorkProgress.h"
+
 #include <QString>
 
 #include <functional>
 #include <vector>
 
-class QProgressDialog;
 class QWidget;
 
 namespace grid {
@@ -45,38 +44,33 @@ private:
 // The command's message, and the reason on a second line when there is one.
 QString withReason(const QString& message, const QString& reason);
 
-// A busy progress dialog with Cancel while a child process reads a file. It shows (application-modal) once
-// the reading has taken the dialog runner's delay, and keeps the windows painted while the program waits;
-// before it shows, the user's input waits too, so no other command starts in between.
+// A busy progress dialog with Cancel while a child process reads a file (see ui::WorkProgress). It shows
+// (application-modal) once the reading has taken the dialog runner's delay, and keeps the windows painted
+// while the program waits; before it shows, the user's input waits too, so no other command starts in
+// between.
 class ReadProgress {
 public:
     // The dialog says "<doing> <file name> ..." ("Reading data.xls ...").
     ReadProgress(QWidget* parent, const QString& title, const QString& fileName,
         const QString& doing = QStringLiteral("Reading"));
-    ~ReadProgress();
     ReadProgress(const ReadProgress&) = delete;
     ReadProgress& operator=(const ReadProgress&) = delete;
 
     static inline const QString FormName = QStringLiteral("ReadProgress");
 
     // What the reader asks while it waits: false once the user pressed Cancel.
-    bool keepWaiting();
+    bool keepWaiting() { return progress_.keepGoing(); }
     std::function<bool()> watcher()
     {
         return [this] { return keepWaiting(); };
     }
-    bool cancelled() const { return cancelled_; }
+    bool cancelled() const { return progress_.cancelled(); }
     // Takes the dialog off the screen once the reading is over, so that no message that follows stands in
     // front of a "Reading ..." window that no longer reads.
-    void finish();
+    void finish() { progress_.finish(); }
 
 private:
-    QWidget* parent_;
-    QString title_;
-    QString text_;
-    QPointer<QProgressDialog> dialog_;
-    QElapsedTimer clock_;
-    bool cancelled_ = false;
+    ui::WorkProgress progress_;
 };
 
 } // namespace project

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 
 using namespace distributions;
 
@@ -186,12 +187,84 @@ TEST(CalculatorEvaluation, DiscreteDistributionsBlankTheChartEvenWhenRefused)
     EXPECT_FALSE(none.blankChart || none.plotted || none.hasResult || none.refusal);
 }
 
-TEST(CalculatorEvaluation, CurvesThatUnderflowKeepTheAxis)
+// A peak narrower than four steps of the fixed grid is drawn on a grid centred on it, 20 points to a
+// standard deviation, 4 of them either side: point 81 at the peak, the axis top 1.001 times its density.
+// Chi-square with 1E9 degrees of freedom stepped past its peak and drew nothing; F with a million each
+// drew one spike. Peaks, deviations and densities from mpmath (50 digits); the chi-square probability is
+// R's, F(d, d) at 1 is a half.
+TEST(CalculatorEvaluation, NarrowPeaksAreDrawnOnAGridCentredOnThem)
 {
-    // Chi-square with 1E9 degrees of freedom: the grid steps past the narrow peak, every density is 0.
-    const CalculatorResult r = evaluate(input(ChiSquareIndex, "1000100000", "1000000000", "1", "1", 0, 0.4));
-    ASSERT_TRUE(r.plotted);
-    EXPECT_FALSE(r.yAxisMax.has_value());
-    EXPECT_EQ(r.markerTop, 0.4);
-    EXPECT_EQ(r.resultText, QStringLiteral("0.987324388")); // mpmath: regularized upper gamma
+    const struct {
+        int distribution;
+        const char* x;
+        const char* df1;
+        const char* df2;
+        double peak, sd, peakDensity;
+        const char* shown;
+    } cases[] = {
+        { ChiSquareIndex, "1000000000", "1000000000", "1", 999999998, 44721.359549995794,
+            8.9206205881977061e-06, "0.5000059471" },
+        { FIndex, "1", "1000000", "1000000", 0.99999600000799998, 0.0020000070000237501, 199.47148927551713,
+            "0.5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.df1);
+        const CalculatorResult r = evaluate(input(c.distribution, c.x, c.df1, c.df2));
+        ASSERT_TRUE(r.plotted);
+        ASSERT_EQ(r.curve.size(), size_t(CurvePoints));
+        for (int p = 1; p <= CurvePoints; ++p)
+            EXPECT_NEAR(r.curve[size_t(p - 1)].x(), c.peak + 0.05 * (p - 81) * c.sd, 1e-15 * c.peak) << p;
+        EXPECT_NEAR(r.curve[80].y(), c.peakDensity, 1e-9 * c.peakDensity);
+        ASSERT_TRUE(r.yAxisMax.has_value());
+        EXPECT_NEAR(*r.yAxisMax, 1.001 * c.peakDensity, 1e-9 * c.peakDensity);
+        EXPECT_EQ(r.markerTop, *r.yAxisMax);
+        EXPECT_TRUE(r.plotNote.isEmpty());
+        EXPECT_EQ(r.resultText, QString::fromLatin1(c.shown));
+    }
+}
+
+// Where the fixed grid gives way: chi-square keeps its grid h = 2 DF / 161 apart while 4 h stay within the
+// standard deviation sqrt(2 DF), up to 810 degrees of freedom; F keeps its grid 0.025 apart while its
+// standard deviation is 0.1 or more (200 and 200: 0.1439; 1000 and 1000: 0.0635).
+TEST(CalculatorEvaluation, TheFixedGridsStandWhileTheyResolveThePeak)
+{
+    const struct {
+        int distribution;
+        const char* df1;
+        const char* df2;
+        double point1; // x of the first point; 0: the fixed F grid's (0, 0)
+        double point81;
+    } cases[] = {
+        { ChiSquareIndex, "810", "1", 1620.0 / 161, 81 * 1620.0 / 161 },
+        { ChiSquareIndex, "811", "1", 809 - 4 * std::sqrt(1622.0), 809 },
+        { FIndex, "200", "200", 0, 0.025 * 81 },
+        { FIndex, "1000", "1000",
+            (998.0 / 1000) * (1000.0 / 1002) - 4 * std::sqrt(2e6 * 1998 / (1000 * 998.0 * 998 * 996)),
+            (998.0 / 1000) * (1000.0 / 1002) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.df1) + " " + c.df2);
+        const CalculatorResult r = evaluate(input(c.distribution, "1", c.df1, c.df2));
+        ASSERT_TRUE(r.plotted);
+        EXPECT_NEAR(r.curve[80].x(), c.point81, 1e-12 * c.point81);
+        if (c.point1 != 0)
+            EXPECT_NEAR(r.curve[0].x(), c.point1, 1e-12 * c.point81);
+        else
+            EXPECT_EQ(r.curve[0], QPointF(0, 0));
+    }
+}
+
+// Densities none of which the plot can draw (no number for denormal degrees of freedom) leave no curve:
+// the chart is blanked and says why; the probability is still shown.
+TEST(CalculatorEvaluation, NoDrawableDensityBlanksTheChartAndSaysWhy)
+{
+    for (const int d : { TIndex, FIndex }) {
+        const CalculatorResult r = evaluate(input(d, "1", "4.9E-324", "10", "1", 0, 0.4));
+        EXPECT_FALSE(r.plotted) << d;
+        EXPECT_TRUE(r.blankChart) << d;
+        EXPECT_EQ(r.plotNote, messages::NoDensity) << d;
+        EXPECT_TRUE(r.hasResult) << d;
+    }
+    const CalculatorResult drawn = evaluate(input(TIndex, "1", "1", "1", "1", 0, 0.4));
+    EXPECT_TRUE(drawn.plotted && !drawn.blankChart && drawn.plotNote.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/SpinButton.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -584,50 +585,179 @@ TEST_F(CalculatorDialog, CurvesAndTheMarkerInTheChart)
     });
 }
 
-// A normal curve narrower than any scale the plot draws (a standard deviation of 1E-300, or one lost
-// against its mean) is drawn as a line at the mean, its peak at 0.95 x 0.39894228 / 0.4 of the axis top,
-// on an x axis centred on it, with the marker at X; the probability is the library's.
-TEST_F(CalculatorDialog, ACurveTooNarrowForAnyScaleIsDrawnAsALineAtItsMean)
+// A curve narrower than any span the plot can scale (below about 1E-280) is drawn at a scale of its own,
+// its axis labelled with the values drawn: a normal curve with a standard deviation of 1E-300 spans
+// -4E-300 .. 4E-300 and is labelled so, not +-4E-271; densities of 1E-299 (F with 1E-300 and 10 degrees of
+// freedom, from mpmath) are labelled up to 1E-299. A curve lost against its mean (1000 and 1E-300) is a line
+// at the mean on the plot's own numbers. The probabilities are the library's: Phi(0) and Phi(-0.1).
+TEST_F(CalculatorDialog, ACurveTooNarrowForThePlotIsDrawnAtAScaleOfItsOwnLabelledWithItsValues)
 {
+    const QStringList normalX { "-4E-300", "-2E-300", "0", "2E-300", "4E-300" };
     const struct {
+        int entry;
         const char* x;
-        const char* mean;
-        const char* sd;
-        const char* shown;
+        const char* b2;
+        const char* b3;
+        const char* shown; // nullptr: not checked here
+        QStringList xLabels; // empty: the plot numbers the axis
+        QStringList yLabels;
     } cases[] = {
-        { "0", "0", "1E-300", "0.5" }, { "1000", "1000", "1E-300", "0.5" },
-        { "-1E-301", "0", "1E-300", "0.4601721627" }, // Phi(-0.1)
+        { 0, "0", "0", "1E-300", "0.5", normalX, {} },
+        { 0, "-1E-301", "0", "1E-300", "0.4601721627", normalX, {} },
+        { 0, "1000", "1000", "1E-300", "0.5", {}, {} },
+        { 2, "1E-300", "1E-300", "1", nullptr, { "0", "5E-301", "1E-300", "1.5E-300", "2E-300" }, {} },
+        { 3, "1", "1E-300", "10", nullptr, {}, { "0", "2E-300", "4E-300", "6E-300", "8E-300" } },
+    };
+    const auto texts = [](const chart::Axis& a) {
+        QStringList out;
+        if (a.annotationMethod == chart::Annotation::ValueLabels)
+            for (const chart::ValueLabel& l : a.valueLabels)
+                out << l.text;
+        return out;
     };
     open([&](DistributionForm* f) {
         f->resize(800, 600);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.mean) + " " + c.sd);
-            fill(f, c.x, c.mean, c.sd, nullptr);
-            EXPECT_EQ(press(f, false), QString::fromLatin1(c.shown));
+            SCOPED_TRACE(std::string(c.x) + " | " + c.b2 + " | " + c.b3);
+            f->DistributionList->setCurrentRow(c.entry);
+            fill(f, c.x, c.b2, c.b3, nullptr);
+            const QString shown = press(f, false);
+            if (c.shown) {
+                EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+            }
+            const chart::ChartModel& m = f->DistributionChart->model();
+            EXPECT_EQ(texts(m.axis(1)), c.xLabels);
+            EXPECT_EQ(texts(m.axis(2)), c.yLabels);
             chart::ChartView& view = *f->DistributionChart;
             const QImage image = chartpixels::picture(view);
             const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
             if (!dir.isEmpty())
-                image.save(dir + QStringLiteral("/narrow_normal_%1.png").arg(QString::fromLatin1(c.mean)));
+                image.save(
+                    dir + QStringLiteral("/narrow_%1_%2.png").arg(c.entry).arg(QString::fromLatin1(c.x)));
+            // The plot takes the axes as set: no range it cannot draw is swapped for another.
             const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
-            const double mean = QString::fromLatin1(c.mean).toDouble();
-            EXPECT_TRUE(plot->xAxis->range().lower < mean && mean < plot->xAxis->range().upper)
-                << plot->xAxis->range().lower << " .. " << plot->xAxis->range().upper;
-            // The line's column, well inside the frame, holds the curve's blue (under the red marker's edge
-            // where X is the mean) from the axis up to its peak, and nothing of it above.
+            EXPECT_EQ(plot->xAxis->range().lower, m.bound(1, ChartModel::Bound::Min));
+            EXPECT_EQ(plot->xAxis->range().upper, m.bound(1, ChartModel::Bound::Max));
+            EXPECT_EQ(plot->yAxis->range().upper, m.bound(2, ChartModel::Bound::Max));
+            if (c.entry != 0)
+                continue;
             const QRectF area = view.plotAreaRect();
-            const QPointF peak = view.pixelOfValue(mean, 0.95 * 0.4 * 0.39894228 / 0.4);
+            const auto blueInk = [](QColor p) { return p.blue() >= 128 && p.green() < 100; };
+            const auto blueNear = [&](QPointF at) {
+                return testing_support::countPixels(
+                    image, blueInk, QRect(int(at.x()) - 3, int(at.y()) - 3, 7, 7));
+            };
+            // The peak at 0.95 x 0.39894228 / 0.4 of the axis top 0.4, over the mean as drawn.
+            const double mean = QString::fromLatin1(c.b2).toDouble();
+            const double drawnMean = c.xLabels.isEmpty() ? mean : 0;
+            const QPointF peak = view.pixelOfValue(drawnMean, 0.95 * 0.39894228);
             EXPECT_GT(peak.x(), area.left() + area.width() / 4);
             EXPECT_LT(peak.x(), area.right() - area.width() / 4);
-            const auto blueInk = [](QColor p) { return p.blue() >= 128 && p.green() < 100; };
-            std::vector<int> blueRows;
-            for (int y = int(area.top()); y <= int(area.bottom()); ++y)
-                if (testing_support::countPixels(image, blueInk, QRect(int(peak.x()) - 3, y, 7, 1)) > 0)
-                    blueRows.push_back(y);
-            ASSERT_FALSE(blueRows.empty());
-            EXPECT_NEAR(blueRows.front(), peak.y(), 3);
-            EXPECT_GE(int(blueRows.size()), int(0.9 * (area.bottom() - peak.y())));
+            EXPECT_GT(blueNear(peak), 0);
+            if (!c.xLabels.isEmpty()) {
+                // The whole bell: at z = 2, where the axis reads 2E-300, the curve stands at the table's
+                // 0.053990967 scaled alike, and halfway up the peak's column there is no ink of it.
+                EXPECT_GT(blueNear(view.pixelOfValue(2, 0.95 * 0.053990967)), 0);
+                EXPECT_GT(blueNear(view.pixelOfValue(-2, 0.95 * 0.053990967)), 0);
+                EXPECT_EQ(blueNear(view.pixelOfValue(0, 0.95 * 0.39894228 / 2)), 0);
+            } else {
+                // A line: the column holds the curve's blue from the axis up to its peak, and none above.
+                std::vector<int> blueRows;
+                for (int y = int(area.top()); y <= int(area.bottom()); ++y)
+                    if (testing_support::countPixels(image, blueInk, QRect(int(peak.x()) - 3, y, 7, 1)) > 0)
+                        blueRows.push_back(y);
+                ASSERT_FALSE(blueRows.empty());
+                EXPECT_NEAR(blueRows.front(), peak.y(), 3);
+                EXPECT_GE(int(blueRows.size()), int(0.9 * (area.bottom() - peak.y())));
+            }
         }
         f->CmdCancle->click();
     });
+}
+
+// Every press sets each axis it draws on from what it draws, and none stands on the one a press before it
+// left: chi-square with 1E9 degrees of freedom after t draws its peak under an axis of its own (1.001 times
+// the peak density from mpmath, 8.9206205881977e-06, where the t's 1.001 / pi stood); a curve at a scale of
+// its own and then plain numbers again; densities that cannot be drawn blank the chart back to its design
+// and say why; a discrete press gives the x axis back to the design as well.
+TEST_F(CalculatorDialog, EveryPressSetsTheAxesItDrawsOn)
+{
+    open([this](DistributionForm* f) {
+        f->resize(800, 600);
+        const chart::ChartModel& m = f->DistributionChart->model();
+        const auto shot = [f](const char* name) {
+            const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+            if (!dir.isEmpty())
+                chartpixels::picture(*f->DistributionChart)
+                    .save(dir + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+        };
+        f->DistributionList->setCurrentRow(1);
+        fill(f, "0", "1", nullptr, nullptr);
+        f->CmdOk->click();
+        EXPECT_NEAR(yMax(f), 0.31862819606997446, 1e-15);
+
+        f->DistributionList->setCurrentRow(2);
+        fill(f, "1E9", "1E9", nullptr, nullptr);
+        EXPECT_EQ(press(f, false), QStringLiteral("0.5000059471"));
+        shot("chisquare_1e9");
+        EXPECT_NEAR(yMax(f), 1.001 * 8.9206205881977061e-06, 1e-14);
+        EXPECT_EQ(m.axis(2).annotationMethod, chart::Annotation::Values);
+        EXPECT_EQ(m.axis(1).annotationMethod, chart::Annotation::Values);
+        const double sd = std::sqrt(2e9);
+        EXPECT_NEAR(m.bound(1, ChartModel::Bound::Min), 999999998 - 4.16 * sd, 1);
+        EXPECT_NEAR(m.bound(1, ChartModel::Bound::Max), 999999998 + 4.16 * sd, 1);
+        // The peak is drawn: the curve's blue at the mode, a thousandth below the axis top.
+        chart::ChartView& view = *f->DistributionChart;
+        const QImage image = chartpixels::picture(view);
+        const QPointF peak = view.pixelOfValue(999999998, yMax(f) / 1.001);
+        const auto blueInk = [](QColor p) { return p.blue() >= 128 && p.green() < 100; };
+        EXPECT_GT(
+            testing_support::countPixels(image, blueInk, QRect(int(peak.x()) - 3, int(peak.y()) - 3, 7, 7)),
+            0);
+        EXPECT_TRUE(m.footer().text.isEmpty());
+        // Its nine- and ten-digit numbers stand apart along the axis, each clear of the next.
+        const auto* plot = static_cast<const QCustomPlot*>(view.plotWidget());
+        const QFontMetricsF metrics(plot->xAxis->tickLabelFont());
+        const QVector<double> ticks = plot->xAxis->tickVector();
+        const QVector<QString> numbers = plot->xAxis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 2);
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const double apart
+                = plot->xAxis->coordToPixel(ticks[i]) - plot->xAxis->coordToPixel(ticks[i - 1]);
+            const double needed
+                = (metrics.horizontalAdvance(numbers[i]) + metrics.horizontalAdvance(numbers[i - 1])) / 2 + 4;
+            EXPECT_GE(apart, needed) << numbers[i - 1].toStdString() << " " << numbers[i].toStdString();
+        }
+
+        f->DistributionList->setCurrentRow(3);
+        fill(f, "1", "1E-300", "10", nullptr);
+        f->CmdOk->click();
+        EXPECT_EQ(m.axis(2).annotationMethod, chart::Annotation::ValueLabels);
+        EXPECT_NEAR(yMax(f), 1.001, 1e-12); // 1.001E-299 at a unit of 1E-299
+
+        f->DistributionList->setCurrentRow(3);
+        fill(f, "1", "4.9E-324", "10", nullptr);
+        f->CmdOk->click();
+        shot("f_no_density");
+        EXPECT_EQ(m.footer().text, msg::NoDensity);
+        EXPECT_TRUE(blank(f));
+        EXPECT_EQ(yMax(f), 0.4);
+        EXPECT_EQ(m.axis(2).annotationMethod, chart::Annotation::Values);
+        EXPECT_TRUE(m.isDefault(1, ChartModel::Bound::Min) && m.isDefault(1, ChartModel::Bound::Max));
+
+        f->DistributionList->setCurrentRow(1);
+        fill(f, "0", "1", nullptr, nullptr);
+        f->CmdOk->click();
+        EXPECT_TRUE(m.footer().text.isEmpty());
+        EXPECT_NEAR(yMax(f), 0.31862819606997446, 1e-15);
+        EXPECT_FALSE(m.isDefault(1, ChartModel::Bound::Min));
+
+        f->DistributionList->setCurrentRow(5);
+        fill(f, "1", "2", nullptr, nullptr);
+        f->CmdOk->click();
+        EXPECT_TRUE(blank(f));
+        EXPECT_TRUE(m.isDefault(1, ChartModel::Bound::Min) && m.isDefault(1, ChartModel::Bound::Max));
+        f->CmdCancle->click();
+    });
+    EXPECT_TRUE(prompter.calls.empty());
 }

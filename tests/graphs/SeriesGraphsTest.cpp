@@ -3,6 +3,12 @@
 
 #include "ChartPixels.h"
 
+#include "graphs/GraphProcedures.h"
+
+#include <QProgressDialog>
+
+#include <string>
+
 using namespace graphs::testing;
 
 class SeriesGraphsView : public GraphViewFixture {
@@ -242,5 +248,94 @@ TEST_F(SeriesGraphsView, RadarNumbersStayReadableUnderThePoints)
         }
         w->close();
         activateWorksheet();
+    }
+}
+
+// Each value cell is drawn as the number its shown text reads as, whatever keeps it: a computed 0.1 + 0.2
+// kept without a text of its own shows "0.3" and is drawn as 0.3, a typed "74.0100" as 74.01, " 5 " as 5, a
+// text or an empty cell as 0; labels are the texts the X cells show. A block dragged from the bottom up is
+// drawn from its bottom row up.
+TEST_F(SeriesGraphsView, ValuesAreTheNumbersTheCellsShowInTheBlocksOrder)
+{
+    fill({ { "Mon", "", " 5 " }, { "", "abc", "" }, { "", "74.0100", "-1e3" } });
+    sheet().setNumber(2, 1, 0.1 + 0.2);
+    sheet().setNumber(1, 2, 2.5);
+    ASSERT_EQ(sheet().text(2, 1), QStringLiteral("0.3"));
+    select(1, 3, 3, 1);
+    chooseGraphColumns("1", { "2", "3" });
+    click("mnuBarGraph");
+    ASSERT_NE(chartWindow(), nullptr);
+    const chart::ChartGroup& g = model().group(1);
+    ASSERT_EQ(g.numPoints(1), 3);
+    ASSERT_EQ(g.numPoints(2), 3);
+    // Compared to the last bit, in 17 digits.
+    const auto bits = [](double v) { return QString::number(v, 'g', 17); };
+    const double b[] = { 74.01, 0, 0.3 };
+    const double c[] = { -1000, 0, 5 };
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(g.x(1, k), k);
+        EXPECT_EQ(g.x(2, k), k);
+        EXPECT_EQ(bits(g.y(1, k)), bits(b[k - 1])) << k;
+        EXPECT_EQ(bits(g.y(2, k)), bits(c[k - 1])) << k;
+    }
+    EXPECT_EQ(g.pointLabels(), (QStringList { "", "2.5", "Mon" }));
+}
+
+// The line graph, the bar chart and the radar chart show their progress with Cancel while they read and
+// build: a Cancel there leaves no window and ends the run in the log; without it, the progress is taken
+// down and the chart shows whole.
+TEST_F(SeriesGraphsView, ProgressWithCancelWhileTheChartIsReadAndBuilt)
+{
+    struct Case {
+        const char* tool;
+        QString caption, start, completed, cancel;
+    };
+    const Case cases[] = {
+        { "mnuDotGraphPlot", "Connected line graph", LineStart, LineCompleted,
+            QStringLiteral("Cancel connected line graph generation") },
+        { "mnuBarGraph", "Bar chart", "Bar chart generation is starting", "Bar chart generation is completed",
+            "Cancel bar chart generation" },
+        { "mnuRader", "Radar chart", "Radar chart generation is starting",
+            "Radar chart generation is completed", "Cancel radar chart generation" },
+    };
+    fill({ { "Mon", "3", "5" }, { "Tue", "4", "6" }, { "Wed", "2", "1" } });
+    for (const Case& c : cases) {
+        for (const bool cancel : { true, false }) {
+            SCOPED_TRACE(std::string(c.tool) + (cancel ? " cancelled" : " done"));
+            select(1, 1, 3, 3);
+            activateWorksheet();
+            restartTranscript();
+            chooseGraphColumns("1", { "2", "3" });
+            QString text, title;
+            if (cancel)
+                runner.expect(graphs::GraphProgressForm, [&text, &title](QDialog* d) {
+                    auto* progress = qobject_cast<QProgressDialog*>(d);
+                    ASSERT_NE(progress, nullptr);
+                    text = progress->labelText();
+                    title = progress->windowTitle();
+                    progress->cancel();
+                });
+            const int before = openResultWindows();
+            click(c.tool);
+            EXPECT_EQ(runner.working, QStringList { graphs::GraphProgressForm });
+            for (QWidget* w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(w->objectName() == graphs::GraphProgressForm && w->isVisible());
+            if (cancel) {
+                EXPECT_EQ(text, QStringLiteral("Drawing %1 ...").arg(c.caption));
+                EXPECT_EQ(title, c.caption);
+                EXPECT_EQ(openResultWindows(), before);
+                EXPECT_EQ(chartWindow(), nullptr);
+                EXPECT_EQ(
+                    transcript().filter(QStringLiteral("generation")), (QStringList { c.start, c.cancel }));
+            } else {
+                EXPECT_EQ(openResultWindows(), before + 1);
+                ASSERT_NE(chartWindow(), nullptr);
+                EXPECT_TRUE(chartWindow()->isVisible());
+                EXPECT_EQ(seriesPoints(model(), 1, 2), (QStringList { "1:5", "2:6", "3:1" }));
+                EXPECT_EQ(transcript().filter(QStringLiteral("generation")),
+                    (QStringList { c.start, c.completed }));
+            }
+            EXPECT_TRUE(runner.unexpected.isEmpty());
+        }
     }
 }
