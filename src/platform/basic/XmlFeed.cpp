@@ -2,6 +2,7 @@
 #include "platform/basic/XmlFeed.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace basic {
 
@@ -25,24 +26,32 @@ constexpr char Parting[] = "<!---->";
 
 template <class Unit> class UnitFeeder final : public FedXmlReader::Feeder {
 public:
-    using Piece = std::conditional_t<sizeof(Unit) == 1, QByteArray, QString>;
-
     UnitFeeder(const Unit* units, std::vector<Span> spans)
         : p_(units)
         , spans_(std::move(spans))
     {
         skipEmptySpans();
+        kept_ = i_;
     }
 
-    bool more() const override { return span_ < spans_.size(); }
+    bool more() const override { return span_ < spans_.size() || lockPending_; }
 
     bool feed(QXmlStreamReader& x, XmlPace& pace) override
     {
-        Piece piece;
-        piece.reserve(xmlfeed::PieceUnits + 64);
+        // Qt's reader, once it took UTF-16 from the byte order mark before the first unit, is held to it.
+        if (lockPending_) {
+            lockPending_ = false;
+            x.addData(QString());
+            x.addData(pending_);
+            pending_.clear();
+            return true;
+        }
+        piece_.clear();
+        piece_.reserve((xmlfeed::PieceUnits + 64) * qsizetype(sizeof(Unit)));
+        kept_ = i_;
         qsizetype scanned = 0;
         while (more() && scanned < ScanUnits) {
-            if (piece.size() >= xmlfeed::PieceUnits && mayEnd(piece))
+            if (handed() >= xmlfeed::PieceUnits && mayEnd())
                 break;
             const qsizetype from = i_;
             const qsizetype to = spans_[span_].to;
@@ -50,10 +59,10 @@ public:
             const qsizetype limit = std::min(to, from + ScanUnits - scanned);
             switch (state_) {
             case State::Content:
-                content(piece, limit, to);
+                content(limit, to);
                 break;
             case State::Tag:
-                tag(piece, limit);
+                tag(limit);
                 break;
             case State::Comment:
                 comment(limit, to);
@@ -61,15 +70,31 @@ public:
             }
             scanned += i_ - from;
             if (i_ >= to) {
+                keep();
                 ++span_;
                 if (span_ < spans_.size())
                     i_ = spans_[span_].from;
                 skipEmptySpans();
+                kept_ = i_;
             }
         }
-        if (!pace.did(scanned, xmlpace::LookUnit) || !pace.did(piece.size(), xmlpace::ReaderUnit))
+        keep();
+        if (!pace.did(scanned, xmlpace::LookUnit) || !pace.did(units(), xmlpace::ReaderUnit))
             return false;
-        x.addData(piece);
+        if constexpr (sizeof(Unit) == 2) {
+            // The reader tells UTF-16 by a byte order mark in its first four bytes; held to it then (the
+            // next feeding), it reads the declaration's encoding, which named the bytes the text was
+            // decoded from, as no longer its own.
+            if (!started_ && units() > 0) {
+                started_ = true;
+                constexpr char16_t mark = 0xFEFF;
+                x.addData(QByteArray(reinterpret_cast<const char*>(&mark), 2) + piece_.left(2));
+                pending_ = piece_.mid(2);
+                lockPending_ = true;
+                return true;
+            }
+        }
+        x.addData(piece_);
         return true;
     }
 
@@ -84,6 +109,14 @@ private:
     Unit quote_ = 0; // inside an attribute's value, its quote
     bool blank_ = false; // the last unit handed over (outside a value) is a blank
     qsizetype text_ = 0; // units of text handed over since the last tag or parting
+    // The piece being made, in the bytes the reader is handed: UTF-8, or UTF-16 in the machine's order,
+    // which the reader then reads without a second conversion. What is handed over as it stands is copied
+    // a stretch at a time: [kept_, i_) is handed over and not yet copied.
+    QByteArray piece_;
+    qsizetype kept_ = 0;
+    bool started_ = false; // the first unit was handed over
+    bool lockPending_ = false; // the reader is to be held to the encoding it took
+    QByteArray pending_; // the rest of the first piece, handed over with that
 
     static bool space(Unit c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     void skipEmptySpans()
@@ -93,19 +126,29 @@ private:
         if (span_ < spans_.size() && i_ < spans_[span_].from)
             i_ = spans_[span_].from;
     }
-    static void append(Piece& piece, const Unit* from, qsizetype n)
+    qsizetype units() const { return piece_.size() / qsizetype(sizeof(Unit)); }
+    // The units of the piece so far, copied or not.
+    qsizetype handed() const { return units() + (i_ - kept_); }
+    // Copies what is handed over up to here.
+    void keep()
     {
-        if constexpr (sizeof(Unit) == 1)
-            piece.append(reinterpret_cast<const char*>(from), n);
-        else
-            piece.append(reinterpret_cast<const QChar*>(from), n);
+        piece_.append(reinterpret_cast<const char*>(p_ + kept_), (i_ - kept_) * qsizetype(sizeof(Unit)));
+        kept_ = i_;
     }
-    static void append(Piece& piece, Unit c)
+    // Passes over the units from here to to, handing none of them.
+    void passTo(qsizetype to)
     {
-        if constexpr (sizeof(Unit) == 1)
-            piece.append(char(c));
-        else
-            piece.append(QChar(c));
+        keep();
+        i_ = to;
+        kept_ = i_;
+    }
+    Unit lastHanded() const
+    {
+        if (i_ > kept_)
+            return p_[i_ - 1];
+        Unit u;
+        std::memcpy(&u, piece_.constData() + piece_.size() - qsizetype(sizeof(Unit)), sizeof(Unit));
+        return u;
     }
     bool startsWith(const char* s, qsizetype to) const
     {
@@ -118,39 +161,42 @@ private:
 
     // Whether the piece may end here: never inside a character, and a long text is parted at a blank first,
     // so that the reader hands over what it has of it.
-    bool mayEnd(Piece& piece)
+    bool mayEnd()
     {
         if constexpr (sizeof(Unit) == 1) {
-            if (more() && (p_[i_] & 0xC0) == 0x80)
+            if (span_ < spans_.size() && (p_[i_] & 0xC0) == 0x80)
                 return false;
         } else {
-            if (QChar::isHighSurrogate(piece.back().unicode()))
+            if (QChar::isHighSurrogate(lastHanded()))
                 return false;
         }
         if (state_ != State::Content || text_ == 0)
             return true;
         if (blank_) {
-            piece.append(Parting);
+            keep();
+            for (const char* c = Parting; *c; ++c) {
+                const Unit u = Unit(static_cast<unsigned char>(*c));
+                piece_.append(reinterpret_cast<const char*>(&u), qsizetype(sizeof(Unit)));
+            }
             text_ = 0;
             return true;
         }
         // Inside a token (at most a few dozen units to its end in any document the look passed); a text no
         // reading keeps (outside the root) ends the piece wherever it is.
-        return piece.size() >= 2 * xmlfeed::PieceUnits;
+        return handed() >= 2 * xmlfeed::PieceUnits;
     }
 
     // Up to limit, looking ahead as far as to.
-    void content(Piece& piece, qsizetype limit, qsizetype to)
+    void content(qsizetype limit, qsizetype to)
     {
         while (i_ < limit) {
             const Unit c = p_[i_];
             if (c == '<') {
                 if (startsWith("<!--", to)) {
-                    i_ += 4;
+                    passTo(i_ + 4);
                     state_ = State::Comment;
                     return;
                 }
-                append(piece, c);
                 ++i_;
                 state_ = State::Tag;
                 quote_ = 0;
@@ -158,32 +204,43 @@ private:
                 text_ = 0;
                 return;
             }
-            if (space(c)) {
-                ++i_;
-                if (!blank_) {
-                    append(piece, c);
-                    blank_ = true;
-                    ++text_;
-                    // A full piece ends at a blank, where a long text can be parted.
-                    if (piece.size() >= xmlfeed::PieceUnits)
-                        return;
-                }
+            if (space(c) && blank_) {
+                qsizetype j = i_ + 1;
+                while (j < limit && space(p_[j]))
+                    ++j;
+                passTo(j);
                 continue;
             }
-            qsizetype j = i_ + 1;
-            const qsizetype until = std::min(limit, i_ + xmlfeed::PieceUnits);
-            while (j < until && p_[j] != '<' && !space(p_[j]))
+            // A stretch handed over as it stands, up to a tag, a second blank in a row, or the first blank
+            // once the piece is full (where a long text can be parted); a text no reading keeps (outside the
+            // root, with no blank) at twice a piece.
+            qsizetype j = i_;
+            bool blank = blank_;
+            const qsizetype room = xmlfeed::PieceUnits - handed();
+            const qsizetype until = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
+            while (j < until) {
+                // Units that are no blank and no '<' in a tight loop: the look let no other control
+                // character through, so each unit up to a blank is above it.
+                const qsizetype from = j;
+                while (j < until && p_[j] > ' ' && p_[j] != '<')
+                    ++j;
+                blank = blank && j == from;
+                if (j >= until || p_[j] == '<' || blank)
+                    break;
+                blank = true;
                 ++j;
-            append(piece, p_ + i_, j - i_);
+                if (j - i_ >= room)
+                    break;
+            }
             text_ += j - i_;
-            blank_ = false;
+            blank_ = blank;
             i_ = j;
-            if (piece.size() >= xmlfeed::PieceUnits)
+            if (handed() >= xmlfeed::PieceUnits)
                 return;
         }
     }
 
-    void tag(Piece& piece, qsizetype limit)
+    void tag(qsizetype limit)
     {
         const qsizetype to = limit;
         while (i_ < to) {
@@ -191,7 +248,7 @@ private:
             if (quote_ != 0) {
                 // An attribute's value, as it stands, up to its quote or the piece's end.
                 qsizetype j = i_;
-                const qsizetype room = std::max<qsizetype>(1, xmlfeed::PieceUnits - piece.size());
+                const qsizetype room = std::max<qsizetype>(1, xmlfeed::PieceUnits - handed());
                 const qsizetype until = std::min(to, i_ + room);
                 while (j < until && p_[j] != quote_)
                     ++j;
@@ -199,33 +256,45 @@ private:
                     ++j;
                     quote_ = 0;
                 }
-                append(piece, p_ + i_, j - i_);
                 i_ = j;
-                if (piece.size() >= xmlfeed::PieceUnits)
+                if (handed() >= xmlfeed::PieceUnits)
                     return;
                 continue;
             }
             if (c == '>') {
-                append(piece, c);
                 ++i_;
                 state_ = State::Content;
                 blank_ = false;
                 text_ = 0;
                 return;
             }
-            if (space(c)) {
-                if (!blank_)
-                    append(piece, c);
-                blank_ = true;
+            if (c == '"' || c == '\'') {
                 ++i_;
+                quote_ = c;
+                blank_ = false;
                 continue;
             }
-            blank_ = false;
-            if (c == '"' || c == '\'')
-                quote_ = c;
-            append(piece, c);
-            ++i_;
-            if (piece.size() >= xmlfeed::PieceUnits && quote_ == 0)
+            if (space(c) && blank_) {
+                qsizetype j = i_ + 1;
+                while (j < to && space(p_[j]))
+                    ++j;
+                passTo(j);
+                continue;
+            }
+            // Names, '=' and single blanks in one run, up to a quote, the tag's end or a second blank.
+            qsizetype j = i_;
+            const qsizetype until = std::min(to, i_ + std::max<qsizetype>(1, xmlfeed::PieceUnits - handed()));
+            while (j < until) {
+                const Unit u = p_[j];
+                if (u == '>' || u == '"' || u == '\'')
+                    break;
+                ++j;
+                if (space(u) && j < to && space(p_[j]))
+                    break;
+            }
+            blank_ = space(p_[j - 1]);
+            i_ = j;
+            if (handed() >= xmlfeed::PieceUnits)
                 return;
         }
     }
@@ -238,9 +307,11 @@ private:
             if (p_[i_] != '-' || i_ + 2 >= to || p_[i_ + 1] != '-' || p_[i_ + 2] != '>')
                 continue;
             i_ += 3;
+            kept_ = i_;
             state_ = State::Content;
             return;
         }
+        kept_ = i_;
     }
 };
 

@@ -82,8 +82,8 @@ QString XmlLook::what() const
 
 QString XmlLook::where() const
 {
-    return QStringLiteral("%1 %2").arg(decoded ? QStringLiteral("character") : QStringLiteral("byte"),
-        QString::number(at));
+    return QStringLiteral("%1 %2").arg(
+        decoded ? QStringLiteral("character") : QStringLiteral("byte"), QString::number(at));
 }
 
 namespace {
@@ -255,10 +255,9 @@ private:
         return p_[i_] == '>' ? (++i_, true) : refuse(XmlFault::CommentWithDashes, i_ - 2);
     }
     // Where the pass counts its work, asks when a question is due, and checks the characters ahead.
-    bool stop()
+    bool stop() { return i_ < nextStop_ || stopHere(); }
+    Q_NEVER_INLINE bool stopHere()
     {
-        if (i_ < nextStop_)
-            return true;
         if (checkedTo_ < n_ && i_ + Skid >= checkedTo_)
             check(std::min(n_, i_ + Skid + CheckAhead));
         if (i_ >= badAt_)
@@ -291,58 +290,84 @@ private:
         qsizetype k = checkedTo_;
         if constexpr (sizeof(Unit) == 1) {
             while (k < to) {
-                // Eight bytes of printable ASCII at a time.
-                if (k + 8 <= n_) {
-                    quint64 v;
-                    std::memcpy(&v, p_ + k, 8);
-                    constexpr quint64 highs = 0x8080808080808080ull;
-                    if ((v & highs) == 0 && ((v - 0x2020202020202020ull) & highs) == 0) {
-                        k += 8;
+                // A block of ASCII that XML allows at a time, in one sweep the compiler makes wide.
+                if (k + Block <= n_ && plain(k)) {
+                    k += Block;
+                    continue;
+                }
+                const qsizetype blockEnd = std::min(n_, k + Block);
+                while (k < blockEnd) {
+                    const uchar c = p_[k];
+                    if (c < 0x80) {
+                        if (forbidden(c))
+                            return bad(XmlFault::ForbiddenCharacter, k, c);
+                        ++k;
                         continue;
                     }
-                }
-                const uchar c = p_[k];
-                if (c < 0x80) {
-                    if (forbidden(c))
-                        return bad(XmlFault::ForbiddenCharacter, k, c);
-                    ++k;
-                    continue;
-                }
-                const qsizetype length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-                if (length == 0 || k + length > n_)
-                    return bad(XmlFault::NotUtf8, k);
-                char32_t u = c & (0xFF >> (length + 1));
-                for (qsizetype m = 1; m < length; ++m) {
-                    if ((p_[k + m] & 0xC0) != 0x80)
+                    const qsizetype length = c >= 0xC2 && c <= 0xDF ? 2
+                        : c >= 0xE0 && c <= 0xEF                    ? 3
+                        : c >= 0xF0 && c <= 0xF4                    ? 4
+                                                                    : 0;
+                    if (length == 0 || k + length > n_)
                         return bad(XmlFault::NotUtf8, k);
-                    u = u << 6 | (p_[k + m] & 0x3F);
+                    char32_t u = c & (0xFF >> (length + 1));
+                    for (qsizetype m = 1; m < length; ++m) {
+                        if ((p_[k + m] & 0xC0) != 0x80)
+                            return bad(XmlFault::NotUtf8, k);
+                        u = u << 6 | (p_[k + m] & 0x3F);
+                    }
+                    // Overlong forms, surrogates and what lies beyond U+10FFFF are no UTF-8.
+                    if ((length == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)))
+                        || (length == 4 && (u < 0x10000 || u > 0x10FFFF)))
+                        return bad(XmlFault::NotUtf8, k);
+                    if (forbidden(u))
+                        return bad(XmlFault::ForbiddenCharacter, k, u);
+                    k += length;
                 }
-                // Overlong forms, surrogates and what lies beyond U+10FFFF are no UTF-8.
-                if ((length == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)))
-                    || (length == 4 && (u < 0x10000 || u > 0x10FFFF)))
-                    return bad(XmlFault::NotUtf8, k);
-                if (forbidden(u))
-                    return bad(XmlFault::ForbiddenCharacter, k, u);
-                k += length;
             }
         } else {
-            for (; k < to; ++k) {
-                const char16_t u = p_[k];
-                if (u >= 0x20 && (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)))
-                    continue;
-                if (QChar::isHighSurrogate(u) && k + 1 < n_ && QChar::isLowSurrogate(p_[k + 1])) {
-                    ++k;
+            while (k < to) {
+                if (k + Block <= n_ && plain(k)) {
+                    k += Block;
                     continue;
                 }
-                if (QChar::isSurrogate(u)) {
-                    p_[k] = QChar::ReplacementCharacter;
-                    continue;
+                for (const qsizetype blockEnd = std::min(n_, k + Block); k < blockEnd; ++k) {
+                    const char16_t u = p_[k];
+                    if (u >= 0x20 && (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)))
+                        continue;
+                    if (QChar::isHighSurrogate(u) && k + 1 < n_ && QChar::isLowSurrogate(p_[k + 1])) {
+                        ++k;
+                        continue;
+                    }
+                    if (QChar::isSurrogate(u)) {
+                        p_[k] = QChar::ReplacementCharacter;
+                        continue;
+                    }
+                    if (forbidden(u))
+                        return bad(XmlFault::ForbiddenCharacter, k, u);
                 }
-                if (forbidden(u))
-                    return bad(XmlFault::ForbiddenCharacter, k, u);
             }
         }
         checkedTo_ = k;
+    }
+    // Units checked in one sweep when they are all plain.
+    static constexpr qsizetype Block = 32;
+    // Whether the block at k holds only characters XML allows that stand for themselves in one unit: no
+    // control character but tab and line breaks, and in UTF-8 no byte beyond ASCII, in UTF-16 no
+    // surrogate, U+FFFE or U+FFFF.
+    bool plain(qsizetype k) const
+    {
+        unsigned odd = 0;
+        for (qsizetype m = 0; m < Block; ++m) {
+            const unsigned u = p_[k + m];
+            const unsigned control
+                = unsigned(u < 0x20u) & unsigned(u != '\t') & unsigned(u != '\n') & unsigned(u != '\r');
+            if constexpr (sizeof(Unit) == 1)
+                odd |= control | unsigned(u >= 0x80u);
+            else
+                odd |= control | unsigned((u & 0xF800u) == 0xD800u) | unsigned(u >= 0xFFFEu);
+        }
+        return odd == 0;
     }
     // A name from here: up to a space or a character that ends it; its end, or -1 when it is refused.
     qsizetype name(XmlFault tooLong)

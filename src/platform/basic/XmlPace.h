@@ -32,7 +32,10 @@ public:
     XmlPace& operator=(const XmlPace&) = delete;
 
     // How many units of that cost may pass before the next question is due (at least one).
-    qint64 unitsLeft(qint64 unitCost) const { return std::max<qint64>(1, (xmlpace::QuestionWork - work_) / unitCost); }
+    qint64 unitsLeft(qint64 unitCost) const
+    {
+        return std::max<qint64>(1, (xmlpace::QuestionWork - work_) / unitCost);
+    }
     // Counts units of work of that cost; asks when a question is due. False once told no (and from then on).
     bool did(qint64 units, qint64 unitCost)
     {
