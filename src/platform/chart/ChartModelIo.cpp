@@ -300,7 +300,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
     a.annotationRotation = Reader::num(at, at::AnnotationRotation, a.annotationRotation);
     a.title = Reader::text(at, at::Title, a.title);
     a.titleRotation = Reader::integer(at, at::TitleRotation, a.titleRotation);
-    r.children([&](const QString& name) {
+    r.children([&](QStringView name) {
         if (name == el::Font) {
             a.font = r.font(a.font);
         } else if (name == el::TitleFont) {
@@ -345,7 +345,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
 void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
 {
     st.sliceOffset = Reader::num(r.attrs(), at::SliceOffset, st.sliceOffset);
-    r.children([&](const QString& name) {
+    r.children([&](QStringView name) {
         if (name == el::Line) {
             st.line = r.line(st.line);
         } else if (name == el::Symbol) {
@@ -379,7 +379,7 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     std::vector<double> xs, ys;
     bool hasX = false;
     bool hasY = false;
-    r.children([&](const QString& name) {
+    r.children([&](QStringView name) {
         if (name != el::X && name != el::Y)
             return false;
         // A list written twice: the last one stands, as for every element written once.
@@ -424,7 +424,7 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
         return;
     }
     g.setNumSeries(numSeries);
-    r.children([&](const QString& name) {
+    r.children([&](QStringView name) {
         if (name == el::Style) {
             const int s = Reader::integer(r.attrs(), at::Number, 0);
             if (s > ChartGroup::MaxSeries) {
@@ -471,7 +471,7 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
     l.backgroundColor = Reader::colour(a, at::BackgroundColor, l.backgroundColor);
     l.borderType = Reader::integer(a, at::BorderType, l.borderType);
     l.borderWidth = Reader::size(a, at::BorderWidth, l.borderWidth, MaxLineWidth);
-    r.children([&](const QString& name) {
+    r.children([&](QStringView name) {
         if (name != el::Font)
             return false;
         l.font = r.font(l.font);
@@ -498,7 +498,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
         qWarning() << "chart file: format version" << version << "is newer than" << FormatVersion
                    << "; reading what this version knows";
 
-    r.children([&](const QString& name) {
+    r.children([&](QStringView name) {
         const QXmlStreamAttributes a = r.attrs();
         if (name == el::Frame) {
             m.m_frame.background = Reader::colour(a, at::Background, m.m_frame.background);
@@ -526,7 +526,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
             lg.text = Reader::text(a, at::Text, lg.text);
             lg.borderType = Reader::integer(a, at::BorderType, lg.borderType);
             lg.borderWidth = Reader::size(a, at::BorderWidth, lg.borderWidth, MaxLineWidth);
-            r.children([&](const QString& child) {
+            r.children([&](QStringView child) {
                 if (child != el::Font)
                     return false;
                 lg.font = r.font(lg.font);

@@ -45,10 +45,11 @@ constexpr QLatin1StringView UnknownElements("unknown elements skipped");
 
 } // namespace
 
-void Reader::children(const std::function<bool(const QString&)>& handle)
+void Reader::children(const std::function<bool(QStringView)>& handle)
 {
     while (in.nextStartElement()) {
-        const QString name = x.name().toString();
+        // The reader's own view of the name, valid until it reads on: no string made per element.
+        const QStringView name = x.name();
         if (!handle(name)) {
             damage.note(UnknownElements, name);
             skip();
@@ -94,7 +95,7 @@ TextBlock Reader::textBlock(const TextBlock& base)
     const QXmlStreamAttributes a = attrs();
     t.text = text(a, at::Text, t.text);
     t.isShowing = flag(a, at::IsShowing, t.isShowing);
-    children([&](const QString& name) {
+    children([&](QStringView name) {
         if (name != el::Font)
             return false;
         t.font = font(t.font);

@@ -83,7 +83,7 @@ public:
 
     // Calls handle for every child element of the current one; an element it does not know
     // (handle returns false) is skipped, and noted.
-    void children(const std::function<bool(const QString&)>& handle);
+    void children(const std::function<bool(QStringView)>& handle);
     void leaf() { skip(); } // an element whose attributes were read
 
     // The rest of the current element, up to its end: the writer puts nothing in an element the reader
