@@ -2,6 +2,7 @@
 // of their spellings, the numbers of its point lists (the token of a point without its own x is none), and
 // what drawing its series takes, by their type and the order of their own x, in the head of the packed
 // form as in its records. Expected figures come from the charges as the headers state them.
+#include "HeapPeak.h"
 #include "PackedChartRecords.h"
 
 #include "platform/chart/ChartDrawnWeight.h"
@@ -148,4 +149,24 @@ TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
     qint64 drawn = 0;
     ASSERT_TRUE(ChartModel::weighPacked(part, a, nullptr, &drawn));
     EXPECT_EQ(drawn, chart::PlotWeight + 3 * chart::DrawnInOrderWeight);
+}
+
+// A series filled a point at a time, its count growing with it, as a window's builder may fill it, takes its
+// room in steps that double: room for exactly the points so far would be taken anew, and the series copied,
+// at every point (a hundred thousand blocks here; the sanitized tests spent minutes copying).
+TEST(ChartWeighing, ASeriesFilledAPointAtATimeTakesItsRoomInFewSteps)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    const qint64 before = heappeak::allocations();
+    for (int p = 1; p <= 100000; ++p) {
+        m.group(1).setY(1, p, p * 0.5);
+        m.group(1).setX(1, p, p * 0.25);
+    }
+    EXPECT_LT(heappeak::allocations() - before, 100);
+    EXPECT_EQ(m.group(1).numPoints(1), 100000);
+    EXPECT_EQ(m.group(1).y(1, 100000), 50000.0);
+    EXPECT_EQ(m.group(1).x(1, 100000), 25000.0);
 }

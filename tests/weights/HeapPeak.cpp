@@ -20,10 +20,12 @@ namespace {
 
 std::atomic<qint64> held { 0 };
 std::atomic<qint64> most { 0 };
+std::atomic<qint64> made { 0 };
 
 void* counted(void* p)
 {
     if (p) {
+        made.fetch_add(1, std::memory_order_relaxed);
         const qint64 now = held.fetch_add(qint64(malloc_usable_size(p)), std::memory_order_relaxed)
             + qint64(malloc_usable_size(p));
         qint64 seen = most.load(std::memory_order_relaxed);
@@ -121,6 +123,11 @@ qint64 peak()
 void restart()
 {
     most.store(held.load());
+}
+
+qint64 allocations()
+{
+    return made.load();
 }
 
 } // namespace heappeak

@@ -12,6 +12,8 @@ qint64 inUse();
 qint64 peak();
 // Starts the peak again from what the heap holds now.
 void restart();
+// How many blocks the heap handed out so far (a block moved by realloc counts again).
+qint64 allocations();
 
 // The most the heap held while f ran, beyond what it held before.
 template <class F> qint64 peakWhile(F&& f)

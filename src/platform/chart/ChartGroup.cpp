@@ -67,8 +67,11 @@ double& ChartGroup::ySlot(SeriesData& d, size_t index)
         d.yFirst = 0;
     } else if (index >= d.yFirst + d.y.size()) {
         const size_t needed = index - d.yFirst + 1;
+        // A series that grows a point at a time (its count with it) takes room in steps that double:
+        // room for exactly the points so far would copy the series at every point.
         if (needed > d.y.capacity())
-            d.y.reserve(std::max(needed, d.count - d.yFirst));
+            d.y.reserve(std::max({ needed, d.count - d.yFirst,
+                std::min(2 * d.y.capacity(), size_t(MaxPoints) - d.yFirst) }));
         if (needed == d.y.size() + 1) // the next point: the common case of writes in order
             d.y.push_back(d.fill);
         else
@@ -81,7 +84,7 @@ double& ChartGroup::xSlot(SeriesData& d, size_t index)
 {
     if (index >= d.x.size()) {
         if (index + 1 > d.x.capacity())
-            d.x.reserve(std::max(index + 1, d.count));
+            d.x.reserve(std::max({ index + 1, d.count, std::min(2 * d.x.capacity(), size_t(MaxPoints)) }));
         if (index == d.x.size())
             d.x.push_back(NoOwnX);
         else
