@@ -459,6 +459,12 @@ private:
             charge(part.size, i);
             partBytes += part.size;
         }
+        // Parts this process could not hold beside what the walk found before are not unpacked to be
+        // weighed: what they state is what opening them takes at least.
+        if (weight_ > budgetBytes_) {
+            partlyWeighed_ = true;
+            return true;
+        }
         if (!mayUnpack(partBytes))
             return true;
         std::optional<archive::Archive> partArchive

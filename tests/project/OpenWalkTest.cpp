@@ -84,10 +84,10 @@ TEST_F(OpenWalk, CancelIsHeardBetweenTwoEntries)
 
     QString error;
     EXPECT_FALSE(opens(p, &error));
-    EXPECT_EQ(error, QStringLiteral("entry 300 cannot be opened"));
+    EXPECT_EQ(error.toStdString(), "entry 300 cannot be opened");
     int asked = 0;
     EXPECT_FALSE(opens(p, &error, [&] { return ++asked < 2; }));
-    EXPECT_EQ(error, QString());
+    EXPECT_EQ(error.toStdString(), "");
     EXPECT_EQ(asked, 2);
 }
 
@@ -111,8 +111,8 @@ TEST_F(OpenWalk, AnXmlSheetIsUnpackedAndLookedAtAskingAsItGoes)
     QString error;
     int asked = 0;
     EXPECT_FALSE(opens(p, &error, [&] { return ++asked > 0; }));
-    EXPECT_EQ(error,
-        QStringLiteral("window \"Sheet\": sheet damaged: an attribute's name longer than 128 characters"));
+    EXPECT_EQ(error.toStdString(),
+        "window \"Sheet\": sheet damaged: an attribute's name longer than 128 characters");
     EXPECT_GE(asked, 2 * (xml.size() / MB));
 }
 
@@ -133,9 +133,9 @@ TEST_F(OpenWalk, AWalkPastTheBudgetSaysWhatOpeningTheWholeProjectNeeds)
     const project::ScopedProjectLimits small(budgetOf(64 * MB));
     QString error;
     EXPECT_FALSE(opens(p, &error));
-    EXPECT_EQ(error,
-        QStringLiteral("window \"A\": opening the project needs 688 MB of memory, more than the 64 MB this "
-                       "process can get now"));
+    EXPECT_EQ(error.toStdString(),
+        "window \"A\": opening the project needs 688 MB of memory, more than the 64 MB this process can get "
+        "now");
 }
 
 // A chart in the packed form is read piece by piece, so a part larger than one part read whole may hold
@@ -198,7 +198,7 @@ TEST_F(OpenWalk, MemoryRunningOutWhileAProjectIsReadIsARefusal)
             break;
         }
         if (!opened) {
-            EXPECT_EQ(error, QStringLiteral("Not enough memory for this command."));
+            EXPECT_EQ(error.toStdString(), "Not enough memory for this command.");
         }
     }
 }

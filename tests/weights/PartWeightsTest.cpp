@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPixmap>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -225,7 +226,7 @@ TEST_F(PartWeights, APartHoldingWhatNoWriterWritesIsRefusedNotWeighedInPart)
         archive::Archive a;
         ASSERT_TRUE(a.add(project::entryName(c.window, QStringLiteral("W0000000")),
             c.window.kind == u"1" ? c.window.chartOne : c.window.grid));
-        const QString p = path("crafted.orx");
+        const QString p = path(c.what) + QStringLiteral(".orx");
         QFile::remove(p);
         writeFile(p, a.toBytes());
         QString error;
@@ -238,4 +239,28 @@ TEST_F(PartWeights, APartHoldingWhatNoWriterWritesIsRefusedNotWeighedInPart)
             EXPECT_EQ(error, QString::fromUtf8(c.said));
         }
     }
+}
+
+// A sheet given in the packed form inside a part archive (as a tool writes a chart window's grid) whose
+// cells alone take more than one project may take is refused by Save for it, as Open refuses the file:
+// two million numbers, some 16 MB as the sheet keeps them from 6 MB of packed bytes, where a project may
+// take 8 MB.
+TEST_F(PartWeights, APackedSheetWhoseCellsPassTheBudgetIsRefusedBySaveAndOpen)
+{
+    std::deque<chart::ChartModel> charts;
+    std::deque<grid::SheetModel> sheets;
+    const std::vector<Case> cases = weights::honestCases(2000000);
+    const auto c = std::find_if(
+        cases.begin(), cases.end(), [](const Case& k) { return k.kind == "chart and packed grid window"; });
+    ASSERT_NE(c, cases.end());
+    const std::vector<project::SavedWindow> windows = c->make(charts, sheets);
+    QString error;
+    EXPECT_FALSE(weights::savesWithin(windows, 8 * weights::MB, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("with the window \"Histogram\" the windows take ")))
+        << error.toStdString();
+    const QString p = path("packed grid.orx");
+    write(p, windows);
+    EXPECT_FALSE(weights::opensWithin(p, 8 * weights::MB, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("window \"Histogram\": opening the project needs ")))
+        << error.toStdString();
 }
