@@ -45,8 +45,9 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
 // the cells' memory is taken ahead of them a few megabytes at a time, and a window's one sheet comes
 // through a window and, from a megabyte on, is unpacked ahead on a thread of its own, four pieces of a
 // megabyte in flight: 4.3 MB measured beyond the cells of 750,000 numbers, 3.6 MB of two million and 8 MB
-// of four million numbers under titles and formats, 6.3 MB beyond two million numbers of a part archive's
-// sheet. Charged as much as the cells take, at most 10 MB.
+// of four million numbers under titles and formats, 1.5 MB beyond the cells and bytes of two million
+// numbers in a part archive's sheet (read from its bytes). Charged as much as the cells take, at most
+// 10 MB.
 qint64 packedSheetReadingWeight(qint64 cells);
 // What a window takes once Open has built and shown it, whatever its parts hold: its frame, its views and
 // headers (196 KB measured for a sheet's window, 195 KB for a chart's window with its plot, 264 KB for a
