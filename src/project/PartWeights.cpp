@@ -2,12 +2,15 @@
 #include "project/PartWeights.h"
 
 #include "platform/basic/ChunkedForms.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetXmlRead.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace project {
 
@@ -15,30 +18,108 @@ namespace {
 
 // What reading a sheet's XML makes beyond its bytes, told by the look: each of its cells' and titles'
 // texts (a Base64 text's too) by its units as written, 16 bytes a unit up to a block of its own beyond
-// (UTF-16 and 256 bytes). Measured through File > Open, beyond the part's bytes: 38 bytes a cell of half
-// a million numbers (six units of text each), 120 and 136 bytes a text of ten characters, plain or in
-// Base64 (sixteen units).
+// (UTF-16 and 256 bytes); a cell whose text is a number the sheet keeps without its text (numberText's
+// form, or that form carried by trailing zeros) what it keeps of the number: a double and its decimals
+// in a run of numbers, for the next row of the column of the cell before, or a cell of its own anywhere
+// else. Measured through File > Open, beyond the part's bytes: 120 and 136 bytes a text of ten
+// characters, plain or in Base64 (sixteen units).
 class SheetXmlWeigher final : public basic::XmlWatcher {
 public:
     qint64 weight = 0;
-    bool element(basic::XmlUnits, int) override { return true; }
+    bool element(basic::XmlUnits name, int depth) override
+    {
+        endCell();
+        inCell_ = depth == 2 && name.is(u"Cell");
+        return true;
+    }
     bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
     {
-        if (name.is(u"text") || name.is(u"textBase64"))
+        if (inCell_ && name.is(u"col"))
+            cell_.col = wholeNumber(value);
+        else if (inCell_ && name.is(u"row"))
+            cell_.row = wholeNumber(value);
+        else if (inCell_ && name.is(u"text") && keptAsNumber(value))
+            cell_.number = true;
+        else if (name.is(u"text") || name.is(u"textBase64"))
             weight += std::min(16 * qint64(value.size()), 2 * qint64(value.size()) + 256);
         return true;
     }
     bool text(basic::XmlUnits, int) override { return true; }
+    // The last cell, once the look is over.
+    void endCell()
+    {
+        if (inCell_ && cell_.number)
+            weight
+                += cell_.col == last_.col && cell_.row == last_.row + 1 ? InRunNumberWeight : OwnNumberWeight;
+        if (inCell_)
+            last_ = cell_;
+        cell_ = {};
+        inCell_ = false;
+    }
+
+private:
+    struct CellAt {
+        qint64 col = -1;
+        qint64 row = -1;
+        bool number = false;
+    };
+    static constexpr qint64 InRunNumberWeight = 20;
+    static constexpr qint64 OwnNumberWeight = 96;
+    bool inCell_ = false;
+    CellAt cell_;
+    CellAt last_;
+
+    // A number of the sheet's own writer: its whole number text, as short as it is.
+    static constexpr qsizetype MostNumberUnits = 64;
+    static qint64 wholeNumber(basic::XmlUnits value)
+    {
+        if (value.size() == 0 || value.size() > 9)
+            return -1;
+        qint64 n = 0;
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            if (value[k] < u'0' || value[k] > u'9')
+                return -1;
+            n = 10 * n + (value[k] - u'0');
+        }
+        return n;
+    }
+    static bool keptAsNumber(basic::XmlUnits value)
+    {
+        if (value.size() == 0 || value.size() > MostNumberUnits)
+            return false;
+        char text[MostNumberUnits];
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            if (value[k] > 127)
+                return false;
+            text[k] = char(value[k]);
+        }
+        double v = 0;
+        int decimals = 0;
+        return basic::tryPaddedNumberText(std::string_view(text, size_t(value.size())), v, decimals);
+    }
 };
+
+// A unit of the text a sheet in another encoding than UTF-8 decodes to: two bytes as the look decodes it,
+// and as Qt's reader is handed that text, its UTF-8 again and the text it decodes from that, whole (7.3
+// bytes a unit measured beyond the part's bytes and its cells, a sheet of 250,000 cells in UTF-16).
+constexpr qint64 DecodedUnitWeight = 8;
 
 } // namespace
 
-qint64 xmlSheetWeight(const QByteArray& part)
+std::optional<qint64> xmlSheetWeight(
+    const QByteArray& part, const std::function<bool()>& keepGoing, QString* why)
 {
     SheetXmlWeigher weigher;
     QString decoded;
-    (void)basic::lookAtXml(part, basic::xmllimits::MostSheetAttributes, &weigher, nullptr, &decoded);
-    return part.size() + 2 * qint64(decoded.size()) + weigher.weight;
+    const basic::XmlLook look
+        = basic::lookAtXml(part, basic::xmllimits::MostSheetAttributes, &weigher, &keepGoing, &decoded);
+    if (!look.ok()) {
+        if (why)
+            *why = look.fault == basic::XmlFault::Stopped ? QString() : grid::sheetLookRefusal(look);
+        return std::nullopt;
+    }
+    weigher.endCell();
+    return part.size() + DecodedUnitWeight * qint64(decoded.size()) + weigher.weight;
 }
 
 qint64 xmlChartBytesWeight(qint64 bytes)
@@ -79,24 +160,28 @@ qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes)
     return packedChartBytesWeight(packedBytes) + m.packedWeight() + m.drawnWeight();
 }
 
-qint64 streamedSheetWeight(qint64 cells)
+qint64 packedSheetReadingWeight(qint64 cells)
 {
     return std::min(cells, qint64(10) << 20);
 }
 
-qint64 sheetWindowWeight(bool first)
+qint64 windowWeight()
 {
-    constexpr qint64 view = qint64(320) << 10;
-    constexpr qint64 picture = qint64(3) << 19;
-    return first ? view + picture : view;
+    return qint64(224) << 10;
 }
 
-qint64 gridEntryWeight(const QByteArray& data, qint64 most)
+qint64 openWeight()
+{
+    return qint64(256) << 10;
+}
+
+std::optional<qint64> gridEntryWeight(
+    const QByteArray& data, qint64 most, const std::function<bool()>& keepGoing, QString* why)
 {
     if (!grid::SheetModel::isPacked(data.constData(), data.size()))
-        return xmlSheetWeight(data);
+        return xmlSheetWeight(data, keepGoing, why);
     const qint64 cells = packedPartWeight(data, most);
-    return cells > most ? cells : cells + streamedSheetWeight(cells);
+    return cells > most ? cells : cells + packedSheetReadingWeight(cells);
 }
 
 } // namespace project

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+#include <functional>
+#include <optional>
 
 namespace chart {
 class ChartModel;
@@ -19,9 +23,12 @@ namespace project {
 // most, or is held whole where a part archive holds it: its bytes once (its head, which is XML, is
 // charged as such by the chart's weight).
 // A sheet in the XML form (written before sheets were packed) is read whole, and what reading it makes
-// counted by the one look over it: its bytes (and the text they decode to, in another encoding than
-// UTF-8), and for each text (a cell's, a title's) what the sheet keeps of it.
-qint64 xmlSheetWeight(const QByteArray& part);
+// counted by the one look over it, which asks keepGoing as it goes: its bytes (and the text they decode
+// to, in another encoding than UTF-8), and for each text (a cell's, a title's) what the sheet keeps of it.
+// Nothing when the look refuses the sheet (why then gets the sheet's words for it), or keepGoing stopped
+// it (why empty): a refused sheet is never read, and weighs nothing in part.
+std::optional<qint64> xmlSheetWeight(
+    const QByteArray& part, const std::function<bool()>& keepGoing = {}, QString* why = nullptr);
 qint64 xmlChartBytesWeight(qint64 bytes);
 qint64 packedChartBytesWeight(qint64 bytes);
 // What loading a packed sheet part takes beyond its bytes, as the reader charges it: the part is read
@@ -34,17 +41,27 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most);
 qint64 chartPartWeight(const QByteArray& part, qint64 most);
 // The same for a chart written in the packed form of packedBytes bytes, weighed from its model.
 qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
-// What reading a window's one packed sheet takes beside its cells (cells: what they take, as the reader
-// charges them): the part comes through a window and, from a megabyte on, is unpacked ahead on a thread
-// of its own, four pieces of a megabyte in flight, and the cells' memory is taken ahead of them a few
-// megabytes at a time: 4.3 MB measured beyond the cells of 750,000 numbers, 3.6 MB of two million and
-// 8 MB of four million numbers under titles and formats. Charged as much as the cells take, at most 10 MB.
-qint64 streamedSheetWeight(qint64 cells);
-// What a sheet's window takes, whatever its cells: its view and headers (0.2 MB a window measured, twenty
-// windows of a few cells), and for the first the picture it is painted into (1.6 MB measured, one window).
-qint64 sheetWindowWeight(bool first);
+// What reading a packed sheet takes beside its cells (cells: what they take, as the reader charges them):
+// the cells' memory is taken ahead of them a few megabytes at a time, and a window's one sheet comes
+// through a window and, from a megabyte on, is unpacked ahead on a thread of its own, four pieces of a
+// megabyte in flight: 4.3 MB measured beyond the cells of 750,000 numbers, 3.6 MB of two million and 8 MB
+// of four million numbers under titles and formats, 1.5 MB beyond the cells and bytes of two million
+// numbers in a part archive's sheet (read from its bytes). Charged as much as the cells take, at most
+// 10 MB.
+qint64 packedSheetReadingWeight(qint64 cells);
+// What a window takes once Open has built and shown it, whatever its parts hold: its frame, its views and
+// headers (196 KB measured for a sheet's window, 195 KB for a chart's window with its plot, 264 KB for a
+// control window's with two, a hundred windows alike through File > Open), a chart's plot charged apart
+// (chart::PlotWeight). What painting a window makes later (a chart's picture, at the window's size) is
+// charged when it is made (chart::ChartView).
+qint64 windowWeight();
+// What Open takes whatever the project holds: its progress and its reading's own room (168 KB measured
+// beyond one small window).
+qint64 openWeight();
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
-// is read whole, a packed one straight into its cells.
-qint64 gridEntryWeight(const QByteArray& data, qint64 most);
+// is read whole (nothing when its look refuses it, as xmlSheetWeight), a packed one straight into its
+// cells.
+std::optional<qint64> gridEntryWeight(
+    const QByteArray& data, qint64 most, const std::function<bool()>& keepGoing = {}, QString* why = nullptr);
 
 } // namespace project

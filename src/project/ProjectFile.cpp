@@ -75,6 +75,11 @@ ScopedProjectLimits::~ScopedProjectLimits()
     scopedLimits() = saved_;
 }
 
+QString notEnoughMemory()
+{
+    return QStringLiteral("Not enough memory for this command.");
+}
+
 bool isSavedKind(const QString& kind)
 {
     static const QStringList kinds { "0", "1", "2", "4", "5", "6", "7", "8" };
@@ -134,6 +139,12 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                     archive::byteCountText(limits.archive.maxEntryBytes)));
         return false;
     };
+    // A sheet Open would refuse for what it holds (why empty: keepGoing stopped the weighing).
+    auto refusedPart = [&](const QString& why) {
+        setError(
+            error, why.isEmpty() ? QString() : QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
+        return false;
+    };
     auto notWritten = [&] {
         setError(error, QStringLiteral("the window \"%1\" could not be written").arg(shownCaption));
         return false;
@@ -153,7 +164,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
         weight = w.gridSheet->packedWeight();
         if (weight < 0)
             return notWritten();
-        weight += streamedSheetWeight(weight);
+        weight += packedSheetReadingWeight(weight);
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
         entry.size = -1;
@@ -174,7 +185,15 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
         if (entry.size == 0)
             return notWritten();
         const qint64 most = limits.archive.maxTotalBytes - unpacked_;
-        weight = w.kind == u"1" ? chartPartWeight(entry.data, most) : gridEntryWeight(entry.data, most);
+        if (w.kind == u"1") {
+            weight = chartPartWeight(entry.data, most);
+        } else {
+            QString why;
+            const std::optional<qint64> grid = gridEntryWeight(entry.data, most, keepGoing, &why);
+            if (!grid)
+                return refusedPart(why);
+            weight = *grid;
+        }
     } else {
         if (int(parts.size()) > limits.archive.maxEntries) {
             setError(error,
@@ -212,17 +231,23 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
                 setError(error, QStringLiteral("window \"%1\": %2").arg(shownCaption, why));
                 return false;
             }
-            // As Open weighs it: a packed sheet at its bytes and its cells.
-            if (p.field == &SavedWindow::grid && packedPart)
-                weight += part.size() + w.gridSheet->packedWeight();
-            else if (p.field == &SavedWindow::grid
-                && grid::SheetModel::isPacked(part.constData(), part.size()))
-                weight += part.size() + packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
-            else if (p.field == &SavedWindow::grid)
-                weight += xmlSheetWeight(part);
-            else
+            // As Open weighs it: a packed sheet at its bytes, its cells and their reading.
+            if (p.field == &SavedWindow::grid && packedPart) {
+                const qint64 cells = w.gridSheet->packedWeight();
+                weight += part.size() + cells + packedSheetReadingWeight(cells);
+            } else if (p.field == &SavedWindow::grid
+                && grid::SheetModel::isPacked(part.constData(), part.size())) {
+                const qint64 cells = packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+                weight += part.size() + cells + packedSheetReadingWeight(cells);
+            } else if (p.field == &SavedWindow::grid) {
+                const std::optional<qint64> grid = xmlSheetWeight(part, keepGoing, &why);
+                if (!grid)
+                    return refusedPart(why);
+                weight += *grid;
+            } else {
                 weight += chartModel ? packedChartWeight(*chartModel, part.size())
                                      : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+            }
         }
         entry.data = partArchive.toBytes(error);
         if (entry.data.isEmpty())
@@ -232,8 +257,7 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     }
     if (!entry.source && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
-    if (isSinglePartGridKind(w.kind))
-        weight += sheetWindowWeight(!sheetWindowAdded_);
+    weight += windowWeight();
     if (unpacked_ + weight > limits.archive.maxTotalBytes) {
         setError(error,
             QStringLiteral(
@@ -253,7 +277,6 @@ bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::functio
     }
     project_.push_back(std::move(entry));
     unpacked_ += weight;
-    sheetWindowAdded_ = sheetWindowAdded_ || isSinglePartGridKind(w.kind);
     return true;
 }
 

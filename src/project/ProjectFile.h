@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/archive/Archive.h"
+#include "project/PartWeights.h"
 
 #include <QByteArray>
 #include <QString>
@@ -92,10 +93,11 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error 
 // added (a sheet from its cells, before anything of it is packed), and the archive when it is finished.
 class ProjectWriter {
 public:
-    // False, with error set, when the window's entry cannot be made or goes beyond a limit (the message
-    // names the window and the limit); windows of a kind that is not saved are passed over. keepGoing,
-    // when set, is asked while a sheet is packed into a part archive; when it says no, add stops there
-    // and returns false with error empty.
+    // False, with error set, when the window's entry cannot be made, goes beyond a limit (the message
+    // names the window and the limit) or holds a sheet in the XML form that Open would refuse for what its
+    // look finds (the message names the window and says why); windows of a kind that is not saved are
+    // passed over. keepGoing, when set, is asked while a sheet is packed into a part archive or a sheet's
+    // XML is looked at; when it says no, add stops there and returns false with error empty.
     bool add(
         const SavedWindow& window, QString* error = nullptr, const std::function<bool()>& keepGoing = {});
     // The archive of the windows added; empty with error set when it cannot be made or is larger than
@@ -110,8 +112,8 @@ private:
     ProjectLimits limits_ = projectSaveLimits();
     std::vector<archive::FileEntry> project_;
     int position_ = 0;
-    qint64 unpacked_ = 0; // what opening the windows added so far takes, part archives included
-    bool sheetWindowAdded_ = false; // a sheet's window is among them (the first is charged its picture)
+    // What opening the windows added so far takes, part archives included, beside what Open takes itself.
+    qint64 unpacked_ = openWeight();
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part
@@ -137,9 +139,14 @@ std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded);
 // As readProject with loaded parts, from the file open at descriptor fd; a window's one grid part, and a
 // chart window's chart, is read piece by piece into its model. keepGoing is asked between pieces: when it
-// says no, nothing is returned and error is left empty.
+// says no, nothing is returned and error is left empty. Memory running out on the way refuses the project
+// (notEnoughMemory()); nothing is thrown.
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing);
+
+// What Open says when memory runs out while it reads or builds the windows: the words the program says
+// when any command runs out of memory.
+QString notEnoughMemory();
 
 // The entry name of a window: kind digit, caption (trimmed for kind "1"), stem, extension.
 QString entryName(const SavedWindow& w, const QString& stem);

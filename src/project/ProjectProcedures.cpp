@@ -240,7 +240,7 @@ shell::OpenOutcome openProjectFile(shell::OrvexMainMDI& main, const QString& pat
         return replaced == WindowsReplaced::Replaced ? shell::OpenOutcome::opened()
                                                      : shell::OpenOutcome::cancelled();
     } catch (const std::bad_alloc&) {
-        return shell::OpenOutcome::failed(QStringLiteral("there is not enough memory to open the file"));
+        return shell::OpenOutcome::failed(notEnoughMemory());
     }
 }
 
@@ -337,6 +337,9 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
                 return;
         }
         st.CloseWithoutPrompt = closeWithoutPromptBefore;
+        // The reading gave up for want of memory: told as any command that runs out of it is.
+        if (!project && !cancelled && error == notEnoughMemory())
+            throw std::bad_alloc();
         if (!project && !cancelled)
             refuse(error);
         return;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <type_traits>
 
@@ -33,6 +34,12 @@ using files::setError;
 constexpr qint64 ReadAheadFrom = qint64(1) << 20;
 // The first bytes of a part that tell its form.
 constexpr qint64 FormHeadBytes = 16;
+// The most an entry's source hands out between two questions whether to go on: unpacking a megabyte takes
+// a few milliseconds.
+constexpr qint64 PieceBytes = qint64(1) << 20;
+// What a part's walk may count up to: far beyond any machine's memory, so that every walk ends with what
+// its part states, never a sum that overflows.
+constexpr qint64 WalkAllowance = qint64(1) << 60;
 
 // An amount of memory as Open's refusals name it: in MB, whole from 10 MB on and to a tenth below; what
 // a project needs rounded up and what this process can get rounded down, so that a need never reads as
@@ -47,11 +54,13 @@ QString megabytesText(qint64 bytes, bool roundUp)
     return QStringLiteral("%1.%2 MB").arg(tenths / 10).arg(tenths % 10);
 }
 
-// A project refused for the memory opening it needs, beyond what one project may take now (the budget).
-QString beyondMemory(const QString& need, qint64 needBytes, qint64 budgetBytes)
+// A project refused for the memory opening it needs, beyond what one project may take now (the budget);
+// atLeast where some of what it needs could not be weighed.
+QString beyondMemory(const QString& need, qint64 needBytes, qint64 budgetBytes, bool atLeast = false)
 {
-    return QStringLiteral("%1 %2 of memory, more than the %3 this process can get now")
-        .arg(need, megabytesText(needBytes, true), megabytesText(budgetBytes, false));
+    return QStringLiteral("%1 %2%3 of memory, more than the %4 this process can get now")
+        .arg(need, atLeast ? QStringLiteral("at least ") : QString(), megabytesText(needBytes, true),
+            megabytesText(budgetBytes, false));
 }
 
 // A file larger than any project that fits in memory: what it unpacks to is about its bytes at least (its
@@ -62,8 +71,8 @@ bool fileFits(qint64 fileBytes, const ProjectLimits& limits, QString* error)
         return true;
     setError(error,
         beyondMemory(
-            QStringLiteral("the file takes %1 bytes; opening it needs about").arg(QString::number(fileBytes)),
-            fileBytes, limits.archive.maxTotalBytes));
+            QStringLiteral("the file takes %1 bytes; opening it needs").arg(QString::number(fileBytes)),
+            fileBytes, limits.archive.maxTotalBytes, true));
     return false;
 }
 
@@ -146,14 +155,25 @@ public:
         // The part archives are small and read first, whole; a sheet or a chart read piece by piece shows
         // its form in its first bytes. Every part is walked for what its statements come to and what
         // drawing its series takes before any part is read: a project of many parts, each of which would
-        // fit, is refused at the cost of its walks, not after reading those that fit. Reading a part
-        // charges its statements again, which are taken from the budget only then.
+        // fit, is refused at the cost of its walks, not after reading those that fit. A walk past the
+        // budget goes on to the end, so that the refusal says what opening needs. Reading a part charges
+        // its statements again, which are taken from the budget only then.
         for (int i = 0; i < project_.count(); ++i) {
-            if (isSavedKind(kindOf(project_.name(i))) && !walkEntry(i))
-                return std::nullopt;
             if (!goOn())
                 return fail(QString());
+            if (isSavedKind(kindOf(project_.name(i))) && !walkEntry(i))
+                return std::nullopt;
+            if (cutShort_)
+                break;
         }
+        if (!goOn())
+            return fail(QString());
+        // A walk cut short unpacked more than twice the budget, which parts charged at least their bytes
+        // are past.
+        if (overAt_ >= 0 || cutShort_)
+            return fail(beyondBudget());
+        if (!tooLarge_.isEmpty())
+            return fail(tooLarge_);
         budget_.take(weight_ - partsReading_);
         std::vector<SavedWindow> out;
         // Position 0 is the entry added last; windows are rebuilt in that order.
@@ -183,9 +203,16 @@ private:
     const std::function<bool()> goOn_ = [this] { return goOn(); };
     bool stopped_ = false;
     QString why_;
-    qint64 weight_ = 0; // what the parts walked so far take
+    qint64 weight_ = openWeight(); // what Open and the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
-    bool sheetWindowWalked_ = false; // the first sheet window's picture is charged
+    int overAt_ = -1; // the entry whose part took the weight past the budget
+    // Some of what the parts take is not in the weight: an entry too large to be read whole was charged
+    // its bytes alone, or the walk was cut short.
+    bool partlyWeighed_ = false;
+    // The bytes the walk unpacked, and whether it stopped at the most it may unpack (mayUnpack).
+    qint64 walked_ = 0;
+    bool cutShort_ = false;
+    QString tooLarge_; // why the first entry too large to be read whole is refused, when memory is not why
     std::map<int, archive::Archive> nested_;
     archive::UnpackBudget budget_ { budgetBytes_ };
 
@@ -206,54 +233,58 @@ private:
         return false;
     }
     QString windowOf(int index) const { return archive::nameForMessage(captionOf(project_.name(index))); }
-    // Beyond the budget, with the window whose part took it there (index -1: none yet): what opening the
-    // project needs, or (need -1) that it needs more, when a walk stopped at the budget.
-    bool beyondBudget(qint64 need, int index)
+    // The refusal of a walk past the budget: what opening the project needs, with the window whose part
+    // took it past.
+    QString beyondBudget() const
     {
-        const QString said = need < 0
-            ? QStringLiteral("opening the project needs more than the %1 this process can get now")
-                  .arg(megabytesText(budgetBytes_, false))
-            : beyondMemory(QStringLiteral("opening the project needs"), need, budgetBytes_);
-        return refuse(index < 0 ? said : QStringLiteral("window \"%1\": %2").arg(windowOf(index), said));
+        const QString said = beyondMemory(
+            QStringLiteral("opening the project needs"), weight_, budgetBytes_, partlyWeighed_);
+        return overAt_ < 0 ? said : QStringLiteral("window \"%1\": %2").arg(windowOf(overAt_), said);
     }
-    // Adds weight to what the parts take; false, the open refused, beyond the budget.
-    bool charge(qint64 weight, int index)
+    // Adds weight to what the parts take, noting the window at which it passes the budget.
+    void charge(qint64 weight, int index)
     {
         weight_ += weight;
-        return weight_ <= budgetBytes_ || beyondBudget(weight_, index);
+        if (weight_ > budgetBytes_ && overAt_ < 0)
+            overAt_ = index;
     }
-    // The source, asking whether to go on before each piece, and telling damaged when it fails.
-    archive::ByteSource watched(archive::ByteSource source, bool& damaged)
+    // The walk unpacks no more than twice what one project may take: a project that fits unpacks less (a
+    // part is charged at least its bytes), so only a walk past the budget stops there, its figure then
+    // what it found so far. A few bytes of file that unpack to gigabytes cost no more time than that.
+    bool mayUnpack(qint64 bytes)
     {
-        return [this, source = std::move(source), &damaged](char* to, qint64 most) -> qint64 {
-            if (!goOn())
+        walked_ += bytes;
+        if (walked_ <= 2 * budgetBytes_)
+            return true;
+        cutShort_ = partlyWeighed_ = true;
+        return false;
+    }
+    // The source, asking whether to go on before each piece (a megabyte at most), and telling damaged
+    // when it fails; while walking, counting what it unpacks.
+    archive::ByteSource watched(archive::ByteSource source, bool& damaged, bool walking = false)
+    {
+        return [this, source = std::move(source), &damaged, walking](char* to, qint64 most) -> qint64 {
+            if (!goOn() || cutShort_)
                 return -1;
-            const qint64 got = source ? source(to, most) : -1;
+            const qint64 got = source ? source(to, std::min(most, PieceBytes)) : -1;
             damaged = damaged || got < 0;
+            if (walking && got > 0 && !mayUnpack(got))
+                return -1;
             return got;
         };
     }
 
-    // Every entry's name and size as the directory states them, and what the entries read whole take.
+    // Every entry's name, and what the entries read whole take at their bytes.
     bool directoryFits()
     {
-        for (int i = 0; i < project_.count(); ++i) {
-            const bool readWhole = !isSinglePartGridKind(kindOf(project_.name(i)));
-            // Refused as damaged, not for memory it would not take.
-            if (readWhole && project_.statesMoreThanItHolds(i))
-                return refuse(QStringLiteral("entry %1 is damaged: it states %2 bytes, more than it holds")
-                                  .arg(QString::number(i), QString::number(project_.size(i))));
-            // The directory was read with the total as every entry's limit; a part read whole is held to
-            // less.
-            if (readWhole && project_.size(i) > limits_.archive.maxEntryBytes)
-                return refuse(
-                    entryTooLarge(i, project_.name(i), project_.size(i), limits_.archive.maxEntryBytes));
-        }
         // A chart and a part archive at their bytes at least; a packed sheet is charged as it is walked.
         for (int i = 0; i < project_.count(); ++i)
             weight_ += isSinglePartGridKind(kindOf(project_.name(i))) ? 0 : project_.size(i);
-        if (weight_ > budgetBytes_)
-            return beyondBudget(weight_, -1);
+        // Told by the directory alone, before anything is unpacked.
+        if (weight_ > budgetBytes_) {
+            partlyWeighed_ = true;
+            return refuse(beyondBudget());
+        }
         // A std::set, not a QSet: Qt's hash inserts where it may not throw, so memory running out there
         // would end the program.
         std::set<QString> names;
@@ -265,68 +296,121 @@ private:
     }
 
     // Takes in what a part's walk found: what reading it charges, and what it takes beside (a chart's
-    // drawing, a streamed sheet's reading); false once the open is refused.
+    // drawing, a streamed sheet's reading); false once the open is refused (damage, or Cancel). A walk
+    // cut short at the most the walk may unpack ends the walk.
     bool partWalked(
         bool walked, bool damaged, const basic::UnpackAllowance& allowance, qint64 beside, int index)
     {
         if (!walked) {
+            if (stopped_)
+                return refuse(QString());
+            if (cutShort_ || allowance.exceeded) {
+                cutShort_ = partlyWeighed_ = true;
+                charge(allowance.used, index);
+                return true;
+            }
             if (damaged)
                 why_ = QStringLiteral("entry %1 is damaged").arg(index);
-            if (allowance.exceeded && !damaged)
-                return beyondBudget(-1, index);
             return refuse(QStringLiteral("window \"%1\": %2").arg(windowOf(index), why_));
         }
         partsReading_ += allowance.used;
-        return charge(allowance.used + beside, index);
+        charge(allowance.used + beside, index);
+        return true;
     }
-    // A part in the packed form, a chart or a sheet, walked from its source; a window's one sheet is read
-    // piece by piece (streamed).
+    // A part in the packed form, a chart or a sheet, walked from its source (while walking, one the walk
+    // unpacks from the project).
     bool walkPacked(
-        bool isChart, const archive::ByteSource& source, qint64 size, int index, bool streamed = false)
+        bool isChart, const archive::ByteSource& source, qint64 size, int index, bool walking = false)
     {
         bool damaged = false;
-        const archive::ByteSource from = watched(source, damaged);
-        basic::UnpackAllowance allowance { budgetBytes_ - weight_ };
+        const archive::ByteSource from = watched(source, damaged, walking);
+        basic::UnpackAllowance allowance { WalkAllowance };
         qint64 drawn = 0;
         const bool walked = isChart
             ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_)
             : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_);
-        if (!isChart && streamed)
-            drawn = streamedSheetWeight(allowance.used);
+        if (!isChart)
+            drawn = packedSheetReadingWeight(allowance.used);
         return partWalked(walked, damaged, allowance, drawn, index);
     }
     // A chart part in the XML form, looked over whole.
     bool walkXmlChart(const QByteArray& part, int index)
     {
-        basic::UnpackAllowance allowance { budgetBytes_ - weight_ };
+        basic::UnpackAllowance allowance { WalkAllowance };
         qint64 drawn = 0;
         const bool walked = chart::ChartModel::weigh(part, allowance, &why_, goOn_, &drawn);
         return partWalked(walked, false, allowance, drawn, index);
     }
     // A part given whole (in a part archive, or read whole): its bytes as they are read (charged already
-    // at their size), and what its statements and drawing take.
+    // at their size), and what its statements and drawing take. A sheet the look refuses is refused there.
     bool walkWholePart(bool isChart, const QByteArray& part, int index)
     {
         if (!isPackedPart(isChart, part.left(FormHeadBytes))) {
-            const qint64 bytes = isChart ? xmlChartBytesWeight(part.size()) : xmlSheetWeight(part);
-            if (!charge(bytes - part.size(), index))
-                return false;
-            return !isChart || walkXmlChart(part, index);
+            if (isChart) {
+                charge(xmlChartBytesWeight(part.size()) - part.size(), index);
+                return walkXmlChart(part, index);
+            }
+            const std::optional<qint64> sheet = xmlSheetWeight(part, goOn_, &why_);
+            if (!sheet)
+                return refuse(QStringLiteral("window \"%1\": %2").arg(windowOf(index), why_));
+            charge(*sheet - part.size(), index);
+            return true;
         }
-        const qint64 bytes = isChart ? packedChartBytesWeight(part.size()) : part.size();
-        return charge(bytes - part.size(), index)
-            && walkPacked(isChart, wholeSource(part), part.size(), index);
+        charge((isChart ? packedChartBytesWeight(part.size()) : part.size()) - part.size(), index);
+        return walkPacked(isChart, wholeSource(part), part.size(), index);
+    }
+    // The entry's bytes whole, unpacked a piece at a time through the source that asks, into room for the
+    // size it states (charged before it is read); nothing once the open is refused, or the walk cut short.
+    std::optional<QByteArray> readWalked(int i)
+    {
+        archive::ByteSource raw = project_.stream(i, &why_);
+        if (!raw) {
+            refuse(why_);
+            return std::nullopt;
+        }
+        bool damaged = false;
+        const archive::ByteSource from = watched(std::move(raw), damaged, true);
+        const qint64 size = project_.size(i);
+        QByteArray data;
+        data.reserve(qsizetype(size));
+        qint64 filled = 0;
+        while (filled < size) {
+            data.resize(qsizetype(filled + std::min(size - filled, std::max<qint64>(filled, PieceBytes))));
+            while (filled < data.size()) {
+                const qint64 n = from(data.data() + filled, data.size() - filled);
+                if (n <= 0) {
+                    if (!cutShort_)
+                        refuse(QStringLiteral("entry %1 is damaged").arg(i));
+                    return std::nullopt;
+                }
+                filled += n;
+            }
+        }
+        char extra;
+        if (from(&extra, 1) != 0) {
+            if (!cutShort_)
+                refuse(QStringLiteral("entry %1 is damaged").arg(i));
+            return std::nullopt;
+        }
+        return data;
+    }
+    // An entry read whole whose bytes are beyond what one such entry may hold: charged weight, what it
+    // takes at least, and not read. It is refused for memory should the project need more than the budget,
+    // or else as too large.
+    void tooLargeToRead(int i, qint64 weight)
+    {
+        charge(weight, i);
+        partlyWeighed_ = true;
+        if (tooLarge_.isEmpty())
+            tooLarge_ = entryTooLarge(i, project_.name(i), project_.size(i), limits_.archive.maxEntryBytes);
     }
 
+    // False once the open is refused, or the walk was cut short.
     bool walkEntry(int i)
     {
         const QString kind = kindOf(project_.name(i));
         const bool isChart = kind == u"1";
-        if (!isChart && isSinglePartGridKind(kind)) {
-            if (!charge(sheetWindowWeight(!sheetWindowWalked_), i))
-                return false;
-            sheetWindowWalked_ = true;
-        }
+        charge(windowWeight(), i);
         if (isChart || isSinglePartGridKind(kind)) {
             const std::optional<QByteArray> head = project_.head(i, FormHeadBytes, &why_);
             if (!head)
@@ -336,37 +420,53 @@ private:
                 if (!source)
                     return refuse(why_);
                 // A chart's bytes were charged at their size, a sheet's are charged as its cells are.
-                return (isChart ? charge(packedChartBytesWeight(project_.size(i)) - project_.size(i), i)
-                                : true)
-                    && walkPacked(isChart, source, project_.size(i), i, true);
+                if (isChart)
+                    charge(packedChartBytesWeight(project_.size(i)) - project_.size(i), i);
+                return walkPacked(isChart, source, project_.size(i), i, true);
             }
-            // In the XML form, looked over whole; a sheet's bytes are charged before they are read.
-            if (!isChart && project_.size(i) > limits_.archive.maxEntryBytes)
-                return refuse(
-                    entryTooLarge(i, project_.name(i), project_.size(i), limits_.archive.maxEntryBytes));
+            // In the XML form, read whole and looked over; a sheet's bytes are charged before they are read,
+            // and again as the sheet is read.
+            if (project_.size(i) > limits_.archive.maxEntryBytes) {
+                tooLargeToRead(
+                    i, isChart ? xmlChartBytesWeight(project_.size(i)) - project_.size(i) : project_.size(i));
+                return true;
+            }
             if (!isChart) {
-                // Charged again as the sheet is read.
                 partsReading_ += project_.size(i);
-                if (!charge(project_.size(i), i))
-                    return false;
+                charge(project_.size(i), i);
             }
-            const std::optional<QByteArray> data = project_.read(i, &why_);
-            return data ? walkWholePart(isChart, *data, i) : refuse(why_);
+            const std::optional<QByteArray> data = readWalked(i);
+            return data ? walkWholePart(isChart, *data, i) : cutShort_;
         }
         const std::vector<PartSpec> parts = partsOf(kind);
         if (parts.empty())
             return true;
-        const std::optional<QByteArray> data = project_.read(i, &why_);
+        // Charged its bytes already.
+        if (project_.size(i) > limits_.archive.maxEntryBytes) {
+            tooLargeToRead(i, 0);
+            return true;
+        }
+        const std::optional<QByteArray> data = readWalked(i);
         if (!data)
-            return refuse(why_);
+            return cutShort_;
         // Each part at its bytes before any is unpacked.
         const auto heads = archive::Archive::entryHeads(*data, FormHeadBytes, &why_, limits_.archive);
         if (!heads)
             return refuse(
                 QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(project_.name(i)), why_));
-        for (const archive::Archive::EntryHead& part : *heads)
-            if (!charge(part.size, i))
-                return false;
+        qint64 partBytes = 0;
+        for (const archive::Archive::EntryHead& part : *heads) {
+            charge(part.size, i);
+            partBytes += part.size;
+        }
+        // Parts this process could not hold beside what the walk found before are not unpacked to be
+        // weighed: what they state is what opening them takes at least.
+        if (weight_ > budgetBytes_) {
+            partlyWeighed_ = true;
+            return true;
+        }
+        if (!mayUnpack(partBytes))
+            return true;
         std::optional<archive::Archive> partArchive
             = archive::Archive::fromBytes(*data, &why_, limits_.archive);
         if (!partArchive || partArchive->count() < int(parts.size()))
@@ -487,32 +587,47 @@ std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QSt
 std::optional<std::vector<SavedWindow>> readProject(
     const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
 {
-    const ProjectLimits limits = projectLimits();
-    if (!fileFits(bytes.size(), limits, error))
+    try {
+        const ProjectLimits limits = projectLimits();
+        if (!fileFits(bytes.size(), limits, error))
+            return std::nullopt;
+        const std::unique_ptr<archive::ArchiveReader> project
+            = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
+        if (!project)
+            return std::nullopt;
+        return ProjectOpen(*project, limits, error, {}).read(loaded, false);
+    } catch (const std::bad_alloc&) {
+        // Whatever was read on the way is given back as the stack unwinds.
+        if (loaded)
+            loaded->clear();
+        setError(error, notEnoughMemory());
         return std::nullopt;
-    const std::unique_ptr<archive::ArchiveReader> project
-        = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
-    if (!project)
-        return std::nullopt;
-    return ProjectOpen(*project, limits, error, {}).read(loaded, false);
+    }
 }
 
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
 {
-    const ProjectLimits limits = projectLimits();
-    struct stat file;
-    if (::fstat(fd, &file) != 0) {
-        setError(error, qt_error_string(errno));
+    try {
+        const ProjectLimits limits = projectLimits();
+        struct stat file;
+        if (::fstat(fd, &file) != 0) {
+            setError(error, qt_error_string(errno));
+            return std::nullopt;
+        }
+        if (!fileFits(file.st_size, limits, error))
+            return std::nullopt;
+        const std::unique_ptr<archive::ArchiveReader> project
+            = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
+        if (!project)
+            return std::nullopt;
+        return ProjectOpen(*project, limits, error, keepGoing).read(loaded, loaded != nullptr);
+    } catch (const std::bad_alloc&) {
+        if (loaded)
+            loaded->clear();
+        setError(error, notEnoughMemory());
         return std::nullopt;
     }
-    if (!fileFits(file.st_size, limits, error))
-        return std::nullopt;
-    const std::unique_ptr<archive::ArchiveReader> project
-        = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
-    if (!project)
-        return std::nullopt;
-    return ProjectOpen(*project, limits, error, keepGoing).read(loaded, loaded != nullptr);
 }
 
 } // namespace project

@@ -165,17 +165,17 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     QString error;
     const QByteArray bytes = project::writeProject(windows, &error);
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
-    // What an open takes, summed from the directories: every entry of the project (each a part archive)
-    // at its bytes and every part inside them, both in the XML form: a sheet at its bytes and its one
-    // cell's long text in UTF-16 and a block (what reading the XML form keeps), a chart at its bytes and the
-    // room it comes through (twice its bytes, at most 3 MB), seven bytes for each character of the values of
-    // its element whose attributes' values past the declaration hold most (which the reader takes on their
-    // way) and the 2 MB of its plot.
+    // What an open takes, summed from the directories: 256 KB for Open itself, and every entry of the
+    // project (each a part archive) at its bytes and the 224 KB of its window, and every part inside them,
+    // both in the XML form: a sheet at its bytes and its one cell's long text in UTF-16 and a block (what
+    // reading the XML form keeps), a chart at its bytes and the room it comes through (twice its bytes, at
+    // most 3 MB), seven bytes for each character of the values of its element whose attributes' values past
+    // the declaration hold most (which the reader takes on their way) and the 96 KB of its plot.
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
-    qint64 total = 0;
+    qint64 total = qint64(256) << 10;
     for (const archive::ArchiveEntry& e : top->entries()) {
-        total += e.data.size();
+        total += e.data.size() + (qint64(224) << 10);
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
         ASSERT_TRUE(parts);
         for (const archive::ArchiveEntry& part : parts->entries()) {
@@ -198,7 +198,7 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
                 mostValueChars = std::max(mostValueChars, valueChars);
             }
             total += part.data.size() + std::min(2 * part.data.size(), qsizetype(3) << 20)
-                + 7 * mostValueChars + (qint64(2) << 20);
+                + 7 * mostValueChars + (qint64(96) << 10);
         }
     }
     ASSERT_GT(total, 2 * 12 * 20000);
@@ -213,9 +213,12 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     {
         const project::ScopedProjectLimits overLimit(limits);
         EXPECT_FALSE(project::readProject(bytes, &error));
+        // Below 10 MB, to a tenth, rounded up.
         constexpr qint64 mb = qint64(1) << 20;
+        ASSERT_LT(total, 10 * mb);
+        const qint64 tenths = (total * 10 + mb - 1) / mb;
         EXPECT_TRUE(error.contains(
-            QStringLiteral("opening the project needs %1 MB of memory").arg((total + mb - 1) / mb)))
+            QStringLiteral("opening the project needs %1.%2 MB of memory").arg(tenths / 10).arg(tenths % 10)))
             << error.toStdString();
         // The writer weighs the same and will not write it.
         EXPECT_TRUE(project::writeProject(windows, &error).isEmpty());

@@ -34,8 +34,8 @@ qint64 cellsCharge(const QByteArray& part)
     return m.load(part, nullptr, &allowance) ? allowance.used : -1;
 }
 
-// What the cell texts a sheet's XML writes are charged (the values of its text attributes): 16 bytes a
-// unit as written, at most two a unit and 256 bytes.
+// What the texts of a sheet's XML are charged (the values of its text attributes, none of them a number):
+// 16 bytes a unit as written, at most two a unit and 256 bytes.
 qint64 textsChargeOf(const QByteArray& xml)
 {
     qint64 charge = 0;
@@ -48,11 +48,11 @@ qint64 textsChargeOf(const QByteArray& xml)
 }
 
 // What the limits weigh in a saved file, read from it: the largest entry of the project and of its part
-// archives, what opening it takes (every entry and part read whole at its size, as the directories state
-// it; every sheet in the packed form at what the reader charges for its cells besides, a window's one
-// sheet as much again up to 24 MB for its reading piece by piece, and its window 320 KB, the first 1.5 MB
-// more; a sheet in the XML form its texts besides; a chart of no series in the packed
-// form at its head's charge and the 2 MB of its plot), the file's size, its entries.
+// archives, what opening it takes (256 KB for Open itself and 224 KB for each window it builds; every
+// entry and part read whole at its size, as the directories state it; every sheet in the packed form at
+// what the reader charges for its cells besides and as much again up to 10 MB for their reading; a sheet
+// in the XML form (a part archive's, written as bytes) at its texts besides; a chart of no series in the
+// packed form at its head's charge and the 96 KB of its plot), the file's size, its entries.
 struct Weights {
     qint64 largestEntry = 0;
     qint64 unpacked = 0;
@@ -72,13 +72,15 @@ Weights weigh(const QByteArray& file)
         w.largestEntry = std::max<qint64>(w.largestEntry, e.data.size());
         w.unpacked += times * e.data.size();
     };
-    bool firstSheet = true;
+    const auto cellsRead = [](const QByteArray& part) {
+        const qint64 cells = cellsCharge(part);
+        return cells + std::min(cells, qint64(10) << 20);
+    };
+    w.unpacked = qint64(256) << 10;
     for (const archive::ArchiveEntry& e : top->entries()) {
+        w.unpacked += qint64(224) << 10;
         if (e.name.startsWith(u'4')) { // a worksheet: read from the file straight into its cells
-            const qint64 cells = cellsCharge(e.data);
-            w.unpacked += cells + std::min(cells, qint64(24) << 20) + (qint64(320) << 10)
-                + (firstSheet ? qint64(3) << 19 : 0);
-            firstSheet = false;
+            w.unpacked += cellsRead(e.data);
             continue;
         }
         count(e, 1);
@@ -94,12 +96,12 @@ Weights weigh(const QByteArray& file)
             if (!packed && !chart)
                 w.unpacked += textsChargeOf(part.data);
             if (packed)
-                w.unpacked += cellsCharge(part.data);
+                w.unpacked += cellsRead(part.data);
             if (chart) {
                 quint32 head = 0;
                 std::memcpy(&head, part.data.constData() + 12, sizeof head);
                 EXPECT_EQ(part.data.size(), 16 + qint64(head) + 1) << "a chart of series or labels";
-                w.unpacked += packedchart::headCharge(part.data) + (qint64(2) << 20);
+                w.unpacked += packedchart::headCharge(part.data) + (qint64(96) << 10);
             }
         }
     }
@@ -373,7 +375,7 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
         writeFile(p, QByteArray("PK\x03\x04") + QByteArray(c.bytes - 4, 'x'));
         ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
         EXPECT_TRUE(openRefusal().endsWith(
-            QStringLiteral("the file takes %1 bytes; opening it needs about %2 of memory, "
+            QStringLiteral("the file takes %1 bytes; opening it needs at least %2 of memory, "
                            "more than the %3 this process can get now")
                 .arg(c.bytes)
                 .arg(QLatin1String(c.needs), QLatin1String(c.got))))

@@ -10,6 +10,7 @@
 #include "analysis/ControlForm.h"
 #include "platform/chart/ChartScene.h"
 #include "platform/chart/ChartView.h"
+#include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "project/ImportSteps.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -192,8 +194,8 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
     using namespace packedchart;
     const QByteArray head = packedHead();
     const QByteArray billion = head + seriesRecord('Y', 1, 1, 1000000000) + "E";
-    // Two limit lines of ten million points each, from 40 bytes: each point drawn at 24 bytes, and the plot
-    // 2 MB, 460 MB.
+    // Two limit lines of ten million points each, from 40 bytes: each point drawn at 24 bytes, the plot 96
+    // KB, the window 224 KB and Open itself 256 KB, 459 MB (458.3 and the head's few bytes, rounded up).
     const QByteArray limitLines = head + seriesRecord('F', 1, 1, 10000000) + le(74.5)
         + seriesRecord('F', 1, 2, 10000000) + le(74.5) + "E";
     grid::SheetModel grid;
@@ -211,7 +213,7 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
             { { "5", "X-Rs", grid.save(), fine.savePacked(), billion, nullptr } },
             "more points than the series holds" },
         { "a chart beyond what the project may take", { { "1", "Individuals", {}, limitLines, {}, nullptr } },
-            "window \"Individuals\": opening the project needs 460 MB of memory, more than the 64 MB this "
+            "window \"Individuals\": opening the project needs 459 MB of memory, more than the 64 MB this "
             "process can get now" },
     };
     for (const auto& c : cases) {
@@ -247,13 +249,19 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         { "a packed part's head of many attributes", packedAround(xml(attributes)),
             "an element with more than 64 attributes" },
         { "an XML part of many empty labels", xml(labels),
-            "opening the project needs more than the 64 MB this process can get now" },
+            "window \"Individuals\": opening the project needs " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // The labels' bytes fit in 64 MB, the labels do not.
         expectRefusedWithin64Mb({ { "1", "Individuals", {}, c.part, {}, nullptr } }, c.said);
     }
+    // What opening needs is said in full: at least the labels, each charged three labels' room.
+    const QRegularExpressionMatch need = QRegularExpression(
+        QStringLiteral("needs (\\d+) MB of memory, more than the 64 MB this process can get now$"))
+                                             .match(openRefusal());
+    ASSERT_TRUE(need.hasMatch()) << openRefusal().toStdString();
+    EXPECT_GE(need.captured(1).toLongLong() << 20, 500000 * chart::chartxml::LabelWeight);
 }
 
 // Cancel pressed as the reading of a long chart starts stops it there: the damage at the chart's far end

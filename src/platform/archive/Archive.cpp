@@ -251,7 +251,7 @@ std::unique_ptr<ArchiveReader> ArchiveReader::open(void* source, const ArchiveLi
     if (!directory)
         return nullptr;
     for (DirectoryEntry& e : *directory)
-        reader->directory_.push_back({ std::move(e.name), e.size, e.mostHeld });
+        reader->directory_.push_back({ std::move(e.name), e.size });
     return reader;
 }
 

@@ -149,13 +149,6 @@ public:
     int count() const { return int(directory_.size()); }
     const QString& name(int index) const { return directory_[size_t(index)].name; }
     qint64 size(int index) const { return directory_[size_t(index)].size; }
-    // Whether the entry states more bytes than its packed bytes can unpack to by their method: it is
-    // damaged, and unpacking it would tell so only at its end.
-    bool statesMoreThanItHolds(int index) const
-    {
-        const Entry& e = directory_[size_t(index)];
-        return e.mostHeld >= 0 && e.size > e.mostHeld;
-    }
     // The entry's bytes whole; nothing with error when they do not match the directory or their checksum.
     std::optional<QByteArray> read(int index, QString* error = nullptr);
     // The entry's first n bytes (fewer for a shorter entry), unpacking no more of it; nothing with error
@@ -169,7 +162,6 @@ private:
     struct Entry {
         QString name;
         qint64 size = 0;
-        qint64 mostHeld = -1;
     };
     ArchiveReader() = default;
     static std::unique_ptr<ArchiveReader> open(void* source, const ArchiveLimits& limits, QString* error);

@@ -183,7 +183,7 @@ std::optional<std::vector<DirectoryEntry>> readDirectory(
                         byteCountText(limits.maxEntryBytes)));
             return std::nullopt;
         }
-        out.push_back({ name, qint64(st.size), mostHeld });
+        out.push_back({ name, qint64(st.size) });
     }
     return out;
 }

@@ -53,7 +53,6 @@ std::optional<QByteArray> readEntryHead(zip_t* z, qint64 index, qint64 size, qin
 struct DirectoryEntry {
     QString name;
     qint64 size = 0;
-    qint64 mostHeld = -1; // the most its packed bytes unpack to by their method; -1 where that is not known
 };
 
 // The directory of an open archive, its entry count and every entry's size checked against the limits.

@@ -17,17 +17,19 @@ namespace chart {
 //  - points whose x never goes back (no own x, or own x in order): a graph of 16 bytes a point, painted
 //    reduced to the picture's pixels (17 bytes a point measured);
 //  - own x that goes back: a curve of 24 bytes a point (after a graph was tried and dropped), whose
-//    painting makes lines of every point (57 bytes a point measured);
+//    painting makes lines of every point in room that doubles as it fills (35 bytes a point measured
+//    beyond the curve for two million points, 68 for 524,289, where the room has just doubled);
 //  - bars: 16 bytes a bar, and as much again while bars out of order are merged into it (31 measured).
 // A radar and a high-low chart (candles too) paint from the model a point at a time and keep nothing of
-// their own: a byte a point measured, within the model's charge. A pie's series is painted into a
-// picture of its own: 1.3 MB measured beyond a line chart's window (one pie of 2,000 slices).
+// their own: a byte a point measured, within the model's charge. A pie's series is painted straight into
+// the chart's picture: nothing measured beyond it (one pie of 2,000 slices).
 constexpr qint64 DrawnInOrderWeight = 24;
-constexpr qint64 PieWeight = qint64(3) << 19;
-// A chart's window, whatever its series: its plot and the picture it is painted into (1.6 MB measured,
-// a window of ten points).
-constexpr qint64 PlotWeight = qint64(2) << 20;
-constexpr qint64 DrawnGoingBackWeight = 64;
+constexpr qint64 PieWeight = 0;
+// A chart's plot, whatever its series: 69 KB measured through File > Open beyond the window that holds it
+// (a control window's second chart, a hundred windows alike). The picture it is painted into is made when
+// the window paints, at its size, and charged then (ChartView).
+constexpr qint64 PlotWeight = qint64(96) << 10;
+constexpr qint64 DrawnGoingBackWeight = 96;
 constexpr qint64 DrawnBarsOutOfOrderWeight = 40;
 
 // What drawing a series of that chart type takes: points of it, whose own x (if any) is in order or not.

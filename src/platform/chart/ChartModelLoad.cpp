@@ -120,11 +120,13 @@ private:
     // whether an axis has its value labels, the point labels of each group.
     std::array<std::vector<quint32>, ChartModel::GroupCount> points_;
     // How each series is drawn, as far as its weight goes: whether it is all holes and whether its own x
-    // goes back (as the records state them; a series the records leave as the head made it is taken from
-    // the head).
+    // goes back, as its records state them; what no record of the series gives is the head's. The writer
+    // writes one record of a series' values (Fill or Ys) and after it one of its own x: any other order
+    // is damage, so that the x the walk weighs is the x the reading keeps.
     struct Drawn {
-        bool fromRecords = false;
+        bool values = false; // a Fill or Ys record came
         bool onlyHoles = false;
+        bool ownX = false; // an Xs record came
         bool xGoesBack = false;
     };
     std::array<std::vector<Drawn>, ChartModel::GroupCount> drawn_;
@@ -138,15 +140,16 @@ private:
             for (size_t s = 0; s < points_[size_t(g - 1)].size(); ++s) {
                 Drawn d = drawn_[size_t(g - 1)][s];
                 const quint32 points = points_[size_t(g - 1)][s];
-                if (!d.fromRecords) {
-                    // Drawn as the head made it.
-                    const ChartGroup::SeriesReader r = group.reader(int(s + 1));
+                // What no record gave is drawn as the head made it (its own x cut to the points).
+                const ChartGroup::SeriesReader r = group.reader(int(s + 1));
+                if (!d.ownX) {
                     XOrder order;
                     order.add(r.ownX, std::min(r.ownXCount, size_t(points)));
                     order.endAt(points);
                     d.xGoesBack = order.goesBack();
-                    d.onlyHoles = r.windowBegin >= r.windowEnd && r.holesOutsideWindow();
                 }
+                if (!d.values)
+                    d.onlyHoles = r.windowBegin >= r.windowEnd && r.holesOutsideWindow();
                 weight += drawnSeriesWeight(group.chartType(), points, d.xGoesBack, d.onlyHoles);
             }
         }
@@ -297,19 +300,25 @@ private:
         quint32& points = points_[size_t(g - 1)][size_t(s - 1)];
         if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > points))
             return damaged("more points than the series holds");
+        Drawn& drawn = drawn_[size_t(g - 1)][size_t(s - 1)];
+        if (tag == packed::Xs && drawn.ownX)
+            return damaged("a series' own x twice");
+        if (tag != packed::Xs && (drawn.values || drawn.ownX))
+            return damaged("a series' values twice or after its own x");
         double fill = 0;
         if (tag == packed::Fill && !in_.take(fill))
             return damaged("a series is cut");
         const bool holes = tag == packed::Fill && isHole(filevalue::pointY(fill));
         if (!charge(packed::seriesWeight(tag, count, holes)))
             return false;
-        Drawn& drawn = drawn_[size_t(g - 1)][size_t(s - 1)];
-        if (tag != packed::Xs) {
+        if (tag == packed::Xs) {
+            drawn.ownX = true;
+        } else {
             points = count;
-            drawn = Drawn { true, false, false };
+            drawn.values = true;
+            drawn.onlyHoles = holes;
         }
         if (tag == packed::Fill) {
-            drawn.onlyHoles = holes;
             if (pass_ == Pass::Read)
                 target->fillY(int(s), int(count), filevalue::pointY(fill));
             return true;

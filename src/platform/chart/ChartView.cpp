@@ -1,15 +1,21 @@
 // The chart widget: draws a ChartModel, finds data points under the mouse, exports and prints.
 #include "platform/chart/ChartView.h"
 
+#include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartPlottables.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace chart {
 
@@ -65,6 +71,23 @@ public:
             new ImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio)));
     }
     ~ChartPlot() override { clearPlot(this); }
+
+    // The bytes of the picture the next drawing makes anew, at the viewport's size: 0 when the one held
+    // has that size already.
+    qint64 newPictureBytes() const
+    {
+        const QSize size = viewport().size();
+        if (!mPaintBuffers.isEmpty() && mPaintBuffers.first()->size() == size)
+            return 0;
+        const double side = std::max(mBufferDevicePixelRatio, 1.0);
+        return qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
+    }
+    // Gives the picture up: a chart not drawn at its window's size keeps none of another size.
+    void dropPicture()
+    {
+        for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : std::as_const(mPaintBuffers))
+            buffer->setSize(QSize());
+    }
 
     // The chart drawn at size as toPixmap draws it, into a QImage instead of a pixmap: the same pixels
     // (a raster pixmap holds such a picture, RGB32 on an opaque background, premultiplied ARGB on any
@@ -175,8 +198,42 @@ void ChartView::drawIfNeeded()
         return;
     emit aboutToDraw();
     ensureLaidOut(); // a changed inset lays the chart out again
+    // The picture is made as the chart is drawn, at the window's size, and only when this process can get
+    // it now: Open charges the chart, not a picture at a size the window may never have. Asked again at
+    // each painting until it fits.
+    auto* plot = static_cast<ChartPlot*>(m_plot);
+    m_refusedPicture = 0;
+    if (const qint64 picture = plot->newPictureBytes(); picture > 0) {
+        const qint64 budget = basic::memoryBudget(basic::readMemory());
+        if (picture > budget) {
+            m_refusedPicture = picture;
+            m_pictureBudget = budget;
+            plot->dropPicture();
+            return;
+        }
+    }
     m_drawn = true;
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+QString ChartView::pictureRefusal() const
+{
+    if (m_refusedPicture == 0)
+        return QString();
+    constexpr double mb = 1024.0 * 1024.0;
+    return QStringLiteral("Not enough memory to draw this chart at this size: its picture needs %1 MB, more "
+                          "than the %2 MB this process can get now.")
+        .arg(QString::number(std::ceil(double(m_refusedPicture) / mb * 10) / 10, 'f', 1),
+            QString::number(std::floor(double(std::max<qint64>(m_pictureBudget, 0)) / mb * 10) / 10, 'f', 1));
+}
+
+void ChartView::paintPictureRefusal()
+{
+    QPainter painter(m_plot);
+    painter.fillRect(m_plot->rect(), Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(
+        m_plot->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, pictureRefusal());
 }
 
 void ChartView::setPlotInset(int left, int right)
@@ -233,6 +290,11 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Paint:
         drawIfNeeded();
+        // Without its picture the chart says why in its place, and the window stays as usable as before.
+        if (m_refusedPicture > 0) {
+            paintPictureRefusal();
+            return true;
+        }
         break;
     case QEvent::MouseMove: {
         const auto* e = static_cast<QMouseEvent*>(event);

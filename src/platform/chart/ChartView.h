@@ -68,6 +68,10 @@ public:
     // Hides the marker, keeping its place; nothing happens when there is no such marker or it is hidden.
     void hideMarker(const QString& key);
 
+    // Why the chart is not drawn, in the words its window shows in its place: the picture it is drawn into,
+    // at the window's size, takes more memory than this process can get now. Empty while it is drawn.
+    QString pictureRefusal() const;
+
     // The chart as a picture: at the widget's size, or at size when given.
     QImage toImage(const QSize& size = QSize());
     bool saveJpeg(const QString& path, int quality = 90);
@@ -94,6 +98,7 @@ private:
     void ensureLaidOut(); // built from the current model revision and laid out at the current size
     void layOut(); // lays the plot out at its viewport, without drawing
     void drawIfNeeded();
+    void paintPictureRefusal();
     QSize pictureSize(const QSize& wanted) const;
 
     std::shared_ptr<ChartModel> m_model;
@@ -104,6 +109,9 @@ private:
     bool m_drawn = false;
     bool m_insetChanged = false;
     QRect m_laidOutAt;
+    // The picture the last painting could not get (0: none refused), and what this process could get then.
+    qint64 m_refusedPicture = 0;
+    qint64 m_pictureBudget = 0;
 };
 
 } // namespace chart

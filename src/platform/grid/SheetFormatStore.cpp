@@ -209,7 +209,7 @@ CellStyle FormatStore::resolve(int col, int row) const
             over = RangesOverBlock {};
             over.col = over.row = 1;
             over.col2 = over.row2 = std::numeric_limits<int>::max();
-            rangesWalked_ += qint64(ranges_.size());
+            rangesWalked_.add(qint64(ranges_.size()));
             for (const RangeFormat& r : ranges_) {
                 if (col >= r.col && col <= r.col2 && row >= r.row && row <= r.row2) {
                     over.sources.take(r.record);

@@ -3,6 +3,7 @@
 
 #include "platform/grid/SheetTypes.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -104,7 +105,7 @@ public:
     const std::map<int, std::map<int, SharedFormat>>& cells() const { return cells_; }
     const std::vector<RangeFormat>& ranges() const { return ranges_; }
     // How many range records the look-ups of styles have walked, all told: what a repaint costs.
-    qint64 rangesWalked() const { return rangesWalked_; }
+    qint64 rangesWalked() const { return rangesWalked_.value(); }
 
 private:
     FormatRecord sheet_;
@@ -113,7 +114,28 @@ private:
     std::map<int, std::map<int, SharedFormat>> cells_; // col -> row -> record, header cells included
     std::vector<RangeFormat> ranges_;
     quint64 lastStamp_ = 0;
-    mutable qint64 rangesWalked_ = 0;
+
+    // The count of range records walked, added to by look-ups from any thread (the cache beside them is
+    // each thread's own); a copy starts from the count copied.
+    class WalkCount {
+    public:
+        WalkCount() = default;
+        WalkCount(const WalkCount& o)
+            : n_(o.value())
+        {
+        }
+        WalkCount& operator=(const WalkCount& o)
+        {
+            n_.store(o.value(), std::memory_order_relaxed);
+            return *this;
+        }
+        void add(qint64 k) { n_.fetch_add(k, std::memory_order_relaxed); }
+        qint64 value() const { return n_.load(std::memory_order_relaxed); }
+
+    private:
+        std::atomic<qint64> n_ { 0 };
+    };
+    mutable WalkCount rangesWalked_;
 
     // A number the ranges of no store ever had before, taken anew whenever they may change (and by a
     // copy): what the look-ups remember of the ranges over a block of cells holds for this number alone.

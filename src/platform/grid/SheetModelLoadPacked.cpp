@@ -437,8 +437,11 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
                     .arg(size)
                     .arg(charge.most));
         }
-        // The bytes are taken as they come: a damaged file may state a size it does not hold.
+        // The bytes are taken as they come: a damaged file may state a size it does not hold. Where the
+        // size was charged, room for it is taken at once, so the bytes are never copied as they grow.
         QByteArray bytes(in.at(), qsizetype(std::min<size_t>(in.buffered(), size_t(size))));
+        if (allowance)
+            bytes.reserve(qsizetype(size));
         in.skip(size_t(bytes.size()));
         while (bytes.size() < size) {
             const qsizetype got = bytes.size();

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace basic {
+struct XmlLook;
+}
+
 namespace grid {
 
 struct SheetData;
@@ -22,5 +26,9 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
 
 // Why a sheet holding a text longer than MaxCellTextChars is refused.
 QString tooLongTextReason();
+
+// Why the look refused a sheet's XML (its fault is not None): the sheet's words for it, whichever reader
+// or weigher met it.
+QString sheetLookRefusal(const basic::XmlLook& look);
 
 } // namespace grid

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace grid;
@@ -150,3 +151,33 @@ TEST(SheetSharedFormat, SettingsSortsMovesAndReloadsKeepEachCellItsOwn)
 }
 
 } // namespace
+
+// Look-ups of cell styles from several threads at once count every range record they walk: four threads
+// looking up cells that each lie in another block of the ranges walk four times what one thread walks,
+// none of the counts lost.
+TEST(SheetSharedFormat, LookUpsOnSeveralThreadsCountEveryRangeWalked)
+{
+    SheetModel m;
+    m.setMaxRows(1000);
+    m.setMaxCols(200);
+    // One range (a block of more than 4,096 cells): a cell inside it and one outside stand in two blocks,
+    // so that every look-up alternating between them walks the range again.
+    m.setFontBold(Block { 1, 1, 100, 100 }, true);
+    constexpr int LookUps = 400000;
+    const auto lookUps = [&m] {
+        for (int i = 0; i < LookUps; ++i)
+            (void)m.style(i % 2 == 0 ? 5 : 150, 5);
+    };
+    qint64 before = m.rangeFormatsWalked();
+    lookUps();
+    const qint64 oneThread = m.rangeFormatsWalked() - before;
+    ASSERT_GE(oneThread, LookUps - 1);
+
+    before = m.rangeFormatsWalked();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(lookUps);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(m.rangeFormatsWalked() - before, 4 * oneThread);
+}
