@@ -100,9 +100,9 @@ private:
 };
 
 // A unit of the text a sheet in another encoding than UTF-8 decodes to: two bytes as the look decodes it,
-// and as Qt's reader is handed that text, its UTF-8 again and the text it decodes from that, whole (7.3
-// bytes a unit measured beyond the part's bytes and its cells, a sheet of 250,000 cells in UTF-16).
-constexpr qint64 DecodedUnitWeight = 8;
+// kept while the sheet is read, and Qt's reader handed that text a piece at a time (1.5 bytes a unit
+// measured beyond the part's bytes and its cells, a sheet of 2,000,000 texts in UTF-16).
+constexpr qint64 DecodedUnitWeight = 3;
 
 } // namespace
 
