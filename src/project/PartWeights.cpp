@@ -106,6 +106,19 @@ constexpr qint64 DecodedUnitWeight = 3;
 
 } // namespace
 
+std::optional<QString> xmlPartStartRefusal(
+    bool isChart, const QByteArray& part, qsizetype got, const std::function<bool()>& keepGoing)
+{
+    basic::XmlPace pace(&keepGoing);
+    const basic::XmlLook look = basic::lookAtXmlStart(part, got,
+        isChart ? basic::xmllimits::MostChartAttributes : basic::xmllimits::MostSheetAttributes, pace);
+    if (look.ok())
+        return std::nullopt;
+    if (look.fault == basic::XmlFault::Stopped)
+        return QString();
+    return isChart ? chart::chartxml::lookRefusal(look) : grid::sheetLookRefusal(look);
+}
+
 std::optional<qint64> xmlSheetWeight(
     const QByteArray& part, const std::function<bool()>& keepGoing, QString* why)
 {

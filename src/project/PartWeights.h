@@ -27,6 +27,11 @@ namespace project {
 // to, in another encoding than UTF-8), and for each text (a cell's, a title's) what the sheet keeps of it.
 // Nothing when the look refuses the sheet (why then gets the sheet's words for it), or keepGoing stopped
 // it (why empty): a refused sheet is never read, and weighs nothing in part.
+// A part in the XML form while the walk unpacks it, looked at from its first got bytes
+// (basic::lookAtXmlStart): a fault found there refuses it in the words the whole part's look would (empty
+// when keepGoing stopped it), before the rest is unpacked. Nothing when its start holds no fault.
+std::optional<QString> xmlPartStartRefusal(
+    bool isChart, const QByteArray& part, qsizetype got, const std::function<bool()>& keepGoing);
 std::optional<qint64> xmlSheetWeight(
     const QByteArray& part, const std::function<bool()>& keepGoing = {}, QString* why = nullptr);
 qint64 xmlChartBytesWeight(qint64 bytes);

@@ -361,7 +361,9 @@ private:
     }
     // The entry's bytes whole, unpacked a piece at a time through the source that asks, into room for the
     // size it states (charged before it is read); nothing once the open is refused, or the walk cut short.
-    std::optional<QByteArray> readWalked(int i)
+    // A part in the XML form (xml: a chart's or a sheet's) is looked at once its first piece is in: a fault
+    // there refuses it before the rest is unpacked.
+    std::optional<QByteArray> readWalked(int i, std::optional<bool> xml = std::nullopt)
     {
         archive::ByteSource raw = project_.stream(i, &why_);
         if (!raw) {
@@ -384,6 +386,16 @@ private:
                     return std::nullopt;
                 }
                 filled += n;
+            }
+            if (xml && filled < size) {
+                const std::optional<QString> refusal = xmlPartStartRefusal(*xml, data, filled, goOn_);
+                if (refusal) {
+                    refuse(refusal->isEmpty()
+                            ? QString()
+                            : QStringLiteral("window \"%1\": %2").arg(windowOf(i), *refusal));
+                    return std::nullopt;
+                }
+                xml.reset();
             }
         }
         char extra;
@@ -435,7 +447,7 @@ private:
                 partsReading_ += project_.size(i);
                 charge(project_.size(i), i);
             }
-            const std::optional<QByteArray> data = readWalked(i);
+            const std::optional<QByteArray> data = readWalked(i, isChart);
             return data ? walkWholePart(isChart, *data, i) : cutShort_;
         }
         const std::vector<PartSpec> parts = partsOf(kind);

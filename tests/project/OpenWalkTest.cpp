@@ -116,6 +116,67 @@ TEST_F(OpenWalk, AnXmlSheetIsUnpackedAndLookedAtAskingAsItGoes)
     EXPECT_GE(asked, 2 * (xml.size() / MB));
 }
 
+// A part in the XML form whose fault lies in its first megabyte is refused once that megabyte is in, in
+// the words the whole part's look says, without the rest being unpacked (a question for each megabyte):
+// a sheet of 12 MB with a CDATA section before its first cell, a chart of 9 MB with a processing instruction
+// before its first series. Faults the start cannot tell end where they did: a sheet whose start is cut in
+// the middle of a text holding '>' and '<' opens; the same text with an attribute name of 129 characters
+// past the first megabyte is refused by the whole look.
+TEST_F(OpenWalk, AFaultInAPartsFirstMegabyteEndsItsWalkThere)
+{
+    grid::SheetModel s;
+    s.setMaxRows(300000);
+    for (int r = 1; r <= 300000; ++r)
+        s.setText(1, r, QStringLiteral("Lot %1 > spec <").arg(r));
+    const QByteArray sheet = s.save();
+    ASSERT_GT(sheet.size(), 12 * MB);
+    QByteArray cdata = sheet;
+    cdata.insert(cdata.indexOf("<Cell "), "<![CDATA[x]]>");
+    QByteArray lateName = sheet;
+    lateName.insert(lateName.indexOf("<Cell ", 2 * MB) + 6, QByteArray(129, 'n') + "=\"1\" ");
+
+    QByteArray chartXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvexChart version=\"1\">\n"
+                          "<?orvex step?>\n  <Group number=\"1\" numSeries=\"1\">\n"
+                          "    <Series number=\"1\" points=\"1000000\"><Y>";
+    for (int k = 0; k < 1000000; ++k)
+        chartXml += "74.01250 ";
+    chartXml += "</Y></Series>\n  </Group>\n</OrvexChart>\n";
+    ASSERT_GT(chartXml.size(), 8 * MB);
+
+    struct Case {
+        const char* what;
+        const char* kind;
+        QByteArray part;
+        const char* refusal; // empty: opens
+        bool early;
+    };
+    const Case cases[] = {
+        { "CDATA before the first cell", "0", cdata,
+            "window \"Lots\": it holds a CDATA section, which no sheet has", true },
+        { "instruction before the first series", "1", chartXml,
+            "window \"Lots\": chart file damaged: a processing instruction, which a chart file never holds",
+            true },
+        { "texts holding '>' and '<'", "0", sheet, "", false },
+        { "a long name past the first megabyte", "0", lateName,
+            "window \"Lots\": sheet damaged: an attribute's name longer than 128 characters", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        archive::Archive a;
+        ASSERT_TRUE(a.add(QStringLiteral("%1LotsW0000000.tmp").arg(QLatin1String(c.kind)), c.part));
+        const QString p = write(a.toBytes());
+        QString error;
+        int asked = 0;
+        const bool opened = opens(p, &error, [&] { return ++asked > 0; });
+        EXPECT_EQ(opened, !*c.refusal);
+        EXPECT_EQ(error.toStdString(), c.refusal);
+        if (c.early)
+            EXPECT_LE(asked, 3);
+        else
+            EXPECT_GE(asked, c.part.size() / MB);
+    }
+}
+
 // A walk that passes what the process can get goes on to its end, and the refusal says what opening the
 // whole project needs, not how far the walk had come: three chart windows, each of one limit line of ten
 // million points (a record of a few bytes), where one project may take 64 MB. By hand: each line is drawn

@@ -650,4 +650,33 @@ XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watch
     return lookAtXml(bytes, mostAttributes, watcher, pace, decoded);
 }
 
+XmlLook lookAtXmlStart(const QByteArray& bytes, qsizetype got, int mostAttributes, XmlPace& pace)
+{
+    XmlLook none;
+    none.mostAttributes = mostAttributes;
+    const QByteArrayView start = QByteArrayView(bytes).first(std::min(got, bytes.size()));
+    const qsizetype cut = start.lastIndexOf('>') + 1;
+    if (cut <= 0)
+        return none;
+    // Only a start in UTF-8 as it stands: one to decode is looked at whole.
+    const QByteArray head = bytes.left(cut);
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(head, u'<');
+    const std::optional<QByteArray> declared = declaredEncoding(head);
+    if ((marked && *marked != QStringConverter::Utf8) || !declared
+        || (!declared->isEmpty() && QStringConverter::encodingForName(*declared) != QStringConverter::Utf8))
+        return none;
+    XmlPass<uchar> pass(reinterpret_cast<uchar*>(const_cast<char*>(head.constData())), head.size(),
+        mostAttributes, nullptr, pace);
+    XmlLook look = pass.document();
+    switch (look.fault) {
+    case XmlFault::UnclearEncoding:
+    case XmlFault::MarkAndDeclarationDiffer:
+    case XmlFault::UnknownEncoding:
+    case XmlFault::Watcher:
+        return none;
+    default:
+        return look;
+    }
+}
+
 } // namespace basic

@@ -140,4 +140,11 @@ XmlLook lookAtXml(
 XmlLook lookAtXml(const QByteArray& bytes, int mostAttributes, XmlWatcher* watcher,
     const std::function<bool()>* keepGoing, QString* decoded);
 
+// Looks at the start of a document whose rest is still coming: its first got bytes, up to their last
+// '>'. Cut there, no name, tag start or character of UTF-8 is left in doubt and running out of text is no
+// fault, so a fault found there is the whole document's and it can be refused before the rest arrives.
+// None when nothing is found there, the start does not tell its encoding, or it must be decoded (left to
+// the whole look); Stopped when pace says so.
+XmlLook lookAtXmlStart(const QByteArray& bytes, qsizetype got, int mostAttributes, XmlPace& pace);
+
 } // namespace basic

@@ -208,6 +208,20 @@ private:
 
 } // namespace
 
+QString lookRefusal(const basic::XmlLook& look)
+{
+    switch (look.fault) {
+    case basic::XmlFault::DocumentType:
+    case basic::XmlFault::CdataSection:
+    case basic::XmlFault::OtherDeclaration:
+    case basic::XmlFault::ProcessingInstruction:
+    case basic::XmlFault::Namespace:
+        return QStringLiteral("chart file damaged: %1, which a chart file never holds").arg(look.what());
+    default:
+        return QStringLiteral("chart file damaged: %1").arg(look.what());
+    }
+}
+
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic::XmlPace& pace,
     ScannedChart& scanned, QString* error)
 {
@@ -234,15 +248,8 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
     case basic::XmlFault::Watcher:
         why = weigher.why;
         break;
-    case basic::XmlFault::DocumentType:
-    case basic::XmlFault::CdataSection:
-    case basic::XmlFault::OtherDeclaration:
-    case basic::XmlFault::ProcessingInstruction:
-    case basic::XmlFault::Namespace:
-        why = QStringLiteral("chart file damaged: %1, which a chart file never holds").arg(look.what());
-        break;
     default:
-        why = QStringLiteral("chart file damaged: %1").arg(look.what());
+        why = lookRefusal(look);
         break;
     }
     if (error)

@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <functional>
 
+namespace basic {
+struct XmlLook;
+}
+
 namespace chart::chartxml {
 
 // What reading a chart's XML takes, measured through File > Open: its bytes, held while it is read, and
@@ -23,8 +27,8 @@ namespace chart::chartxml {
 // ChartXmlScan.cpp): a document in another encoding than UTF-8 its decoded text, two bytes a unit, the
 // attributes' values of the element whose values take most, on their way (a text decoded, and one in
 // Base64 decoded twice over: a chart whose header is one long text in Base64 took 8.3 times its bytes),
-// the numbers of the longest point list, and what the elements and point lists keep. The bytes, the text and what is read on its way are given back before a
-// window draws.
+// the numbers of the longest point list, and what the elements and point lists keep. The bytes, the text and
+// what is read on its way are given back before a window draws.
 inline qint64 xmlBytesWeight(qint64 bytes)
 {
     return bytes + std::min(2 * bytes, qint64(3) << 20);
@@ -66,6 +70,9 @@ constexpr qint64 OwnXDrawnWeight = DrawnGoingBackWeight - DrawnInOrderWeight;
 // what drawing the numbers of every point list takes.
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
     QString* error, const std::function<bool()>& keepGoing, qint64* drawn = nullptr);
+
+// A chart refused at the look's fault, in the scan's words.
+QString lookRefusal(const basic::XmlLook& look);
 
 // What the scan found for the reading that follows it.
 struct ScannedChart {

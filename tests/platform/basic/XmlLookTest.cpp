@@ -102,7 +102,8 @@ TEST(XmlLook, EachLimitAtItsEdge)
         { "a value without quotes", "<r a=1/>", XmlFault::ValueWithoutQuotes },
         { "an attribute without a value", "<r a/>", XmlFault::AttributeWithoutValue },
         { "after the root's end, nothing", "<r/><!DOCTYPE r []><?pi?>", XmlFault::None },
-        { "after a root's end, nothing", "<r><e>1</e><!-- --></r><!DOCTYPE r []><?pi?>\xFF\x01", XmlFault::None },
+        { "after a root's end, nothing", "<r><e>1</e><!-- --></r><!DOCTYPE r []><?pi?>\xFF\x01",
+            XmlFault::None },
         { "a comment holding \"--\"", "<r><!-- a -- b --></r>", XmlFault::CommentWithDashes },
         { "a comment ending in \"--->\"", "<r><!-- a ---></r>", XmlFault::CommentWithDashes },
         { "cut short", "<r a='1", XmlFault::None },
@@ -132,8 +133,10 @@ TEST(XmlLook, EachCharacterIsOneXmlAllowsUpToTheRootsEnd)
         QByteArray xml;
         const char* refusal; // null: none
     } cases[] = {
-        { "a control character in text", "<r>1\x01</r>", "the character U+0001, which XML does not allow, at byte 4" },
-        { "a NUL in a value", QByteArray("<r a='\0'/>", 10), "the character U+0000, which XML does not allow, at byte 6" },
+        { "a control character in text", "<r>1\x01</r>",
+            "the character U+0001, which XML does not allow, at byte 4" },
+        { "a NUL in a value", QByteArray("<r a='\0'/>", 10),
+            "the character U+0000, which XML does not allow, at byte 6" },
         { "a control character in a comment", "<r><!-- \x1F --></r>",
             "the character U+001F, which XML does not allow, at byte 8" },
         { "U+FFFE", "<r>\xEF\xBF\xBE</r>", "the character U+FFFE, which XML does not allow, at byte 3" },
@@ -145,8 +148,10 @@ TEST(XmlLook, EachCharacterIsOneXmlAllowsUpToTheRootsEnd)
         { "before a fault of shape", "<r>\x01<!DOCTYPE r []></r>",
             "the character U+0001, which XML does not allow, at byte 3" },
         { "after a fault of shape", "<r><!DOCTYPE r []>\x01</r>", "a document type declaration" },
-        { "far into a long text", "<r>" + repeated("1 ", 300000) + "\xFF</r>", "a byte that is no UTF-8 at byte 600003" },
-        { "tab, line breaks and every other character", "<r a='\t'>\r\n\xE3\x80\xA2\xF0\x9F\x98\x80\x7F</r>", nullptr },
+        { "far into a long text", "<r>" + repeated("1 ", 300000) + "\xFF</r>",
+            "a byte that is no UTF-8 at byte 600003" },
+        { "tab, line breaks and every other character", "<r a='\t'>\r\n\xE3\x80\xA2\xF0\x9F\x98\x80\x7F</r>",
+            nullptr },
         { "after the root's end", "<r>1</r>\x01\xFF", nullptr },
     };
     for (const auto& c : cases) {
@@ -235,8 +240,8 @@ TEST(XmlLook, AsksAtItsPace)
 TEST(XmlLook, DecodingAsksAtThePace)
 {
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    const QByteArray bytes
-        = utf16.encode(QStringLiteral("<r>") + QString(int(basic::xmllimits::AskEveryUnits), u'7') + QStringLiteral("</r>"));
+    const QByteArray bytes = utf16.encode(
+        QStringLiteral("<r>") + QString(int(basic::xmllimits::AskEveryUnits), u'7') + QStringLiteral("</r>"));
     int asked = 0;
     const std::function<bool()> no = [&] {
         ++asked;
@@ -247,4 +252,57 @@ TEST(XmlLook, DecodingAsksAtThePace)
     EXPECT_EQ(found.fault, XmlFault::Stopped);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(decoded.isEmpty());
+}
+
+// The start of a document still coming, cut after any of its bytes, finds no fault the whole document
+// does not have, and finds the one it has once the start holds it: honest documents whose bytes put '>',
+// '<', a declaration, a comment, a value and characters of two to four bytes at every cut, and faulty
+// ones. A document to decode is left to the whole look.
+TEST(XmlLook, AStartFindsOnlyWhatTheWholeDocumentHas)
+{
+    const QByteArray honest[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Sheet a=\"x &gt; y\" b='<'>"
+        "<!-- a > b - c --><Cell row=\"1\" text=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 > \"/>"
+        "<Cell row=\"2\">Lot 2 &lt; 3 > 1</Cell>\t\r\n</Sheet>",
+        "\xEF\xBB\xBF<R><S   v = \"2\"   />  </R>",
+    };
+    for (const QByteArray& doc : honest) {
+        ASSERT_TRUE(look(doc).ok());
+        for (qsizetype got = 0; got <= doc.size(); ++got) {
+            basic::XmlPace pace(nullptr);
+            const basic::XmlLook start = basic::lookAtXmlStart(doc, got, 8, pace);
+            EXPECT_TRUE(start.ok()) << "cut after " << got << ": " << start.what().toStdString();
+        }
+    }
+    struct Faulty {
+        QByteArray doc;
+        XmlFault fault;
+    };
+    const Faulty faulty[] = {
+        { "<R><S/><![CDATA[x]]><S a='\xC3\xA9'/></R>", XmlFault::CdataSection },
+        { "<R>\xC3\xA9<?pi?><S/></R>", XmlFault::ProcessingInstruction },
+        { "<R><S a='1'/>\xC3<S/></R>", XmlFault::NotUtf8 },
+        { "<R><!-- a -- b --><S/></R>", XmlFault::CommentWithDashes },
+        { "<R><S " + attributes(9) + "/></R>", XmlFault::TooManyAttributes },
+    };
+    for (const Faulty& f : faulty) {
+        const basic::XmlLook whole = look(f.doc);
+        ASSERT_EQ(whole.fault, f.fault) << f.doc.toStdString();
+        bool found = false;
+        for (qsizetype got = 0; got <= f.doc.size(); ++got) {
+            basic::XmlPace pace(nullptr);
+            const basic::XmlLook start = basic::lookAtXmlStart(f.doc, got, 8, pace);
+            if (!start.ok()) {
+                EXPECT_EQ(start.fault, whole.fault) << "cut after " << got;
+                EXPECT_EQ(start.at, whole.at) << "cut after " << got;
+                found = true;
+            } else {
+                EXPECT_FALSE(found) << "cut after " << got << ": found, then lost";
+            }
+        }
+        EXPECT_TRUE(found) << f.doc.toStdString();
+    }
+    basic::XmlPace pace(nullptr);
+    const QByteArray utf16 = QStringEncoder(QStringEncoder::Utf16LE)(u"\xFEFF<R><![CDATA[x]]></R>");
+    EXPECT_TRUE(basic::lookAtXmlStart(utf16, utf16.size() - 2, 8, pace).ok());
 }
