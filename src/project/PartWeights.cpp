@@ -34,14 +34,29 @@ public:
     }
     bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
     {
-        if (inCell_ && name.is(u"col"))
-            cell_.col = wholeNumber(value);
-        else if (inCell_ && name.is(u"row"))
-            cell_.row = wholeNumber(value);
-        else if (inCell_ && name.is(u"text") && keptAsNumber(value))
-            cell_.number = true;
-        else if (name.is(u"text") || name.is(u"textBase64"))
-            weight += std::min(16 * qint64(value.size()), 2 * qint64(value.size()) + 256);
+        // Told apart by their length first: every attribute of every cell passes here.
+        switch (name.size()) {
+        case 3:
+            if (inCell_ && name.is(u"col"))
+                cell_.col = wholeNumber(value);
+            else if (inCell_ && name.is(u"row"))
+                cell_.row = wholeNumber(value);
+            break;
+        case 4:
+            if (!name.is(u"text"))
+                break;
+            if (inCell_ && keptAsNumber(value))
+                cell_.number = true;
+            else
+                weight += textWeight(value);
+            break;
+        case 10:
+            if (name.is(u"textBase64"))
+                weight += textWeight(value);
+            break;
+        default:
+            break;
+        }
         return true;
     }
     bool text(basic::XmlUnits, int) override { return true; }
@@ -83,19 +98,32 @@ private:
         }
         return n;
     }
+    static qint64 textWeight(basic::XmlUnits value)
+    {
+        return std::min(16 * qint64(value.size()), 2 * qint64(value.size()) + 256);
+    }
     static bool keptAsNumber(basic::XmlUnits value)
     {
         if (value.size() == 0 || value.size() > MostNumberUnits)
             return false;
-        char text[MostNumberUnits];
-        for (qsizetype k = 0; k < value.size(); ++k) {
-            if (value[k] > 127)
-                return false;
-            text[k] = char(value[k]);
-        }
         double v = 0;
         int decimals = 0;
-        return basic::tryPaddedNumberText(std::string_view(text, size_t(value.size())), v, decimals);
+        return value.visit([&](const auto* units) {
+            if constexpr (sizeof(*units) == 1) {
+                // UTF-8 as it stands: a byte past ASCII is never a digit, a sign or a point.
+                return basic::tryPaddedNumberText(
+                    std::string_view(reinterpret_cast<const char*>(units), size_t(value.size())), v,
+                    decimals);
+            } else {
+                char text[MostNumberUnits];
+                for (qsizetype k = 0; k < value.size(); ++k) {
+                    if (units[k] > 127)
+                        return false;
+                    text[k] = char(units[k]);
+                }
+                return basic::tryPaddedNumberText(std::string_view(text, size_t(value.size())), v, decimals);
+            }
+        });
     }
 };
 

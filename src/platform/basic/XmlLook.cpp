@@ -14,16 +14,6 @@
 
 namespace basic {
 
-bool XmlUnits::is(QStringView name) const
-{
-    if (size_ != name.size())
-        return false;
-    for (qsizetype k = 0; k < size_; ++k)
-        if ((*this)[k] != name[k].unicode())
-            return false;
-    return true;
-}
-
 QString XmlLook::what() const
 {
     using namespace xmllimits;
@@ -354,20 +344,35 @@ private:
     static constexpr qsizetype Block = 32;
     // Whether the block at k holds only characters XML allows that stand for themselves in one unit: no
     // control character but tab and line breaks, and in UTF-8 no byte beyond ASCII, in UTF-16 no
-    // surrogate, U+FFFE or U+FFFF.
+    // surrogate, U+FFFE or U+FFFF. Eight bytes at a time, as one integer: a lane below U+0020 is told by
+    // its borrow (exact for whether there is one, which is all that is asked), and a word that has one is
+    // then looked at a unit at a time, as lines end in every few words of a document.
     bool plain(qsizetype k) const
     {
-        unsigned odd = 0;
-        for (qsizetype m = 0; m < Block; ++m) {
-            const unsigned u = p_[k + m];
-            const unsigned control
-                = unsigned(u < 0x20u) & unsigned(u != '\t') & unsigned(u != '\n') & unsigned(u != '\r');
-            if constexpr (sizeof(Unit) == 1)
-                odd |= control | unsigned(u >= 0x80u);
-            else
-                odd |= control | unsigned((u & 0xF800u) == 0xD800u) | unsigned(u >= 0xFFFEu);
+        constexpr int Lanes = int(8 / sizeof(Unit));
+        constexpr quint64 Ones = sizeof(Unit) == 1 ? 0x0101010101010101ULL : 0x0001000100010001ULL;
+        constexpr quint64 Highs = Ones << (8 * sizeof(Unit) - 1);
+        for (qsizetype m = 0; m < Block; m += Lanes) {
+            quint64 w;
+            std::memcpy(&w, p_ + k + m, sizeof w);
+            if constexpr (sizeof(Unit) == 1) {
+                if (w & Highs)
+                    return false;
+            } else {
+                // A lane that is zero: (x - 1) borrows into its top bit where x had none.
+                auto hasZero = [](quint64 x) { return ((x - Ones) & ~x & Highs) != 0; };
+                if (hasZero((w & (0xF800 * Ones)) ^ (0xD800 * Ones)) || hasZero(~w & (0xFFFE * Ones)))
+                    return false;
+            }
+            if (((w - 0x20 * Ones) & ~w & Highs) != 0) {
+                for (int lane = 0; lane < Lanes; ++lane) {
+                    const Unit u = p_[k + m + lane];
+                    if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+                        return false;
+                }
+            }
         }
-        return odd == 0;
+        return true;
     }
     // A name from here: up to a space or a character that ends it; its end, or -1 when it is refused.
     qsizetype name(XmlFault tooLong)

@@ -52,7 +52,15 @@ public:
     }
     qsizetype size() const { return size_; }
     char16_t operator[](qsizetype i) const { return narrow_ ? char16_t(narrow_[i]) : wide_[i]; }
-    bool is(QStringView name) const;
+    bool is(QStringView name) const
+    {
+        if (size_ != name.size())
+            return false;
+        for (qsizetype k = 0; k < size_; ++k)
+            if ((*this)[k] != name[k].unicode())
+                return false;
+        return true;
+    }
     // f called with the units' pointer, const uchar* or const char16_t*: a long run read in one loop.
     template <class F> decltype(auto) visit(F&& f) const { return narrow_ ? f(narrow_) : f(wide_); }
 

@@ -306,3 +306,41 @@ TEST(XmlLook, AStartFindsOnlyWhatTheWholeDocumentHas)
     const QByteArray utf16 = QStringEncoder(QStringEncoder::Utf16LE)(u"\xFEFF<R><![CDATA[x]]></R>");
     EXPECT_TRUE(basic::lookAtXmlStart(utf16, utf16.size() - 2, 8, pace).ok());
 }
+
+// Each character is checked wherever it stands in a run of plain text, eight bytes being looked at as one:
+// every one XML forbids refused and every one it allows passed, at each of the first 80 places of a long
+// text, in UTF-8 and in UTF-16, and a byte that is no UTF-8 refused at each place too.
+TEST(XmlLook, EachCharacterIsCheckedWhereverItStands)
+{
+    const struct {
+        char32_t c;
+        bool allowed;
+    } cases[] = { { 0x01, false }, { 0x1F, false }, { 0x00, false }, { 0xFFFE, false }, { 0xFFFF, false },
+        { 0x09, true }, { 0x0A, true }, { 0x0D, true }, { 0x20, true }, { 0x7F, true }, { 0xE9, true },
+        { 0xD7FF, true }, { 0xE000, true }, { 0x1F600, true } };
+    for (const auto& c : cases) {
+        for (int at = 0; at < 80; ++at) {
+            QString text = QStringLiteral("<r>") + QString(120, u'a') + QStringLiteral("</r>");
+            text.insert(3 + at, QString::fromUcs4(&c.c, 1));
+            const QByteArray utf8 = text.toUtf8();
+            const QByteArray utf16
+                = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text);
+            for (const QByteArray& bytes : { utf8, utf16 }) {
+                const basic::XmlLook l = look(bytes);
+                EXPECT_EQ(l.ok(), c.allowed) << "U+" << std::hex << unsigned(c.c) << std::dec << " at " << at
+                                             << (l.decoded ? " in UTF-16" : " in UTF-8");
+                if (!c.allowed) {
+                    EXPECT_EQ(l.fault, XmlFault::ForbiddenCharacter);
+                    EXPECT_EQ(l.at, 3 + at);
+                }
+            }
+        }
+    }
+    for (int at = 0; at < 80; ++at) {
+        QByteArray bytes = "<r>" + QByteArray(120, 'a') + "</r>";
+        bytes.insert(3 + at, '\xFF');
+        const basic::XmlLook l = look(bytes);
+        EXPECT_EQ(l.fault, XmlFault::NotUtf8) << "at " << at;
+        EXPECT_EQ(l.at, 3 + at);
+    }
+}
