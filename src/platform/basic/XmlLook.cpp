@@ -663,8 +663,8 @@ XmlLook lookAtXmlStart(const QByteArray& bytes, qsizetype got, int mostAttribute
     const qsizetype cut = start.lastIndexOf('>') + 1;
     if (cut <= 0)
         return none;
-    // Only a start in UTF-8 as it stands: one to decode is looked at whole.
-    const QByteArray head = bytes.left(cut);
+    // Only a start in UTF-8 as it stands (one to decode is looked at whole), looked at where it lies.
+    const QByteArray head = QByteArray::fromRawData(bytes.constData(), cut);
     const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(head, u'<');
     const std::optional<QByteArray> declared = declaredEncoding(head);
     if ((marked && *marked != QStringConverter::Utf8) || !declared

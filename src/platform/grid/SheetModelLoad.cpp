@@ -388,27 +388,6 @@ struct OwnReaderStop {
     qsizetype stop = 0;
 };
 
-// Why the look refused a sheet's XML.
-QString lookRefusal(const basic::XmlLook& look)
-{
-    switch (look.fault) {
-    case basic::XmlFault::Stopped:
-        return QStringLiteral("the reading was stopped");
-    case basic::XmlFault::TooManyAttributes:
-        return QStringLiteral("an element at %1 %2 has more than the %3 attributes a sheet's element has")
-            .arg(look.decoded ? QStringLiteral("character") : QStringLiteral("byte"),
-                QString::number(look.at), QString::number(MostAttributes));
-    case basic::XmlFault::DocumentType:
-    case basic::XmlFault::CdataSection:
-    case basic::XmlFault::OtherDeclaration:
-    case basic::XmlFault::ProcessingInstruction:
-    case basic::XmlFault::Namespace:
-        return QStringLiteral("it holds %1, which no sheet has").arg(look.what());
-    default:
-        return QStringLiteral("sheet damaged: %1").arg(look.what());
-    }
-}
-
 // The reference reader: QXmlStreamReader over the whole XML language. False with why set when the
 // bytes are no sheet. With resume set it goes on where the own reader gave up, its root already read.
 bool readSheetStream(
@@ -420,7 +399,7 @@ bool readSheetStream(
     QString decoded;
     const basic::XmlLook look = basic::lookAtXml(bytes, MostAttributes, nullptr, *s.pace, &decoded);
     if (!look.ok()) {
-        why = lookRefusal(look);
+        why = sheetLookRefusal(look);
         s.stopped = look.fault == basic::XmlFault::Stopped;
         return false;
     }
