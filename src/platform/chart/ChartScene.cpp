@@ -429,22 +429,25 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         new PaintItem(
             m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
+        // Before the group's plottables, so that it draws them when they crowd the plot.
+        auto* crowd = new CrowdItem(m_plot);
         BatchQuestions questions(keepGoing);
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())
                 return false;
-            if (!addBarSeries(g, s, questions))
+            if (!addBarSeries(g, s, questions, crowd))
                 return false;
         }
     } else { // plot, and types this layer does not draw otherwise
+        auto* crowd = new CrowdItem(m_plot);
         for (int s = 1; s <= grp.numSeries(); ++s)
-            if (!addPlotSeries(g, s, keepGoing))
+            if (!addPlotSeries(g, s, keepGoing, crowd))
                 return false;
     }
     return true;
 }
 
-bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
+bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdItem* crowd)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -505,6 +508,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
         graph->setPen(pen);
         graph->setScatterStyle(scatter);
         graph->setAdaptiveSampling(true);
+        crowd->add(graph, graph);
         return true;
     }
     points = QVector<QCPGraphData>();
@@ -513,6 +517,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
         auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_symbolRoom, m_model, g, s);
         symbols->setPen(pen);
         symbols->setScatterStyle(scatter);
+        crowd->add(symbols, symbols);
         return true;
     }
     // x runs back and forth: drawn in point order.
@@ -533,10 +538,11 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
     curve->setLineStyle(QCPCurve::lsLine);
     curve->setPen(pen);
     curve->setScatterStyle(scatter);
+    crowd->add(curve, curve);
     return true;
 }
 
-bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions)
+bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions, CrowdItem* crowd)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -568,6 +574,7 @@ bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions)
     plotted->setPen(linePen(style.line));
     plotted->setBrush(fillBrush(style.fill));
     plotted->data()->set(bars, true);
+    crowd->add(plotted, plotted);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Lays a chart model out on a QCustomPlot and answers where things are drawn (pixels, hit tests).
 #pragma once
 
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
@@ -123,8 +124,8 @@ private:
     bool configureAxes(const KeepGoing& keepGoing);
     bool configureAxis(int n, BatchQuestions& questions);
     bool addGroup(int g, const KeepGoing& keepGoing);
-    bool addPlotSeries(int g, int series, const KeepGoing& keepGoing);
-    bool addBarSeries(int g, int series, BatchQuestions& questions);
+    bool addPlotSeries(int g, int series, const KeepGoing& keepGoing, CrowdItem* crowd);
+    bool addBarSeries(int g, int series, BatchQuestions& questions, CrowdItem* crowd);
     std::vector<LegendEntry> legendEntries() const;
 
     // Geometry shared by drawing and hit testing.
@@ -148,8 +149,11 @@ private:
     void paintRadar(QCPPainter* p, int group) const;
     RadarRim radarRim(const QPainter* p, const RadarLayout& radar) const;
     void paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const;
+    // A series' line and symbols: not smoothed in a crowd; behind what a crowd's layer holds, when given.
+    void paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim, const ChartGroup& grp,
+        int series, bool crowd, BehindLayer* behind) const;
     void paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
-        const std::vector<int>& spokes) const;
+        const std::vector<int>& spokes, BehindLayer* behind) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
     void paintSpreadTickLabels(QCPPainter* p, int axis) const;

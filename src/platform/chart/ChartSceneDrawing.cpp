@@ -1,8 +1,10 @@
 // The chart scene's own drawing: chart area, grid, high-low bodies, pies, radars, labels and markers.
 #include "platform/chart/ChartScene.h"
 
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartNumberTicks.h"
+#include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -11,6 +13,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace chart {
@@ -184,40 +187,21 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
 
     paintSpokeNames(p, grp, radar, std::max(4.0, gap));
 
-    for (int s = 1; s <= grp.numSeries(); ++s) {
-        const SeriesStyle style = grp.style(s);
-        std::vector<int> spokes; // of the points drawn, holes left out
-        const int points = std::min(radar.spokes, grp.numPoints(s));
-        spokes.reserve(size_t(std::max(0, points)));
-        for (int k = 1; k <= points; ++k) {
-            if (!isHole(grp.y(s, k)))
-                spokes.push_back(k);
-        }
-        if (spokes.empty())
-            continue;
-        QPolygonF poly;
-        keepBinExtremes(
-            spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); },
-            [&](size_t i) { return grp.y(s, spokes[i]); },
-            [&](size_t i) { poly << radarVertex(radar, spokes[i], grp.y(s, spokes[i])); });
-        if (spokes.size() > 2)
-            poly << poly.first();
-        QPen pen = linePen(style.line);
-        p->save();
-        // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time,
-        // and the line is drawn in pieces.
-        if (double(spokes.size()) > rim.pixels) {
-            p->setAntialiasing(false);
-            pen.setCapStyle(Qt::RoundCap);
-            p->setPen(pen);
-            forEachPiece(size_t(poly.size()), pen.widthF(),
-                [&](size_t first, size_t count) { p->drawPolyline(poly.constData() + first, int(count)); });
-        } else {
-            p->setPen(pen);
-            p->drawPolyline(poly);
-        }
-        p->restore();
-        paintRadarSymbols(p, radar, grp, s, spokes);
+    // Thousands of series drawn one over another are drawn as a crowd (ChartCrowd.h): from the last to the
+    // first, each behind the ones drawn, what is covered left out; their lines, drawn in order or not, are
+    // not smoothed.
+    std::vector<std::size_t> points;
+    for (int s = 1; s <= grp.numSeries(); ++s)
+        points.push_back(size_t(std::max(0, std::min(radar.spokes, grp.numPoints(s)))));
+    const bool crowd = isCrowd(points, int(std::ceil(2 * radar.radius)));
+    const std::unique_ptr<BehindLayer> layer = crowd ? BehindLayer::over(p, m_plot->viewport()) : nullptr;
+    if (layer) {
+        for (int s = grp.numSeries(); s >= 1; --s)
+            paintRadarSeries(layer->painter(), radar, rim, grp, s, true, layer.get());
+        layer->layOver(p);
+    } else {
+        for (int s = 1; s <= grp.numSeries(); ++s)
+            paintRadarSeries(p, radar, rim, grp, s, crowd, nullptr);
     }
 
     // The numbers stand beside the first spoke, clear of the symbols on it, on a patch of the plot's
@@ -295,8 +279,79 @@ void ChartScene::paintSpokeNames(
     }
 }
 
+void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim,
+    const ChartGroup& grp, int s, bool crowd, BehindLayer* behind) const
+{
+    const SeriesStyle style = grp.style(s);
+    std::vector<int> spokes; // of the points drawn, holes left out
+    const int points = std::min(radar.spokes, grp.numPoints(s));
+    spokes.reserve(size_t(std::max(0, points)));
+    for (int k = 1; k <= points; ++k) {
+        if (!isHole(grp.y(s, k)))
+            spokes.push_back(k);
+    }
+    if (spokes.empty())
+        return;
+    QPolygonF poly;
+    keepBinExtremes(
+        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); },
+        [&](size_t i) { return grp.y(s, spokes[i]); },
+        [&](size_t i) { poly << radarVertex(radar, spokes[i], grp.y(s, spokes[i])); });
+    if (spokes.size() > 2)
+        poly << poly.first();
+    // Behind the ones drawn, its symbols first, then its line behind them.
+    if (behind)
+        paintRadarSymbols(p, radar, grp, s, spokes, behind);
+    QPen pen = linePen(style.line);
+    p->save();
+    // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time, and
+    // the line is drawn in pieces.
+    const bool dense = double(spokes.size()) > rim.pixels;
+    if (dense || crowd)
+        p->setAntialiasing(false);
+    if (dense)
+        pen.setCapStyle(Qt::RoundCap);
+    p->setPen(pen);
+    const auto draw = [&](const QPolygonF& line) {
+        if (dense)
+            forEachPiece(size_t(line.size()), pen.widthF(),
+                [&](size_t first, size_t count) { p->drawPolyline(line.constData() + first, int(count)); });
+        else
+            p->drawPolyline(line);
+    };
+    if (!behind) {
+        draw(poly);
+    } else if (poly.size() > 2 && poly.first() == poly.last()) {
+        // A closed line is drawn from a segment that is covered, if it has one, and round to it again: the
+        // segments on either side of where a line starts and ends are drawn as an open line draws them.
+        const qsizetype n = poly.size() - 1; // its segments, and its points without the repeated first
+        const QTransform t = p->deviceTransform();
+        const double reach = strokeReach(pen.widthF());
+        qsizetype start = -1;
+        for (qsizetype k = 0; k < n && start < 0; ++k)
+            if (segmentCovered(behind->cover(), t.map(poly[k]), t.map(poly[k + 1]), reach))
+                start = k;
+        if (start < 0) {
+            draw(poly);
+            for (qsizetype k = 0; k < n; ++k)
+                behind->moveSegmentBehind(t.map(poly[k]), t.map(poly[k + 1]), reach);
+        } else {
+            QPolygonF round;
+            for (qsizetype k = 0; k <= n + 1; ++k)
+                round << poly[(start + k) % n];
+            drawLineBehind(*behind, round, 0, n, [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
+        }
+    } else {
+        drawLineBehind(
+            *behind, poly, 0, poly.size(), [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
+    }
+    p->restore();
+    if (!behind)
+        paintRadarSymbols(p, radar, grp, s, spokes, nullptr);
+}
+
 void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
-    const std::vector<int>& spokes) const
+    const std::vector<int>& spokes, BehindLayer* behind) const
 {
     const SymbolStyle symbol = grp.style(series).symbol;
     if (symbol.shape == Shape::None || symbol.size <= 0)
@@ -319,6 +374,17 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, cons
         return true;
     };
     p->save();
+    if (behind) {
+        // The last first, behind what is drawn; else drawn as below and moved behind.
+        const bool blended
+            = stamps.blendBehind(p, count, pointAt, style, pen, behind->pixels(), behind->cover());
+        p->restore();
+        if (!blended) {
+            paintRadarSymbols(p, radar, grp, series, spokes, nullptr);
+            behind->moveBehind(behind->pixels().rect());
+        }
+        return;
+    }
     bool stamped = stamps.blend(p, count, pointAt, style, pen);
     if (!stamped) { // a picture the stamps cannot be blended into straight: one stamp at a time
         QVector<QPointF> points(static_cast<qsizetype>(count));
