@@ -19,9 +19,15 @@ inline std::uint64_t rowBits(int from, int to)
 } // namespace
 
 PixelCover::PixelCover(QImage& picture)
-    : m_picture(picture)
-    , m_width(std::max(0, picture.width()))
-    , m_height(std::max(0, picture.height()))
+    : PixelCover(picture.size())
+{
+    m_picture = &picture;
+}
+
+PixelCover::PixelCover(const QSize& size)
+    : m_picture(nullptr)
+    , m_width(std::max(0, size.width()))
+    , m_height(std::max(0, size.height()))
     , m_words((m_height + 63) / 64)
     , m_stride(m_words + 1)
     , m_bits(size_t(m_stride) * size_t(m_width), 0)
@@ -94,9 +100,27 @@ bool PixelCover::covered(const QRect& pixels) const
     }
     if (full)
         return true;
-    for (int c = left; c <= right; ++c)
-        if (!covered(c, pixels.top(), pixels.bottom()))
+    // Column by column, with the masks of its first and last words and of the full words between worked
+    // out once: they are the same for every column.
+    const int first = top / 64, last = bottom / 64;
+    const std::uint64_t wantFirst = rowBits(top % 64, first == last ? bottom % 64 : 63);
+    const std::uint64_t wantLast = first == last ? 0 : rowBits(0, bottom % 64);
+    const bool summary = m_words <= 64;
+    const std::uint64_t between = summary && last - 1 >= first + 1 ? rowBits(first + 1, last - 1) : 0;
+    for (int c = left; c <= right; ++c) {
+        const std::uint64_t* col = m_bits.data() + size_t(c) * size_t(m_stride);
+        const std::uint64_t* words = col + 1;
+        if ((words[first] & wantFirst) != wantFirst || (words[last] & wantLast) != wantLast)
             return false;
+        if (summary) {
+            if ((col[0] & between) != between)
+                return false;
+        } else {
+            for (int w = first + 1; w < last; ++w)
+                if (words[w] != AllRows)
+                    return false;
+        }
+    }
     return true;
 }
 
@@ -107,8 +131,8 @@ void PixelCover::note(int column, int top, int bottom)
     if (column < 0 || column >= m_width || top > bottom)
         return;
     const std::uint64_t* words = m_bits.data() + size_t(column) * size_t(m_stride) + 1;
-    const uchar* base = std::as_const(m_picture).constBits() + size_t(column) * 4;
-    const qsizetype stride = m_picture.bytesPerLine();
+    const uchar* base = std::as_const(*m_picture).constBits() + size_t(column) * 4;
+    const qsizetype stride = m_picture->bytesPerLine();
     for (int w = top / 64; w <= bottom / 64; ++w) {
         const int from = std::max(top, w * 64), to = std::min(bottom, w * 64 + 63);
         const std::uint64_t open = ~words[w] & rowBits(from % 64, to % 64);
@@ -123,6 +147,16 @@ void PixelCover::note(int column, int top, int bottom)
         if (opaque)
             set(column, w, opaque);
     }
+}
+
+void PixelCover::mark(int column, int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_height - 1);
+    if (column < 0 || column >= m_width || top > bottom)
+        return;
+    for (int w = top / 64; w <= bottom / 64; ++w)
+        set(column, w, rowBits(std::max(top, w * 64) % 64, std::min(bottom, w * 64 + 63) % 64));
 }
 
 void PixelCover::note(const QRect& pixels)
@@ -140,8 +174,8 @@ void PixelCover::putBehind(QImage& above, int column, int top, int bottom)
     const std::uint64_t* words = m_bits.data() + size_t(column) * size_t(m_stride) + 1;
     // Both pictures are drawn into by painters: their pixels are reached without a copy.
     uchar* from = const_cast<uchar*>(std::as_const(above).constBits()) + size_t(column) * 4;
-    uchar* to = const_cast<uchar*>(std::as_const(m_picture).constBits()) + size_t(column) * 4;
-    const qsizetype fromStride = above.bytesPerLine(), toStride = m_picture.bytesPerLine();
+    uchar* to = const_cast<uchar*>(std::as_const(*m_picture).constBits()) + size_t(column) * 4;
+    const qsizetype fromStride = above.bytesPerLine(), toStride = m_picture->bytesPerLine();
     for (int w = top / 64; w <= bottom / 64; ++w) {
         const int first = std::max(top, w * 64), last = std::min(bottom, w * 64 + 63);
         const std::uint64_t open = ~words[w] & rowBits(first % 64, last % 64);

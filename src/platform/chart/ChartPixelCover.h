@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ namespace chart {
 class PixelCover {
 public:
     explicit PixelCover(QImage& picture);
+    // Pixels of a picture of that size that are only marked, never looked at (note and putBehind not used).
+    explicit PixelCover(const QSize& size);
     int width() const { return m_width; }
 
     // Whether the pixels of the column from row top to row bottom (both included) are all opaque.
@@ -28,6 +31,8 @@ public:
     // Looks at the picture's pixels there and notes those that are opaque.
     void note(int column, int top, int bottom);
     void note(const QRect& pixels);
+    // Marks those pixels opaque, as the caller knows them to be.
+    void mark(int column, int top, int bottom);
     // Puts the pixels of `above` (a picture of the same size) there behind the picture's pixels, clearing
     // them in `above`, and notes those that become opaque. Pixels noted already are left as they are, in
     // both: whatever `above` holds there, it would change nothing.
@@ -36,7 +41,7 @@ public:
 private:
     void set(int column, int word, std::uint64_t rows);
 
-    QImage& m_picture;
+    QImage* m_picture;
     int m_width;
     int m_height;
     int m_words; // of rows, per column

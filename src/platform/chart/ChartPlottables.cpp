@@ -124,7 +124,27 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         return std::abs(at(i + 1).x() - at(i).x()) + std::abs(at(i + 1).y() - at(i).y()) < 1.5;
     };
     const PixelCover& cover = layer.cover();
+    // Segments a block at a time first: the box round a block's points covered, each of its segments is.
+    constexpr qsizetype Block = 16;
+    std::vector<char> blockCovered(size_t((segments + Block - 1) / Block), 0);
+    for (qsizetype b = 0; b * Block < segments; ++b) {
+        double left = 1e6, right = -1e6, top = 1e6, bottom = -1e6;
+        bool finite = true;
+        for (qsizetype k = b * Block; k <= std::min(segments, (b + 1) * Block) && finite; ++k) {
+            const QPointF v = at(k);
+            finite = v.x() > -1e6 && v.x() < 1e6 && v.y() > -1e6 && v.y() < 1e6;
+            left = std::min(left, v.x());
+            right = std::max(right, v.x());
+            top = std::min(top, v.y());
+            bottom = std::max(bottom, v.y());
+        }
+        blockCovered[size_t(b)] = finite
+            && cover.covered(QRect(QPoint(int(std::floor(left - reach)), int(std::floor(top - reach))),
+                QPoint(int(std::floor(right + reach)), int(std::floor(bottom + reach)))));
+    }
     const auto covered = [&](qsizetype i) {
+        if (blockCovered[size_t(i / Block)])
+            return true;
         const QPointF p = at(i), q = at(i + 1);
         // The box round the segment first: most segments of a crowd lie where every pixel is covered.
         const double left = std::min(p.x(), q.x()) - reach, right = std::max(p.x(), q.x()) + reach;

@@ -104,6 +104,9 @@ private:
         int spokes = 0;
         double lo = 0;
         double hi = 1;
+        // Each spoke's direction (cosine, and sine upwards) by spoke number from 1, where they were worked
+        // out ahead (taken once for every series of a painting).
+        std::vector<QPointF> directions;
     };
     // The radar's rim in the device's pixels, and the bins of crowded spokes (PixelReduction.h).
     struct RadarRim {
@@ -140,6 +143,7 @@ private:
     QPainterPath slicePath(const PieLayout& pie, const PieSlice& slice) const;
     RadarLayout radarLayout(int group) const;
     QPointF radarVertex(const RadarLayout& radar, int spoke, double value) const;
+    static QPointF radarDirection(const RadarLayout& radar, int spoke);
 
     // Own drawing.
     void paintChartArea(QCPPainter* p) const;
@@ -152,8 +156,8 @@ private:
     // A series' line and symbols: not smoothed in a crowd; behind what a crowd's layer holds, when given.
     void paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim, const ChartGroup& grp,
         int series, bool crowd, BehindLayer* behind) const;
-    void paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
-        const std::vector<int>& spokes, BehindLayer* behind) const;
+    void paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series,
+        const std::vector<QPointF>& vertices, BehindLayer* behind) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
     void paintSpreadTickLabels(QCPPainter* p, int axis) const;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace chart {
@@ -73,35 +74,93 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
     const QPen pen = linePen(style.line);
     const double size = std::max(1, style.symbol.size);
     const int type = grp.chartType();
-    p->setPen(pen);
-    for (int pt = 1; pt <= grp.numPoints(1); ++pt) {
-        const double x = grp.x(1, pt);
+    const ChartGroup::SeriesReader highs = grp.reader(1), lows = grp.reader(2), opens = grp.reader(3),
+                                   closes = grp.reader(4);
+    const size_t count = size_t(std::max(0, grp.numPoints(1)));
+    QCPAxis* values = valueAxis(g);
+    // Point i's lines and body, in the order they are drawn; false for a point not drawn.
+    struct Shape {
+        QLineF lines[3];
+        int lineCount = 0;
+        std::optional<QRectF> body;
+    };
+    const auto shapeOf = [&](size_t i, Shape& shape) {
+        const double x = highs.x(i);
         if (isHole(x))
-            continue;
-        const double high = grp.y(1, pt), low = grp.y(2, pt), open = grp.y(3, pt), close = grp.y(4, pt);
+            return false;
+        const double high = highs.y(i), low = lows.y(i), open = opens.y(i), close = closes.y(i);
         const double px = m_plot->xAxis->coordToPixel(x);
-        auto py = [&](double v) { return valueAxis(g)->coordToPixel(v); };
+        auto py = [&](double v) { return values->coordToPixel(v); };
         const bool haveRange = !isHole(high) && !isHole(low);
+        shape = Shape();
         if (type == ChartType::Candle && !isHole(open) && !isHole(close)) {
             const double top = std::min(py(open), py(close));
             const double bottom = std::max(py(open), py(close));
             if (haveRange) {
-                p->drawLine(QPointF(px, std::min(py(high), py(low))), QPointF(px, top));
-                p->drawLine(QPointF(px, bottom), QPointF(px, std::max(py(high), py(low))));
+                shape.lines[shape.lineCount++]
+                    = QLineF(QPointF(px, std::min(py(high), py(low))), QPointF(px, top));
+                shape.lines[shape.lineCount++]
+                    = QLineF(QPointF(px, bottom), QPointF(px, std::max(py(high), py(low))));
             }
-            p->setBrush(fillBrush(style.fill));
-            p->drawRect(QRectF(px - size / 2, top, size, bottom - top));
-            p->setBrush(Qt::NoBrush);
-            continue;
+            shape.body = QRectF(px - size / 2, top, size, bottom - top);
+            return true;
         }
         if (haveRange)
-            p->drawLine(QPointF(px, py(high)), QPointF(px, py(low)));
-        if (type == ChartType::HiLo)
+            shape.lines[shape.lineCount++] = QLineF(QPointF(px, py(high)), QPointF(px, py(low)));
+        if (type != ChartType::HiLo && !isHole(open))
+            shape.lines[shape.lineCount++] = QLineF(QPointF(px - size / 2, py(open)), QPointF(px, py(open)));
+        if (type != ChartType::HiLo && !isHole(close))
+            shape.lines[shape.lineCount++]
+                = QLineF(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
+        return shape.lineCount > 0;
+    };
+    // Far more points than the plot has pixels across are a crowd (ChartCrowd.h): their lines, drawn
+    // reduced or not, are not smoothed.
+    const QRect area
+        = plotAreaRect().toAlignedRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
+    const bool crowd = count >= CrowdPointsPerColumn * size_t(std::max(1, area.width()));
+    if (crowd)
+        p->setAntialiasing(false);
+    p->setPen(pen);
+    // Lines of one colour, not smoothed: the picture shows where any of them lies, in whatever order they
+    // are drawn. The chart's painter draws such a line between the whole pixels nearest its ends, and an
+    // upright or level one on the pixels from one end to the other; one whose pixels another has drawn
+    // already is left out. Bodies (candles) are drawn as they come, over the lines.
+    const QPaintDevice* device = p->device();
+    const QTransform t = p->deviceTransform();
+    std::optional<PixelCover> drawn;
+    if (crowd && pixelReduction() && type != ChartType::Candle && pen.style() == Qt::SolidLine
+        && pen.widthF() <= 1 && device && !p->modes().testFlag(QCPPainter::pmVectorized) && !p->antialiasing()
+        && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy()))
+        drawn.emplace(QSize(device->width(), device->height()));
+    const auto drawLine = [&](const QLineF& line) {
+        const bool onPixels = std::abs(line.x1()) < 1e6 && std::abs(line.y1()) < 1e6
+            && std::abs(line.x2()) < 1e6 && std::abs(line.y2()) < 1e6;
+        const QLine l = onPixels ? line.toLine().translated(int(t.dx()), int(t.dy())) : QLine();
+        if (!drawn || !onPixels || (l.x1() != l.x2() && l.y1() != l.y2())) {
+            p->drawLine(line);
+            return;
+        }
+        const QRect pixels(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+            QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())));
+        if (drawn->covered(pixels))
+            return;
+        p->drawLine(line);
+        for (int c = pixels.left(); c <= pixels.right(); ++c)
+            drawn->mark(c, pixels.top(), pixels.bottom());
+    };
+    Shape shape;
+    for (size_t i = 0; i < count; ++i) {
+        if (!shapeOf(i, shape))
             continue;
-        if (!isHole(open))
-            p->drawLine(QPointF(px - size / 2, py(open)), QPointF(px, py(open)));
-        if (!isHole(close))
-            p->drawLine(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
+        for (int k = 0; k < shape.lineCount; ++k)
+            drawLine(shape.lines[k]);
+        if (shape.body) {
+            p->setBrush(fillBrush(style.fill));
+            p->drawRect(*shape.body);
+            p->setBrush(Qt::NoBrush);
+        }
     }
 }
 
@@ -120,9 +179,12 @@ void ChartScene::paintPie(QCPPainter* p, int g) const
 void ChartScene::paintRadar(QCPPainter* p, int g) const
 {
     const ChartGroup& grp = m_model->group(g);
-    const RadarLayout radar = radarLayout(g);
+    RadarLayout radar = radarLayout(g);
     if (radar.spokes < 1)
         return;
+    radar.directions.reserve(size_t(radar.spokes));
+    for (int k = 1; k <= radar.spokes; ++k)
+        radar.directions.push_back(radarDirection(radar, k));
     const Axis& spokeAxis = m_model->axis(1);
     const Axis& valueAx = m_model->axis(g == 2 ? 3 : 2);
 
@@ -283,25 +345,31 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     const ChartGroup& grp, int s, bool crowd, BehindLayer* behind) const
 {
     const SeriesStyle style = grp.style(s);
+    const ChartGroup::SeriesReader r = grp.reader(s);
     std::vector<int> spokes; // of the points drawn, holes left out
+    std::vector<double> values; // theirs
+    std::vector<QPointF> vertices; // theirs
     const int points = std::min(radar.spokes, grp.numPoints(s));
     spokes.reserve(size_t(std::max(0, points)));
     for (int k = 1; k <= points; ++k) {
-        if (!isHole(grp.y(s, k)))
-            spokes.push_back(k);
+        const double y = r.y(size_t(k - 1));
+        if (isHole(y))
+            continue;
+        spokes.push_back(k);
+        values.push_back(y);
+        vertices.push_back(radarVertex(radar, k, y));
     }
     if (spokes.empty())
         return;
     QPolygonF poly;
     keepBinExtremes(
-        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); },
-        [&](size_t i) { return grp.y(s, spokes[i]); },
-        [&](size_t i) { poly << radarVertex(radar, spokes[i], grp.y(s, spokes[i])); });
+        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); }, [&](size_t i) { return values[i]; },
+        [&](size_t i) { poly << vertices[i]; });
     if (spokes.size() > 2)
         poly << poly.first();
     // Behind the ones drawn, its symbols first, then its line behind them.
     if (behind)
-        paintRadarSymbols(p, radar, grp, s, spokes, behind);
+        paintRadarSymbols(p, grp, s, vertices, behind);
     QPen pen = linePen(style.line);
     p->save();
     // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time, and
@@ -347,11 +415,11 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     }
     p->restore();
     if (!behind)
-        paintRadarSymbols(p, radar, grp, s, spokes, nullptr);
+        paintRadarSymbols(p, grp, s, vertices, nullptr);
 }
 
-void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
-    const std::vector<int>& spokes, BehindLayer* behind) const
+void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series,
+    const std::vector<QPointF>& vertices, BehindLayer* behind) const
 {
     const SymbolStyle symbol = grp.style(series).symbol;
     if (symbol.shape == Shape::None || symbol.size <= 0)
@@ -363,11 +431,8 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, cons
     const QCPScatterStyle style(symbolPath(symbol.shape), pen,
         symbolIsFilled(symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), symbol.size);
     // Every point in order, and the first again where the line closes, as the polygon goes round.
-    const size_t count = spokes.size() + (spokes.size() > 2 ? 1 : 0);
-    auto vertex = [&](size_t i) {
-        const int k = spokes[i % spokes.size()];
-        return radarVertex(radar, k, grp.y(series, k));
-    };
+    const size_t count = vertices.size() + (vertices.size() > 2 ? 1 : 0);
+    auto vertex = [&](size_t i) { return vertices[i % vertices.size()]; };
     SymbolStamps stamps;
     const SymbolStamps::PointAt pointAt = [&](size_t i, QPointF& pixel) {
         pixel = vertex(i);
@@ -380,7 +445,7 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, cons
             = stamps.blendBehind(p, count, pointAt, style, pen, behind->pixels(), behind->cover());
         p->restore();
         if (!blended) {
-            paintRadarSymbols(p, radar, grp, series, spokes, nullptr);
+            paintRadarSymbols(p, grp, series, vertices, nullptr);
             behind->moveBehind(behind->pixels().rect());
         }
         return;

@@ -249,8 +249,31 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
         const int side = 2 * m_half + 2;
         uchar* bits = const_cast<uchar*>(std::as_const(behind).constBits());
         const qsizetype stride = behind.bytesPerLine();
-        // The last first: each goes behind those after it, as each went over those before it.
+        // The last first: each goes behind those after it, as each went over those before it. A block of
+        // points whose stamps all lie where every pixel is covered is left out whole.
+        constexpr std::size_t Block = 16;
+        std::size_t blockEnd = count;
         for (std::size_t k = count; k-- > 0;) {
+            if (k + 1 == blockEnd) {
+                const std::size_t blockBegin = k + 1 >= Block ? k + 1 - Block : 0;
+                blockEnd = blockBegin;
+                QRect box;
+                bool known = true;
+                for (std::size_t j = blockBegin; j <= k && known; ++j) {
+                    QPointF at;
+                    int wx, wy, fx, fy;
+                    if (pointAt(j, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+                        box |= QRect(wx - m_half, wy - m_half, side, side);
+                    else
+                        known = false; // a point not drawn: looked at one by one
+                }
+                if (known && cover.covered(box & clip)) {
+                    k = blockBegin; // the loop's step takes it to the block before
+                    if (k == 0)
+                        break;
+                    continue;
+                }
+            }
             QPointF at;
             int wx, wy, fx, fy;
             if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
