@@ -57,6 +57,10 @@ public:
     // The points of a long series put into the plot between two questions to keepGoing.
     static constexpr size_t PlotPiecePoints = BuildBatch;
 
+    // What drawing the chart takes in memory beyond its picture, when it is drawn in a picture of that
+    // many pixels (laid out): a crowd's layer (ChartCrowd.h), the marks of its pixels drawn.
+    qint64 scratchBytes(qint64 pixels) const;
+
     // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
     void setPlotInset(const QMargins& inset);
     QMargins plotInset() const { return m_inset; }
@@ -161,7 +165,9 @@ private:
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
     void paintSpreadTickLabels(QCPPainter* p, int axis) const;
-    void paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const;
+    // A label where labelRect places it.
+    void paintLabel(QCPPainter* p, const ChartLabel& label, const std::optional<QRectF>& placed,
+        const QRectF& visible) const;
     void paintMarker(QCPPainter* p, const Marker& marker) const;
 
     HitResult hitPoints(const QPointF& pos, int group, int mode) const;
@@ -169,8 +175,13 @@ private:
     HitResult hitPie(const QPointF& pos, int group) const;
     HitResult hitRadar(const QPointF& pos, int group, int mode) const;
 
+    // A high-low group's and a radar group's points and series, whether they are a crowd at the plot's size.
+    bool hiLoCrowd(int group) const;
+    bool radarCrowd(int group, const RadarLayout& radar) const;
+
     QCustomPlot* m_plot;
     const ChartModel* m_model = nullptr;
+    std::vector<CrowdItem*> m_crowds; // of this build, one a plot or bar group
     TextElement* m_header = nullptr;
     TextElement* m_footer = nullptr;
     TextElement* m_yTitle = nullptr;

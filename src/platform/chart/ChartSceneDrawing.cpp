@@ -116,9 +116,7 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
     };
     // Far more points than the plot has pixels across are a crowd (ChartCrowd.h): their lines, drawn
     // reduced or not, are not smoothed.
-    const QRect area
-        = plotAreaRect().toAlignedRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
-    const bool crowd = count >= CrowdPointsPerColumn * size_t(std::max(1, area.width()));
+    const bool crowd = hiLoCrowd(g);
     if (crowd)
         p->setAntialiasing(false);
     p->setPen(pen);
@@ -162,6 +160,23 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
             p->setBrush(Qt::NoBrush);
         }
     }
+}
+
+bool ChartScene::hiLoCrowd(int g) const
+{
+    const QRect area
+        = plotAreaRect().toAlignedRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
+    return size_t(std::max(0, m_model->group(g).numPoints(1)))
+        >= CrowdPointsPerColumn * size_t(std::max(1, area.width()));
+}
+
+bool ChartScene::radarCrowd(int g, const RadarLayout& radar) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    std::vector<std::size_t> points;
+    for (int s = 1; s <= grp.numSeries(); ++s)
+        points.push_back(size_t(std::max(0, std::min(radar.spokes, grp.numPoints(s)))));
+    return isCrowd(points, int(std::ceil(2 * radar.radius)));
 }
 
 void ChartScene::paintPie(QCPPainter* p, int g) const
@@ -252,10 +267,7 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     // Thousands of series drawn one over another are drawn as a crowd (ChartCrowd.h): from the last to the
     // first, each behind the ones drawn, what is covered left out; their lines, drawn in order or not, are
     // not smoothed.
-    std::vector<std::size_t> points;
-    for (int s = 1; s <= grp.numSeries(); ++s)
-        points.push_back(size_t(std::max(0, std::min(radar.spokes, grp.numPoints(s)))));
-    const bool crowd = isCrowd(points, int(std::ceil(2 * radar.radius)));
+    const bool crowd = radarCrowd(g, radar);
     const std::unique_ptr<BehindLayer> layer = crowd ? BehindLayer::over(p, m_plot->viewport()) : nullptr;
     if (layer) {
         for (int s = grp.numSeries(); s >= 1; --s)
@@ -479,10 +491,42 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (m_spreadLabels[size_t(n)])
             paintSpreadTickLabels(p, n);
     // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
-    // most of its labels far out).
+    // most of its labels far out). A label wholly under the backgrounds of labels drawn after it is not
+    // drawn: those cover it, each background's inner whole pixels wholly.
     const QRectF visible(m_plot->viewport());
-    for (int k = 1; k <= m_model->labelCount(); ++k)
-        paintLabel(p, m_model->label(k), visible);
+    const int count = m_model->labelCount();
+    std::vector<std::optional<QRectF>> placed(size_t(std::max(0, count)));
+    std::vector<char> hidden(placed.size(), 0);
+    const QPaintDevice* device = p->device();
+    const QTransform t = p->deviceTransform();
+    std::optional<PixelCover> under;
+    if (count > 1 && device && t.type() <= QTransform::TxScale)
+        under.emplace(QSize(device->width(), device->height()));
+    for (int k = count; k >= 1; --k) {
+        const ChartLabel& label = m_model->label(k);
+        std::optional<QRectF>& r = placed[size_t(k - 1)];
+        r = labelRect(label);
+        if (!r || !r->adjusted(-2, -2, 2, 2).intersects(visible) || !under)
+            continue;
+        const QRectF reach = t.mapRect(r->adjusted(-2, -2, 2, 2));
+        if (!(reach.left() > -1e6 && reach.right() < 1e6 && reach.top() > -1e6 && reach.bottom() < 1e6))
+            continue;
+        if (under->covered(QRect(QPoint(int(std::floor(reach.left())), int(std::floor(reach.top()))),
+                QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))) {
+            hidden[size_t(k - 1)] = 1;
+            continue;
+        }
+        if (!label.hasBackground)
+            continue;
+        const QRectF box = t.mapRect(*r);
+        const int left = int(std::ceil(box.left())), right = int(std::floor(box.right())) - 1;
+        const int top = int(std::ceil(box.top())), bottom = int(std::floor(box.bottom())) - 1;
+        for (int c = left; c <= right; ++c)
+            under->mark(c, top, bottom);
+    }
+    for (int k = 1; k <= count; ++k)
+        if (!hidden[size_t(k - 1)])
+            paintLabel(p, m_model->label(k), placed[size_t(k - 1)], visible);
     for (const Marker& m : m_model->markers())
         paintMarker(p, m);
 }
@@ -617,9 +661,9 @@ std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
     return r;
 }
 
-void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const
+void ChartScene::paintLabel(
+    QCPPainter* p, const ChartLabel& label, const std::optional<QRectF>& placed, const QRectF& visible) const
 {
-    const std::optional<QRectF> placed = labelRect(label);
     if (!placed)
         return;
     const QRectF r = *placed;

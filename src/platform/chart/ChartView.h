@@ -34,8 +34,9 @@ public:
 
     // Rebuilds from the model at the next paint.
     void refresh();
-    // Lays the chart out and draws it again at the next paint, rebuilt only where the model changed
-    // since it was last built.
+    // Lays the chart out again at the next paint, rebuilt only where the model changed since it was last
+    // built; its picture is drawn again only where the model or the size moved since it was drawn (the
+    // same chart at the same size is the same picture).
     void redraw();
     // Builds the chart from the model now rather than at the next paint, asking keepGoing (when set)
     // between pieces of the work; false once it says no, the chart then left to be built at the next
@@ -108,6 +109,7 @@ private:
     bool m_built = false;
     bool m_drawn = false;
     bool m_insetChanged = false;
+    bool m_layOutAgain = false; // redraw() asked
     QRect m_laidOutAt;
     // The picture the last painting could not get (0: none refused), and what this process could get then.
     qint64 m_refusedPicture = 0;
