@@ -17,15 +17,18 @@
 #include "PaceParts.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectWindows.h"
+#include "shell/DocumentWindow.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 
 #include <pthread.h>
 #include <time.h>
@@ -33,9 +36,12 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <thread>
 
 namespace {
@@ -217,6 +223,53 @@ Made writeWindows(const QString& path, const std::vector<project::SavedWindow>& 
     return made;
 }
 
+// A chart as an analysis leaves one of many series: x 1..points shared through series 1, each series
+// measurements of three decimals about 75 (normal, sd 1.5), labels when asked (point labels along x, value
+// labels along y, a hundred of each).
+std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 points, bool labels)
+{
+    auto m = std::make_unique<chart::ChartModel>();
+    chart::ChartGroup& g = m->group(1);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(points));
+    for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = double(i + 1);
+    g.assignX(1, std::move(xs));
+    std::mt19937 gen(7);
+    std::normal_distribution<double> measurement(75, 1.5);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (double& y : ys)
+            y = std::round(measurement(gen) * 1000) / 1000;
+        g.assignY(s, std::move(ys));
+    }
+    if (labels) {
+        QStringList& names = g.pointLabels();
+        for (int k = 1; k <= 100; ++k)
+            names << QStringLiteral("Sample %1").arg(k);
+        m->axis(1).annotationMethod = chart::Annotation::PointLabels;
+        for (int k = 0; k < 100; ++k)
+            m->axis(2).addValueLabel(70 + k * 0.1, QStringLiteral("%1 mm").arg(70 + k * 0.1, 0, 'f', 1));
+        m->axis(2).annotationMethod = chart::Annotation::ValueLabels;
+    }
+    return m;
+}
+
+// Chart windows of those charts, the first in the packed form Save writes, any second in the XML form.
+Made writeChartWindows(const QString& path, const std::vector<const chart::ChartModel*>& charts)
+{
+    std::vector<project::SavedWindow> windows;
+    for (size_t k = 0; k < charts.size(); ++k) {
+        project::SavedWindow w { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {}, nullptr };
+        if (k == 0)
+            w.chartOneModel = charts[k];
+        else
+            w.chartOne = charts[k]->save();
+        windows.push_back(w);
+    }
+    return writeWindows(path, windows);
+}
+
 struct Case {
     const char* name;
     bool hostile;
@@ -327,6 +380,22 @@ const std::vector<Case>& cases()
                     }
                 }
                 return writeWindows(p, windows);
+            } },
+        { "charts-2x10000x100", false,
+            "two chart windows of 10,000 series x 100 points, 100 point and 100 value labels, packed and XML",
+            [](const QString& p) {
+                const auto m = manySeriesChart(int(scaled(10000)), 100, true);
+                return writeChartWindows(p, { m.get(), m.get() });
+            } },
+        { "chart-10000x1000", false, "a chart of 10,000 series x 1,000 points in the packed form",
+            [](const QString& p) {
+                const auto m = manySeriesChart(int(scaled(10000)), 1000, false);
+                return writeChartWindows(p, { m.get() });
+            } },
+        { "chart-100x1M", false, "a chart of 100 series x 1,000,000 points in the packed form",
+            [](const QString& p) {
+                const auto m = manySeriesChart(100, scaled(1000000), false);
+                return writeChartWindows(p, { m.get() });
             } },
         { "chart-comments-200MB", true, "200 comments of 1 MB between a chart's elements",
             [](const QString& p) {
@@ -480,6 +549,10 @@ struct Pace {
     std::atomic<qint64> askedElsewhere { 0 }; // by another thread than the main one
     qint64 readEnd = -1; // the main thread's CPU when the file was read and checked
     std::atomic<qint64> builtAt { -1 }; // when the new windows were built, before the open ones closed
+    qint64 shownAt = -1; // the main thread's CPU when the new windows stood shown, before any painting
+    qint64 paintProcessNs = -1; // the CPU of every thread of the process while the windows painted
+    qint64 longestPaintNs = 0; // the main thread's CPU of the one window that took longest to paint
+    QString painted; // the size each chart was painted at
     std::chrono::steady_clock::time_point wallStart;
     pthread_t mainThread {};
 
@@ -514,11 +587,13 @@ struct Pace {
         };
     }
     void built() { builtAt = cpuNs(clock); }
-    // One line: outcome, then cpu_s (the main thread's, from Open's start to its end), longest_s (the
-    // longest stretch without a question) and longest_at_s (where it began), first_s (before the first
-    // question), questions, read_cpu_s (the file read and checked, before any window is built), swap_cpu_s
-    // (from the windows built to the end: the open ones closed, the new ones shown), wall_s, rss_peak_mb
-    // and vm_peak_mb (the process's peaks, main window included), and the message.
+    // One line: outcome, then cpu_s (the main thread's, from Open's start to its end, painting included),
+    // longest_s (the longest stretch without a question) and longest_at_s (where it began), first_s (before
+    // the first question), questions, read_cpu_s (the file read and checked, before any window is built),
+    // swap_cpu_s (from the windows built to the new ones shown: the open ones closed), paint_cpu_s (the
+    // main thread's, from the windows shown to every window painted), paint_all_cpu_s (every thread's
+    // while they painted), paint_window_s (the window that took longest), wall_s, rss_peak_mb and
+    // vm_peak_mb (the process's peaks, main window included), and the message.
     void print(const char* outcome, const QString& message)
     {
         const qint64 end = cpuNs(clock);
@@ -528,19 +603,46 @@ struct Pace {
         const double wall
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const qint64 firstNs = first.load() < 0 ? end - start : first.load();
+        const qint64 shown = shownAt < 0 ? end : shownAt;
         std::printf(
             "outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
-            "read_cpu_s=%.3f swap_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld "
-            "message=\"%s\"\n",
+            "read_cpu_s=%.3f swap_cpu_s=%.3f paint_cpu_s=%.3f paint_all_cpu_s=%.3f paint_window_s=%.3f "
+            "wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld painted=%s message=\"%s\"\n",
             outcome, double(end - start) / 1e9, double(longestNs) / 1e9, double(longestFrom) / 1e9,
             double(firstNs) / 1e9, static_cast<long long>(asked.load()),
             readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9,
-            builtAt.load() < 0 ? 0.0 : double(end - builtAt.load()) / 1e9, wall, statusMb("VmHWM"),
-            statusMb("VmPeak"), static_cast<long long>(askedElsewhere.load()),
+            builtAt.load() < 0 ? 0.0 : double(shown - builtAt.load()) / 1e9, double(end - shown) / 1e9,
+            paintProcessNs < 0 ? 0.0 : double(paintProcessNs) / 1e9, double(longestPaintNs) / 1e9, wall,
+            statusMb("VmHWM"), statusMb("VmPeak"), static_cast<long long>(askedElsewhere.load()),
+            painted.isEmpty() ? "-" : qPrintable(painted),
             qPrintable(message.left(200).replace(u'\n', u' ')));
         std::fflush(stdout);
     }
 };
+
+// The shown windows painted as the screen paints them, at the sizes the main window gives them, one window
+// after another so that each one's share is seen: the layouts settled first, then each window repainted,
+// then whatever the events still ask (a chart already painted at its size has nothing more to draw).
+void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
+{
+    pace.shownAt = cpuNs(pace.clock);
+    const qint64 processStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QStringList sizes;
+    for (shell::DocumentWindow* w : main.documentWindows()) {
+        if (!w->isVisible())
+            continue;
+        const qint64 before = cpuNs(pace.clock);
+        w->repaint();
+        pace.longestPaintNs = std::max(pace.longestPaintNs, cpuNs(pace.clock) - before);
+        for (chart::ChartView* view : w->findChildren<chart::ChartView*>())
+            if (view->isVisible())
+                sizes << QStringLiteral("%1x%2").arg(view->width()).arg(view->height());
+    }
+    QApplication::processEvents();
+    pace.paintProcessNs = cpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    pace.painted = sizes.join(QLatin1Char(','));
+}
 
 int openProject(const QString& path, double limitSeconds)
 {
@@ -578,7 +680,7 @@ int openProject(const QString& path, double limitSeconds)
     read.windows = std::move(*windows);
     const project::WindowsReplaced replaced
         = project::replaceProjectWindows(*main, path, read, pace.keepGoing(), [] { pace.built(); });
-    QApplication::processEvents();
+    paintWindows(*main, pace);
     QString said;
     for (const ui::MessageCall& c : prompter.calls)
         said += (said.isEmpty() ? "" : " | ") + c.text;

@@ -74,14 +74,13 @@ inline qint64 leastBudget(const std::function<bool(qint64)>& accepts)
     return hi;
 }
 
-// The pictures the charts under top hold once drawn, as each charged it when it painted: four bytes a
-// pixel of its plot.
+// The pictures the charts under top hold once drawn, and what drawing them took beyond, as each charged it
+// when it painted.
 inline qint64 picturesDrawn(const QObject& top)
 {
     qint64 bytes = 0;
     for (const chart::ChartView* v : top.findChildren<chart::ChartView*>())
-        if (v->pictureRefusal().isEmpty())
-            bytes += qint64(v->plotWidget()->width()) * v->plotWidget()->height() * 4;
+        bytes += v->drawingBytes();
     return bytes;
 }
 
