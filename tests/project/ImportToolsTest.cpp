@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "WorksheetFileFixture.h"
 
+#include "../FailingAllocation.h"
+
 #include "platform/basic/MemoryBudget.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/basic/ParallelParts.h"
@@ -406,6 +408,33 @@ TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
     // Without the fault the same files import.
     importAnswering(csv, ui::Answer::Yes);
     EXPECT_EQ(sheet().text(2, 1001), QStringLiteral("1000"));
+}
+
+// Anything but memory running out thrown while a file is read is no want of memory: the import says the
+// file cannot be read, and the sheet stays as it was; memory running out at the same step is told as such.
+// The room for the pieces of an 8 MB file read on several cores is the reading's first allocation of
+// 4 MB or more.
+TEST_F(ImportTools, AReadingThatThrowsAnythingButMemoryRunningOutSaysTheFileCannotBeRead)
+{
+    if (basic::workerCount() < 2)
+        GTEST_SKIP() << "a file is read in pieces gathered for several cores only where there are several";
+    const QString large = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600));
+    const std::pair<failing_allocation::Thrown, const char*> cases[] = {
+        { failing_allocation::Thrown::LengthError, "The file cannot be read." },
+        { failing_allocation::Thrown::OutOfMemory, "There is not enough memory to read the file." },
+    };
+    for (const auto& [thrown, said] : cases) {
+        SCOPED_TRACE(said);
+        fillWorksheet();
+        const QString before = look();
+        failing_allocation::failFirstOfAtLeast(std::size_t(4) << 20, thrown);
+        importAnswering(large, ui::Answer::Yes);
+        EXPECT_TRUE(failing_allocation::disarm());
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(
+            prompter.calls[1].text, QStringLiteral("Import did not succeed\r\n\r") + QLatin1String(said));
+        EXPECT_EQ(look(), before);
+    }
 }
 
 // An import over a sheet of more than a million cells replaces them all; the former cells leave no

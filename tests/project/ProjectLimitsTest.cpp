@@ -11,6 +11,8 @@
 #include "project/DataExchange.h"
 #include "project/ProjectFile.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -382,6 +385,59 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
                 .arg(QLatin1String(c.needs), QLatin1String(c.got))))
             << messages();
         EXPECT_EQ(shownWindows(), before);
+    }
+}
+
+// However far below what opening needs the budget lies, the refusal says what opening the whole project
+// needs, the same figure each time, with the window that takes it past: three chart windows of 500,000
+// points (4 MB of numbers a part), under a budget that their directory fits (16 MB), one it does not
+// (8 MB), and one below a single part (3 MB, which once read as a part's damage). They need at least their
+// numbers as kept and as drawn, 8 and 24 bytes a point: 48,000,000 bytes, 45.8 MB. Only where the parts
+// state more than the walk may unpack (eight times a budget of 1 MB) is the need told from what they state
+// without unpacking them: at least their 12,000,000 bytes and more, but less than the whole.
+TEST_F(ProjectLimitsAtSave, TheFigureIsWhatTheWholeProjectNeedsWhateverTheBudget)
+{
+    using namespace packedchart;
+    constexpr quint32 n = 500000;
+    std::vector<double> ys(n);
+    for (quint32 i = 0; i < n; ++i)
+        ys[i] = double(i % 1000) / 7.0;
+    const QByteArray part = packedHead() + seriesRecord('Y', 1, 1, n) + rawNumbers(0, ys) + "E";
+    std::vector<project::SavedWindow> windows;
+    for (const char* caption : { "A", "B", "C" })
+        windows.push_back({ "1", QString::fromLatin1(caption), {}, part, {}, nullptr });
+    constexpr qint64 MB = qint64(1) << 20;
+    const QString p = path("three charts.orx");
+    writeFile(p, project::writeProject(windows));
+    const auto before = shownWindows();
+    const QRegularExpression said(QStringLiteral("\\r\\n\\rwindow \"A\": opening the project needs (at least "
+                                                 ")?(\\d+) MB of memory, more than the (.+) this "
+                                                 "process can get now$"));
+    qint64 whole = -1;
+    for (const qint64 budget : { 16 * MB, 8 * MB, 3 * MB, 1 * MB }) {
+        SCOPED_TRACE(budget / MB);
+        const project::ScopedProjectLimits limits(project::ProjectLimits::forBudget(budget));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        EXPECT_TRUE(
+            openRefusal().startsWith(QStringLiteral("The project file could not be opened:\r\n\r") + p))
+            << messages();
+        EXPECT_EQ(shownWindows(), before);
+        const QRegularExpressionMatch m = said.match(openRefusal());
+        ASSERT_TRUE(m.hasMatch()) << messages();
+        EXPECT_EQ(m.captured(3),
+            budget >= 10 * MB ? QStringLiteral("%1 MB").arg(budget / MB)
+                              : QStringLiteral("%1.0 MB").arg(budget / MB));
+        const qint64 need = m.captured(2).toLongLong();
+        if (budget > 1 * MB) {
+            EXPECT_TRUE(m.captured(1).isEmpty());
+            EXPECT_GE(need, 46);
+            EXPECT_EQ(need, whole < 0 ? need : whole);
+            whole = need;
+        } else {
+            EXPECT_FALSE(m.captured(1).isEmpty());
+            EXPECT_GE(need, 12);
+            EXPECT_LT(need, whole);
+        }
     }
 }
 
