@@ -397,12 +397,7 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
 // without unpacking them: at least their 12,000,000 bytes and more, but less than the whole.
 TEST_F(ProjectLimitsAtSave, TheFigureIsWhatTheWholeProjectNeedsWhateverTheBudget)
 {
-    using namespace packedchart;
-    constexpr quint32 n = 500000;
-    std::vector<double> ys(n);
-    for (quint32 i = 0; i < n; ++i)
-        ys[i] = double(i % 1000) / 7.0;
-    const QByteArray part = packedHead() + seriesRecord('Y', 1, 1, n) + rawNumbers(0, ys) + "E";
+    const QByteArray part = packedchart::rawSeriesPart(500000);
     std::vector<project::SavedWindow> windows;
     for (const char* caption : { "A", "B", "C" })
         windows.push_back({ "1", QString::fromLatin1(caption), {}, part, {}, nullptr });
