@@ -145,7 +145,8 @@ std::optional<std::vector<SavedWindow>> readProject(
 // As readProject with loaded parts, from the file open at descriptor fd; a window's one grid part, and a
 // chart window's chart, is read piece by piece into its model. keepGoing is asked between pieces: when it
 // says no, nothing is returned and error is left empty. Memory running out on the way refuses the project
-// (notEnoughMemory()); nothing is thrown.
+// (notEnoughMemory()); anything else thrown while a part is walked or read refuses it as that part's
+// damage, named with its window; nothing is thrown.
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing);
 
