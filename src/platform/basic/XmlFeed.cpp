@@ -108,6 +108,7 @@ private:
     State state_ = State::Content;
     Unit quote_ = 0; // inside an attribute's value, its quote
     bool blank_ = false; // the last unit handed over (outside a value) is a blank
+    bool parting_ = false; // the last units handed over are a reference to a blank: a text may part here
     qsizetype text_ = 0; // units of text handed over since the last tag or parting
     // The piece being made, in the bytes the reader is handed: UTF-8, or UTF-16 in the machine's order,
     // which the reader then reads without a second conversion. What is handed over as it stands is copied
@@ -172,13 +173,14 @@ private:
         }
         if (state_ != State::Content || text_ == 0)
             return true;
-        if (blank_) {
+        if (blank_ || parting_) {
             keep();
             for (const char* c = Parting; *c; ++c) {
                 const Unit u = Unit(static_cast<unsigned char>(*c));
                 piece_.append(reinterpret_cast<const char*>(&u), qsizetype(sizeof(Unit)));
             }
             text_ = 0;
+            parting_ = false;
             return true;
         }
         // Inside a token (at most a few dozen units to its end in any document the look passed); a text no
@@ -186,9 +188,36 @@ private:
         return handed() >= 2 * xmlfeed::PieceUnits;
     }
 
+    // Whether the units before end are a reference to a blank ("&#32;", "&#xA;"), which parts two tokens as
+    // a blank does: a text of such references and no blank as it stands is parted there.
+    bool blankReferenceEndsAt(qsizetype end) const
+    {
+        constexpr qsizetype LongestReference = 13; // from '&' to past ';', as the look passes one
+        const qsizetype first = std::max(spans_[span_].from, end - LongestReference);
+        qsizetype amp = end - 2;
+        while (amp > first && p_[amp] != '&')
+            --amp;
+        if (amp < first || p_[amp] != '&' || end - amp < 4 || p_[amp + 1] != '#')
+            return false;
+        const bool hex = p_[amp + 2] == 'x';
+        char32_t value = 0;
+        for (qsizetype k = amp + (hex ? 3 : 2); k < end - 1; ++k) {
+            const Unit c = p_[k];
+            const int digit = c >= '0' && c <= '9' ? int(c - '0')
+                : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
+                : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
+                                                   : -1;
+            if (digit < 0)
+                return false;
+            value = std::min<char32_t>(0x110000, value * (hex ? 16 : 10) + char32_t(digit));
+        }
+        return value == ' ' || value == '\t' || value == '\n' || value == '\r';
+    }
+
     // Up to limit, looking ahead as far as to.
     void content(qsizetype limit, qsizetype to)
     {
+        parting_ = false;
         while (i_ < limit) {
             const Unit c = p_[i_];
             if (c == '<') {
@@ -212,18 +241,31 @@ private:
                 continue;
             }
             // A stretch handed over as it stands, up to a tag, a second blank in a row, or the first blank
-            // once the piece is full (where a long text can be parted); a text no reading keeps (outside the
-            // root, with no blank) at twice a piece.
+            // or reference to one once the piece is full (where a long text can be parted); a text no reading
+            // keeps (outside the root, with no blank) at twice a piece.
             qsizetype j = i_;
             bool blank = blank_;
+            bool parting = false;
             const qsizetype room = xmlfeed::PieceUnits - handed();
             const qsizetype until = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
+            const qsizetype full = std::min(until, i_ + std::max<qsizetype>(0, room));
             while (j < until) {
                 // Units that are no blank and no '<' in a tight loop: the look let no other control
-                // character through, so each unit up to a blank is above it.
+                // character through, so each unit up to a blank is above it. Once the piece is full, each
+                // reference's end is looked at too.
                 const qsizetype from = j;
-                while (j < until && p_[j] > ' ' && p_[j] != '<')
+                while (j < full && p_[j] > ' ' && p_[j] != '<')
                     ++j;
+                if (j >= full) {
+                    while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != ';')
+                        ++j;
+                    if (j < until && p_[j] == ';') {
+                        blank = false;
+                        if ((parting = blankReferenceEndsAt(++j)))
+                            break;
+                        continue;
+                    }
+                }
                 blank = blank && j == from;
                 if (j >= until || p_[j] == '<' || blank)
                     break;
@@ -234,6 +276,7 @@ private:
             }
             text_ += j - i_;
             blank_ = blank;
+            parting_ = parting;
             i_ = j;
             if (handed() >= xmlfeed::PieceUnits)
                 return;
