@@ -545,8 +545,8 @@ private:
         return value == ' ' || value == '\t' || value == '\n' || value == '\r' ? 0 : token + 1;
     }
 
-    // The characters of a value, counted only where its units are more than a value may hold: a character
-    // of UTF-8 is one unit of UTF-16 or two (beyond U+FFFF), and a reference one.
+    // The characters of a value, counted only in a long value: a character of UTF-8 is one unit of UTF-16
+    // or two (beyond U+FFFF), and a reference one.
     struct ValueLength {
         qsizetype counted; // every unit before here is counted
         qsizetype characters = 0;
@@ -632,7 +632,8 @@ private:
                 if (i_ >= nextStop_) {
                     if (!stop())
                         return false;
-                    if (i_ - valueFrom > MostValueUnits && !length.within(*this, i_))
+                    // Counted as it goes once it is long, so that no stop counts much of it.
+                    if (i_ - valueFrom > MostValueUnits / 16 && !length.within(*this, i_))
                         return refuse(XmlFault::LongValue, nameFrom);
                 }
             }

@@ -80,8 +80,7 @@ bool attrPresent(const SheetXmlAttrs& a, QLatin1StringView name, QLatin1StringVi
 QString readFreeText(const SheetXmlAttrs& a, QLatin1StringView name, const QString& fallback = {})
 {
     if (a.has(name, Base64Suffix))
-        return basic::withoutLoneSurrogates(
-            QString::fromUtf8(QByteArray::fromBase64(a.value(name, Base64Suffix).toLatin1())));
+        return basic::textFromBase64(a.value(name, Base64Suffix));
     if (a.has(name))
         return basic::withoutLoneSurrogates(a.value(name).toString());
     return fallback;
