@@ -240,39 +240,41 @@ private:
                 passTo(j);
                 continue;
             }
-            // A stretch handed over as it stands, up to a tag, a second blank in a row, or the first blank
-            // or reference to one once the piece is full (where a long text can be parted); a text no reading
-            // keeps (outside the root, with no blank) at twice a piece.
+            // A stretch handed over as it stands: up to a tag, a second blank in a row, or where the piece
+            // is full; once it is, up to the first blank or reference to one (where a long text can be
+            // parted), a tag, or twice a piece (a text no reading keeps, outside the root, with no blank).
             qsizetype j = i_;
             bool blank = blank_;
             bool parting = false;
             const qsizetype room = xmlfeed::PieceUnits - handed();
-            const qsizetype until = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
-            const qsizetype full = std::min(until, i_ + std::max<qsizetype>(0, room));
-            while (j < until) {
-                // Units that are no blank and no '<' in a tight loop: the look let no other control
-                // character through, so each unit up to a blank is above it. Once the piece is full, each
-                // reference's end is looked at too.
-                const qsizetype from = j;
-                while (j < full && p_[j] > ' ' && p_[j] != '<')
-                    ++j;
-                if (j >= full) {
-                    while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != ';')
+            if (room > 0) {
+                const qsizetype until = std::min(limit, i_ + room);
+                while (j < until) {
+                    // Units that are no blank and no '<' in a tight loop: the look let no other control
+                    // character through, so each unit up to a blank is above it.
+                    const qsizetype from = j;
+                    while (j < until && p_[j] > ' ' && p_[j] != '<')
                         ++j;
-                    if (j < until && p_[j] == ';') {
-                        blank = false;
-                        if ((parting = blankReferenceEndsAt(++j)))
-                            break;
-                        continue;
-                    }
+                    blank = blank && j == from;
+                    if (j >= until || p_[j] == '<' || blank)
+                        break;
+                    blank = true;
+                    ++j;
                 }
-                blank = blank && j == from;
-                if (j >= until || p_[j] == '<' || blank)
-                    break;
-                blank = true;
-                ++j;
-                if (j - i_ >= room)
-                    break;
+            } else {
+                const qsizetype until
+                    = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
+                while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != ';')
+                    ++j;
+                if (j < until && p_[j] == ';') {
+                    blank = false;
+                    parting = blankReferenceEndsAt(++j);
+                } else if (j < until && p_[j] != '<') {
+                    blank = true;
+                    ++j;
+                } else if (j > i_) {
+                    blank = false;
+                }
             }
             text_ += j - i_;
             blank_ = blank;

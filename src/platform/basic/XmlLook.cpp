@@ -480,23 +480,35 @@ private:
             // Up to the next stop in one loop.
             const qsizetype until = std::min(n_, nextStop_);
             if (inside) {
-                for (; i_ < until; ++i_) {
-                    const Unit c = p_[i_];
+                // In locals: the text's bytes may alias the pass's members, which would be read again
+                // after each store.
+                qsizetype i = i_;
+                qsizetype token = token_;
+                for (; i < until; ++i) {
+                    const Unit c = p_[i];
                     if (c <= ' ' && space(c)) {
-                        token_ = 0;
-                        boundary = i_ + 1;
+                        token = 0;
+                        boundary = i + 1;
                         continue;
                     }
                     if (c == '<')
                         break;
                     if (c != '&') {
-                        ++token_;
-                    } else if ((token_ = passReference(token_)) == 0) {
-                        boundary = i_ + 1;
+                        ++token;
+                    } else {
+                        i_ = i;
+                        token = passReference(token);
+                        i = i_;
+                        if (token == 0)
+                            boundary = i + 1;
                     }
-                    if (token_ > MostTokenUnits)
-                        return refuse(XmlFault::LongToken, i_);
+                    if (token > MostTokenUnits) {
+                        i_ = i;
+                        return refuse(XmlFault::LongToken, i);
+                    }
                 }
+                i_ = i;
+                token_ = token;
             } else {
                 while (i_ < until && p_[i_] != '<')
                     ++i_;
