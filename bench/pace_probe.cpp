@@ -494,6 +494,20 @@ const std::vector<Case>& cases()
                         pace::repeated(QByteArray("x"), qint64(grid::MaxCellTextChars) * percent / 100),
                         pace::once(s.mid(s.indexOf('"', at))) }));
             } },
+        { "sheet-cell-base64-longest", false,
+            "a sheet of one cell holding the longest text a cell holds, of wide characters and a control "
+            "character, in Base64 (128 MB)",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"";
+                const qsizetype at = s.indexOf(cell);
+                // Base64 of U+6E2C's three bytes is "5ris": the cell's characters, then U+0001.
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(s.left(at) + "<Cell col=\"1\" row=\"1\" textBase64=\""),
+                        pace::repeated(
+                            QByteArray("5ris"), (qint64(grid::MaxCellTextChars) - 1) * percent / 100),
+                        pace::once("AQ==" + s.mid(s.indexOf('"', at + cell.size()))) }));
+            } },
         { "chart-unknown-2M-labels", true, "2,000,000 text labels inside an element no chart holds",
             [](const QString& p) {
                 const QByteArray t = chartTemplate(false);

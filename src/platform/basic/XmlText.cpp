@@ -166,6 +166,11 @@ QString textFromBase64(QStringView base64)
         QStringConverter::Flag::ConvertInitialBom)(QByteArray::fromBase64(base64.toLatin1())));
 }
 
+QString textFromBase64(QStringView base64, XmlPace& pace)
+{
+    return base64.size() <= LongText ? textFromBase64(base64) : decodedAsking(base64, pace);
+}
+
 QString readXmlText(
     const QXmlStreamAttributes& a, const QString& name, const QString& base64Name, const QString& fallback)
 {
@@ -179,11 +184,8 @@ QString readXmlText(
 QString readXmlText(const QXmlStreamAttributes& a, const QString& name, const QString& base64Name,
     XmlPace& pace, const QString& fallback)
 {
-    if (a.hasAttribute(base64Name)) {
-        const QStringView base64 = a.value(base64Name);
-        return base64.size() <= LongText ? readXmlText(a, name, base64Name, fallback)
-                                         : decodedAsking(base64, pace);
-    }
+    if (a.hasAttribute(base64Name))
+        return textFromBase64(a.value(base64Name), pace);
     if (a.hasAttribute(name)) {
         const QStringView text = a.value(name);
         return text.size() <= LongText ? withoutLoneSurrogates(text.toString()) : copiedAsking(text, pace);

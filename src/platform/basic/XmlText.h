@@ -22,6 +22,8 @@ bool holdsSurrogates(QStringView text);
 
 // The text Base64 of UTF-8 carries, a U+FEFF at its start kept (it is the text's, not a byte order mark).
 QString textFromBase64(QStringView base64);
+// The same, a long text decoded a piece at a time at the pace's questions; told no, the text so far.
+QString textFromBase64(QStringView base64, XmlPace& pace);
 
 // Writes the text under name, or, when XML cannot carry it, the Base64 of its UTF-8 under base64Name.
 void writeXmlText(QXmlStreamWriter& w, const QString& name, const QString& base64Name, const QString& text);
