@@ -1,6 +1,8 @@
 // Qt's stream reader handed a looked-at document a piece at a time.
 #include "platform/basic/XmlFeed.h"
 
+#include "platform/basic/XmlLook.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -199,19 +201,7 @@ private:
             --amp;
         if (amp < first || p_[amp] != '&' || end - amp < 4 || p_[amp + 1] != '#')
             return false;
-        const bool hex = p_[amp + 2] == 'x';
-        char32_t value = 0;
-        for (qsizetype k = amp + (hex ? 3 : 2); k < end - 1; ++k) {
-            const Unit c = p_[k];
-            const int digit = c >= '0' && c <= '9' ? int(c - '0')
-                : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
-                : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
-                                                   : -1;
-            if (digit < 0)
-                return false;
-            value = std::min<char32_t>(0x110000, value * (hex ? 16 : 10) + char32_t(digit));
-        }
-        return value == ' ' || value == '\t' || value == '\n' || value == '\r';
+        return isXmlBlank(referencedCharacter(p_ + amp, p_ + end - 1));
     }
 
     // Up to limit, looking ahead as far as to.

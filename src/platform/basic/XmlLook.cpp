@@ -537,24 +537,11 @@ private:
             ++end;
         if (end >= n_ || p_[end] != ';')
             return token + 1;
-        // Held to one past the last character there is: the digits of a long reference never wrap.
-        constexpr char32_t Beyond = 0x110000;
-        char32_t value = 0;
-        if (end - i_ > 2 && p_[i_ + 1] == '#') {
-            const bool hex = p_[i_ + 2] == 'x';
-            for (qsizetype k = i_ + (hex ? 3 : 2); k < end; ++k) {
-                const Unit c = p_[k];
-                const int digit = c >= '0' && c <= '9' ? int(c - '0')
-                    : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
-                    : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
-                                                       : -1;
-                if (digit < 0)
-                    return token + 1;
-                value = std::min<char32_t>(Beyond, value * (hex ? 16 : 10) + char32_t(digit));
-            }
-        }
+        qint64 value = 0;
+        if (p_[i_ + 1] == '#' && (value = referencedCharacter(p_ + i_, p_ + end)) < 0)
+            return token + 1;
         i_ = end;
-        return value == ' ' || value == '\t' || value == '\n' || value == '\r' ? 0 : token + 1;
+        return isXmlBlank(value) ? 0 : token + 1;
     }
 
     // The characters of a value, counted only in a long value: a character of UTF-8 is one unit of UTF-16

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace basic {
@@ -43,6 +44,30 @@ constexpr qsizetype MostValueUnits = qsizetype(1) << 27;
 // milliseconds, however it is crafted.
 constexpr qsizetype AskEveryUnits = qsizetype(xmlpace::QuestionWork / xmlpace::LookUnit);
 } // namespace xmllimits
+
+// The character a numeric reference stands for, from its '&' to its ';' ("&#32;", "&#x20;"; 0 with no
+// digits), held to one past the last character there is so that its digits never wrap; -1 when a unit
+// between is no digit. The look and the feeding tell a reference to a blank by it alike.
+template <class Unit> qint64 referencedCharacter(const Unit* amp, const Unit* semicolon)
+{
+    const bool hex = semicolon - amp > 2 && amp[2] == 'x';
+    qint64 value = 0;
+    for (const Unit* k = amp + (hex ? 3 : 2); k < semicolon; ++k) {
+        const Unit c = *k;
+        const int digit = c >= '0' && c <= '9' ? int(c - '0')
+            : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
+            : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
+                                               : -1;
+        if (digit < 0)
+            return -1;
+        value = std::min<qint64>(0x110000, value * (hex ? 16 : 10) + digit);
+    }
+    return value;
+}
+inline bool isXmlBlank(qint64 c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // A name or a text as the document holds it: UTF-8 bytes, or UTF-16 units once decoded.
 class XmlUnits {
