@@ -231,6 +231,26 @@ QByteArray comment(qint64 bytes)
         .left(qsizetype(bytes));
 }
 
+// bytes of blanks, a line at a time.
+Pieces blanks(qint64 bytes)
+{
+    return pace::repeated("\n" + QByteArray(79, ' '), std::max<qint64>(1, bytes / 80));
+}
+
+// The template t with a text of `mb` megabytes of letters put in at `at` (inside a value).
+Pieces aroundText(const QByteArray& t, qsizetype at, qint64 mb)
+{
+    return around(t, at, pace::repeated(QByteArray("Diameter "), (scaled(mb) << 20) / 9));
+}
+
+// A chart of one point whose element's attribute (a text) holds `mb` megabytes of letters.
+Pieces chartText(const QByteArray& element, const QByteArray& attribute, qint64 mb)
+{
+    const QByteArray t = chartTemplate(false);
+    const QByteArray value = " " + attribute + "=\"";
+    return aroundText(t, t.indexOf(value, t.indexOf("<" + element + " ")) + value.size(), mb);
+}
+
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> all {
@@ -430,6 +450,85 @@ const std::vector<Case>& cases()
                                     + QByteArray::number(1000 + i) + "=\"\"";
                             },
                             1)));
+            } },
+        { "sheet-decl-blanks-300MB", true,
+            "a sheet whose XML declaration holds 300 MB of blanks before its end",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                return writeEntry(p, SheetEntry, around(s, s.indexOf("?>"), blanks(scaled(300) << 20)));
+            } },
+        { "chart-decl-blanks-300MB", true,
+            "a chart whose XML declaration holds 300 MB of blanks before its end",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(p, chartEntry(), around(t, t.indexOf("?>"), blanks(scaled(300) << 20)));
+            } },
+        { "sheet-mark-decl-unended-300MB", true,
+            "a UTF-8 mark, then an XML declaration that never ends: 300 MB of blanks",
+            [](const QString& p) {
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn(
+                        { pace::once("\xEF\xBB\xBF<?xml version=\"1.0\""), blanks(scaled(300) << 20) }));
+            } },
+        { "chart-header-300MB", true, "a chart whose header is one text of 300 MB",
+            [](const QString& p) { return writeEntry(p, chartEntry(), chartText("Header", "text", 300)); } },
+        { "chart-header-100MB", true, "a chart whose header is one text of 100 MB",
+            [](const QString& p) { return writeEntry(p, chartEntry(), chartText("Header", "text", 100)); } },
+        { "chart-axis-title-100MB", true, "a chart whose first axis's title is one text of 100 MB",
+            [](const QString& p) { return writeEntry(p, chartEntry(), chartText("Axis", "title", 100)); } },
+        { "chart-text-label-100MB", true, "a chart of one text label whose text is 100 MB",
+            [](const QString& p) {
+                QByteArray t = chartTemplate(false);
+                const QByteArray label = "<Label name=\"n\" text=\"";
+                const qsizetype at = t.lastIndexOf("</");
+                t.insert(at, label + "\" group=\"1\" series=\"1\" point=\"1\"/>\n");
+                return writeEntry(p, chartEntry(), aroundText(t, at + label.size(), 100));
+            } },
+        { "sheet-cell-32M-chars", true, "a sheet of one cell holding the longest text a cell holds",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"";
+                const qsizetype at = s.indexOf(cell) + cell.size();
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(s.left(at)),
+                        pace::repeated(QByteArray("x"), qint64(grid::MaxCellTextChars) * percent / 100),
+                        pace::once(s.mid(s.indexOf('"', at))) }));
+            } },
+        { "sheet-cell-base64-longest", false,
+            "a sheet of one cell holding the longest text a cell holds, of wide characters and a control "
+            "character, in Base64 (128 MB)",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"";
+                const qsizetype at = s.indexOf(cell);
+                // Base64 of U+6E2C's three bytes is "5ris": the cell's characters, then U+0001.
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(s.left(at) + "<Cell col=\"1\" row=\"1\" textBase64=\""),
+                        pace::repeated(
+                            QByteArray("5ris"), (qint64(grid::MaxCellTextChars) - 1) * percent / 100),
+                        pace::once("AQ==" + s.mid(s.indexOf('"', at + cell.size()))) }));
+            } },
+        { "chart-unknown-2M-labels", true, "2,000,000 text labels inside an element no chart holds",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(p, chartEntry(),
+                    around(t, t.lastIndexOf("</"),
+                        pace::inTurn(
+                            { pace::once("<Unknown>"), pace::repeated("<Label text=\"l\"/>", scaled(2000000)),
+                                pace::once("</Unknown>") })));
+            } },
+        { "chart-refs-10M", true,
+            "a point list of 10,000,000 character references (&#49;&#32;...), no blank as it stands",
+            [](const QString& p) {
+                const qint64 points = scaled(5000000);
+                QByteArray t = chartTemplate(false);
+                t.replace("points=\"1\"", "points=\"" + QByteArray::number(points) + "\"");
+                const qsizetype x = t.indexOf("<X>") + 3, xEnd = t.indexOf("</X>"), y = t.indexOf("<Y>") + 3,
+                                yEnd = t.indexOf("</Y>");
+                return writeEntry(p, chartEntry(),
+                    pace::inTurn({ pace::once(t.left(x)), pace::repeated("- ", points),
+                        pace::once(t.mid(xEnd, y - xEnd)), pace::repeated("&#49;&#32;", points),
+                        pace::once(t.mid(yEnd)) }));
             } },
         { "sheet-blanks-400MB", true, "400 MB of blanks between a small sheet's elements",
             [](const QString& p) {

@@ -298,7 +298,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
     a.isShowing = Reader::flag(at, at::IsShowing, a.isShowing);
     a.annotationMethod = Reader::integer(at, at::AnnotationMethod, a.annotationMethod);
     a.annotationRotation = Reader::num(at, at::AnnotationRotation, a.annotationRotation);
-    a.title = Reader::text(at, at::Title, a.title);
+    a.title = r.text(at, at::Title, a.title);
     a.titleRotation = Reader::integer(at, at::TitleRotation, a.titleRotation);
     r.children([&](QStringView name) {
         if (name == el::Font) {
@@ -315,7 +315,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
                 return true;
             }
             const QXmlStreamAttributes v = r.attrs();
-            a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), Reader::text(v, at::Text));
+            a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), r.text(v, at::Text));
             r.leaf();
         } else if (name == el::Bound) {
             const QXmlStreamAttributes b = r.attrs();
@@ -438,14 +438,14 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
         } else if (name == el::Series) {
             readSeries(r, g, Reader::integer(r.attrs(), at::Number, 0));
         } else if (name == el::SeriesLabel) {
-            g.seriesLabels() << Reader::text(r.attrs(), at::Text);
+            g.seriesLabels() << r.text(r.attrs(), at::Text);
             r.leaf();
         } else if (name == el::PointLabel) {
             if (g.pointLabels().size() >= MostListed) {
                 r.x.raiseError(QStringLiteral("more point labels than a chart holds"));
                 return true;
             }
-            g.pointLabels() << Reader::text(r.attrs(), at::Text);
+            g.pointLabels() << r.text(r.attrs(), at::Text);
             r.leaf();
         } else {
             return false;
@@ -458,8 +458,8 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
 {
     const QXmlStreamAttributes a = r.attrs();
     ChartLabel l;
-    l.name = Reader::text(a, at::Name);
-    l.text = Reader::text(a, at::Text);
+    l.name = r.text(a, at::Name);
+    l.text = r.text(a, at::Text);
     l.group = Reader::integer(a, at::GroupNumber, l.group);
     l.series = Reader::integer(a, at::SeriesNumber, l.series);
     l.point = Reader::integer(a, at::PointNumber, l.point);
@@ -523,7 +523,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
             lg.isShowing = Reader::flag(a, at::IsShowing, lg.isShowing);
             lg.anchor = Reader::integer(a, at::Anchor, lg.anchor);
             lg.orientation = Reader::integer(a, at::Orientation, lg.orientation);
-            lg.text = Reader::text(a, at::Text, lg.text);
+            lg.text = r.text(a, at::Text, lg.text);
             lg.borderType = Reader::integer(a, at::BorderType, lg.borderType);
             lg.borderWidth = Reader::size(a, at::BorderWidth, lg.borderWidth, MaxLineWidth);
             r.children([&](QStringView child) {
@@ -552,7 +552,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
             m.m_labels.push_back(readLabel(r));
         } else if (name == el::Marker) {
             Marker mk;
-            mk.key = Reader::text(a, at::Key);
+            mk.key = r.text(a, at::Key);
             mk.isShowing = Reader::flag(a, at::IsShowing, mk.isShowing);
             mk.group = Reader::integer(a, at::GroupNumber, mk.group);
             mk.series = Reader::integer(a, at::SeriesNumber, mk.series);

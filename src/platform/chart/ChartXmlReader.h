@@ -76,9 +76,14 @@ public:
         const uint v = a.value(name).toUInt(&ok);
         return ok ? quint32(v) : fallback;
     }
-    static QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
+    // A text (fallback when absent), a long one read at the pace's questions: told no there, the reading
+    // fails as stopped.
+    QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
     {
-        return basic::readXmlText(a, name, name + at::Base64Suffix, fallback);
+        QString t = basic::readXmlText(a, name, name + at::Base64Suffix, in.pace(), fallback);
+        if (in.stopped())
+            x.raiseError(QStringLiteral("stopped"));
+        return t;
     }
 
     // Calls handle for every child element of the current one; an element it does not know
