@@ -132,6 +132,8 @@ private:
     qsizetype badAt_ = std::numeric_limits<qsizetype>::max();
     XmlFault badFault_ = XmlFault::None;
     char32_t badCharacter_ = 0;
+    // The units of the token a text ended in, carried past comments: a token is one however its runs lie.
+    qsizetype carriedToken_ = 0;
 
     // From here to the root's end.
     XmlLook rest()
@@ -147,6 +149,8 @@ private:
             const qsizetype tag = i_;
             const Unit next = i_ + 1 < n_ ? p_[i_ + 1] : Unit(0);
             bool go = true;
+            if (next != '!')
+                carriedToken_ = 0;
             if (next == '/') {
                 if (depth_ == 0)
                     return fault(XmlFault::EndWithoutStart, tag);
@@ -411,7 +415,7 @@ private:
     {
         qsizetype from = i_;
         const bool inside = depth_ > 0;
-        qsizetype token = 0;
+        qsizetype token = carriedToken_;
         for (;;) {
             // Up to the next stop in one loop.
             const qsizetype until = std::min(n_, nextStop_);
@@ -432,8 +436,10 @@ private:
                 while (i_ < until && p_[i_] != '<')
                     ++i_;
             }
-            if (i_ >= n_ || p_[i_] == '<')
+            if (i_ >= n_ || p_[i_] == '<') {
+                carriedToken_ = token;
                 break;
+            }
             if (watcher_ && inside) {
                 qsizetype blank = i_;
                 while (blank > from && !space(p_[blank - 1]))
