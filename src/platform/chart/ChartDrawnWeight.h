@@ -116,9 +116,11 @@ public:
     {
         for (; at_ < std::min(points, firstCount_) && !back_; ++at_)
             take(pointX(std::numeric_limits<double>::quiet_NaN(), first_, firstCount_, at_));
-        // Numbers only rise from here: the first of them is all that may go back.
-        if (at_ < points)
-            take(double(std::max(at_, firstCount_) + 1));
+        // Past series 1's x the points stand alike, in order (at their numbers): the first of them is all
+        // that may go back.
+        const size_t next = std::max(at_, firstCount_);
+        if (next < points)
+            take(pointX(std::numeric_limits<double>::quiet_NaN(), first_, firstCount_, next));
         at_ = std::max(at_, points);
     }
     bool goesBack() const { return back_; }
