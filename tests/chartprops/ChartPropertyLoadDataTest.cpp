@@ -7,9 +7,9 @@
 #include "project/ProjectFile.h"
 
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace chartprops;
@@ -362,9 +362,10 @@ TEST_F(ChartPropertyLoadData, NoChartClickedShowsTheFilledForm)
 // marker and line loaded.
 TEST_F(ChartPropertyLoadData, ASeriesOfValuesAloneIsDrawnOnItsPointNumbersAndListed)
 {
-    const QByteArray part = "<?xml version=\"1.0\"?><OrvexChart version=\"1\"><Group number=\"1\" numSeries=\"2\">"
-                            "<Series number=\"1\" points=\"4\"><Y>1 3 2 4</Y></Series>"
-                            "<Series number=\"2\" points=\"4\"><Y>2 2 3 1</Y></Series></Group></OrvexChart>";
+    const QByteArray part
+        = "<?xml version=\"1.0\"?><OrvexChart version=\"1\"><Group number=\"1\" numSeries=\"2\">"
+          "<Series number=\"1\" points=\"4\"><Y>1 3 2 4</Y></Series>"
+          "<Series number=\"2\" points=\"4\"><Y>2 2 3 1</Y></Series></Group></OrvexChart>";
     const double values[2][4] = { { 1, 3, 2, 4 }, { 2, 2, 3, 1 } };
     QTemporaryDir folder;
     for (const char* caption : { "Chart 1", "Connected line graph" }) {
@@ -410,7 +411,8 @@ TEST_F(ChartPropertyLoadData, ASeriesOfValuesAloneIsDrawnOnItsPointNumbersAndLis
             EXPECT_EQ(entries(form.Seriescount), QStringList({ "1", "2" }));
             EXPECT_EQ(entries(form.SeriesLinecount), QStringList({ "1", "2" }));
             EXPECT_EQ(chosen(form.Seriescount), QStringLiteral("1"));
-            EXPECT_EQ(form.SymbolSize[0]->currentText(), QString::number(view->model().group(1).style(1).symbol.size));
+            EXPECT_EQ(form.SymbolSize[0]->currentText(),
+                QString::number(view->model().group(1).style(1).symbol.size));
         });
         w->close();
         QApplication::processEvents();

@@ -221,3 +221,40 @@ TEST(ChartWeighing, APointIsWeighedAtTheXItIsDrawnAt)
         EXPECT_EQ(weighed(backXml).drawn - weighed(inOrderXml).drawn, c.backDrawn - c.inOrderDrawn);
     }
 }
+
+// Reading takes for a point list the room its series states, and for the text labels and markers the room
+// the scan counted, at once: a list once took a megabyte ahead however short, and labels
+// grown as they came moved every label at each doubling (4,000,000 labels held Open for seconds without a
+// question), their old room and their new held together.
+TEST(ChartWeighing, ListsTakeTheRoomTheyStateAtOnce)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    const QByteArray short_ = inChart("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"3\">"
+                                      "<X>- - -</X><Y>74.1 74.2 74.3</Y></Series></Group>");
+    const qint64 shortPeak = heappeak::peakWhile([&] {
+        ChartModel m;
+        ASSERT_TRUE(m.load(short_));
+        ASSERT_EQ(m.group(1).y(1, 3), 74.3);
+    });
+    EXPECT_LT(shortPeak, qint64(512) << 10);
+
+    constexpr int N = 100000;
+    const struct {
+        const char* what;
+        QByteArray element;
+        qint64 size; // what one keeps of its list's room
+    } lists[] = {
+        { "text labels", "<Label text=\"t\"/>", qint64(sizeof(chart::ChartLabel)) },
+        { "markers", "<Marker key=\"k\"/>", qint64(sizeof(chart::Marker)) },
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        const QByteArray part = inChart(l.element.repeated(N));
+        ChartModel m;
+        const qint64 before = heappeak::inUse();
+        const qint64 peak = heappeak::peakWhile([&] { ASSERT_TRUE(m.load(part)); });
+        const qint64 kept = heappeak::inUse() - before;
+        EXPECT_LT(peak - kept, N * l.size / 4) << peak << " at the peak, " << kept << " kept";
+    }
+}

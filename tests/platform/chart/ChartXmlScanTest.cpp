@@ -359,3 +359,42 @@ TEST(ChartXmlScan, AnHonestChartIsChargedAtLeastWhatItsReadingTakes)
     EXPECT_FALSE(ChartModel::weighPacked(packed, headShort));
     EXPECT_TRUE(headShort.exceeded);
 }
+
+// A chart in another encoding than UTF-8 is read from the text the look decoded, held whole while the
+// reader is handed it: charged two bytes a unit of that text beside what the same chart in UTF-8 is
+// charged, and its reading takes no more than that.
+TEST(ChartXmlScan, AChartInUtf16IsChargedItsDecodedText)
+{
+    ChartModel m;
+    m.header().text = QStringLiteral("Weights");
+    m.group(1).setNumSeries(1);
+    std::vector<double> y(200000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = 74.0 + double(i % 1000) / 1000;
+    m.group(1).assignY(1, y);
+    const QByteArray utf8 = m.save();
+    QString text = QString::fromUtf8(utf8);
+    text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16 = encoder.encode(text);
+    ASSERT_TRUE(utf16.startsWith("\xFF\xFE"));
+
+    ChartModel::UnpackAllowance asUtf8;
+    ChartModel::UnpackAllowance asUtf16;
+    QString error;
+    ASSERT_TRUE(ChartModel::weigh(utf8, asUtf8, &error)) << error.toStdString();
+    ASSERT_TRUE(ChartModel::weigh(utf16, asUtf16, &error)) << error.toStdString();
+    EXPECT_EQ(asUtf16.used - asUtf8.used, 2 * text.size());
+
+    ChartModel back;
+    ChartModel::UnpackAllowance charged;
+    qint64 peak = 0;
+    const qint64 before = heapBytesInUse();
+    ASSERT_TRUE(back.load(utf16, &error, &charged, [&] {
+        peak = std::max(peak, heapBytesInUse() - before);
+        return true;
+    })) << error.toStdString();
+    EXPECT_TRUE(back == m);
+    EXPECT_EQ(charged.used, asUtf16.used);
+    EXPECT_LE(peak, charged.used + 3 * utf16.size());
+}
