@@ -11,11 +11,13 @@
 #include <QStringView>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace chart::filevalue {
@@ -72,16 +74,35 @@ inline bool pointToken(std::string_view token, bool ownXList, double& v)
 }
 
 // The same for a token's units as a document holds them (bytes or UTF-16 units): a unit beyond ASCII, or
-// more than units a token may have, is no number.
+// more than units a token may have, is no number. A plain decimal, as writers write them, is read where it
+// lies by std::from_chars, which reads it as the rule does; anything else goes by the rule above.
 template <class Unit> bool pointToken(const Unit* units, qsizetype n, bool ownXList, double& v)
 {
-    char ascii[basic::xmllimits::MostTokenUnits];
-    if (n <= 0 || n > qsizetype(sizeof ascii))
+    char room[basic::xmllimits::MostTokenUnits];
+    if (n <= 0 || n > qsizetype(sizeof room))
         return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (units[i] >= 0x80)
-            return false;
-        ascii[i] = char(units[i]);
+    const char* ascii = nullptr;
+    if constexpr (sizeof(Unit) == 1) {
+        ascii = reinterpret_cast<const char*>(units);
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (units[i] >= 0x80)
+                return false;
+            room[i] = char(units[i]);
+        }
+        ascii = room;
+    }
+    if (ownXList && n == 1 && ascii[0] == '-') {
+        v = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    const auto digit = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    if (digit(ascii[0]) || (ascii[0] == '-' && n > 1 && digit(ascii[1]))) {
+        const auto [end, ec] = std::from_chars(ascii, ascii + n, v);
+        if (ec == std::errc() && end == ascii + n) {
+            v = ownX(v);
+            return true;
+        }
     }
     return pointToken(std::string_view(ascii, size_t(n)), ownXList, v);
 }

@@ -80,18 +80,24 @@ bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsiz
     out.clear();
     out.reserve(size_t(std::clamp<qsizetype>(stated, 0, mostTokens_)));
     held = 0;
+    bool refused = false;
     auto refuse = [&](const QString& why) {
-        if (!x.hasError())
-            x.raiseError(QStringLiteral("%1: %2").arg(where(held), why));
+        refused = true;
+        x.raiseError(QStringLiteral("%1: %2").arg(where(held), why));
+        return false;
     };
-    auto put = [&](QStringView token) {
+    auto noNumber = [&](const char16_t* token, qsizetype n) {
+        return refuse(QStringLiteral("\"%1\" is no number").arg(QStringView(token, n)));
+    };
+    auto put = [&](const char16_t* token, qsizetype n) {
         ++held;
         double v = 0;
-        if (!filevalue::pointToken(reinterpret_cast<const char16_t*>(token.utf16()), token.size(), ownX, v))
-            return refuse(QStringLiteral("\"%1\" is no number").arg(token));
+        if (!filevalue::pointToken(token, n, ownX, v)) [[unlikely]]
+            return noNumber(token, n);
         // Beyond the stated count only counted: the list is refused with both counts.
         if (held <= stated)
             out.push_back(v);
+        return true;
     };
     // A token the reader hands over in several runs (a reference or a comment inside it) is one token, held
     // to the look's one length for a token however its runs lie.
@@ -99,45 +105,48 @@ bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsiz
     auto carry = [&](QStringView part) {
         if (carried.size() + part.size() > basic::xmllimits::MostTokenUnits) {
             ++held;
-            refuse(QStringLiteral("a text of more than %1 characters without a blank")
-                       .arg(basic::xmllimits::MostTokenUnits));
-            return false;
+            return refuse(QStringLiteral("a text of more than %1 characters without a blank")
+                              .arg(basic::xmllimits::MostTokenUnits));
         }
         carried += part;
         return true;
     };
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
     const bool read = in.elementText([&](QStringView run) {
-        if (x.hasError())
-            return;
+        const char16_t* p = reinterpret_cast<const char16_t*>(run.utf16());
+        const qsizetype n = run.size();
         qsizetype i = 0;
+        if (refused)
+            return;
         if (!carried.isEmpty()) {
-            while (i < run.size() && !isBlank(run[i].unicode()))
+            while (i < n && !isBlank(p[i]))
                 ++i;
-            if (!carry(run.first(i)) || i == run.size())
+            if (!carry(run.first(i)) || i == n)
                 return;
-            put(carried);
+            if (!put(reinterpret_cast<const char16_t*>(carried.utf16()), carried.size()))
+                return;
             carried.clear();
         }
-        while (i < run.size() && !x.hasError()) {
-            if (isBlank(run[i].unicode())) {
+        while (i < n) {
+            if (isBlank(p[i])) {
                 ++i;
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < run.size() && !isBlank(run[end].unicode()))
+            while (end < n && !isBlank(p[end]))
                 ++end;
-            if (end == run.size()) {
+            if (end == n) {
                 carry(run.sliced(i));
                 return;
             }
-            put(run.sliced(i, end - i));
+            if (!put(p + i, end - i))
+                return;
             i = end;
         }
     });
-    if (read && !carried.isEmpty())
-        put(carried);
-    return read && !x.hasError();
+    if (read && !refused && !carried.isEmpty())
+        put(reinterpret_cast<const char16_t*>(carried.utf16()), carried.size());
+    return read && !refused;
 }
 
 } // namespace chart::chartxml

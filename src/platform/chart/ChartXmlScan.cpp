@@ -5,6 +5,7 @@
 #include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartXml.h"
+#include "platform/chart/ChartXmlOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -105,28 +106,40 @@ public:
         qint64 numbers = 0;
         qint64 none = 0;
         run.visit([&, n = run.size()](const auto* p) {
-            qsizetype from = -1; // where the token read ends began
-            auto tokenEnds = [&](qsizetype end) {
-                if (made != Made::OwnX)
-                    return;
-                // A token whose run began inside it is read whole only by the reader.
-                none += takeX(p + from, end - from, from == 0 && endedInToken_);
-            };
-            for (qsizetype k = 0; k < n; ++k) {
-                const char16_t c = p[k];
-                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                    if (from >= 0)
-                        tokenEnds(k);
-                    from = -1;
-                } else {
-                    numbers += from < 0 || c == '&';
-                    if (from < 0)
-                        from = k;
-                }
+            if (made == Made::Points) {
+                numbers = countTokens(p, n);
+                return 0;
             }
-            if (from >= 0)
-                tokenEnds(n);
-            endedInToken_ = from >= 0;
+            // A list of own x: each token read for the order of the x, a plain decimal where it lies.
+            const auto blank = [](char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+            qsizetype from = 0;
+            for (;;) {
+                while (from < n && blank(p[from]))
+                    ++from;
+                if (from == n)
+                    break;
+                // A plain decimal is read as it is passed; anything else is found whole, then read.
+                XTextOrder::Decimal decimal;
+                qsizetype end = XTextOrder::plainDecimalAt(p, from, n, decimal);
+                const bool plain = end >= 0 && (end == n || blank(p[end]));
+                if (!plain) {
+                    end = from + 1;
+                    while (end < n && !blank(p[end]))
+                        ++end;
+                    numbers += std::count(p + from, p + end, '&');
+                }
+                ++numbers;
+                const qint64 number = ++xAt_;
+                // A token whose run began inside it is read whole only by the reader.
+                if (from == 0 && endedInToken_)
+                    series_.ownBack = true;
+                else if (plain)
+                    series_.order.takeDecimal(decimal);
+                else
+                    none += takeX(p + from, end - from, number);
+                from = end;
+            }
+            endedInToken_ = n > 0 && !blank(p[n - 1]);
             return 0;
         });
         listTokens_ += numbers;
@@ -161,6 +174,7 @@ public:
     {
         GroupOrder& group = groups_[group_];
         SeriesOrder& s = series_;
+        s.ownBack = s.ownBack || s.order.goesBack();
         const qint64 points = std::max(s.yTokens, s.xTokens);
         const bool ownAll = s.ownNumbers > 0 && s.ownNumbers == points;
         s.dependent = s.dependent || (s.other && !ownAll && points > 0);
@@ -223,7 +237,7 @@ private:
         bool mayGoBack = false;
         bool told = false; // its points are told to the group, not charged as going back
         bool drawn = false; // its drawing besides its points is charged
-        double lastX = -std::numeric_limits<double>::infinity();
+        XTextOrder order; // of its own x, and of its numbers for series 1
         qint64 yTokens = 0;
         qint64 xTokens = 0;
         qint64 ownNumbers = 0;
@@ -234,24 +248,35 @@ private:
 
     qint64 xAt_ = 0; // the tokens of the list of own x being met
 
-    // A token of a list of own x, continued from the run before or not: whether it is a point without one.
-    // Series 1's points without one stand at their numbers, which are taken into its order; another series'
-    // take series 1's x there, which the group tells.
-    template <class Unit> bool takeX(const Unit* p, qsizetype n, bool continued)
+    // The tokens of a run of a list of values, each a run between blanks, and each reference one more.
+    template <class Unit> static qint64 countTokens(const Unit* p, qsizetype n)
     {
-        const qint64 number = ++xAt_;
-        double v = 0;
-        if (continued || !filevalue::pointToken(p, n, true, v)) {
+        qint64 tokens = 0;
+        bool inToken = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = p[k];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                inToken = false;
+            } else {
+                tokens += !inToken || c == '&';
+                inToken = true;
+            }
+        }
+        return tokens;
+    }
+
+    // A token of a list of own x that is no plain decimal, the point's number-th: whether it is a point
+    // without one. Series 1's points without one stand at their numbers, which are taken into its order;
+    // another series' take series 1's x there, which the group tells.
+    template <class Unit> bool takeX(const Unit* p, qsizetype n, qint64 number)
+    {
+        bool none = n == 1 && p[0] == '-';
+        if (!none && !series_.order.take(p, n, none)) {
             series_.ownBack = true;
             return false;
         }
-        const bool none = std::isnan(v);
-        if (none && series_.other)
-            return true;
-        if (none)
-            v = double(number);
-        series_.ownBack = series_.ownBack || (!isHole(v) && v < series_.lastX);
-        series_.lastX = isHole(v) ? series_.lastX : v;
+        if (none && !series_.other)
+            series_.order.takeNumber(number);
         return none;
     }
 

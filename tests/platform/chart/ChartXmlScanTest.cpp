@@ -4,6 +4,7 @@
 #include "ChartHoldingSomething.h"
 #include "PackedChartRecords.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartXmlOrder.h"
 
 #include <QStringEncoder>
 
@@ -397,4 +398,32 @@ TEST(ChartXmlScan, AChartInUtf16IsChargedItsDecodedText)
     EXPECT_TRUE(back == m);
     EXPECT_EQ(charged.used, asUtf16.used);
     EXPECT_LE(peak, charged.used + 3 * utf16.size());
+}
+
+// The scan tells whether a list's own x go back from their texts: plain decimals compared as decimals, any
+// other text read as a number, as the drawing compares the doubles they read as (a hole passed over); where
+// two decimals apart read as one double, it tells them going back, as it cannot tell otherwise cheaply.
+TEST(ChartXmlScan, AListsOwnXGoBackAsTheirNumbersDo)
+{
+    const struct {
+        const char* texts;
+        bool back;
+    } cases[] = {
+        { "0.25 0.5 0.75 1 12 12.5", false }, { "1 2 10 9", true }, { "-3 -2.5 -0 0 0.0 1", false },
+        { "0.1 0.10 0.100", false }, { "0.5 1e-07", true }, { "1e-07 0.5 5E-1 6e-1", false },
+        { "2 1e0", true }, { "-1e3 -999.5", false }, { "5 1e+308 7 6", true }, { "5 inf 6", false },
+        // Read as numbers beside a decimal of 19 digits: one double, as the drawing sees them.
+        { "1234567890123456789 1234567890123456790 1.2345678901234567891e18", false },
+        { "9007199254740993 9007199254740992", true }, // one double, two decimals apart
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts);
+        chartxml::XTextOrder order;
+        for (const QByteArray& t : QByteArray(c.texts).split(' ')) {
+            bool none = true;
+            ASSERT_TRUE(order.take(reinterpret_cast<const uchar*>(t.constData()), t.size(), none));
+            EXPECT_FALSE(none);
+        }
+        EXPECT_EQ(order.goesBack(), c.back);
+    }
 }
