@@ -256,7 +256,7 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         // The labels' bytes fit in 64 MB, the labels do not.
         expectRefusedWithin64Mb({ { "1", "Individuals", {}, c.part, {}, nullptr } }, c.said);
     }
-    // What opening needs is said in full: at least the labels, each charged three labels' room.
+    // What opening needs is said in full: at least the labels, each charged its room.
     const QRegularExpressionMatch need = QRegularExpression(
         QStringLiteral("needs (\\d+) MB of memory, more than the 64 MB this process can get now$"))
                                              .match(openRefusal());

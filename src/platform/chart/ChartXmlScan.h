@@ -35,10 +35,9 @@ inline qint64 xmlBytesWeight(qint64 bytes)
     return bytes + std::min(2 * bytes, qint64(3) << 20);
 }
 constexpr qint64 ValueUnitWeight = 7;
-// A text label, kept in a vector that doubles: while it moves, the old room and the new, three labels
-// a label at worst.
-constexpr qint64 LabelWeight = 3 * qint64(sizeof(ChartLabel));
-constexpr qint64 MarkerWeight = 3 * qint64(sizeof(Marker));
+// A text label, and a marker, in a vector that takes room for all the scan counted at once.
+constexpr qint64 LabelWeight = qint64(sizeof(ChartLabel));
+constexpr qint64 MarkerWeight = qint64(sizeof(Marker));
 // A series or point label: a string in a list that doubles.
 constexpr qint64 ListedTextWeight = 3 * qint64(sizeof(QString));
 // An axis's value label: its value and where its text ends, in vectors that double; its text's units in a
