@@ -1,6 +1,6 @@
 // A chart's point lists in the XML form: every blank XML knows parts two numbers, however the file was
 // laid out, and a list that holds another count than its series states is refused with both counts,
-// never cut or read shifted.
+// never cut or read shifted, one holding what is no number with where it is.
 #include "platform/chart/ChartModel.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +65,9 @@ TEST(ChartPointLists, EveryXmlBlankPartsNumbers)
     EXPECT_FALSE(m.group(1).hasOwnX(1, 4));
 }
 
+// What no writer of ours writes into a point list is refused with where it is, where a token that is no
+// number once became a hole without a word; a series that states points and holds no values is refused
+// too, its points no holes.
 TEST(ChartPointLists, AListOfAnotherCountThanStatedIsRefused)
 {
     const struct {
@@ -78,13 +81,27 @@ TEST(ChartPointLists, AListOfAnotherCountThanStatedIsRefused)
         { "own x fewer", "<X>1 2 3</X>", "<Y>1 2 3 4</Y>", "series 1 states 4 points and holds 3" },
         // A comment inside a number joins its parts, as XML reads it.
         { "a comment inside a number", {}, "<Y>1 2<!-- -->3 4</Y>", "series 1 states 4 points and holds 3" },
+        { "a word", {}, "<Y>1 abc 3 4</Y>",
+            "series 1 of group 1, the value of point 2: \"abc\" is no number" },
+        { "a hexadecimal number", {}, "<Y>1 2 0x10 4</Y>",
+            "series 1 of group 1, the value of point 3: \"0x10\" is no number" },
+        { "a decimal comma", "<X>1,5 2 3 4</X>", "<Y>1 2 3 4</Y>",
+            "series 1 of group 1, the x of point 1: \"1,5\" is no number" },
+        { "a point without its own x among values", {}, "<Y>1 - 3 4</Y>",
+            "series 1 of group 1, the value of point 2: \"-\" is no number" },
+        { "numbers joined by a no-break space", {},
+            "<Y>1\xC2\xA0"
+            "2 3 4</Y>",
+            "series 1 of group 1, the value of point 1: \"1\u00A02\" is no number" },
+        { "points stated, no values", "<X>1 2 3 4</X>", {}, "series 1 states 4 points and holds no values" },
+        { "points stated, no lists", {}, {}, "series 1 states 4 points and holds no values" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ChartModel m;
         QString error;
         EXPECT_FALSE(m.load(withLists(4, c.x, c.y), &error));
-        EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromLatin1(c.refusal)));
+        EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromUtf8(c.refusal)));
     }
 }
 
@@ -113,38 +130,5 @@ TEST(ChartPointLists, ATokenPartedByCommentsIsOneToken)
         EXPECT_FALSE(refused.load(withLists(1, {}, "<Y>" + tooLong + "</Y>"), &error));
         EXPECT_EQ(
             error, QStringLiteral("chart file damaged: a text of more than 128 characters without a blank"));
-    }
-}
-
-// What no writer of ours writes into a point list is refused with where it is, where it once became a hole
-// without a word; a series that states points and holds no values is refused too, its points no holes.
-TEST(ChartPointLists, WhatNoWriterWritesIsRefusedWithWhereItIs)
-{
-    const struct {
-        const char* what;
-        QByteArray x;
-        QByteArray y;
-        const char* refusal;
-    } cases[] = {
-        { "a word", {}, "<Y>1 abc 3</Y>", "series 1 of group 1, the value of point 2: \"abc\" is no number" },
-        { "a hexadecimal number", {}, "<Y>1 2 0x10</Y>",
-            "series 1 of group 1, the value of point 3: \"0x10\" is no number" },
-        { "a decimal comma", "<X>1,5 2 3</X>", "<Y>1 2 3</Y>",
-            "series 1 of group 1, the x of point 1: \"1,5\" is no number" },
-        { "a point without its own x among values", {}, "<Y>1 - 3</Y>",
-            "series 1 of group 1, the value of point 2: \"-\" is no number" },
-        { "numbers joined by a no-break space", {},
-            "<Y>1\xC2\xA0"
-            "2 3</Y>",
-            "series 1 of group 1, the value of point 1: \"1\u00A02\" is no number" },
-        { "points stated, no values", "<X>1 2 3</X>", {}, "series 1 states 3 points and holds no values" },
-        { "points stated, no lists", {}, {}, "series 1 states 3 points and holds no values" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ChartModel m;
-        QString error;
-        EXPECT_FALSE(m.load(withLists(3, c.x, c.y), &error));
-        EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromUtf8(c.refusal)));
     }
 }
