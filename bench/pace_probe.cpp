@@ -224,6 +224,77 @@ struct Case {
     std::function<Made(const QString& path)> make;
 };
 
+// ---- the chart's lists of labels and the tokens of its point lists ---------------------------------------
+
+// A chart's XML of one series of `points` points as its writer writes it (y a measurement, no own x), with
+// groupEnd put in before its group's end and rootEnd before its root's end, the lists made a piece at a time.
+Pieces chartXmlWith(qint64 points, Pieces groupEnd, Pieces rootEnd)
+{
+    QByteArray t = chartTemplate(false);
+    t.replace("points=\"1\"", "points=\"" + QByteArray::number(points) + "\"");
+    const qsizetype x = t.indexOf("<X>") + 3, xEnd = t.indexOf("</X>"), y = t.indexOf("<Y>") + 3,
+                    yEnd = t.indexOf("</Y>"), group = t.indexOf("</Group>"),
+                    root = t.lastIndexOf("</OrvexChart>");
+    auto list = [points](const char* first, const char* later, bool measured) {
+        return pace::items(points, [=](qint64 i, QByteArray& out) {
+            if (!measured) {
+                out += i == 0 ? first : later;
+                return;
+            }
+            if (i > 0)
+                out += ' ';
+            appendNumber(out, 70 + double((i * 7919) % 10000) / 1000);
+        });
+    };
+    return pace::inTurn({ pace::once(t.left(x)), list("-", " -", false), pace::once(t.mid(xEnd, y - xEnd)),
+        list("", "", true), pace::once(t.mid(yEnd, group - yEnd)), std::move(groupEnd),
+        pace::once(t.mid(group, root - group)), std::move(rootEnd), pace::once(t.mid(root)) });
+}
+
+// A text label at a point, as the writer writes one.
+void textLabel(qint64 i, QByteArray& out)
+{
+    out += "<Label name=\"Label " + QByteArray::number(i + 1) + "\" text=\"" + QByteArray::number(70 + i % 9)
+        + ".5\" point=\"" + QByteArray::number(i % 1000 + 1)
+        + "\" isShowing=\"1\"><Font name=\"Arial\" size=\"8\"/></Label>\n";
+}
+
+void pointLabel(qint64 i, QByteArray& out)
+{
+    out += "<PointLabel text=\"S" + QByteArray::number(i + 1) + "\"/>\n";
+}
+
+const std::vector<Case>& chartListCases()
+{
+    static const std::vector<Case> all {
+        { "chart-xml-4M-labels", false, "an XML chart of 4,000,000 text labels, each at a point",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(),
+                    chartXmlWith(1, pace::once({}), pace::items(scaled(4000000), textLabel)));
+            } },
+        { "chart-xml-5M-labels-5M-points", false, "5,000,000 text labels beside 5,000,000 points",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(),
+                    chartXmlWith(scaled(5000000), pace::once({}), pace::items(scaled(5000000), textLabel)));
+            } },
+        { "chart-xml-5M-point-labels", false, "5,000,000 point labels beside 5,000,000 points",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(),
+                    chartXmlWith(scaled(5000000), pace::items(scaled(5000000), pointLabel), pace::once({})));
+            } },
+        { "chart-token-26M-comments", true,
+            "a point list of one token of digits parted by 26,000,000 empty comments",
+            [](const QString& p) {
+                QByteArray t = chartTemplate(false);
+                const qsizetype at = t.indexOf("<Y>") + 3;
+                t.remove(at, t.indexOf("</Y>") - at);
+                return writeEntry(
+                    p, chartEntry(), around(t, at, pace::repeated("1<!---->", scaled(26000000))));
+            } },
+    };
+    return all;
+}
+
 QByteArray comment(qint64 bytes)
 {
     return QByteArray(" a remark no writer of ours makes ")
@@ -541,6 +612,14 @@ const std::vector<Case>& cases()
     return all;
 }
 
+// Every case, the chart's lists last.
+std::vector<Case> allCases()
+{
+    std::vector<Case> out = cases();
+    out.insert(out.end(), chartListCases().begin(), chartListCases().end());
+    return out;
+}
+
 // ---- the measuring --------------------------------------------------------------------------------------
 
 qint64 cpuNs(clockid_t clock)
@@ -700,13 +779,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const char* verb = argv[1];
     if (std::strcmp(verb, "cases") == 0) {
-        for (const Case& c : cases())
+        for (const Case& c : allCases())
             std::printf("%-30s %-8s %s\n", c.name, c.hostile ? "hostile" : "honest", c.what);
         return 0;
     }
     if (std::strcmp(verb, "make") == 0 && argc >= 4) {
         percent = argc > 4 ? std::max(1, std::atoi(argv[4])) : 100;
-        for (const Case& c : cases())
+        for (const Case& c : allCases())
             if (std::strcmp(c.name, argv[2]) == 0) {
                 const Made made = c.make(QString::fromLocal8Bit(argv[3]));
                 std::printf("part_mb=%.1f file_mb=%.1f\n",

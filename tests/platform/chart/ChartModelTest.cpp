@@ -135,7 +135,8 @@ TEST(ChartModelTest, AutomaticRangeIsTheExtremesOfTheDataDrawnOnEachAxis)
         g1.setX(1, p, xs[p - 1]);
         g1.setY(1, p, ys[p - 1]);
     }
-    g1.setY(2, 5, 1000); // point 5 has no x: not drawn, counts for no axis
+    g1.setX(2, 5, HoleValue);
+    g1.setY(2, 5, 1000); // point 5's own x is a hole: not drawn, counts for no axis
     ChartGroup& g2 = m.group(2);
     g2.setNumSeries(1);
     g2.setX(1, 1, -3);
