@@ -6,6 +6,7 @@
 #include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
 
+#include <QFont>
 #include <QMargins>
 #include <QPainterPath>
 #include <QPointF>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
@@ -144,6 +146,9 @@ private:
     void fitPieLabels(PieLayout& pie, int group, const QRectF& plot, double smallest) const;
     static QRectF pieLabelRect(const PieLayout& pie, const PieSlice& slice, double offset, const QSizeF& box);
     QSizeF labelBox(const ChartLabel& label) const; // a label's text with its border and padding
+    // labelRect, with the frame a label of a data point keeps within (the plot area and its symbol room).
+    std::optional<QRectF> placeLabel(const ChartLabel& label, const QRectF& frame) const;
+    QRectF labelFrame() const;
     QPainterPath slicePath(const PieLayout& pie, const PieSlice& slice) const;
     RadarLayout radarLayout(int group) const;
     QPointF radarVertex(const RadarLayout& radar, int spoke, double value) const;
@@ -198,6 +203,9 @@ private:
     double m_xLabelDegrees = 0;
     mutable std::array<PieCache, ChartModel::GroupCount + 1> m_pies; // by group number
     mutable TextSizes m_textSizes;
+    // The font of the label last measured or drawn: labels in their millions mostly share one.
+    const QFont& labelFont(const FontSpec& spec) const;
+    mutable std::optional<std::pair<FontSpec, QFont>> m_labelFont;
 };
 
 } // namespace chart

@@ -3,6 +3,7 @@
 
 #include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartSymbolStamps.h"
@@ -491,8 +492,10 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (m_spreadLabels[size_t(n)])
             paintSpreadTickLabels(p, n);
     // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
-    // most of its labels far out). A label wholly under the backgrounds of labels drawn after it is not
-    // drawn: those cover it, each background's inner whole pixels wholly.
+    // most of its labels far out). Looked at from the top, a label is not drawn when it lies wholly under
+    // the backgrounds of labels drawn after it (those cover it, each background's inner whole pixels
+    // wholly), when a label drawn after it draws the same at the same place, or when it lies deep in a
+    // pile of later labels' boxes (LabelPile).
     const QRectF visible(m_plot->viewport());
     const int count = m_model->labelCount();
     std::vector<std::optional<QRectF>> placed(size_t(std::max(0, count)));
@@ -500,12 +503,17 @@ void ChartScene::paintOverlay(QCPPainter* p) const
     const QPaintDevice* device = p->device();
     const QTransform t = p->deviceTransform();
     std::optional<PixelCover> under;
-    if (count > 1 && device && t.type() <= QTransform::TxScale)
+    std::optional<LabelPile> pile;
+    SameLabelDrawings drawnLater;
+    const QRectF frame = labelFrame();
+    if (count > 1 && device && t.type() <= QTransform::TxScale) {
         under.emplace(QSize(device->width(), device->height()));
+        pile.emplace(QSize(device->width(), device->height()));
+    }
     for (int k = count; k >= 1; --k) {
         const ChartLabel& label = m_model->label(k);
         std::optional<QRectF>& r = placed[size_t(k - 1)];
-        r = labelRect(label);
+        r = placeLabel(label, frame);
         if (!r || !r->adjusted(-2, -2, 2, 2).intersects(visible) || !under)
             continue;
         const QRectF reach = t.mapRect(r->adjusted(-2, -2, 2, 2));
@@ -516,9 +524,14 @@ void ChartScene::paintOverlay(QCPPainter* p) const
             hidden[size_t(k - 1)] = 1;
             continue;
         }
+        if (pile->deep(reach) || drawnLater.metBefore(label, *r)) {
+            hidden[size_t(k - 1)] = 1;
+            continue;
+        }
+        const QRectF box = t.mapRect(*r);
+        pile->add(box);
         if (!label.hasBackground)
             continue;
-        const QRectF box = t.mapRect(*r);
         const int left = int(std::ceil(box.left())), right = int(std::floor(box.right())) - 1;
         const int top = int(std::ceil(box.top())), bottom = int(std::floor(box.bottom())) - 1;
         for (int c = left; c <= right; ++c)
@@ -607,14 +620,32 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     p->restore();
 }
 
+const QFont& ChartScene::labelFont(const FontSpec& spec) const
+{
+    if (!m_labelFont || !(m_labelFont->first == spec))
+        m_labelFont.emplace(spec, toQFont(spec));
+    return m_labelFont->second;
+}
+
 QSizeF ChartScene::labelBox(const ChartLabel& label) const
 {
-    const QSizeF text = m_textSizes.turned(label.text, toQFont(label.font), rotationDegrees(label.rotation));
+    const QSizeF text
+        = m_textSizes.turned(label.text, labelFont(label.font), rotationDegrees(label.rotation));
     const double inset = borderInset(label.borderType, label.borderWidth) + 2;
     return QSizeF(text.width() + 2 * inset, text.height() + 2 * inset);
 }
 
+QRectF ChartScene::labelFrame() const
+{
+    return plotAreaRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
+}
+
 std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
+{
+    return placeLabel(label, labelFrame());
+}
+
+std::optional<QRectF> ChartScene::placeLabel(const ChartLabel& label, const QRectF& frame) const
 {
     if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
         return std::nullopt;
@@ -640,7 +671,6 @@ std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
     // A label of a data point stays within the plot's frame, clear of the titles around it: an
     // automatic label without room above its point goes beside it (right, else left), and a label that
     // still reaches past the frame is moved back inside it.
-    const QRectF frame = plotAreaRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
     const int dx = ((label.anchor & Anchor::East) ? 1 : 0) - ((label.anchor & Anchor::West) ? 1 : 0);
     const int dy = ((label.anchor & Anchor::South) ? 1 : 0) - ((label.anchor & Anchor::North) ? 1 : 0);
     QRectF r;
@@ -676,7 +706,7 @@ void ChartScene::paintLabel(
     }
     drawBorder(p, r, label.borderType, label.borderWidth);
     drawTurnedText(
-        p, r.center(), label.text, toQFont(label.font), Qt::black, rotationDegrees(label.rotation));
+        p, r.center(), label.text, labelFont(label.font), Qt::black, rotationDegrees(label.rotation));
 }
 
 void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const
