@@ -165,8 +165,9 @@ private:
     // A series' line and symbols: not smoothed in a crowd; behind what a crowd's layer holds, when given.
     void paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim, const ChartGroup& grp,
         int series, bool crowd, BehindLayer* behind) const;
-    void paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series,
-        const std::vector<QPointF>& vertices, BehindLayer* behind) const;
+    // Its symbols at vertices vertexAt(0..vertices-1), and at the first again where the line closes.
+    void paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series, size_t vertices,
+        const std::function<QPointF(size_t)>& vertexAt, BehindLayer* behind) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
     void paintSpreadTickLabels(QCPPainter* p, int axis) const;

@@ -14,6 +14,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -198,9 +199,13 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     RadarLayout radar = radarLayout(g);
     if (radar.spokes < 1)
         return;
-    radar.directions.reserve(size_t(radar.spokes));
-    for (int k = 1; k <= radar.spokes; ++k)
-        radar.directions.push_back(radarDirection(radar, k));
+    // The spokes' directions worked out once for every series, where they are few enough to take no room
+    // worth charging; more are worked out at each vertex.
+    if (radar.spokes <= 4096) {
+        radar.directions.reserve(size_t(radar.spokes));
+        for (int k = 1; k <= radar.spokes; ++k)
+            radar.directions.push_back(radarDirection(radar, k));
+    }
     const Axis& spokeAxis = m_model->axis(1);
     const Axis& valueAx = m_model->axis(g == 2 ? 3 : 2);
 
@@ -359,30 +364,26 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
 {
     const SeriesStyle style = grp.style(s);
     const ChartGroup::SeriesReader r = grp.reader(s);
-    std::vector<int> spokes; // of the points drawn, holes left out
-    std::vector<double> values; // theirs
-    std::vector<QPointF> vertices; // theirs
+    std::vector<int> spokes; // of the points drawn, holes left out: their values and vertices as asked
     const int points = std::min(radar.spokes, grp.numPoints(s));
     spokes.reserve(size_t(std::max(0, points)));
-    for (int k = 1; k <= points; ++k) {
-        const double y = r.y(size_t(k - 1));
-        if (isHole(y))
-            continue;
-        spokes.push_back(k);
-        values.push_back(y);
-        vertices.push_back(radarVertex(radar, k, y));
-    }
+    for (int k = 1; k <= points; ++k)
+        if (!isHole(r.y(size_t(k - 1))))
+            spokes.push_back(k);
     if (spokes.empty())
         return;
+    const auto valueAt = [&](size_t i) { return r.y(size_t(spokes[i] - 1)); };
+    const std::function<QPointF(size_t)> vertexAt
+        = [&](size_t i) { return radarVertex(radar, spokes[i], valueAt(i)); };
     QPolygonF poly;
     keepBinExtremes(
-        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); }, [&](size_t i) { return values[i]; },
-        [&](size_t i) { poly << vertices[i]; });
+        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); }, valueAt,
+        [&](size_t i) { poly << vertexAt(i); });
     if (spokes.size() > 2)
         poly << poly.first();
     // Behind the ones drawn, its symbols first, then its line behind them.
     if (behind)
-        paintRadarSymbols(p, grp, s, vertices, behind);
+        paintRadarSymbols(p, grp, s, spokes.size(), vertexAt, behind);
     QPen pen = linePen(style.line);
     p->save();
     // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time, and
@@ -428,11 +429,11 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     }
     p->restore();
     if (!behind)
-        paintRadarSymbols(p, grp, s, vertices, nullptr);
+        paintRadarSymbols(p, grp, s, spokes.size(), vertexAt, nullptr);
 }
 
-void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series,
-    const std::vector<QPointF>& vertices, BehindLayer* behind) const
+void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series, size_t vertices,
+    const std::function<QPointF(size_t)>& vertexAt, BehindLayer* behind) const
 {
     const SymbolStyle symbol = grp.style(series).symbol;
     if (symbol.shape == Shape::None || symbol.size <= 0)
@@ -444,8 +445,8 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int ser
     const QCPScatterStyle style(symbolPath(symbol.shape), pen,
         symbolIsFilled(symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), symbol.size);
     // Every point in order, and the first again where the line closes, as the polygon goes round.
-    const size_t count = vertices.size() + (vertices.size() > 2 ? 1 : 0);
-    auto vertex = [&](size_t i) { return vertices[i % vertices.size()]; };
+    const size_t count = vertices + (vertices > 2 ? 1 : 0);
+    auto vertex = [&](size_t i) { return vertexAt(i % vertices); };
     SymbolStamps stamps;
     const SymbolStamps::PointAt pointAt = [&](size_t i, QPointF& pixel) {
         pixel = vertex(i);
@@ -458,7 +459,7 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int ser
             = stamps.blendBehind(p, count, pointAt, style, pen, behind->pixels(), behind->cover());
         p->restore();
         if (!blended) {
-            paintRadarSymbols(p, grp, series, vertices, nullptr);
+            paintRadarSymbols(p, grp, series, vertices, vertexAt, nullptr);
             behind->moveBehind(behind->pixels().rect());
         }
         return;

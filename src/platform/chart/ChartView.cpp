@@ -221,8 +221,8 @@ void ChartView::drawIfNeeded()
     }
     m_drawn = true;
     const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
-    m_drawingBytes
-        = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4 + scratch;
+    m_pictureBytes = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
+    m_drawingScratch = scratch;
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 

@@ -73,9 +73,10 @@ public:
     // at the window's size, takes more memory than this process can get now. Empty while it is drawn.
     QString pictureRefusal() const;
     // What the chart's last drawing took in memory, as it was charged when it painted: its picture, four
-    // bytes a pixel, and what drawing it took beyond that (a crowd of series' layer); 0 while it is not
-    // drawn.
-    qint64 drawingBytes() const { return m_refusedPicture == 0 && m_drawn ? m_drawingBytes : 0; }
+    // bytes a pixel, held while it is shown, and what drawing it took beyond that only while it drew (a
+    // crowd of series' layer). 0 while it is not drawn.
+    qint64 pictureBytes() const { return m_refusedPicture == 0 && m_drawn ? m_pictureBytes : 0; }
+    qint64 drawingScratchBytes() const { return m_refusedPicture == 0 && m_drawn ? m_drawingScratch : 0; }
 
     // The chart as a picture: at the widget's size, or at size when given.
     QImage toImage(const QSize& size = QSize());
@@ -118,7 +119,8 @@ private:
     // The picture the last painting could not get (0: none refused), and what this process could get then.
     qint64 m_refusedPicture = 0;
     qint64 m_pictureBudget = 0;
-    qint64 m_drawingBytes = 0;
+    qint64 m_pictureBytes = 0;
+    qint64 m_drawingScratch = 0;
 };
 
 } // namespace chart
