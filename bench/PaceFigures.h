@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -132,9 +133,10 @@ struct Pace {
     }
 };
 
-// The shown windows painted as the screen paints them, at the sizes the main window gives them, one window
-// after another so that each one's share is seen: the layouts settled first, then each window repainted,
-// then whatever the events still ask (a chart already painted at its size has nothing more to draw).
+// The shown windows painted at the sizes the main window gives them, one after another so that each one's
+// share is seen: the layouts settled first, then each window painted whole, as the screen shows it uncovered
+// (the windows stand over one another: a window's repaint paints only what shows of it), then whatever the
+// events still ask (a chart already painted at its size has nothing more to draw).
 inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
 {
     pace.shownAt = cpuNs(pace.clock);
@@ -145,7 +147,7 @@ inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
         if (!w->isVisible())
             continue;
         const qint64 before = cpuNs(pace.clock);
-        w->repaint();
+        w->grab();
         pace.longestPaintNs = std::max(pace.longestPaintNs, cpuNs(pace.clock) - before);
         for (chart::ChartView* view : w->findChildren<chart::ChartView*>())
             if (view->isVisible())
