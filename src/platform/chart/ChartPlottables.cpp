@@ -40,6 +40,23 @@ int wholeAbove(double v)
     return i + (v > i ? 1 : 0);
 }
 
+// A crowd member's symbols at scatters, behind what the layer holds: stamped where they are not covered,
+// else drawn by draw and moved behind.
+template <class Draw>
+void symbolsBehind(QCPPainter* painter, SymbolStamps& stamps, const QVector<QPointF>& scatters,
+    const QCPScatterStyle& style, const QPen& pen, BehindLayer& layer, const Draw& draw)
+{
+    const SymbolStamps::PointAt pointAt = [&scatters](std::size_t i, QPointF& pixel) {
+        pixel = scatters[qsizetype(i)];
+        return true;
+    };
+    if (!stamps.blendBehind(
+            painter, size_t(scatters.size()), pointAt, style, pen, layer.pixels(), layer.cover())) {
+        draw();
+        layer.moveBehind(layer.pixels().rect());
+    }
+}
+
 } // namespace
 
 void setPixelReduction(bool on)
@@ -281,15 +298,8 @@ void RoomyGraph::drawBehind(BehindLayer& layer)
         QVector<QPointF> scatters;
         for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
             getScatters(&scatters, *it);
-            const SymbolStamps::PointAt pointAt = [&scatters](std::size_t i, QPointF& pixel) {
-                pixel = scatters[qsizetype(i)];
-                return true;
-            };
-            if (!m_stamps.blendBehind(painter, size_t(scatters.size()), pointAt, mScatterStyle, mPen,
-                    layer.pixels(), layer.cover())) {
-                drawScatterPlot(painter, scatters, mScatterStyle);
-                layer.moveBehind(layer.pixels().rect());
-            }
+            symbolsBehind(painter, m_stamps, scatters, mScatterStyle, mPen, layer,
+                [&] { drawScatterPlot(painter, scatters, mScatterStyle); });
         }
     }
     if (mLineStyle != lsNone) {
@@ -332,15 +342,8 @@ void RoomyCurve::drawBehind(BehindLayer& layer)
         QVector<QPointF> scatters;
         getScatters(&scatters, all, mScatterStyle.size());
         applyScattersAntialiasingHint(painter);
-        const SymbolStamps::PointAt pointAt = [&scatters](std::size_t i, QPointF& pixel) {
-            pixel = scatters[qsizetype(i)];
-            return true;
-        };
-        if (!m_stamps.blendBehind(painter, size_t(scatters.size()), pointAt, mScatterStyle, mPen,
-                layer.pixels(), layer.cover())) {
-            drawScatterPlot(painter, scatters, mScatterStyle);
-            layer.moveBehind(layer.pixels().rect());
-        }
+        symbolsBehind(painter, m_stamps, scatters, mScatterStyle, mPen, layer,
+            [&] { drawScatterPlot(painter, scatters, mScatterStyle); });
     }
     if (mLineStyle != lsNone) {
         QVector<QPointF> lines;

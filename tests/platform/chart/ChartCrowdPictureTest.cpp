@@ -4,6 +4,8 @@
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
 
+#include "ReducedPictures.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -12,9 +14,6 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <random>
 #include <vector>
@@ -81,29 +80,13 @@ void crowdHighLow(ChartModel& m)
 
 QImage crowdPicture(const std::function<void(ChartModel&)>& fill, bool reduced)
 {
-    setPixelReduction(reduced);
-    ChartView view;
-    view.resize(800, 500);
-    fill(view.model());
-    QImage image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
-    setPixelReduction(true);
-    return image;
+    return testing_support::chartPicture(fill, reduced);
 }
 
 // Pixels where a channel differs by more than tolerance.
 int pixelsApart(const QImage& a, const QImage& b, int tolerance)
 {
-    int pixels = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int most = std::max({ std::abs(qRed(ra[x]) - qRed(rb[x])),
-                std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x])) });
-            pixels += most > tolerance ? 1 : 0;
-        }
-    }
-    return pixels;
+    return testing_support::pictureDifference(a, b, tolerance).pixels;
 }
 
 // A picture that only counts the texts written into it.
