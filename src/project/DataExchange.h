@@ -31,11 +31,13 @@ QString delimitedText(const grid::SheetModel& sheet, QChar delimiter);
 // (projectLimits()), read from the system at each call.
 std::size_t importMemoryBudget();
 
-// How an import reads: its memory budget (a file that needs more is refused with the reason), and what
-// is asked while a child process reads the file (false cancels the reading).
+// How an import reads: its memory budget (a file that needs more is refused with the reason), what is
+// asked while a child process reads the file (false cancels the reading), and the last question, asked
+// once the whole file is read, just before its cells go into the sheet (false cancels the import).
 struct ImportOptions {
     std::size_t memoryBudget = importMemoryBudget();
     std::function<bool()> keepWaiting;
+    std::function<bool()> lastQuestion;
 };
 
 // The cells an import read, held compactly (their texts in a few large blocks) until the whole file was read,

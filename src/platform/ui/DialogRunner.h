@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,9 @@ public:
     // work asking every 50 ms or so, the dialog is up within half a second of the click.
     virtual void showWorking(QDialog* dialog);
     virtual int workingDelayMs() const { return 350; }
+    // Each question the work asks while its working dialog is up, after the events that waited were let
+    // through and before the dialog's Cancel is looked at.
+    virtual void workingAsked(QDialog* dialog) { Q_UNUSED(dialog); }
 };
 
 class QtDialogRunner : public DialogRunner {
@@ -40,6 +44,12 @@ public:
     // press Cancel). One without a script stays up until the work ends.
     void showWorking(QDialog* dialog) override;
     int workingDelayMs() const override { return 0; }
+    // Counts the questions and runs atQuestion, which may press the dialog's Cancel: at once (heard at
+    // this question) or queued as a press the window system has not handed over yet (heard at the next
+    // one, or never when there is none).
+    void workingAsked(QDialog* dialog) override;
+    int questions = 0;
+    std::function<void(QDialog* dialog, int question)> atQuestion;
 
     // Names of the dialogs shown, in order, and those that found no script (closed with their close box).
     QStringList shown;
