@@ -11,6 +11,7 @@
 #include "graphs/RunChart.h"
 #include "graphs/Scatterplot.h"
 #include "graphs/SeriesGraphs.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartBuildBatches.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetCellDelegate.h"
@@ -18,8 +19,8 @@
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewAttach.h"
 #include "platform/ui/Prompter.h"
-#include "platform/ui/WorkProgress.h"
 #include "shell/CommandTable.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
@@ -479,7 +480,7 @@ struct GraphSeriesPlan {
 
 void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSeriesPlan& plan)
 {
-    main.AppendSessionLog(plan.start);
+    shell::logRunStart(main, plan.start, plan.cancel);
     graphNotice(plan.notice, plan.noticeTitle);
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
@@ -487,23 +488,13 @@ void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSerie
         return;
     }
     auto* w = analysis::DataChart::create(main, ControlBand, plan.tool, shell::WindowKind::KindChartOnly);
-    // A long block takes seconds to read and its chart to build: the progress shows, with Cancel, and the
-    // chart is built before the window shows, while it can still be cancelled.
-    ui::WorkProgress progress(
-        &main, w->caption(), QStringLiteral("Drawing %1 ...").arg(w->caption()), GraphProgressForm);
-    const std::function<bool()> keepGoing = progress.watcher();
-    std::optional<SeriesGraphInput> in = graphSeriesInput(main.state(), *sheet, plan.kind, keepGoing);
-    bool built = in.has_value();
-    if (built) {
-        fillSeriesGraph(std::move(*in), w->DataChartView()->model(), w->caption());
-        built = keepGoing() && w->DataChartView()->buildNow(keepGoing);
-    }
-    progress.finish();
-    if (!built) {
-        w->giveUp();
-        main.AppendSessionLog(plan.cancel);
-        return;
-    }
+    // A long block takes seconds to read and its chart to build: both ask whether to go on as they go, the
+    // chart built as the window shows.
+    std::optional<SeriesGraphInput> in
+        = graphSeriesInput(main.state(), *sheet, plan.kind, basic::workQuestion());
+    if (!in)
+        throw basic::WorkCancelled {};
+    fillSeriesGraph(std::move(*in), w->DataChartView()->model(), w->caption());
     w->showFilled();
     main.AppendSessionLog(plan.completed);
 }
