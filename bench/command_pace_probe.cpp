@@ -1,6 +1,7 @@
 // How soon a Cancel is heard in each command that works on a worksheet block: every tool clicked on one long
-// block (a lot label, defect counts, sample sizes, five measurements of about 74.002 ± 0.01, two level
-// columns and a value), every dialog answered with what it opens with, the window made but not painted.
+// block (a lot label, sample sizes, defect counts, five measurements of about 74.002 ± 0.01, two level
+// columns and a value, five measurements of a wider spread), every dialog answered with what it opens
+// with (and limits where it opens without), the window made but not painted.
 // For each tool one row: the main thread's CPU from the click to the command's return, how often the
 // command let events through (each time a Cancel can be heard), the longest CPU stretch between two such
 // times after the last dialog's OK, the CPU after the last of them (work a Cancel can no longer stop), the
@@ -11,6 +12,7 @@
 //                                     names the places the longest stretch of each ran between
 // Run it with QT_QPA_PLATFORM=offscreen (set when unset).
 #include "Families.h"
+#include "analysis/RunCpkNpDialogs.h"
 #include "analysis/SelectionDialogs.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartView.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
@@ -111,6 +114,13 @@ public:
                 g->SelList2->item(1)->setSelected(true);
                 g->SelList2->item(2)->setSelected(true);
             }
+            // The capability's specification and the np chart's sample size, which open empty.
+            if (auto* cpk = qobject_cast<analysis::CpkForm*>(guard.data())) {
+                cpk->Uppertxt->setText(QStringLiteral("74.04"));
+                cpk->Lowertxt->setText(QStringLiteral("73.96"));
+            }
+            if (auto* pn = qobject_cast<analysis::PnSubForm*>(guard.data()))
+                pn->Pntxt->setText(QStringLiteral("100"));
             static const char* const okNames[] = { "Ok", "OK", "Okay", "CmdOk", "SelOk", "SelectOk",
                 "OptionOk", "RunOk", "PnOk", "OneOK", "CpkOk", "BtnOk", "OkCell" };
             for (const char* name : okNames) {
@@ -129,7 +139,8 @@ public:
     int workingDelayMs() const override { return 0; }
 };
 
-// Columns: 1 lot label, 2 defect counts, 3 sample sizes, 4-8 measurements, 9 and 10 levels, 11 a value.
+// Columns: 1 lot label, 2 sample sizes, 3 defect counts, 4-8 measurements, 9 and 10 levels, 11 a value,
+// 12-16 measurements of a wider spread (10 ± 1).
 struct Tool {
     const char* name;
     int firstColumn;
@@ -144,13 +155,13 @@ const Tool Tools[] = {
     { "mnuX-Rs", 4, 4 },
     { "mnuMR", 4, 4 },
     { "mnuP", 2, 3 },
-    { "mnuPn", 2, 2 },
-    { "mnuC", 2, 2 },
+    { "mnuPn", 3, 3 },
+    { "mnuC", 3, 3 },
     { "mnuU", 2, 3 },
     { "mnuCUSUM", 4, 4 },
     { "mnuEWMA", 4, 4 },
     { "mnuMA", 4, 4 },
-    { "mnuCV", 4, 8 },
+    { "mnuCV", 12, 16 },
     { "mnuRun", 4, 4 },
     { "mnuHistogram", 4, 8 },
     { "mnuBoxPlot", 4, 8 },
@@ -200,16 +211,19 @@ struct Probe {
         sheet.setMaxRows(rows + 10);
         std::mt19937 gen(23);
         std::normal_distribution<double> normal(74.002, 0.01);
+        std::normal_distribution<double> wide(10, 1);
         std::poisson_distribution<int> defects(6);
         for (int r = 1; r <= rows; ++r) {
             sheet.setText(1, r, QStringLiteral("Lot %1").arg(r));
-            sheet.setText(2, r, QString::number(defects(gen)));
-            sheet.setText(3, r, QStringLiteral("100"));
+            sheet.setText(2, r, QStringLiteral("100"));
+            sheet.setText(3, r, QString::number(defects(gen)));
             for (int c = 4; c <= 8; ++c)
                 sheet.setText(c, r, QString::number(normal(gen), 'f', 3));
             sheet.setText(9, r, QString::number(r % 10 + 1));
             sheet.setText(10, r, QString::number(r / 10 % 10 + 1));
             sheet.setText(11, r, QString::number(normal(gen), 'f', 3));
+            for (int c = 12; c <= 16; ++c)
+                sheet.setText(c, r, QString::number(wide(gen), 'f', 3));
         }
     }
     ~Probe()

@@ -3,6 +3,7 @@
 
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ProgramRandom.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
@@ -120,8 +121,10 @@ void fitColumnWidths(grid::SheetModel& grid, int lastCol)
     const int rows = grid.maxRows();
     for (int c = 1; c <= lastCol; ++c) {
         qsizetype longest = 0;
-        for (int r = 1; r <= rows; ++r)
+        for (int r = 1; r <= rows; ++r) {
+            basic::workDone();
             longest = std::max(longest, grid.text(c, r).size());
+        }
         fitColumnWidth(grid, c, longest);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
@@ -23,6 +24,7 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
     };
     int same = 1;
     for (size_t i = 0; i < rows; ++i) {
+        basic::workDone();
         double x = 0, y = 0;
         const bool yData = dataValue(yTexts[i], &y);
         if (dataValue(xTexts[i], &x)) {
@@ -37,6 +39,7 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
         return fail(ScatterTexts::SameX);
     same = 1;
     for (size_t i = 0; i < rows; ++i) {
+        basic::workDone();
         double y = 0;
         if (dataValue(yTexts[i], &y)) {
             r.y.push_back(y);
@@ -101,6 +104,7 @@ void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
                      QStringLiteral("(X(i) - X mean)'s square")});
     basic::CompensatedSum sdx, sdy;
     for (int i = 1; i <= n; ++i) {
+        basic::workDone(6);
         const double dx = r.deviationX(r.x[i - 1]), dy = r.deviationY(r.y[i - 1]);
         sdx.add(dx);
         sdy.add(dy);

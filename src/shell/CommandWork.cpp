@@ -21,6 +21,8 @@ QString progressText(const QString& caption)
 
 struct CommandWork::Shared {
     QString caption;
+    // The cancel line of the run whose start line was written last.
+    QString cancelLine;
     std::unique_ptr<ui::WorkProgress> progress;
     // The last question was asked, or the work cancelled: nothing is asked any more.
     bool closed = false;
@@ -72,16 +74,16 @@ void CommandWork::cancelled()
     s.closed = true;
     if (s.progress)
         s.progress->finish();
-    if (!cancelLine_.isEmpty())
-        main_.AppendSessionLog(cancelLine_);
-    cancelLine_.clear();
+    if (!s.cancelLine.isEmpty())
+        main_.AppendSessionLog(s.cancelLine);
+    s.cancelLine.clear();
 }
 
 void logRunStart(OrvexMainMDI& main, const QString& startLine, const QString& cancelLine)
 {
     main.AppendSessionLog(startLine);
     if (running)
-        running->cancelLine_ = cancelLine;
+        running->shared_->cancelLine = cancelLine;
 }
 
 void nameCommandWork(const QString& caption)

@@ -41,7 +41,6 @@ private:
     CommandWork* outer_;
     std::unique_ptr<Shared> own_;
     Shared* shared_;
-    QString cancelLine_;
 };
 
 // Writes a run's start line to the session log; should the user cancel the run's work, its cancel line
