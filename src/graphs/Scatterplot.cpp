@@ -176,6 +176,9 @@ void fillScatterChart(ScatterResult&& r, chart::ChartModel& m, const QString& ca
     m.axis(1).title = xTitle.isEmpty() ? QStringLiteral("X") : xTitle;
     m.axis(2).title = yTitle.isEmpty() ? QStringLiteral("Y") : yTitle;
     m.header().font.size = 12;
+    // The points at the extremes of x and y are drawn whole inside the plot area, clear of its frame.
+    leaveSymbolRoom(m, { 1 });
+    leaveSymbolRoom(m, { 2 });
 }
 
 }  // namespace graphs
