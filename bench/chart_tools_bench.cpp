@@ -3,6 +3,7 @@
 // dialog answered with what it opens with; beside it the xbar-R chart of the same block, and a repaint of
 // an already drawn chart alone. Rows: 200,000 and 1,000,000.
 #include "BenchMain.h"
+#include "ToolClicks.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
@@ -28,31 +29,6 @@
 namespace {
 
 const QSize PictureSize(1200, 800);
-
-// Presses the dialog's OK as it opens, its controls left as they came up.
-class AcceptingRunner : public ui::DialogRunner {
-public:
-    int run(QDialog* dialog) override
-    {
-        QPointer<QDialog> guard(dialog);
-        QTimer::singleShot(0, dialog, [guard] {
-            if (!guard)
-                return;
-            static const char* const okNames[] = { "Ok", "OK", "Okay", "CmdOk", "SelOk", "SelectOk",
-                "OptionOk", "RunOk", "PnOk", "OneOK", "CpkOk", "BtnOk", "OkCell" };
-            for (const char* name : okNames) {
-                if (auto* b = guard->findChild<QPushButton*>(QLatin1String(name)); b && b->isEnabled()) {
-                    b->click();
-                    break;
-                }
-            }
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        return dialog->exec();
-    }
-    int workingDelayMs() const override { return 0; }
-};
 
 // Columns: 1 lot label, 2 defect counts, 3 sample sizes, 4-8 measurements.
 struct Tool {
@@ -92,7 +68,7 @@ const Tool Tools[] = {
 // One workbench with its worksheet filled, kept over the benchmarks of the same number of rows.
 struct Bench {
     ui::ScriptedPrompter prompter;
-    AcceptingRunner runner;
+    benchsupport::AcceptingRunner runner;
     std::unique_ptr<shell::OrvexMainMDI> main;
     shell::OrvexDoc* doc = nullptr;
     int rows = 0;
@@ -128,29 +104,16 @@ struct Bench {
         ui::setDialogRunner(nullptr);
     }
 
-    std::vector<shell::DocumentWindow*> openWindows() const
-    {
-        std::vector<shell::DocumentWindow*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (!w->isUnloaded())
-                out.push_back(w);
-        return out;
-    }
-
     // Clicks the tool on its columns of every row; the windows it opened.
     std::vector<shell::DocumentWindow*> click(const Tool& tool)
     {
-        const std::vector<shell::DocumentWindow*> before = openWindows();
+        const std::vector<shell::DocumentWindow*> before = benchsupport::openWindows(*main);
         main->mdiArea()->setActiveSubWindow(doc);
         doc->OrvexSheet()->setSelection(tool.firstColumn, 1, tool.lastColumn, rows);
         prompter.answers.clear();
         prompter.clear();
         main->OrvexMDI()->tool(QLatin1String(tool.name))->click();
-        std::vector<shell::DocumentWindow*> opened;
-        for (shell::DocumentWindow* w : openWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                opened.push_back(w);
-        return opened;
+        return benchsupport::windowsOpenedSince(*main, before);
     }
 
     void close(const std::vector<shell::DocumentWindow*>& windows)

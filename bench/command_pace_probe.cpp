@@ -12,9 +12,11 @@
 //                                     names the places the longest stretch of each ran between
 // Run it with QT_QPA_PLATFORM=offscreen (set when unset).
 #include "Families.h"
+#include "ToolClicks.h"
 #include "analysis/RunCpkNpDialogs.h"
 #include "analysis/SelectionDialogs.h"
 #include "platform/basic/MemoryReuse.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
@@ -30,9 +32,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -97,47 +96,26 @@ protected:
 Heartbeat* heartbeat = nullptr;
 double lastDialogClosed = 0;
 
-// Presses the dialog's OK as it opens, its controls left as they came up (but for the series charts').
-class AcceptingRunner : public ui::DialogRunner {
-public:
-    int run(QDialog* dialog) override
-    {
-        QPointer<QDialog> guard(dialog);
-        QTimer::singleShot(0, dialog, [guard] {
-            if (!guard)
-                return;
-            // The line, bar and radar charts: X the first column, Y the second and third.
-            if (auto* g = qobject_cast<analysis::GraphSelection*>(guard.data());
-                g && g->SelList2->count() >= 3) {
-                g->SelList1->setCurrentRow(0);
-                g->SelList2->clearSelection();
-                g->SelList2->item(1)->setSelected(true);
-                g->SelList2->item(2)->setSelected(true);
-            }
-            // The capability's specification and the np chart's sample size, which open empty.
-            if (auto* cpk = qobject_cast<analysis::CpkForm*>(guard.data())) {
-                cpk->Uppertxt->setText(QStringLiteral("74.04"));
-                cpk->Lowertxt->setText(QStringLiteral("73.96"));
-            }
-            if (auto* pn = qobject_cast<analysis::PnSubForm*>(guard.data()))
-                pn->Pntxt->setText(QStringLiteral("100"));
-            static const char* const okNames[] = { "Ok", "OK", "Okay", "CmdOk", "SelOk", "SelectOk",
-                "OptionOk", "RunOk", "PnOk", "OneOK", "CpkOk", "BtnOk", "OkCell" };
-            for (const char* name : okNames) {
-                if (auto* b = guard->findChild<QPushButton*>(QLatin1String(name)); b && b->isEnabled()) {
-                    // The command's work may run inside the press.
-                    lastDialogClosed = threadCpuMs();
-                    b->click();
-                    break;
-                }
-            }
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        return dialog->exec();
+// The answers the probe gives where a dialog's own would do nothing; the work is counted from there, as
+// it may run inside the press of OK.
+void answer(QDialog* d)
+{
+    // The line, bar and radar charts: X the first column, Y the second and third.
+    if (auto* g = qobject_cast<analysis::GraphSelection*>(d); g && g->SelList2->count() >= 3) {
+        g->SelList1->setCurrentRow(0);
+        g->SelList2->clearSelection();
+        g->SelList2->item(1)->setSelected(true);
+        g->SelList2->item(2)->setSelected(true);
     }
-    int workingDelayMs() const override { return 0; }
-};
+    // The capability's specification and the np chart's sample size, which open empty.
+    if (auto* cpk = qobject_cast<analysis::CpkForm*>(d)) {
+        cpk->Uppertxt->setText(QStringLiteral("74.04"));
+        cpk->Lowertxt->setText(QStringLiteral("73.96"));
+    }
+    if (auto* pn = qobject_cast<analysis::PnSubForm*>(d))
+        pn->Pntxt->setText(QStringLiteral("100"));
+    lastDialogClosed = threadCpuMs();
+}
 
 // Columns: 1 lot label, 2 sample sizes, 3 defect counts, 4-8 measurements, 9 and 10 levels, 11 a value,
 // 12-16 measurements of a wider spread (10 ± 1).
@@ -192,7 +170,7 @@ const Tool Tools[] = {
 
 struct Probe {
     ui::ScriptedPrompter prompter;
-    AcceptingRunner runner;
+    benchsupport::AcceptingRunner runner;
     std::unique_ptr<shell::OrvexMainMDI> main;
     shell::OrvexDoc* doc = nullptr;
     int rows = 0;
@@ -200,6 +178,7 @@ struct Probe {
     explicit Probe(int n)
         : rows(n)
     {
+        runner.beforeOk = answer;
         ui::setPrompter(&prompter);
         ui::setDialogRunner(&runner);
         main = std::make_unique<shell::OrvexMainMDI>();
@@ -232,15 +211,6 @@ struct Probe {
         QApplication::processEvents();
         ui::setPrompter(nullptr);
         ui::setDialogRunner(nullptr);
-    }
-
-    std::vector<shell::DocumentWindow*> openWindows() const
-    {
-        std::vector<shell::DocumentWindow*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (!w->isUnloaded())
-                out.push_back(w);
-        return out;
     }
 
     // The places the longest stretch ran between: our own frames of the moments that bound it.
@@ -280,7 +250,7 @@ struct Probe {
 
     void run(const Tool& tool)
     {
-        const std::vector<shell::DocumentWindow*> before = openWindows();
+        const std::vector<shell::DocumentWindow*> before = benchsupport::openWindows(*main);
         main->mdiArea()->setActiveSubWindow(doc);
         doc->OrvexSheet()->setSelection(tool.firstColumn, 1, tool.lastColumn, rows);
         prompter.answers.clear();
@@ -307,10 +277,7 @@ struct Probe {
             }
         }
         const double afterLast = times.size() > 2 ? end - times[times.size() - 2] : end - lastDialogClosed;
-        std::vector<shell::DocumentWindow*> opened;
-        for (shell::DocumentWindow* w : openWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                opened.push_back(w);
+        const std::vector<shell::DocumentWindow*> opened = benchsupport::windowsOpenedSince(*main, before);
         // What the windows' charts take after the command: built where not built yet, then drawn once.
         double build = 0, draw = 0;
         for (shell::DocumentWindow* w : opened) {
@@ -346,6 +313,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app::registerAllFamilies();
+    // Another amount of work between two questions, to weigh what the questions cost.
+    const basic::ScopedQuestionWork questionWork(
+        qEnvironmentVariableIsSet("ORVEX_QUESTION_WORK") ? qEnvironmentVariableIntValue("ORVEX_QUESTION_WORK")
+                                                         : basic::questionWork());
     Heartbeat beat;
     heartbeat = &beat;
     int first = 1;

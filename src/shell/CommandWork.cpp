@@ -1,10 +1,12 @@
 // The progress with Cancel of a command's long work; see CommandWork.h.
 #include "shell/CommandWork.h"
 
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/WorkProgress.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace shell {
 
@@ -21,6 +23,8 @@ QString progressText(const QString& caption)
 
 struct CommandWork::Shared {
     QString caption;
+    // Since the last question that let the events through.
+    QElapsedTimer sinceAsked;
     // The cancel line of the run whose start line was written last.
     QString cancelLine;
     std::unique_ptr<ui::WorkProgress> progress;
@@ -47,6 +51,9 @@ bool CommandWork::keepGoing()
     Shared& s = *shared_;
     if (s.closed)
         return true;
+    if (s.sinceAsked.isValid() && s.sinceAsked.elapsed() < ui::dialogRunner().workingPaceMs())
+        return true;
+    s.sinceAsked.start();
     if (!s.progress)
         s.progress = std::make_unique<ui::WorkProgress>(
             &main_, s.caption, progressText(s.caption), CommandProgressForm);

@@ -41,6 +41,13 @@ protected:
             sheet().setText(4, i + 1, QString::fromLatin1(counts[i]));
         }
     }
+    // The window a graph's run opens, the worksheet in front first.
+    analysis::DataChart* openWindow(const std::function<void()>& start)
+    {
+        activateWorksheet();
+        start();
+        return chartWindow();
+    }
     // What the bars of a bar-type chart show, as the window draws them at 900 x 620: each bar (series 1 of
     // group 1, in point order) stands at its place, left to right inside the plot, filled with its series
     // colour from the value axis' zero up to its height (heights: the values the user entered; empty: the
@@ -205,9 +212,7 @@ TEST_F(GraphPictures, EveryTableReadsInFull)
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
-        activateWorksheet();
-        run.start();
-        analysis::DataChart* w = chartWindow();
+        analysis::DataChart* w = openWindow(run.start);
         ASSERT_NE(w, nullptr);
         w->DataChartTab()->setCurrentIndex(1);
         QApplication::processEvents();
@@ -240,7 +245,7 @@ TEST_F(GraphPictures, TheExtremePointsAreDrawnWholeInsideThePlotArea)
     struct Run {
         const char* name;
         std::function<void()> start;
-        std::vector<QColor> symbolColours;
+        QColor symbols;
     };
     const QColor blue(0, 0, 255), red(255, 0, 0);
     const Run runs[] = {
@@ -250,25 +255,23 @@ TEST_F(GraphPictures, TheExtremePointsAreDrawnWholeInsideThePlotArea)
                 chooseColumns("1", "2");
                 click("mnuDotplot");
             },
-            { blue } },
+            blue },
         { "box-plot of two machines",
             [this] {
                 select(7, 1, 8, 500);
                 click("mnuBoxPlot");
             },
-            { red } },
+            red },
         { "box-plot of 74.002 beside a negative series",
             [this] {
                 select(1, 1, 2, 500);
                 click("mnuBoxPlot");
             },
-            { red } },
+            red },
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
-        activateWorksheet();
-        run.start();
-        analysis::DataChart* w = chartWindow();
+        analysis::DataChart* w = openWindow(run.start);
         ASSERT_NE(w, nullptr);
         chart::ChartView& view = *w->DataChartView();
         const QImage image = chartpixels::picture(view);
@@ -279,13 +282,11 @@ TEST_F(GraphPictures, TheExtremePointsAreDrawnWholeInsideThePlotArea)
             QRect(0, plot.bottom() + 1, image.width(), image.height() - plot.bottom() - 1),
             QRect(0, plot.top(), plot.left(), plot.height()),
             QRect(plot.right() + 1, plot.top(), image.width() - plot.right() - 1, plot.height()) };
-        for (const QColor& colour : run.symbolColours) {
-            const auto shade = [&colour](QColor c) { return testing_support::shadeOf(c, colour); };
-            EXPECT_GT(testing_support::countPixels(image, shade, plot), 100);
-            int outside = 0;
-            for (const QRect& strip : strips)
-                outside += testing_support::countPixels(image, shade, strip);
-            EXPECT_EQ(outside, 0) << colour.name().toStdString();
-        }
+        const auto shade = [&run](QColor c) { return testing_support::shadeOf(c, run.symbols); };
+        EXPECT_GT(testing_support::countPixels(image, shade, plot), 100);
+        int outside = 0;
+        for (const QRect& strip : strips)
+            outside += testing_support::countPixels(image, shade, strip);
+        EXPECT_EQ(outside, 0);
     }
 }
