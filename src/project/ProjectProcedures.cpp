@@ -445,7 +445,7 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     QString error;
     bool ok = false;
     ReadProgress progress(&main, QStringLiteral("Import Data"), path);
-    ImportOptions options;
+    ImportOptions options = importOptionsFor(path);
     options.keepWaiting = progress.watcher();
     options.lastQuestion = [&progress] { return progress.finishAsking(); };
     std::vector<grid::ColumnNumberTexts> numbers;
