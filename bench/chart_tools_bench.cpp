@@ -66,62 +66,29 @@ const Tool Tools[] = {
 };
 
 // One workbench with its worksheet filled, kept over the benchmarks of the same number of rows.
-struct Bench {
-    ui::ScriptedPrompter prompter;
-    benchsupport::AcceptingRunner runner;
-    std::unique_ptr<shell::OrvexMainMDI> main;
-    shell::OrvexDoc* doc = nullptr;
-    int rows = 0;
-
+struct Bench : benchsupport::ToolWorkbench {
     explicit Bench(int n)
-        : rows(n)
+        : ToolWorkbench(n)
     {
-        ui::setPrompter(&prompter);
-        ui::setDialogRunner(&runner);
-        main = std::make_unique<shell::OrvexMainMDI>();
-        main->endProgram = [] {};
-        main->startUp(QString());
-        QApplication::processEvents();
-        doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
-        grid::SheetModel& sheet = *doc->OrvexSheet();
-        sheet.setMaxRows(rows + 10);
         std::mt19937 gen(23);
         std::normal_distribution<double> normal(74.002, 0.004);
         std::poisson_distribution<int> defects(6);
         for (int r = 1; r <= rows; ++r) {
-            sheet.setText(1, r, QStringLiteral("Lot %1").arg(r));
-            sheet.setText(2, r, QString::number(defects(gen)));
-            sheet.setText(3, r, QStringLiteral("100"));
+            sheet().setText(1, r, QStringLiteral("Lot %1").arg(r));
+            sheet().setText(2, r, QString::number(defects(gen)));
+            sheet().setText(3, r, QStringLiteral("100"));
             for (int c = 4; c <= 8; ++c)
-                sheet.setText(c, r, QString::number(normal(gen), 'f', 4));
+                sheet().setText(c, r, QString::number(normal(gen), 'f', 4));
         }
-    }
-    ~Bench()
-    {
-        main.reset();
-        QApplication::processEvents();
-        ui::setPrompter(nullptr);
-        ui::setDialogRunner(nullptr);
     }
 
     // Clicks the tool on its columns of every row; the windows it opened.
     std::vector<shell::DocumentWindow*> click(const Tool& tool)
     {
         const std::vector<shell::DocumentWindow*> before = benchsupport::openWindows(*main);
-        main->mdiArea()->setActiveSubWindow(doc);
-        doc->OrvexSheet()->setSelection(tool.firstColumn, 1, tool.lastColumn, rows);
-        prompter.answers.clear();
-        prompter.clear();
-        main->OrvexMDI()->tool(QLatin1String(tool.name))->click();
+        selectColumns(tool.firstColumn, tool.lastColumn);
+        clickTool(tool.name);
         return benchsupport::windowsOpenedSince(*main, before);
-    }
-
-    void close(const std::vector<shell::DocumentWindow*>& windows)
-    {
-        for (shell::DocumentWindow* w : windows)
-            w->close();
-        main->mdiArea()->setActiveSubWindow(doc);
-        QApplication::processEvents();
     }
 };
 

@@ -168,26 +168,12 @@ const Tool Tools[] = {
     { "mnuTwoway", 9, 11 },
 };
 
-struct Probe {
-    ui::ScriptedPrompter prompter;
-    benchsupport::AcceptingRunner runner;
-    std::unique_ptr<shell::OrvexMainMDI> main;
-    shell::OrvexDoc* doc = nullptr;
-    int rows = 0;
-
+struct Probe : benchsupport::ToolWorkbench {
     explicit Probe(int n)
-        : rows(n)
+        : ToolWorkbench(n)
     {
         runner.beforeOk = answer;
-        ui::setPrompter(&prompter);
-        ui::setDialogRunner(&runner);
-        main = std::make_unique<shell::OrvexMainMDI>();
-        main->endProgram = [] {};
-        main->startUp(QString());
-        QApplication::processEvents();
-        doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
-        grid::SheetModel& sheet = *doc->OrvexSheet();
-        sheet.setMaxRows(rows + 10);
+        grid::SheetModel& sheet = this->sheet();
         std::mt19937 gen(23);
         std::normal_distribution<double> normal(74.002, 0.01);
         std::normal_distribution<double> wide(10, 1);
@@ -204,13 +190,6 @@ struct Probe {
             for (int c = 12; c <= 16; ++c)
                 sheet.setText(c, r, QString::number(wide(gen), 'f', 3));
         }
-    }
-    ~Probe()
-    {
-        main.reset();
-        QApplication::processEvents();
-        ui::setPrompter(nullptr);
-        ui::setDialogRunner(nullptr);
     }
 
     // The places the longest stretch ran between: our own frames of the moments that bound it.
@@ -251,15 +230,12 @@ struct Probe {
     void run(const Tool& tool)
     {
         const std::vector<shell::DocumentWindow*> before = benchsupport::openWindows(*main);
-        main->mdiArea()->setActiveSubWindow(doc);
-        doc->OrvexSheet()->setSelection(tool.firstColumn, 1, tool.lastColumn, rows);
-        prompter.answers.clear();
-        prompter.clear();
+        selectColumns(tool.firstColumn, tool.lastColumn);
         QApplication::processEvents();
         const double start = threadCpuMs();
         lastDialogClosed = start;
         heartbeat->start();
-        main->OrvexMDI()->tool(QLatin1String(tool.name))->click();
+        clickTool(tool.name);
         const double end = threadCpuMs();
         heartbeat->stop();
         // The moments after the last dialog closed, the click's return last.
@@ -297,10 +273,7 @@ struct Probe {
         std::fflush(stdout);
         if (heartbeat->where)
             printWhere(times, longestEnd);
-        for (shell::DocumentWindow* w : opened)
-            w->close();
-        main->mdiArea()->setActiveSubWindow(doc);
-        QApplication::processEvents();
+        close(opened);
     }
 };
 
@@ -314,9 +287,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app::registerAllFamilies();
     // Another amount of work between two questions, to weigh what the questions cost.
-    const basic::ScopedQuestionWork questionWork(
-        qEnvironmentVariableIsSet("ORVEX_QUESTION_WORK") ? qEnvironmentVariableIntValue("ORVEX_QUESTION_WORK")
-                                                         : basic::questionWork());
+    const basic::ScopedQuestionWork questionWork(qEnvironmentVariableIsSet("ORVEX_QUESTION_WORK")
+            ? qEnvironmentVariableIntValue("ORVEX_QUESTION_WORK")
+            : basic::questionWork());
     Heartbeat beat;
     heartbeat = &beat;
     int first = 1;
