@@ -5,7 +5,9 @@
 #include "platform/basic/WorkQuestions.h"
 #include "shell/CommandWork.h"
 
+#include <QMouseEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <functional>
@@ -74,12 +76,14 @@ struct CancelCase {
     QString caption, start, completed, cancel;
 };
 
-// Where the Cancel is pressed: at a question (heard there), or during the step after it, as a press the
-// window system has not handed over yet (heard at the next question).
+// Where the Cancel is pressed: at a question (heard there), during the step after it, as a press the
+// window system has not handed over yet (heard at the next question), or held down at a question and let
+// go after it.
 struct Press {
+    enum How { Clicked, Queued, HeldDown };
     const char* when;
     int question; // from 1; 0 is the last question, -1 the one before it
-    bool duringTheStepAfter;
+    How how;
 };
 
 } // namespace
@@ -114,9 +118,10 @@ TEST_F(CommandCancel, NothingOfTheCommandIsKeptWhereverTheCancelLands)
             "Cancel pareto chart generation" },
     };
     const Press presses[] = {
-        { "at the first question", 1, false },
-        { "during the last step", -1, true },
-        { "at the last question", 0, false },
+        { "at the first question", 1, Press::Clicked },
+        { "during the last step", -1, Press::Queued },
+        { "at the last question", 0, Press::Clicked },
+        { "held down at the last question", 0, Press::HeldDown },
     };
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -164,12 +169,24 @@ TEST_F(CommandCancel, NothingOfTheCommandIsKeptWhereverTheCancelLands)
                     return;
                 started = transcript().contains(c.start);
                 auto* progress = static_cast<QProgressDialog*>(d);
-                if (p.duringTheStepAfter)
+                if (p.how == Press::Queued) {
                     QMetaObject::invokeMethod(progress, &QProgressDialog::cancel, Qt::QueuedConnection);
-                else
+                } else if (p.how == Press::HeldDown) {
+                    auto* button = progress->findChild<QPushButton*>();
+                    ASSERT_NE(button, nullptr);
+                    const QPointF centre = QRectF(button->rect()).center();
+                    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(button, &press);
+                    QApplication::postEvent(button,
+                        new QMouseEvent(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                } else {
                     progress->cancel();
+                }
             });
-            EXPECT_EQ(runner.questions, p.duringTheStepAfter ? at + 1 : at) << "heard at the question after";
+            EXPECT_EQ(runner.questions, p.how == Press::Queued ? at + 1 : at)
+                << "heard at the question after";
             EXPECT_EQ(runner.working, QStringList { shell::CommandProgressForm });
             EXPECT_TRUE(runner.unexpected.isEmpty());
             QApplication::processEvents();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/DialogRunner.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -83,6 +84,11 @@ bool WorkProgress::finishAsking()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (dialog_)
         dialogRunner().workingAsked(dialog_);
+    // Cancel pressed and not let go yet: its release decides (on the button, a Cancel), as a press the
+    // dialog took away with it would be lost.
+    for (QPointer<QAbstractButton> cancel = dialog_ ? dialog_->findChild<QAbstractButton*>() : nullptr;
+         dialog_ && cancel && cancel->isDown();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (dialog_ && dialog_->wasCanceled())
         cancelled_ = true;
     finish();

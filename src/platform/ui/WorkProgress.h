@@ -37,10 +37,10 @@ public:
     // stands behind a dialog that no longer works. A later question shows it again after the delay.
     void finish();
     // The work's last question, asked before what the work made is kept or shown: a Cancel pressed since
-    // the last question (still among the events that wait) is heard, and the dialog is taken down with
-    // the answer, with no event let through in between, so that no Cancel can be pressed that the work
-    // would not hear. False when cancelled. The work asks no more: keepGoing gives this answer from then
-    // on and shows nothing.
+    // the last question (still among the events that wait, or held down until it is let go) is heard, and
+    // the dialog is taken down with the answer, with no event let through in between, so that no Cancel
+    // can be pressed that the work would not hear. False when cancelled. The work asks no more: keepGoing
+    // gives this answer from then on and shows nothing.
     bool finishAsking();
 
     // Every dialog of work still going on taken off the screen: a message is about to be shown.
