@@ -3,6 +3,7 @@
 // dialog answered with what it opens with; beside it the xbar-R chart of the same block, and a repaint of
 // an already drawn chart alone. Rows: 200,000 and 1,000,000.
 #include "BenchMain.h"
+#include "ToolClicks.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
@@ -28,31 +29,6 @@
 namespace {
 
 const QSize PictureSize(1200, 800);
-
-// Presses the dialog's OK as it opens, its controls left as they came up.
-class AcceptingRunner : public ui::DialogRunner {
-public:
-    int run(QDialog* dialog) override
-    {
-        QPointer<QDialog> guard(dialog);
-        QTimer::singleShot(0, dialog, [guard] {
-            if (!guard)
-                return;
-            static const char* const okNames[] = { "Ok", "OK", "Okay", "CmdOk", "SelOk", "SelectOk",
-                "OptionOk", "RunOk", "PnOk", "OneOK", "CpkOk", "BtnOk", "OkCell" };
-            for (const char* name : okNames) {
-                if (auto* b = guard->findChild<QPushButton*>(QLatin1String(name)); b && b->isEnabled()) {
-                    b->click();
-                    break;
-                }
-            }
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        return dialog->exec();
-    }
-    int workingDelayMs() const override { return 0; }
-};
 
 // Columns: 1 lot label, 2 defect counts, 3 sample sizes, 4-8 measurements.
 struct Tool {
@@ -90,75 +66,29 @@ const Tool Tools[] = {
 };
 
 // One workbench with its worksheet filled, kept over the benchmarks of the same number of rows.
-struct Bench {
-    ui::ScriptedPrompter prompter;
-    AcceptingRunner runner;
-    std::unique_ptr<shell::OrvexMainMDI> main;
-    shell::OrvexDoc* doc = nullptr;
-    int rows = 0;
-
+struct Bench : benchsupport::ToolWorkbench {
     explicit Bench(int n)
-        : rows(n)
+        : ToolWorkbench(n)
     {
-        ui::setPrompter(&prompter);
-        ui::setDialogRunner(&runner);
-        main = std::make_unique<shell::OrvexMainMDI>();
-        main->endProgram = [] {};
-        main->startUp(QString());
-        QApplication::processEvents();
-        doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
-        grid::SheetModel& sheet = *doc->OrvexSheet();
-        sheet.setMaxRows(rows + 10);
         std::mt19937 gen(23);
         std::normal_distribution<double> normal(74.002, 0.004);
         std::poisson_distribution<int> defects(6);
         for (int r = 1; r <= rows; ++r) {
-            sheet.setText(1, r, QStringLiteral("Lot %1").arg(r));
-            sheet.setText(2, r, QString::number(defects(gen)));
-            sheet.setText(3, r, QStringLiteral("100"));
+            sheet().setText(1, r, QStringLiteral("Lot %1").arg(r));
+            sheet().setText(2, r, QString::number(defects(gen)));
+            sheet().setText(3, r, QStringLiteral("100"));
             for (int c = 4; c <= 8; ++c)
-                sheet.setText(c, r, QString::number(normal(gen), 'f', 4));
+                sheet().setText(c, r, QString::number(normal(gen), 'f', 4));
         }
-    }
-    ~Bench()
-    {
-        main.reset();
-        QApplication::processEvents();
-        ui::setPrompter(nullptr);
-        ui::setDialogRunner(nullptr);
-    }
-
-    std::vector<shell::DocumentWindow*> openWindows() const
-    {
-        std::vector<shell::DocumentWindow*> out;
-        for (shell::DocumentWindow* w : main->documentWindows())
-            if (!w->isUnloaded())
-                out.push_back(w);
-        return out;
     }
 
     // Clicks the tool on its columns of every row; the windows it opened.
     std::vector<shell::DocumentWindow*> click(const Tool& tool)
     {
-        const std::vector<shell::DocumentWindow*> before = openWindows();
-        main->mdiArea()->setActiveSubWindow(doc);
-        doc->OrvexSheet()->setSelection(tool.firstColumn, 1, tool.lastColumn, rows);
-        prompter.answers.clear();
-        prompter.clear();
-        main->OrvexMDI()->tool(QLatin1String(tool.name))->click();
-        std::vector<shell::DocumentWindow*> opened;
-        for (shell::DocumentWindow* w : openWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end())
-                opened.push_back(w);
-        return opened;
-    }
-
-    void close(const std::vector<shell::DocumentWindow*>& windows)
-    {
-        for (shell::DocumentWindow* w : windows)
-            w->close();
-        main->mdiArea()->setActiveSubWindow(doc);
-        QApplication::processEvents();
+        const std::vector<shell::DocumentWindow*> before = benchsupport::openWindows(*main);
+        selectColumns(tool.firstColumn, tool.lastColumn);
+        clickTool(tool.name);
+        return benchsupport::windowsOpenedSince(*main, before);
     }
 };
 

@@ -722,7 +722,11 @@ int openProject(const QString& path, double limitSeconds)
     }
     read.windows = std::move(*windows);
     const project::WindowsReplaced replaced
-        = project::replaceProjectWindows(*main, path, read, pace.keepGoing(), [] { pace.built(); });
+        = project::replaceProjectWindows(*main, path, read, pace.keepGoing(), [keepGoing = pace.keepGoing()] {
+              const bool go = keepGoing();
+              pace.built();
+              return go;
+          });
     paintWindows(*main, pace);
     QString said;
     for (const ui::MessageCall& c : prompter.calls)

@@ -7,6 +7,7 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
@@ -184,8 +185,8 @@ void ParetoSelect(shell::OrvexMainMDI& main)
     }
     if (s.in.blockSelected)
         writeSteps(st, s);
-    main.AppendSessionLog(QStringLiteral("Pareto chart generation is starting"));
     const QString cancel = QStringLiteral("Cancel pareto chart generation");
+    shell::logRunStart(main, QStringLiteral("Pareto chart generation is starting"), cancel);
     if (s.wholeRows) {
         choiceWarnAndCancel(main, ChoiceTwoColumns, cancel);
         return;
@@ -219,8 +220,8 @@ void PieChartSelect(shell::OrvexMainMDI& main)
     }
     if (s.in.blockSelected)
         writeSteps(st, s);
-    main.AppendSessionLog(QStringLiteral("Pie chart generation is starting"));
     const QString cancel = QStringLiteral("Cancel pie chart generation");
+    shell::logRunStart(main, QStringLiteral("Pie chart generation is starting"), cancel);
     if (!((s.wholeCols || s.block) && s.colSpan == 1)) {
         choiceWarnAndCancel(main, ChoiceTwoColumns, cancel);
         return;
@@ -335,7 +336,8 @@ void RunSelect(shell::OrvexMainMDI& main)
     if (!runControlData(main, *sheet))
         return;
     // The starting line goes here; the chart writes the completed line when it is drawn.
-    main.AppendSessionLog(QStringLiteral("Run chart generation is starting"));
+    shell::logRunStart(main, QStringLiteral("Run chart generation is starting"),
+        QStringLiteral("Cancel run chart generation"));
     showRunSelection(main, risingColumns(r.block.col, r.block.col2));
 }
 

@@ -3,11 +3,13 @@
 
 #include "analysis/ChartHoverTip.h"
 #include "analysis/DataChart.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
 #include "shell/CommandAvailability.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QClipboard>
@@ -83,6 +85,7 @@ ControlForm* ControlForm::create(shell::OrvexMainMDI& main, const QString& toolN
         if (menubar::Tool* tool = band->tool(toolName))
             form->setCaption(tool->caption());
     }
+    shell::nameCommandWork(form->caption());
     form->setKind(kind);
     main.addDocumentWindow(form);
     form->hide();
@@ -98,6 +101,11 @@ void ControlForm::setKind(const QString& kind)
 
 void ControlForm::showFilled()
 {
+    // Long charts are built before the window shows, while the command can still be cancelled, and the
+    // command's last question comes before the window is seen.
+    chartOne_->buildNow(basic::workQuestion());
+    chartTwo_->buildNow(basic::workQuestion());
+    basic::askLastQuestion();
     tab_->setCurrentIndex(0);
     show();
     mainWindow()->mdiArea()->setActiveSubWindow(this);

@@ -2,11 +2,13 @@
 #include "analysis/DataChart.h"
 
 #include "analysis/ChartHoverTip.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/menubar/MenuBar.h"
 #include "shell/CommandAvailability.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QClipboard>
@@ -101,6 +103,7 @@ DataChart::DataChart(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QS
 
 DataChart* DataChart::createWithCaption(shell::OrvexMainMDI& main, const QString& caption, const QString& kind)
 {
+    shell::nameCommandWork(caption);
     auto* w = new DataChart(&main);
     main.state().CurrentDataChart = w;
     w->setTag(kind);
@@ -123,6 +126,11 @@ DataChart* DataChart::create(shell::OrvexMainMDI& main, const QString& band, con
 
 void DataChart::showFilled(int firstPage)
 {
+    // A long chart takes seconds to build: it is built before the window shows, while the command can
+    // still be cancelled, and the command's last question comes before the window is seen.
+    if (tag() != shell::WindowKind::KindGridOnly)
+        chart_->buildNow(basic::workQuestion());
+    basic::askLastQuestion();
     const QString kind = tag();
     {
         // Choosing the page by kind is set-up, not the user switching pages.

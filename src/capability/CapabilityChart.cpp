@@ -3,6 +3,7 @@
 
 #include "distributions/NormalDensityTable.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 
 #include <algorithm>
@@ -106,6 +107,7 @@ void fillCapabilityChart(chart::ChartModel& m, const QString& caption, const Cap
     m.setBound(AxisY, B::Max, 1.001 * m.bound(AxisY, B::DataMax));
 
     for (int i = 0; i < n; ++i) {
+        basic::workDone();
         o.setX(DataMarks, FirstMarkPoint + i, values[std::size_t(i)]);
         o.setY(DataMarks, FirstMarkPoint + i, 0.5);
     }

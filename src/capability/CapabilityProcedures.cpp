@@ -8,12 +8,14 @@
 #include "capability/CapabilityStatistics.h"
 #include "capability/DescriptiveStatistics.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CommandTable.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
@@ -79,6 +81,7 @@ std::vector<double> cpkReadBlock(const grid::SheetModel& sheet, const shell::Sha
     values.reserve(block.cols.size() * block.rows.size());
     for (int c : block.cols) {
         for (int r : block.rows) {
+            basic::workDone();
             double v = 0;
             if (shell::isDataCell(sheet.text(c, r), &v))
                 values.push_back(v);
@@ -96,6 +99,7 @@ std::vector<double> cpkReadRows(
     rowStarts.clear();
     rowStarts.reserve(block.rows.size());
     for (int r : block.rows) {
+        basic::workDone(static_cast<qint64>(block.cols.size()));
         rowStarts.push_back(values.size());
         for (int c : block.cols) {
             double v = 0;
@@ -143,7 +147,7 @@ void CpkSelect(shell::OrvexMainMDI& main)
 {
     if (!shell::ReadSheetSelection(main, cpkSelectionOptions(QStringLiteral("Please, select valid data"))))
         return;
-    main.AppendSessionLog(CapabilityTexts::Start);
+    shell::logRunStart(main, CapabilityTexts::Start, CapabilityTexts::Cancel);
     analysis::showCpkForm(main);
 }
 
@@ -192,7 +196,7 @@ void DescriptiveStatView(shell::OrvexMainMDI& main)
     using namespace DescriptiveTexts;
     if (!shell::ReadSheetSelection(main, cpkSelectionOptions(NoBlock)))
         return;
-    main.AppendSessionLog(Start);
+    shell::logRunStart(main, Start, Cancel);
     analysis::DataChart* w = analysis::DataChart::create(main, QStringLiteral("mnuAnalysisMenu"),
         QStringLiteral("mnuBasicStat"), shell::WindowKind::KindGridOnly);
 

@@ -4,6 +4,7 @@
 #include "controlcharts/C4Factor.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/statlib/Distributions.h"
 
 #include <algorithm>
@@ -76,7 +77,11 @@ double movingRangeWithinSigma(const std::vector<double>& values)
     // The moving ranges of the x-MR chart.
     basic::CompensatedSum sum;
     basic::movingRanges(
-        int(values.size()), [&](int i) { return values[std::size_t(i)]; }, [&](int, double range) { sum.add(range); });
+        int(values.size()), [&](int i) { return values[std::size_t(i)]; },
+        [&](int, double range) {
+            basic::workDone();
+            sum.add(range);
+        });
     return sum.value() / double(values.size() - 1) / 1.128;
 }
 
@@ -163,9 +168,11 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
     s.DataCount = n;
     s.SmallestValue = *smallest;
     s.LargestValue = *largest;
-    for (double v : x)
+    for (double v : x) {
+        basic::workDone();
         if ((in.upperGiven && v > in.usl) || (in.lowerGiven && v < in.lsl))
             ++s.SpecOutCount;
+    }
 
     const basic::ShiftedMoments m = basic::shiftedMoments(x.begin(), x.end());
     s.mean = m.mean;

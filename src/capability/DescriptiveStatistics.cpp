@@ -4,9 +4,12 @@
 
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
+#include "platform/chart/ChartBuildBatches.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace capability {
 
@@ -67,8 +70,14 @@ DescriptiveOutcome computeDescriptiveStatistics(const std::vector<double>& value
     if (roundHalfEven(d.Mean, 12) != 0)
         d.CV = d.SD / d.Mean * 100;
 
+    // Millions of values take a while to sort: a batch at a time, the command asked between batches.
     std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
+    const std::function<bool()> ask = [] {
+        basic::workDone(static_cast<qint64>(chart::BuildBatch));
+        return true;
+    };
+    chart::BatchQuestions questions(ask);
+    chart::sortAsking(sorted, std::less<double>(), questions);
     d.Min = sorted.front();
     d.Max = sorted.back();
     d.Median = n % 2 == 1 ? sorted[std::size_t(n / 2)]

@@ -3,6 +3,7 @@
 #include "capability/HistogramClasses.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <QString>
 
@@ -87,6 +88,7 @@ HistogramClasses histogramClasses(const std::vector<double>& values, double smal
         h.ClassBound[static_cast<std::size_t>(i)] = start + w * i;
     h.ClassFrequency.assign(static_cast<std::size_t>(k), 0);
     for (double x : values) {
+        basic::workDone();
         // Class j holds ClassBound[j] <= x < ClassBound[j + 1]; the top boundary belongs to the last class.
         // A value the classes miss by a rounding error goes to the nearer end class rather than nowhere.
         const auto above = std::upper_bound(h.ClassBound.begin(), h.ClassBound.end(), x);

@@ -10,9 +10,11 @@
 #include "controlcharts/ControlChartWindow.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/DialogRunner.h"
 #include "shell/CommandTable.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
 
@@ -40,6 +42,7 @@ std::vector<AttributeCell> attributeColumnCells(const grid::SheetModel& sheet, c
         const int last = std::min(rows.back(), sheet.dataRowCnt());
         if (last >= top)
             sheet.visitNumbers(col, top, last, [&](int row, double v) {
+                basic::workDone();
                 cells[static_cast<std::size_t>(row - top)] = { v, true };
             });
         for (std::size_t i = 0; i < cells.size(); ++i)
@@ -53,6 +56,7 @@ std::vector<AttributeCell> attributeColumnCells(const grid::SheetModel& sheet, c
     std::vector<AttributeCell> numbers(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
     if (!numbers.empty())
         sheet.visitNumbers(col, first, last, [&](int row, double v) {
+            basic::workDone();
             numbers[static_cast<std::size_t>(row - first)] = { v, true };
         });
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -125,8 +129,10 @@ std::vector<QString> attrColumnTexts(const grid::SheetModel& sheet, const std::v
 {
     std::vector<QString> texts;
     texts.reserve(rows.size());
-    for (int r : rows)
+    for (int r : rows) {
+        basic::workDone();
         texts.push_back(sheet.text(col, r));
+    }
     return texts;
 }
 
@@ -188,8 +194,10 @@ AttrColumn attrReadColumn(const grid::SheetModel& sheet, const shell::SharedStat
     AttrColumn c;
     c.texts = attrColumnTexts(sheet, blockRows(sheet, st), st.BlockCol);
     double v = 0;
-    for (const QString& t : c.texts)
+    for (const QString& t : c.texts) {
+        basic::workDone();
         c.valid += basic::tryNumericValue(t, v) ? 1 : 0;
+    }
     return c;
 }
 
@@ -275,7 +283,7 @@ void PnView(shell::OrvexMainMDI& main)
     // One sample per row, and the code legend below them.
     if (refuseBeyondLegendRoom(main, column.texts.size(), NpImproper, NpCancel))
         return;
-    main.AppendSessionLog(NpStart);
+    shell::logRunStart(main, NpStart, NpCancel);
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuPn"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
     const auto counts = readCounts(column.texts);

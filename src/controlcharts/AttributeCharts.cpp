@@ -4,6 +4,7 @@
 #include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/statlib/PChartLimits.h"
 
 #include <algorithm>
@@ -132,6 +133,7 @@ ControlWindowOutcome varyingLimitWindow(VaryingChartData d)
         stepHigh = std::max(stepHigh, v);
     };
     for (std::size_t i = 0; i < count; ++i) {
+        basic::workDone();
         const ControlLimitSet& l = d.sets[i];
         const double at = static_cast<double>(i + 1);
         steps.x.push_back(at - 0.5);
@@ -224,6 +226,7 @@ std::optional<std::vector<double>> readCounts(const std::vector<QString>& texts)
     std::vector<double> values;
     values.reserve(texts.size());
     for (const QString& t : texts) {
+        basic::workDone();
         double v = 0;
         if (!attrDataValue(t, v))
             return std::nullopt;

@@ -7,10 +7,12 @@
 #include "controlcharts/ControlGridView.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "controlcharts/SampleAxisLabels.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 
@@ -69,9 +71,11 @@ SubgroupBlock readSubgroupBlock(const grid::SheetModel& sheet, const shell::Shar
     block.rows = static_cast<int>(rows.size());
     block.cols = static_cast<int>(cols.size());
     block.cells.reserve(rows.size() * cols.size());
-    for (int r : rows)
+    for (int r : rows) {
+        basic::workDone(static_cast<qint64>(cols.size()));
         for (int c : cols)
             block.cells.push_back(sheet.text(c, r));
+    }
     return block;
 }
 
@@ -116,6 +120,7 @@ SubgroupBlock readSubgroupNumbers(const grid::SheetModel& sheet, const shell::Sh
         // Only number cells are visited: every other cell holds no data value. A number without a text
         // of its own reads as its plain text does, at 15 significant digits.
         sheet.visitNumberCells(cols[c], low, high, [&](int row, double value, bool ownText) {
+            basic::workDone();
             const std::ptrdiff_t r = rowIndex(row);
             if (r < 0)
                 return;
@@ -202,11 +207,11 @@ void presentOutcome(shell::OrvexMainMDI& main, Outcome& out, const WindowPlan& p
     if (!out.refused() && refuseBeyondSheet(main, out.result, plan))
         return;
     if (plan.startLineBeforeWindow)
-        main.AppendSessionLog(plan.startLine);
+        shell::logRunStart(main, plan.startLine, plan.cancelLine);
     analysis::ControlForm* form
         = analysis::ControlForm::create(main, plan.toolName, QString::number(static_cast<int>(plan.kind)));
     if (!plan.startLineBeforeWindow)
-        main.AppendSessionLog(plan.startLine);
+        shell::logRunStart(main, plan.startLine, plan.cancelLine);
 
     if (out.refused()) {
         const ChartRefusal& r = *out.refusal;

@@ -2,6 +2,7 @@
 #include "controlcharts/ControlGridView.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetHeaderView.h"
 #include "platform/grid/SheetModel.h"
@@ -42,6 +43,7 @@ void fitControlGridView(grid::SheetView& view, const ControlGridContent& grid, C
         qsizetype bestLength = l.second.size();
         const int rows = run.values.size() == 1 ? std::min(run.rows, 1) : run.rows;
         for (int i = 0; i < rows; ++i) {
+            basic::workDone();
             const int row = run.firstRow + i;
             if (row >= firstLegendRow)
                 break;

@@ -1,6 +1,7 @@
 // Loading a computed control chart into a chart model and its grid into a sheet model.
 #include "controlcharts/ControlWindowFill.h"
 
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
@@ -233,6 +234,7 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
             std::fill(buffer.begin(), buffer.end(), shownValue(run.values.front()));
         for (int done = 0; done < rows; done += Chunk) {
             const int count = std::min(Chunk, rows - done);
+            basic::workDone(count);
             if (run.shown && !repeated) {
                 sheet.setNumbers(run.col, run.firstRow + done,
                     std::span<const double>(run.values.data() + done, static_cast<std::size_t>(count)));
@@ -248,6 +250,7 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
     }
     for (const CodeRun& run : content.codes)
         for (const PointCode& code : run.codes) {
+            basic::workDone();
             const int row = static_cast<int>(code.point) + 1;
             sheet.setText(run.col, row, code.text);
             if (code.text.startsWith(QStringLiteral("* "))) {
@@ -256,6 +259,7 @@ void fillControlGrid(grid::SheetModel& sheet, const ControlGridContent& content)
             }
         }
     for (const GridCell& cell : content.cells) {
+        basic::workDone();
         const grid::Block at = grid::Block::cell(cell.col, cell.row);
         if (cell.maxTextLength > 0)
             sheet.setMaxTextLength(at, cell.maxTextLength);

@@ -14,11 +14,13 @@
 #include "controlcharts/TimeWeightedCharts.h"
 #include "controlcharts/TimeWeightedGrid.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SharedState.h"
 #include "shell/SheetSelection.h"
@@ -68,6 +70,7 @@ void CVChartView(shell::OrvexMainMDI& main)
     block.rows = cells.rows;
     block.cols = cells.cols;
     for (const QString& t : cells.cells) {
+        basic::workDone();
         double v = 0;
         if (!shell::isDataCell(t, &v)) {
             warnData(cvImproper);
@@ -121,7 +124,8 @@ void CVChartView(shell::OrvexMainMDI& main)
         cl = cv;
     }
 
-    main.AppendSessionLog(QStringLiteral("CV control chart generation is starting"));
+    shell::logRunStart(main, QStringLiteral("CV control chart generation is starting"),
+        QStringLiteral("Cancel CV control chart generation"));
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuCV"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
 
@@ -136,6 +140,7 @@ void CVChartView(shell::OrvexMainMDI& main)
     const double lim[3] = { cvR(ucl, 4), cvR(cl, 6), cvR(lcl, 4) };
     const QString limTexts[3] = { shortNumberText(lim[0]), shortNumberText(lim[1]), shortNumberText(lim[2]) };
     for (int j = 1; j <= k; ++j) {
+        basic::workDone(4);
         const double shown = cvR((*cvs)[static_cast<std::size_t>(j - 1)], 4);
         shownCvs[static_cast<std::size_t>(j - 1)] = shown;
         for (int i = 0; i < 3; ++i) {
@@ -180,6 +185,7 @@ void CVChartView(shell::OrvexMainMDI& main)
     double lo = std::min({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
     double hi = std::max({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
     for (int j = 1; j <= k; ++j) {
+        basic::workDone(5);
         const double v = (*cvs)[static_cast<std::size_t>(j - 1)];
         g.setX(1, j, j);
         g.setY(static_cast<int>(ControlSeries::UclLine), j, cvR(ucl, 4));

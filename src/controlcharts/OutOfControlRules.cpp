@@ -1,6 +1,8 @@
 // The rule engine of the Shewhart charts.
 #include "controlcharts/OutOfControlRules.h"
 
+#include "platform/basic/WorkQuestions.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -85,6 +87,8 @@ void walkRules(std::span<const double> x, LimitsAt limitsAt, bool zoneRules, std
     std::array<int, 3> inBands {}; // points in a band in the windows of G to I
     long rise = 1, fall = 1; // B: moves of the rising and of the falling trend ending here
     for (long i = 0; i < n; ++i) {
+        if ((i & 0xFFF) == 0)
+            basic::workDone(0x1000);
         const double v = x[static_cast<std::size_t>(i)];
         const ControlLimitSet& lim = limitsAt(i);
         // A point counts in at most one band; both ends of both bands are in.

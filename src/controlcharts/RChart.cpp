@@ -4,6 +4,7 @@
 #include "controlcharts/ControlChartFactors.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <cmath>
 #include <utility>
@@ -34,6 +35,7 @@ ControlWindowOutcome computeRChart(const SubgroupBlock& input)
     basic::CompensatedSum rangeTotal; // the centre line shows 15 digits of its mean
     int n = 0;
     for (int r = 0; r < block.rows; ++r) {
+        basic::workDone(block.cols);
         double smallest = 0, largest = 0;
         int c = 0;
         for (int col = 0; col < block.cols; ++col) {

@@ -4,6 +4,7 @@
 #include "controlcharts/ControlChartFactors.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <cmath>
 #include <utility>
@@ -38,6 +39,7 @@ ControlWindowOutcome computeSChart(const SubgroupBlock& input)
     std::vector<double> row;
     row.reserve(static_cast<std::size_t>(n));
     for (int r = 0; r < block.rows; ++r) {
+        basic::workDone(block.cols);
         row.clear();
         for (int c = 0; c < block.cols; ++c) {
             if (!block.data(r, c)) {

@@ -2,6 +2,7 @@
 #include "controlcharts/SubgroupBlock.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 namespace controlcharts {
 
@@ -16,6 +17,7 @@ ParsedBlock parseBlock(const SubgroupBlock& block)
     p.isData.assign(size, 0);
     p.values.assign(size, 0.0);
     for (std::size_t i = 0; i < size && i < block.cells.size(); ++i) {
+        basic::workDone();
         double v = 0;
         if (basic::tryNumericValue(block.cells[i], v)) {
             p.isData[i] = 1;

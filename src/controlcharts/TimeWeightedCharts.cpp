@@ -6,6 +6,7 @@
 #include "controlcharts/HalfEvenRounding.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartGroup.h"
 #include "platform/statlib/CoefficientOfVariation.h"
 
@@ -70,6 +71,7 @@ std::vector<double> NumberBlock::rowMeans() const
     std::vector<double> means;
     means.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
+        basic::workDone(cols);
         const double* v = &values[static_cast<std::size_t>(r) * cols];
         // About the row's first value: means far from zero keep the digits their values share.
         means.push_back(cols > 1 ? basic::shiftedMoments(v, v + cols).mean : cols == 1 ? v[0] : 0);
@@ -143,6 +145,7 @@ CusumResult computeCusum(const NumberBlock& samples, double target, double sigma
     double cp = 0, cm = 0;
     int np = 0, nm = 0;
     for (int r = 0; r < samples.rows; ++r) {
+        basic::workDone(samples.cols);
         const double* v = &samples.values[static_cast<std::size_t>(r) * samples.cols];
         const double x = samples.cols > 1 ? basic::shiftedMoments(v, v + samples.cols).mean : v[0];
         // The sample's distance from the target summed exactly from its values, and less the reference
@@ -210,6 +213,7 @@ EwmaResult computeEwma(const std::vector<double>& means, double target, double s
     bool settled = false;
     double lastW = std::numeric_limits<double>::quiet_NaN(), ucl = 0, lcl = 0, uclShown = 0, lclShown = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        basic::workDone();
         const double x = twShownValue(means[i]);
         // lambda x + (1 - lambda) z as z + lambda x - lambda z with exact products, rounded once: x and z
         // far from zero keep the digits they share.
@@ -261,6 +265,7 @@ EwmaResult computeMovingAverage(const std::vector<double>& means, double target,
     int lastM = 0; // the limits of a window size already met are those computed for it then
     double ucl = 0, lcl = 0, uclShown = 0, lclShown = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        basic::workDone();
         const int m = std::min(static_cast<int>(i) + 1, span);
         window.add(x[i]);
         if (static_cast<int>(i) + 1 > span)
@@ -325,6 +330,7 @@ std::optional<std::vector<double>> subgroupCVs(const NumberBlock& b)
     std::vector<double> cvs;
     cvs.reserve(static_cast<std::size_t>(b.rows));
     for (int r = 0; r < b.rows; ++r) {
+        basic::workDone(b.cols);
         const double* v = &b.values[static_cast<std::size_t>(r) * b.cols];
         const basic::ShiftedMoments m = basic::shiftedMoments(v, v + b.cols);
         const double mean = m.mean;
@@ -407,6 +413,8 @@ std::optional<double> cvSearch(double start, double target, double low, double h
     const int dir = r > high ? -1 : 1;
     const bool roundInLoop = decimals > 0;
     for (int i = 0; i < most; ++i) {
+        // Each probability integrates over 10,000 subintervals.
+        basic::workDone(10000);
         b += dir * step;
         const double p = prob(b, roundInLoop);
         if ((dir > 0 && p >= target) || (dir < 0 && p <= target))
@@ -439,6 +447,7 @@ CvLimits CVLimitSearch(int n, double cv)
             const int dir = r > 0.99867 ? -1 : 1;
             double x = b0;
             for (int i = 0; i < band.most; ++i) {
+                basic::workDone(10000);
                 x += dir * band.step;
                 double p = prob(x);
                 if (band.roundProbability)

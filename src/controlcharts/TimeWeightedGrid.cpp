@@ -5,6 +5,7 @@
 #include "controlcharts/ControlGridLayout.h"
 #include "controlcharts/ControlWindowFill.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
@@ -30,6 +31,7 @@ TwLongestNumber longestNumberText(const NumberRun& run, int longer)
     bool haveLast = false;
     int zeroLength[2] = { -1, -1 };
     for (int i = 0; i < rows; ++i) {
+        basic::workDone();
         const double v = run.at(i);
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
         if (haveLast && bits == lastBits)
@@ -96,8 +98,10 @@ void fillTimeWeightedGrid(analysis::ControlForm& form, const TwGridFill& fill)
         fillControlGrid(g, fill.grid);
         for (const auto& [col, w] : fill.widths)
             g.setColWidth(col, w);
-        for (const auto& [col, row] : fill.boldCells)
+        for (const auto& [col, row] : fill.boldCells) {
+            basic::workDone();
             g.setFontBold(grid::Block::cell(col, row), true);
+        }
     }
     view.setSheetModel(&g);
     twgFitColumns(view, fill);

@@ -21,6 +21,7 @@
 #include "platform/grid/SheetView.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CommandTable.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SharedState.h"
 #include "shell/SheetSelection.h"
@@ -287,7 +288,8 @@ void CUSUMView(shell::OrvexMainMDI& main)
     chart::ValueLabels labels = twSampleLabels(sheet, st, m);
     const double sigmaShown = estimated ? basic::roundHalfEven(*sigma, 8) : *sigma;
 
-    main.AppendSessionLog(QStringLiteral("CUSUM control chart generation is starting"));
+    // The CUSUM chart has no cancel line of its own.
+    shell::logRunStart(main, QStringLiteral("CUSUM control chart generation is starting"), QString());
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuCUSUM"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
 
@@ -474,7 +476,8 @@ void twStepChartView(shell::OrvexMainMDI& main, bool movingAverage)
         return;
     }
     const int k = r.size();
-    main.AppendSessionLog(startLine);
+    shell::logRunStart(
+        main, startLine, movingAverage ? QStringLiteral("Cancel MA control chart generation") : QString());
     analysis::ControlForm* form = analysis::ControlForm::create(main,
         movingAverage ? QStringLiteral("mnuMA") : QStringLiteral("mnuEWMA"),
         QString::number(static_cast<int>(ControlWindowKind::ChartTwoAndGrid)));

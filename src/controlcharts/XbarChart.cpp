@@ -4,6 +4,7 @@
 #include "controlcharts/ControlChartFactors.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <cmath>
 #include <utility>
@@ -39,6 +40,7 @@ ControlWindowOutcome computeXbarChart(const SubgroupBlock& input)
     row.reserve(static_cast<std::size_t>(block.cols));
     int n = 0;
     for (int r = 0; r < block.rows; ++r) {
+        basic::workDone(block.cols);
         double smallest = 0, largest = 0;
         int c = 0;
         row.clear();

@@ -5,6 +5,7 @@
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <cmath>
 #include <utility>
@@ -51,6 +52,7 @@ ControlWindowOutcome computeXbarRChart(const XbarRInput& in)
     row.reserve(static_cast<std::size_t>(block.cols));
     int n = 0;
     for (int r = 0; r < block.rows; ++r) {
+        basic::workDone(block.cols);
         double smallest = 0, largest = 0;
         int m = 0;
         row.clear();

@@ -5,6 +5,7 @@
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,7 @@ ControlWindowOutcome computeXbarSChart(const XbarSInput& in)
     int changes = 0;
     bool overflow = false;
     for (int r = 0; r < block.rows; ++r) {
+        basic::workDone(block.cols);
         const XbarSSubgroup g = xbarSSubgroup(block, r, row);
         if (g.n < 2) {
             out.refusal = improper;

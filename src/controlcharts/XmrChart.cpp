@@ -7,6 +7,7 @@
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ double xmrRound(double x)
 std::span<const double> xmrShown(const std::vector<double>& values, std::vector<double>& kept, bool rounded)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
+        basic::workDone();
         const double v = values[i];
         const double s = rounded ? shownValueOfRounded(v, XmrDecimals) : shownValue(v);
         if (s == v && std::signbit(s) == std::signbit(v))

@@ -167,6 +167,8 @@ void fillBoxPlotChart(const std::vector<BoxStatsRow>& stats, const QStringList& 
     m.setBound(2, B::Min, std::min(yMin, y2Min));
     m.setBound(3, B::Min, std::min(yMin, y2Min));
     stepOutYBounds(m);
+    // The marks at the minimum and the maximum are drawn whole inside the plot area, clear of its frame.
+    leaveSymbolRoom(m, { 2, 3 });
 }
 
 }  // namespace graphs

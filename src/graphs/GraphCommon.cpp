@@ -3,6 +3,7 @@
 
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/ProgramRandom.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
@@ -115,13 +116,49 @@ void stepOutYBounds(chart::ChartModel& m)
     moveOut(B::Min, B::DataMin, -1);
 }
 
+void leaveSymbolRoom(chart::ChartModel& m, std::initializer_list<int> axes)
+{
+    using B = chart::ChartModel::Bound;
+    // The extremes drawn against the axes together, and the bounds in effect, which they share.
+    bool any = false;
+    double low = 0, high = 0;
+    for (int axis : axes) {
+        if (axis != 1 && !graphHasData(m, axis))
+            continue;
+        low = any ? std::min(low, m.bound(axis, B::DataMin)) : m.bound(axis, B::DataMin);
+        high = any ? std::max(high, m.bound(axis, B::DataMax)) : m.bound(axis, B::DataMax);
+        any = true;
+    }
+    const double room = (high - low) * SymbolRoomShare;
+    if (!any || !(room > 0) || !std::isfinite(room))
+        return;
+    const int first = *axes.begin();
+    const auto clear = [&](double bound, double extreme, double sign) {
+        const double gap = sign * (bound - extreme);
+        if (gap >= room)
+            return bound;
+        // Whole units of the bound's last decimal place, as the step-out moves a bound.
+        const double unit = boundStep(bound);
+        const double units = std::ceil((room - gap) / unit - 1e-9);
+        return graphTextRound(bound + sign * units * unit);
+    };
+    const double max = clear(m.bound(first, B::Max), high, 1);
+    const double min = clear(m.bound(first, B::Min), low, -1);
+    for (int axis : axes) {
+        m.setBound(axis, B::Max, max);
+        m.setBound(axis, B::Min, min);
+    }
+}
+
 void fitColumnWidths(grid::SheetModel& grid, int lastCol)
 {
     const int rows = grid.maxRows();
     for (int c = 1; c <= lastCol; ++c) {
         qsizetype longest = 0;
-        for (int r = 1; r <= rows; ++r)
+        for (int r = 1; r <= rows; ++r) {
+            basic::workDone();
             longest = std::max(longest, grid.text(c, r).size());
+        }
         fitColumnWidth(grid, c, longest);
     }
 }

@@ -1,11 +1,12 @@
-// Helpers shared by the graphs: number texts with a sign place, series colours, the y-bound step-out,
-// block walking, and the refusal record the builders hand to their procedures.
+// Helpers shared by the graphs: number texts with a sign place, series colours, the y-bound step-out and
+// the symbols' room, block walking, and the refusal record the builders hand to their procedures.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <vector>
 
 namespace chart {
@@ -37,6 +38,16 @@ void stepOutYBounds(chart::ChartModel& model);
 
 // The step of a bound: one unit of the last decimal digit of its fraction (single precision), 1 when whole.
 double boundStep(double bound);
+
+// The room a point's symbol takes at an end of an axis, as a share of the range of the values drawn
+// against it: a thirtieth leaves a symbol of the scatterplot's size clear of the plot area's frame from
+// windows a tenth of a screen high on.
+inline constexpr double SymbolRoomShare = 1.0 / 30;
+// Moves the bounds in effect of the axes (which share them) out where they stand less than the symbol
+// room beyond the extreme values drawn against them, by whole units of the bound's last decimal place as
+// the step-out does, so that the points at the extremes are drawn whole inside the plot area. The axes
+// take the bounds as set ones.
+void leaveSymbolRoom(chart::ChartModel& model, std::initializer_list<int> axes);
 
 // A refusal: its message box and where it comes in the run.
 struct GraphRefusal {

@@ -11,6 +11,7 @@
 #include "graphs/RunChart.h"
 #include "graphs/Scatterplot.h"
 #include "graphs/SeriesGraphs.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartBuildBatches.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetCellDelegate.h"
@@ -18,8 +19,8 @@
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewAttach.h"
 #include "platform/ui/Prompter.h"
-#include "platform/ui/WorkProgress.h"
 #include "shell/CommandTable.h"
+#include "shell/CommandWork.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
 #include "shell/SheetSelection.h"
@@ -125,7 +126,10 @@ bool graphBlockBeyondData(const shell::DataBlock& b)
 std::vector<double> graphColumnValues(const grid::SheetModel& sheet, int col, int first, int last)
 {
     std::vector<double> values;
-    sheet.visitNumbers(col, first, last, [&values](int, double v) { values.push_back(v); });
+    sheet.visitNumbers(col, first, last, [&values](int, double v) {
+        basic::workDone();
+        values.push_back(v);
+    });
     if (first > last)
         std::reverse(values.begin(), values.end());
     return values;
@@ -135,8 +139,10 @@ std::vector<QString> graphColumnTexts(const grid::SheetModel& sheet, int col, co
 {
     std::vector<QString> texts;
     texts.reserve(rows.size());
-    for (int r : rows)
+    for (int r : rows) {
+        basic::workDone();
         texts.push_back(sheet.text(col, r));
+    }
     return texts;
 }
 
@@ -165,8 +171,10 @@ std::vector<QString> graphColumnWalk(const grid::SheetModel& sheet, int col, con
     if (!at)
         return graphColumnTexts(sheet, col, rows);
     std::vector<QString> texts(rows.size());
-    sheet.forEachFilledCell(col, rows.front(), rows.back(),
-                            [&](int row, const QString& text, bool, double) { texts[at->at(row)] = text; });
+    sheet.forEachFilledCell(col, rows.front(), rows.back(), [&](int row, const QString& text, bool, double) {
+        basic::workDone();
+        texts[at->at(row)] = text;
+    });
     return texts;
 }
 
@@ -180,6 +188,7 @@ std::vector<QuantityCell> graphQuantityWalk(const grid::SheetModel& sheet, int c
     // A number kept without a text of its own reads as the text the cell shows (15 digits), as a typed
     // copy of that text would: a computed 0.1 + 0.2 and a typed 0.3 are the same quantity.
     sheet.visitNumberCells(col, rows.front(), rows.back(), [&](int row, double v, bool ownText) {
+        basic::workDone();
         QuantityCell& cell = cells[at->at(row)];
         cell.numeric = true;
         cell.value = ownText ? v : cellValue(v);
@@ -217,7 +226,8 @@ void HistogramView(shell::OrvexMainMDI& main)
         graphMessage(*out.refusal);
         return;
     }
-    main.AppendSessionLog(HistogramTexts::Start);
+    // The histogram has no cancel line of its own.
+    shell::logRunStart(main, HistogramTexts::Start, QString());
     auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuHistogram"),
                                           shell::WindowKind::KindChartAndGrid);
     graphFillDetached(*w, [&out](grid::SheetModel& g) { fillHistogramGrid(out.result, g); });
@@ -230,7 +240,7 @@ void HistogramView(shell::OrvexMainMDI& main)
 
 void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed)
 {
-    main.AppendSessionLog(ScatterTexts::Start);
+    shell::logRunStart(main, ScatterTexts::Start, ScatterTexts::Cancel);
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
         graphWarnAndCancel(main, QStringLiteral("Please, select data"), ScatterTexts::Cancel);
@@ -314,7 +324,7 @@ void BoxPlotView(shell::OrvexMainMDI& main)
         return;
     }
     const grid::SheetModel& sheet = *graphSheet(main);
-    main.AppendSessionLog(BoxPlotTexts::Start);
+    shell::logRunStart(main, BoxPlotTexts::Start, BoxPlotTexts::Cancel);
     auto* w = analysis::DataChart::create(main, BasicBand, QStringLiteral("mnuBoxPlot"),
                                           shell::WindowKind::KindChartAndGrid);
     std::vector<BoxStatsRow> stats;
@@ -357,6 +367,7 @@ void RunResultView(shell::OrvexMainMDI& main)
     for (int c : cols) {
         std::vector<RunCell> column;
         sheet->visitNumbers(c, st.BlockRow, st.BlockRow2, [&](int r, double v) {
+            basic::workDone();
             column.push_back({v, in.labelByOrder ? QString() : sheet->text(st.XLabelColumn, r)});
         });
         if (st.BlockRow > st.BlockRow2)
@@ -479,7 +490,7 @@ struct GraphSeriesPlan {
 
 void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSeriesPlan& plan)
 {
-    main.AppendSessionLog(plan.start);
+    shell::logRunStart(main, plan.start, plan.cancel);
     graphNotice(plan.notice, plan.noticeTitle);
     grid::SheetModel* sheet = graphSheet(main);
     if (!confirmed || !sheet) {
@@ -487,23 +498,13 @@ void drawSeriesGraph(shell::OrvexMainMDI& main, bool confirmed, const GraphSerie
         return;
     }
     auto* w = analysis::DataChart::create(main, ControlBand, plan.tool, shell::WindowKind::KindChartOnly);
-    // A long block takes seconds to read and its chart to build: the progress shows, with Cancel, and the
-    // chart is built before the window shows, while it can still be cancelled.
-    ui::WorkProgress progress(
-        &main, w->caption(), QStringLiteral("Drawing %1 ...").arg(w->caption()), GraphProgressForm);
-    const std::function<bool()> keepGoing = progress.watcher();
-    std::optional<SeriesGraphInput> in = graphSeriesInput(main.state(), *sheet, plan.kind, keepGoing);
-    bool built = in.has_value();
-    if (built) {
-        fillSeriesGraph(std::move(*in), w->DataChartView()->model(), w->caption());
-        built = keepGoing() && w->DataChartView()->buildNow(keepGoing);
-    }
-    progress.finish();
-    if (!built) {
-        w->giveUp();
-        main.AppendSessionLog(plan.cancel);
-        return;
-    }
+    // A long block takes seconds to read and its chart to build: both ask whether to go on as they go, the
+    // chart built as the window shows.
+    std::optional<SeriesGraphInput> in
+        = graphSeriesInput(main.state(), *sheet, plan.kind, basic::workQuestion());
+    if (!in)
+        throw basic::WorkCancelled {};
+    fillSeriesGraph(std::move(*in), w->DataChartView()->model(), w->caption());
     w->showFilled();
     main.AppendSessionLog(plan.completed);
 }
@@ -552,7 +553,7 @@ void PieChartRun(shell::OrvexMainMDI& main, bool confirmed)
         refuseGraph(main, *out.refusal);
         return;
     }
-    main.AppendSessionLog(PieTexts::Start);
+    shell::logRunStart(main, PieTexts::Start, PieTexts::Cancel);
     auto* w = analysis::DataChart::create(main, ControlBand, QStringLiteral("mnuPie"),
                                           shell::WindowKind::KindChartAndGrid);
     graphFillDetached(*w, [&out](grid::SheetModel& g) { fillPieGrid(out.result, g); });

@@ -10,9 +10,6 @@ class OrvexMainMDI;
 
 namespace graphs {
 
-// The progress dialog, with Cancel, of a line, bar or radar chart that takes long to read and build.
-inline const QString GraphProgressForm = QStringLiteral("GraphProgress");
-
 void HistogramView(shell::OrvexMainMDI& main);
 void ScatterSelectView(shell::OrvexMainMDI& main, bool confirmed);
 void ParetoSelectView(shell::OrvexMainMDI& main, bool confirmed);

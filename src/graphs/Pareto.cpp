@@ -3,6 +3,7 @@
 #include "graphs/Pareto.h"
 
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 #include <algorithm>
@@ -117,6 +118,7 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
         std::vector<size_t> tree(classes + 1, 0);
         std::vector<size_t> largerBefore(m);
         for (size_t p = 0; p < m; ++p) {
+            basic::workDone();
             size_t sum = 0;
             for (size_t k = rank[p]; k > 0; k -= k & (~k + 1))
                 sum += tree[k];
@@ -128,6 +130,7 @@ void exchangeSortDescending(std::vector<ParetoRow>& rows)
         std::vector<size_t> insertAt, order;
         for (size_t c = 0; c < classes; ++c) {
             const size_t first = classStart[c], end = classStart[c + 1];
+            basic::workDone(static_cast<qint64>(end - first));
             const size_t larger = first;  // passes before this class comes out
             // The run as a ring in an array: a joiner at the back stands just before the front.
             insertAt.clear();
@@ -167,6 +170,7 @@ ParetoOutcome computePareto(const std::vector<QString>& items, const std::vector
     named.reserve(n);
     double other = 0;
     for (size_t i = 0; i < n; ++i) {
+        basic::workDone();
         const QString& item = items[i];
         const bool valid = quantities[i].numeric;
         // A row with an item and no quantity, or a quantity and no item, cannot be placed: counting the
@@ -234,6 +238,7 @@ void fillParetoGrid(const ParetoResult& r, grid::SheetModel& g)
         g.setColWidth(c, widths[c - 1]);
     qsizetype longestItem = 0;
     for (int i = 1; i <= n; ++i) {
+        basic::workDone();
         g.setText(1, i, r.rows[i - 1].item);
         longestItem = std::max(longestItem, r.rows[i - 1].item.size());
     }
@@ -314,6 +319,7 @@ void fillParetoChart(const ParetoResult& r, const grid::SheetModel& g, chart::Ch
     const std::vector<double> quantities = paretoColumnNumbers(g, 2, n);
     const std::vector<double> percents = paretoColumnNumbers(g, 5, n);
     for (int i = 1; i <= n; ++i) {
+        basic::workDone();
         bars.setX(1, i, i);
         bars.setY(1, i, quantities[static_cast<size_t>(i - 1)]);
         line.setX(1, i + 1, i + 0.5);

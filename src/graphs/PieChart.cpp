@@ -3,6 +3,7 @@
 
 #include "graphs/Pareto.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 #include <algorithm>
@@ -31,6 +32,7 @@ PieOutcome computePie(const std::vector<QString>& items, const std::vector<Quant
     named.reserve(n);
     double other = 0, total = 0;
     for (size_t i = 0; i < n; ++i) {
+        basic::workDone();
         if (items[i].isEmpty())
             continue;
         // A quantity that is no number counts by the number its text starts with, blanks left out.
@@ -128,6 +130,7 @@ void fillPieGrid(const PieResult& r, grid::SheetModel& g)
     quantities.reserve(r.rows.size());
     percents.reserve(r.rows.size());
     for (int i = 1; i <= rows; ++i) {
+        basic::workDone();
         const PieRow& row = r.rows[size_t(i - 1)];
         g.setText(1, i, row.item);
         longestItem = std::max(longestItem, row.item.size());

@@ -4,6 +4,7 @@
 
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 
@@ -23,6 +24,7 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
     };
     int same = 1;
     for (size_t i = 0; i < rows; ++i) {
+        basic::workDone();
         double x = 0, y = 0;
         const bool yData = dataValue(yTexts[i], &y);
         if (dataValue(xTexts[i], &x)) {
@@ -37,6 +39,7 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
         return fail(ScatterTexts::SameX);
     same = 1;
     for (size_t i = 0; i < rows; ++i) {
+        basic::workDone();
         double y = 0;
         if (dataValue(yTexts[i], &y)) {
             r.y.push_back(y);
@@ -101,6 +104,7 @@ void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)
                      QStringLiteral("(X(i) - X mean)'s square")});
     basic::CompensatedSum sdx, sdy;
     for (int i = 1; i <= n; ++i) {
+        basic::workDone(6);
         const double dx = r.deviationX(r.x[i - 1]), dy = r.deviationY(r.y[i - 1]);
         sdx.add(dx);
         sdy.add(dy);
@@ -172,6 +176,9 @@ void fillScatterChart(ScatterResult&& r, chart::ChartModel& m, const QString& ca
     m.axis(1).title = xTitle.isEmpty() ? QStringLiteral("X") : xTitle;
     m.axis(2).title = yTitle.isEmpty() ? QStringLiteral("Y") : yTitle;
     m.header().font.size = 12;
+    // The points at the extremes of x and y are drawn whole inside the plot area, clear of its frame.
+    leaveSymbolRoom(m, { 1 });
+    leaveSymbolRoom(m, { 2 });
 }
 
 }  // namespace graphs

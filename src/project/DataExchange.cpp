@@ -194,6 +194,15 @@ bool noData(QString* error)
     return false;
 }
 
+// The import's last question answered no: the sheet stays as it was.
+bool lastAnswerStops(const ImportOptions& options, QString* error)
+{
+    if (!options.lastQuestion || options.lastQuestion())
+        return false;
+    setExchangeError(error, QStringLiteral("The reading was cancelled."));
+    return true;
+}
+
 grid::Block dataExtent(const grid::SheetModel& sheet)
 {
     return { 1, 1, sheet.dataColCnt(), sheet.dataRowCnt() };
@@ -220,6 +229,8 @@ bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delim
             return false;
         if (cells.empty())
             return noData(error);
+        if (lastAnswerStops(options, error))
+            return false;
         std::vector<grid::ColumnNumberTexts> noted = cells.numberTexts();
         sheet.replaceDataCells(cells);
         if (numbers)
@@ -245,6 +256,8 @@ bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error,
             return false;
         if (cells.empty())
             return noData(error);
+        if (lastAnswerStops(options, error))
+            return false;
         std::vector<grid::ColumnNumberTexts> noted = cells.replaceCellsOf(sheet);
         if (numbers)
             *numbers = std::move(noted);

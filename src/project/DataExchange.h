@@ -33,12 +33,14 @@ QString delimitedText(const grid::SheetModel& sheet, QChar delimiter);
 // (projectLimits()), read from the system at each call.
 std::size_t importMemoryBudget();
 
-// How an import reads: its memory budget (a file that needs more is refused with the reason), and what
-// is asked while a child process reads the file (false cancels the reading). ownRoom: set where the
-// process's own room is what leaves the import nothing, which its refusal then says.
+// How an import reads: its memory budget (a file that needs more is refused with the reason), what is
+// asked while a child process reads the file (false cancels the reading), and the last question, asked
+// once the whole file is read, just before its cells go into the sheet (false cancels the import).
+// ownRoom: set where the process's own room is what leaves the import nothing, which its refusal then says.
 struct ImportOptions {
     std::size_t memoryBudget = importMemoryBudget();
     std::function<bool()> keepWaiting;
+    std::function<bool()> lastQuestion;
     std::optional<basic::OwnRoom> ownRoom;
 };
 // The options of an import of the file at path: its budget, with room kept for the threads a file of its

@@ -107,7 +107,7 @@ void databaseConnectSteps(shell::OrvexMainMDI& main)
     {
         ReadProgress progress(&main, QStringLiteral("MS Access DataBase"), path);
         tables = mdb::listTables(path, &error, progress.watcher());
-        if (progress.cancelled())
+        if (!progress.finishAsking())
             return;
     }
     if (!tables) {
@@ -149,8 +149,8 @@ void databaseConnectSteps(shell::OrvexMainMDI& main)
             return !overBudget && !tooLong;
         },
         &error, progress.watcher());
-    progress.finish();
-    if (progress.cancelled())
+    // The last question before the cells go into the sheet: a Cancel pressed meanwhile leaves it as it was.
+    if (!progress.finishAsking())
         return;
     if (!ok) {
         const QString tooLongReason = QStringLiteral("A field of the table is longer than the %1 characters a cell can hold.")

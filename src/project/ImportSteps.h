@@ -68,6 +68,8 @@ public:
     // Takes the dialog off the screen once the reading is over, so that no message that follows stands in
     // front of a "Reading ..." window that no longer reads.
     void finish() { progress_.finish(); }
+    // The reading's last question (see ui::WorkProgress::finishAsking): false when cancelled.
+    bool finishAsking() { return progress_.finishAsking(); }
 
 private:
     ui::WorkProgress progress_;

@@ -339,7 +339,8 @@ QByteArray ProjectWriter::finish(QString* error) const
     return bytes;
 }
 
-bool ProjectWriter::finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error)
+bool ProjectWriter::finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error,
+    const std::function<bool()>& lastQuestion)
 {
     bool stopped = false;
     std::vector<archive::FileEntry> entries = project_;
@@ -366,7 +367,11 @@ bool ProjectWriter::finishTo(const QString& path, const std::function<bool()>& k
             }
             return true;
         },
-        error);
+        error,
+        [&lastQuestion, &stopped] {
+            stopped = lastQuestion && !lastQuestion();
+            return !stopped;
+        });
     if (!written && stopped && error)
         error->clear();
     return written;

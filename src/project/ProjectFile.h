@@ -108,9 +108,11 @@ public:
     // a project file may be.
     QByteArray finish(QString* error = nullptr) const;
     // The archive of the windows added, written straight into the file at path (replacing one there only
-    // once it is complete, read back and on the disk). keepGoing is asked between pieces; when it says
-    // no, the file is left as it was. False with error set (empty when keepGoing stopped it).
-    bool finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error = nullptr);
+    // once it is complete, read back and on the disk). keepGoing is asked between pieces, and lastQuestion
+    // (when set) just before the file takes the old one's place; when either says no, the file is left as
+    // it was. False with error set (empty when a question stopped it).
+    bool finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error = nullptr,
+        const std::function<bool()>& lastQuestion = {});
 
 private:
     bool addWindow(const SavedWindow& window, QString* error, const std::function<bool()>& keepGoing);

@@ -221,8 +221,9 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
             *error = *packingError;
         return false;
     }
-    // The old file is replaced only by a complete new one written beside it.
-    return writer.finishTo(path, keepGoing, error);
+    // The old file is replaced only by a complete new one written beside it, and only when a Cancel pressed
+    // meanwhile is not heard at the last question; the progress leaves the screen with its answer.
+    return writer.finishTo(path, keepGoing, error, [&progress] { return progress.finishAsking(); });
 }
 
 shell::OpenOutcome openProjectFile(shell::OrvexMainMDI& main, const QString& path)
@@ -236,7 +237,7 @@ shell::OpenOutcome openProjectFile(shell::OrvexMainMDI& main, const QString& pat
         if (!project)
             return progress.cancelled() ? shell::OpenOutcome::cancelled() : shell::OpenOutcome::failed(error);
         const WindowsReplaced replaced = replaceProjectWindows(
-            main, path, *project, pacedWatcher(progress), [&progress] { progress.finish(); });
+            main, path, *project, pacedWatcher(progress), [&progress] { return progress.finishAsking(); });
         return replaced == WindowsReplaced::Replaced ? shell::OpenOutcome::opened()
                                                      : shell::OpenOutcome::cancelled();
     } catch (const std::bad_alloc&) {
@@ -319,23 +320,18 @@ void fileOpenSteps(shell::OrvexMainMDI& main)
     // was, and closing its windows asks again as it did before.
     try {
         QString error;
-        bool cancelled = false;
-        std::optional<ReadProject> project;
-        {
-            ReadProgress progress(&main, QStringLiteral("Open"), path);
-            project = readProjectFile(path, progress, &error);
-            cancelled = progress.cancelled();
-        }
-        if (project) {
-            // The windows are built with a progress of their own, and Cancel, until the open windows close;
-            // it is taken down then, as nothing would hear its Cancel. Cancel, or a window that stayed,
-            // changed nothing and is not told.
-            ReadProgress progress(&main, QStringLiteral("Open"), path);
-            if (replaceProjectWindows(
-                    main, path, *project, pacedWatcher(progress), [&progress] { progress.finish(); })
-                == WindowsReplaced::Replaced)
-                return;
-        }
+        // One progress from the reading to the windows built, with Cancel until the open windows close: a
+        // Cancel pressed as the reading ends is heard as the windows start to be built. It is taken down
+        // with the answer to the last question, as nothing would hear its Cancel from there. Cancel, or a
+        // window that stayed, changed nothing and is not told.
+        ReadProgress progress(&main, QStringLiteral("Open"), path);
+        std::optional<ReadProject> project = readProjectFile(path, progress, &error);
+        if (project && replaceProjectWindows(main, path, *project, pacedWatcher(progress), [&progress] {
+                return progress.finishAsking();
+            }) == WindowsReplaced::Replaced)
+            return;
+        progress.finish();
+        const bool cancelled = progress.cancelled();
         st.CloseWithoutPrompt = closeWithoutPromptBefore;
         // The reading gave up for want of memory: told as any command that runs out of it is.
         if (!project && !cancelled && error == notEnoughMemory())
@@ -451,6 +447,7 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     ReadProgress progress(&main, QStringLiteral("Import Data"), path);
     ImportOptions options = importOptionsFor(path);
     options.keepWaiting = progress.watcher();
+    options.lastQuestion = [&progress] { return progress.finishAsking(); };
     std::vector<grid::ColumnNumberTexts> numbers;
     switch (exchangeKindOf(path, true, filterIndex)) {
     case ExchangeKind::Excel:

@@ -267,7 +267,7 @@ bool closeWindows(
 } // namespace
 
 WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project,
-    const std::function<bool()>& keepGoing, const std::function<void()>& whenBuilt)
+    const std::function<bool()>& keepGoing, const std::function<bool()>& lastQuestion)
 {
     shell::SharedState& st = main.state();
     QList<QPointer<shell::DocumentWindow>> open;
@@ -302,12 +302,10 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
             }
         }
         // A Cancel pressed while the last window was made is still heard.
-        if (!go()) {
+        if (!(lastQuestion ? lastQuestion() : go())) {
             giveUp();
             return WindowsReplaced::Cancelled;
         }
-        if (whenBuilt)
-            whenBuilt();
     } catch (...) {
         giveUp();
         throw;

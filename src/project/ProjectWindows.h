@@ -33,10 +33,11 @@ enum class WindowsReplaced {
 // is thrown on: the open windows, their data, the window variables and the caption stay as they were.
 // The project's models are taken over by the windows. keepGoing, when set, is asked as the windows and
 // their charts are built, before any open window is closed: once it says no, the new windows are given up
-// as after a failure, and nothing else changes. whenBuilt, when set, is called once the new windows are
-// built, before the open ones close: keepGoing is asked no more from there, so a Cancel offered beside it
-// would go unheard.
+// as after a failure, and nothing else changes. Once the new windows are built, before the open ones
+// close, the last question is asked: lastQuestion when set (a progress offering Cancel leaves the screen
+// with its answer, as nothing would hear its Cancel from there), else keepGoing; its no gives the new
+// windows up as well.
 WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project,
-    const std::function<bool()>& keepGoing = {}, const std::function<void()>& whenBuilt = {});
+    const std::function<bool()>& keepGoing = {}, const std::function<bool()>& lastQuestion = {});
 
 } // namespace project

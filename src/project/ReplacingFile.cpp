@@ -119,7 +119,8 @@ bool replaceFileWith(const QString& path, const QByteArray& bytes, QString* erro
     return out.commit(error);
 }
 
-bool replaceFileBy(const QString& path, const std::function<bool(const QString&, QString*)>& write, QString* error)
+bool replaceFileBy(const QString& path, const std::function<bool(const QString&, QString*)>& write,
+    QString* error, const std::function<bool()>& lastQuestion)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -177,6 +178,8 @@ bool replaceFileBy(const QString& path, const std::function<bool(const QString&,
         ::fchmod(fd, 0666 & ~mask);
     }
     ::close(fd);
+    if (lastQuestion && !lastQuestion())
+        return false;
     if (::rename(name.constData(), oldName.constData()) != 0)
         return fail(qt_error_string(errno));
     remover.keep = true;

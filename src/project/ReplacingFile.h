@@ -43,7 +43,10 @@ bool replaceFileWith(const QString& path, const QByteArray& bytes, QString* erro
 // file at a temporary name in path's folder, which is then put in path's place as ReplacingFile::commit
 // does (every byte on the disk, the old file's group and permissions, renamed over it). When write
 // fails or anything after it does, the old file stays and the new one is removed; false with the reason.
-bool replaceFileBy(const QString& path, const std::function<bool(const QString& temporary, QString* error)>& write,
-    QString* error = nullptr);
+// lastQuestion, when set, is asked once the new file is complete and on the disk, just before it takes
+// the old one's place: no leaves the old file as it was (false, error untouched).
+bool replaceFileBy(const QString& path,
+    const std::function<bool(const QString& temporary, QString* error)>& write, QString* error = nullptr,
+    const std::function<bool()>& lastQuestion = {});
 
 } // namespace project

@@ -4,9 +4,10 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/ExternalTools.h"
-#include "platform/ui/Prompter.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/Prompter.h"
 #include "shell/CellFormatting.h"
+#include "shell/CommandWork.h"
 #include "shell/DateDialogs.h"
 #include "shell/DocumentWindow.h"
 #include "shell/EditCommands.h"
@@ -123,7 +124,10 @@ bool CommandDispatcher::dispatchName(const QString& name)
         return false;
     OrvexMainMDI* main = main_;
     bool clearSelection = false;
-    const bool completed = runCommand(*main, [found, main, &clearSelection] {
+    menubar::Tool* tool = main->OrvexMDI()->tool(name);
+    const QString caption = tool ? tool->caption() : QString();
+    const bool completed = runCommand(*main, [found, main, &clearSelection, &caption] {
+        nameCommandWork(caption);
         // A command never works on a sheet without what the user typed last: when that cannot be kept,
         // the command does not run.
         main->commitOpenEditors();
@@ -167,19 +171,29 @@ bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* com
     std::exception_ptr failure;
     try {
         const QList<DocumentWindow*> before = main.documentWindows();
+        // What the command had built is freed by now; the windows it made (an analysis's, still being
+        // filled) go again without a question, so the project holds the windows it held before.
+        const auto giveUpNewWindows = [&main, &before] {
+            const QScopedValueRollback<bool> silently(main.state().CloseWithoutPrompt, true);
+            for (DocumentWindow* w : main.documentWindows()) {
+                if (!before.contains(w) && !w->isUnloaded())
+                    w->unloadWindow();
+            }
+        };
+        CommandWork work(main);
         try {
             run(command);
+            return true;
+        } catch (const basic::WorkCancelled&) {
+            // The user's Cancel: the command ends as asked, with nothing of it kept and nothing to tell
+            // but its run's end in the log.
+            giveUpNewWindows();
+            work.cancelled();
             return true;
         } catch (...) {
             failure = std::current_exception();
         }
-        // What the command had built is freed by now; the windows it made (an analysis's, still being
-        // filled) go again without a question, so the project holds the windows it held before.
-        const QScopedValueRollback<bool> silently(main.state().CloseWithoutPrompt, true);
-        for (DocumentWindow* w : main.documentWindows()) {
-            if (!before.contains(w) && !w->isUnloaded())
-                w->unloadWindow();
-        }
+        giveUpNewWindows();
     } catch (...) {
         // Nothing is left to give back; the user is still told.
         if (!failure)

@@ -22,7 +22,9 @@ bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* com
 
 // Runs one command or procedure. One that runs out of memory, or fails otherwise, lets no exception out
 // and does not end the program: the windows it had made go again, the user is told, and false is
-// returned. The command is called where it is, never copied: running it asks for no memory of its own.
+// returned. Its long work shows the command's progress with Cancel (CommandWork); a Cancel gives up the
+// windows it had made too, and ends its run in the log, with nothing to tell. The command is called
+// where it is, never copied: running it asks for no memory of its own.
 template <typename Command>
 bool runCommand(OrvexMainMDI& main, Command&& command)
 {

@@ -45,6 +45,17 @@ TEST_F(ChartPropertyShownResult, AutoBoxShowsWhetherTheChartScalesTheAxis)
 {
     analysis::DataChart* w = buildScatter();
     ASSERT_NE(w, nullptr);
+    // The scatterplot sets its bounds itself (room for the points at the extremes): both axes open with
+    // "Auto" cleared, and are handed to the chart here.
+    rightClick(w->DataChartView());
+    openProperties([&](ChartPropertyForm& f) {
+        EXPECT_FALSE(f.Autocheck->isChecked());
+        EXPECT_TRUE(f.AxisInterval[IntervalIndex::YMax]->isEnabled());
+        EXPECT_FALSE(f.Autocheckx->isChecked());
+        f.Autocheck->setCheckState(Qt::Checked);
+        f.Autocheckx->setCheckState(Qt::Checked);
+        f.CmdApply->click();
+    });
     rightClick(w->DataChartView());
     openProperties([&](ChartPropertyForm& f) {
         EXPECT_TRUE(f.Autocheck->isChecked());

@@ -82,8 +82,10 @@ TEST_F(BoxPlotView, FiveHundredValuesAndANegativeColumnMatchAnIndependentComputa
     EXPECT_EQ(boxColumn(resultGrid(), 2),
               (QStringList{"500", "73.99", "73.995", "74", "74.005075", "74.01", "0.02", "0.010075"}));
     EXPECT_EQ(boxColumn(resultGrid(), 3), (QStringList{"41", "-9.1", "-7.15", "-4.6", "-2.05", "-0.1", "9", "5.1"}));
-    // The shared range steps out from both extremes: 74.01 + 0.01 and -9.1 - 0.1.
-    EXPECT_EQ(range(model(), 2), QStringLiteral("-9.2..74.02"));
+    // The shared range steps out from both extremes (74.01 + 0.01 and -9.1 - 0.1), then on by whole steps
+    // until a thirtieth of the data's range (83.11 / 30 = 2.7703...) lies between each bound and its
+    // extreme, room for the marks there: 74.02 + 277 x 0.01 and -9.2 - 27 x 0.1.
+    EXPECT_EQ(range(model(), 2), QStringLiteral("-11.9..76.79"));
 }
 
 TEST_F(BoxPlotView, OneOrTwoValuesShowNoQuartiles)

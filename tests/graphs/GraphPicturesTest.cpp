@@ -41,6 +41,13 @@ protected:
             sheet().setText(4, i + 1, QString::fromLatin1(counts[i]));
         }
     }
+    // The window a graph's run opens, the worksheet in front first.
+    analysis::DataChart* openWindow(const std::function<void()>& start)
+    {
+        activateWorksheet();
+        start();
+        return chartWindow();
+    }
     // What the bars of a bar-type chart show, as the window draws them at 900 x 620: each bar (series 1 of
     // group 1, in point order) stands at its place, left to right inside the plot, filled with its series
     // colour from the value axis' zero up to its height (heights: the values the user entered; empty: the
@@ -205,9 +212,7 @@ TEST_F(GraphPictures, EveryTableReadsInFull)
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
-        activateWorksheet();
-        run.start();
-        analysis::DataChart* w = chartWindow();
+        analysis::DataChart* w = openWindow(run.start);
         ASSERT_NE(w, nullptr);
         w->DataChartTab()->setCurrentIndex(1);
         QApplication::processEvents();
@@ -228,5 +233,60 @@ TEST_F(GraphPictures, EveryTableReadsInFull)
                 ++checked;
             }
         EXPECT_GT(checked, 10);
+    }
+}
+
+// The points at the minimum and the maximum of a scatterplot and of a box-plot (its marks and whisker ends),
+// on 500 values about 74.002 and on a negative series, are drawn whole inside the plot area at the size
+// the window opens at: no pixel of the symbols' colours lies outside it, as the half of a symbol centred
+// on the plot area's edge would.
+TEST_F(GraphPictures, TheExtremePointsAreDrawnWholeInsideThePlotArea)
+{
+    struct Run {
+        const char* name;
+        std::function<void()> start;
+        QColor symbols;
+    };
+    const QColor blue(0, 0, 255), red(255, 0, 0);
+    const Run runs[] = {
+        { "scatterplot of 74.002 against a negative series",
+            [this] {
+                select(1, 1, 2, 500);
+                chooseColumns("1", "2");
+                click("mnuDotplot");
+            },
+            blue },
+        { "box-plot of two machines",
+            [this] {
+                select(7, 1, 8, 500);
+                click("mnuBoxPlot");
+            },
+            red },
+        { "box-plot of 74.002 beside a negative series",
+            [this] {
+                select(1, 1, 2, 500);
+                click("mnuBoxPlot");
+            },
+            red },
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        analysis::DataChart* w = openWindow(run.start);
+        ASSERT_NE(w, nullptr);
+        chart::ChartView& view = *w->DataChartView();
+        const QImage image = chartpixels::picture(view);
+        const QRect plot = view.plotAreaRect().toAlignedRect();
+        ASSERT_GT(plot.width(), 100);
+        ASSERT_GT(plot.height(), 100);
+        const QRect strips[] = { QRect(0, 0, image.width(), plot.top()),
+            QRect(0, plot.bottom() + 1, image.width(), image.height() - plot.bottom() - 1),
+            QRect(0, plot.top(), plot.left(), plot.height()),
+            QRect(plot.right() + 1, plot.top(), image.width() - plot.right() - 1, plot.height()) };
+        const auto shade = [&run](QColor c) { return testing_support::shadeOf(c, run.symbols); };
+        EXPECT_GT(testing_support::countPixels(image, shade, plot), 100);
+        int outside = 0;
+        for (const QRect& strip : strips)
+            outside += testing_support::countPixels(image, shade, strip);
+        EXPECT_EQ(outside, 0);
     }
 }

@@ -3,7 +3,7 @@
 
 #include "ChartPixels.h"
 
-#include "graphs/GraphProcedures.h"
+#include "shell/CommandWork.h"
 
 #include <QProgressDialog>
 
@@ -308,7 +308,7 @@ TEST_F(SeriesGraphsView, ProgressWithCancelWhileTheChartIsReadAndBuilt)
             chooseGraphColumns("1", { "2", "3" });
             QString text, title;
             if (cancel)
-                runner.expect(graphs::GraphProgressForm, [&text, &title](QDialog* d) {
+                runner.expect(shell::CommandProgressForm, [&text, &title](QDialog* d) {
                     auto* progress = qobject_cast<QProgressDialog*>(d);
                     ASSERT_NE(progress, nullptr);
                     text = progress->labelText();
@@ -317,9 +317,9 @@ TEST_F(SeriesGraphsView, ProgressWithCancelWhileTheChartIsReadAndBuilt)
                 });
             const int before = openResultWindows();
             click(c.tool);
-            EXPECT_EQ(runner.working, QStringList { graphs::GraphProgressForm });
+            EXPECT_EQ(runner.working, QStringList { shell::CommandProgressForm });
             for (QWidget* w : QApplication::topLevelWidgets())
-                EXPECT_FALSE(w->objectName() == graphs::GraphProgressForm && w->isVisible());
+                EXPECT_FALSE(w->objectName() == shell::CommandProgressForm && w->isVisible());
             if (cancel) {
                 EXPECT_EQ(text, QStringLiteral("Drawing %1 ...").arg(c.caption));
                 EXPECT_EQ(title, c.caption);

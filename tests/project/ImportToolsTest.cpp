@@ -266,6 +266,36 @@ TEST_F(ImportTools, CancelWhileAWorkbookIsReadChangesNothing)
     EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
 }
 
+// A Cancel pressed while the last piece of a file is read (on its way as the question before that piece
+// passes) is heard before the cells go in: the worksheet stays as it was and nothing is said.
+TEST_F(ImportTools, ACancelAsTheReadingEndsIsHeardBeforeTheCellsGoIn)
+{
+    const QByteArray bytes = repeatedBytes(measurementRows(), 200); // 2.8 MB: read in three pieces of 1 MB
+    const QString pieces = file(QStringLiteral("pieces.csv"), bytes);
+    const int lastPieceQuestion
+        = int((bytes.size() + (1 << 20) - 1) >> 20) - 1; // asked before each piece but the first
+    importAnswering(file(QStringLiteral("small.csv"), "A,B\r\n1.5,x\r\n"), ui::Answer::Yes);
+    const QString before = look();
+
+    runner.questions = 0;
+    runner.atQuestion = [lastPieceQuestion](QDialog* d, int question) {
+        if (question == lastPieceQuestion)
+            QMetaObject::invokeMethod(
+                static_cast<QProgressDialog*>(d), &QProgressDialog::cancel, Qt::QueuedConnection);
+    };
+    importAnswering(pieces, ui::Answer::Yes);
+    runner.atQuestion = {};
+    EXPECT_EQ(runner.questions, lastPieceQuestion + 1) << "heard at the question after";
+    EXPECT_EQ(prompter.calls.size(), 1u)
+        << "the question before the cells are replaced, and nothing after Cancel";
+    EXPECT_EQ(look(), before);
+    EXPECT_EQ(main->findChild<QProgressDialog*>(project::ReadProgress::FormName), nullptr);
+
+    // Without the Cancel the same file imports.
+    importAnswering(pieces, ui::Answer::Yes);
+    EXPECT_EQ(sheet().text(2, 200 * 1001), QStringLiteral("1000"));
+}
+
 // Shippers of nwind.mdb is a 3 x 3 table (mdbtools' mdb-export: ShipperID, CompanyName, Phone).
 TEST_F(ImportTools, ADatabaseTableReplacesTheWholeWorksheetAfterYes)
 {

@@ -193,8 +193,8 @@ TEST_F(OpenOnCommandLine, NoCancelIsOfferedOnceTheOpenWindowsClose)
 
 class OpenProgress : public ProjectSafetyFixture { };
 
-// File > Open: the progress of the windows' building, which offers Cancel, is off the screen by the time
-// the open windows close and the new ones show; the file opens whole.
+// File > Open: the progress of the reading and the windows' building, which offers Cancel, is off the
+// screen by the time the open windows close and the new ones show; the file opens whole.
 TEST_F(OpenProgress, NoCancelIsOfferedOnceTheOpenWindowsClose)
 {
     sheet().setText(1, 1, QStringLiteral("old"));
@@ -208,8 +208,7 @@ TEST_F(OpenProgress, NoCancelIsOfferedOnceTheOpenWindowsClose)
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     QApplication::processEvents();
-    EXPECT_EQ(
-        runner.working, (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
     ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     EXPECT_EQ(main->caption(), p);
     EXPECT_GE(watch.closed, 1);
@@ -249,7 +248,6 @@ TEST_F(OpenProgress, CancelWhileTheWindowsAreBuiltKeepsTheActiveWindow)
         // the progress at most every 50 ms: until then each question takes longer, so that the next one
         // reaches the progress.
         QTimer watch;
-        runner.expect(project::ReadProgress::FormName, {});
         runner.expect(project::ReadProgress::FormName, [&](QDialog* d) {
             QObject::connect(&watch, &QTimer::timeout, d, [&, d] {
                 for (shell::DocumentWindow* w : main->documentWindows())
@@ -268,8 +266,7 @@ TEST_F(OpenProgress, CancelWhileTheWindowsAreBuiltKeepsTheActiveWindow)
         click("mnuOpen");
         watch.stop();
         QApplication::processEvents();
-        EXPECT_EQ(runner.working,
-            (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
+        EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
         ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
         EXPECT_EQ(shownWindows(), before);
         EXPECT_EQ(main->caption(), caption);

@@ -301,7 +301,7 @@ QByteArray oneSeriesPart(int points)
 
 } // namespace
 
-// Cancel pressed in Open's progress as the windows of the project, read whole, start to be built: the open
+// Cancel pressed in Open's progress once the first window of the project, read whole, is built: the open
 // stops there and says nothing; the open windows and the caption stay as they were. Opened again, the
 // project shows its chart.
 TEST_F(ProjectLongChart, CancelAsTheWindowsAreBuiltKeepsTheOpenProject)
@@ -315,16 +315,18 @@ TEST_F(ProjectLongChart, CancelAsTheWindowsAreBuiltKeepsTheOpenProject)
     writeFile(p, project::writeProject({ { "1", "Individuals", {}, oneSeriesPart(Points), {}, nullptr } }));
 
     runner.working.clear();
-    runner.expect(project::ReadProgress::FormName, {}); // the reading's
-    runner.expect(
-        project::ReadProgress::FormName, [](QDialog* d) { static_cast<QProgressDialog*>(d)->cancel(); });
+    const int windowsBefore = int(main->documentWindows().size());
+    runner.atQuestion = [&](QDialog* d, int) {
+        if (int(main->documentWindows().size()) > windowsBefore)
+            static_cast<QProgressDialog*>(d)->cancel();
+    };
     ordered.clear();
     ordered.queueFile(p);
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
+    runner.atQuestion = {};
     QApplication::processEvents();
-    EXPECT_EQ(
-        runner.working, (QStringList { project::ReadProgress::FormName, project::ReadProgress::FormName }));
+    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
     ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(main->caption(), caption);

@@ -78,4 +78,11 @@ void ScriptedDialogRunner::showWorking(QDialog* dialog)
     }
 }
 
+void ScriptedDialogRunner::workingAsked(QDialog* dialog)
+{
+    ++questions;
+    if (atQuestion)
+        atQuestion(dialog, questions);
+}
+
 }  // namespace ui

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,13 @@ public:
     // work asking every 50 ms or so, the dialog is up within half a second of the click.
     virtual void showWorking(QDialog* dialog);
     virtual int workingDelayMs() const { return 350; }
+    // The least time between two questions of a command's work that let the events through: a Cancel is
+    // heard that much later at most, and the work stops for the event loop no more often than a screen
+    // is drawn (a question's events cost about half a millisecond with the dialog up).
+    virtual int workingPaceMs() const { return 20; }
+    // Each question the work asks while its working dialog is up, after the events that waited were let
+    // through and before the dialog's Cancel is looked at.
+    virtual void workingAsked(QDialog* dialog) { Q_UNUSED(dialog); }
 };
 
 class QtDialogRunner : public DialogRunner {
@@ -40,6 +48,14 @@ public:
     // press Cancel). One without a script stays up until the work ends.
     void showWorking(QDialog* dialog) override;
     int workingDelayMs() const override { return 0; }
+    // Every question is asked, so that a test tells the questions by the work done.
+    int workingPaceMs() const override { return 0; }
+    // Counts the questions and runs atQuestion, which may press the dialog's Cancel: at once (heard at
+    // this question) or queued as a press the window system has not handed over yet (heard at the next
+    // one, or never when there is none).
+    void workingAsked(QDialog* dialog) override;
+    int questions = 0;
+    std::function<void(QDialog* dialog, int question)> atQuestion;
 
     // Names of the dialogs shown, in order, and those that found no script (closed with their close box).
     QStringList shown;

@@ -2,6 +2,7 @@
 #include "platform/ui/Prompter.h"
 
 #include "platform/ui/FileFilter.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +54,11 @@ Answer firstButton(Buttons b)
         return Answer::Save;
     }
     return Answer::Ok;
+}
+
+void Prompter::workAside()
+{
+    WorkProgress::allAside();
 }
 
 Prompter& prompter()

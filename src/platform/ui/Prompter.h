@@ -64,9 +64,11 @@ public:
     // A message box; the text keeps the program's own line breaks (CR LF CR makes two lines and a gap).
     // Enter presses defaultButton, else the first button: a question whose first answer replaces or
     // deletes data names the safe answer, so that Enter cannot destroy.
+    // A progress of work still going on leaves the screen first: no message stands in front of it.
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
         std::optional<Answer> defaultButton = std::nullopt)
     {
+        workAside();
         return showMessage(text, buttons, icon, title, defaultButton.value_or(firstButton(buttons)));
     }
     // File dialogs: the chosen path, empty when cancelled. filter is the program's own text,
@@ -97,6 +99,7 @@ protected:
     virtual QString fileName(bool save, const QString& title, const QString& filter, const QString& folder,
         int* filterIndex, Overwrite overwrite)
         = 0;
+    static void workAside();
     // The folder a file dialog starts in: folder, or when that is empty the one of startFolder's rule.
     QString startFolder(const QString& folder) const;
     // A file chosen in a file dialog; the next dialog starts in its folder.

@@ -31,9 +31,20 @@ public:
         return [this] { return keepGoing(); };
     }
     bool cancelled() const { return cancelled_; }
+    // The title and the text, also of a dialog already shown.
+    void setTexts(const QString& title, const QString& text);
     // Takes the dialog off the screen once the work is over, so that no message or window that follows
-    // stands behind a dialog that no longer works.
+    // stands behind a dialog that no longer works. A later question shows it again after the delay.
     void finish();
+    // The work's last question, asked before what the work made is kept or shown: a Cancel pressed since
+    // the last question (still among the events that wait, or held down until it is let go) is heard, and
+    // the dialog is taken down with the answer, with no event let through in between, so that no Cancel
+    // can be pressed that the work would not hear. False when cancelled. The work asks no more: keepGoing
+    // gives this answer from then on and shows nothing.
+    bool finishAsking();
+
+    // Every dialog of work still going on taken off the screen: a message is about to be shown.
+    static void allAside();
 
 private:
     QWidget* parent_;
@@ -43,6 +54,8 @@ private:
     QPointer<QProgressDialog> dialog_;
     QElapsedTimer clock_;
     bool cancelled_ = false;
+    bool finished_ = false;
+    WorkProgress* next_ = nullptr; // the progresses alive, newest first
 };
 
 } // namespace ui
