@@ -9,11 +9,13 @@
 //   pace_probe open FILE [LIMIT_S]    opens FILE as File > Open does (the file read and checked whole with
 //                                     project::readProjectFile, then the windows built beside the open ones
 //                                     with project::replaceProjectWindows, in a main window without a
-//                                     screen), every question answered yes, and prints one line of figures
-//                                     (see Pace::print); after LIMIT_S seconds of wall time (none when not
+//                                     screen), every question answered yes, the new windows painted at
+//                                     their sizes, and prints one line of figures (see Pace::print, in
+//                                     PaceFigures.h); after LIMIT_S seconds of wall time (none when not
 //                                     given) it prints the figures so far as "unfinished" and ends
 // Run it with QT_QPA_PLATFORM=offscreen (set when unset). bench/pace_cases.sh runs every case.
 #include "Families.h"
+#include "PaceFigures.h"
 #include "PaceParts.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
@@ -26,20 +28,22 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 
-#include <pthread.h>
-#include <time.h>
-
-#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <thread>
 
 namespace {
 
+using pace::cpuNs;
+using pace::Pace;
 using pace::PieceBytes;
 using pace::Pieces;
 
@@ -215,6 +219,53 @@ Made writeWindows(const QString& path, const std::vector<project::SavedWindow>& 
     if (!made.ok)
         std::fprintf(stderr, "not written: %s\n", qPrintable(error));
     return made;
+}
+
+// A chart as an analysis leaves one of many series: x 1..points shared through series 1, each series
+// measurements of three decimals about 75 (normal, sd 1.5), labels when asked (point labels along x, value
+// labels along y, a hundred of each).
+std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 points, bool labels)
+{
+    auto m = std::make_unique<chart::ChartModel>();
+    chart::ChartGroup& g = m->group(1);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(points));
+    for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = double(i + 1);
+    g.assignX(1, std::move(xs));
+    std::mt19937 gen(7);
+    std::normal_distribution<double> measurement(75, 1.5);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (double& y : ys)
+            y = std::round(measurement(gen) * 1000) / 1000;
+        g.assignY(s, std::move(ys));
+    }
+    if (labels) {
+        QStringList& names = g.pointLabels();
+        for (int k = 1; k <= 100; ++k)
+            names << QStringLiteral("Sample %1").arg(k);
+        m->axis(1).annotationMethod = chart::Annotation::PointLabels;
+        for (int k = 0; k < 100; ++k)
+            m->axis(2).addValueLabel(70 + k * 0.1, QStringLiteral("%1 mm").arg(70 + k * 0.1, 0, 'f', 1));
+        m->axis(2).annotationMethod = chart::Annotation::ValueLabels;
+    }
+    return m;
+}
+
+// Chart windows of those charts, the first in the packed form Save writes, any second in the XML form.
+Made writeChartWindows(const QString& path, const std::vector<const chart::ChartModel*>& charts)
+{
+    std::vector<project::SavedWindow> windows;
+    for (size_t k = 0; k < charts.size(); ++k) {
+        project::SavedWindow w { "1", QStringLiteral("Chart %1").arg(k + 1), {}, {}, {}, nullptr };
+        if (k == 0)
+            w.chartOneModel = charts[k];
+        else
+            w.chartOne = charts[k]->save();
+        windows.push_back(w);
+    }
+    return writeWindows(path, windows);
 }
 
 struct Case {
@@ -419,6 +470,22 @@ const std::vector<Case>& cases()
                 }
                 return writeWindows(p, windows);
             } },
+        { "charts-2x10000x100", false,
+            "two chart windows of 10,000 series x 100 points, 100 point and 100 value labels, packed and XML",
+            [](const QString& p) {
+                const auto m = manySeriesChart(int(scaled(10000)), 100, true);
+                return writeChartWindows(p, { m.get(), m.get() });
+            } },
+        { "chart-10000x1000", false, "a chart of 10,000 series x 1,000 points in the packed form",
+            [](const QString& p) {
+                const auto m = manySeriesChart(int(scaled(10000)), 1000, false);
+                return writeChartWindows(p, { m.get() });
+            } },
+        { "chart-100x1M", false, "a chart of 100 series x 1,000,000 points in the packed form",
+            [](const QString& p) {
+                const auto m = manySeriesChart(100, scaled(1000000), false);
+                return writeChartWindows(p, { m.get() });
+            } },
         { "chart-comments-200MB", true, "200 comments of 1 MB between a chart's elements",
             [](const QString& p) {
                 const QByteArray t = chartTemplate(false);
@@ -620,106 +687,6 @@ std::vector<Case> allCases()
     return out;
 }
 
-// ---- the measuring --------------------------------------------------------------------------------------
-
-qint64 cpuNs(clockid_t clock)
-{
-    timespec t {};
-    clock_gettime(clock, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// A line of /proc/self/status in MB ("VmHWM", "VmPeak").
-double statusMb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    double kb = 0;
-    const size_t n = std::strlen(key);
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0 && line[n] == ':')
-            kb = std::atof(line + n + 1);
-    if (f)
-        std::fclose(f);
-    return kb / 1024;
-}
-
-// Open's questions as the main thread's CPU sees them: each stretch between two, the first counted from
-// the start of Open, the last up to the moment the new windows are built (File > Open takes its progress,
-// and Cancel, down there: what follows, the open windows closed and the new ones shown, is told apart).
-struct Pace {
-    clockid_t clock {};
-    qint64 start = 0;
-    std::atomic<qint64> last { 0 };
-    std::atomic<qint64> longest { 0 };
-    std::atomic<qint64> longestAt { 0 }; // where the longest stretch began, from the start
-    std::atomic<qint64> first { -1 };
-    std::atomic<qint64> asked { 0 };
-    std::atomic<qint64> askedElsewhere { 0 }; // by another thread than the main one
-    qint64 readEnd = -1; // the main thread's CPU when the file was read and checked
-    std::atomic<qint64> builtAt { -1 }; // when the new windows were built, before the open ones closed
-    std::chrono::steady_clock::time_point wallStart;
-    pthread_t mainThread {};
-
-    void begin()
-    {
-        mainThread = pthread_self();
-        pthread_getcpuclockid(mainThread, &clock);
-        wallStart = std::chrono::steady_clock::now();
-        start = cpuNs(clock);
-        last = start;
-    }
-    void stretchTo(qint64 now)
-    {
-        const qint64 s = now - last.load();
-        if (s > longest.load()) {
-            longest = s;
-            longestAt = last.load() - start;
-        }
-        last = now;
-    }
-    std::function<bool()> keepGoing()
-    {
-        return [this] {
-            if (!pthread_equal(pthread_self(), mainThread))
-                ++askedElsewhere;
-            const qint64 now = cpuNs(clock);
-            if (first.load() < 0)
-                first = now - start;
-            stretchTo(now);
-            ++asked;
-            return true;
-        };
-    }
-    void built() { builtAt = cpuNs(clock); }
-    // One line: outcome, then cpu_s (the main thread's, from Open's start to its end), longest_s (the
-    // longest stretch without a question) and longest_at_s (where it began), first_s (before the first
-    // question), questions, read_cpu_s (the file read and checked, before any window is built), swap_cpu_s
-    // (from the windows built to the end: the open ones closed, the new ones shown), wall_s, rss_peak_mb
-    // and vm_peak_mb (the process's peaks, main window included), and the message.
-    void print(const char* outcome, const QString& message)
-    {
-        const qint64 end = cpuNs(clock);
-        const qint64 silentNow = (builtAt.load() < 0 ? end : builtAt.load()) - last.load();
-        const qint64 longestNs = std::max(longest.load(), silentNow);
-        const qint64 longestFrom = silentNow > longest.load() ? last.load() - start : longestAt.load();
-        const double wall
-            = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        const qint64 firstNs = first.load() < 0 ? end - start : first.load();
-        std::printf(
-            "outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
-            "read_cpu_s=%.3f swap_cpu_s=%.3f wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld "
-            "message=\"%s\"\n",
-            outcome, double(end - start) / 1e9, double(longestNs) / 1e9, double(longestFrom) / 1e9,
-            double(firstNs) / 1e9, static_cast<long long>(asked.load()),
-            readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9,
-            builtAt.load() < 0 ? 0.0 : double(end - builtAt.load()) / 1e9, wall, statusMb("VmHWM"),
-            statusMb("VmPeak"), static_cast<long long>(askedElsewhere.load()),
-            qPrintable(message.left(200).replace(u'\n', u' ')));
-        std::fflush(stdout);
-    }
-};
-
 int openProject(const QString& path, double limitSeconds)
 {
     ui::ScriptedPrompter prompter;
@@ -760,7 +727,7 @@ int openProject(const QString& path, double limitSeconds)
               pace.built();
               return go;
           });
-    QApplication::processEvents();
+    paintWindows(*main, pace);
     QString said;
     for (const ui::MessageCall& c : prompter.calls)
         said += (said.isEmpty() ? "" : " | ") + c.text;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -74,15 +75,16 @@ inline qint64 leastBudget(const std::function<bool(qint64)>& accepts)
     return hi;
 }
 
-// The pictures the charts under top hold once drawn, as each charged it when it painted: four bytes a
-// pixel of its plot.
+// The pictures the charts under top hold once drawn, as each charged it when it painted, and the most that
+// drawing one of them took beyond its picture while it drew (they are drawn one at a time).
 inline qint64 picturesDrawn(const QObject& top)
 {
-    qint64 bytes = 0;
-    for (const chart::ChartView* v : top.findChildren<chart::ChartView*>())
-        if (v->pictureRefusal().isEmpty())
-            bytes += qint64(v->plotWidget()->width()) * v->plotWidget()->height() * 4;
-    return bytes;
+    qint64 bytes = 0, scratch = 0;
+    for (const chart::ChartView* v : top.findChildren<chart::ChartView*>()) {
+        bytes += v->pictureBytes();
+        scratch = std::max(scratch, v->drawingScratchBytes());
+    }
+    return bytes + scratch;
 }
 
 } // namespace weights

@@ -262,11 +262,19 @@ ChartScene::RadarLayout ChartScene::radarLayout(int group) const
     return radar;
 }
 
+QPointF ChartScene::radarDirection(const RadarLayout& radar, int spoke)
+{
+    if (spoke >= 1 && size_t(spoke) <= radar.directions.size())
+        return radar.directions[size_t(spoke - 1)];
+    const double angle = qDegreesToRadians(90.0 - (spoke - 1) * 360.0 / std::max(1, radar.spokes));
+    return QPointF(std::cos(angle), std::sin(angle));
+}
+
 QPointF ChartScene::radarVertex(const RadarLayout& radar, int spoke, double value) const
 {
-    const double angle = qDegreesToRadians(90.0 - (spoke - 1) * 360.0 / std::max(1, radar.spokes));
+    const QPointF d = radarDirection(radar, spoke);
     const double r = std::max(0.0, (value - radar.lo) / (radar.hi - radar.lo)) * radar.radius;
-    return radar.centre + QPointF(std::cos(angle) * r, -std::sin(angle) * r);
+    return radar.centre + QPointF(d.x() * r, -d.y() * r);
 }
 
 std::optional<QPointF> ChartScene::pixelOf(int group, int series, int point) const

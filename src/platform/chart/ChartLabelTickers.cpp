@@ -1,4 +1,4 @@
-// Text tickers: labels read where they are stored or sorted in batches, and thinned along the x axis.
+// Text tickers: labels read where they are stored or sorted in batches, thinned to what fits along an axis.
 #include "platform/chart/ChartLabelTickers.h"
 
 #include "platform/chart/ChartDrawing.h"
@@ -201,6 +201,37 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     for (double t : all)
         if (range.contains(t) && inRange++ % every == 0)
             kept << t;
+    return kept;
+}
+
+QVector<double> FittingTextTicker::createTickVector(double tickStep, const QCPRange& range)
+{
+    QVector<double> all = LabelTicker::createTickVector(tickStep, range);
+    if (all.size() < 2 || !m_axis)
+        return all;
+    double length = m_axis->axisRect()->height();
+    if (length < 20) // never laid out yet: the whole widget is the nearest guess
+        length = m_axis->parentPlot()->viewport().height();
+    if (double(all.size()) * m_height <= length)
+        return all;
+    // From the top, the axis's highest value first; where a value lies on the axis's length, worked out from
+    // the range (the axis may not be laid out at this length yet).
+    const bool logarithmic = m_axis->scaleType() == QCPAxis::stLogarithmic;
+    const auto pixel = [&](double v) {
+        if (logarithmic)
+            return std::log(v / range.lower) / std::log(range.upper / range.lower) * length;
+        return (v - range.lower) / range.size() * length;
+    };
+    QVector<double> kept;
+    double last = 0;
+    for (qsizetype k = all.size(); k-- > 0;) {
+        const double at = pixel(all[k]);
+        if (!std::isfinite(at) || (!kept.isEmpty() && std::abs(at - last) < m_height))
+            continue;
+        kept.push_back(all[k]);
+        last = at;
+    }
+    std::reverse(kept.begin(), kept.end());
     return kept;
 }
 

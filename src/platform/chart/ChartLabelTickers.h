@@ -1,5 +1,5 @@
 // Text tickers of the chart's axes: labels at given values, read in place or sorted asking as they are
-// taken, and the x axis's thinning of labels that would overlap.
+// taken, the x axis's thinning of labels that would overlap, and the y axes' labels at most as many as fit.
 #pragma once
 
 #include "platform/chart/ChartBuildBatches.h"
@@ -152,6 +152,25 @@ private:
     QFont m_font;
     double m_degrees;
     double m_widest = -1; // the widest label in pixels, once measured
+};
+
+// Text annotation of a y axis: every label while their heights, one over another, fit the axis's length
+// (the chart moves labels closer than their height apart, ChartScene); more than fit, only those at
+// least a label's height below the last one kept, from the top: a label that cannot be read is not drawn.
+class FittingTextTicker : public LabelTicker {
+public:
+    FittingTextTicker(QCPAxis* axis, const QFont& font)
+        : m_axis(axis)
+        , m_height(QFontMetricsF(font).height() + 1)
+    {
+    }
+
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
+
+private:
+    QCPAxis* m_axis;
+    double m_height;
 };
 
 } // namespace chart

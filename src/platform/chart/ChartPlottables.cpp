@@ -40,6 +40,23 @@ int wholeAbove(double v)
     return i + (v > i ? 1 : 0);
 }
 
+// A crowd member's symbols at scatters, behind what the layer holds: stamped where they are not covered,
+// else drawn by draw and moved behind.
+template <class Draw>
+void symbolsBehind(QCPPainter* painter, SymbolStamps& stamps, const QVector<QPointF>& scatters,
+    const QCPScatterStyle& style, const QPen& pen, BehindLayer& layer, const Draw& draw)
+{
+    const SymbolStamps::PointAt pointAt = [&scatters](std::size_t i, QPointF& pixel) {
+        pixel = scatters[qsizetype(i)];
+        return true;
+    };
+    if (!stamps.blendBehind(
+            painter, size_t(scatters.size()), pointAt, style, pen, layer.pixels(), layer.cover())) {
+        draw();
+        layer.moveBehind(layer.pixels().rect());
+    }
+}
+
 } // namespace
 
 void setPixelReduction(bool on)
@@ -52,12 +69,22 @@ bool pixelReduction()
     return reduceToPixels.load(std::memory_order_relaxed);
 }
 
+bool isDenseLine(qsizetype points, const QRect& plotArea)
+{
+    return points > std::max(1, plotArea.width()) + 1;
+}
+
 void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const QRect& plotArea,
+    const std::function<void(const QVector<QPointF>&)>& drawPolyline)
+{
+    drawLongPolyline(painter, line, plotArea, isDenseLine(line.size(), plotArea), drawPolyline);
+}
+
+void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const QRect& plotArea, bool dense,
     const std::function<void(const QVector<QPointF>&)>& drawPolyline)
 {
     // Where the line has more segments than the plot has pixels across, its smoothed edges are lost in
     // the crowd, and smoothing them costs most of the drawing; it is drawn in pieces (forEachPiece).
-    const bool dense = line.size() > std::max(1, plotArea.width()) + 1;
     if (dense) {
         painter->setAntialiasing(false);
         QPen pen = painter->pen();
@@ -88,6 +115,249 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
         [&](size_t i) { return line[qsizetype(i)].y(); },
         [&](size_t i) { reduced.append(line[qsizetype(i)]); });
     draw(reduced);
+}
+
+void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype ownFirst, qsizetype ownEnd,
+    const std::function<void(const QVector<QPointF>&)>& drawRun)
+{
+    QCPPainter* painter = layer.painter();
+    const QPen pen = painter->pen();
+    if (pen.style() == Qt::NoPen || pen.color().alpha() == 0 || line.size() < 2)
+        return;
+    const QTransform t = painter->deviceTransform();
+    const double reach = strokeReach(pen.isCosmetic() ? 1.0 : pen.widthF() * std::max(t.m11(), t.m22()));
+    // The points in the layer's pixels.
+    QVector<QPointF> device(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i)
+        device[i] = t.map(line[i]);
+    const auto at = [&](qsizetype i) { return device[i]; };
+    const auto drawn = [&](qsizetype i) {
+        const QPointF& a = line[i];
+        const QPointF& b = line[i + 1];
+        return !std::isnan(a.x()) && !std::isnan(a.y()) && !std::isnan(b.x()) && !std::isnan(b.y());
+    };
+    const qsizetype segments = line.size() - 1;
+    const auto shortSegment = [&](qsizetype i) {
+        return std::abs(at(i + 1).x() - at(i).x()) + std::abs(at(i + 1).y() - at(i).y()) < 1.5;
+    };
+    const PixelCover& cover = layer.cover();
+    // Segments a block at a time first: the box round a block's points covered, each of its segments is.
+    constexpr qsizetype Block = 16;
+    std::vector<char> blockCovered(size_t((segments + Block - 1) / Block), 0);
+    for (qsizetype b = 0; b * Block < segments; ++b) {
+        double left = 1e6, right = -1e6, top = 1e6, bottom = -1e6;
+        bool finite = true;
+        for (qsizetype k = b * Block; k <= std::min(segments, (b + 1) * Block) && finite; ++k) {
+            const QPointF v = at(k);
+            finite = v.x() > -1e6 && v.x() < 1e6 && v.y() > -1e6 && v.y() < 1e6;
+            left = std::min(left, v.x());
+            right = std::max(right, v.x());
+            top = std::min(top, v.y());
+            bottom = std::max(bottom, v.y());
+        }
+        blockCovered[size_t(b)] = finite
+            && cover.covered(QRect(QPoint(int(std::floor(left - reach)), int(std::floor(top - reach))),
+                QPoint(int(std::floor(right + reach)), int(std::floor(bottom + reach)))));
+    }
+    const auto covered = [&](qsizetype i) {
+        if (blockCovered[size_t(i / Block)])
+            return true;
+        const QPointF p = at(i), q = at(i + 1);
+        // The box round the segment first: most segments of a crowd lie where every pixel is covered.
+        const double left = std::min(p.x(), q.x()) - reach, right = std::max(p.x(), q.x()) + reach;
+        const double top = std::min(p.y(), q.y()) - reach, bottom = std::max(p.y(), q.y()) + reach;
+        if (left > -1e6 && right < 1e6 && top > -1e6 && bottom < 1e6
+            && cover.covered(QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
+                QPoint(int(std::floor(right)), int(std::floor(bottom))))))
+            return true;
+        return segmentCovered(cover, p, q, reach);
+    };
+    const auto shows = [&](qsizetype i) { return i >= ownFirst && i < ownEnd && drawn(i) && !covered(i); };
+    // Drawn into the scratch picture, then moved behind where its segments may lie.
+    const auto move = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (drawn(i))
+                layer.moveSegmentBehind(at(i), at(i + 1), reach);
+    };
+    if (pen.style() != Qt::SolidLine) {
+        for (qsizetype i = 0; i < segments; ++i) {
+            if (shows(i)) {
+                drawRun(line);
+                move(0, segments);
+                layer.clearScratch(layer.pixels().rect());
+                return;
+            }
+        }
+        return;
+    }
+    qsizetype shownBefore = -1; // the last segment of the run before, shown
+    for (qsizetype i = 0; i < segments; ++i) {
+        if (!shows(i))
+            continue;
+        // The run: shown segments, and covered ones between them fewer than RunGap at a time.
+        qsizetype last = i;
+        for (qsizetype k = i + 1; k < segments && k - last <= RunGap; ++k)
+            if (shows(k))
+                last = k;
+        const qsizetype end = last + 1;
+        // Drawn after covered segments before it and with one after it, which change nothing: the pixels
+        // QPainter draws a segment on hang on how the line comes to it (where the last segment that drew
+        // anything ended, as one shorter than a pixel draws nothing and the next starts where it started;
+        // which way it went) and on whether it ends the line.
+        qsizetype from = i;
+        for (int back = 0;
+             back < LeadSegments && from - 1 > shownBefore && drawn(from - 1) && covered(from - 1); ++back) {
+            --from;
+            if (back >= 1 && !shortSegment(from))
+                break;
+        }
+        const qsizetype to = end < segments && drawn(end) && covered(end) ? end + 1 : end;
+        drawRun(line.mid(from, to - from + 1));
+        painter->setPen(pen); // as the run's drawing may leave it
+        // What it drew of its covered segments stays in the scratch picture, on covered pixels, where
+        // nothing is moved behind again.
+        move(i, end);
+        shownBefore = last;
+        i = end;
+    }
+}
+
+void RoomyGraph::drawBehind(BehindLayer& layer)
+{
+    if (!mKeyAxis || !mValueAxis || mKeyAxis->range().size() <= 0 || mDataContainer->isEmpty()
+        || (mLineStyle == lsNone && mScatterStyle.isNone()))
+        return;
+    QCPPainter* painter = layer.painter();
+    painter->save();
+    painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
+    painter->setClipRect(clipRect().translated(0, -1));
+    // The points QCPGraph draws: those in the key range and one beyond either end. Thinned to their pixel
+    // columns (adaptive sampling), they are drawn whole; else a stretch of them whose pixels are all
+    // covered, lines and symbols, is left out before anything of it is worked out.
+    QCPGraphDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
+    const int first = int(begin - mDataContainer->constBegin());
+    const int count = int(end - begin);
+    const double span = count > 0
+        ? std::abs(mKeyAxis->coordToPixel(begin->key) - mKeyAxis->coordToPixel((end - 1)->key))
+        : 0.0;
+    const bool sampled = mAdaptiveSampling && double(count) > 2 * span + 2;
+    std::vector<QCPDataRange> stretches;
+    // A dashed line's dashes run on along the whole of it: it is not drawn in stretches.
+    const bool whole = sampled || count < 2 * int(CrowdStretchPoints)
+        || (mLineStyle != lsNone && mPen.style() != Qt::SolidLine && mPen.style() != Qt::NoPen);
+    if (whole) {
+        stretches.push_back(QCPDataRange(0, dataCount()));
+    } else {
+        const QPen linePen = mLineStyle == lsNone ? QPen(Qt::NoPen) : mPen;
+        const double margin
+            = std::max(linePen.style() == Qt::NoPen ? 0.0 : strokeReach(linePen.widthF()),
+                  mScatterStyle.isNone() ? 0.0 : mScatterStyle.size() + std::max(1.0, mPen.widthF()) + 2)
+            + 1;
+        const QTransform t = painter->deviceTransform();
+        for (int a = first; a < first + count; a += int(CrowdStretchPoints)) {
+            const int b = std::min(a + int(CrowdStretchPoints), first + count); // its points a .. b - 1
+            // Its symbols and lines, the one to the next stretch's first point included.
+            double keyLo = 0, keyHi = 0, valueLo = 0, valueHi = 0;
+            bool any = false;
+            for (int i = a; i <= std::min(b, first + count - 1); ++i) {
+                const QCPGraphData& d = *(mDataContainer->constBegin() + i);
+                if (std::isnan(d.value))
+                    continue;
+                keyLo = any ? std::min(keyLo, d.key) : d.key;
+                keyHi = any ? std::max(keyHi, d.key) : d.key;
+                valueLo = any ? std::min(valueLo, d.value) : d.value;
+                valueHi = any ? std::max(valueHi, d.value) : d.value;
+                any = true;
+            }
+            if (!any)
+                continue;
+            const QRectF box
+                = t.mapRect(
+                       QRectF(coordsToPixels(keyLo, valueLo), coordsToPixels(keyHi, valueHi)).normalized())
+                      .adjusted(-margin, -margin, margin, margin);
+            const bool hidden = box.left() > -1e6 && box.right() < 1e6 && box.top() > -1e6
+                && box.bottom() < 1e6
+                && layer.cover().covered(
+                    QRect(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
+                        QPoint(int(std::floor(box.right())), int(std::floor(box.bottom())))));
+            if (hidden)
+                continue;
+            if (!stretches.empty() && stretches.back().end() == a) // one with the stretch before it
+                stretches.back().setEnd(b);
+            else
+                stretches.push_back(QCPDataRange(a, b));
+        }
+    }
+    // Unthinned, a stretch is worked out as the whole would be: it is not thinned on its own.
+    const bool sampling = mAdaptiveSampling;
+    mAdaptiveSampling = sampled;
+    // As QCPGraph::draw draws it, in the other order: its symbols, the last first, then its line behind.
+    if (!mScatterStyle.isNone()) {
+        applyScattersAntialiasingHint(painter);
+        QVector<QPointF> scatters;
+        for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+            getScatters(&scatters, *it);
+            symbolsBehind(painter, m_stamps, scatters, mScatterStyle, mPen, layer,
+                [&] { drawScatterPlot(painter, scatters, mScatterStyle); });
+        }
+    }
+    if (mLineStyle != lsNone) {
+        painter->setPen(mPen);
+        painter->setBrush(Qt::NoBrush);
+        painter->setAntialiasing(false); // a crowd's lines are not smoothed
+        QVector<QPointF> lines;
+        bool dense = isDenseLine(count, QCPGraph::clipRect());
+        for (const QCPDataRange& stretch : stretches) {
+            // A stretch's line with the covered segments before and after it (drawLineBehind); its own
+            // segments start at its first point and end at the next stretch's first.
+            const QCPDataRange drawn
+                = whole ? stretch.adjusted(-1, 1) : stretch.adjusted(-LeadSegments - 1, 2);
+            getLines(&lines, drawn);
+            if (whole)
+                dense = isDenseLine(lines.size(), QCPGraph::clipRect());
+            const qsizetype leading = whole ? 0 : stretch.begin() - std::max(drawn.begin(), first);
+            drawLineBehind(layer, lines, leading, whole ? lines.size() : leading + stretch.size(),
+                [&](const QVector<QPointF>& run) {
+                    drawLongPolyline(painter, run, QCPGraph::clipRect(), dense,
+                        [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
+                });
+        }
+    }
+    mAdaptiveSampling = sampling;
+    painter->restore();
+}
+
+void RoomyCurve::drawBehind(BehindLayer& layer)
+{
+    if (mDataContainer->isEmpty())
+        return;
+    // As QCPCurve::draw draws it, in the other order: its symbols, then its line behind them.
+    QCPPainter* painter = layer.painter();
+    painter->save();
+    painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
+    painter->setClipRect(clipRect().translated(0, -1));
+    const QCPDataRange all(0, dataCount());
+    if (!mScatterStyle.isNone()) {
+        QVector<QPointF> scatters;
+        getScatters(&scatters, all, mScatterStyle.size());
+        applyScattersAntialiasingHint(painter);
+        symbolsBehind(painter, m_stamps, scatters, mScatterStyle, mPen, layer,
+            [&] { drawScatterPlot(painter, scatters, mScatterStyle); });
+    }
+    if (mLineStyle != lsNone) {
+        QVector<QPointF> lines;
+        getCurveLines(&lines, all.adjusted(-1, 1), mPen.widthF());
+        painter->setPen(mPen);
+        painter->setBrush(Qt::NoBrush);
+        painter->setAntialiasing(false); // a crowd's lines are not smoothed
+        const bool dense = isDenseLine(lines.size(), QCPCurve::clipRect());
+        drawLineBehind(layer, lines, 0, lines.size(), [&](const QVector<QPointF>& run) {
+            drawLongPolyline(painter, run, QCPCurve::clipRect(), dense,
+                [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
+        });
+    }
+    painter->restore();
 }
 
 void RoomyGraph::drawScatterPlot(
@@ -173,6 +443,8 @@ void RoomyGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines
     if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
         return;
     applyDefaultAntialiasingHint(painter);
+    if (inCrowd())
+        painter->setAntialiasing(false);
     drawLongPolyline(
         painter, lines, QCPGraph::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
 }
@@ -190,6 +462,8 @@ void RoomyCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& line
     if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
         return;
     applyDefaultAntialiasingHint(painter);
+    if (inCrowd())
+        painter->setAntialiasing(false);
     drawLongPolyline(
         painter, lines, QCPCurve::clipRect(), [&](const QVector<QPointF>& l) { drawPolyline(painter, l); });
 }
@@ -202,7 +476,23 @@ void clearPlot(QCustomPlot* plot)
         plot->removeItem(0);
 }
 
-void ModelSymbols::draw(QCPPainter* painter)
+std::size_t ModelSymbols::drawnPoints() const
+{
+    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
+    return r.holesOutsideWindow() ? r.windowEnd - std::min(r.windowBegin, r.windowEnd) : r.count;
+}
+
+void ModelSymbols::drawBehind(BehindLayer& layer)
+{
+    QCPPainter* painter = layer.painter();
+    painter->save();
+    painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
+    painter->setClipRect(clipRect().translated(0, -1));
+    drawSymbols(painter, &layer);
+    painter->restore();
+}
+
+void ModelSymbols::drawSymbols(QCPPainter* painter, BehindLayer* layer)
 {
     QCPAxis* keyAxis = mKeyAxis.data();
     QCPAxis* valueAxis = mValueAxis.data();
@@ -235,6 +525,16 @@ void ModelSymbols::draw(QCPPainter* painter)
         pixel = coordsToPixels(x, y);
         return true;
     };
+    if (layer) {
+        if (first >= last
+            || m_stamps.blendBehind(
+                painter, last - first, pointAt, m_scatter, mPen, layer->pixels(), layer->cover()))
+            return;
+        // Stamps that cannot be blended straight: drawn in point order as below, then moved behind.
+        drawSymbols(painter, nullptr);
+        layer->moveBehind(layer->pixels().rect());
+        return;
+    }
     if (first < last && m_stamps.blend(painter, last - first, pointAt, m_scatter, mPen))
         return;
     // Otherwise pixel positions go to the painter a block at a time, in point order.
@@ -291,15 +591,26 @@ QCPRange ModelSymbols::symbolsRange(
     return range;
 }
 
-void ColumnBars::draw(QCPPainter* painter)
+void ColumnBars::drawBehind(BehindLayer& layer)
+{
+    QCPPainter* painter = layer.painter();
+    painter->save();
+    painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
+    painter->setClipRect(clipRect().translated(0, -1));
+    applyDefaultAntialiasingHint(painter);
+    drawBars(painter, &layer);
+    painter->restore();
+}
+
+void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
 {
     // A bar too narrow to show its fill inside its outline (thousands of bars a pixel apart) would show
     // only its outline colour; it is drawn as the pixels it touches, in its fill, as the legend shows
     // the series. Wider bars are drawn by the library, smoothed.
     const QTransform scaled = painter->deviceTransform();
     const double pen = mPen.style() == Qt::NoPen ? 0
-        : mPen.isCosmetic()                    ? std::max(1.0, mPen.widthF())
-                                               : std::max(1.0, mPen.widthF() * scaled.m11());
+        : mPen.isCosmetic()                      ? std::max(1.0, mPen.widthF())
+                                                 : std::max(1.0, mPen.widthF() * scaled.m11());
     const bool narrow = mKeyAxis && mValueAxis && mKeyAxis->orientation() == Qt::Horizontal
         && mWidthType == wtPlotCoords && scaled.type() <= QTransform::TxScale
         && std::abs(mKeyAxis->coordToPixel(mWidth) - mKeyAxis->coordToPixel(0)) * scaled.m11() < 1 + pen;
@@ -309,10 +620,12 @@ void ColumnBars::draw(QCPPainter* painter)
     applyDefaultAntialiasingHint(painter);
     const QTransform t = painter->deviceTransform();
     const QBrush fill = mBrush.style() != Qt::NoBrush ? mBrush
-        : mPen.style() != Qt::NoPen                  ? QBrush(mPen.color())
-                                                     : QBrush();
+        : mPen.style() != Qt::NoPen                   ? QBrush(mPen.color())
+                                                      : QBrush();
     if (!narrow || fill.style() == Qt::NoBrush || mDataContainer->isEmpty()) {
         QCPBars::draw(painter);
+        if (layer) // wide bars: where they are drawn is not worked out; bars this wide are never many
+            layer->moveBehind(layer->pixels().rect());
         return;
     }
     QCPBarsDataContainer::const_iterator begin, end;
@@ -327,7 +640,8 @@ void ColumnBars::draw(QCPPainter* painter)
     const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
     const auto pixels = [&](const QCPBarsDataContainer::const_iterator& it) {
         const QRectF bar = getBarRect(it->key, it->value);
-        double l = bar.left() * sx + dx, r = bar.right() * sx + dx, u = bar.top() * sy + dy, d = bar.bottom() * sy + dy;
+        double l = bar.left() * sx + dx, r = bar.right() * sx + dx, u = bar.top() * sy + dy,
+               d = bar.bottom() * sy + dy;
         if (l > r)
             std::swap(l, r);
         if (u > d)
@@ -345,6 +659,14 @@ void ColumnBars::draw(QCPPainter* painter)
         painter->restore();
         return;
     }
+    // Behind what a layer holds, a column whose pixels are all covered is left out.
+    const auto fillColumn = [&](const QRect& column) {
+        if (layer && layer->cover().covered(column))
+            return;
+        painter->fillRect(column, fill);
+        if (layer)
+            layer->moveBehind(column);
+    };
     // Consecutive bars on one pixel column are drawn as one: their union, the rows from the highest top
     // to the lowest bottom.
     QRect column;
@@ -359,11 +681,11 @@ void ColumnBars::draw(QCPPainter* painter)
             continue;
         }
         if (!column.isEmpty())
-            painter->fillRect(column, fill);
+            fillColumn(column);
         column = bar;
     }
     if (!column.isEmpty())
-        painter->fillRect(column, fill);
+        fillColumn(column);
     painter->restore();
 }
 

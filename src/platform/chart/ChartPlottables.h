@@ -1,7 +1,9 @@
 // The plot library's graphs, curves and bars as the chart scene draws them: clipped with room for symbols,
-// symbols stamped, long lines and bars drawn as the picture's pixels can show them (PixelReduction.h).
+// symbols stamped, long lines and bars drawn as the picture's pixels can show them (PixelReduction.h), and
+// crowds of them drawn from the top down (ChartCrowd.h).
 #pragma once
 
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartSymbolStamps.h"
 
@@ -13,15 +15,23 @@ namespace chart {
 
 // Graphs and curves clipped to the plot area grown by the symbol room, so that a symbol or a line at an
 // end of an axis is drawn whole.
-class RoomyGraph : public QCPGraph {
+class RoomyGraph : public QCPGraph, public CrowdMember {
 public:
     RoomyGraph(QCPAxis* key, QCPAxis* value, int room)
         : QCPGraph(key, value)
         , m_room(room)
     {
     }
+    std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
+    QRect drawnArea() const override { return clipRect().translated(0, -1); }
+    void drawBehind(BehindLayer& layer) override;
 
 protected:
+    void draw(QCPPainter* painter) override
+    {
+        if (!drawnByCrowd(painter))
+            QCPGraph::draw(painter);
+    }
     QRect clipRect() const override
     {
         return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
@@ -42,15 +52,23 @@ private:
     mutable SymbolStamps m_stamps;
 };
 
-class RoomyCurve : public QCPCurve {
+class RoomyCurve : public QCPCurve, public CrowdMember {
 public:
     RoomyCurve(QCPAxis* key, QCPAxis* value, int room)
         : QCPCurve(key, value)
         , m_room(room)
     {
     }
+    std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
+    QRect drawnArea() const override { return clipRect().translated(0, -1); }
+    void drawBehind(BehindLayer& layer) override;
 
 protected:
+    void draw(QCPPainter* painter) override
+    {
+        if (!drawnByCrowd(painter))
+            QCPCurve::draw(painter);
+    }
     QRect clipRect() const override
     {
         return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
@@ -67,7 +85,7 @@ private:
 // Symbols of a series whose x runs back and forth, with no line: drawn straight from the model's
 // arrays, as the library's curve draws its scatter points (the same points, in the same order, at the
 // same pixels), without the library's own copy of every point and its array of pixel positions.
-class ModelSymbols : public QCPAbstractPlottable {
+class ModelSymbols : public QCPAbstractPlottable, public CrowdMember {
 public:
     ModelSymbols(QCPAxis* key, QCPAxis* value, int room, const ChartModel* model, int group, int series)
         : QCPAbstractPlottable(key, value)
@@ -89,6 +107,9 @@ public:
     {
         return symbolsRange(false, foundRange, inSignDomain, inKeyRange);
     }
+    std::size_t drawnPoints() const override;
+    QRect drawnArea() const override { return clipRect().translated(0, -1); }
+    void drawBehind(BehindLayer& layer) override;
 
 protected:
     QRect clipRect() const override
@@ -96,9 +117,15 @@ protected:
         return QCPAbstractPlottable::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
     }
     void drawLegendIcon(QCPPainter*, const QRectF&) const override { }
-    void draw(QCPPainter* painter) override;
+    void draw(QCPPainter* painter) override
+    {
+        if (!drawnByCrowd(painter))
+            drawSymbols(painter, nullptr);
+    }
 
 private:
+    // Draws the symbols; behind what the layer holds, leaving out the covered ones, when one is given.
+    void drawSymbols(QCPPainter* painter, BehindLayer* layer);
     // The least and greatest key (or value) of the drawn points in the sign domain.
     QCPRange symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const;
 
@@ -113,12 +140,22 @@ private:
 // Bars too narrow to show their fill inside their outline are drawn as the pixels they touch, in their fill
 // (the series' colour, as the legend shows it); where several fall on one pixel column, as one bar over
 // the column's extent: thousands of bars a pixel apart cost as much as the pixels, not as the bars.
-class ColumnBars : public QCPBars {
+class ColumnBars : public QCPBars, public CrowdMember {
 public:
     using QCPBars::QCPBars;
+    std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
+    QRect drawnArea() const override { return clipRect().translated(0, -1); }
+    void drawBehind(BehindLayer& layer) override;
 
 protected:
-    void draw(QCPPainter* painter) override;
+    void draw(QCPPainter* painter) override
+    {
+        if (!drawnByCrowd(painter))
+            drawBars(painter, nullptr);
+    }
+
+private:
+    void drawBars(QCPPainter* painter, BehindLayer* layer);
 };
 
 // Removes every plottable and item of the plot, the oldest first. The library removes them the newest
@@ -127,8 +164,24 @@ protected:
 void clearPlot(QCustomPlot* plot);
 
 // Draws a polyline (in pixels) through drawPolyline, reduced to its pixel columns, antialiased as the
-// painter is unless it has more segments than the plot area has pixels across (then no smoothing shows).
+// painter is unless it is dense: it has more segments than the plot area has pixels across (then no
+// smoothing shows).
 void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const QRect& plotArea,
     const std::function<void(const QVector<QPointF>&)>& drawPolyline);
+bool isDenseLine(qsizetype points, const QRect& plotArea);
+void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const QRect& plotArea, bool dense,
+    const std::function<void(const QVector<QPointF>&)>& drawPolyline);
+
+// A polyline (in the layer painter's coordinates, NaN breaking it) drawn behind what a layer holds
+// (ChartCrowd.h) with the painter's pen: its runs of segments not wholly covered, each by drawRun (as its
+// own drawing would draw the whole line). Only segments ownFirst .. ownEnd - 1 (segment i runs from point
+// i to point i + 1) are its own to draw; those around them it may draw where they are covered. A dashed
+// line is drawn whole unless every segment is covered: its dashes run on along it.
+void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype ownFirst, qsizetype ownEnd,
+    const std::function<void(const QVector<QPointF>&)>& drawRun);
+// The covered segments a run of shown ones is drawn after, at most; runs fewer covered segments apart are
+// drawn as one.
+inline constexpr int LeadSegments = 16;
+inline constexpr qsizetype RunGap = 3;
 
 } // namespace chart

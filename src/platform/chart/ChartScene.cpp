@@ -7,6 +7,7 @@
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartRange.h"
+#include "platform/chart/PixelReduction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,7 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
     m_model = &model;
     for (PieCache& pie : m_pies)
         pie.valid = false;
+    m_crowds.clear();
     clearPlot(m_plot);
     const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
     // Each axis's data extents take a pass over every point, and a bar group's spacing a sort of its x
@@ -218,6 +220,24 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
         false);
     border->setLayer(QStringLiteral("overlay"));
     return go();
+}
+
+qint64 ChartScene::scratchBytes(qint64 pixels) const
+{
+    if (!m_model || !pixelReduction())
+        return 0;
+    const int across = plotAreaRect().toAlignedRect().width() + 2 * m_symbolRoom;
+    bool layer = std::any_of(
+        m_crowds.begin(), m_crowds.end(), [&](const CrowdItem* c) { return c->crowdAt(across); });
+    bool marks = m_model->labelCount() > 1;
+    for (int g = 1; g <= ChartModel::GroupCount; ++g) {
+        const int type = m_model->group(g).chartType();
+        if (type == ChartType::Radar)
+            layer = layer || radarCrowd(g, radarLayout(g));
+        else if (isHiLoType(type))
+            marks = marks || hiLoCrowd(g);
+    }
+    return (layer ? BehindLayer::bytesFor(pixels) : 0) + (marks ? pixels / 8 + 64 : 0);
 }
 
 void ChartScene::placeLegend(int anchor)
@@ -328,11 +348,11 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
     }
     qa->setRange(range->first, range->second);
 
-    // Labels along the x axis are thinned where they would overlap.
+    // Labels along the x axis are thinned where they would overlap; along a y axis, where they do not fit.
     const auto textTicker = [&] {
         return n == 1
             ? QSharedPointer<LabelTicker>(new ThinnedTextTicker(qa, toQFont(a.font), a.annotationRotation))
-            : QSharedPointer<LabelTicker>::create();
+            : QSharedPointer<LabelTicker>(new FittingTextTicker(qa, toQFont(a.font)));
     };
     if (a.annotationMethod == Annotation::ValueLabels) {
         auto ticker = textTicker();
@@ -429,22 +449,27 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         new PaintItem(
             m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
     } else if (type == ChartType::Bar) {
+        // Before the group's plottables, so that it draws them when they crowd the plot.
+        auto* crowd = new CrowdItem(m_plot);
+        m_crowds.push_back(crowd);
         BatchQuestions questions(keepGoing);
         for (int s = 1; s <= grp.numSeries(); ++s) {
             if (keepGoing && !keepGoing())
                 return false;
-            if (!addBarSeries(g, s, questions))
+            if (!addBarSeries(g, s, questions, crowd))
                 return false;
         }
     } else { // plot, and types this layer does not draw otherwise
+        auto* crowd = new CrowdItem(m_plot);
+        m_crowds.push_back(crowd);
         for (int s = 1; s <= grp.numSeries(); ++s)
-            if (!addPlotSeries(g, s, keepGoing))
+            if (!addPlotSeries(g, s, keepGoing, crowd))
                 return false;
     }
     return true;
 }
 
-bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
+bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdItem* crowd)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -505,6 +530,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
         graph->setPen(pen);
         graph->setScatterStyle(scatter);
         graph->setAdaptiveSampling(true);
+        crowd->add(graph, graph);
         return true;
     }
     points = QVector<QCPGraphData>();
@@ -513,6 +539,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
         auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_symbolRoom, m_model, g, s);
         symbols->setPen(pen);
         symbols->setScatterStyle(scatter);
+        crowd->add(symbols, symbols);
         return true;
     }
     // x runs back and forth: drawn in point order.
@@ -533,10 +560,11 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing)
     curve->setLineStyle(QCPCurve::lsLine);
     curve->setPen(pen);
     curve->setScatterStyle(scatter);
+    crowd->add(curve, curve);
     return true;
 }
 
-bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions)
+bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions, CrowdItem* crowd)
 {
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
@@ -568,6 +596,7 @@ bool ChartScene::addBarSeries(int g, int s, BatchQuestions& questions)
     plotted->setPen(linePen(style.line));
     plotted->setBrush(fillBrush(style.fill));
     plotted->data()->set(bars, true);
+    crowd->add(plotted, plotted);
     return true;
 }
 

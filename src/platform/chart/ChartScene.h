@@ -1,10 +1,12 @@
 // Lays a chart model out on a QCustomPlot and answers where things are drawn (pixels, hit tests).
 #pragma once
 
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
 
+#include <QFont>
 #include <QMargins>
 #include <QPainterPath>
 #include <QPointF>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
@@ -55,6 +58,10 @@ public:
     bool build(const ChartModel& model, const std::function<bool()>& keepGoing = {});
     // The points of a long series put into the plot between two questions to keepGoing.
     static constexpr size_t PlotPiecePoints = BuildBatch;
+
+    // What drawing the chart takes in memory beyond its picture, when it is drawn in a picture of that
+    // many pixels (laid out): a crowd's layer (ChartCrowd.h), the marks of its pixels drawn.
+    qint64 scratchBytes(qint64 pixels) const;
 
     // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
     void setPlotInset(const QMargins& inset);
@@ -103,6 +110,9 @@ private:
         int spokes = 0;
         double lo = 0;
         double hi = 1;
+        // Each spoke's direction (cosine, and sine upwards) by spoke number from 1, where they were worked
+        // out ahead (taken once for every series of a painting).
+        std::vector<QPointF> directions;
     };
     // The radar's rim in the device's pixels, and the bins of crowded spokes (PixelReduction.h).
     struct RadarRim {
@@ -123,8 +133,8 @@ private:
     bool configureAxes(const KeepGoing& keepGoing);
     bool configureAxis(int n, BatchQuestions& questions);
     bool addGroup(int g, const KeepGoing& keepGoing);
-    bool addPlotSeries(int g, int series, const KeepGoing& keepGoing);
-    bool addBarSeries(int g, int series, BatchQuestions& questions);
+    bool addPlotSeries(int g, int series, const KeepGoing& keepGoing, CrowdItem* crowd);
+    bool addBarSeries(int g, int series, BatchQuestions& questions, CrowdItem* crowd);
     std::vector<LegendEntry> legendEntries() const;
 
     // Geometry shared by drawing and hit testing.
@@ -136,9 +146,13 @@ private:
     void fitPieLabels(PieLayout& pie, int group, const QRectF& plot, double smallest) const;
     static QRectF pieLabelRect(const PieLayout& pie, const PieSlice& slice, double offset, const QSizeF& box);
     QSizeF labelBox(const ChartLabel& label) const; // a label's text with its border and padding
+    // labelRect, with the frame a label of a data point keeps within (the plot area and its symbol room).
+    std::optional<QRectF> placeLabel(const ChartLabel& label, const QRectF& frame) const;
+    QRectF labelFrame() const;
     QPainterPath slicePath(const PieLayout& pie, const PieSlice& slice) const;
     RadarLayout radarLayout(int group) const;
     QPointF radarVertex(const RadarLayout& radar, int spoke, double value) const;
+    static QPointF radarDirection(const RadarLayout& radar, int spoke);
 
     // Own drawing.
     void paintChartArea(QCPPainter* p) const;
@@ -148,12 +162,18 @@ private:
     void paintRadar(QCPPainter* p, int group) const;
     RadarRim radarRim(const QPainter* p, const RadarLayout& radar) const;
     void paintSpokeNames(QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const;
-    void paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
-        const std::vector<int>& spokes) const;
+    // A series' line and symbols: not smoothed in a crowd; behind what a crowd's layer holds, when given.
+    void paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim, const ChartGroup& grp,
+        int series, bool crowd, BehindLayer* behind) const;
+    // Its symbols at vertices vertexAt(0..vertices-1), and at the first again where the line closes.
+    void paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series, size_t vertices,
+        const std::function<QPointF(size_t)>& vertexAt, BehindLayer* behind) const;
     void paintOverlay(QCPPainter* p) const;
     void paintTurnedTickLabels(QCPPainter* p) const;
     void paintSpreadTickLabels(QCPPainter* p, int axis) const;
-    void paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const;
+    // A label where labelRect places it.
+    void paintLabel(QCPPainter* p, const ChartLabel& label, const std::optional<QRectF>& placed,
+        const QRectF& visible) const;
     void paintMarker(QCPPainter* p, const Marker& marker) const;
 
     HitResult hitPoints(const QPointF& pos, int group, int mode) const;
@@ -161,8 +181,13 @@ private:
     HitResult hitPie(const QPointF& pos, int group) const;
     HitResult hitRadar(const QPointF& pos, int group, int mode) const;
 
+    // A high-low group's and a radar group's points and series, whether they are a crowd at the plot's size.
+    bool hiLoCrowd(int group) const;
+    bool radarCrowd(int group, const RadarLayout& radar) const;
+
     QCustomPlot* m_plot;
     const ChartModel* m_model = nullptr;
+    std::vector<CrowdItem*> m_crowds; // of this build, one a plot or bar group
     TextElement* m_header = nullptr;
     TextElement* m_footer = nullptr;
     TextElement* m_yTitle = nullptr;
@@ -179,6 +204,9 @@ private:
     double m_xLabelDegrees = 0;
     mutable std::array<PieCache, ChartModel::GroupCount + 1> m_pies; // by group number
     mutable TextSizes m_textSizes;
+    // The font of the label last measured or drawn: labels in their millions mostly share one.
+    const QFont& labelFont(const FontSpec& spec) const;
+    mutable std::optional<std::pair<FontSpec, QFont>> m_labelFont;
 };
 
 } // namespace chart

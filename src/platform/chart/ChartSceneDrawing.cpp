@@ -1,8 +1,11 @@
 // The chart scene's own drawing: chart area, grid, high-low bodies, pies, radars, labels and markers.
 #include "platform/chart/ChartScene.h"
 
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
+#include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -11,6 +14,9 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace chart {
@@ -70,36 +76,109 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
     const QPen pen = linePen(style.line);
     const double size = std::max(1, style.symbol.size);
     const int type = grp.chartType();
-    p->setPen(pen);
-    for (int pt = 1; pt <= grp.numPoints(1); ++pt) {
-        const double x = grp.x(1, pt);
+    const ChartGroup::SeriesReader highs = grp.reader(1), lows = grp.reader(2), opens = grp.reader(3),
+                                   closes = grp.reader(4);
+    const size_t count = size_t(std::max(0, grp.numPoints(1)));
+    QCPAxis* values = valueAxis(g);
+    // Point i's lines and body, in the order they are drawn; false for a point not drawn.
+    struct Shape {
+        QLineF lines[3];
+        int lineCount = 0;
+        std::optional<QRectF> body;
+    };
+    const auto shapeOf = [&](size_t i, Shape& shape) {
+        const double x = highs.x(i);
         if (isHole(x))
-            continue;
-        const double high = grp.y(1, pt), low = grp.y(2, pt), open = grp.y(3, pt), close = grp.y(4, pt);
+            return false;
+        const double high = highs.y(i), low = lows.y(i), open = opens.y(i), close = closes.y(i);
         const double px = m_plot->xAxis->coordToPixel(x);
-        auto py = [&](double v) { return valueAxis(g)->coordToPixel(v); };
+        auto py = [&](double v) { return values->coordToPixel(v); };
         const bool haveRange = !isHole(high) && !isHole(low);
+        shape = Shape();
         if (type == ChartType::Candle && !isHole(open) && !isHole(close)) {
             const double top = std::min(py(open), py(close));
             const double bottom = std::max(py(open), py(close));
             if (haveRange) {
-                p->drawLine(QPointF(px, std::min(py(high), py(low))), QPointF(px, top));
-                p->drawLine(QPointF(px, bottom), QPointF(px, std::max(py(high), py(low))));
+                shape.lines[shape.lineCount++]
+                    = QLineF(QPointF(px, std::min(py(high), py(low))), QPointF(px, top));
+                shape.lines[shape.lineCount++]
+                    = QLineF(QPointF(px, bottom), QPointF(px, std::max(py(high), py(low))));
             }
-            p->setBrush(fillBrush(style.fill));
-            p->drawRect(QRectF(px - size / 2, top, size, bottom - top));
-            p->setBrush(Qt::NoBrush);
-            continue;
+            shape.body = QRectF(px - size / 2, top, size, bottom - top);
+            return true;
         }
         if (haveRange)
-            p->drawLine(QPointF(px, py(high)), QPointF(px, py(low)));
-        if (type == ChartType::HiLo)
+            shape.lines[shape.lineCount++] = QLineF(QPointF(px, py(high)), QPointF(px, py(low)));
+        if (type != ChartType::HiLo && !isHole(open))
+            shape.lines[shape.lineCount++] = QLineF(QPointF(px - size / 2, py(open)), QPointF(px, py(open)));
+        if (type != ChartType::HiLo && !isHole(close))
+            shape.lines[shape.lineCount++]
+                = QLineF(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
+        return shape.lineCount > 0;
+    };
+    // Far more points than the plot has pixels across are a crowd (ChartCrowd.h): their lines, drawn
+    // reduced or not, are not smoothed.
+    const bool crowd = hiLoCrowd(g);
+    if (crowd)
+        p->setAntialiasing(false);
+    p->setPen(pen);
+    // Lines of one colour, not smoothed: the picture shows where any of them lies, in whatever order they
+    // are drawn. The chart's painter draws such a line between the whole pixels nearest its ends, and an
+    // upright or level one on the pixels from one end to the other; one whose pixels another has drawn
+    // already is left out. Bodies (candles) are drawn as they come, over the lines.
+    const QPaintDevice* device = p->device();
+    const QTransform t = p->deviceTransform();
+    std::optional<PixelCover> drawn;
+    if (crowd && pixelReduction() && type != ChartType::Candle && pen.style() == Qt::SolidLine
+        && pen.widthF() <= 1 && device && !p->modes().testFlag(QCPPainter::pmVectorized) && !p->antialiasing()
+        && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy()))
+        drawn.emplace(QSize(device->width(), device->height()));
+    const auto drawLine = [&](const QLineF& line) {
+        const bool onPixels = std::abs(line.x1()) < 1e6 && std::abs(line.y1()) < 1e6
+            && std::abs(line.x2()) < 1e6 && std::abs(line.y2()) < 1e6;
+        const QLine l = onPixels ? line.toLine().translated(int(t.dx()), int(t.dy())) : QLine();
+        if (!drawn || !onPixels || (l.x1() != l.x2() && l.y1() != l.y2())) {
+            p->drawLine(line);
+            return;
+        }
+        const QRect pixels(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+            QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())));
+        if (drawn->covered(pixels))
+            return;
+        p->drawLine(line);
+        for (int c = pixels.left(); c <= pixels.right(); ++c)
+            drawn->mark(c, pixels.top(), pixels.bottom());
+    };
+    Shape shape;
+    for (size_t i = 0; i < count; ++i) {
+        if (!shapeOf(i, shape))
             continue;
-        if (!isHole(open))
-            p->drawLine(QPointF(px - size / 2, py(open)), QPointF(px, py(open)));
-        if (!isHole(close))
-            p->drawLine(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
+        for (int k = 0; k < shape.lineCount; ++k)
+            drawLine(shape.lines[k]);
+        if (shape.body) {
+            p->setBrush(fillBrush(style.fill));
+            p->drawRect(*shape.body);
+            p->setBrush(Qt::NoBrush);
+        }
     }
+}
+
+bool ChartScene::hiLoCrowd(int g) const
+{
+    const QRect area
+        = plotAreaRect().toAlignedRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
+    return size_t(std::max(0, m_model->group(g).numPoints(1)))
+        >= CrowdPointsPerColumn * size_t(std::max(1, area.width()));
+}
+
+bool ChartScene::radarCrowd(int g, const RadarLayout& radar) const
+{
+    const ChartGroup& grp = m_model->group(g);
+    std::vector<std::size_t> points;
+    for (int s = 1; s <= grp.numSeries(); ++s)
+        points.push_back(size_t(std::max(0, std::min(radar.spokes, grp.numPoints(s)))));
+    return isCrowd(points, int(std::ceil(2 * radar.radius)));
 }
 
 void ChartScene::paintPie(QCPPainter* p, int g) const
@@ -117,9 +196,16 @@ void ChartScene::paintPie(QCPPainter* p, int g) const
 void ChartScene::paintRadar(QCPPainter* p, int g) const
 {
     const ChartGroup& grp = m_model->group(g);
-    const RadarLayout radar = radarLayout(g);
+    RadarLayout radar = radarLayout(g);
     if (radar.spokes < 1)
         return;
+    // The spokes' directions worked out once for every series, where they are few enough to take no room
+    // worth charging; more are worked out at each vertex.
+    if (radar.spokes <= 4096) {
+        radar.directions.reserve(size_t(radar.spokes));
+        for (int k = 1; k <= radar.spokes; ++k)
+            radar.directions.push_back(radarDirection(radar, k));
+    }
     const Axis& spokeAxis = m_model->axis(1);
     const Axis& valueAx = m_model->axis(g == 2 ? 3 : 2);
 
@@ -184,40 +270,18 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
 
     paintSpokeNames(p, grp, radar, std::max(4.0, gap));
 
-    for (int s = 1; s <= grp.numSeries(); ++s) {
-        const SeriesStyle style = grp.style(s);
-        std::vector<int> spokes; // of the points drawn, holes left out
-        const int points = std::min(radar.spokes, grp.numPoints(s));
-        spokes.reserve(size_t(std::max(0, points)));
-        for (int k = 1; k <= points; ++k) {
-            if (!isHole(grp.y(s, k)))
-                spokes.push_back(k);
-        }
-        if (spokes.empty())
-            continue;
-        QPolygonF poly;
-        keepBinExtremes(
-            spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); },
-            [&](size_t i) { return grp.y(s, spokes[i]); },
-            [&](size_t i) { poly << radarVertex(radar, spokes[i], grp.y(s, spokes[i])); });
-        if (spokes.size() > 2)
-            poly << poly.first();
-        QPen pen = linePen(style.line);
-        p->save();
-        // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time,
-        // and the line is drawn in pieces.
-        if (double(spokes.size()) > rim.pixels) {
-            p->setAntialiasing(false);
-            pen.setCapStyle(Qt::RoundCap);
-            p->setPen(pen);
-            forEachPiece(size_t(poly.size()), pen.widthF(),
-                [&](size_t first, size_t count) { p->drawPolyline(poly.constData() + first, int(count)); });
-        } else {
-            p->setPen(pen);
-            p->drawPolyline(poly);
-        }
-        p->restore();
-        paintRadarSymbols(p, radar, grp, s, spokes);
+    // Thousands of series drawn one over another are drawn as a crowd (ChartCrowd.h): from the last to the
+    // first, each behind the ones drawn, what is covered left out; their lines, drawn in order or not, are
+    // not smoothed.
+    const bool crowd = radarCrowd(g, radar);
+    const std::unique_ptr<BehindLayer> layer = crowd ? BehindLayer::over(p, m_plot->viewport()) : nullptr;
+    if (layer) {
+        for (int s = grp.numSeries(); s >= 1; --s)
+            paintRadarSeries(layer->painter(), radar, rim, grp, s, true, layer.get());
+        layer->layOver(p);
+    } else {
+        for (int s = 1; s <= grp.numSeries(); ++s)
+            paintRadarSeries(p, radar, rim, grp, s, crowd, nullptr);
     }
 
     // The numbers stand beside the first spoke, clear of the symbols on it, on a patch of the plot's
@@ -295,8 +359,81 @@ void ChartScene::paintSpokeNames(
     }
 }
 
-void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, const ChartGroup& grp, int series,
-    const std::vector<int>& spokes) const
+void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim,
+    const ChartGroup& grp, int s, bool crowd, BehindLayer* behind) const
+{
+    const SeriesStyle style = grp.style(s);
+    const ChartGroup::SeriesReader r = grp.reader(s);
+    std::vector<int> spokes; // of the points drawn, holes left out: their values and vertices as asked
+    const int points = std::min(radar.spokes, grp.numPoints(s));
+    spokes.reserve(size_t(std::max(0, points)));
+    for (int k = 1; k <= points; ++k)
+        if (!isHole(r.y(size_t(k - 1))))
+            spokes.push_back(k);
+    if (spokes.empty())
+        return;
+    const auto valueAt = [&](size_t i) { return r.y(size_t(spokes[i] - 1)); };
+    const std::function<QPointF(size_t)> vertexAt
+        = [&](size_t i) { return radarVertex(radar, spokes[i], valueAt(i)); };
+    QPolygonF poly;
+    keepBinExtremes(
+        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); }, valueAt,
+        [&](size_t i) { poly << vertexAt(i); });
+    if (spokes.size() > 2)
+        poly << poly.first();
+    // Behind the ones drawn, its symbols first, then its line behind them.
+    if (behind)
+        paintRadarSymbols(p, grp, s, spokes.size(), vertexAt, behind);
+    QPen pen = linePen(style.line);
+    p->save();
+    // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time, and
+    // the line is drawn in pieces.
+    const bool dense = double(spokes.size()) > rim.pixels;
+    if (dense || crowd)
+        p->setAntialiasing(false);
+    if (dense)
+        pen.setCapStyle(Qt::RoundCap);
+    p->setPen(pen);
+    const auto draw = [&](const QPolygonF& line) {
+        if (dense)
+            forEachPiece(size_t(line.size()), pen.widthF(),
+                [&](size_t first, size_t count) { p->drawPolyline(line.constData() + first, int(count)); });
+        else
+            p->drawPolyline(line);
+    };
+    if (!behind) {
+        draw(poly);
+    } else if (poly.size() > 2 && poly.first() == poly.last()) {
+        // A closed line is drawn from a segment that is covered, if it has one, and round to it again: the
+        // segments on either side of where a line starts and ends are drawn as an open line draws them.
+        const qsizetype n = poly.size() - 1; // its segments, and its points without the repeated first
+        const QTransform t = p->deviceTransform();
+        const double reach = strokeReach(pen.widthF());
+        qsizetype start = -1;
+        for (qsizetype k = 0; k < n && start < 0; ++k)
+            if (segmentCovered(behind->cover(), t.map(poly[k]), t.map(poly[k + 1]), reach))
+                start = k;
+        if (start < 0) {
+            draw(poly);
+            for (qsizetype k = 0; k < n; ++k)
+                behind->moveSegmentBehind(t.map(poly[k]), t.map(poly[k + 1]), reach);
+        } else {
+            QPolygonF round;
+            for (qsizetype k = 0; k <= n + 1; ++k)
+                round << poly[(start + k) % n];
+            drawLineBehind(*behind, round, 0, n, [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
+        }
+    } else {
+        drawLineBehind(
+            *behind, poly, 0, poly.size(), [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
+    }
+    p->restore();
+    if (!behind)
+        paintRadarSymbols(p, grp, s, spokes.size(), vertexAt, nullptr);
+}
+
+void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series, size_t vertices,
+    const std::function<QPointF(size_t)>& vertexAt, BehindLayer* behind) const
 {
     const SymbolStyle symbol = grp.style(series).symbol;
     if (symbol.shape == Shape::None || symbol.size <= 0)
@@ -308,17 +445,25 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const RadarLayout& radar, cons
     const QCPScatterStyle style(symbolPath(symbol.shape), pen,
         symbolIsFilled(symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), symbol.size);
     // Every point in order, and the first again where the line closes, as the polygon goes round.
-    const size_t count = spokes.size() + (spokes.size() > 2 ? 1 : 0);
-    auto vertex = [&](size_t i) {
-        const int k = spokes[i % spokes.size()];
-        return radarVertex(radar, k, grp.y(series, k));
-    };
+    const size_t count = vertices + (vertices > 2 ? 1 : 0);
+    auto vertex = [&](size_t i) { return vertexAt(i % vertices); };
     SymbolStamps stamps;
     const SymbolStamps::PointAt pointAt = [&](size_t i, QPointF& pixel) {
         pixel = vertex(i);
         return true;
     };
     p->save();
+    if (behind) {
+        // The last first, behind what is drawn; else drawn as below and moved behind.
+        const bool blended
+            = stamps.blendBehind(p, count, pointAt, style, pen, behind->pixels(), behind->cover());
+        p->restore();
+        if (!blended) {
+            paintRadarSymbols(p, grp, series, vertices, vertexAt, nullptr);
+            behind->moveBehind(behind->pixels().rect());
+        }
+        return;
+    }
     bool stamped = stamps.blend(p, count, pointAt, style, pen);
     if (!stamped) { // a picture the stamps cannot be blended into straight: one stamp at a time
         QVector<QPointF> points(static_cast<qsizetype>(count));
@@ -348,10 +493,54 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (m_spreadLabels[size_t(n)])
             paintSpreadTickLabels(p, n);
     // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
-    // most of its labels far out).
+    // most of its labels far out). Looked at from the top, a label is not drawn when it lies wholly under
+    // the backgrounds of labels drawn after it (those cover it, each background's inner whole pixels
+    // wholly), when a label drawn after it draws the same at the same place, or when it lies deep in a
+    // pile of later labels' boxes (LabelPile).
     const QRectF visible(m_plot->viewport());
-    for (int k = 1; k <= m_model->labelCount(); ++k)
-        paintLabel(p, m_model->label(k), visible);
+    const int count = m_model->labelCount();
+    std::vector<std::optional<QRectF>> placed(size_t(std::max(0, count)));
+    std::vector<char> hidden(placed.size(), 0);
+    const QPaintDevice* device = p->device();
+    const QTransform t = p->deviceTransform();
+    std::optional<PixelCover> under;
+    std::optional<LabelPile> pile;
+    SameLabelDrawings drawnLater;
+    const QRectF frame = labelFrame();
+    if (count > 1 && device && t.type() <= QTransform::TxScale) {
+        under.emplace(QSize(device->width(), device->height()));
+        pile.emplace(QSize(device->width(), device->height()));
+    }
+    for (int k = count; k >= 1; --k) {
+        const ChartLabel& label = m_model->label(k);
+        std::optional<QRectF>& r = placed[size_t(k - 1)];
+        r = placeLabel(label, frame);
+        if (!r || !r->adjusted(-2, -2, 2, 2).intersects(visible) || !under)
+            continue;
+        const QRectF reach = t.mapRect(r->adjusted(-2, -2, 2, 2));
+        if (!(reach.left() > -1e6 && reach.right() < 1e6 && reach.top() > -1e6 && reach.bottom() < 1e6))
+            continue;
+        if (under->covered(QRect(QPoint(int(std::floor(reach.left())), int(std::floor(reach.top()))),
+                QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))) {
+            hidden[size_t(k - 1)] = 1;
+            continue;
+        }
+        if (pile->deep(reach) || drawnLater.metBefore(label, *r)) {
+            hidden[size_t(k - 1)] = 1;
+            continue;
+        }
+        const QRectF box = t.mapRect(*r);
+        pile->add(box);
+        if (!label.hasBackground)
+            continue;
+        const int left = int(std::ceil(box.left())), right = int(std::floor(box.right())) - 1;
+        const int top = int(std::ceil(box.top())), bottom = int(std::floor(box.bottom())) - 1;
+        for (int c = left; c <= right; ++c)
+            under->mark(c, top, bottom);
+    }
+    for (int k = 1; k <= count; ++k)
+        if (!hidden[size_t(k - 1)])
+            paintLabel(p, m_model->label(k), placed[size_t(k - 1)], visible);
     for (const Marker& m : m_model->markers())
         paintMarker(p, m);
 }
@@ -432,14 +621,32 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     p->restore();
 }
 
+const QFont& ChartScene::labelFont(const FontSpec& spec) const
+{
+    if (!m_labelFont || !(m_labelFont->first == spec))
+        m_labelFont.emplace(spec, toQFont(spec));
+    return m_labelFont->second;
+}
+
 QSizeF ChartScene::labelBox(const ChartLabel& label) const
 {
-    const QSizeF text = m_textSizes.turned(label.text, toQFont(label.font), rotationDegrees(label.rotation));
+    const QSizeF text
+        = m_textSizes.turned(label.text, labelFont(label.font), rotationDegrees(label.rotation));
     const double inset = borderInset(label.borderType, label.borderWidth) + 2;
     return QSizeF(text.width() + 2 * inset, text.height() + 2 * inset);
 }
 
+QRectF ChartScene::labelFrame() const
+{
+    return plotAreaRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
+}
+
 std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
+{
+    return placeLabel(label, labelFrame());
+}
+
+std::optional<QRectF> ChartScene::placeLabel(const ChartLabel& label, const QRectF& frame) const
 {
     if (!label.isShowing || label.text.isEmpty() || label.group < 1 || label.group > ChartModel::GroupCount)
         return std::nullopt;
@@ -465,7 +672,6 @@ std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
     // A label of a data point stays within the plot's frame, clear of the titles around it: an
     // automatic label without room above its point goes beside it (right, else left), and a label that
     // still reaches past the frame is moved back inside it.
-    const QRectF frame = plotAreaRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
     const int dx = ((label.anchor & Anchor::East) ? 1 : 0) - ((label.anchor & Anchor::West) ? 1 : 0);
     const int dy = ((label.anchor & Anchor::South) ? 1 : 0) - ((label.anchor & Anchor::North) ? 1 : 0);
     QRectF r;
@@ -486,9 +692,9 @@ std::optional<QRectF> ChartScene::labelRect(const ChartLabel& label) const
     return r;
 }
 
-void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF& visible) const
+void ChartScene::paintLabel(
+    QCPPainter* p, const ChartLabel& label, const std::optional<QRectF>& placed, const QRectF& visible) const
 {
-    const std::optional<QRectF> placed = labelRect(label);
     if (!placed)
         return;
     const QRectF r = *placed;
@@ -501,7 +707,7 @@ void ChartScene::paintLabel(QCPPainter* p, const ChartLabel& label, const QRectF
     }
     drawBorder(p, r, label.borderType, label.borderWidth);
     drawTurnedText(
-        p, r.center(), label.text, toQFont(label.font), Qt::black, rotationDegrees(label.rotation));
+        p, r.center(), label.text, labelFont(label.font), Qt::black, rotationDegrees(label.rotation));
 }
 
 void ChartScene::paintMarker(QCPPainter* p, const Marker& marker) const

@@ -107,6 +107,13 @@ inline void stampBlendRow(quint32* dst, const quint32* src, int count)
     }
 }
 
+// The stamp's pixels behind the picture's (QPainter's destination-over).
+inline void stampBehindRow(quint32* dst, const quint32* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = pixelBehind(dst[i], src[i]);
+}
+
 // Rows are dealt to the threads in strips of this many, in turn, so that each thread gets a share of
 // the crowded rows; a thread is worth it from this many points on; points are placed this many at a
 // time.
@@ -193,35 +200,115 @@ bool SymbolStamps::blend(QCPPainter* painter, std::size_t count, const PointAt& 
     return blended;
 }
 
-bool SymbolStamps::blendDirectly(
-    QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy)
+QImage* SymbolStamps::directPicture(QPainter* painter, QPainter::CompositionMode mode, QRect& clip)
 {
     if (!stampsBlendDirectly.load(std::memory_order_relaxed)
         || painter->device()->devType() != QInternal::Image || !painter->paintEngine()
-        || painter->paintEngine()->type() != QPaintEngine::Raster
-        || painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() != 1.0)
-        return false;
+        || painter->paintEngine()->type() != QPaintEngine::Raster || painter->compositionMode() != mode
+        || painter->opacity() != 1.0)
+        return nullptr;
     auto* image = static_cast<QImage*>(painter->device());
-    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
-        return false;
+    if (image->format() != QImage::Format_ARGB32_Premultiplied
+        && (image->format() != QImage::Format_RGB32 || mode != QPainter::CompositionMode_SourceOver))
+        return nullptr;
     // The painter's transform is reset: its clip is in pixels. A clip of one rectangle on whole pixels
     // clips the stamps as QPainter does; any other shape, and edges between pixels (which QPainter
     // rounds its own way), go through QPainter.
-    QRect clip = image->rect();
+    clip = image->rect();
     if (painter->hasClipping()) {
         const QRectF bounds = painter->clipBoundingRect();
         const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e8; };
         if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right())
             || !whole(bounds.bottom()))
-            return false;
+            return nullptr;
         const QRect rect(int(bounds.left()), int(bounds.top()), int(bounds.width()), int(bounds.height()));
         const QRegion region = painter->clipRegion();
         if (region.rectCount() != 1 || region.boundingRect() != rect)
-            return false;
+            return nullptr;
         clip &= rect;
     }
     // Stamp positions are kept in 16 bits.
     if (image->width() > 30000 || image->height() > 30000)
+        return nullptr;
+    return image;
+}
+
+bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const PointAt& pointAt,
+    const QCPScatterStyle& style, const QPen& defaultPen, QImage& behind, PixelCover& cover)
+{
+    QTransform t;
+    if (!prepare(painter, style, defaultPen, t))
+        return false;
+    painter->save();
+    painter->resetTransform();
+    QRect clip;
+    QImage* image = directPicture(painter, QPainter::CompositionMode_SourceOver, clip);
+    if (image && (behind.size() != image->size() || behind.format() != QImage::Format_ARGB32_Premultiplied))
+        image = nullptr;
+    if (image && !clip.isEmpty()) {
+        const int side = 2 * m_half + 2;
+        uchar* bits = const_cast<uchar*>(std::as_const(behind).constBits());
+        const qsizetype stride = behind.bytesPerLine();
+        // The last first: each goes behind those after it, as each went over those before it. A block of
+        // points whose stamps all lie where every pixel is covered is left out whole.
+        constexpr std::size_t Block = 16;
+        std::size_t blockEnd = count;
+        for (std::size_t k = count; k-- > 0;) {
+            if (k + 1 == blockEnd) {
+                const std::size_t blockBegin = k + 1 >= Block ? k + 1 - Block : 0;
+                blockEnd = blockBegin;
+                QRect box;
+                bool known = true;
+                for (std::size_t j = blockBegin; j <= k && known; ++j) {
+                    QPointF at;
+                    int wx, wy, fx, fy;
+                    if (pointAt(j, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+                        box |= QRect(wx - m_half, wy - m_half, side, side);
+                    else
+                        known = false; // a point not drawn: looked at one by one
+                }
+                if (known && cover.covered(box & clip)) {
+                    k = blockBegin; // the loop's step takes it to the block before
+                    if (k == 0)
+                        break;
+                    continue;
+                }
+            }
+            QPointF at;
+            int wx, wy, fx, fy;
+            if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+                continue;
+            const int x = wx - m_half, y = wy - m_half;
+            if (x >= clip.right() + 1 || y >= clip.bottom() + 1 || x + side <= clip.left()
+                || y + side <= clip.top())
+                continue;
+            const Stamp& s = stamp(fx, fy);
+            const QRect box = s.ink.translated(x, y) & clip;
+            if (box.isEmpty() || cover.covered(box))
+                continue;
+            for (int row = box.top(); row <= box.bottom(); ++row) {
+                const std::pair<int, int> span = s.spans[size_t(row - y)];
+                const int x0 = std::max(x + span.first, box.left());
+                const int x1 = std::min(x + span.second, box.right() + 1);
+                if (x0 < x1)
+                    stampBehindRow(reinterpret_cast<quint32*>(bits + stride * row) + x0,
+                        reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x), x1 - x0);
+            }
+            cover.note(box);
+        }
+    }
+    painter->restore();
+    if (image)
+        style.applyTo(painter, defaultPen);
+    return image != nullptr;
+}
+
+bool SymbolStamps::blendDirectly(
+    QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy)
+{
+    QRect clip;
+    QImage* image = directPicture(painter, QPainter::CompositionMode_SourceOver, clip);
+    if (!image)
         return false;
     if (clip.isEmpty() || count == 0)
         return true;
@@ -356,6 +443,8 @@ const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
             while (last > first && row[last - 1] == 0)
                 --last;
             s.spans[size_t(y)] = { first, last };
+            if (first < last)
+                s.ink |= QRect(first, y, last - first, 1);
         }
     }
     return s;

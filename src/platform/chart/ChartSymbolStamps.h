@@ -1,6 +1,8 @@
 // Scatter symbols stamped from small pictures drawn once per style, blended straight into a plain picture.
 #pragma once
 
+#include "platform/chart/ChartPixelCover.h"
+
 #include <QImage>
 #include <QPen>
 #include <QPointF>
@@ -38,6 +40,12 @@ public:
     bool blend(QCPPainter* painter, std::size_t count, const PointAt& pointAt, const QCPScatterStyle& style,
         const QPen& defaultPen);
 
+    // As blend, but behind the pixels of `behind`, a picture drawn from the top down (ChartCrowd.h) that
+    // lies where the painter's does: a stamp whose pixels are all covered is left out, and the pixels each
+    // stamp makes opaque are noted in cover. False (nothing drawn) when the painter does not allow it.
+    bool blendBehind(QCPPainter* painter, std::size_t count, const PointAt& pointAt,
+        const QCPScatterStyle& style, const QPen& defaultPen, QImage& behind, PixelCover& cover);
+
     // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
     // goes through QPainter::drawImage. For tests that compare the two.
     static void setDirectBlending(bool on);
@@ -50,6 +58,7 @@ private:
         QImage image;
         // Per row of the picture, the first pixel and the one past the last that are not all zero.
         std::vector<std::pair<int, int>> spans;
+        QRect ink; // the pixels that are not all zero lie within
     };
     struct Placed {
         qint16 x, y; // the stamp's top left pixel
@@ -65,6 +74,9 @@ private:
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
+    // The picture a painter (its transform reset) lets stamps be blended into straight, in that
+    // composition, and its clip in pixels; null when it does not.
+    static QImage* directPicture(QPainter* painter, QPainter::CompositionMode mode, QRect& clip);
 
     QCPScatterStyle m_style;
     QPen m_defaultPen;

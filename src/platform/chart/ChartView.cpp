@@ -186,8 +186,12 @@ void ChartView::ensureLaidOut()
         m_plot->setViewport(m_plot->rect());
     if (stale || m_laidOutAt != m_plot->viewport() || m_insetChanged) {
         m_insetChanged = false;
+        m_layOutAgain = false;
         layOut();
         m_drawn = false;
+    } else if (m_layOutAgain) {
+        m_layOutAgain = false;
+        layOut();
     }
 }
 
@@ -202,8 +206,11 @@ void ChartView::drawIfNeeded()
     // it now: Open charges the chart, not a picture at a size the window may never have. Asked again at
     // each painting until it fits.
     auto* plot = static_cast<ChartPlot*>(m_plot);
+    // A crowd of series takes a layer of the picture's size while it is drawn (ChartCrowd.h).
     m_refusedPicture = 0;
-    if (const qint64 picture = plot->newPictureBytes(); picture > 0) {
+    const QSize size = m_plot->viewport().size();
+    const qint64 scratch = m_scene->scratchBytes(qint64(size.width()) * size.height());
+    if (const qint64 picture = plot->newPictureBytes() + scratch; picture > 0) {
         const qint64 budget = basic::memoryBudget(basic::readMemory());
         if (picture > budget) {
             m_refusedPicture = picture;
@@ -213,6 +220,9 @@ void ChartView::drawIfNeeded()
         }
     }
     m_drawn = true;
+    const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
+    m_pictureBytes = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
+    m_drawingScratch = scratch;
     m_plot->replot(QCustomPlot::rpQueuedRefresh);
 }
 
@@ -266,7 +276,7 @@ void ChartView::refresh()
 
 void ChartView::redraw()
 {
-    m_laidOutAt = QRect();
+    m_layOutAgain = true;
     m_plot->update();
 }
 

@@ -34,8 +34,9 @@ public:
 
     // Rebuilds from the model at the next paint.
     void refresh();
-    // Lays the chart out and draws it again at the next paint, rebuilt only where the model changed
-    // since it was last built.
+    // Lays the chart out again at the next paint, rebuilt only where the model changed since it was last
+    // built; its picture is drawn again only where the model or the size moved since it was drawn (the
+    // same chart at the same size is the same picture).
     void redraw();
     // Builds the chart from the model now rather than at the next paint, asking keepGoing (when set)
     // between pieces of the work; false once it says no, the chart then left to be built at the next
@@ -71,6 +72,11 @@ public:
     // Why the chart is not drawn, in the words its window shows in its place: the picture it is drawn into,
     // at the window's size, takes more memory than this process can get now. Empty while it is drawn.
     QString pictureRefusal() const;
+    // What the chart's last drawing took in memory, as it was charged when it painted: its picture, four
+    // bytes a pixel, held while it is shown, and what drawing it took beyond that only while it drew (a
+    // crowd of series' layer). 0 while it is not drawn.
+    qint64 pictureBytes() const { return m_refusedPicture == 0 && m_drawn ? m_pictureBytes : 0; }
+    qint64 drawingScratchBytes() const { return m_refusedPicture == 0 && m_drawn ? m_drawingScratch : 0; }
 
     // The chart as a picture: at the widget's size, or at size when given.
     QImage toImage(const QSize& size = QSize());
@@ -108,10 +114,13 @@ private:
     bool m_built = false;
     bool m_drawn = false;
     bool m_insetChanged = false;
+    bool m_layOutAgain = false; // redraw() asked
     QRect m_laidOutAt;
     // The picture the last painting could not get (0: none refused), and what this process could get then.
     qint64 m_refusedPicture = 0;
     qint64 m_pictureBudget = 0;
+    qint64 m_pictureBytes = 0;
+    qint64 m_drawingScratch = 0;
 };
 
 } // namespace chart

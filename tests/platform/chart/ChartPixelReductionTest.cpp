@@ -7,6 +7,7 @@
 #include "platform/chart/PixelReduction.h"
 
 #include "PixelCount.h"
+#include "ReducedPictures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -136,38 +137,6 @@ void radar(ChartModel& m)
     m.setBound(2, ChartModel::Bound::Min, 0);
 }
 
-QImage drawn(const std::function<void(ChartModel&)>& fill, bool reduced)
-{
-    setPixelReduction(reduced);
-    ChartView view;
-    view.resize(800, 500);
-    fill(view.model());
-    QImage image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
-    setPixelReduction(true);
-    return image;
-}
-
-struct Difference {
-    int pixels = 0; // pixels where a channel differs by more than the tolerance
-    int largest = 0; // the largest difference of a channel
-};
-
-Difference compare(const QImage& a, const QImage& b, int tolerance)
-{
-    Difference d;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int most = std::max({ std::abs(qRed(ra[x]) - qRed(rb[x])),
-                std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x])) });
-            d.largest = std::max(d.largest, most);
-            d.pixels += most > tolerance ? 1 : 0;
-        }
-    }
-    return d;
-}
-
 } // namespace
 
 TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
@@ -188,10 +157,11 @@ TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage pointByPoint = drawn(c.fill, false);
-        const QImage reduced = drawn(c.fill, true);
+        const QImage pointByPoint = testing_support::chartPicture(c.fill, false);
+        const QImage reduced = testing_support::chartPicture(c.fill, true);
         ASSERT_EQ(pointByPoint.size(), reduced.size());
-        const Difference d = compare(pointByPoint, reduced, 48);
+        const testing_support::PictureDifference d
+            = testing_support::pictureDifference(pointByPoint, reduced, 48);
         EXPECT_LE(d.pixels, c.differingPixels) << "largest channel difference " << d.largest;
     }
 }

@@ -1,0 +1,180 @@
+// Crowds of series drawn from the last to the first, behind one another, into a layer laid over the picture.
+#include "platform/chart/ChartCrowd.h"
+
+#include "platform/chart/PixelReduction.h"
+
+#include <QPaintEngine>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace chart {
+
+bool isCrowd(const std::vector<std::size_t>& pointsOfSeries, int pixelsAcross)
+{
+    if (pointsOfSeries.size() < 2 || pixelsAcross <= 0)
+        return false;
+    const std::size_t across = std::size_t(pixelsAcross);
+    std::size_t points = 0;
+    for (std::size_t n : pointsOfSeries) {
+        points += std::min(n, 4 * across);
+        if (points >= CrowdPointsPerColumn * across)
+            return true;
+    }
+    return false;
+}
+
+BehindLayer::BehindLayer(
+    const QSize& device, const QRect& area, QCPPainter::PainterModes modes, const QTransform& toDevice)
+    : m_layer(device, QImage::Format_ARGB32_Premultiplied)
+    , m_scratch(device, QImage::Format_ARGB32_Premultiplied)
+    , m_area(area)
+    , m_cover(m_layer)
+{
+    if (m_layer.isNull() || m_scratch.isNull())
+        return;
+    m_layer.fill(Qt::transparent);
+    m_scratch.fill(Qt::transparent);
+    m_painter.begin(&m_scratch);
+    m_painter.setModes(modes);
+    m_painter.setTransform(toDevice);
+}
+
+BehindLayer::~BehindLayer() = default;
+
+std::unique_ptr<BehindLayer> BehindLayer::over(QCPPainter* picture, const QRect& area)
+{
+    if (!pixelReduction() || !picture || !picture->isActive() || area.isEmpty()
+        || picture->modes().testFlag(QCPPainter::pmVectorized))
+        return nullptr;
+    const QPaintDevice* device = picture->device();
+    if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap)
+        || device->devicePixelRatioF() != 1.0 || !picture->paintEngine()
+        || picture->paintEngine()->type() != QPaintEngine::Raster
+        || picture->compositionMode() != QPainter::CompositionMode_SourceOver || picture->opacity() != 1.0)
+        return nullptr;
+    // Without the half-pixel shift the chart painter takes while it smooths, the painter's coordinates are
+    // the picture's pixels, moved by whole pixels.
+    const bool smooth = picture->antialiasing();
+    picture->save();
+    picture->setAntialiasing(false);
+    const QTransform t = picture->deviceTransform();
+    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy()) && std::abs(t.dx()) < 1e6 && std::abs(t.dy()) < 1e6;
+    // The layer is the picture's size, so that QPainter clips lines at its edges as it does the picture's
+    // (where a line is cut short changes the pixels it is drawn on).
+    const QRect onDevice = whole ? area.translated(int(t.dx()), int(t.dy()))
+                                       .intersected(QRect(0, 0, device->width(), device->height()))
+                                 : QRect();
+    std::unique_ptr<BehindLayer> layer;
+    if (!onDevice.isEmpty()) {
+        layer.reset(new BehindLayer(QSize(device->width(), device->height()), onDevice, picture->modes(),
+            QTransform::fromTranslate(t.dx(), t.dy())));
+        if (!layer->m_painter.isActive())
+            layer.reset();
+        else
+            layer->m_painter.setAntialiasing(smooth); // as the picture's painter draws
+    }
+    if (!layer)
+        picture->restore();
+    return layer;
+}
+
+void BehindLayer::moveBehind(int column, int top, int bottom)
+{
+    m_cover.putBehind(m_scratch, column, top, bottom);
+}
+
+void BehindLayer::moveBehind(const QRect& pixels)
+{
+    for (int c = pixels.left(); c <= pixels.right(); ++c)
+        moveBehind(c, pixels.top(), pixels.bottom());
+    clearScratch(pixels);
+}
+
+void BehindLayer::moveSegmentBehind(QPointF p, QPointF q, double reach)
+{
+    forEachSegmentColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
+        moveBehind(column, top, bottom);
+        return true;
+    });
+}
+
+void BehindLayer::clearScratch(const QRect& pixels)
+{
+    const QRect r = pixels & m_scratch.rect();
+    if (r.isEmpty())
+        return;
+    uchar* bits = const_cast<uchar*>(std::as_const(m_scratch).constBits());
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::memset(bits + m_scratch.bytesPerLine() * row + size_t(r.left()) * 4, 0, size_t(r.width()) * 4);
+}
+
+void BehindLayer::layOver(QCPPainter* picture)
+{
+    m_painter.end();
+    picture->resetTransform();
+    picture->drawImage(m_area.topLeft(), m_layer, m_area);
+    picture->restore(); // as over() found it
+}
+
+bool CrowdMember::drawnByCrowd(const QCPPainter* painter) const
+{
+    return m_crowd && m_crowd->drew(painter);
+}
+
+bool CrowdMember::inCrowd() const
+{
+    return m_crowd && m_crowd->crowded();
+}
+
+CrowdItem::CrowdItem(QCustomPlot* plot)
+    : QCPAbstractItem(plot)
+{
+    setClipToAxisRect(false);
+}
+
+void CrowdItem::add(QCPAbstractPlottable* plottable, CrowdMember* member)
+{
+    m_members.emplace_back(plottable, member);
+    member->joinCrowd(this);
+}
+
+bool CrowdItem::crowdAt(int pixelsAcross) const
+{
+    std::vector<std::size_t> points;
+    points.reserve(m_members.size());
+    for (const auto& [plottable, member] : m_members)
+        if (plottable)
+            points.push_back(member->drawnPoints());
+    return isCrowd(points, pixelsAcross);
+}
+
+void CrowdItem::draw(QCPPainter* painter)
+{
+    m_drewFor = nullptr;
+    m_crowded = false;
+    QRect area;
+    std::vector<std::size_t> points;
+    points.reserve(m_members.size());
+    for (const auto& [plottable, member] : m_members) {
+        if (!plottable || !plottable->realVisibility())
+            continue;
+        area |= member->drawnArea();
+        points.push_back(member->drawnPoints());
+    }
+    m_crowded = isCrowd(points, area.width());
+    if (!m_crowded)
+        return;
+    const std::unique_ptr<BehindLayer> layer = BehindLayer::over(painter, area);
+    if (!layer)
+        return;
+    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
+        if (it->first && it->first->realVisibility())
+            it->second->drawBehind(*layer);
+    layer->layOver(painter);
+    m_drewFor = painter;
+}
+
+} // namespace chart

@@ -1,0 +1,50 @@
+// A chart's picture drawn with pixel reduction or without, and how far two pictures lie apart.
+#pragma once
+
+#include "platform/chart/ChartView.h"
+#include "platform/chart/PixelReduction.h"
+
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace testing_support {
+
+// The chart fill makes, drawn at 800 x 500 reduced to what the pixels show or point by point.
+inline QImage chartPicture(const std::function<void(chart::ChartModel&)>& fill, bool reduced)
+{
+    chart::setPixelReduction(reduced);
+    chart::ChartView view;
+    view.resize(800, 500);
+    fill(view.model());
+    QImage image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
+    chart::setPixelReduction(true);
+    return image;
+}
+
+struct PictureDifference {
+    int pixels = 0; // pixels where a channel differs by more than the tolerance
+    int largest = 0; // the largest difference of a channel
+};
+
+inline PictureDifference pictureDifference(const QImage& a, const QImage& b, int tolerance)
+{
+    PictureDifference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int most = std::max({ std::abs(qRed(ra[x]) - qRed(rb[x])),
+                std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x])) });
+            d.largest = std::max(d.largest, most);
+            d.pixels += most > tolerance ? 1 : 0;
+        }
+    }
+    return d;
+}
+
+} // namespace testing_support
