@@ -174,7 +174,8 @@ public:
             return fail(beyondBudget());
         if (!tooLarge_.isEmpty())
             return fail(tooLarge_);
-        budget_.take(weight_ - partsReading_);
+        // What the parts hold only while they are read is left for their readings to take.
+        budget_.take(weight_ - partsReading_ - passing_);
         std::vector<SavedWindow> out;
         // Position 0 is the entry added last; windows are rebuilt in that order.
         for (int position = 0; position < project_.count(); ++position) {
@@ -205,6 +206,7 @@ private:
     QString why_;
     qint64 weight_ = openWeight(); // what Open and the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
+    qint64 passing_ = 0; // of that, the most a part holds only while it is read
     int overAt_ = -1; // the entry whose part took the weight past the budget
     // Some of what the parts take is not in the weight: an entry too large to be read whole was charged
     // its bytes alone, or the walk was cut short.
@@ -247,6 +249,15 @@ private:
         weight_ += weight;
         if (weight_ > budgetBytes_ && overAt_ < 0)
             overAt_ = index;
+    }
+    // What a part holds only while it is read (PartWeight::passing): the parts are read one after another,
+    // so the most any one holds is charged.
+    void chargePassing(qint64 weight, int index)
+    {
+        if (weight > passing_) {
+            charge(weight - passing_, index);
+            passing_ = weight;
+        }
     }
     // The walk unpacks no more than twice what one project may take: a project that fits unpacks less (a
     // part is charged at least its bytes), so only a walk past the budget stops there, its figure then
@@ -328,9 +339,10 @@ private:
         qint64 drawn = 0;
         const bool walked = isChart
             ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_)
-            : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_);
+            : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_, &drawn);
+        // A sheet's reading beside its cells, and what its window keeps of its rows and columns.
         if (!isChart)
-            drawn = packedSheetReadingWeight(allowance.used);
+            drawn += packedSheetReadingWeight(allowance.used);
         return partWalked(walked, damaged, allowance, drawn, index);
     }
     // A chart part in the XML form, looked over whole.
@@ -343,17 +355,19 @@ private:
     }
     // A part given whole (in a part archive, or read whole): its bytes as they are read (charged already
     // at their size), and what its statements and drawing take. A sheet the look refuses is refused there.
-    bool walkWholePart(bool isChart, const QByteArray& part, int index)
+    // streamed: a window's one part, which its reading streams.
+    bool walkWholePart(bool isChart, const QByteArray& part, int index, bool streamed = false)
     {
         if (!isPackedPart(isChart, part.left(FormHeadBytes))) {
             if (isChart) {
                 charge(xmlChartBytesWeight(part.size()) - part.size(), index);
                 return walkXmlChart(part, index);
             }
-            const std::optional<qint64> sheet = xmlSheetWeight(part, goOn_, &why_);
+            const std::optional<PartWeight> sheet = xmlSheetWeight(part, goOn_, &why_, streamed);
             if (!sheet)
                 return refuse(QStringLiteral("window \"%1\": %2").arg(windowOf(index), why_));
-            charge(*sheet - part.size(), index);
+            charge(sheet->kept, index);
+            chargePassing(sheet->passing, index);
             return true;
         }
         charge((isChart ? packedChartBytesWeight(part.size()) : part.size()) - part.size(), index);
@@ -437,18 +451,16 @@ private:
                 return walkPacked(isChart, source, project_.size(i), i, true);
             }
             // In the XML form, read whole and looked over; a sheet's bytes are charged before they are read,
-            // and again as the sheet is read.
+            // as held while it is read.
             if (project_.size(i) > limits_.archive.maxEntryBytes) {
                 tooLargeToRead(
                     i, isChart ? xmlChartBytesWeight(project_.size(i)) - project_.size(i) : project_.size(i));
                 return true;
             }
-            if (!isChart) {
-                partsReading_ += project_.size(i);
-                charge(project_.size(i), i);
-            }
+            if (!isChart)
+                chargePassing(project_.size(i), i);
             const std::optional<QByteArray> data = readWalked(i, isChart);
-            return data ? walkWholePart(isChart, *data, i) : cutShort_;
+            return data ? walkWholePart(isChart, *data, i, true) : cutShort_;
         }
         const std::vector<PartSpec> parts = partsOf(kind);
         if (parts.empty())

@@ -118,6 +118,15 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             c.kind += ", 250,000 cells";
             cases.push_back(std::move(c));
         }
+    // Sheets whose columns keep their cells in pages of every kind: one-letter texts and numbers between
+    // texts at half the table's size (200,000 cells), and numbers another program wrote row by row, in one
+    // sheet or in 200, at a twentieth of it.
+    for (Case& c : weights::sheetStorageCases(1000000))
+        if (c.kind.find("another program") == std::string::npos)
+            cases.push_back(std::move(c));
+    for (Case& c : weights::sheetStorageCases(100000))
+        if (c.kind.find("another program") != std::string::npos)
+            cases.push_back(std::move(c));
     // And 2,500 series of one repeated value in the XML form, where what reading takes on its way is
     // given back before they are drawn.
     for (Case& c : weights::honestCases(20000000))
@@ -130,15 +139,17 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 }
 
 // Parts no writer of ours writes are charged at least what opening them takes: the numbers of a sheet's
-// XML in rows going up the sheet, or in no order (not in a run of numbers of its column), and a chart in
+// XML in rows going up the sheet, or in no order (not in a run of numbers of its column), a chart in
 // the XML form of 400,000 points whose own x goes back and forth between short numbers (drawing it takes
-// more than reading it did, its painting's room just doubled).
+// more than reading it did, its painting's room just doubled), and sheets of 100,000 row formats, of
+// 10,000 hidden rows or row heights (the window takes a while for each), or of values, fonts and button
+// texts of 100,000 characters, each read by either reader.
 TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
 {
     if (heappeak::inUse() == 0)
         GTEST_SKIP() << "the heap is not counted here";
     const int N = 400000;
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
         { "numbers of rows going up (XML)",
             [=](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&) {
                 QByteArray xml
@@ -174,6 +185,16 @@ TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
                 return std::vector<project::SavedWindow> { { "1", "Chart", {}, m.save(), {}, nullptr } };
             } },
     };
+    auto rowsOfTheirOwn = [](const Case& c) {
+        return c.kind.find("hidden rows") != std::string::npos
+            || c.kind.find("row heights") != std::string::npos;
+    };
+    for (Case& c : weights::craftedSheetCases(200000))
+        if (!rowsOfTheirOwn(c))
+            cases.push_back(std::move(c));
+    for (Case& c : weights::craftedSheetCases(20000))
+        if (rowsOfTheirOwn(c))
+            cases.push_back(std::move(c));
     for (const Case& c : cases)
         expectChargedAtLeastThePeak(c, false);
 }
