@@ -119,13 +119,16 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             cases.push_back(std::move(c));
         }
     // Sheets whose columns keep their cells in pages of every kind: one-letter texts and numbers between
-    // texts at half the table's size (200,000 cells), and numbers another program wrote row by row, in one
-    // sheet or in 200, at a twentieth of it.
+    // texts at half the table's size (200,000 cells), and numbers another program wrote row by row at a
+    // twentieth of it, in one sheet (250,000 cells) or in 200 at a tenth (2,000 cells each).
     for (Case& c : weights::sheetStorageCases(1000000))
         if (c.kind.find("another program") == std::string::npos)
             cases.push_back(std::move(c));
     for (Case& c : weights::sheetStorageCases(100000))
-        if (c.kind.find("another program") != std::string::npos)
+        if (c.kind.find("sheet of another program") != std::string::npos)
+            cases.push_back(std::move(c));
+    for (Case& c : weights::sheetStorageCases(200000))
+        if (c.kind.find("sheets of another program") != std::string::npos)
             cases.push_back(std::move(c));
     // And 2,500 series of one repeated value in the XML form, where what reading takes on its way is
     // given back before they are drawn.
@@ -143,7 +146,7 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 // the XML form of 400,000 points whose own x goes back and forth between short numbers (drawing it takes
 // more than reading it did, its painting's room just doubled), and sheets of 100,000 row formats, of
 // 10,000 hidden rows or row heights (the window takes a while for each), or of values, fonts and button
-// texts of 100,000 characters, each read by either reader.
+// texts of a million characters, each read by either reader.
 TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
 {
     if (heappeak::inUse() == 0)
@@ -189,10 +192,10 @@ TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
         return c.kind.find("hidden rows") != std::string::npos
             || c.kind.find("row heights") != std::string::npos;
     };
-    for (Case& c : weights::craftedSheetCases(200000))
+    for (Case& c : weights::craftedSheetCases(100000, 1000000))
         if (!rowsOfTheirOwn(c))
             cases.push_back(std::move(c));
-    for (Case& c : weights::craftedSheetCases(20000))
+    for (Case& c : weights::craftedSheetCases(10000, 1))
         if (rowsOfTheirOwn(c))
             cases.push_back(std::move(c));
     for (const Case& c : cases)

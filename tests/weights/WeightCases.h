@@ -349,17 +349,16 @@ inline std::vector<Case> sheetStorageCases(const int N)
     return cases;
 }
 
-// Sheets in the XML form no writer of ours writes, each element making something the sheet keeps: about
-// N / 2 row formats, hidden rows or row heights (in a sheet of as many rows), or values, fonts and button
-// texts of N / 2 characters; in our writer's form (read by the sheet's own reader) or an element a line
+// Sheets in the XML form no writer of ours writes, each element making something the sheet keeps: `many`
+// row formats, hidden rows or row heights (in a sheet of as many rows), or four values, fonts and button
+// texts of `chars` characters; in our writer's form (read by the sheet's own reader) or an element a line
 // (Qt's reader).
-inline std::vector<Case> craftedSheetCases(const int N)
+inline std::vector<Case> craftedSheetCases(const int many, const int chars)
 {
     using Charts = std::deque<chart::ChartModel>;
     using Sheets = std::deque<grid::SheetModel>;
     std::vector<Case> cases;
-    const int many = N / 2;
-    const QByteArray longText(N / 2, 'x');
+    const QByteArray longText(chars, 'x');
     auto crafted = [&](std::string kind, std::function<void(QByteArray&, int)> element, int count) {
         for (const bool lines : { false, true })
             cases.push_back(
