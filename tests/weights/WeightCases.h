@@ -79,6 +79,21 @@ struct Case {
         make;
 };
 
+// A project of one worksheet that fill makes, packed or in the XML form.
+inline Case sheetCase(std::string kind, bool xml, std::function<void(grid::SheetModel&)> fill)
+{
+    return { std::move(kind), [=](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>& sheets) {
+                sheets.emplace_back();
+                fill(sheets.back());
+                project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
+                if (xml)
+                    w.grid = sheets.back().save();
+                else
+                    w.gridSheet = &sheets.back();
+                return std::vector<project::SavedWindow> { w };
+            } };
+}
+
 // Honest projects of every kind, of about N points or cells each.
 inline std::vector<Case> honestCases(const int N)
 {
@@ -184,16 +199,7 @@ inline std::vector<Case> honestCases(const int N)
     for (const bool xml : { false, true }) {
         const char* form = xml ? " (XML)" : " (packed)";
         auto sheet = [&](std::string kind, std::function<void(grid::SheetModel&)> fill) {
-            cases.push_back({ kind + form, [=](Charts&, Sheets& sheets) {
-                                 sheets.emplace_back();
-                                 fill(sheets.back());
-                                 project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
-                                 if (xml)
-                                     w.grid = sheets.back().save();
-                                 else
-                                     w.gridSheet = &sheets.back();
-                                 return std::vector<project::SavedWindow> { w };
-                             } });
+            cases.push_back(sheetCase(kind + form, xml, std::move(fill)));
         };
         const int n = xml ? N / 4 : N;
         sheet("sheet of numbers", [=](grid::SheetModel& s) { fillNumbers(s, 8, n / 8); });
@@ -306,16 +312,7 @@ inline std::vector<Case> sheetStorageCases(const int N)
     for (const bool xml : { false, true }) {
         const char* form = xml ? " (XML)" : " (packed)";
         auto sheet = [&](std::string kind, std::function<void(grid::SheetModel&)> fill) {
-            cases.push_back({ kind + form, [=](Charts&, Sheets& sheets) {
-                                 sheets.emplace_back();
-                                 fill(sheets.back());
-                                 project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
-                                 if (xml)
-                                     w.grid = sheets.back().save();
-                                 else
-                                     w.gridSheet = &sheets.back();
-                                 return std::vector<project::SavedWindow> { w };
-                             } });
+            cases.push_back(sheetCase(kind + form, xml, std::move(fill)));
         };
         const int rows = N / 20;
         sheet("sheet of one-letter texts", [=](grid::SheetModel& s) {

@@ -83,7 +83,16 @@ bool CellColumn::putNumber(int row, double v, quint8 decimals)
 {
     v = v == 0 ? 0.0 : v;
     if (pages_.empty() || row > pages_.back().back()) {
-        appendNumberAt(row, v, decimals);
+        // The common case, a run of numbers read row after row: the next row of the last dense run,
+        // which has room for it (as place() puts it).
+        Page* last = pages_.empty() ? nullptr : &pages_.back();
+        if (last && last->dense && row == last->first + int(last->values.size())
+            && last->values.size() < last->values.capacity() && last->values.size() < DenseMax) {
+            last->values.push_back(v);
+            last->pushDecimals(decimals);
+        } else {
+            appendNumberAt(row, v, decimals);
+        }
         ++count_;
         return true;
     }

@@ -54,6 +54,12 @@ public:
     // the decimals of its numbers (a byte each, doubled as they come).
     qint64 number(int row, bool decimals = false)
     {
+        // The common case first: the next row of the last dense run, in the room it has.
+        if (any_ && tail_.dense && row == tail_.back + 1 && tail_.size < room_ && tail_.size < DenseMax) {
+            ++tail_.size;
+            tail_.back = row;
+            return decimals || decRoom_ > 0 ? pushDecimal() : 0;
+        }
         const Place p = place(tailOrNull(), row, true);
         qint64 w = 0;
         if (p == Place::GeneralNext) {
@@ -74,7 +80,7 @@ public:
             }
             return w;
         }
-        w += numbers(row, 1);
+        w += p == Place::DenseNext ? denseNext(row, 1) : newDense(row, 1);
         if (decimals || decRoom_ > 0)
             w += pushDecimal();
         return w;
@@ -89,19 +95,12 @@ public:
             qint64 k = 1;
             if (p == Place::DenseNext) {
                 k = std::min<qint64>(count, qint64(DenseMax - tail_.size));
-                const std::size_t room = denseRoom(tail_.size + std::size_t(k));
-                if (room > room_) {
-                    w += arrayBytes(room, sizeof(double)) - arrayBytes(room_, sizeof(double));
-                    room_ = room;
-                }
-                tail_.size += std::size_t(k);
-                tail_.back = row + int(k) - 1;
+                w += denseNext(row, k);
             } else if (p == Place::GeneralNext) {
                 w += number(row);
             } else {
                 k = std::min<qint64>(count, qint64(DenseMax));
-                w += newPage() + arrayBytes(denseRoom(std::size_t(k)), sizeof(double));
-                startDense(row + int(k) - 1, std::size_t(k), denseRoom(std::size_t(k)));
+                w += newDense(row, k);
             }
             row += int(k);
             count -= k;
@@ -180,6 +179,26 @@ private:
             w = arrayBytes(room, sizeof(Page)) - arrayBytes(pagesRoom_, sizeof(Page));
             pagesRoom_ = room;
         }
+        return w;
+    }
+    // k numbers of rows row, row + 1, ... after the last dense page's last, which has room for them.
+    qint64 denseNext(int row, qint64 k)
+    {
+        qint64 w = 0;
+        const std::size_t room = denseRoom(tail_.size + std::size_t(k));
+        if (room > room_) {
+            w = arrayBytes(room, sizeof(double)) - arrayBytes(room_, sizeof(double));
+            room_ = room;
+        }
+        tail_.size += std::size_t(k);
+        tail_.back = row + int(k) - 1;
+        return w;
+    }
+    // k numbers of rows row, row + 1, ... as a dense page of their own.
+    qint64 newDense(int row, qint64 k)
+    {
+        const qint64 w = newPage() + arrayBytes(denseRoom(std::size_t(k)), sizeof(double));
+        startDense(row + int(k) - 1, std::size_t(k), denseRoom(std::size_t(k)));
         return w;
     }
     void startDense(int back, std::size_t size, std::size_t room)

@@ -10,6 +10,7 @@
 #include "platform/grid/SheetXmlRead.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@ namespace grid {
 namespace {
 
 using basic::XmlUnits;
+using namespace sheetxml;
 
 // A node of the maps and sets a sheet keeps things in: the tree's links, then what it holds.
 template <class Held> constexpr qint64 treeNode()
@@ -68,22 +70,28 @@ enum class Kind {
 
 enum class Layer { Column, Row, Cell, Range, Other };
 
-bool named(XmlUnits name, QLatin1StringView what, QLatin1StringView suffix = {})
+// Whether the units of name from at on are those of text (name holds that many).
+inline bool unitsAre(XmlUnits name, qsizetype at, QLatin1StringView text)
 {
-    if (name.size() != what.size() + suffix.size())
-        return false;
-    for (qsizetype k = 0; k < what.size(); ++k)
-        if (name[k] != char16_t(what[k].unicode()))
-            return false;
-    for (qsizetype k = 0; k < suffix.size(); ++k)
-        if (name[what.size() + k] != char16_t(suffix[k].unicode()))
+    for (qsizetype k = 0; k < text.size(); ++k)
+        if (name[at + k] != char16_t(uchar(text.data()[k])))
             return false;
     return true;
 }
 
+inline bool named(XmlUnits name, QLatin1StringView what)
+{
+    return name.size() == what.size() && unitsAre(name, 0, what);
+}
+
+bool named(XmlUnits name, QLatin1StringView what, QLatin1StringView suffix)
+{
+    return name.size() == what.size() + suffix.size() && unitsAre(name, 0, what)
+        && unitsAre(name, what.size(), suffix);
+}
+
 Kind kindOf(XmlUnits name)
 {
-    using namespace sheetxml;
     const struct {
         QLatin1StringView name;
         Kind kind;
@@ -111,12 +119,7 @@ Kind kindOf(XmlUnits name)
 bool endsInBase64(XmlUnits name)
 {
     const qsizetype n = sheetxml::Base64Suffix.size();
-    if (name.size() <= n)
-        return false;
-    for (qsizetype k = 0; k < n; ++k)
-        if (name[name.size() - n + k] != char16_t(sheetxml::Base64Suffix[k].unicode()))
-            return false;
-    return true;
+    return name.size() > n && unitsAre(name, name.size() - n, sheetxml::Base64Suffix);
 }
 
 // A row or column as the sheet's own reader takes it: plain digits, as short as the writer writes them;
@@ -125,13 +128,15 @@ qint64 wholeNumber(XmlUnits value)
 {
     if (value.size() == 0 || value.size() > 9)
         return -1;
-    qint64 n = 0;
-    for (qsizetype k = 0; k < value.size(); ++k) {
-        if (value[k] < u'0' || value[k] > u'9')
-            return -1;
-        n = 10 * n + (value[k] - u'0');
-    }
-    return n;
+    return value.visit([&](const auto* units) {
+        qint64 n = 0;
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            if (units[k] < '0' || units[k] > '9')
+                return qint64(-1);
+            n = 10 * n + (units[k] - '0');
+        }
+        return n;
+    });
 }
 
 // A cell's text the sheet keeps as a number without a text (numberText's form, or that form carried by
@@ -178,12 +183,15 @@ public:
     bool element(XmlUnits name, int depth) override
     {
         endElement();
-        kind_ = depth == 1 ? Kind::Root : depth == 2 ? kindOf(name) : Kind::Other;
+        // A cell is by far the most frequent, and told first.
+        kind_ = depth == 1           ? Kind::Root
+            : depth != 2             ? Kind::Other
+            : named(name, tag::Cell) ? Kind::Cell
+                                     : kindOf(name);
         return true;
     }
     bool attribute(XmlUnits name, XmlUnits value) override
     {
-        using namespace sheetxml;
         units_ += value.size();
         // Told apart by their length first: every attribute of every cell passes here.
         if (name.size() == 3) {
@@ -193,7 +201,23 @@ public:
                 row_ = wholeNumber(value);
             return true;
         }
-        if (kind_ == Kind::Root && (named(name, attr::MaxRows) || named(name, attr::MaxCols))) {
+        if (name.size() == 4 && named(name, attr::Text)) {
+            hasText_ = true;
+            plainNumber_ = keptAsNumber(value, decimals_);
+            plainEmpty_ = value.size() == 0;
+            plainUnits_ = value.size();
+            return true;
+        }
+        return otherAttribute(name, value);
+    }
+    bool text(XmlUnits, int) override { return true; }
+
+private:
+    // An attribute but a row, a column or a plain text.
+    bool otherAttribute(XmlUnits name, XmlUnits value)
+    {
+        if (kind_ == Kind::Root && name.size() == 7
+            && (named(name, attr::MaxRows) || named(name, attr::MaxCols))) {
             // The reader takes what it can read of it, at most MaxGridSize; one it cannot read leaves the
             // sheet's 500.
             const qint64 n = wholeNumber(value);
@@ -204,16 +228,10 @@ public:
         const bool base64 = endsInBase64(name);
         if (base64)
             base64Units_ += value.size();
-        if (named(name, attr::Text) || named(name, attr::Text, Base64Suffix)) {
+        if (base64 && named(name, attr::Text, Base64Suffix)) {
             hasText_ = true;
-            if (base64) {
-                base64Text_ = true;
-                textBytes_ += keptTextBytes(value, true);
-            } else {
-                plainNumber_ = keptAsNumber(value, decimals_);
-                plainEmpty_ = value.size() == 0;
-                plainTextBytes_ = keptTextBytes(value, false);
-            }
+            base64Text_ = true;
+            textBytes_ += keptTextBytes(value, true);
             return true;
         }
         if (kind_ == Kind::Format && named(name, attr::Layer)) {
@@ -243,8 +261,8 @@ public:
             textBytes_ += keptTextBytes(value, base64);
         return true;
     }
-    bool text(XmlUnits, int) override { return true; }
 
+public:
     // The element last told, once its attributes are all told.
     void endElement()
     {
@@ -275,7 +293,7 @@ public:
             kept += treeNode<std::pair<const int, std::map<int, QString>>>();
             [[fallthrough]];
         case Kind::HeaderText:
-            kept += treeNode<std::pair<const int, QString>>() + textBytes_ + plainTextBytes_;
+            kept += treeNode<std::pair<const int, QString>>() + textBytes_ + plainTextBytes();
             break;
         case Kind::Merge:
             if (merges_ < MostMerges) {
@@ -284,7 +302,7 @@ public:
             }
             break;
         case Kind::Value:
-            kept += treeNode<std::pair<const QString, QString>>() + textBytes_ + plainTextBytes_;
+            kept += treeNode<std::pair<const QString, QString>>() + textBytes_ + plainTextBytes();
             break;
         case Kind::Other:
             break;
@@ -292,7 +310,8 @@ public:
         kind_ = Kind::Other;
         col_ = row_ = -1;
         layer_ = Layer::Other;
-        units_ = base64Units_ = textBytes_ = plainTextBytes_ = 0;
+        units_ = base64Units_ = textBytes_ = 0;
+        plainUnits_ = -1;
         hasText_ = base64Text_ = plainNumber_ = plainEmpty_ = decimals_ = false;
     }
 
@@ -311,7 +330,7 @@ private:
     qint64 units_ = 0;
     qint64 base64Units_ = 0;
     qint64 textBytes_ = 0; // the element's texts the sheet keeps, but a plain "text"
-    qint64 plainTextBytes_ = 0;
+    qint64 plainUnits_ = -1; // of a plain "text", -1 when there is none
     bool hasText_ = false;
     bool base64Text_ = false;
     bool plainNumber_ = false;
@@ -325,6 +344,8 @@ private:
     qint64 ranges_ = 0;
     qint64 rows_ = 500; // the sheet's, as the reader takes them from its root
     qint64 cols_ = 500;
+
+    qint64 plainTextBytes() const { return plainUnits_ < 0 ? 0 : ownTextBytes(plainUnits_); }
 
     ColumnCells& column(qint64 col)
     {
@@ -344,7 +365,7 @@ private:
         // where the own reader sees one.
         const bool number = !base64Text_ && plainNumber_;
         const bool empty = !hasText_ || (!base64Text_ && plainEmpty_);
-        const qint64 textBytes = number ? 0 : base64Text_ ? textBytes_ : plainTextBytes_;
+        const qint64 textBytes = number ? 0 : base64Text_ ? textBytes_ : plainTextBytes();
         if (col_ < 0 || row_ < 0) {
             // Not in the writer's plain digits: the reader reads it its own way.
             if (!empty)
