@@ -225,11 +225,102 @@ struct Case {
     std::function<Made(const QString& path)> make;
 };
 
+// ---- the chart's lists of labels and the tokens of its point lists ---------------------------------------
+
+// A chart's XML of one series of `points` points as its writer writes it (y a measurement, no own x), with
+// groupEnd put in before its group's end and rootEnd before its root's end, the lists made a piece at a time.
+Pieces chartXmlWith(qint64 points, Pieces groupEnd, Pieces rootEnd)
+{
+    QByteArray t = chartTemplate(false);
+    t.replace("points=\"1\"", "points=\"" + QByteArray::number(points) + "\"");
+    const qsizetype x = t.indexOf("<X>") + 3, xEnd = t.indexOf("</X>"), y = t.indexOf("<Y>") + 3,
+                    yEnd = t.indexOf("</Y>"), group = t.indexOf("</Group>"),
+                    root = t.lastIndexOf("</OrvexChart>");
+    auto list = [points](const char* first, const char* later, bool measured) {
+        return pace::items(points, [=](qint64 i, QByteArray& out) {
+            if (!measured) {
+                out += i == 0 ? first : later;
+                return;
+            }
+            if (i > 0)
+                out += ' ';
+            appendNumber(out, 70 + double((i * 7919) % 10000) / 1000);
+        });
+    };
+    return pace::inTurn({ pace::once(t.left(x)), list("-", " -", false), pace::once(t.mid(xEnd, y - xEnd)),
+        list("", "", true), pace::once(t.mid(yEnd, group - yEnd)), std::move(groupEnd),
+        pace::once(t.mid(group, root - group)), std::move(rootEnd), pace::once(t.mid(root)) });
+}
+
+// A text label at a point, as the writer writes one.
+void textLabel(qint64 i, QByteArray& out)
+{
+    out += "<Label name=\"Label " + QByteArray::number(i + 1) + "\" text=\"" + QByteArray::number(70 + i % 9)
+        + ".5\" point=\"" + QByteArray::number(i % 1000 + 1)
+        + "\" isShowing=\"1\"><Font name=\"Arial\" size=\"8\"/></Label>\n";
+}
+
+void pointLabel(qint64 i, QByteArray& out)
+{
+    out += "<PointLabel text=\"S" + QByteArray::number(i + 1) + "\"/>\n";
+}
+
+const std::vector<Case>& chartListCases()
+{
+    static const std::vector<Case> all {
+        { "chart-xml-4M-labels", false, "an XML chart of 4,000,000 text labels, each at a point",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(),
+                    chartXmlWith(1, pace::once({}), pace::items(scaled(4000000), textLabel)));
+            } },
+        { "chart-xml-5M-labels-5M-points", false, "5,000,000 text labels beside 5,000,000 points",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(),
+                    chartXmlWith(scaled(5000000), pace::once({}), pace::items(scaled(5000000), textLabel)));
+            } },
+        { "chart-xml-5M-point-labels", false, "5,000,000 point labels beside 5,000,000 points",
+            [](const QString& p) {
+                return writeEntry(p, chartEntry(),
+                    chartXmlWith(scaled(5000000), pace::items(scaled(5000000), pointLabel), pace::once({})));
+            } },
+        { "chart-token-26M-comments", true,
+            "a point list of one token of digits parted by 26,000,000 empty comments",
+            [](const QString& p) {
+                QByteArray t = chartTemplate(false);
+                const qsizetype at = t.indexOf("<Y>") + 3;
+                t.remove(at, t.indexOf("</Y>") - at);
+                return writeEntry(
+                    p, chartEntry(), around(t, at, pace::repeated("1<!---->", scaled(26000000))));
+            } },
+    };
+    return all;
+}
+
 QByteArray comment(qint64 bytes)
 {
     return QByteArray(" a remark no writer of ours makes ")
         .repeated(qsizetype(bytes / 34 + 1))
         .left(qsizetype(bytes));
+}
+
+// bytes of blanks, a line at a time.
+Pieces blanks(qint64 bytes)
+{
+    return pace::repeated("\n" + QByteArray(79, ' '), std::max<qint64>(1, bytes / 80));
+}
+
+// The template t with a text of `mb` megabytes of letters put in at `at` (inside a value).
+Pieces aroundText(const QByteArray& t, qsizetype at, qint64 mb)
+{
+    return around(t, at, pace::repeated(QByteArray("Diameter "), (scaled(mb) << 20) / 9));
+}
+
+// A chart of one point whose element's attribute (a text) holds `mb` megabytes of letters.
+Pieces chartText(const QByteArray& element, const QByteArray& attribute, qint64 mb)
+{
+    const QByteArray t = chartTemplate(false);
+    const QByteArray value = " " + attribute + "=\"";
+    return aroundText(t, t.indexOf(value, t.indexOf("<" + element + " ")) + value.size(), mb);
 }
 
 const std::vector<Case>& cases()
@@ -432,6 +523,85 @@ const std::vector<Case>& cases()
                             },
                             1)));
             } },
+        { "sheet-decl-blanks-300MB", true,
+            "a sheet whose XML declaration holds 300 MB of blanks before its end",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                return writeEntry(p, SheetEntry, around(s, s.indexOf("?>"), blanks(scaled(300) << 20)));
+            } },
+        { "chart-decl-blanks-300MB", true,
+            "a chart whose XML declaration holds 300 MB of blanks before its end",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(p, chartEntry(), around(t, t.indexOf("?>"), blanks(scaled(300) << 20)));
+            } },
+        { "sheet-mark-decl-unended-300MB", true,
+            "a UTF-8 mark, then an XML declaration that never ends: 300 MB of blanks",
+            [](const QString& p) {
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn(
+                        { pace::once("\xEF\xBB\xBF<?xml version=\"1.0\""), blanks(scaled(300) << 20) }));
+            } },
+        { "chart-header-300MB", true, "a chart whose header is one text of 300 MB",
+            [](const QString& p) { return writeEntry(p, chartEntry(), chartText("Header", "text", 300)); } },
+        { "chart-header-100MB", true, "a chart whose header is one text of 100 MB",
+            [](const QString& p) { return writeEntry(p, chartEntry(), chartText("Header", "text", 100)); } },
+        { "chart-axis-title-100MB", true, "a chart whose first axis's title is one text of 100 MB",
+            [](const QString& p) { return writeEntry(p, chartEntry(), chartText("Axis", "title", 100)); } },
+        { "chart-text-label-100MB", true, "a chart of one text label whose text is 100 MB",
+            [](const QString& p) {
+                QByteArray t = chartTemplate(false);
+                const QByteArray label = "<Label name=\"n\" text=\"";
+                const qsizetype at = t.lastIndexOf("</");
+                t.insert(at, label + "\" group=\"1\" series=\"1\" point=\"1\"/>\n");
+                return writeEntry(p, chartEntry(), aroundText(t, at + label.size(), 100));
+            } },
+        { "sheet-cell-32M-chars", true, "a sheet of one cell holding the longest text a cell holds",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"";
+                const qsizetype at = s.indexOf(cell) + cell.size();
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(s.left(at)),
+                        pace::repeated(QByteArray("x"), qint64(grid::MaxCellTextChars) * percent / 100),
+                        pace::once(s.mid(s.indexOf('"', at))) }));
+            } },
+        { "sheet-cell-base64-longest", false,
+            "a sheet of one cell holding the longest text a cell holds, of wide characters and a control "
+            "character, in Base64 (128 MB)",
+            [](const QString& p) {
+                const QByteArray s = smallSheetXml();
+                const QByteArray cell = "<Cell col=\"1\" row=\"1\" text=\"";
+                const qsizetype at = s.indexOf(cell);
+                // Base64 of U+6E2C's three bytes is "5ris": the cell's characters, then U+0001.
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(s.left(at) + "<Cell col=\"1\" row=\"1\" textBase64=\""),
+                        pace::repeated(
+                            QByteArray("5ris"), (qint64(grid::MaxCellTextChars) - 1) * percent / 100),
+                        pace::once("AQ==" + s.mid(s.indexOf('"', at + cell.size()))) }));
+            } },
+        { "chart-unknown-2M-labels", true, "2,000,000 text labels inside an element no chart holds",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(p, chartEntry(),
+                    around(t, t.lastIndexOf("</"),
+                        pace::inTurn(
+                            { pace::once("<Unknown>"), pace::repeated("<Label text=\"l\"/>", scaled(2000000)),
+                                pace::once("</Unknown>") })));
+            } },
+        { "chart-refs-10M", true,
+            "a point list of 10,000,000 character references (&#49;&#32;...), no blank as it stands",
+            [](const QString& p) {
+                const qint64 points = scaled(5000000);
+                QByteArray t = chartTemplate(false);
+                t.replace("points=\"1\"", "points=\"" + QByteArray::number(points) + "\"");
+                const qsizetype x = t.indexOf("<X>") + 3, xEnd = t.indexOf("</X>"), y = t.indexOf("<Y>") + 3,
+                                yEnd = t.indexOf("</Y>");
+                return writeEntry(p, chartEntry(),
+                    pace::inTurn({ pace::once(t.left(x)), pace::repeated("- ", points),
+                        pace::once(t.mid(xEnd, y - xEnd)), pace::repeated("&#49;&#32;", points),
+                        pace::once(t.mid(yEnd)) }));
+            } },
         { "sheet-blanks-400MB", true, "400 MB of blanks between a small sheet's elements",
             [](const QString& p) {
                 const QByteArray s = smallSheetXml();
@@ -474,6 +644,14 @@ const std::vector<Case>& cases()
         return out;
     }();
     return joined;
+}
+
+// Every case, the chart's lists last.
+std::vector<Case> allCases()
+{
+    std::vector<Case> out = cases();
+    out.insert(out.end(), chartListCases().begin(), chartListCases().end());
+    return out;
 }
 
 // ---- the measuring --------------------------------------------------------------------------------------
@@ -635,13 +813,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const char* verb = argv[1];
     if (std::strcmp(verb, "cases") == 0) {
-        for (const Case& c : cases())
+        for (const Case& c : allCases())
             std::printf("%-30s %-8s %s\n", c.name, c.hostile ? "hostile" : "honest", c.what);
         return 0;
     }
     if (std::strcmp(verb, "make") == 0 && argc >= 4) {
         percent = argc > 4 ? std::max(1, std::atoi(argv[4])) : 100;
-        for (const Case& c : cases())
+        for (const Case& c : allCases())
             if (std::strcmp(c.name, argv[2]) == 0) {
                 const Made made = c.make(QString::fromLocal8Bit(argv[3]));
                 std::printf("part_mb=%.1f file_mb=%.1f\n",

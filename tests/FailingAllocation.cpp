@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -14,6 +15,9 @@ std::atomic<bool> thrown { false };
 // Only an allocation the program's own code asks for may fail, and the one due waits for it.
 std::atomic<bool> ownCodeOnly { false };
 std::atomic<bool> waitingForOwnCode { false };
+// The size from which the one allocation due fails (0: none), and what it throws.
+std::atomic<std::size_t> failingFrom { 0 };
+std::atomic<bool> lengthError { false };
 
 // Whether the code at that address is part of the test program itself (the program's code is linked
 // into it), not of a shared library such as Qt's.
@@ -56,6 +60,15 @@ void failInOwnCodeAfter(long allocations)
     arm(allocations, true);
 }
 
+void failFirstOfAtLeast(std::size_t bytes, Thrown kind)
+{
+    left = -1;
+    waitingForOwnCode = false;
+    thrown = false;
+    lengthError = kind == Thrown::LengthError;
+    failingFrom = bytes;
+}
+
 bool hasThrown()
 {
     return thrown.load();
@@ -64,6 +77,7 @@ bool hasThrown()
 bool disarm()
 {
     left = -1;
+    failingFrom = 0;
     waitingForOwnCode = false;
     return thrown.exchange(false);
 }
@@ -72,6 +86,13 @@ bool disarm()
 
 void* operator new(std::size_t size)
 {
+    if (std::size_t from = failingFrom.load(std::memory_order_relaxed);
+        from != 0 && size >= from && failingFrom.compare_exchange_strong(from, 0)) {
+        thrown = true;
+        if (lengthError)
+            throw std::length_error("a size no allocation takes");
+        throw std::bad_alloc();
+    }
     if (left.load(std::memory_order_relaxed) >= 0 && left.fetch_sub(1) == 0) {
         if (!ownCodeOnly || inOwnCode(__builtin_return_address(0)))
             fail();

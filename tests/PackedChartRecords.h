@@ -68,6 +68,15 @@ inline QByteArray rawNumbers(quint32 first, const std::vector<double>& values)
     return r;
 }
 
+// A whole chart part of one series of count points, raw numbers that repeat every thousand (i % 1000 / 7).
+inline QByteArray rawSeriesPart(quint32 count)
+{
+    std::vector<double> ys(count);
+    for (quint32 i = 0; i < count; ++i)
+        ys[i] = double(i % 1000) / 7.0;
+    return packedHead() + seriesRecord('Y', 1, 1, count) + rawNumbers(0, ys) + "E";
+}
+
 inline QByteArray decimalRun(quint32 first, quint32 count, quint8 scale, quint8 width, qint64 base)
 {
     return QByteArray(1, 'D') + le(first) + le(count) + le(scale) + le(width) + le(base)

@@ -197,6 +197,9 @@ public:
     void loadOnewayKind(const chart::ChartModel& chart, const QString& tool);
     void loadRunKind(const chart::ChartModel& chart, const QString& tool);
     void loadCapabilityKind(const chart::ChartModel& chart, const QString& tool);
+    // A chart-only window whose caption names no tool (a chart a project holds from another writer or made by
+    // hand): no kind's block runs, but its series are listed.
+    void loadUnnamedChart(const chart::ChartModel& chart);
 
     struct CpoKindTest;
 

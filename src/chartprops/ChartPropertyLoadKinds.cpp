@@ -206,4 +206,13 @@ void ChartPropertyForm::loadCapabilityKind(const chart::ChartModel& chart, const
     LoadSeriesFill(chart, 1, 1);
 }
 
+void ChartPropertyForm::loadUnnamedChart(const chart::ChartModel& chart)
+{
+    FillSeriesListsByCount(chart);
+    if (chart.group(1).numSeries() < 1)
+        return;
+    LoadSeriesMarker(chart, 1, 1);
+    LoadSeriesLine(chart, 1, 1);
+}
+
 } // namespace chartprops

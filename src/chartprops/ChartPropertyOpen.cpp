@@ -10,6 +10,7 @@
 #include "platform/ui/DialogRunner.h"
 #include "shell/CommandTable.h"
 #include "shell/OrvexMainMDI.h"
+#include "shell/SharedState.h"
 
 #include <QGroupBox>
 #include <QTabWidget>
@@ -106,6 +107,8 @@ void ChartPropertyForm::Form_Load()
                 LoadDataChartArea();
             else
                 LoadDataChartAxes();
+        } else if (window->tag() == shell::WindowKind::KindChartOnly) {
+            loadUnnamedChart(window->DataChartView()->model());
         }
     }
     MatchPreviewBackgrounds();

@@ -3,6 +3,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/grid/CellColumn.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/StagedCells.h"
 #include "platform/xls/XlsNumberFormat.h"
@@ -14,6 +15,7 @@
 #include "project/ReplacingFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -61,8 +63,25 @@ std::size_t importMemoryBudget()
     return std::size_t(std::max<qint64>(projectLimits().archive.maxTotalBytes, 0));
 }
 
-ImportedCells::ImportedCells(std::size_t memoryBudget)
+ImportOptions importOptionsFor(const QString& path)
+{
+    // A file smaller than this starts no thread: a run of numbers long enough to be put in on several
+    // cores (four pages of them) takes two bytes a number at least, and files are split on all cores only
+    // from 2 MB on.
+    constexpr qint64 ThreadedFrom = 2 * 4 * qint64(grid::CellColumn::DenseMax);
+    const basic::ReadingThreads threads = QFileInfo(path).size() >= ThreadedFrom
+        ? basic::ReadingThreads::Started
+        : basic::ReadingThreads::None;
+    const ProjectLimits limits = projectLimits(threads);
+    ImportOptions options;
+    options.memoryBudget = std::size_t(std::max<qint64>(limits.archive.maxTotalBytes, 0));
+    options.ownRoom = limits.ownRoom;
+    return options;
+}
+
+ImportedCells::ImportedCells(std::size_t memoryBudget, const std::optional<basic::OwnRoom>& ownRoom)
     : budget_(memoryBudget)
+    , ownRoom_(ownRoom)
 {
 }
 
@@ -87,7 +106,7 @@ bool ImportedCells::add(int col, int row, QStringView text)
 
 QString ImportedCells::budgetReason() const
 {
-    return beyondBudgetReason(budget_);
+    return beyondBudgetReason(budget_, ownRoom_);
 }
 
 void ImportedCells::extendTo(int cols, int rows)
@@ -210,6 +229,10 @@ bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delim
         // The cells read so far are freed by now, and the sheet was not touched.
         setExchangeError(error, QStringLiteral("There is not enough memory to read the file."));
         return false;
+    } catch (...) {
+        // Anything else the reading throws is no want of memory: the file could not be read.
+        setExchangeError(error, QStringLiteral("The file cannot be read."));
+        return false;
     }
 }
 
@@ -217,7 +240,7 @@ bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error,
     std::vector<grid::ColumnNumberTexts>* numbers)
 {
     try {
-        ImportedCells cells(options.memoryBudget);
+        ImportedCells cells(options.memoryBudget, options.ownRoom);
         if (!readExcelFile(path, cells, error, options.keepWaiting))
             return false;
         if (cells.empty())
@@ -228,6 +251,9 @@ bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error,
         return true;
     } catch (const std::bad_alloc&) {
         setExchangeError(error, QStringLiteral("There is not enough memory to read the file."));
+        return false;
+    } catch (...) {
+        setExchangeError(error, QStringLiteral("The file cannot be read."));
         return false;
     }
 }

@@ -1,6 +1,7 @@
 // Worksheet import and export: tab-separated and comma-delimited text, and Excel 97-2003 workbooks.
 #pragma once
 
+#include "platform/basic/MemoryBudget.h"
 #include "platform/grid/ColumnNumberTexts.h"
 
 #include <QChar>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,23 @@ QString delimitedText(const grid::SheetModel& sheet, QChar delimiter);
 std::size_t importMemoryBudget();
 
 // How an import reads: its memory budget (a file that needs more is refused with the reason), and what
-// is asked while a child process reads the file (false cancels the reading).
+// is asked while a child process reads the file (false cancels the reading). ownRoom: set where the
+// process's own room is what leaves the import nothing, which its refusal then says.
 struct ImportOptions {
     std::size_t memoryBudget = importMemoryBudget();
     std::function<bool()> keepWaiting;
+    std::optional<basic::OwnRoom> ownRoom;
 };
+// The options of an import of the file at path: its budget, with room kept for the threads a file of its
+// size starts (a small file starts none).
+ImportOptions importOptionsFor(const QString& path);
 
 // The cells an import read, held compactly (their texts in a few large blocks) until the whole file was read,
 // so a failed read leaves the sheet as it was and the memory the import takes is counted as it grows.
 class ImportedCells {
 public:
-    explicit ImportedCells(std::size_t memoryBudget = importMemoryBudget());
+    explicit ImportedCells(
+        std::size_t memoryBudget = importMemoryBudget(), const std::optional<basic::OwnRoom>& ownRoom = {});
     // False, holding nothing more, once the cells would need more than the budget.
     bool add(int col, int row, QStringView text);
     // The reason of a refused add.
@@ -68,6 +76,7 @@ private:
     // twice its size while it is copied.
     static constexpr std::size_t BlockChars = std::size_t(1) << 20;
     std::size_t budget_;
+    std::optional<basic::OwnRoom> ownRoom_;
     std::size_t used_ = 0;
     std::deque<Entry> cells_; // grows without moving what it holds
     std::vector<std::u16string> blocks_;
@@ -80,12 +89,13 @@ private:
 QString importFileProblem(const QString& path);
 
 // Loads a file into the sheet from cell A1 on, replacing its cells; false with a plain sentence in error
-// leaves the sheet exactly as it was (also when memory runs out, or options.keepWaiting cancels). Text is decoded by its byte order mark (UTF-8, UTF-16 LE or BE);
-// without one it is UTF-8, or Windows-1252 when it is no valid UTF-8. A file that is not text, a quote
-// never closed, more rows or columns than a worksheet holds or more memory than the budget is refused,
-// and so is a file without a single cell. What the rows read so far take, taken for the whole file, must
-// be within the budget too, so that a file far beyond it is refused at its start, not once it has taken
-// the budget. numbers, when given, is told the lengths of the numbers' texts (SheetView::widenToNumbers).
+// leaves the sheet exactly as it was (also when memory runs out, or options.keepWaiting cancels). Text is
+// decoded by its byte order mark (UTF-8, UTF-16 LE or BE); without one it is UTF-8, or Windows-1252 when it
+// is no valid UTF-8. A file that is not text, a quote never closed, more rows or columns than a worksheet
+// holds or more memory than the budget is refused, and so is a file without a single cell. What the rows read
+// so far take, taken for the whole file, must be within the budget too, so that a file far beyond it is
+// refused at its start, not once it has taken the budget. numbers, when given, is told the lengths of the
+// numbers' texts (SheetView::widenToNumbers).
 bool loadDelimitedFile(grid::SheetModel& sheet, const QString& path, QChar delimiter,
     QString* error = nullptr, const ImportOptions& options = {},
     std::vector<grid::ColumnNumberTexts>* numbers = nullptr);
@@ -107,7 +117,8 @@ bool saveDelimitedFile(const grid::SheetModel& sheet, const QString& path, QChar
 bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error = nullptr,
     const ImportOptions& options = {}, std::vector<grid::ColumnNumberTexts>* numbers = nullptr);
 // The sheet's data extent as a one-sheet workbook named "Orvex 2.0"; numbers as numbers, each in the number
-// format of its shown form (its cell type's decimals, else its text: "74.0100" keeps its zeros), texts as texts.
+// format of its shown form (its cell type's decimals, else its text: "74.0100" keeps its zeros), texts as
+// texts.
 bool saveExcelFile(const grid::SheetModel& sheet, const QString& path, QString* error = nullptr);
 
 } // namespace project

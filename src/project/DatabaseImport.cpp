@@ -126,8 +126,9 @@ void databaseConnectSteps(shell::OrvexMainMDI& main)
     }
     if (!replaceConfirmed(*doc))
         return;
-    // The whole table is read before the sheet is touched, as the worksheet import does.
-    ImportedCells cells;
+    // The whole table is read before the sheet is touched, as the worksheet import does, to the same budget.
+    const ImportOptions options = importOptionsFor(path);
+    ImportedCells cells(options.memoryBudget, options.ownRoom);
     QStringList fieldNames;
     bool overBudget = false;
     bool tooLong = false;

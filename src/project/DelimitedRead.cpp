@@ -8,6 +8,7 @@
 #include "platform/grid/SheetTypes.h"
 #include "platform/grid/StagedCells.h"
 #include "project/FieldSplitter.h"
+#include "project/MemoryRefusal.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,9 +160,10 @@ public:
     // are checked when they join the reading's own. texts: the texts met lately, shared with the sinks of
     // other stretches read on the same core (null: the sink's own).
     CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false,
-        grid::RepeatedTexts* texts = nullptr)
+        grid::RepeatedTexts* texts = nullptr, const std::optional<basic::OwnRoom>& ownRoom = {})
         : cells_(cells)
         , budget_(budget)
+        , ownRoom_(ownRoom)
         , forPart_(forPart)
         , texts_(texts ? *texts : ownTexts_)
     {
@@ -195,7 +198,7 @@ public:
         if (forPart_)
             return true;
         if (cells_.heldBytes() > budget_)
-            return refuse(beyondBudgetReason(budget_));
+            return refuse(beyondBudgetReason(budget_, ownRoom_));
         if (importFailsAtCellForTesting(cells_.cells()))
             throw std::bad_alloc();
         return true;
@@ -266,6 +269,7 @@ private:
 
     grid::StagedCells& cells_;
     std::size_t budget_;
+    std::optional<basic::OwnRoom> ownRoom_;
     bool forPart_;
     grid::RepeatedTexts ownTexts_;
     grid::RepeatedTexts& texts_;
@@ -420,7 +424,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     }
     const bool utf8 = encoding == ByteText::Utf8;
     using Sink = CellSink<char>;
-    Sink sink(cells, options.memoryBudget, encoding);
+    Sink sink(cells, options.memoryBudget, encoding, false, nullptr, options.ownRoom);
     FieldSplitter<char, Sink> splitter(delimiter, true, sink);
     // A piece at a time; a small file takes only what it needs, and the room is not cleared first. A
     // large file's pieces are gathered, SpreadPieces of them, and split together on all cores; the
@@ -454,7 +458,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
             return false;
         if (!projectedBeyond(cells, f.pos() - from, f.size() - from, options.memoryBudget))
             return true;
-        setReadError(error, beyondBudgetReason(options.memoryBudget));
+        setReadError(error, beyondBudgetReason(options.memoryBudget, options.ownRoom));
         return false;
     };
     qint64 characters = 0, controls = 0;
@@ -549,7 +553,7 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
     }
     QStringDecoder decoder(encoding);
     using Sink = CellSink<char16_t>;
-    Sink sink(cells, options.memoryBudget, ByteText::Utf8);
+    Sink sink(cells, options.memoryBudget, ByteText::Utf8, false, nullptr, options.ownRoom);
     FieldSplitter<char16_t, Sink> splitter(delimiter, true, sink);
     qint64 characters = 0, controls = 0;
     for (;;) {
@@ -577,7 +581,7 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
             return false;
         }
         if (projectedBeyond(cells, f.pos() - 2, f.size() - 2, options.memoryBudget)) {
-            setReadError(error, beyondBudgetReason(options.memoryBudget));
+            setReadError(error, beyondBudgetReason(options.memoryBudget, options.ownRoom));
             return false;
         }
     }
@@ -600,11 +604,12 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
 
 } // namespace
 
-QString beyondBudgetReason(std::size_t budget)
+QString beyondBudgetReason(std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom)
 {
-    if (budget < (std::size_t(1) << 20))
-        return QStringLiteral("There is not enough memory to read the file.");
-    return QStringLiteral("The file needs more than %1 MB of memory.").arg(basic::countText(qint64(budget >> 20)));
+    if (ownRoom && budget == 0)
+        return QStringLiteral("This process has no room to read a file now: %1.").arg(ownRoomText(*ownRoom));
+    return QStringLiteral("Reading the file needs more than the %1 of memory this process can get now.")
+        .arg(megabytesText(qint64(budget), false));
 }
 
 void failImportAfterCellsForTesting(std::size_t cells)

@@ -3,10 +3,13 @@
 
 #include "project/DataExchange.h"
 
+#include "platform/basic/MemoryBudget.h"
+
 #include <QChar>
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 
 namespace grid {
 class StagedCells;
@@ -21,9 +24,10 @@ namespace project {
 bool readDelimitedFile(const QString& path, QChar delimiter, grid::StagedCells& cells, QString* error,
     const ImportOptions& options);
 
-// Why a file that needs more memory than the budget is refused; with next to nothing left, that there is
-// not enough memory.
-QString beyondBudgetReason(std::size_t budget);
+// Why a file that needs more memory than the budget is refused, in one sentence: that reading it needs
+// more than the budget this process can get now (how much more is not known: the reading stops there);
+// or, where the process's own room is what leaves the reading nothing (ownRoom, with a budget of 0), that.
+QString beyondBudgetReason(std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom = {});
 
 // Whether the test seam of failImportAfterCellsForTesting makes the staging of the cells-th cell fail.
 bool importFailsAtCellForTesting(std::size_t cells);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace project {
 
@@ -50,11 +51,14 @@ ProjectLimits ProjectLimits::forBudget(qint64 budgetBytes)
     return limits;
 }
 
-ProjectLimits projectLimits()
+ProjectLimits projectLimits(basic::ReadingThreads threads)
 {
     if (const std::optional<ProjectLimits>& scoped = scopedLimits())
         return *scoped;
-    return ProjectLimits::forBudget(basic::memoryBudget(basic::readMemory()));
+    const basic::MemoryReadings readings = basic::readMemory();
+    ProjectLimits limits = ProjectLimits::forBudget(basic::memoryBudget(readings, threads));
+    limits.ownRoom = basic::ownRoomShort(readings, threads);
+    return limits;
 }
 
 ProjectLimits projectSaveLimits()
@@ -103,6 +107,20 @@ QByteArray writeProject(const std::vector<SavedWindow>& windows, QString* error)
 }
 
 bool ProjectWriter::add(const SavedWindow& w, QString* error, const std::function<bool()>& keepGoing)
+{
+    try {
+        return addWindow(w, error, keepGoing);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        // Anything else thrown while a window is weighed or packed is no want of memory.
+        setError(error,
+            QStringLiteral("the window \"%1\" could not be written").arg(archive::nameForMessage(w.caption)));
+        return false;
+    }
+}
+
+bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::function<bool()>& keepGoing)
 {
     if (!isSavedKind(w.kind))
         return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/archive/Archive.h"
+#include "platform/basic/MemoryBudget.h"
 #include "project/PartWeights.h"
 
 #include <QByteArray>
@@ -56,15 +57,18 @@ bool isSavedKind(const QString& kind);
 struct ProjectLimits {
     archive::ArchiveLimits archive;
     qint64 maxFileBytes = qint64(1024 + 64) * 1024 * 1024;
+    // Set where the process's own room is what leaves the reading nothing (basic::ownRoomShort): its
+    // refusal says so, not that the file needs more.
+    std::optional<basic::OwnRoom> ownRoom;
     // The limits of a memory budget: one project may take the budget, in whole megabytes; a part read
     // whole a quarter of that, and at least half of it up to 512 MB; the file a sixteenth more than a
     // project, for its container.
     static ProjectLimits forBudget(qint64 budgetBytes);
 };
 // The limits a reading (Open, Import) is held to: those of what this process can take now
-// (basic::memoryBudget), read from the system at each call, as what is in use changes; while a
-// ScopedProjectLimits lives, its limits.
-ProjectLimits projectLimits();
+// (basic::memoryBudget), room kept for the threads the reading starts, read from the system at each call,
+// as what is in use changes; while a ScopedProjectLimits lives, its limits.
+ProjectLimits projectLimits(basic::ReadingThreads threads = basic::ReadingThreads::None);
 // The limits Save holds a project to: those of half of this machine's memory (basic::memoryCeiling),
 // whatever limits this run of the program, so that a project is never refused for the memory it takes
 // itself; while a ScopedProjectLimits lives, its limits.
@@ -109,6 +113,7 @@ public:
     bool finishTo(const QString& path, const std::function<bool()>& keepGoing, QString* error = nullptr);
 
 private:
+    bool addWindow(const SavedWindow& window, QString* error, const std::function<bool()>& keepGoing);
     ProjectLimits limits_ = projectSaveLimits();
     std::vector<archive::FileEntry> project_;
     int position_ = 0;
@@ -142,7 +147,8 @@ std::optional<std::vector<SavedWindow>> readProject(
 // As readProject with loaded parts, from the file open at descriptor fd; a window's one grid part, and a
 // chart window's chart, is read piece by piece into its model. keepGoing is asked between pieces: when it
 // says no, nothing is returned and error is left empty. Memory running out on the way refuses the project
-// (notEnoughMemory()); nothing is thrown.
+// (notEnoughMemory()); anything else thrown while a part is walked or read refuses it as that part's
+// damage, named with its window; nothing is thrown.
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing);
 

@@ -449,7 +449,7 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     QString error;
     bool ok = false;
     ReadProgress progress(&main, QStringLiteral("Import Data"), path);
-    ImportOptions options;
+    ImportOptions options = importOptionsFor(path);
     options.keepWaiting = progress.watcher();
     std::vector<grid::ColumnNumberTexts> numbers;
     switch (exchangeKindOf(path, true, filterIndex)) {

@@ -5,13 +5,16 @@
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/grid/CellColumn.h"
 #include "platform/grid/SheetModel.h"
+#include "project/MemoryRefusal.h"
 #include "project/PartWeights.h"
 #include "project/ProjectFileParts.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
@@ -40,40 +43,56 @@ constexpr qint64 PieceBytes = qint64(1) << 20;
 // What a part's walk may count up to: far beyond any machine's memory, so that every walk ends with what
 // its part states, never a sum that overflows.
 constexpr qint64 WalkAllowance = qint64(1) << 60;
+// A reading whose parts take less than this starts no thread of its own: a parallel job needs four pages
+// of a run of a sheet's numbers (256 KB) or a chart's symbols as many, a read-ahead a part of a megabyte.
+constexpr qint64 ThreadedReadingFrom = 4 * qint64(grid::CellColumn::DenseMax) * qint64(sizeof(double));
 
-// An amount of memory as Open's refusals name it: in MB, whole from 10 MB on and to a tenth below; what
-// a project needs rounded up and what this process can get rounded down, so that a need never reads as
-// no more than what is there.
-QString megabytesText(qint64 bytes, bool roundUp)
+// What the walk may unpack to tell what opening the project needs. A project that fits unpacks less than
+// the budget (a part is charged at least its bytes), so only a walk past the budget goes further: up to
+// twice the budget, and up to eight times it as far as the file's bytes account for it (an honest
+// project unpacks to a few times its file, rarely to more than sixty-four), so that the figure of an
+// honest project is what the whole of it needs, while a few bytes of file that unpack to gigabytes cost
+// no more time than twice the budget.
+qint64 walkCap(qint64 budgetBytes, qint64 fileBytes)
 {
-    constexpr qint64 mb = qint64(1024) * 1024;
-    bytes = std::max<qint64>(bytes, 0);
-    if (bytes >= 10 * mb)
-        return QStringLiteral("%1 MB").arg((roundUp ? bytes + mb - 1 : bytes) / mb);
-    const qint64 tenths = (bytes * 10 + (roundUp ? mb - 1 : 0)) / mb;
-    return QStringLiteral("%1.%2 MB").arg(tenths / 10).arg(tenths % 10);
+    const qint64 budget = std::max<qint64>(budgetBytes, 0);
+    const qint64 fileShare = fileBytes > std::numeric_limits<qint64>::max() / 64
+        ? std::numeric_limits<qint64>::max()
+        : 64 * std::max<qint64>(fileBytes, 0);
+    return std::max(2 * budget, std::min(8 * budget, fileShare));
 }
 
-// A project refused for the memory opening it needs, beyond what one project may take now (the budget);
-// atLeast where some of what it needs could not be weighed.
-QString beyondMemory(const QString& need, qint64 needBytes, qint64 budgetBytes, bool atLeast = false)
+// A reading refused for memory: need ("opening the project") needs needBytes, more than the budget of
+// limits (atLeast where some of it could not be weighed); or, where this process's own room leaves the
+// reading nothing, that.
+QString beyondMemory(const QString& need, qint64 needBytes, const ProjectLimits& limits, qint64 budgetBytes,
+    bool atLeast = false)
 {
-    return QStringLiteral("%1 %2%3 of memory, more than the %4 this process can get now")
-        .arg(need, atLeast ? QStringLiteral("at least ") : QString(), megabytesText(needBytes, true),
-            megabytesText(budgetBytes, false));
+    if (limits.ownRoom && budgetBytes <= 0)
+        return QStringLiteral("this process has no room to open a project now: %1")
+            .arg(ownRoomText(*limits.ownRoom));
+    return need + QLatin1Char(' ') + needsMoreThanBudget(needBytes, budgetBytes, atLeast);
 }
 
-// A file larger than any project that fits in memory: what it unpacks to is about its bytes at least (its
-// directory aside, which a file's sixteenth more than a project allows for).
+// A file larger than the walk may unpack: what it unpacks to is its bytes at least, which is all that can
+// be told of what opening it needs without more time than the walk may take. (A file larger than a
+// project file may be, but which the walk may unpack, is walked: it is refused for memory with what the
+// whole project needs, or else as too large.)
 bool fileFits(qint64 fileBytes, const ProjectLimits& limits, QString* error)
 {
-    if (fileBytes <= limits.maxFileBytes)
+    const qint64 budget = limits.archive.maxTotalBytes;
+    if (fileBytes <= walkCap(budget, fileBytes))
         return true;
     setError(error,
-        beyondMemory(
-            QStringLiteral("the file takes %1 bytes; opening it needs").arg(QString::number(fileBytes)),
-            fileBytes, limits.archive.maxTotalBytes, true));
+        beyondMemory(QStringLiteral("the file takes %1 bytes; opening it").arg(QString::number(fileBytes)),
+            fileBytes, limits, budget, true));
     return false;
+}
+
+// A part whose reading threw something other than memory running out: its damage, as a source that fails.
+QString damagedEntry(int index)
+{
+    return QStringLiteral("entry %1 is damaged").arg(index);
 }
 
 QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
@@ -83,12 +102,14 @@ QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
             archive::byteCountText(most));
 }
 
-// The limits the project's own directory is read with: an entry may take the total (a packed sheet);
-// each entry is then held to the limit of its kind.
+// The limits the project's own directory is read with: an entry may state any size its bytes can hold
+// (more is damage, which the directory's reading refuses). What it states is weighed against what this
+// process can get by the walk, so that a refusal for memory says so, with what opening needs; each entry
+// is then held to the limit of its kind.
 archive::ArchiveLimits directoryLimits(const ProjectLimits& project)
 {
     archive::ArchiveLimits limits = project.archive;
-    limits.maxEntryBytes = std::max(limits.maxEntryBytes, limits.maxTotalBytes);
+    limits.maxEntryBytes = std::numeric_limits<qint64>::max();
     return limits;
 }
 
@@ -134,14 +155,22 @@ std::vector<QByteArray> partsInOrder(const archive::Archive& partArchive, size_t
 // showing it takes (PartWeights.h) before any is read, against one budget, then the parts read.
 class ProjectOpen {
 public:
-    ProjectOpen(archive::ArchiveReader& project, const ProjectLimits& limits, QString* error,
-        const std::function<bool()>& keepGoing)
+    // limits: those of a reading that starts no thread; threaded: of one that does, which a project whose
+    // parts take ThreadedReadingFrom or more is held to once walked. fileBytes: the file's, which tell how
+    // far the walk may unpack.
+    ProjectOpen(archive::ArchiveReader& project, const ProjectLimits& limits, const ProjectLimits& threaded,
+        qint64 fileBytes, QString* error, const std::function<bool()>& keepGoing)
         : project_(project)
         , limits_(limits)
+        , threaded_(threaded)
         , budgetBytes_(limits.archive.maxTotalBytes)
+        , walkCap_(walkCap(limits.archive.maxTotalBytes, fileBytes))
         , error_(error)
         , keepGoing_(keepGoing)
     {
+        if (fileBytes > limits.maxFileBytes)
+            tooLarge_ = QStringLiteral("the file takes %1 bytes, more than the %2 a project file may take")
+                            .arg(QString::number(fileBytes), archive::byteCountText(limits.maxFileBytes));
     }
 
     // The windows, in the order they are rebuilt; with stream set, a window's one grid part, and a chart
@@ -161,19 +190,24 @@ public:
         for (int i = 0; i < project_.count(); ++i) {
             if (!goOn())
                 return fail(QString());
-            if (isSavedKind(kindOf(project_.name(i))) && !walkEntry(i))
+            if (isSavedKind(kindOf(project_.name(i))) && !partDone(i, [&] { return walkEntry(i); }))
                 return std::nullopt;
-            if (cutShort_)
+            if (cutShort_) {
+                unwalkedFrom(i + 1);
                 break;
+            }
         }
         if (!goOn())
             return fail(QString());
-        // A walk cut short unpacked more than twice the budget, which parts charged at least their bytes
-        // are past.
-        if (overAt_ >= 0 || cutShort_)
+        // A project of some size starts threads while it is read, and is held to what is left beside them.
+        if (weight_ - openWeight() - windows_ * windowWeight() >= ThreadedReadingFrom)
+            holdTo(threaded_);
+        // A walk cut short unpacked more than it may, which parts charged at least their bytes are past.
+        if (weight_ > budgetBytes_ || cutShort_)
             return fail(beyondBudget());
         if (!tooLarge_.isEmpty())
             return fail(tooLarge_);
+        budget_ = archive::UnpackBudget(budgetBytes_);
         // What the parts hold only while they are read is left for their readings to take.
         budget_.take(weight_ - partsReading_ - passing_);
         std::vector<SavedWindow> out;
@@ -183,8 +217,11 @@ public:
             if (!isSavedKind(kindOf(project_.name(index))))
                 continue;
             LoadedParts models;
-            std::optional<SavedWindow> w = readEntry(index, loaded ? &models : nullptr, stream);
-            if (!w)
+            std::optional<SavedWindow> w;
+            if (!partDone(index, [&] {
+                    w = readEntry(index, loaded ? &models : nullptr, stream);
+                    return w.has_value();
+                }))
                 return std::nullopt;
             if (!goOn())
                 return fail(QString());
@@ -198,7 +235,10 @@ public:
 private:
     archive::ArchiveReader& project_;
     const ProjectLimits& limits_;
-    const qint64 budgetBytes_;
+    const ProjectLimits& threaded_;
+    const ProjectLimits* heldTo_ = &limits_; // the limits the project's need is held to
+    qint64 budgetBytes_;
+    const qint64 walkCap_;
     QString* error_;
     const std::function<bool()>& keepGoing_;
     const std::function<bool()> goOn_ = [this] { return goOn(); };
@@ -207,7 +247,8 @@ private:
     qint64 weight_ = openWeight(); // what Open and the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
     qint64 passing_ = 0; // of that, the most a part holds only while it is read
-    int overAt_ = -1; // the entry whose part took the weight past the budget
+    int windows_ = 0; // the windows charged so far
+    std::map<int, qint64> entryWeights_; // what each entry was charged, by its index
     // Some of what the parts take is not in the weight: an entry too large to be read whole was charged
     // its bytes alone, or the walk was cut short.
     bool partlyWeighed_ = false;
@@ -235,20 +276,25 @@ private:
         return false;
     }
     QString windowOf(int index) const { return archive::nameForMessage(captionOf(project_.name(index))); }
-    // The refusal of a walk past the budget: what opening the project needs, with the window whose part
-    // took it past.
+    // The refusal of a walk past the budget: what opening the project needs, with the window that takes
+    // it past, the windows counted in the order of the file whole.
     QString beyondBudget() const
     {
         const QString said = beyondMemory(
-            QStringLiteral("opening the project needs"), weight_, budgetBytes_, partlyWeighed_);
-        return overAt_ < 0 ? said : QStringLiteral("window \"%1\": %2").arg(windowOf(overAt_), said);
+            QStringLiteral("opening the project"), weight_, *heldTo_, budgetBytes_, partlyWeighed_);
+        qint64 sum = openWeight();
+        for (const auto& [index, weight] : entryWeights_) {
+            sum += weight;
+            if (sum > budgetBytes_ && budgetBytes_ > 0)
+                return QStringLiteral("window \"%1\": %2").arg(windowOf(index), said);
+        }
+        return said;
     }
-    // Adds weight to what the parts take, noting the window at which it passes the budget.
+    // Adds weight to what the parts take, and to what the entry takes.
     void charge(qint64 weight, int index)
     {
         weight_ += weight;
-        if (weight_ > budgetBytes_ && overAt_ < 0)
-            overAt_ = index;
+        entryWeights_[index] += weight;
     }
     // What a part holds only while it is read (PartWeight::passing): the parts are read one after another,
     // so the most any one holds is charged.
@@ -259,16 +305,46 @@ private:
             passing_ = weight;
         }
     }
-    // The walk unpacks no more than twice what one project may take: a project that fits unpacks less (a
-    // part is charged at least its bytes), so only a walk past the budget stops there, its figure then
-    // what it found so far. A few bytes of file that unpack to gigabytes cost no more time than that.
+    // Holds the project's need to other limits, which leave no more than those of the walk.
+    void holdTo(const ProjectLimits& limits)
+    {
+        heldTo_ = &limits;
+        budgetBytes_ = std::min(budgetBytes_, limits.archive.maxTotalBytes);
+    }
+    // The walk unpacks no more than walkCap_: only a walk past the budget goes that far, its figure then
+    // what it found so far.
     bool mayUnpack(qint64 bytes)
     {
         walked_ += bytes;
-        if (walked_ <= 2 * budgetBytes_)
+        if (walked_ <= walkCap_)
             return true;
         cutShort_ = partlyWeighed_ = true;
         return false;
+    }
+    // The entries after a walk cut short, weighed by what their directory states without being unpacked:
+    // each window, and a sheet read piece by piece at its bytes at least (a chart or a part archive was
+    // charged its bytes already).
+    void unwalkedFrom(int first)
+    {
+        for (int i = first; i < project_.count(); ++i) {
+            const QString kind = kindOf(project_.name(i));
+            if (!isSavedKind(kind))
+                continue;
+            ++windows_;
+            charge(windowWeight() + (isSinglePartGridKind(kind) ? project_.size(i) : 0), i);
+        }
+    }
+    // Runs the walk or the reading of entry index's part: false once the open is refused. Memory running
+    // out is thrown on, to refuse the project as such; anything else thrown out of the part is its damage.
+    template <class Step> bool partDone(int index, const Step& step)
+    {
+        try {
+            return step();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            return refuse(QStringLiteral("window \"%1\": %2").arg(windowOf(index), damagedEntry(index)));
+        }
     }
     // The source, asking whether to go on before each piece (a megabyte at most), and telling damaged
     // when it fails; while walking, counting what it unpacks.
@@ -288,11 +364,24 @@ private:
     // Every entry's name, and what the entries read whole take at their bytes.
     bool directoryFits()
     {
-        // A chart and a part archive at their bytes at least; a packed sheet is charged as it is walked.
-        for (int i = 0; i < project_.count(); ++i)
-            weight_ += isSinglePartGridKind(kindOf(project_.name(i))) ? 0 : project_.size(i);
-        // Told by the directory alone, before anything is unpacked.
-        if (weight_ > budgetBytes_) {
+        // A chart and a part archive at their bytes at least; a sheet read piece by piece is charged as it
+        // is walked.
+        qint64 stated = 0; // what the entries unpack to, which is what the walk unpacks
+        qint64 unwalked = 0; // what the windows and sheets take at least, charged as they are walked
+        for (int i = 0; i < project_.count(); ++i) {
+            const QString kind = kindOf(project_.name(i));
+            stated += project_.size(i);
+            if (!isSinglePartGridKind(kind))
+                charge(project_.size(i), i);
+            else if (isSavedKind(kind))
+                unwalked += project_.size(i);
+            if (isSavedKind(kind))
+                unwalked += windowWeight();
+        }
+        // Where the walk could not unpack all the entries state, what they state is what opening the
+        // project needs at least, told by the directory alone, before anything is unpacked.
+        if (weight_ + unwalked > budgetBytes_ && stated > walkCap_) {
+            weight_ += unwalked;
             partlyWeighed_ = true;
             return refuse(beyondBudget());
         }
@@ -343,6 +432,10 @@ private:
         // A sheet's reading beside its cells, and what its window keeps of its rows and columns.
         if (!isChart)
             drawn += packedSheetReadingWeight(allowance.used);
+        // A sheet cut short takes at least the bytes not walked: what was walked was charged no less than
+        // its bytes (a chart's bytes were charged whole from the directory).
+        if (!walked && cutShort_ && !isChart && walking)
+            charge(std::max<qint64>(size - allowance.used, 0), index);
         return partWalked(walked, damaged, allowance, drawn, index);
     }
     // A chart part in the XML form, looked over whole.
@@ -436,6 +529,10 @@ private:
     {
         const QString kind = kindOf(project_.name(i));
         const bool isChart = kind == u"1";
+        // Past the budget nothing will be read: the part archives unpacked so far are given back.
+        if (weight_ > budgetBytes_)
+            nested_.clear();
+        ++windows_;
         charge(windowWeight(), i);
         if (isChart || isSinglePartGridKind(kind)) {
             const std::optional<QByteArray> head = project_.head(i, FormHeadBytes, &why_);
@@ -473,26 +570,37 @@ private:
         const std::optional<QByteArray> data = readWalked(i);
         if (!data)
             return cutShort_;
-        // Each part at its bytes before any is unpacked.
-        const auto heads = archive::Archive::entryHeads(*data, FormHeadBytes, &why_, limits_.archive);
+        // Each part at its bytes before any is unpacked. A part beyond what one part may hold is weighed
+        // by the walk as any other: whether it is refused for memory or as too large is told then.
+        archive::ArchiveLimits partLimits = limits_.archive;
+        partLimits.maxEntryBytes = partLimits.maxTotalBytes = std::numeric_limits<qint64>::max();
+        const auto heads = archive::Archive::entryHeads(*data, FormHeadBytes, &why_, partLimits);
         if (!heads)
             return refuse(
                 QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(project_.name(i)), why_));
         qint64 partBytes = 0;
+        bool partTooLarge = false;
         for (const archive::Archive::EntryHead& part : *heads) {
             charge(part.size, i);
             partBytes += part.size;
+            if (part.size <= limits_.archive.maxEntryBytes)
+                continue;
+            partTooLarge = true;
+            if (tooLarge_.isEmpty())
+                tooLarge_ = QStringLiteral("entry \"%1\": %2")
+                                .arg(archive::nameForMessage(project_.name(i)),
+                                    entryTooLarge(int(&part - heads->data()), part.name, part.size,
+                                        limits_.archive.maxEntryBytes));
         }
-        // Parts this process could not hold beside what the walk found before are not unpacked to be
-        // weighed: what they state is what opening them takes at least.
-        if (weight_ > budgetBytes_) {
+        // Parts this process could not hold beside what the walk found before, or one too large to be
+        // read whole, are not unpacked to be weighed: what they state is what opening them takes at least.
+        if (weight_ > budgetBytes_ || partTooLarge) {
             partlyWeighed_ = true;
             return true;
         }
         if (!mayUnpack(partBytes))
             return true;
-        std::optional<archive::Archive> partArchive
-            = archive::Archive::fromBytes(*data, &why_, limits_.archive);
+        std::optional<archive::Archive> partArchive = archive::Archive::fromBytes(*data, &why_, partLimits);
         if (!partArchive || partArchive->count() < int(parts.size()))
             return refuse(
                 QStringLiteral("window \"%1\": its parts are missing or damaged %2").arg(windowOf(i), why_));
@@ -608,50 +716,65 @@ std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QSt
     return readProject(bytes, error, nullptr);
 }
 
-std::optional<std::vector<SavedWindow>> readProject(
-    const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
+namespace {
+
+// One reading of a project from its directory's reader (made by open), with the file's bytes. Memory
+// running out refuses the project as any command that runs out of it; anything else thrown outside a
+// part's reading (which names its window) is the file's damage.
+std::optional<std::vector<SavedWindow>> readThrough(qint64 fileBytes,
+    const std::function<std::unique_ptr<archive::ArchiveReader>(const archive::ArchiveLimits&)>& open,
+    QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing, bool stream)
 {
     try {
         const ProjectLimits limits = projectLimits();
-        if (!fileFits(bytes.size(), limits, error))
+        if (!fileFits(fileBytes, limits, error))
             return std::nullopt;
-        const std::unique_ptr<archive::ArchiveReader> project
-            = archive::ArchiveReader::fromBytes(bytes, error, directoryLimits(limits));
+        const std::unique_ptr<archive::ArchiveReader> project = open(directoryLimits(limits));
         if (!project)
             return std::nullopt;
-        return ProjectOpen(*project, limits, error, {}).read(loaded, false);
+        const ProjectLimits threaded = projectLimits(basic::ReadingThreads::Started);
+        return ProjectOpen(*project, limits, threaded, fileBytes, error, keepGoing).read(loaded, stream);
     } catch (const std::bad_alloc&) {
         // Whatever was read on the way is given back as the stack unwinds.
         if (loaded)
             loaded->clear();
         setError(error, notEnoughMemory());
         return std::nullopt;
+    } catch (...) {
+        if (loaded)
+            loaded->clear();
+        setError(error, QStringLiteral("the file is damaged"));
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<std::vector<SavedWindow>> readProject(
+    const QByteArray& bytes, QString* error, std::vector<LoadedParts>* loaded)
+{
+    return readThrough(
+        bytes.size(),
+        [&](const archive::ArchiveLimits& limits) {
+            return archive::ArchiveReader::fromBytes(bytes, error, limits);
+        },
+        error, loaded, {}, false);
 }
 
 std::optional<std::vector<SavedWindow>> readProjectFile(
     int fd, QString* error, std::vector<LoadedParts>* loaded, const std::function<bool()>& keepGoing)
 {
-    try {
-        const ProjectLimits limits = projectLimits();
-        struct stat file;
-        if (::fstat(fd, &file) != 0) {
-            setError(error, qt_error_string(errno));
-            return std::nullopt;
-        }
-        if (!fileFits(file.st_size, limits, error))
-            return std::nullopt;
-        const std::unique_ptr<archive::ArchiveReader> project
-            = archive::ArchiveReader::fromFile(fd, error, directoryLimits(limits));
-        if (!project)
-            return std::nullopt;
-        return ProjectOpen(*project, limits, error, keepGoing).read(loaded, loaded != nullptr);
-    } catch (const std::bad_alloc&) {
-        if (loaded)
-            loaded->clear();
-        setError(error, notEnoughMemory());
+    struct stat file;
+    if (::fstat(fd, &file) != 0) {
+        setError(error, qt_error_string(errno));
         return std::nullopt;
     }
+    return readThrough(
+        file.st_size,
+        [&](const archive::ArchiveLimits& limits) {
+            return archive::ArchiveReader::fromFile(fd, error, limits);
+        },
+        error, loaded, keepGoing, loaded != nullptr);
 }
 
 } // namespace project

@@ -1,12 +1,16 @@
 // The property dialog opened on result windows built by the graph tools: pages, lists and series controls.
 #include "ChartPropertyLoadFixture.h"
 
+#include "ChartPixels.h"
 #include "chartprops/ChartPropertyFormTables.h"
+#include "platform/chart/ChartDrawing.h"
+#include "project/ProjectFile.h"
 
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace chartprops;
 using namespace chartprops::testing;
@@ -349,4 +353,68 @@ TEST_F(ChartPropertyLoadData, NoChartClickedShowsTheFilledForm)
         EXPECT_EQ(f.ChartColor3->color(), chart::rgb(255, 255, 255));
         EXPECT_TRUE(entries(f.Seriescount).isEmpty());
     });
+}
+
+// A chart part whose series hold values and no x (made by hand or by another writer: ours always writes x)
+// opens through File > Open with its points on their numbers, as a series without an x of its own stands
+// wherever the program draws it, and the property dialog lists its series, whatever its window's caption:
+// a connected line graph's, or one that names no tool, whose series it lists all the same, the first one's
+// marker and line loaded.
+TEST_F(ChartPropertyLoadData, ASeriesOfValuesAloneIsDrawnOnItsPointNumbersAndListed)
+{
+    const QByteArray part
+        = "<?xml version=\"1.0\"?><OrvexChart version=\"1\"><Group number=\"1\" numSeries=\"2\">"
+          "<Series number=\"1\" points=\"4\"><Y>1 3 2 4</Y></Series>"
+          "<Series number=\"2\" points=\"4\"><Y>2 2 3 1</Y></Series></Group></OrvexChart>";
+    const double values[2][4] = { { 1, 3, 2, 4 }, { 2, 2, 3, 1 } };
+    QTemporaryDir folder;
+    for (const char* caption : { "Chart 1", "Connected line graph" }) {
+        SCOPED_TRACE(caption);
+        const QString p = folder.filePath(QStringLiteral("values alone.orx"));
+        QFile file(p);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(project::writeProject({ { "1", caption, {}, part, {}, nullptr } }));
+        file.close();
+        ordered.clear();
+        ordered.answers.clear();
+        ordered.files.clear();
+        ordered.queueFile(p);
+        ordered.queueAnswer(ui::Answer::Ok);
+        click("mnuOpen");
+        QApplication::processEvents();
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->caption(), QString::fromLatin1(caption));
+        w->resize(700, 500);
+        chart::ChartView* view = w->DataChartView();
+        const QImage image = chartpixels::picture(*view);
+        const QCPRange x = static_cast<QCustomPlot*>(view->plotWidget())->xAxis->range();
+        EXPECT_LE(x.lower, 1.0);
+        EXPECT_GE(x.upper, 4.0);
+        const QRectF plot = view->plotAreaRect();
+        for (int s = 1; s <= 2; ++s) {
+            const chart::SymbolStyle symbol = view->model().group(1).style(s).symbol;
+            for (int p = 1; p <= 4; ++p) {
+                SCOPED_TRACE(::testing::Message() << "series " << s << " point " << p);
+                const std::optional<QPointF> at = view->pixelOf(1, s, p);
+                ASSERT_TRUE(at.has_value());
+                EXPECT_NEAR(at->x(), view->pixelOfValue(p, values[s - 1][p - 1]).x(), 1.0);
+                EXPECT_NEAR(at->y(), view->pixelOfValue(p, values[s - 1][p - 1]).y(), 1.0);
+                EXPECT_TRUE(plot.adjusted(-1.5, -1.5, 1.5, 1.5).contains(*at));
+                // Half a filled symbol at least, in the series' colour.
+                EXPECT_GE(chartpixels::symbolPixels(image, *at, symbol.size, chart::toQColor(symbol.color)),
+                    symbol.size * symbol.size / 2);
+            }
+        }
+        rightClick(view);
+        openProperties([&](ChartPropertyForm& form) {
+            EXPECT_EQ(entries(form.Seriescount), QStringList({ "1", "2" }));
+            EXPECT_EQ(entries(form.SeriesLinecount), QStringList({ "1", "2" }));
+            EXPECT_EQ(chosen(form.Seriescount), QStringLiteral("1"));
+            EXPECT_EQ(form.SymbolSize[0]->currentText(),
+                QString::number(view->model().group(1).style(1).symbol.size));
+        });
+        w->close();
+        QApplication::processEvents();
+    }
 }

@@ -521,7 +521,8 @@ TEST_F(TwView, SeriesHoldEveryPointAndShareTheSampleX)
                 { "1:0", "2:5", "3:10", "4:3", "5:0" }, fiveHoles, fiveHoles, cusumUpMarks, cusumUpMarks,
                 cusumUpMarks, { "1:0", "2:0", "3:0", "4:-5", "5:-10" }, fiveHoles, cusumDownMarks,
                 cusumDownMarks, cusumDownMarks },
-            { { "-:-" } } },
+            // Group 2's one point has no value (nor an x: it stands at its number).
+            { { "1:-" } } },
         { "mnuEWMA", { "11", "9", "12", "14" }, [this] { ewmaForm("10", "1", "3", "0.2"); }, 2,
             { { "1*:-", "2*:-", "3*:-", "4*:-" }, fourHoles, { "1:10", "2:10", "3:10", "4:10" },
                 { "1:10.2", "2:9.96", "3:10.368", "4:11.0944" }, fourHoles, fourHoles, ewmaMarks, ewmaMarks,

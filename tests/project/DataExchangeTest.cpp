@@ -442,7 +442,7 @@ TEST(ImportReading, RefusedTextSaysWhyAndKeepsTheSheet)
             "The file has more than 1,000,000 columns." },
         // 70,000 cells of 10 characters need 70,000 x (16 + 20) bytes, about 2.4 MB.
         { "more than the budget", repeated("abcdefghij\r\n", 70000), {}, std::size_t(1) << 20,
-            "The file needs more than 1 MB of memory." },
+            "Reading the file needs more than the 1.0 MB of memory this process can get now." },
         { "a pipe", {}, fifo, whole, "The file is not a regular file." },
         { "a device", {}, zero, whole, "The file is not a regular file." },
         { "no file", {}, dir.filePath(QStringLiteral("missing.csv")), whole, "The file cannot be opened." },
@@ -747,7 +747,7 @@ TEST(ImportReading, ALargeFileRefusedHalfWaySaysWhyAndKeepsTheSheet)
         { "a NUL byte after 5 MB", half + QByteArray(1, '\0') + half, {}, whole, "The file is not text." },
         // 450,000 rows of 3 numbers need 10.8 MB.
         { "more than the budget", numbers, {}, std::size_t(8) << 20,
-            "The file needs more than 8 MB of memory." },
+            "Reading the file needs more than the 8.0 MB of memory this process can get now." },
         { "a quote open after 5 MB", half + "\"1,2,3\r\n" + half, {}, whole,
             "Row 225,001 has a quote that is not closed within 1,000 lines." },
         { "a quote open 100 lines before the end", numbers + "\"1,2,3\r\n" + numbers.left(2100), {}, whole,
@@ -796,7 +796,7 @@ TEST(ImportReading, WorkbookRefusalsSayWhyAndKeepTheSheet)
     const std::size_t whole = project::importMemoryBudget();
     const RefusedFile cases[] = {
         { "more than the budget", longBook, {}, std::size_t(1) << 20,
-            "The file needs more than 1 MB of memory." },
+            "Reading the file needs more than the 1.0 MB of memory this process can get now." },
         { "a password", protectedBook, {}, whole, "The workbook is protected by a password." },
         { "no workbook", "X1,X2\r\n1,2\r\n", {}, whole, "The file is not an Excel 97-2003 workbook." },
         { "a pipe", {}, fifo, whole, "The file is not a regular file." },

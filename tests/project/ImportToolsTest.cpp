@@ -3,7 +3,10 @@
 #include "TestSupport.h"
 #include "WorksheetFileFixture.h"
 
+#include "../FailingAllocation.h"
+
 #include "platform/basic/MemoryBudget.h"
+#include "platform/basic/MemoryReuse.h"
 #include "platform/basic/ParallelParts.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/xls/XlsWriter.h"
@@ -407,6 +410,33 @@ TEST_F(ImportTools, AnImportThatRunsOutOfMemoryChangesNothing)
     EXPECT_EQ(sheet().text(2, 1001), QStringLiteral("1000"));
 }
 
+// Anything but memory running out thrown while a file is read is no want of memory: the import says the
+// file cannot be read, and the sheet stays as it was; memory running out at the same step is told as such.
+// The room for the pieces of an 8 MB file read on several cores is the reading's first allocation of
+// 4 MB or more.
+TEST_F(ImportTools, AReadingThatThrowsAnythingButMemoryRunningOutSaysTheFileCannotBeRead)
+{
+    if (basic::workerCount() < 2)
+        GTEST_SKIP() << "a file is read in pieces gathered for several cores only where there are several";
+    const QString large = file(QStringLiteral("large.csv"), repeatedBytes(measurementRows(), 600));
+    const std::pair<failing_allocation::Thrown, const char*> cases[] = {
+        { failing_allocation::Thrown::LengthError, "The file cannot be read." },
+        { failing_allocation::Thrown::OutOfMemory, "There is not enough memory to read the file." },
+    };
+    for (const auto& [thrown, said] : cases) {
+        SCOPED_TRACE(said);
+        fillWorksheet();
+        const QString before = look();
+        failing_allocation::failFirstOfAtLeast(std::size_t(4) << 20, thrown);
+        importAnswering(large, ui::Answer::Yes);
+        EXPECT_TRUE(failing_allocation::disarm());
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(
+            prompter.calls[1].text, QStringLiteral("Import did not succeed\r\n\r") + QLatin1String(said));
+        EXPECT_EQ(look(), before);
+    }
+}
+
 // An import over a sheet of more than a million cells replaces them all; the former cells leave no
 // trace in the next imports either.
 TEST_F(ImportTools, AnImportOverALargeSheetReplacesItsCells)
@@ -650,7 +680,8 @@ TEST_F(ImportTools, CancelWhileATextFileIsReadChangesNothing)
 // some 15 MB: the file is refused from what its first rows take, before its eleventh megabyte (a NUL
 // byte there, which a reading that went on would meet first, is never reached), and nothing changes, on
 // one core or many. The same rows within the budget import. Under an address-space limit that leaves
-// next to nothing, Import says there is not enough memory instead of running out of it.
+// nothing beside what the program maps and keeps for the threads a file of this size starts, Import says
+// so instead of running out of memory, and blames the program's room, not the file.
 TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
 {
     constexpr qint64 MB = qint64(1) << 20;
@@ -675,7 +706,9 @@ TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
             importAnswering(beyond, ui::Answer::Yes);
             ASSERT_EQ(prompter.calls.size(), 2u);
             EXPECT_EQ(prompter.calls[1].text,
-                QStringLiteral("Import did not succeed\r\n\rThe file needs more than 16 MB of memory."));
+                QStringLiteral(
+                    "Import did not succeed\r\n\rReading the file needs more than the 16 MB of memory "
+                    "this process can get now."));
             EXPECT_EQ(look(), before);
         }
         basic::setWorkerLimit(0);
@@ -687,13 +720,31 @@ TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
 
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     auto importWithLittleMemory = [&] {
+        // The stacks of the painting threads and of the threads a reading of 3.6 MB starts, and the one
+        // arena they share once the program set the library up under a limit: the limit leaves exactly
+        // that beside what the program maps now.
+        const basic::MemoryReadings now = basic::readMemory();
+        const qint64 threads = qint64(now.threadsToStart + now.readingThreads) * now.threadStack + 64 * MB;
         rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t(basic::readMemory().addressSpaceInUse + 128 * MB);
+        limit.rlim_cur = limit.rlim_max = rlim_t(now.addressSpaceInUse + threads);
         ::setrlimit(RLIMIT_AS, &limit);
+        basic::keepFreedMemoryForReuse();
+        fillWorksheet();
+        const QString before = look();
         importAnswering(within, ui::Answer::Yes);
         const QString said = prompter.calls.empty() ? QString() : prompter.calls.back().text;
         std::fputs(said.toLocal8Bit().constData(), stderr);
-        std::_Exit(said == QStringLiteral("Import did not succeed\r\n\rThere is not enough memory to read the file.") ? 0 : 1);
+        const QString ownRoom
+            = QStringLiteral("Import did not succeed\r\n\rThis process has no room to read a "
+                             "file now: it maps %1 MB and keeps %2 MB for its threads, of the %3 "
+                             "MB it may map.")
+                  .arg(now.addressSpaceInUse / MB)
+                  .arg((threads + MB - 1) / MB)
+                  .arg(qint64(limit.rlim_cur) / MB);
+        // What the program maps may grow a little between the reading above and the import's own.
+        const bool blamesTheProgram = said.startsWith(ownRoom.section(QStringLiteral(" it maps "), 0, 0))
+            && said.endsWith(ownRoom.section(QStringLiteral(" MB and keeps "), 1));
+        std::_Exit(blamesTheProgram && look() == before ? 0 : 1);
     };
     EXPECT_EXIT(importWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }

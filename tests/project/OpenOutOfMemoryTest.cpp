@@ -8,6 +8,7 @@
 
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
+#include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "project/ProjectProcedures.h"
@@ -21,6 +22,8 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -383,4 +386,51 @@ TEST_F(OpenOutOfMemory, AWindowThatWillNotCloseKeepsThoseAfterItAndGivesUpTheNew
     EXPECT_EQ(windowVariables(), named);
     EXPECT_EQ(main->caption(), oldPath);
     EXPECT_FALSE(main->state().CloseWithoutPrompt);
+}
+
+// A part whose reading throws anything but memory running out is that part's damage, told with its window
+// as other damage is, not as memory running out; memory running out at the same step is told as any
+// command that runs out of it. The part is a chart window's of 1,000,000 points, whose room for its points
+// (8 MB) is the first allocation of 4 MB or more File > Open makes. Either way the open project stays as
+// it was, and with nothing failing the same file opens.
+using OpenPartThrowing = ProjectSafetyFixture;
+
+TEST_F(OpenPartThrowing, AnythingButMemoryRunningOutIsThePartsDamage)
+{
+    chart::ChartModel points;
+    points.group(1).setNumSeries(1);
+    std::vector<double> ys(1000000);
+    for (size_t i = 0; i < ys.size(); ++i)
+        ys[i] = 74 + double(i % 997) / 1000;
+    points.group(1).assignY(1, std::move(ys));
+    project::SavedWindow window { "1", QStringLiteral("Points"), {}, {}, {}, nullptr };
+    window.chartOneModel = &points;
+    const QString p = path("points.orx");
+    project::ProjectWriter writer;
+    QString why;
+    ASSERT_TRUE(writer.add(window, &why)) << why.toStdString();
+    ASSERT_TRUE(writer.finishTo(p, {}, &why)) << why.toStdString();
+
+    const auto before = shownWindows();
+    const std::pair<failing_allocation::Thrown, QString> cases[] = {
+        { failing_allocation::Thrown::LengthError,
+            QStringLiteral(
+                "The project file could not be opened:\r\n\r%1\r\n\rwindow \"Points\": entry 0 is damaged")
+                .arg(p) },
+        { failing_allocation::Thrown::OutOfMemory, NotEnoughMemory },
+    };
+    for (const auto& [thrown, said] : cases) {
+        SCOPED_TRACE(said.toStdString());
+        main->setProjectModified(false);
+        ordered.clear();
+        ordered.queueFile(p);
+        failing_allocation::failFirstOfAtLeast(std::size_t(4) << 20, thrown);
+        click("mnuOpen");
+        EXPECT_TRUE(failing_allocation::disarm());
+        EXPECT_EQ(ordered.texts(), QStringList({ ClosingQuestion, said }));
+        EXPECT_EQ(shownWindows(), before);
+    }
+    ASSERT_TRUE(reopen(p));
+    expectOnlyTheClosingQuestion();
+    EXPECT_EQ(main->caption(), p + QStringLiteral(".copy.orx"));
 }

@@ -206,12 +206,7 @@ TEST_F(OpenWalk, AWalkPastTheBudgetSaysWhatOpeningTheWholeProjectNeeds)
 // point: 160,000,000 bytes, 152.6 MB.
 TEST_F(OpenWalk, AChartPartLargerThanAPartReadWholeIsWeighedForWhatItNeeds)
 {
-    using namespace packedchart;
-    constexpr quint32 n = 5000000;
-    std::vector<double> ys(n);
-    for (quint32 i = 0; i < n; ++i)
-        ys[i] = double(i % 1000) / 7.0;
-    const QByteArray part = packedHead() + seriesRecord('Y', 1, 1, n) + rawNumbers(0, ys) + "E";
+    const QByteArray part = packedchart::rawSeriesPart(5000000);
     ASSERT_GT(part.size(), 32 * MB);
     const QString p = write(project::writeProject({ { "1", "Long", {}, part, {}, nullptr } }));
     const project::ScopedProjectLimits small(budgetOf(64 * MB));

@@ -1,7 +1,7 @@
 // The project parts' fast paths against the plain ones: a chart's point lists are written as the shortest
-// text of each double and read by a fast decimal reader with Qt's reading behind it (every value must come
-// back bit for bit, every token must read as Qt reads it); a worksheet's cells are written by hand in the
-// form QXmlStreamWriter gives them (the same bytes, the same texts back).
+// text of each double and read by the program's one number rule (every value must come back bit for bit,
+// every number token must read as C's strtod reads it, and any other is refused); a worksheet's cells are
+// written by hand in the form QXmlStreamWriter gives them (the same bytes, the same texts back).
 #include "platform/basic/XmlText.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale.h>
 #include <map>
+#include <stdlib.h>
 
 namespace {
 
@@ -73,35 +75,54 @@ TEST(PartFastPath, ChartPointsComeBackBitForBit)
     EXPECT_TRUE(back == m);
 }
 
-TEST(PartFastPath, EveryPointTokenReadsAsQtReadsIt)
+TEST(PartFastPath, ANumberTokenReadsAsStrtodReadsItAndAnyOtherIsRefused)
 {
-    // Plain decimals, signs, exponents, edges of the double range, and text that is no number at all.
-    const QStringList tokens {
-        "74.002", "-74.002", "+5", "-0", "0", ".5", "5.", "00012", "1e5", "7E-3", "1e+308", "1e-400", "1e400",
-        "4.9406564584124654e-324", "2.2250738585072014e-308", "1.7976931348623157e308", "1.7976931348623159e308",
-        "0x10", "1.5e", "e5", "--1", "1,5", "nan", "-nan", "inf", "-inf", "infinity", "NaN", "\uFF11",
+    // Plain decimals, signs, exponents, edges of the double range, and the spellings of an infinity and of
+    // NaN that writers of the XML form used for a hole.
+    const QStringList numbers { "74.002", "-74.002", "+5", "-0", "0", ".5", "5.", "00012", "1e5", "7E-3",
+        "1e+308", "1e-400", "-1e-400", "1e400", "4.9406564584124654e-324", "2.2250738585072014e-308",
+        "1.7976931348623157e308", "1.7976931348623159e308",
         "74.00200000000000000000000000000000000000000000000000000000000000000000000000000000001",
-        "9007199254740993", "123456789012345678901234567890", "-", "1_000",
-    };
+        "9007199254740993", "123456789012345678901234567890", "nan", "-nan", "NaN", "inf", "-inf",
+        "Infinity" };
     QByteArray ys;
-    for (const QString& t : tokens)
+    for (const QString& t : numbers)
         ys += t.toUtf8() + "  ";
-    const QByteArray file = "<OrvexChart version=\"1\"><Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\""
-        + QByteArray::number(tokens.size()) + "\"><Y>" + ys + "</Y></Series></Group></OrvexChart>";
+    auto chartOf = [](qsizetype points, const QByteArray& ys) {
+        return "<OrvexChart version=\"1\"><Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\""
+            + QByteArray::number(points) + "\"><Y>" + ys + "</Y></Series></Group></OrvexChart>";
+    };
     chart::ChartModel m;
     QString error;
-    ASSERT_TRUE(m.load(file, &error)) << error.toStdString();
-    ASSERT_EQ(m.group(1).numPoints(1), tokens.size());
-    for (int i = 0; i < tokens.size(); ++i) {
-        SCOPED_TRACE(tokens[i].toStdString());
-        bool ok = false;
-        const double plain = tokens[i].toDouble(&ok); // Qt's reading, what every token once took
+    ASSERT_TRUE(m.load(chartOf(numbers.size(), ys), &error)) << error.toStdString();
+    ASSERT_EQ(m.group(1).numPoints(1), numbers.size());
+    // C's own reading in the C locale: R and every other reader take a decimal the same way, a number too
+    // small for the doubles as 0.
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    for (int i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(numbers[i].toStdString());
+        const double plain = strtod_l(numbers[i].toLatin1().constData(), nullptr, cLocale);
         const double read = m.group(1).y(1, i + 1);
-        if (!ok || !std::isfinite(plain) || plain == chart::HoleValue) {
+        if (!std::isfinite(plain) || plain == chart::HoleValue) {
             EXPECT_TRUE(chart::isHole(read)) << read;
         } else {
             EXPECT_TRUE(sameBits(read, plain)) << read << " vs " << plain;
         }
+    }
+    EXPECT_TRUE(sameBits(m.group(1).y(1, 12), 0.0));
+
+    // No writer writes anything else, nor "-" (a point without its own x) among values: each is refused,
+    // its point named, where it once became a hole without a word.
+    const QStringList noNumbers { "abc", "0x10", "1,5", "-", "1.5e", "e5", "--1", "1_000", "nan(1)",
+        "infinite", QStringLiteral("1\u00A02"), QStringLiteral("\uFF11") };
+    for (const QString& t : noNumbers) {
+        SCOPED_TRACE(t.toStdString());
+        chart::ChartModel refused;
+        EXPECT_FALSE(refused.load(chartOf(3, "1 " + t.toUtf8() + " 3"), &error));
+        EXPECT_EQ(error,
+            QStringLiteral(
+                "chart file damaged: series 1 of group 1, the value of point 2: \"%1\" is no number")
+                .arg(t));
     }
 }
 

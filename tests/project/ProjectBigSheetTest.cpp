@@ -6,11 +6,14 @@
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetView.h"
 #include "project/ImportSteps.h"
 #include "project/ProjectFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1211,4 +1214,65 @@ TEST_F(ProjectBigSheet, MemoryRunningOutWhileTheFileIsWrittenKeepsTheOldFile)
         std::_Exit(kept ? 0 : 1);
     };
     EXPECT_EXIT(saveWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+// A picture cell whose format carries a picture of a few kilobytes (4,000 Base64 characters and more, where
+// the reader takes room for a long value at once) opens through File > Open in either form of the sheet, the
+// packed form File > Save writes and the XML form, and its cell shows what it showed before.
+TEST_F(ProjectBigSheet, APictureOfSomeKilobytesInACellsFormatComesBackAsItWasShown)
+{
+    // A picture of noise, which does not compress: its PNG is about 3 KB, its Base64 over 4,100 characters.
+    QImage noise(32, 32, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (seed >> 8));
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "PNG"));
+    ASSERT_GT(png.toBase64().size(), 4100);
+    sheet().setRowHeight(2, 60);
+    sheet().setColWidth(2, 20);
+    sheet().setCellType(grid::Block::cell(2, 2), grid::CellType::pictureOf(png));
+    sheet().setText(1, 1, QStringLiteral("X1"));
+    const QString caption = doc->caption();
+    // The cell as drawn, and the sheet's view around it.
+    auto shown = [&](grid::SheetModel* s) {
+        shell::OrvexDoc* window = nullptr;
+        for (shell::DocumentWindow* w : main->documentWindows())
+            if (auto* d = qobject_cast<shell::OrvexDoc*>(w); d && d->OrvexSheet() == s)
+                window = d;
+        auto* view = window ? window->findChild<grid::SheetView*>() : nullptr;
+        if (!view)
+            return QImage();
+        view->resize(400, 300);
+        QApplication::processEvents();
+        const QRect cell = view->visualRect(view->model()->index(1, 1));
+        return view->viewport()->grab(cell).toImage();
+    };
+    const QImage before = shown(&sheet());
+    ASSERT_FALSE(before.isNull());
+    // The picture is drawn there: the cell holds many colours, not a blank box.
+    std::set<QRgb> colours;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            colours.insert(before.pixel(x, y));
+    ASSERT_GT(colours.size(), 100u);
+
+    const QString packed = path("picture packed.orx");
+    const QString xml = path("picture xml.orx");
+    writeFile(xml, project::writeProject({ { "4", caption, sheet().save(), {}, {}, nullptr } }));
+    saveKnown(packed);
+    ASSERT_TRUE(ordered.calls.empty()) << messages();
+    for (const QString& p : { packed, xml }) {
+        SCOPED_TRACE(p.toStdString());
+        ASSERT_TRUE(reopen(p));
+        ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+        grid::SheetModel* back = openSheet(caption);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->cellType(2, 2).picture, png);
+        EXPECT_TRUE(shown(back) == before) << "the picture's cell is drawn differently";
+    }
 }

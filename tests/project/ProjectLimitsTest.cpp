@@ -12,6 +12,8 @@
 #include "project/DataExchange.h"
 #include "project/ProjectFile.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -359,10 +362,11 @@ TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
     EXPECT_EQ(project::importMemoryBudget(), std::size_t(5 * MB));
 }
 
-// A file larger than what this process can get is refused naming what opening it needs and what the
-// process can get, in MB: to a tenth below 10 MB, the need rounded up and what is there down, never
-// "0 bytes" where nothing is left. By hand: 300 bytes are 0.0003 MB, 3,000,000 bytes 2.86 MB and
-// 11,000,000 bytes 10.49 MB; each file is more than its budget and a sixteenth (in whole MB) allow.
+// A file larger than the walk may unpack (eight times what this process can get) is refused from its size,
+// naming what opening it needs at least and what the process can get, in MB: to a tenth below 10 MB, the
+// need rounded up and what is there down, never "0 bytes" where nothing is left. By hand: 300 bytes are
+// 0.0003 MB, 8,500,000 bytes 8.11 MB (more than 8 x 1 MB) and 17,000,000 bytes 16.2 MB (more than
+// 8 x 2 MB).
 TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
 {
     constexpr qint64 MB = qint64(1) << 20;
@@ -371,8 +375,8 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
         const char *needs, *got;
     } cases[] = {
         { 0, 300, "0.1 MB", "0.0 MB" },
-        { 2 * MB, 3000000, "2.9 MB", "2.0 MB" },
-        { 10 * MB, 11000000, "11 MB", "10 MB" },
+        { 1 * MB, 8500000, "8.2 MB", "1.0 MB" },
+        { 2 * MB, 17000000, "17 MB", "2.0 MB" },
     };
     const auto before = shownWindows();
     for (const auto& c : cases) {
@@ -391,10 +395,60 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
     }
 }
 
+// However far below what opening needs the budget lies, the refusal says what opening the whole project
+// needs, the same figure each time, with the window that takes it past: three chart windows of 500,000
+// points (4 MB of numbers a part), under a budget that their directory fits (16 MB), one it does not
+// (8 MB), and one below a single part (3 MB, which once read as a part's damage). They need at least their
+// numbers as kept and as drawn, 8 and 24 bytes a point: 48,000,000 bytes, 45.8 MB. Only where the parts
+// state more than the walk may unpack (eight times a budget of 1 MB) is the need told from what they state
+// without unpacking them: at least their 12,000,000 bytes and more, but less than the whole.
+TEST_F(ProjectLimitsAtSave, TheFigureIsWhatTheWholeProjectNeedsWhateverTheBudget)
+{
+    const QByteArray part = packedchart::rawSeriesPart(500000);
+    std::vector<project::SavedWindow> windows;
+    for (const char* caption : { "A", "B", "C" })
+        windows.push_back({ "1", QString::fromLatin1(caption), {}, part, {}, nullptr });
+    constexpr qint64 MB = qint64(1) << 20;
+    const QString p = path("three charts.orx");
+    writeFile(p, project::writeProject(windows));
+    const auto before = shownWindows();
+    const QRegularExpression said(QStringLiteral("\\r\\n\\rwindow \"A\": opening the project needs (at least "
+                                                 ")?(\\d+) MB of memory, more than the (.+) this "
+                                                 "process can get now$"));
+    qint64 whole = -1;
+    for (const qint64 budget : { 16 * MB, 8 * MB, 3 * MB, 1 * MB }) {
+        SCOPED_TRACE(budget / MB);
+        const project::ScopedProjectLimits limits(project::ProjectLimits::forBudget(budget));
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        EXPECT_TRUE(
+            openRefusal().startsWith(QStringLiteral("The project file could not be opened:\r\n\r") + p))
+            << messages();
+        EXPECT_EQ(shownWindows(), before);
+        const QRegularExpressionMatch m = said.match(openRefusal());
+        ASSERT_TRUE(m.hasMatch()) << messages();
+        EXPECT_EQ(m.captured(3),
+            budget >= 10 * MB ? QStringLiteral("%1 MB").arg(budget / MB)
+                              : QStringLiteral("%1.0 MB").arg(budget / MB));
+        const qint64 need = m.captured(2).toLongLong();
+        if (budget > 1 * MB) {
+            EXPECT_TRUE(m.captured(1).isEmpty());
+            EXPECT_GE(need, 46);
+            EXPECT_EQ(need, whole < 0 ? need : whole);
+            whole = need;
+        } else {
+            EXPECT_FALSE(m.captured(1).isEmpty());
+            EXPECT_GE(need, 12);
+            EXPECT_LT(need, whole);
+        }
+    }
+}
+
 // Under a tight address-space limit a small project opens. The limit leaves the program, beyond what it
-// maps now, the stacks of the threads it may still start and the C library's one arena for them (as the
-// program sets the library up when it starts under a limit), and 150 MB more: that holds a worksheet of a
-// few cells and its window many times over. On an 8-core machine this is a limit of about 600 MB.
+// maps now, the stacks of Qt's painting threads and the C library's one arena for them (as the program
+// sets the library up when it starts under a limit), and 150 MB more: that holds a worksheet of a few
+// cells and its window many times over; so do 24 MB more, less than the stacks of the threads a large
+// reading starts (which a file of a few cells does not). Where nothing is left beside the painting
+// threads' room, Open says the program's own room is what is missing, not that the file needs more.
 TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -412,19 +466,35 @@ TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
     ASSERT_GT(inUse, 0);
     constexpr qint64 MB = qint64(1024) * 1024;
     const qint64 threadRoom = qint64(now.threadsToStart) * now.threadStack + 64 * MB;
-    auto openUnderALimit = [&] {
-        rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t(inUse + threadRoom + 150 * MB);
-        ::setrlimit(RLIMIT_AS, &limit);
-        basic::keepFreedMemoryForReuse();
-        if (!reopen(p))
-            std::_Exit(2);
-        const grid::SheetModel* back = openSheet(caption);
-        const bool opened = ordered.calls.size() == 1 && ordered.calls[0].text == ClosingQuestion
-            && main->caption() == p + QStringLiteral(".copy.orx") && back
-            && back->text(1, 1) == QStringLiteral("74.002");
-        std::fputs(messages().c_str(), stderr);
-        std::_Exit(opened ? 0 : 1);
-    };
-    EXPECT_EXIT(openUnderALimit(), ::testing::ExitedWithCode(0), "");
+    for (const qint64 beside : { 150 * MB, 24 * MB, qint64(0) }) {
+        SCOPED_TRACE(beside / MB);
+        auto openUnderALimit = [&] {
+            rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = rlim_t(inUse + threadRoom + beside);
+            ::setrlimit(RLIMIT_AS, &limit);
+            basic::keepFreedMemoryForReuse();
+            if (!reopen(p))
+                std::_Exit(2);
+            std::fputs(messages().c_str(), stderr);
+            if (beside == 0) {
+                // What the program maps may grow a little between the reading above and Open's own.
+                const QString said = openRefusal();
+                const bool blamesTheProgram = ordered.calls.size() == 2
+                    && main->caption() != p + QStringLiteral(".copy.orx")
+                    && said.contains(
+                        QStringLiteral("\r\n\rthis process has no room to open a project now: it maps "))
+                    && said.endsWith(
+                        QStringLiteral(" MB and keeps %1 MB for its threads, of the %2 MB it may map")
+                            .arg((threadRoom + MB - 1) / MB)
+                            .arg((inUse + threadRoom) / MB));
+                std::_Exit(blamesTheProgram ? 0 : 1);
+            }
+            const grid::SheetModel* back = openSheet(caption);
+            const bool opened = ordered.calls.size() == 1 && ordered.calls[0].text == ClosingQuestion
+                && main->caption() == p + QStringLiteral(".copy.orx") && back
+                && back->text(1, 1) == QStringLiteral("74.002");
+            std::_Exit(opened ? 0 : 1);
+        };
+        EXPECT_EXIT(openUnderALimit(), ::testing::ExitedWithCode(0), "");
+    }
 }

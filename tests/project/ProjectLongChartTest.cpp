@@ -256,7 +256,7 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         // The labels' bytes fit in 64 MB, the labels do not.
         expectRefusedWithin64Mb({ { "1", "Individuals", {}, c.part, {}, nullptr } }, c.said);
     }
-    // What opening needs is said in full: at least the labels, each charged three labels' room.
+    // What opening needs is said in full: at least the labels, each charged its room.
     const QRegularExpressionMatch need = QRegularExpression(
         QStringLiteral("needs (\\d+) MB of memory, more than the 64 MB this process can get now$"))
                                              .match(openRefusal());
@@ -724,18 +724,19 @@ TEST_F(ProjectLongChart, NoWhileAxisLabelsAreTakenKeepsTheOpenProject)
     EXPECT_GE(questions - few, 2 * 3);
 }
 
-// A control window whose upper chart is a part in the XML form inside its part archive: two million points
-// of "1" (8 MB of lists) that its window could not read and draw within what one project may take. The part is looked over with the others before any part is read: refused, the windows as
-// they were, having made nothing of the charts on the way.
+// A control window whose upper chart is a part in the XML form inside its part archive: two and a half
+// million points of "1" (10 MB of lists) that its window could not read and draw within what one project may
+// take. The part is looked over with the others before any part is read: refused, the windows as they were,
+// having made nothing of the charts on the way.
 TEST_F(ProjectLongChart, AControlWindowsXmlChartBeyondWhatItsDrawingMayTakeIsRefusedBeforeAnyPartIsRead)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
     chart::ChartModel many;
     many.group(1).setNumSeries(1);
-    many.group(1).fillY(1, 2000000, 1.0);
+    many.group(1).fillY(1, 2500000, 1.0);
     const QByteArray xml = many.save();
     ASSERT_FALSE(chart::ChartModel::isPacked(xml.constData(), xml.size()));
-    ASSERT_LT(xml.size(), 9 << 20);
+    ASSERT_LT(xml.size(), 11 << 20);
     grid::SheetModel grid;
     grid.setText(1, 1, QStringLiteral("UCL"));
     const chart::ChartModel small = longchart::longChart(10);

@@ -1,6 +1,7 @@
 // A chart window's part in the XML form, laid out by an XML tool (its point lists on lines of their own),
 // opens through File > Open with its points where they were; a list of another count than its series
-// states is refused with both counts, and the open windows stay.
+// states is refused with both counts, one holding what is no number with where it is, and the open
+// windows stay.
 #include "ProjectSafetyFixture.h"
 
 #include "analysis/DataChart.h"
@@ -49,5 +50,17 @@ TEST_F(ProjectXmlChartList, APointListOnLinesOfItsOwnOpensWithItsPoints)
     writeFile(longer, project::writeProject({ { "1", "Individuals", {}, chartPart("1 2 3 4 5"), {}, nullptr } }));
     expectOpenRefused(longer);
     EXPECT_TRUE(openRefusal().contains(QStringLiteral("series 1 states 4 points and holds 5"))) << openRefusal().toStdString();
+    EXPECT_EQ(shownWindows(), before);
+
+    // A token no writer writes is refused where it once became a hole, its window and point named.
+    const QString word = path("word.orx");
+    writeFile(word,
+        project::writeProject(
+            { { "1", "Individuals", {}, chartPart("74.01 abc 73.99 74.00"), {}, nullptr } }));
+    expectOpenRefused(word);
+    EXPECT_TRUE(
+        openRefusal().contains(QStringLiteral("window \"Individuals\": chart file damaged: series 1 of group "
+                                              "1, the value of point 2: \"abc\" is no number")))
+        << openRefusal().toStdString();
     EXPECT_EQ(shownWindows(), before);
 }

@@ -65,8 +65,8 @@ TEST(ChartWeighing, ALabelsTextIsChargedInEitherSpelling)
 
 // A y-only series of 200,000 points, as the writer writes it (a "-" for each point's missing own x): its
 // 200,000 numbers are charged as kept, and the longest list's numbers once, as read, its "-" tokens among
-// its tokens (its text is read a piece at a time, never held whole); the "-" tokens are kept as no numbers. Drawing the 200,000 points takes less than the reading
-// gave back: only the plot is charged beside.
+// its tokens (its text is read a piece at a time, never held whole); the "-" tokens are kept as no numbers.
+// Drawing the 200,000 points takes less than the reading gave back: only the plot is charged beside.
 TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
 {
     ChartModel m;
@@ -95,8 +95,7 @@ TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
     ASSERT_TRUE(ChartModel::weigh(noLists, withoutList));
     basic::UnpackAllowance all;
     ASSERT_TRUE(ChartModel::weigh(part, all));
-    EXPECT_EQ(all.used - withoutList.used,
-        200000 * (xml::ListedTokenWeight + xml::KeptPointWeight));
+    EXPECT_EQ(all.used - withoutList.used, 200000 * (xml::ListedTokenWeight + xml::KeptPointWeight));
 }
 
 // Drawing is charged by what the window makes of each series: a line whose x never goes back a graph, one
@@ -118,9 +117,11 @@ TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
     } cases[] = {
         { "a line of no own x", chart::ChartType::Plot, nullptr, chart::DrawnInOrderWeight },
         { "a line whose x is in order", chart::ChartType::Plot, &ascending, chart::DrawnInOrderWeight },
-        { "a line whose x goes back", chart::ChartType::Plot, &backAndForth, chart::DrawnGoingBackWeight },
+        { "a line whose x goes back", chart::ChartType::Plot, &backAndForth,
+            chart::DrawnCurveWeight + chart::PaintingGoingBackWeight },
         { "bars in order", chart::ChartType::Bar, &ascending, chart::DrawnInOrderWeight },
-        { "bars out of order", chart::ChartType::Bar, &backAndForth, chart::DrawnBarsOutOfOrderWeight },
+        { "bars out of order", chart::ChartType::Bar, &backAndForth,
+            chart::DrawnInOrderWeight + chart::MergingBarsWeight },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +132,7 @@ TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
         if (c.ownX)
             m.group(1).assignX(1, *c.ownX);
         m.group(1).fillY(2, 5 * N, chart::HoleValue);
-        const qint64 expected = chart::PlotWeight + N * c.perPoint;
+        const qint64 expected = chart::PlotWeight + chart::DrawnSeriesWeight + N * c.perPoint;
         EXPECT_EQ(m.drawnWeight(), expected);
         basic::UnpackAllowance a;
         qint64 drawn = 0;
@@ -148,7 +149,7 @@ TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
     basic::UnpackAllowance a;
     qint64 drawn = 0;
     ASSERT_TRUE(ChartModel::weighPacked(part, a, nullptr, &drawn));
-    EXPECT_EQ(drawn, chart::PlotWeight + 3 * chart::DrawnInOrderWeight);
+    EXPECT_EQ(drawn, chart::PlotWeight + chart::DrawnSeriesWeight + 3 * chart::DrawnInOrderWeight);
 }
 
 // A series filled a point at a time, its count growing with it, as a window's builder may fill it, takes its
@@ -169,4 +170,91 @@ TEST(ChartWeighing, ASeriesFilledAPointAtATimeTakesItsRoomInFewSteps)
     EXPECT_EQ(m.group(1).numPoints(1), 100000);
     EXPECT_EQ(m.group(1).y(1, 100000), 50000.0);
     EXPECT_EQ(m.group(1).x(1, 100000), 25000.0);
+}
+
+// A point is weighed at the x it is drawn at: its own, else series 1's, else its number. A series whose
+// only own x is at its first point, beyond its other points' numbers, goes back; series without an x of
+// their own on series 1's x go back with it, each keeping a curve, the largest alone charged what painting
+// takes on its way. Save's weighing of the model, the packed form's walk and the XML form's scan agree:
+// each going back charges what its twin of the same bytes in order does, and that difference besides.
+TEST(ChartWeighing, APointIsWeighedAtTheXItIsDrawnAt)
+{
+    constexpr int N = 10000;
+    std::vector<double> ascending(N), backAndForth(N);
+    for (int i = 0; i < N; ++i) {
+        ascending[size_t(i)] = double(i);
+        backAndForth[size_t(i)] = double((i * 7) % N);
+    }
+    // One series whose first point alone has an own x, or ten series on series 1's x; short values.
+    auto chartOf = [&](int series, const std::vector<double>& firstX) {
+        ChartModel m;
+        m.group(1).setNumSeries(series);
+        for (int s = 1; s <= series; ++s)
+            m.group(1).assignY(s, std::vector<double>(N, double(s % 10)));
+        m.group(1).assignX(1, firstX);
+        return m;
+    };
+    using chart::DrawnSeriesWeight, chart::DrawnInOrderWeight, chart::DrawnCurveWeight,
+        chart::PaintingGoingBackWeight, chart::PlotWeight;
+    const qint64 inOrder = DrawnSeriesWeight + N * DrawnInOrderWeight;
+    const qint64 curve = DrawnSeriesWeight + N * DrawnCurveWeight;
+    const struct {
+        const char* what;
+        ChartModel back;
+        ChartModel inOrder; // the same bytes, in order
+        qint64 backDrawn;
+        qint64 inOrderDrawn;
+    } cases[] = {
+        { "its first point's own x beyond the other points' numbers", chartOf(1, { 9999 }),
+            chartOf(1, { 0.25 }), PlotWeight + curve + N * PaintingGoingBackWeight, PlotWeight + inOrder },
+        { "ten series on series 1's x back and forth", chartOf(10, backAndForth), chartOf(10, ascending),
+            PlotWeight + 10 * curve + N * PaintingGoingBackWeight, PlotWeight + 10 * inOrder },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.back.drawnWeight(), c.backDrawn);
+        EXPECT_EQ(c.inOrder.drawnWeight(), c.inOrderDrawn);
+        EXPECT_EQ(weighed(c.back.savePacked()).drawn, c.backDrawn);
+        EXPECT_EQ(weighed(c.inOrder.savePacked()).drawn, c.inOrderDrawn);
+        const QByteArray backXml = c.back.save(), inOrderXml = c.inOrder.save();
+        ASSERT_EQ(backXml.size(), inOrderXml.size());
+        EXPECT_EQ(weighed(backXml).drawn - weighed(inOrderXml).drawn, c.backDrawn - c.inOrderDrawn);
+    }
+}
+
+// Reading takes for a point list the room its series states, and for the text labels and markers the room
+// the scan counted, at once: a list once took a megabyte ahead however short, and labels
+// grown as they came moved every label at each doubling (4,000,000 labels held Open for seconds without a
+// question), their old room and their new held together.
+TEST(ChartWeighing, ListsTakeTheRoomTheyStateAtOnce)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    const QByteArray short_ = inChart("<Group number=\"1\" numSeries=\"1\"><Series number=\"1\" points=\"3\">"
+                                      "<X>- - -</X><Y>74.1 74.2 74.3</Y></Series></Group>");
+    const qint64 shortPeak = heappeak::peakWhile([&] {
+        ChartModel m;
+        ASSERT_TRUE(m.load(short_));
+        ASSERT_EQ(m.group(1).y(1, 3), 74.3);
+    });
+    EXPECT_LT(shortPeak, qint64(512) << 10);
+
+    constexpr int N = 100000;
+    const struct {
+        const char* what;
+        QByteArray element;
+        qint64 size; // what one keeps of its list's room
+    } lists[] = {
+        { "text labels", "<Label text=\"t\"/>", qint64(sizeof(chart::ChartLabel)) },
+        { "markers", "<Marker key=\"k\"/>", qint64(sizeof(chart::Marker)) },
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        const QByteArray part = inChart(l.element.repeated(N));
+        ChartModel m;
+        const qint64 before = heappeak::inUse();
+        const qint64 peak = heappeak::peakWhile([&] { ASSERT_TRUE(m.load(part)); });
+        const qint64 kept = heappeak::inUse() - before;
+        EXPECT_LT(peak - kept, N * l.size / 4) << peak << " at the peak, " << kept << " kept";
+    }
 }

@@ -142,7 +142,8 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 }
 
 // Parts no writer of ours writes are charged at least what opening them takes: the numbers of a sheet's
-// XML in rows going up the sheet, or in no order (not in a run of numbers of its column), a chart in
+// XML in rows going up the sheet, or in no order (not in a run of numbers of its column), a sheet in UTF-16
+// of long runs of blanks (the text it decodes to held whole while it is read), a chart in
 // the XML form of 400,000 points whose own x goes back and forth between short numbers (drawing it takes
 // more than reading it did, its painting's room just doubled), and sheets of 100,000 row formats, of
 // 10,000 hidden rows or row heights (the window takes a while for each), or of values, fonts and button
@@ -180,6 +181,17 @@ TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
                     }
                 xml += "</OrvexSheet>";
                 return std::vector<project::SavedWindow> { { "0", "Sheet", xml, {}, {}, nullptr } };
+            } },
+        // Decoded and held whole while it is read, though its cells are few: 16 MB of blanks between them.
+        { "a sheet of few cells between long runs of blanks, in UTF-16 (XML)",
+            [=](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&) {
+                grid::SheetModel few;
+                for (int r = 1; r <= 8; ++r)
+                    few.setText(1, r, QStringLiteral("Lot %1").arg(r));
+                QByteArray xml = few.save();
+                xml.replace("/><", "/>" + QByteArray(N, ' ') + "<");
+                return std::vector<project::SavedWindow> { { "0", "Sheet", weights::inUtf16(xml), {}, {},
+                    nullptr } };
             } },
         { "own x back and forth between short numbers (XML)",
             [=](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&) {

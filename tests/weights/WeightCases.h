@@ -126,6 +126,19 @@ inline std::vector<Case> honestCases(const int N)
         // Drawing takes more than reading the short numbers did.
         one("line, x back and forth, short numbers",
             [=] { return seriesChart(ChartType::Plot, 1, n, OwnX::BackAndForth, true); });
+        // Points without an x of their own stand at their numbers, after an own x beyond them.
+        one("line, own x at its first point only", [=] {
+            ChartModel m = seriesChart(ChartType::Plot, 1, n, OwnX::None);
+            m.group(1).setX(1, 1, double(n));
+            return m;
+        });
+        // Series without an x of their own take series 1's, back and forth.
+        one("ten series on the first's x back and forth", [=] {
+            ChartModel m = seriesChart(ChartType::Plot, 10, n / 10, OwnX::BackAndForth);
+            for (int s = 2; s <= 10; ++s)
+                m.group(1).assignX(s, {});
+            return m;
+        });
         one("many series of repeated values", [=] {
             ChartModel m;
             m.group(1).setNumSeries(n / 2000);

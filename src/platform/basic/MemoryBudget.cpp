@@ -30,26 +30,36 @@ constexpr std::int64_t MemoryMB = std::int64_t(1) << 20;
 constexpr std::int64_t ProgramRoom = 256 * MemoryMB;
 // Under an address-space limit every mapping counts, used or not. Each thread still to be started keeps
 // room for its stack: Qt's painting waits for its pool's threads, so one that cannot start hangs the
-// program. glibc gives a thread that allocates an arena of up to 64 MB reserved up front, and 64 MB more
-// each time one fills: each arena that a new thread or a core of a parallel job may make or grow keeps
-// that much, up to the library's limit of arenas, which counts the main one (grown in place, as it is
-// used) among them (two, once keepFreedMemoryForReuse set it: one for the threads).
+// program, and room for them is kept whatever is read. The threads of a reading (parallel jobs' workers,
+// a read-ahead) are kept room for only where the reading starts them: a small reading starts none, and
+// under a tight limit the room of threads it never starts would leave it nothing. glibc gives a thread that
+// allocates an arena of up to 64 MB reserved up front, and 64 MB more each time one fills: each arena that a
+// new thread or a core of a parallel job may make or grow keeps that much, up to the library's limit of
+// arenas, which counts the main one (grown in place, as it is used) among them (two, once
+// keepFreedMemoryForReuse set it: one for the threads).
 constexpr std::int64_t ArenaReserve = 64 * MemoryMB;
 // Where the system tells nothing at all, what any machine this program runs on has.
 constexpr std::int64_t UnknownMachine = 1024 * MemoryMB;
 // A control group's "no limit" is a count of pages near 2^63 bytes.
 constexpr std::int64_t NoGroupLimit = std::int64_t(1) << 60;
 
-// What the threads still to start may map under an address-space limit: their stacks and arenas.
-std::int64_t addressSpaceThreadRoom(const MemoryReadings& r)
+std::int64_t threadsStarted(const MemoryReadings& r, ReadingThreads threads)
 {
-    const std::int64_t arenas = std::min<std::int64_t>(std::max(r.mallocArenas - 1, 0), r.threadsToStart + std::max(r.cores, 1));
-    return std::int64_t(r.threadsToStart) * r.threadStack + arenas * ArenaReserve;
+    return std::int64_t(r.threadsToStart) + (threads == ReadingThreads::Started ? r.readingThreads : 0);
 }
 
-std::int64_t dataThreadRoom(const MemoryReadings& r)
+// What the threads still to start may map under an address-space limit: their stacks and arenas.
+std::int64_t addressSpaceThreadRoom(const MemoryReadings& r, ReadingThreads threads)
 {
-    return std::int64_t(r.threadsToStart) * r.threadStack;
+    const std::int64_t started = threadsStarted(r, threads);
+    const std::int64_t arenas
+        = std::min<std::int64_t>(std::max(r.mallocArenas - 1, 0), started + std::max(r.cores, 1));
+    return started * r.threadStack + arenas * ArenaReserve;
+}
+
+std::int64_t dataThreadRoom(const MemoryReadings& r, ReadingThreads threads)
+{
+    return threadsStarted(r, threads) * r.threadStack;
 }
 
 // What a reading may take of what a limit leaves, the room for its windows kept beside it.
@@ -279,11 +289,12 @@ MemoryReadings readMemory()
     }
     r.cores = int(std::max(1u, std::thread::hardware_concurrency()));
     r.mallocArenas = int(mallocArenaLimit());
-    r.threadsToStart = int(workerCount()) - 1 - int(startedWorkers()) + 1 + r.cores;
+    r.threadsToStart = r.cores;
+    r.readingThreads = std::max(int(workerCount()) - 1 - int(startedWorkers()), 0) + 1;
     return r;
 }
 
-std::int64_t memoryBudget(const MemoryReadings& r)
+std::int64_t memoryBudget(const MemoryReadings& r, ReadingThreads threads)
 {
     std::int64_t most = halfOfTheMachine(r);
     auto limit = [&](std::int64_t left) { most = std::min(most, left); };
@@ -292,10 +303,28 @@ std::int64_t memoryBudget(const MemoryReadings& r)
     if (r.groupLeft >= 0)
         limit(besideProgramRoom(r.groupLeft));
     if (r.addressSpaceLimit >= 0)
-        limit(besideProgramRoom(r.addressSpaceLimit - r.addressSpaceInUse - addressSpaceThreadRoom(r)));
+        limit(besideProgramRoom(
+            r.addressSpaceLimit - r.addressSpaceInUse - addressSpaceThreadRoom(r, threads)));
     if (r.dataLimit >= 0)
-        limit(besideProgramRoom(r.dataLimit - r.dataInUse - dataThreadRoom(r)));
+        limit(besideProgramRoom(r.dataLimit - r.dataInUse - dataThreadRoom(r, threads)));
     return std::max<std::int64_t>(most, 0);
+}
+
+std::optional<OwnRoom> ownRoomShort(const MemoryReadings& r, ReadingThreads threads)
+{
+    if (memoryBudget(r, threads) > 0)
+        return std::nullopt;
+    if (r.addressSpaceLimit >= 0) {
+        const std::int64_t room = addressSpaceThreadRoom(r, threads);
+        if (r.addressSpaceInUse + room >= r.addressSpaceLimit)
+            return OwnRoom { true, r.addressSpaceLimit, r.addressSpaceInUse, room };
+    }
+    if (r.dataLimit >= 0) {
+        const std::int64_t room = dataThreadRoom(r, threads);
+        if (r.dataInUse + room >= r.dataLimit)
+            return OwnRoom { false, r.dataLimit, r.dataInUse, room };
+    }
+    return std::nullopt;
 }
 
 std::int64_t memoryCeiling(const MemoryReadings& r)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace basic {
@@ -21,20 +22,41 @@ struct MemoryReadings {
     std::int64_t threadStack = std::int64_t(8) << 20; // the stack a thread started now maps
     int cores = 1;
     int mallocArenas = 8; // the most arenas the C library makes for threads (see mallocArenaLimit)
-    // Threads the program may still start while it reads and then paints: the workers of parallel jobs
-    // not started yet, a read-ahead, and Qt's painting pool, whose idle threads end and start again.
+    // Threads the program may start whatever it reads: Qt's painting pool, whose idle threads end and
+    // start again.
     int threadsToStart = 0;
+    // Threads a reading of some size starts besides: the workers of parallel jobs not started yet, and a
+    // read-ahead.
+    int readingThreads = 0;
 };
 
 // The readings of this process now.
 MemoryReadings readMemory();
 
+// Whether a reading starts threads of its own (readingThreads). A small one starts none: its jobs are too
+// short to be split over the cores and its parts too short to be unpacked ahead.
+enum class ReadingThreads { None, Started };
+
 // What one reading (Open, Import) may take now: the least of half of the machine's memory, what is
 // available, what the control groups leave and what the address-space and data limits leave beside what
 // the process maps already; each less the headroom the program keeps (see MemoryBudget.cpp): the room
-// threads still to start may map, and as much again as the reading may take, at most 256 MB, for the
-// windows built from it. Never negative.
-std::int64_t memoryBudget(const MemoryReadings& readings);
+// the threads still to start may map (the painting pool's, and those of the reading when it starts
+// threads), and as much again as the reading may take, at most 256 MB, for the windows built from it.
+// Never negative.
+std::int64_t memoryBudget(const MemoryReadings& readings, ReadingThreads threads = ReadingThreads::None);
+
+// Where the program's own room is what leaves a reading nothing: under the address-space limit (or the
+// data limit, addressSpace false), what the process maps (holds as data) now and the room it keeps for
+// the threads it may start take all the limit allows. Nothing where memoryBudget leaves the reading
+// something, or where it is the machine or a control group that has nothing left.
+struct OwnRoom {
+    bool addressSpace = true;
+    std::int64_t limit = 0;
+    std::int64_t held = 0;
+    std::int64_t threads = 0;
+};
+std::optional<OwnRoom> ownRoomShort(
+    const MemoryReadings& readings, ReadingThreads threads = ReadingThreads::None);
 // What one project may take on this machine: half of its memory. Save holds a project to it, not to
 // what this run of the program may take (its limits, what is free now): the project is in memory
 // already, and refusing it for the memory it takes itself would lose it. Whether there is room to read

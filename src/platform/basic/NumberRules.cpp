@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <stdlib.h>
-#include <iterator>
 #include <string>
 
 namespace basic {
@@ -61,7 +61,8 @@ template <class Unit> int scanNumberIn(int n, Unit unit, int pos)
 
 int scanNumber(const QString& text, int pos)
 {
-    return scanNumberIn(int(text.size()), [&text](int i) { return char16_t(text[i].unicode()); }, pos);
+    return scanNumberIn(
+        int(text.size()), [&text](int i) { return char16_t(text[i].unicode()); }, pos);
 }
 
 // The value of a scanned number, whatever the C library's locale: "." is the decimal point everywhere.
@@ -144,7 +145,7 @@ int skipBlanks(const QString& text, int pos)
     return pos;
 }
 
-}  // namespace
+} // namespace
 
 bool tryNumericValue(const QString& text, double& value)
 {
@@ -157,6 +158,11 @@ bool tryNumericValue(const QString& text, double& value)
 }
 
 bool tryNumericValue(std::string_view ascii, double& value)
+{
+    return tryNumberOfAnySize(ascii, value) && std::isfinite(value);
+}
+
+bool tryNumberOfAnySize(std::string_view ascii, double& value)
 {
     if (ascii.size() > std::size_t(std::numeric_limits<int>::max()))
         return false;
@@ -176,7 +182,7 @@ bool tryNumericValue(std::string_view ascii, double& value)
     if (after != n)
         return false;
     value = readScanned(ascii.data() + start, ascii.data() + end);
-    return std::isfinite(value);
+    return true;
 }
 
 bool tryNumberTextValue(QStringView text, double& value)
@@ -417,7 +423,7 @@ int numberChars(double x, char* out)
         res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
         // Near the largest double the 15-digit value is past the range: keep its 15 digits as they are.
         double target = 0;
-        if (std::from_chars(buf, res.ptr, target).ec == std::errc{} && std::isfinite(target))
+        if (std::from_chars(buf, res.ptr, target).ec == std::errc {} && std::isfinite(target))
             res = std::to_chars(buf, buf + sizeof buf, target, std::chars_format::scientific);
     }
     // buf is "[-]d[.ddd]e[+-]xx": split mantissa digits and exponent.
@@ -565,4 +571,4 @@ QString countText(qint64 n)
     return c.toString(n);
 }
 
-}  // namespace basic
+} // namespace basic

@@ -20,6 +20,9 @@ double numericValue(const QString& text);
 bool tryNumericValue(const QString& text, double& value);
 // The same for a text of ASCII bytes (a file's field, tested where it lies).
 bool tryNumericValue(std::string_view ascii, double& value);
+// The same, a number beyond the doubles read as the infinity of its sign (which tryNumericValue takes for no
+// number); one too small for them is the zero of its sign, there as here.
+bool tryNumberOfAnySize(std::string_view ascii, double& value);
 
 // True when the text is exactly numberText of a finite number, handing that number back: the text
 // of such a cell can be made again from its value whenever it is needed. Blanks, a "+", leading or
@@ -98,4 +101,4 @@ QString fixedText(double x, int decimals);
 // A count as messages show it, with "," between thousands whatever the user's locale ("1,048,576").
 QString countText(qint64 n);
 
-}  // namespace basic
+} // namespace basic

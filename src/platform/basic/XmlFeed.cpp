@@ -1,6 +1,8 @@
 // Qt's stream reader handed a looked-at document a piece at a time.
 #include "platform/basic/XmlFeed.h"
 
+#include "platform/basic/XmlLook.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -108,6 +110,7 @@ private:
     State state_ = State::Content;
     Unit quote_ = 0; // inside an attribute's value, its quote
     bool blank_ = false; // the last unit handed over (outside a value) is a blank
+    bool parting_ = false; // the last units handed over are a reference to a blank: a text may part here
     qsizetype text_ = 0; // units of text handed over since the last tag or parting
     // The piece being made, in the bytes the reader is handed: UTF-8, or UTF-16 in the machine's order,
     // which the reader then reads without a second conversion. What is handed over as it stands is copied
@@ -172,13 +175,14 @@ private:
         }
         if (state_ != State::Content || text_ == 0)
             return true;
-        if (blank_) {
+        if (blank_ || parting_) {
             keep();
             for (const char* c = Parting; *c; ++c) {
                 const Unit u = Unit(static_cast<unsigned char>(*c));
                 piece_.append(reinterpret_cast<const char*>(&u), qsizetype(sizeof(Unit)));
             }
             text_ = 0;
+            parting_ = false;
             return true;
         }
         // Inside a token (at most a few dozen units to its end in any document the look passed); a text no
@@ -186,9 +190,24 @@ private:
         return handed() >= 2 * xmlfeed::PieceUnits;
     }
 
+    // Whether the units before end are a reference to a blank ("&#32;", "&#xA;"), which parts two tokens as
+    // a blank does: a text of such references and no blank as it stands is parted there.
+    bool blankReferenceEndsAt(qsizetype end) const
+    {
+        constexpr qsizetype LongestReference = 13; // from '&' to past ';', as the look passes one
+        const qsizetype first = std::max(spans_[span_].from, end - LongestReference);
+        qsizetype amp = end - 2;
+        while (amp > first && p_[amp] != '&')
+            --amp;
+        if (amp < first || p_[amp] != '&' || end - amp < 4 || p_[amp + 1] != '#')
+            return false;
+        return isXmlBlank(referencedCharacter(p_ + amp, p_ + end - 1));
+    }
+
     // Up to limit, looking ahead as far as to.
     void content(qsizetype limit, qsizetype to)
     {
+        parting_ = false;
         while (i_ < limit) {
             const Unit c = p_[i_];
             if (c == '<') {
@@ -211,29 +230,45 @@ private:
                 passTo(j);
                 continue;
             }
-            // A stretch handed over as it stands, up to a tag, a second blank in a row, or the first blank
-            // once the piece is full (where a long text can be parted); a text no reading keeps (outside the
-            // root, with no blank) at twice a piece.
+            // A stretch handed over as it stands: up to a tag, a second blank in a row, or where the piece
+            // is full; once it is, up to the first blank or reference to one (where a long text can be
+            // parted), a tag, or twice a piece (a text no reading keeps, outside the root, with no blank).
             qsizetype j = i_;
             bool blank = blank_;
+            bool parting = false;
             const qsizetype room = xmlfeed::PieceUnits - handed();
-            const qsizetype until = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
-            while (j < until) {
-                // Units that are no blank and no '<' in a tight loop: the look let no other control
-                // character through, so each unit up to a blank is above it.
-                const qsizetype from = j;
-                while (j < until && p_[j] > ' ' && p_[j] != '<')
+            if (room > 0) {
+                const qsizetype until = std::min(limit, i_ + room);
+                while (j < until) {
+                    // Units that are no blank and no '<' in a tight loop: the look let no other control
+                    // character through, so each unit up to a blank is above it.
+                    const qsizetype from = j;
+                    while (j < until && p_[j] > ' ' && p_[j] != '<')
+                        ++j;
+                    blank = blank && j == from;
+                    if (j >= until || p_[j] == '<' || blank)
+                        break;
+                    blank = true;
                     ++j;
-                blank = blank && j == from;
-                if (j >= until || p_[j] == '<' || blank)
-                    break;
-                blank = true;
-                ++j;
-                if (j - i_ >= room)
-                    break;
+                }
+            } else {
+                const qsizetype until
+                    = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
+                while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != ';')
+                    ++j;
+                if (j < until && p_[j] == ';') {
+                    blank = false;
+                    parting = blankReferenceEndsAt(++j);
+                } else if (j < until && p_[j] != '<') {
+                    blank = true;
+                    ++j;
+                } else if (j > i_) {
+                    blank = false;
+                }
             }
             text_ += j - i_;
             blank_ = blank;
+            parting_ = parting;
             i_ = j;
             if (handed() >= xmlfeed::PieceUnits)
                 return;

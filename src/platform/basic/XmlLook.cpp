@@ -2,6 +2,8 @@
 // text it is handed.
 #include "platform/basic/XmlLook.h"
 
+#include "platform/basic/NumberRules.h"
+#include "platform/basic/XmlDeclaration.h"
 #include "platform/basic/XmlText.h"
 
 #include <QStringConverter>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace basic {
 
@@ -59,6 +62,12 @@ QString XmlLook::what() const
         return QStringLiteral("an attribute without a value");
     case XmlFault::ValueWithoutQuotes:
         return QStringLiteral("an attribute's value without quotes");
+    case XmlFault::LongDeclaration:
+        return QStringLiteral("an XML declaration longer than %1 characters")
+            .arg(countText(MostDeclarationUnits));
+    case XmlFault::LongValue:
+        return QStringLiteral("an attribute's value longer than %1 characters")
+            .arg(countText(MostValueUnits));
     case XmlFault::CommentWithDashes:
         return QStringLiteral("a comment holding \"--\" at %1").arg(where());
     case XmlFault::NotUtf8:
@@ -72,8 +81,7 @@ QString XmlLook::what() const
 
 QString XmlLook::where() const
 {
-    return QStringLiteral("%1 %2").arg(
-        decoded ? QStringLiteral("character") : QStringLiteral("byte"), QString::number(at));
+    return decoded ? QStringLiteral("character %1").arg(atCharacter) : QStringLiteral("byte %1").arg(at);
 }
 
 namespace {
@@ -103,8 +111,12 @@ public:
             i_ = 1;
         }
         if (startsWith("<?xml") && i_ + 5 < n_ && (space(p_[i_ + 5]) || p_[i_ + 5] == '?')) {
-            if (!skipPast("?>"))
-                return result();
+            // Looked for within its limit only: a declaration that has not ended there is refused.
+            const qsizetype from = i_;
+            if (!skipPast("?>", from + MostDeclarationUnits))
+                return found_.fault != XmlFault::None || n_ < from + MostDeclarationUnits
+                    ? result()
+                    : fault(XmlFault::LongDeclaration, from);
         }
         return rest();
     }
@@ -115,6 +127,8 @@ private:
     static constexpr qsizetype Skid = 256;
     // Characters checked ahead of the pass at a time.
     static constexpr qsizetype CheckAhead = qsizetype(1) << 16;
+    // The most units from a reference's '&' to its ';' ("&#x0000020;" and the like).
+    static constexpr qsizetype LongestReference = 12;
 
     Unit* const p_;
     const qsizetype n_;
@@ -124,6 +138,9 @@ private:
     XmlWatcher* watcher_;
     XmlPace& pace_;
     XmlLook found_;
+    // The length of the token being passed, in characters: over all its runs, parted by comments or not,
+    // up to a blank or a tag.
+    qsizetype token_ = 0;
     // Where the pass next stops to count its work, ask, and check characters further ahead.
     qsizetype nextStop_ = 0;
     qsizetype counted_ = 0; // the work up to here is counted
@@ -132,6 +149,14 @@ private:
     qsizetype badAt_ = std::numeric_limits<qsizetype>::max();
     XmlFault badFault_ = XmlFault::None;
     char32_t badCharacter_ = 0;
+    // In UTF-16, the pairs of surrogates before checkedTo_, and before where each check began: where a
+    // fault is is told in characters.
+    qsizetype pairs_ = 0;
+    struct Checkpoint {
+        qsizetype at;
+        qsizetype pairsBefore;
+    };
+    std::vector<Checkpoint> checkpoints_;
 
     // From here to the root's end.
     XmlLook rest()
@@ -151,6 +176,7 @@ private:
                 if (depth_ == 0)
                     return fault(XmlFault::EndWithoutStart, tag);
                 --depth_;
+                token_ = 0;
                 go = skipPast(">");
                 // Past its root's end Qt's reader reads nothing more.
                 if (go && depth_ == 0)
@@ -187,20 +213,27 @@ private:
     // meet it first).
     XmlLook result()
     {
-        if (found_.fault == XmlFault::None && badAt_ < i_)
-            fault(badFault_, badAt_);
+        if (found_.fault == XmlFault::None) {
+            // Every character passed is checked, however the pass came to its end.
+            checkUpTo(i_);
+            if (badAt_ < i_)
+                fault(badFault_, badAt_);
+        }
         found_.mostAttributes = mostAttributes_;
         found_.end = std::min(i_, n_);
         return found_;
     }
     XmlLook fault(XmlFault f, qsizetype at)
     {
+        if (f != XmlFault::Stopped)
+            checkUpTo(at + 1);
         if (f != XmlFault::Stopped && badAt_ <= at) {
             f = badFault_;
             at = badAt_;
         }
         found_.fault = f;
         found_.at = at;
+        found_.atCharacter = charactersBefore(at);
         found_.character = f == XmlFault::ForbiddenCharacter ? badCharacter_ : 0;
         found_.mostAttributes = mostAttributes_;
         found_.end = std::min(i_, n_);
@@ -220,14 +253,15 @@ private:
                 return false;
         return true;
     }
-    // Past the next occurrence of s; false when there is none.
-    bool skipPast(const char* s)
+    // Past the next occurrence of s that ends by limit; false when there is none.
+    bool skipPast(const char* s, qsizetype limit = std::numeric_limits<qsizetype>::max())
     {
-        while (i_ < n_) {
+        const qsizetype length = qsizetype(std::strlen(s));
+        while (i_ < n_ && i_ <= limit - length) {
             if (i_ >= nextStop_ && !stop())
                 return false;
             if (startsWith(s)) {
-                i_ += qsizetype(std::strlen(s));
+                i_ += length;
                 return true;
             }
             ++i_;
@@ -260,6 +294,33 @@ private:
             next = std::min(next, checkedTo_ - Skid);
         nextStop_ = std::max(i_ + 1, std::min(next, badAt_));
         return true;
+    }
+    // Checks the characters up to pos where the pass went further than its stops looked ahead.
+    void checkUpTo(qsizetype pos)
+    {
+        pos = std::min(pos, n_);
+        if (checkedTo_ < pos)
+            check(pos);
+    }
+    // Where at is, in characters: in UTF-16 each pair of surrogates before it is one.
+    qsizetype charactersBefore(qsizetype at) const
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            return at;
+        } else {
+            auto next = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), at,
+                [](qsizetype a, const Checkpoint& c) { return a < c.at; });
+            qsizetype pairs = 0;
+            qsizetype k = 0;
+            if (next != checkpoints_.begin()) {
+                pairs = std::prev(next)->pairsBefore;
+                k = std::prev(next)->at;
+            }
+            for (; k < at && k < n_; ++k)
+                if (QChar::isHighSurrogate(p_[k]) && k + 1 < at && QChar::isLowSurrogate(p_[k + 1]))
+                    ++pairs, ++k;
+            return at - pairs;
+        }
     }
     void bad(XmlFault f, qsizetype at, char32_t c = 0)
     {
@@ -316,6 +377,7 @@ private:
                 }
             }
         } else {
+            checkpoints_.push_back(Checkpoint { k, pairs_ });
             while (k < to) {
                 if (k + Block <= n_ && plain(k)) {
                     k += Block;
@@ -327,6 +389,7 @@ private:
                         continue;
                     if (QChar::isHighSurrogate(u) && k + 1 < n_ && QChar::isLowSurrogate(p_[k + 1])) {
                         ++k;
+                        ++pairs_;
                         continue;
                     }
                     if (QChar::isSurrogate(u)) {
@@ -404,43 +467,58 @@ private:
         return true;
     }
 
-    // Text between tags, up to the next '<': inside the root no run without a blank longer than a token.
-    // The watcher is told the run in pieces, each up to a blank where the pass stopped in it (never inside a
-    // token), so that telling it keeps the pace.
+    // Text between tags, up to the next '<': inside the root no token (a run without a blank, or a
+    // reference to one, over all its runs) longer than MostTokenUnits. The watcher is told the run in
+    // pieces, each up to the last blank before where the pass stopped in it (never inside a token), so that
+    // telling it keeps the pace.
     bool text()
     {
         qsizetype from = i_;
         const bool inside = depth_ > 0;
-        qsizetype token = 0;
+        qsizetype boundary = from; // just past the run's last blank so far
         for (;;) {
             // Up to the next stop in one loop.
             const qsizetype until = std::min(n_, nextStop_);
             if (inside) {
-                for (; i_ < until; ++i_) {
-                    const Unit c = p_[i_];
+                // In locals: the text's bytes may alias the pass's members, which would be read again
+                // after each store.
+                qsizetype i = i_;
+                qsizetype token = token_;
+                for (; i < until; ++i) {
+                    const Unit c = p_[i];
                     if (c <= ' ' && space(c)) {
                         token = 0;
+                        boundary = i + 1;
                         continue;
                     }
                     if (c == '<')
                         break;
-                    token = c == '&' ? passReference(token) : token + 1;
-                    if (token > MostTokenUnits)
-                        return refuse(XmlFault::LongToken, i_);
+                    if (c != '&') {
+                        ++token;
+                    } else {
+                        i_ = i;
+                        token = passReference(token);
+                        i = i_;
+                        if (token == 0)
+                            boundary = i + 1;
+                    }
+                    if (token > MostTokenUnits) {
+                        i_ = i;
+                        return refuse(XmlFault::LongToken, i);
+                    }
                 }
+                i_ = i;
+                token_ = token;
             } else {
                 while (i_ < until && p_[i_] != '<')
                     ++i_;
             }
             if (i_ >= n_ || p_[i_] == '<')
                 break;
-            if (watcher_ && inside) {
-                qsizetype blank = i_;
-                while (blank > from && !space(p_[blank - 1]))
-                    --blank;
-                if (blank > from && !watcher_->text(units(from, blank), depth_))
+            if (watcher_ && inside && boundary > from) {
+                if (!watcher_->text(units(from, boundary), depth_))
                     return refuse(XmlFault::Watcher, from);
-                from = std::max(from, blank);
+                from = boundary;
             }
             if (!stop())
                 return false;
@@ -454,29 +532,48 @@ private:
     // length with it. What is no reference counts as the one character '&'.
     qsizetype passReference(qsizetype token)
     {
-        constexpr qsizetype LongestReference = 12; // "&#x0000020;" and the like
         qsizetype end = i_ + 1;
         while (end < n_ && end - i_ <= LongestReference && p_[end] != ';')
             ++end;
         if (end >= n_ || p_[end] != ';')
             return token + 1;
-        char32_t value = 0;
-        if (end - i_ > 2 && p_[i_ + 1] == '#') {
-            const bool hex = p_[i_ + 2] == 'x';
-            for (qsizetype k = i_ + (hex ? 3 : 2); k < end; ++k) {
-                const Unit c = p_[k];
-                const int digit = c >= '0' && c <= '9' ? int(c - '0')
-                    : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
-                    : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
-                                                       : -1;
-                if (digit < 0)
-                    return token + 1;
-                value = value * (hex ? 16 : 10) + char32_t(digit);
-            }
-        }
+        qint64 value = 0;
+        if (p_[i_ + 1] == '#' && (value = referencedCharacter(p_ + i_, p_ + end)) < 0)
+            return token + 1;
         i_ = end;
-        return value == ' ' || value == '\t' || value == '\n' || value == '\r' ? 0 : token + 1;
+        return isXmlBlank(value) ? 0 : token + 1;
     }
+
+    // The characters of a value, counted only in a long value: a character of UTF-8 is one unit of UTF-16
+    // or two (beyond U+FFFF), and a reference one.
+    struct ValueLength {
+        qsizetype counted; // every unit before here is counted
+        qsizetype characters = 0;
+        // Counts on to to (on past a reference that starts before it); false once there are too many.
+        bool within(const XmlPass& pass, qsizetype to)
+        {
+            qsizetype k = counted;
+            for (; k < to; ++k) {
+                const Unit c = pass.p_[k];
+                if (c == '&') {
+                    qsizetype end = k + 1;
+                    while (end < pass.n_ && end - k <= LongestReference && pass.p_[end] != ';'
+                        && pass.p_[end] != '"' && pass.p_[end] != '\'')
+                        ++end;
+                    if (end < pass.n_ && pass.p_[end] == ';')
+                        k = end;
+                    ++characters;
+                    continue;
+                }
+                if constexpr (sizeof(Unit) == 1)
+                    characters += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+                else
+                    ++characters;
+            }
+            counted = k;
+            return characters <= MostValueUnits;
+        }
+    };
 
     // A start tag, from its '<': false when it is cut short or refused (found_ set).
     bool startTag()
@@ -493,6 +590,7 @@ private:
             return refuse(XmlFault::TooDeep, tag);
         if (watcher_ && !watcher_->element(units(from, to), depth_ + 1))
             return refuse(XmlFault::Watcher, tag);
+        token_ = 0;
         int attributes = 0;
         for (;;) {
             if (!skipSpace() || i_ >= n_)
@@ -527,13 +625,21 @@ private:
             if (quote != '"' && quote != '\'')
                 return refuse(XmlFault::ValueWithoutQuotes, nameFrom);
             const qsizetype valueFrom = ++i_;
+            ValueLength length { valueFrom };
             while (i_ < n_ && p_[i_] != quote) {
                 ++i_;
-                if (i_ >= nextStop_ && !stop())
-                    return false;
+                if (i_ >= nextStop_) {
+                    if (!stop())
+                        return false;
+                    // Counted as it goes once it is long, so that no stop counts much of it.
+                    if (i_ - valueFrom > MostValueUnits / 16 && !length.within(*this, i_))
+                        return refuse(XmlFault::LongValue, nameFrom);
+                }
             }
             if (i_ >= n_)
                 return false;
+            if (i_ - valueFrom > MostValueUnits && !length.within(*this, i_))
+                return refuse(XmlFault::LongValue, nameFrom);
             if (watcher_ && !watcher_->attribute(units(nameFrom, nameTo), units(valueFrom, i_)))
                 return refuse(XmlFault::Watcher, nameFrom);
             ++i_;
@@ -541,44 +647,13 @@ private:
     }
 };
 
-// The encoding the declaration at the start of bytes names: empty when it names none, nullopt when it
-// names more than one or cannot be read.
-std::optional<QByteArray> declaredEncoding(const QByteArray& bytes)
-{
-    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (bytes.mid(from, 5) != "<?xml")
-        return QByteArray();
-    const qsizetype end = bytes.indexOf("?>", from);
-    const QByteArray declaration = bytes.mid(from, end < 0 ? -1 : end - from);
-    qsizetype k = declaration.indexOf("encoding");
-    if (k < 0)
-        return QByteArray();
-    if (declaration.indexOf("encoding", k + 1) >= 0)
-        return std::nullopt;
-    k += 8;
-    auto skip = [&] {
-        while (k < declaration.size() && std::strchr(" \t\r\n", declaration[k]) && declaration[k] != '\0')
-            ++k;
-    };
-    skip();
-    if (k >= declaration.size() || declaration[k] != '=')
-        return std::nullopt;
-    ++k;
-    skip();
-    if (k >= declaration.size() || (declaration[k] != '"' && declaration[k] != '\''))
-        return std::nullopt;
-    const qsizetype close = declaration.indexOf(declaration[k], k + 1);
-    if (close < 0)
-        return std::nullopt;
-    return declaration.mid(k + 1, close - k - 1);
-}
-
-XmlLook refused(XmlFault fault, int mostAttributes, const QByteArray& encoding = {})
+XmlLook refused(XmlFault fault, int mostAttributes, const QByteArray& encoding = {}, qsizetype at = 0)
 {
     XmlLook look;
     look.fault = fault;
     look.encoding = encoding;
     look.mostAttributes = mostAttributes;
+    look.at = look.atCharacter = at;
     return look;
 }
 
@@ -612,20 +687,22 @@ XmlLook lookAtXml(
     // '<'), else the declaration's, else UTF-8. Any but UTF-8 is decoded here and the reader handed the
     // text, which it reads as it stands: it sees what was looked at.
     const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes, u'<');
-    const std::optional<QByteArray> declared = declaredEncoding(bytes);
-    if (!declared)
+    const XmlDeclaration declared = readXmlDeclaration(bytes);
+    if (declared.is == XmlDeclaration::Is::TooLong)
+        return refused(XmlFault::LongDeclaration, mostAttributes, {}, declared.at);
+    if (declared.is == XmlDeclaration::Is::Unclear)
         return refused(XmlFault::UnclearEncoding, mostAttributes);
-    const bool declaresUtf8
-        = declared->isEmpty() || QStringConverter::encodingForName(*declared) == QStringConverter::Utf8;
+    const bool declaresUtf8 = declared.is != XmlDeclaration::Is::Named
+        || QStringConverter::encodingForName(declared.encoding) == QStringConverter::Utf8;
     QStringDecoder decoder;
     if (marked && *marked != QStringConverter::Utf8) {
         decoder = QStringDecoder(*marked);
     } else if (!declaresUtf8) {
         if (marked)
             return refused(XmlFault::MarkAndDeclarationDiffer, mostAttributes);
-        decoder = QStringDecoder(declared->constData());
+        decoder = QStringDecoder(declared.encoding.constData());
         if (!decoder.isValid())
-            return refused(XmlFault::UnknownEncoding, mostAttributes, *declared);
+            return refused(XmlFault::UnknownEncoding, mostAttributes, declared.encoding);
     }
     if (!decoder.isValid()) {
         // Read only: a UTF-8 pass changes no byte.
@@ -660,15 +737,20 @@ XmlLook lookAtXmlStart(const QByteArray& bytes, qsizetype got, int mostAttribute
     XmlLook none;
     none.mostAttributes = mostAttributes;
     const QByteArrayView start = QByteArrayView(bytes).first(std::min(got, bytes.size()));
+    // A declaration that has not ended within its limit is the whole document's fault, '>' or none.
+    const XmlDeclaration declared = readXmlDeclaration(start);
+    if (declared.is == XmlDeclaration::Is::TooLong)
+        return refused(XmlFault::LongDeclaration, mostAttributes, {}, declared.at);
     const qsizetype cut = start.lastIndexOf('>') + 1;
     if (cut <= 0)
         return none;
     // Only a start in UTF-8 as it stands (one to decode is looked at whole), looked at where it lies.
     const QByteArray head = QByteArray::fromRawData(bytes.constData(), cut);
     const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(head, u'<');
-    const std::optional<QByteArray> declared = declaredEncoding(head);
-    if ((marked && *marked != QStringConverter::Utf8) || !declared
-        || (!declared->isEmpty() && QStringConverter::encodingForName(*declared) != QStringConverter::Utf8))
+    if ((marked && *marked != QStringConverter::Utf8) || declared.is == XmlDeclaration::Is::Unclear
+        || declared.is == XmlDeclaration::Is::Cut
+        || (declared.is == XmlDeclaration::Is::Named
+            && QStringConverter::encodingForName(declared.encoding) != QStringConverter::Utf8))
         return none;
     XmlPass<uchar> pass(reinterpret_cast<uchar*>(const_cast<char*>(head.constData())), head.size(),
         mostAttributes, nullptr, pace);

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace basic {
@@ -32,10 +33,41 @@ constexpr qsizetype MostTokenUnits = 128;
 // sequence numbers, and its range). The sheet's limit is older and named in its refusal.
 constexpr int MostChartAttributes = 64;
 constexpr int MostSheetAttributes = 256;
+// The declaration at a document's start: ours is 38 characters, another writer's a few more, with its
+// standalone flag; blanks may be put anywhere in it, but not a page of them.
+constexpr qsizetype MostDeclarationUnits = 4096;
+// The longest value a writer of ours writes: a cell's longest text (2^25 units; a chart's texts are cells'
+// texts) in Base64 of its UTF-8, four characters for each of at most three bytes a unit. Counted in
+// characters, a reference one, so that a text of escaped characters is held to its own length.
+constexpr qsizetype MostValueUnits = qsizetype(1) << 27;
 // Units looked at between two questions whether to go on (XmlPace.h): a megabyte takes a few
 // milliseconds, however it is crafted.
 constexpr qsizetype AskEveryUnits = qsizetype(xmlpace::QuestionWork / xmlpace::LookUnit);
 } // namespace xmllimits
+
+// The character a numeric reference stands for, from its '&' to its ';' ("&#32;", "&#x20;"; 0 with no
+// digits), held to one past the last character there is so that its digits never wrap; -1 when a unit
+// between is no digit. The look and the feeding tell a reference to a blank by it alike.
+template <class Unit> qint64 referencedCharacter(const Unit* amp, const Unit* semicolon)
+{
+    const bool hex = semicolon - amp > 2 && amp[2] == 'x';
+    qint64 value = 0;
+    for (const Unit* k = amp + (hex ? 3 : 2); k < semicolon; ++k) {
+        const Unit c = *k;
+        const int digit = c >= '0' && c <= '9' ? int(c - '0')
+            : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
+            : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
+                                               : -1;
+        if (digit < 0)
+            return -1;
+        value = std::min<qint64>(0x110000, value * (hex ? 16 : 10) + digit);
+    }
+    return value;
+}
+inline bool isXmlBlank(qint64 c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // A name or a text as the document holds it: UTF-8 bytes, or UTF-16 units once decoded.
 class XmlUnits {
@@ -107,6 +139,8 @@ enum class XmlFault {
     AttributeWithoutName,
     AttributeWithoutValue,
     ValueWithoutQuotes,
+    LongDeclaration, // an XML declaration longer than MostDeclarationUnits, or one that never ends
+    LongValue, // an attribute's value longer than MostValueUnits
     CommentWithDashes, // "--" inside a comment
     NotUtf8, // bytes that are no UTF-8, in a document read as UTF-8
     ForbiddenCharacter, // a character XML does not allow (a control character, U+FFFE, U+FFFF)
@@ -116,6 +150,8 @@ struct XmlLook {
     XmlFault fault = XmlFault::None;
     // Where the thing at fault starts, in units of the text looked at (bytes unless decoded).
     qsizetype at = 0;
+    // The same in characters of the decoded text (a character beyond U+FFFF is two units), when decoded.
+    qsizetype atCharacter = 0;
     // The document was decoded: the reader must be handed the decoded text, not the bytes.
     bool decoded = false;
     // The encoding named, for UnknownEncoding.
@@ -131,7 +167,7 @@ struct XmlLook {
     // The damage in words ("elements nested more than 32 deep"), the bytes and characters at fault with
     // where they are ("a byte that is no UTF-8 at byte 1207"); empty for None, Stopped and Watcher.
     QString what() const;
-    // "byte N" or "character N" (decoded): where the fault is.
+    // "byte N" or "character N" (decoded, counting characters): where the fault is.
     QString where() const;
 };
 

@@ -1,6 +1,8 @@
 // Free texts in our XML files: which texts XML can carry as they stand, and the Base64 fallback for the rest.
 #pragma once
 
+#include "platform/basic/XmlPace.h"
+
 #include <QString>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
@@ -18,11 +20,20 @@ QString withoutLoneSurrogates(const QString& text);
 // a time while it is fresh, and only one that holds any is looked at again whole.
 bool holdsSurrogates(QStringView text);
 
+// The text Base64 of UTF-8 carries, a U+FEFF at its start kept (it is the text's, not a byte order mark).
+QString textFromBase64(QStringView base64);
+// The same, a long text decoded a piece at a time at the pace's questions; told no, the text so far.
+QString textFromBase64(QStringView base64, XmlPace& pace);
+
 // Writes the text under name, or, when XML cannot carry it, the Base64 of its UTF-8 under base64Name.
 void writeXmlText(QXmlStreamWriter& w, const QString& name, const QString& base64Name, const QString& text);
 
 // Reads what writeXmlText wrote (fallback when neither attribute is present); never a lone surrogate.
 QString readXmlText(const QXmlStreamAttributes& a, const QString& name, const QString& base64Name,
     const QString& fallback = {});
+// The same, a long text copied or decoded a piece at a time at the pace's questions, so that a text of
+// a hundred megabytes is no step of its own; told no, the text so far (pace.stopped() says so).
+QString readXmlText(const QXmlStreamAttributes& a, const QString& name, const QString& base64Name,
+    XmlPace& pace, const QString& fallback = {});
 
 } // namespace basic

@@ -70,8 +70,8 @@ double& ChartGroup::ySlot(SeriesData& d, size_t index)
         // A series that grows a point at a time (its count with it) takes room in steps that double:
         // room for exactly the points so far would copy the series at every point.
         if (needed > d.y.capacity())
-            d.y.reserve(std::max({ needed, d.count - d.yFirst,
-                std::min(2 * d.y.capacity(), size_t(MaxPoints) - d.yFirst) }));
+            d.y.reserve(std::max(
+                { needed, d.count - d.yFirst, std::min(2 * d.y.capacity(), size_t(MaxPoints) - d.yFirst) }));
         if (needed == d.y.size() + 1) // the next point: the common case of writes in order
             d.y.push_back(d.fill);
         else
@@ -204,7 +204,7 @@ ChartGroup::SeriesReader ChartGroup::reader(int series) const
 
 double ChartGroup::x(int series, int point) const
 {
-    if (!validSeries(series) || point < 1)
+    if (!validSeries(series) || point < 1 || size_t(point) > m_series[size_t(series - 1)].count)
         return HoleValue;
     return reader(series).x(size_t(point - 1));
 }

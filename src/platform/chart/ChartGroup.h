@@ -5,14 +5,28 @@
 
 #include <QStringList>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace chart {
 
+// The x a point is drawn at, weighed at and hit at, point i counted from 0: own, the series' own x there
+// (NaN: none), else series 1's own x there (first, firstCount of them; NaN: none), else its number.
+inline double pointX(double own, const double* first, size_t firstCount, size_t i)
+{
+    if (!std::isnan(own))
+        return own;
+    if (i < firstCount && !std::isnan(first[i]))
+        return first[i];
+    return double(i + 1);
+}
+
 // Series and points are counted from 1. A point never given a y value is a hole. The x value of a
-// point is the one written for that series, and where none was written the x value of series 1 at
-// the same point: builders that write x only through series 1 share it with every series, while a
-// series that got its own x values keeps them.
+// point is the one written for that series, where none was written the x value of series 1 at the
+// same point, and where neither was written its point number (pointX): builders that write x only
+// through series 1 share it with every series, a series that got its own x values keeps them, and a
+// series of y values alone stands on its point numbers, as the point labels of the x axis do.
 //
 // Reads out of range give the hole value; writes to a series beyond numSeries are ignored; writing a
 // point beyond a series' point count extends the series with holes (up to MaxPoints).
@@ -90,11 +104,8 @@ public:
         }
         double x(size_t i) const
         {
-            if (i < ownXCount && !std::isnan(ownX[i]))
-                return ownX[i];
-            if (i < firstXCount && !std::isnan(firstX[i]))
-                return firstX[i];
-            return HoleValue;
+            return pointX(
+                i < ownXCount ? ownX[i] : std::numeric_limits<double>::quiet_NaN(), firstX, firstXCount, i);
         }
         // No point outside the window is drawn.
         bool holesOutsideWindow() const { return isHole(fill); }

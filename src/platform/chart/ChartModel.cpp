@@ -71,7 +71,12 @@ AxisBound& ChartModel::rawBound(int n, Bound which)
 
 std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& questions)
 {
+    // Room for every point at once: grown as they came, the x values took up to three times their room.
+    size_t points = 0;
+    for (int s = 1; s <= group.numSeries(); ++s)
+        points += size_t(group.numPoints(s));
     std::vector<double> xs;
+    xs.reserve(points);
     for (int s = 1; s <= group.numSeries(); ++s) {
         const ChartGroup::SeriesReader r = group.reader(s);
         for (size_t i = 0; i < r.count; ++i) {
@@ -174,8 +179,8 @@ std::optional<ChartModel::AxisExtents> ChartModel::makeExtents(int n, BatchQuest
         result.drawn.add(groupData.hi);
         // Bars and the bodies and ticks of high-low charts are drawn across their x value: the
         // automatic x range keeps half a slot beyond the outer ones, so that they are drawn whole.
-        const bool acrossX = type == ChartType::Bar || type == ChartType::HiLo || type == ChartType::HiLoOpenClose
-            || type == ChartType::Candle;
+        const bool acrossX = type == ChartType::Bar || type == ChartType::HiLo
+            || type == ChartType::HiLoOpenClose || type == ChartType::Candle;
         if (n == 1 && acrossX) {
             const std::optional<double> slot = barSlot(g, questions);
             if (!slot)

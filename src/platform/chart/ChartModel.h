@@ -110,8 +110,9 @@ public:
     // set, for a part that is damaged or refused, one that comes to more than the allowance's most
     // (exceeded set), or when keepGoing says no. drawn, when given, gets what a window showing the chart
     // takes to draw it (see ChartDrawnWeight.h): its plot, and its series, in the packed form from each
-    // series' type, points and own x as its records state them; in the XML form, where the series are not
-    // told apart, every number of a point list as a point in order and each own x as one that may go back.
+    // series' type, points and own x as its records state them; in the XML form every number of a point list
+    // as a point in order, and the points of a series whose x may go back (its own x read for their order,
+    // series 1's where it has none) as going back.
     static bool weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
         const std::function<bool()>& keepGoing = {}, qint64* drawn = nullptr);
     // As weigh, for the packed form only: false, error set, for a part in the XML form.

@@ -114,15 +114,15 @@ public:
 class ChartModelIo {
 public:
     static QByteArray save(const ChartModel& m, bool withLists);
-    static bool load(ChartModel& m, const QByteArray& bytes, const QString* decoded, qsizetype end,
-        QString* error, basic::XmlPace& pace);
+    static bool load(ChartModel& m, const QByteArray& bytes, const ScannedChart& scanned, QString* error,
+        basic::XmlPace& pace);
 
 private:
     static void writeAxis(Writer& w, int number, const Axis& a, bool withLists);
     static void writeGroup(Writer& w, int number, const ChartGroup& g, bool withLists);
     static void readAxis(Reader& r, Axis& a);
-    static void readGroup(Reader& r, ChartGroup& g);
-    static void readSeries(Reader& r, ChartGroup& g, int series);
+    static void readGroup(Reader& r, ChartGroup& g, int group);
+    static void readSeries(Reader& r, ChartGroup& g, int group, int series);
     static void readStyle(Reader& r, SeriesStyle& s);
     static ChartLabel readLabel(Reader& r);
 };
@@ -298,7 +298,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
     a.isShowing = Reader::flag(at, at::IsShowing, a.isShowing);
     a.annotationMethod = Reader::integer(at, at::AnnotationMethod, a.annotationMethod);
     a.annotationRotation = Reader::num(at, at::AnnotationRotation, a.annotationRotation);
-    a.title = Reader::text(at, at::Title, a.title);
+    a.title = r.text(at, at::Title, a.title);
     a.titleRotation = Reader::integer(at, at::TitleRotation, a.titleRotation);
     r.children([&](QStringView name) {
         if (name == el::Font) {
@@ -315,7 +315,7 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
                 return true;
             }
             const QXmlStreamAttributes v = r.attrs();
-            a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), Reader::text(v, at::Text));
+            a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), r.text(v, at::Text));
             r.leaf();
         } else if (name == el::Bound) {
             const QXmlStreamAttributes b = r.attrs();
@@ -366,7 +366,7 @@ void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
     });
 }
 
-void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
+void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int group, int series)
 {
     const int points = Reader::integer(r.attrs(), at::Points, 0);
     if (points < 0 || points > ChartGroup::MaxPoints) {
@@ -379,26 +379,41 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     std::vector<double> xs, ys;
     bool hasX = false;
     bool hasY = false;
+    auto refuseCount = [&](qsizetype held) {
+        r.x.raiseError(QStringLiteral("series %1 states %2 points and holds %3")
+                           .arg(series)
+                           .arg(points)
+                           .arg(qlonglong(held)));
+    };
     r.children([&](QStringView name) {
         if (name != el::X && name != el::Y)
             return false;
         // A list written twice: the last one stands, as for every element written once.
-        (name == el::Y ? hasY : hasX) = true;
-        r.numbers(name == el::Y ? ys : xs);
+        const bool isY = name == el::Y;
+        (isY ? hasY : hasX) = true;
+        // A series skipped keeps nothing of its lists.
+        qsizetype held = 0;
+        const bool read = r.numbers(isY ? ys : xs, keep ? points : 0, !isY, held, [&](qsizetype point) {
+            return QStringLiteral("series %1 of group %2, %3 of point %4")
+                .arg(series)
+                .arg(group)
+                .arg(isY ? QStringLiteral("the value") : QStringLiteral("the x"))
+                .arg(point);
+        });
+        // The writer writes both lists of every series with one token a point: a list that holds another
+        // count is damaged, and is neither cut nor read shifted. Refused at once, so that no more than one
+        // list is ever read into room for a count it does not hold.
+        if (read && keep && held != points)
+            refuseCount(held);
         return true;
     });
     if (!keep || r.x.hasError())
         return;
-    // The writer writes each list with one token a point: a list that holds another count is damaged, and
-    // is neither cut nor read shifted.
-    for (const auto& [has, list] : { std::pair(hasX, &xs), std::pair(hasY, &ys) }) {
-        if (has && list->size() != size_t(points)) {
-            r.x.raiseError(QStringLiteral("series %1 states %2 points and holds %3")
-                               .arg(series)
-                               .arg(points)
-                               .arg(qulonglong(list->size())));
-            return;
-        }
+    // Points without their values are no points.
+    if (!hasY && points > 0) {
+        r.x.raiseError(
+            QStringLiteral("series %1 states %2 points and holds no values").arg(series).arg(points));
+        return;
     }
     // Whole lists at once: millions of points set one by one take a second without a question.
     if (hasY)
@@ -413,7 +428,7 @@ void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int series)
     }
 }
 
-void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
+void ChartModelIo::readGroup(Reader& r, ChartGroup& g, int group)
 {
     const QXmlStreamAttributes a = r.attrs();
     g.setChartType(Reader::integer(a, at::ChartType, g.chartType()));
@@ -436,16 +451,16 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g)
                 r.leaf();
             }
         } else if (name == el::Series) {
-            readSeries(r, g, Reader::integer(r.attrs(), at::Number, 0));
+            readSeries(r, g, group, Reader::integer(r.attrs(), at::Number, 0));
         } else if (name == el::SeriesLabel) {
-            g.seriesLabels() << Reader::text(r.attrs(), at::Text);
+            g.seriesLabels() << r.text(r.attrs(), at::Text);
             r.leaf();
         } else if (name == el::PointLabel) {
             if (g.pointLabels().size() >= MostListed) {
                 r.x.raiseError(QStringLiteral("more point labels than a chart holds"));
                 return true;
             }
-            g.pointLabels() << Reader::text(r.attrs(), at::Text);
+            g.pointLabels() << r.text(r.attrs(), at::Text);
             r.leaf();
         } else {
             return false;
@@ -458,8 +473,8 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
 {
     const QXmlStreamAttributes a = r.attrs();
     ChartLabel l;
-    l.name = Reader::text(a, at::Name);
-    l.text = Reader::text(a, at::Text);
+    l.name = r.text(a, at::Name);
+    l.text = r.text(a, at::Text);
     l.group = Reader::integer(a, at::GroupNumber, l.group);
     l.series = Reader::integer(a, at::SeriesNumber, l.series);
     l.point = Reader::integer(a, at::PointNumber, l.point);
@@ -480,10 +495,16 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
     return l;
 }
 
-bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* decoded, qsizetype end,
-    QString* error, basic::XmlPace& pace)
+bool ChartModelIo::load(
+    ChartModel& m, const QByteArray& bytes, const ScannedChart& scanned, QString* error, basic::XmlPace& pace)
 {
-    Reader r(bytes, decoded, end, pace);
+    Reader r(bytes, scanned.decoded ? &scanned.text : nullptr, scanned.end, pace, scanned.mostTokens);
+    // Room for the long lists at once, as the scan counted them: grown as they came, millions of labels
+    // would be moved at each doubling, each move a step without a question.
+    m.m_labels.reserve(size_t(scanned.labels));
+    m.m_markers.reserve(size_t(scanned.markers));
+    for (int g = 1; g <= ChartModel::GroupCount; ++g)
+        m.m_groups[size_t(g - 1)].pointLabels().reserve(scanned.pointLabels[size_t(g - 1)]);
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -523,7 +544,7 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
             lg.isShowing = Reader::flag(a, at::IsShowing, lg.isShowing);
             lg.anchor = Reader::integer(a, at::Anchor, lg.anchor);
             lg.orientation = Reader::integer(a, at::Orientation, lg.orientation);
-            lg.text = Reader::text(a, at::Text, lg.text);
+            lg.text = r.text(a, at::Text, lg.text);
             lg.borderType = Reader::integer(a, at::BorderType, lg.borderType);
             lg.borderWidth = Reader::size(a, at::BorderWidth, lg.borderWidth, MaxLineWidth);
             r.children([&](QStringView child) {
@@ -546,13 +567,13 @@ bool ChartModelIo::load(ChartModel& m, const QByteArray& bytes, const QString* d
                 r.damage.noteWith(GroupsBeyond, [g] { return QString::number(g); });
                 r.leaf();
             } else {
-                readGroup(r, m.m_groups[size_t(g - 1)]);
+                readGroup(r, m.m_groups[size_t(g - 1)], g);
             }
         } else if (name == el::Label) {
             m.m_labels.push_back(readLabel(r));
         } else if (name == el::Marker) {
             Marker mk;
-            mk.key = Reader::text(a, at::Key);
+            mk.key = r.text(a, at::Key);
             mk.isShowing = Reader::flag(a, at::IsShowing, mk.isShowing);
             mk.group = Reader::integer(a, at::GroupNumber, mk.group);
             mk.series = Reader::integer(a, at::SeriesNumber, mk.series);
@@ -585,8 +606,7 @@ bool chartxml::readChart(ChartModel& fresh, const QByteArray& bytes, QString* er
     ScannedChart scanned;
     if (!scanChart(bytes, allowance ? *allowance : unbounded, pace, scanned, error))
         return false;
-    return ChartModelIo::load(
-        fresh, bytes, scanned.decoded ? &scanned.text : nullptr, scanned.end, error, pace);
+    return ChartModelIo::load(fresh, bytes, scanned, error, pace);
 }
 
 qint64 chartxml::chartWeight(const QByteArray& bytes)

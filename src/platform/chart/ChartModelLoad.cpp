@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chart {
@@ -130,11 +131,30 @@ private:
         bool xGoesBack = false;
     };
     std::array<std::vector<Drawn>, ChartModel::GroupCount> drawn_;
+    // Series 1's own x of each group as its record gave them, kept by the walk: a series without an x of
+    // its own at a point is drawn at series 1's. The writer writes a group's series in order, so series 1's
+    // records come before any other's of its group: any other order is damage, so that a series' order is
+    // weighed against the x the reading gives series 1.
+    std::array<std::vector<double>, ChartModel::GroupCount> firstX_;
+    std::array<bool, ChartModel::GroupCount> firstXRecord_ {};
+    std::array<bool, ChartModel::GroupCount> othersMet_ {};
+
+    // Series 1's own x in group g as the reading will leave it: its record's, else the head's up to its
+    // points.
+    std::pair<const double*, size_t> firstX(int g) const
+    {
+        if (firstXRecord_[size_t(g - 1)])
+            return { firstX_[size_t(g - 1)].data(), firstX_[size_t(g - 1)].size() };
+        if (points_[size_t(g - 1)].empty())
+            return { nullptr, 0 };
+        const ChartGroup::SeriesReader r = m_.group(g).reader(1);
+        return { r.ownX, std::min(r.ownXCount, size_t(points_[size_t(g - 1)][0])) };
+    }
 
     // What drawing every series takes, once the records are walked.
     qint64 drawn() const
     {
-        qint64 weight = PlotWeight;
+        DrawnWeight weight;
         for (int g = 1; g <= ChartModel::GroupCount; ++g) {
             const ChartGroup& group = m_.group(g);
             for (size_t s = 0; s < points_[size_t(g - 1)].size(); ++s) {
@@ -143,17 +163,18 @@ private:
                 // What no record gave is drawn as the head made it (its own x cut to the points).
                 const ChartGroup::SeriesReader r = group.reader(int(s + 1));
                 if (!d.ownX) {
-                    XOrder order;
+                    const auto [first, firstCount] = s == 0 ? std::pair<const double*, size_t>() : firstX(g);
+                    XOrder order(first, firstCount);
                     order.add(r.ownX, std::min(r.ownXCount, size_t(points)));
                     order.endAt(points);
                     d.xGoesBack = order.goesBack();
                 }
                 if (!d.values)
                     d.onlyHoles = r.windowBegin >= r.windowEnd && r.holesOutsideWindow();
-                weight += drawnSeriesWeight(group.chartType(), points, d.xGoesBack, d.onlyHoles);
+                weight.add(group.chartType(), points, d.xGoesBack, d.onlyHoles);
             }
         }
-        return weight;
+        return weight.total();
     }
     std::array<bool, ChartModel::AxisCount> labelled_ {};
     std::array<qint64, ChartModel::GroupCount> pointLabels_ {};
@@ -202,8 +223,9 @@ private:
     // count numbers in number records: read into out, which takes room for exactly count of them first (the
     // walk found them all), or read past while walking (out left as it is). A question between steps of a
     // run.
-    // While walking, order (when given) is told the numbers, a step at a time.
-    bool numbers(size_t count, std::vector<double>& out, XOrder* order = nullptr)
+    // While walking, order (when given) is told the numbers, a step at a time, and kept gets them.
+    bool numbers(
+        size_t count, std::vector<double>& out, XOrder* order = nullptr, std::vector<double>* kept = nullptr)
     {
         if (pass_ == Pass::Read) {
             out.clear();
@@ -235,6 +257,8 @@ private:
                         orderRoom_.resize(k);
                         got = in_.read(reinterpret_cast<char*>(orderRoom_.data()), bytes);
                         order->add(orderRoom_.data(), k);
+                        if (kept)
+                            kept->insert(kept->end(), orderRoom_.begin(), orderRoom_.end());
                     } else {
                         got = in_.pass(bytes);
                     }
@@ -273,6 +297,8 @@ private:
                         grid::packed::decodeDecimalsPart(
                             planes, n, done, k, width, base, scale, orderRoom_.data());
                         order->add(orderRoom_.data(), k);
+                        if (kept)
+                            kept->insert(kept->end(), orderRoom_.begin(), orderRoom_.end());
                         done += k;
                     }
                 }
@@ -297,6 +323,9 @@ private:
         ChartGroup* target = group(g);
         if (!target || s < 1 || s > quint32(target->numSeries()))
             return damaged("a series the chart does not have");
+        if (s == 1 && othersMet_[size_t(g - 1)])
+            return damaged("series 1 after another series of its group");
+        othersMet_[size_t(g - 1)] = othersMet_[size_t(g - 1)] || s > 1;
         quint32& points = points_[size_t(g - 1)][size_t(s - 1)];
         if (count > quint32(ChartGroup::MaxPoints) || (tag == packed::Xs && count > points))
             return damaged("more points than the series holds");
@@ -324,8 +353,17 @@ private:
             return true;
         }
         std::vector<double> values;
-        XOrder order;
-        if (!numbers(count, values, tag == packed::Xs && pass_ == Pass::Walk ? &order : nullptr))
+        const bool weighOrder = tag == packed::Xs && pass_ == Pass::Walk;
+        const auto [first, firstCount]
+            = s == 1 || !weighOrder ? std::pair<const double*, size_t>() : firstX(g);
+        XOrder order(first, firstCount);
+        std::vector<double>* kept = nullptr;
+        if (weighOrder && s == 1) {
+            firstXRecord_[size_t(g - 1)] = true;
+            kept = &firstX_[size_t(g - 1)];
+            kept->clear();
+        }
+        if (!numbers(count, values, weighOrder ? &order : nullptr, kept))
             return false;
         if (tag == packed::Xs) {
             order.endAt(points);

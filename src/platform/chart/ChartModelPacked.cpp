@@ -355,18 +355,17 @@ qint64 ChartModel::packedWeight() const
 
 qint64 ChartModel::drawnWeight() const
 {
-    qint64 weight = PlotWeight;
+    DrawnWeight weight;
     for (const ChartGroup& g : m_groups) {
         for (int s = 1; s <= g.numSeries(); ++s) {
             const ChartGroup::SeriesReader r = g.reader(s);
-            XOrder order;
+            XOrder order(r.firstX, r.firstXCount);
             order.add(r.ownX, std::min(r.ownXCount, r.count));
             order.endAt(r.count);
-            weight += drawnSeriesWeight(
-                g.chartType(), qint64(r.count), order.goesBack(), oneValue(r) && isHole(r.y(0)));
+            weight.add(g.chartType(), qint64(r.count), order.goesBack(), oneValue(r) && isHole(r.y(0)));
         }
     }
-    return weight;
+    return weight.total();
 }
 
 } // namespace chart

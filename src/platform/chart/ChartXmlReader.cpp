@@ -1,44 +1,12 @@
 // The lexing side of reading a chart's XML: children, skipping, asking, and the numbers of a point list.
 #include "platform/chart/ChartXmlReader.h"
 
+#include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartFileValues.h"
-
-#include <charconv>
-#include <limits>
-#include <system_error>
 
 namespace chart::chartxml {
 
 namespace {
-
-// One token of a point list as a number, NaN when it is none. Plain decimal text is read by std::from_chars;
-// anything else (a sign "+", spaces, overflow) takes Qt's reading, as every token once did. ±infinity, and
-// a number beyond the doubles, is the hole value, as the file rule keeps an infinite x (a y no finite
-// number is a hole anyway).
-double pointNumber(QStringView token)
-{
-    // A point without its own x, as the writer writes it, at every point of a y-only series.
-    if (token.size() == 1 && token[0] == u'-')
-        return std::numeric_limits<double>::quiet_NaN();
-    double v = 0;
-    bool ok = false;
-    char buf[64];
-    if (token.size() < qsizetype(sizeof buf)) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < token.size() && ascii; ++i) {
-            const char16_t u = token[i].unicode();
-            ascii = u < 0x80;
-            buf[i] = char(u);
-        }
-        if (ascii) {
-            const auto [end, ec] = std::from_chars(buf, buf + token.size(), v);
-            ok = ec == std::errc() && end == buf + token.size();
-        }
-    }
-    if (!ok)
-        v = token.toDouble(&ok); // an overflow: ±infinity, not ok
-    return ok || std::isinf(v) ? filevalue::ownX(v) : std::numeric_limits<double>::quiet_NaN();
-}
 
 // The damage the lexing skips on its own, told once with its count.
 constexpr QLatin1StringView UnknownElements("unknown elements skipped");
@@ -104,66 +72,81 @@ TextBlock Reader::textBlock(const TextBlock& base)
     return t;
 }
 
-bool Reader::numbers(std::vector<double>& out)
+bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsizetype& held,
+    const std::function<QString(qsizetype point)>& where)
 {
-    // Gathered in blocks, then put in one list of the count read, a block at a time at the pace's
-    // questions: a list that doubles as it grows would copy and touch tens of megabytes in one step.
-    constexpr size_t Block = size_t(1) << 17;
-    std::vector<std::vector<double>> blocks;
-    auto put = [&](double v) {
-        if (blocks.empty() || blocks.back().size() == Block) {
-            blocks.emplace_back();
-            blocks.back().reserve(Block);
-        }
-        blocks.back().push_back(v);
+    // Room for the count the list states, at most the tokens of the longest list the scan met (which it
+    // charged): the list is read straight into it, a run at a time as the reader hands it over.
+    out.clear();
+    out.reserve(size_t(std::clamp<qsizetype>(stated, 0, mostTokens_)));
+    held = 0;
+    bool refused = false;
+    auto refuse = [&](const QString& why) {
+        refused = true;
+        x.raiseError(QStringLiteral("%1: %2").arg(where(held), why));
+        return false;
     };
-    // A token the reader hands over in two runs (a comment inside it) is read whole: at most a token's
-    // length is carried, the look having refused any longer run without a blank.
+    auto noNumber = [&](const char16_t* token, qsizetype n) {
+        return refuse(QStringLiteral("\"%1\" is no number").arg(QStringView(token, n)));
+    };
+    auto put = [&](const char16_t* token, qsizetype n) {
+        ++held;
+        double v = 0;
+        if (!filevalue::pointToken(token, n, ownX, v)) [[unlikely]]
+            return noNumber(token, n);
+        // Beyond the stated count only counted: the list is refused with both counts.
+        if (held <= stated)
+            out.push_back(v);
+        return true;
+    };
+    // A token the reader hands over in several runs (a reference or a comment inside it) is one token, held
+    // to the look's one length for a token however its runs lie.
     QString carried;
+    auto carry = [&](QStringView part) {
+        if (carried.size() + part.size() > basic::xmllimits::MostTokenUnits) {
+            ++held;
+            return refuse(QStringLiteral("a text of more than %1 characters without a blank")
+                              .arg(basic::xmllimits::MostTokenUnits));
+        }
+        carried += part;
+        return true;
+    };
     auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
     const bool read = in.elementText([&](QStringView run) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(run.utf16());
+        const qsizetype n = run.size();
         qsizetype i = 0;
+        if (refused)
+            return;
         if (!carried.isEmpty()) {
-            while (i < run.size() && !isBlank(run[i].unicode()))
+            while (i < n && !isBlank(p[i]))
                 ++i;
-            carried += run.first(i);
-            if (i == run.size())
+            if (!carry(run.first(i)) || i == n)
                 return;
-            put(pointNumber(carried));
+            if (!put(reinterpret_cast<const char16_t*>(carried.utf16()), carried.size()))
+                return;
             carried.clear();
         }
-        while (i < run.size()) {
-            if (isBlank(run[i].unicode())) {
+        while (i < n) {
+            if (isBlank(p[i])) {
                 ++i;
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < run.size() && !isBlank(run[end].unicode()))
+            while (end < n && !isBlank(p[end]))
                 ++end;
-            if (end == run.size()) {
-                carried = run.sliced(i).toString();
+            if (end == n) {
+                carry(run.sliced(i));
                 return;
             }
-            put(pointNumber(run.sliced(i, end - i)));
+            if (!put(p + i, end - i))
+                return;
             i = end;
         }
     });
-    if (!carried.isEmpty())
-        put(pointNumber(carried));
-    size_t count = 0;
-    for (const std::vector<double>& b : blocks)
-        count += b.size();
-    out.clear();
-    out.reserve(count);
-    for (std::vector<double>& b : blocks) {
-        out.insert(out.end(), b.begin(), b.end());
-        std::vector<double>().swap(b);
-        if (!in.pace().did(qint64(Block) * 8, basic::xmlpace::LookUnit)) {
-            x.raiseError(QStringLiteral("stopped"));
-            return false;
-        }
-    }
-    return read;
+    if (read && !refused && !carried.isEmpty())
+        put(reinterpret_cast<const char16_t*>(carried.utf16()), carried.size());
+    return read && !refused;
 }
 
 } // namespace chart::chartxml

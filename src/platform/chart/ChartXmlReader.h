@@ -33,9 +33,12 @@ class Reader {
 public:
     // Reads decoded when it is set (a document the scan decoded: read as it stands), else bytes, up to end
     // (where the scan's look ended), a piece at a time at the pace's questions.
-    Reader(const QByteArray& bytes, const QString* decoded, qsizetype end, basic::XmlPace& pace)
+    // mostTokens: the most tokens any point list holds, as the scan counted them.
+    Reader(const QByteArray& bytes, const QString* decoded, qsizetype end, basic::XmlPace& pace,
+        qint64 mostTokens = 0)
         : in(bytes, decoded, end, pace)
         , x(in.x())
+        , mostTokens_(qsizetype(mostTokens))
     {
     }
     basic::FedXmlReader in;
@@ -76,9 +79,14 @@ public:
         const uint v = a.value(name).toUInt(&ok);
         return ok ? quint32(v) : fallback;
     }
-    static QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
+    // A text (fallback when absent), a long one read at the pace's questions: told no there, the reading
+    // fails as stopped.
+    QString text(const QXmlStreamAttributes& a, const QString& name, const QString& fallback = {})
     {
-        return basic::readXmlText(a, name, name + at::Base64Suffix, fallback);
+        QString t = basic::readXmlText(a, name, name + at::Base64Suffix, in.pace(), fallback);
+        if (in.stopped())
+            x.raiseError(QStringLiteral("stopped"));
+        return t;
     }
 
     // Calls handle for every child element of the current one; an element it does not know
@@ -94,9 +102,15 @@ public:
     LineStyle line(const LineStyle& base);
     TextBlock textBlock(const TextBlock& base);
     // The numbers of the current element's point list, parted by any XML blank, read as the reader hands
-    // the text over (never held whole); the no-own-x token (and anything that is no number) gives NaN.
-    // False when the reading failed or was stopped.
-    bool numbers(std::vector<double>& out);
+    // the text over (never held whole) into out, which takes room for the `stated` count at once; held gets
+    // how many the list holds (those beyond `stated` counted, not kept). ownX: a list of own x, whose "-" is
+    // a point without one (NaN). A token that is no number is refused as damage, where(point) saying where.
+    // False when the reading failed, was stopped or refused.
+    bool numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsizetype& held,
+        const std::function<QString(qsizetype point)>& where);
+
+private:
+    qsizetype mostTokens_;
 };
 
 } // namespace chart::chartxml

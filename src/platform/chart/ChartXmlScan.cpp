@@ -3,17 +3,32 @@
 #include "platform/chart/ChartXmlScan.h"
 
 #include "platform/basic/XmlLook.h"
+#include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartXml.h"
+#include "platform/chart/ChartXmlOrder.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace chart::chartxml {
 
 namespace {
 
 // What an element makes, as far as its weight goes.
-enum class Made : quint8 { Nothing, Group, Label, LabelFont, Marker, ListedText, ValueLabel, Points, OwnX };
+enum class Made : quint8 {
+    Nothing,
+    Group,
+    Series,
+    Label,
+    LabelFont,
+    Marker,
+    ListedText,
+    ValueLabel,
+    Points,
+    OwnX
+};
 
 class ChartWeigher final : public basic::XmlWatcher {
 public:
@@ -25,21 +40,48 @@ public:
     qint64 drawn = 0; // what drawing the point lists so far takes
     qint64 passing = 0; // what of the charges so far reading takes on its way and gives back
     qint64 mostTokens = 0; // the numbers and "no own x" tokens of the longest point list so far
+    // The text labels and markers the root holds, and the point labels of groups 1 and 2: the reader takes
+    // room for each list at once.
+    qsizetype labels = 0;
+    qsizetype markers = 0;
+    std::array<qsizetype, 2> pointLabels {};
 
     bool element(basic::XmlUnits name, int depth) override
     {
         listTokens_ = 0;
+        endedInToken_ = false;
+        xAt_ = 0;
         elementUnits_ = 0;
         made_[size_t(depth)] = madeBy(name, made_[size_t(depth - 1)]);
         current_ = made_[size_t(depth)];
-        if (current_ == Made::Group)
+        if (current_ == Made::Group) {
             groupType_ = ChartType::Plot;
+            group_ = OtherGroup;
+        } else if (current_ == Made::Series) {
+            series_ = SeriesOrder {};
+        } else if (depth == 2) {
+            labels += current_ == Made::Label;
+            markers += current_ == Made::Marker;
+        } else if (depth == 3 && current_ == Made::ListedText && group_ < OtherGroup
+            && name.is(el::PointLabel)) {
+            ++pointLabels[group_];
+        }
         return charge(elementWeight(current_));
     }
     bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
     {
         if (current_ == Made::Group && name.is(at::ChartType))
             groupType_ = chartTypeOf(value);
+        if (current_ == Made::Group && name.is(at::Number)) {
+            const int g = numberOf(value);
+            group_ = g >= 1 && g <= 2 ? size_t(g - 1) : OtherGroup;
+        }
+        if (current_ == Made::Series && name.is(at::Number)) {
+            // A number spelled with references is taken for either.
+            const int s = numberOf(value);
+            series_.first = s == 1 || s < 0;
+            series_.other = s != 1;
+        }
         const qint64 kept = keptValueWeight(current_, name, value.size());
         if (kept > 0)
             return charge(kept);
@@ -53,8 +95,9 @@ public:
         return pass(ValueUnitWeight * growth);
     }
     // In a point list its numbers are counted, each a run between blanks, and each reference as one more
-    // (it may stand for a blank). In a list of own x the token of a point without one is no number. A list
-    // the look meets in several runs (comments inside it) is read as one: its tokens are summed.
+    // (it may stand for a blank). In a list of own x the token of a point without one is no number, and the
+    // numbers are read for their order. A list the look meets in several runs (comments inside it) is read
+    // as one: its tokens are summed.
     bool text(basic::XmlUnits run, int depth) override
     {
         const Made made = made_[size_t(depth)];
@@ -63,28 +106,55 @@ public:
         qint64 numbers = 0;
         qint64 none = 0;
         run.visit([&, n = run.size()](const auto* p) {
-            qsizetype from = -1; // where the token read ends began
-            auto tokenEnds
-                = [&](qsizetype end) { none += made == Made::OwnX && end - from == 1 && p[from] == '-'; };
-            for (qsizetype k = 0; k < n; ++k) {
-                const char16_t c = p[k];
-                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                    if (from >= 0)
-                        tokenEnds(k);
-                    from = -1;
-                } else {
-                    numbers += from < 0 || c == '&';
-                    if (from < 0)
-                        from = k;
-                }
+            if (made == Made::Points) {
+                numbers = countTokens(p, n);
+                return 0;
             }
-            if (from >= 0)
-                tokenEnds(n);
+            // A list of own x: each token read for the order of the x, a plain decimal where it lies.
+            const auto blank = [](char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+            qsizetype from = 0;
+            for (;;) {
+                while (from < n && blank(p[from]))
+                    ++from;
+                if (from == n)
+                    break;
+                // A plain decimal is read as it is passed; anything else is found whole, then read.
+                XTextOrder::Decimal decimal;
+                qsizetype end = XTextOrder::plainDecimalAt(p, from, n, decimal);
+                const bool plain = end >= 0 && (end == n || blank(p[end]));
+                if (!plain) {
+                    end = from + 1;
+                    while (end < n && !blank(p[end]))
+                        ++end;
+                    numbers += std::count(p + from, p + end, '&');
+                }
+                ++numbers;
+                const qint64 number = ++xAt_;
+                // A token whose run began inside it is read whole only by the reader.
+                if (from == 0 && endedInToken_)
+                    series_.ownBack = true;
+                else if (plain)
+                    series_.order.takeDecimal(decimal);
+                else
+                    none += takeX(p + from, end - from, number);
+                from = end;
+            }
+            endedInToken_ = n > 0 && !blank(p[n - 1]);
             return 0;
         });
         listTokens_ += numbers;
+        (made == Made::Points ? series_.yTokens : series_.xTokens) += numbers;
         numbers -= none;
-        drawn += drawnWeight(made, numbers);
+        if (made == Made::Points) {
+            drawn += drawnWeight(numbers);
+            // The series' own drawing besides its points, once it has one.
+            if (numbers > 0 && !series_.drawn) {
+                series_.drawn = true;
+                drawn += paintedFromModel(groupType_) ? 0 : DrawnSeriesWeight;
+            }
+        } else
+            series_.ownNumbers += numbers;
+        weighGoingBack();
         // The longest list is charged once, as it grows: its numbers are given back once its series is made.
         if (listTokens_ > mostTokens) {
             if (!pass(ListedTokenWeight * (listTokens_ - mostTokens)))
@@ -92,6 +162,48 @@ public:
             mostTokens = listTokens_;
         }
         return charge(numbers * KeptPointWeight);
+    }
+
+    // Where the points of a series are drawn (ChartGroup.h's pointX): at their own x, else at series 1's,
+    // else at their numbers. Series 1 goes back as its x and numbers do; another series whose own x go back,
+    // or mix with points at series 1's x, or that takes series 1's x where those may go back (or runs past
+    // them), is charged as one
+    // that goes back (what each keeps, and what the largest takes on its way once) as soon as that is known,
+    // in whatever order the file gives the series.
+    void weighGoingBack()
+    {
+        GroupOrder& group = groups_[group_];
+        SeriesOrder& s = series_;
+        s.ownBack = s.ownBack || s.order.goesBack();
+        const qint64 points = std::max(s.yTokens, s.xTokens);
+        const bool ownAll = s.ownNumbers > 0 && s.ownNumbers == points;
+        s.dependent = s.dependent || (s.other && !ownAll && points > 0);
+        s.mayGoBack = s.mayGoBack || s.ownBack || (s.other && s.ownNumbers > 0 && !ownAll)
+            || (s.dependent && (group.firstMayGoBack || (group.firstHasOwn && points > group.firstPoints)));
+        if (s.first) {
+            const bool news
+                = (s.ownNumbers > 0 && !group.firstHasOwn) || (s.mayGoBack && !group.firstMayGoBack);
+            group.firstHasOwn = group.firstHasOwn || s.ownNumbers > 0;
+            group.firstMayGoBack = group.firstMayGoBack || s.mayGoBack;
+            group.firstPoints = std::max(group.firstPoints, points);
+            // Series met before series 1 (no writer of ours writes them so) are taken to go back.
+            if (news) {
+                goingBack(group.othersUncounted, group.othersMost);
+                group.othersUncounted = 0;
+            }
+        }
+        if (s.mayGoBack) {
+            if (s.told)
+                group.othersUncounted = std::max<qint64>(0, group.othersUncounted - s.counted);
+            goingBack(points - (s.told ? 0 : s.counted), points);
+            s.told = false;
+            s.counted = points;
+        } else if (s.dependent) {
+            group.othersUncounted += points - s.counted;
+            group.othersMost = std::max(group.othersMost, points);
+            s.told = true;
+            s.counted = points;
+        }
     }
 
     // A decoded text of that many units, held while it is read.
@@ -106,6 +218,97 @@ private:
     qint64 elementUnits_ = 0; // the units of the values read on their way of the element being met
     qint64 mostElementUnits_ = 0; // the most of any element so far
     int groupType_ = ChartType::Plot; // of the group being read
+    // What the point lists met so far tell of where points without an x of their own go.
+    struct GroupOrder {
+        bool firstHasOwn = false; // series 1's own list holds a number
+        bool firstMayGoBack = false;
+        qint64 firstPoints = 0;
+        qint64 othersUncounted = 0; // points of other series taking series 1's x, not charged as going back
+        qint64 othersMost = 0; // the points of the longest of them
+    };
+    static constexpr size_t OtherGroup = 2; // a group the reader does not keep
+    std::array<GroupOrder, 3> groups_ {};
+    size_t group_ = OtherGroup;
+    struct SeriesOrder {
+        bool first = false; // series 1
+        bool other = true; // another series than 1
+        bool dependent = false; // another series that takes series 1's x somewhere
+        bool ownBack = false; // its own x go back, or may (a token the scan cannot read)
+        bool mayGoBack = false;
+        bool told = false; // its points are told to the group, not charged as going back
+        bool drawn = false; // its drawing besides its points is charged
+        XTextOrder order; // of its own x, and of its numbers for series 1
+        qint64 yTokens = 0;
+        qint64 xTokens = 0;
+        qint64 ownNumbers = 0;
+        qint64 counted = 0; // its points charged as going back, or told to the group
+    };
+    SeriesOrder series_;
+    bool endedInToken_ = false; // the list's last run ended inside a token
+
+    qint64 xAt_ = 0; // the tokens of the list of own x being met
+
+    // The tokens of a run of a list of values, each a run between blanks, and each reference one more.
+    template <class Unit> static qint64 countTokens(const Unit* p, qsizetype n)
+    {
+        qint64 tokens = 0;
+        bool inToken = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = p[k];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                inToken = false;
+            } else {
+                tokens += !inToken || c == '&';
+                inToken = true;
+            }
+        }
+        return tokens;
+    }
+
+    // A token of a list of own x that is no plain decimal, the point's number-th: whether it is a point
+    // without one. Series 1's points without one stand at their numbers, which are taken into its order;
+    // another series' take series 1's x there, which the group tells.
+    template <class Unit> bool takeX(const Unit* p, qsizetype n, qint64 number)
+    {
+        bool none = n == 1 && p[0] == '-';
+        if (!none && !series_.order.take(p, n, none)) {
+            series_.ownBack = true;
+            return false;
+        }
+        if (none && !series_.other)
+            series_.order.takeNumber(number);
+        return none;
+    }
+
+    qint64 mostGoingBack_ = 0; // what drawing the largest series that may go back takes on its way
+
+    // Points added to series of the group being met that may go back, the longest of those series of that
+    // many: what drawing them keeps beyond points in order, and what the longest takes on its way where that
+    // is the most of any series so far.
+    void goingBack(qint64 added, qint64 longest)
+    {
+        if (added > 0)
+            drawn += drawnSeriesWeight(groupType_, added, true, false)
+                - drawnSeriesWeight(groupType_, added, false, false);
+        const qint64 weight = drawnPassingWeight(groupType_, longest, true, false);
+        if (weight <= mostGoingBack_)
+            return;
+        drawn += weight - mostGoingBack_;
+        mostGoingBack_ = weight;
+    }
+    // A whole number as the reader reads it; 0 for anything else, -1 for one spelled with a reference.
+    static int numberOf(basic::XmlUnits value)
+    {
+        for (qsizetype k = 0; k < value.size(); ++k)
+            if (value[k] == '&')
+                return -1;
+        if (value.size() > 12)
+            return 0;
+        QString text(value.size(), Qt::Uninitialized);
+        for (qsizetype k = 0; k < value.size(); ++k)
+            text[k] = QChar(value[k]);
+        return text.toInt();
+    }
 
     bool pass(qint64 weight)
     {
@@ -135,21 +338,23 @@ private:
         }
         return type;
     }
-    // What drawing a list of that many numbers takes in the group's type: a pie is painted into a
-    // picture of its own whatever its points; any other type is charged every y as a point in order and
-    // each own x as one that may go back (the scan does not read the numbers), which for a radar or
-    // high-low chart, painted straight from the model, stands for the lists' reading.
-    qint64 drawnWeight(Made list, qint64 numbers) const
+    // What drawing that many points takes in the group's type, as far as the y values go: a pie is painted
+    // into a picture of its own whatever its points; any other type is charged every y as a point in order
+    // (points that go back are charged the rest apart), which for a radar or high-low chart, painted straight
+    // from the model, stands for the lists' reading.
+    qint64 drawnWeight(qint64 numbers) const
     {
         if (groupType_ == ChartType::Pie)
-            return list == Made::Points && numbers > 0 ? PieWeight : 0;
-        return numbers * (list == Made::OwnX ? OwnXDrawnWeight : PointDrawnWeight);
+            return numbers > 0 ? PieWeight : 0;
+        return numbers * PointDrawnWeight;
     }
 
     static Made madeBy(basic::XmlUnits name, Made parent)
     {
         if (name.is(el::Group))
             return Made::Group;
+        if (name.is(el::Series))
+            return Made::Series;
         if (name.is(el::Label))
             return Made::Label;
         if (name.is(el::Font))
@@ -230,6 +435,10 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
         = basic::lookAtXml(bytes, basic::xmllimits::MostChartAttributes, &weigher, pace, &scanned.text);
     scanned.decoded = look.decoded;
     scanned.end = look.end;
+    scanned.labels = weigher.labels;
+    scanned.markers = weigher.markers;
+    scanned.pointLabels = weigher.pointLabels;
+    scanned.mostTokens = weigher.mostTokens;
     QString why;
     // The decoded text is held while the reader is handed it, and given back with the rest.
     if (look.ok() && look.decoded && !weigher.passText(scanned.text.size())) {

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace basic {
@@ -34,10 +35,9 @@ inline qint64 xmlBytesWeight(qint64 bytes)
     return bytes + std::min(2 * bytes, qint64(3) << 20);
 }
 constexpr qint64 ValueUnitWeight = 7;
-// A text label, kept in a vector that doubles: while it moves, the old room and the new, three labels
-// a label at worst.
-constexpr qint64 LabelWeight = 3 * qint64(sizeof(ChartLabel));
-constexpr qint64 MarkerWeight = 3 * qint64(sizeof(Marker));
+// A text label, and a marker, in a vector that takes room for all the scan counted at once.
+constexpr qint64 LabelWeight = qint64(sizeof(ChartLabel));
+constexpr qint64 MarkerWeight = qint64(sizeof(Marker));
 // A series or point label: a string in a list that doubles.
 constexpr qint64 ListedTextWeight = 3 * qint64(sizeof(QString));
 // An axis's value label: its value and where its text ends, in vectors that double; its text's units in a
@@ -53,14 +53,14 @@ inline qint64 listedTextWeight(qint64 units)
 }
 // A number of a series' point list as the series keeps it.
 constexpr qint64 KeptPointWeight = 8;
-// A token of the longest point list, a number or a point's "no own x": read into a list that doubles as it
-// grows (at most 16 bytes a token, its old room and its new while it moves), beside the series' other list
-// read whole (8 bytes a token).
-constexpr qint64 ListedTokenWeight = 24;
-// What drawing a point of the list takes (ChartDrawnWeight.h): every y as a point in order, each own x
-// as one whose x may go back (the scan does not read the numbers).
+// A token of the longest point list, a number or a point's "no own x": a list is read into room for the
+// count its series states, no more than the longest list's tokens (8 bytes a token), and one of another
+// count than stated is refused before the next is read; what is kept of the lists is charged as kept, so
+// only a list given back (own x of none) is held beyond it, beside its series' other list.
+constexpr qint64 ListedTokenWeight = 8;
+// What drawing a point of the list takes (ChartDrawnWeight.h): every y as a point in order, and the points
+// of a series whose x may go back the rest of what that takes.
 constexpr qint64 PointDrawnWeight = DrawnInOrderWeight;
-constexpr qint64 OwnXDrawnWeight = DrawnGoingBackWeight - DrawnInOrderWeight;
 
 // Looks bytes (a chart's XML) over with the look every XML part gets (basic::lookAtXml, with the chart's
 // count of attributes) and charges allowance what reading it makes, in the same pass. A document in an
@@ -80,6 +80,12 @@ struct ScannedChart {
     bool decoded = false;
     qsizetype end = 0; // where the look ended (XmlLook::end)
     qint64 drawn = 0; // what drawing the numbers of every point list takes
+    // The lists the reader takes room for at once, as the scan counted them: the root's text labels and
+    // markers, and the point labels of groups 1 and 2.
+    qsizetype labels = 0;
+    qsizetype markers = 0;
+    std::array<qsizetype, 2> pointLabels {};
+    qint64 mostTokens = 0; // the tokens of the longest point list
 };
 // The same at a pace shared with the reading that follows.
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic::XmlPace& pace,

@@ -80,8 +80,7 @@ bool attrPresent(const SheetXmlAttrs& a, QLatin1StringView name, QLatin1StringVi
 QString readFreeText(const SheetXmlAttrs& a, QLatin1StringView name, const QString& fallback = {})
 {
     if (a.has(name, Base64Suffix))
-        return basic::withoutLoneSurrogates(
-            QString::fromUtf8(QByteArray::fromBase64(a.value(name, Base64Suffix).toLatin1())));
+        return basic::textFromBase64(a.value(name, Base64Suffix));
     if (a.has(name))
         return basic::withoutLoneSurrogates(a.value(name).toString());
     return fallback;
@@ -225,11 +224,28 @@ template <class A> void readSheetRoot(SheetRead& s, const A& a)
     s.lastStamp = attrValue(a, attr::LastStamp).toULongLong();
 }
 
+// A cell's text in Base64, decoded a piece at a time at the pace's questions (a long one is no step of its
+// own); one that decodes to more than a cell holds is refused, as its plain spelling is. Not put in, with
+// s.stopped or s.tooLong set, when it is either.
+void putBase64CellText(SheetRead& s, int col, int row, QStringView base64)
+{
+    const QString text = s.pace ? basic::textFromBase64(base64, *s.pace) : basic::textFromBase64(base64);
+    if (s.pace && s.pace->stopped())
+        s.stopped = true;
+    else if (text.size() > MaxCellTextChars)
+        s.tooLong = text.size();
+    else
+        s.n->putText(col, row, text);
+}
+
 // A data cell's text. The own reader hands a number straight to the sheet, without the text it would
 // be made again from; SheetData::putText takes such a text the same way.
 void readCellText(SheetRead& s, int col, int row, const QXmlStreamAttributes& a)
 {
-    s.n->putText(col, row, readText(a));
+    if (const QString b64 = base64Name(attr::Text); a.hasAttribute(b64))
+        putBase64CellText(s, col, row, a.value(b64));
+    else
+        s.n->putText(col, row, readText(a));
 }
 
 // A text copied out of the attribute a few megabytes at a time, asking whether to go on between the
@@ -257,20 +273,22 @@ QString copiedLongText(SheetRead& s, QStringView text)
 void readCellText(SheetRead& s, int col, int row, const SheetXmlAttrs& a)
 {
     SheetData& n = *s.n;
-    if (!a.has(attr::Text, Base64Suffix)) {
-        const QStringView text = a.value(attr::Text);
-        double v = 0;
-        int decimals = 0;
-        if (!text.isEmpty() && basic::tryPaddedNumberText(text, v, decimals)) {
-            n.putKeptNumber(col, row, v, quint8(decimals));
-            return;
-        }
-        if (text.size() > qsizetype(1) << 24) {
-            const QString copy = copiedLongText(s, text);
-            if (!s.stopped)
-                n.putText(col, row, copy);
-            return;
-        }
+    if (a.has(attr::Text, Base64Suffix)) {
+        putBase64CellText(s, col, row, a.value(attr::Text, Base64Suffix));
+        return;
+    }
+    const QStringView text = a.value(attr::Text);
+    double v = 0;
+    int decimals = 0;
+    if (!text.isEmpty() && basic::tryPaddedNumberText(text, v, decimals)) {
+        n.putKeptNumber(col, row, v, quint8(decimals));
+        return;
+    }
+    if (text.size() > qsizetype(1) << 24) {
+        const QString copy = copiedLongText(s, text);
+        if (!s.stopped)
+            n.putText(col, row, copy);
+        return;
     }
     n.putText(col, row, readText(a));
 }
@@ -452,8 +470,12 @@ bool readSheetStream(
         const auto name = r.name();
         if (!readSheetChild(s, name, a))
             noteDamage(s, UnknownElements, name);
+        if (s.tooLong > 0) {
+            why = tooLongTextReason();
+            return false;
+        }
         // The writer puts nothing in a sheet's element: each element met inside one is unknown.
-        if (!in.skipElement(s.damage, UnknownElements))
+        if (s.stopped || !in.skipElement(s.damage, UnknownElements))
             break;
     }
     if (stopped())
@@ -509,7 +531,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
             s.stopped = s.stopped || in.stopped();
             return s.stopped || s.tooLong > 0 ? false : giveUp();
         }
-        if (s.stopped)
+        if (s.stopped || s.tooLong > 0)
             return false;
         if (!in.paceSoFar()) {
             s.stopped = true;

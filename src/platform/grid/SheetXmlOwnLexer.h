@@ -185,9 +185,13 @@ private:
     bool value(std::vector<char16_t>& out, qint64 most)
     {
         // Room for the whole value at once (no more units than bytes up to the closing quote, and no more
-        // than a value may hold): a long one is not copied over and over as it grows.
-        if (const void* quote = std::memchr(p_, '"', size_t(end_ - p_)); quote && static_cast<const char*>(quote) - p_ > 4096)
-            out.reserve(out.size() + size_t(std::min<qint64>(static_cast<const char*>(quote) - p_, most + 1)));
+        // than one past what a value may hold, where it is refused): a long one is not copied over and over
+        // as it grows. most may be the largest length there is: one past it is never computed.
+        if (const void* quote = std::memchr(p_, '"', size_t(end_ - p_));
+            quote && static_cast<const char*>(quote) - p_ > 4096) {
+            const qint64 bytes = static_cast<const char*>(quote) - p_;
+            out.reserve(out.size() + size_t(bytes <= most ? bytes : most + 1));
+        }
         const qint64 from = qint64(out.size());
         const char* ask = p_ + std::min<qsizetype>(PaceEvery, end_ - p_);
         while (p_ != end_) {

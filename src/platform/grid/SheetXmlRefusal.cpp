@@ -11,9 +11,8 @@ QString sheetLookRefusal(const basic::XmlLook& look)
     case basic::XmlFault::Stopped:
         return QStringLiteral("the reading was stopped");
     case basic::XmlFault::TooManyAttributes:
-        return QStringLiteral("an element at %1 %2 has more than the %3 attributes a sheet's element has")
-            .arg(look.decoded ? QStringLiteral("character") : QStringLiteral("byte"),
-                QString::number(look.at), QString::number(sheetxml::MostAttributes));
+        return QStringLiteral("an element at %1 has more than the %2 attributes a sheet's element has")
+            .arg(look.where(), QString::number(sheetxml::MostAttributes));
     case basic::XmlFault::DocumentType:
     case basic::XmlFault::CdataSection:
     case basic::XmlFault::OtherDeclaration:

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
@@ -17,8 +18,8 @@ namespace {
 
 constexpr std::int64_t MB = std::int64_t(1) << 20;
 
-// A machine of 16 GB with nothing else said, eight cores, sixteen threads still to start (seven workers,
-// a read-ahead, eight painting threads) of 8 MB stacks, and glibc's own limit of arenas.
+// A machine of 16 GB with nothing else said, eight cores, eight painting threads still to start and eight
+// more a reading may start (seven workers, a read-ahead), of 8 MB stacks, and glibc's own limit of arenas.
 basic::MemoryReadings machine()
 {
     basic::MemoryReadings r;
@@ -26,13 +27,15 @@ basic::MemoryReadings machine()
     r.threadStack = 8 * MB;
     r.cores = 8;
     r.mallocArenas = 64;
-    r.threadsToStart = 16;
+    r.threadsToStart = 8;
+    r.readingThreads = 8;
     return r;
 }
 
 } // namespace
 
-// The headroom, by hand: under an address-space limit 8 MB of stack for each of the 16 threads (128 MB)
+// The headroom of a reading that starts threads, by hand: under an address-space limit 8 MB of stack for
+// each of the 16 threads (128 MB)
 // and 64 MB for each arena beside the main one that may be made or grow, the least of the arenas the C
 // library allows less its main one and the threads to start and cores (16 + 8 = 24); under a data limit
 // the stacks alone. Of what is then left a reading may take half, and all but 256 MB where that leaves it
@@ -110,8 +113,65 @@ TEST(MemoryBudget, TheLeastOfWhatEveryLimitLeavesLessTheHeadroom)
         SCOPED_TRACE(c.what);
         basic::MemoryReadings r = machine();
         c.set(r);
-        EXPECT_EQ(basic::memoryBudget(r), c.budget * MB);
+        EXPECT_EQ(basic::memoryBudget(r, basic::ReadingThreads::Started), c.budget * MB);
         EXPECT_EQ(basic::memoryCeiling(r), c.ceiling * MB);
+    }
+}
+
+// A reading that starts no thread keeps room for the painting threads alone (8 x 8 MB and the one arena
+// they share): under a limit of 450 MB a program that maps 274 MB leaves such a reading 450 - 274 - 128 =
+// 48 MB, of which it may take half, where room for the reading's own threads too (64 MB more) would leave
+// it nothing. Where the program's own room is what leaves nothing, that room is told: what it maps (or
+// holds as data) and keeps for threads, and the limit; not where it is the machine that has nothing left,
+// nor where a reading is left something.
+TEST(MemoryBudget, ASmallReadingKeepsRoomForThePaintingThreadsAloneAndTheProgramsOwnRoomIsTold)
+{
+    struct Case {
+        const char* what;
+        void (*set)(basic::MemoryReadings&);
+        basic::ReadingThreads threads;
+        std::int64_t budget; // in MB
+        std::optional<basic::OwnRoom> own; // in MB
+    };
+    const auto tight = [](basic::MemoryReadings& r) {
+        r.addressSpaceLimit = 450 * MB;
+        r.addressSpaceInUse = 274 * MB;
+        r.mallocArenas = 2;
+    };
+    const Case cases[] = {
+        { "a small reading", tight, basic::ReadingThreads::None, 24, std::nullopt },
+        { "a reading that starts threads", tight, basic::ReadingThreads::Started, 0,
+            basic::OwnRoom { true, 450, 274, 192 } },
+        { "the painting threads alone fill the limit",
+            [](basic::MemoryReadings& r) {
+                r.addressSpaceLimit = 400 * MB;
+                r.addressSpaceInUse = 274 * MB;
+                r.mallocArenas = 2;
+            },
+            basic::ReadingThreads::None, 0, basic::OwnRoom { true, 400, 274, 128 } },
+        // 300 - 250 - 8 x 8 MB of stacks
+        { "a data limit",
+            [](basic::MemoryReadings& r) {
+                r.dataLimit = 300 * MB;
+                r.dataInUse = 250 * MB;
+            },
+            basic::ReadingThreads::None, 0, basic::OwnRoom { false, 300, 250, 64 } },
+        { "nothing available on the machine", [](basic::MemoryReadings& r) { r.available = 0; },
+            basic::ReadingThreads::None, 0, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        basic::MemoryReadings r = machine();
+        c.set(r);
+        EXPECT_EQ(basic::memoryBudget(r, c.threads), c.budget * MB);
+        const std::optional<basic::OwnRoom> own = basic::ownRoomShort(r, c.threads);
+        ASSERT_EQ(own.has_value(), c.own.has_value());
+        if (!own)
+            continue;
+        EXPECT_EQ(own->addressSpace, c.own->addressSpace);
+        EXPECT_EQ(own->limit, c.own->limit * MB);
+        EXPECT_EQ(own->held, c.own->held * MB);
+        EXPECT_EQ(own->threads, c.own->threads * MB);
     }
 }
 
@@ -163,7 +223,8 @@ TEST(MemoryBudget, TheControlGroupsLimitsAreReadFromTheProcesssGroupUp)
                 { "/sys/fs/cgroup/mem ory/process_api/memory.limit_in_bytes", "4294967296\n" },
                 { "/sys/fs/cgroup/mem ory/process_api/memory.usage_in_bytes", "3221225472\n" },
                 { "/sys/fs/cgroup/mem ory/process_api/memory.stat",
-                    "cache 2000000000\nactive_file 1\ntotal_active_file 536870912\ntotal_inactive_file 536870912\n" },
+                    "cache 2000000000\nactive_file 1\ntotal_active_file 536870912\ntotal_inactive_file "
+                    "536870912\n" },
                 { "/sys/fs/cgroup/mem ory/memory.limit_in_bytes", "9223372036854771712\n" },
                 { "/sys/fs/cgroup/unified/memory.max", "1\n" } },
             4294967296, 2147483648 },

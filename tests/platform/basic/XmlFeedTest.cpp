@@ -145,15 +145,20 @@ TEST(XmlFeed, TheReaderTakesWhatItTakesOfTheWholeDocument)
         const char* what;
         QByteArray xml;
     } cases[] = {
-        { "pretty-printed", "<?xml version=\"1.0\"?>\n<r v=\"1\">\n    <s n=\"1\">\n        <y>\n   1 2 3 4\n   </y>\n"
-                            "    </s>\n</r>\n" },
-        { "comments everywhere", "<!-- a -->\n<r><!-- b --><e a='1'/>1<!-- c -->2 <!---->3<!-- d --></r><!-- e -->" },
+        { "pretty-printed",
+            "<?xml version=\"1.0\"?>\n<r v=\"1\">\n    <s n=\"1\">\n        <y>\n   1 2 3 4\n   </y>\n"
+            "    </s>\n</r>\n" },
+        { "comments everywhere",
+            "<!-- a -->\n<r><!-- b --><e a='1'/>1<!-- c -->2 <!---->3<!-- d --></r><!-- e -->" },
         { "blanks of every kind", "<r\t a = '1'\r\n b\n=\"2\"  >\r\n\t<e/>\t\t1\r\n2\n\n</r>" },
         { "a long text", "<r><y>" + longText + "</y></r>" },
-        { "a long run of blanks", "<r>" + QByteArray(3 * PieceUnits, ' ') + "<e/>" + QByteArray(2000000, '\n') + "</r>" },
+        { "a long run of blanks",
+            "<r>" + QByteArray(3 * PieceUnits, ' ') + "<e/>" + QByteArray(2000000, '\n') + "</r>" },
         { "a long comment", "<r><!--" + QByteArray(3000000, '-').replace("--", "- ") + "--><e/></r>" },
         { "a long value", "<r a='" + wide + "' b=\"" + QByteArray(2000000, 'v') + "\"/>" },
         { "a long text of wide characters", "<r>" + repeated("\xE3\x80\xA2\xE3\x80\xA2 ", 300000) + "</r>" },
+        { "a long text of references, no blank as it stands",
+            "<r><y>" + repeated("&#49;&#32;&#x32;&#x9;&#51;&#10;&#52;&#xD;", 100000) + "</y></r>" },
         { "references", "<r a='&lt;&#9;&amp;'>&#x20;1&#32;2&gt;</r>" },
         { "a tag that does not end", "<r><e a='1'></r>" },
         { "cut short", "<r><e a='1'/><f>1 2" },

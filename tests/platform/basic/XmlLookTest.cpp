@@ -72,6 +72,9 @@ TEST(XmlLook, EachLimitAtItsEdge)
 {
     const QByteArray name128(128, 'n');
     const QByteArray longest(128, '7');
+    const QByteArray half(64, '7');
+    // A declaration of 4,096 characters, its "?>" included, and one of 4,097.
+    const QByteArray declaration = "<?xml version='1.0'" + QByteArray(4096 - 21, ' ') + "?>";
     const struct {
         const char* what;
         QByteArray xml;
@@ -89,6 +92,20 @@ TEST(XmlLook, EachLimitAtItsEdge)
         { "tokens parted by a reference to a blank", "<r>" + longest + "&#32;" + longest + "&#x9;1</r>",
             XmlFault::None },
         { "a token through a reference to a digit", "<r>" + longest + "&#55;</r>", XmlFault::LongToken },
+        { "a token through a reference whose number passes 32 bits", "<r>" + longest + "&#x100000020;</r>",
+            XmlFault::LongToken },
+        { "a token of 128 over three runs",
+            "<r>" + half + "<!---->" + QByteArray(63, '7') + "<!-- -->7 1</r>", XmlFault::None },
+        { "a token of 129 over three runs", "<r>" + half + "<!---->" + half + "<!-- -->7 1</r>",
+            XmlFault::LongToken },
+        { "tokens parted by tags", "<r>" + longest + "<e/>" + longest + "</r>" + "", XmlFault::None },
+        { "a declaration of 4,096 characters", declaration + "<r/>", XmlFault::None },
+        { "a declaration of 4,097", QByteArray(declaration).insert(20, ' ') + "<r/>",
+            XmlFault::LongDeclaration },
+        { "a declaration that does not end", "<?xml version='1.0'" + QByteArray(5000, ' '),
+            XmlFault::LongDeclaration },
+        { "a declaration that does not end, after a UTF-8 mark",
+            "\xEF\xBB\xBF<?xml version='1.0'" + QByteArray(5000, ' ') + "<r/>", XmlFault::LongDeclaration },
         { "a long run before the root", QByteArray(1000, 'x') + "<r/>", XmlFault::None },
         { "comments anywhere", "<?xml version='1.0'?><!-- <a -->\n<r><!-- x='1' --></r>", XmlFault::None },
         { "a DOCTYPE", "<!DOCTYPE r []><r/>", XmlFault::DocumentType },
@@ -120,6 +137,48 @@ TEST(XmlLook, EachLimitAtItsEdge)
     }
     EXPECT_EQ(
         look("<r" + attributes(9) + "/>").what(), QStringLiteral("an element with more than 8 attributes"));
+    EXPECT_EQ(look("<?xml version='1.0'" + QByteArray(5000, ' ')).what(),
+        QStringLiteral("an XML declaration longer than 4,096 characters"));
+    // In another encoding the declaration is held to the same length in its characters.
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    EXPECT_EQ(
+        look(utf16.encode(QString::fromLatin1(declaration) + QStringLiteral("<r/>"))).fault, XmlFault::None);
+    EXPECT_EQ(
+        look(utf16.encode(QString::fromLatin1(declaration).insert(20, u' ') + QStringLiteral("<r/>"))).fault,
+        XmlFault::LongDeclaration);
+}
+
+// A value is held to the longest a writer writes, counted in characters: a reference is one, a character
+// of two or three bytes of UTF-8 one, one beyond U+FFFF two, as the text read from it holds them. Each value
+// below is a letter short of the longest, then its last character, of more bytes than one.
+TEST(XmlLook, AValueIsHeldToTheLongestTextInCharacters)
+{
+    constexpr qsizetype most = basic::xmllimits::MostValueUnits;
+    const struct {
+        const char* what;
+        QByteArray last;
+        XmlFault fault;
+    } cases[] = {
+        { "a reference of five bytes", "&amp;", XmlFault::None },
+        { "a character of three bytes", "\xE3\x80\xA2", XmlFault::None },
+        { "a character of four bytes, two units", "\xF0\x9F\x98\x80", XmlFault::LongValue },
+    };
+    QByteArray xml = "<r a='1' b='";
+    const qsizetype letters = xml.size() + most - 1;
+    xml.reserve(letters + 8);
+    xml.append(most - 1, 'v');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xml.truncate(letters);
+        xml.append(c.last).append("'/>");
+        const basic::XmlLook found = look(xml);
+        EXPECT_EQ(found.fault, c.fault);
+        if (c.fault == XmlFault::LongValue) {
+            EXPECT_EQ(
+                found.what(), QStringLiteral("an attribute's value longer than 134,217,728 characters"));
+            EXPECT_EQ(found.at, 9);
+        }
+    }
 }
 
 // Every character up to the root's end is one XML allows, in UTF-8 that reads as such, wherever it stands
@@ -143,6 +202,11 @@ TEST(XmlLook, EachCharacterIsOneXmlAllowsUpToTheRootsEnd)
         { "a byte that begins no character", "<r a='\xFF'/>", "a byte that is no UTF-8 at byte 6" },
         { "a character cut short", "<r>\xE3\x80</r>", "a byte that is no UTF-8 at byte 3" },
         { "an overlong form", "<r>\xC0\xAF</r>", "a byte that is no UTF-8 at byte 3" },
+        { "an overlong form of three bytes", "<r>\xE0\x80\xAF</r>", "a byte that is no UTF-8 at byte 3" },
+        { "the last overlong form of three bytes", "<r>\xE0\x9F\xBF</r>",
+            "a byte that is no UTF-8 at byte 3" },
+        { "the first character of three bytes", "<r>\xE0\xA0\x80</r>", nullptr },
+        { "a comment holding \"--\"", "<r>12<!-- a -- b --></r>", "a comment holding \"--\" at byte 12" },
         { "a surrogate", "<r>\xED\xA0\x80</r>", "a byte that is no UTF-8 at byte 3" },
         { "beyond U+10FFFF", "<r>\xF4\x90\x80\x80</r>", "a byte that is no UTF-8 at byte 3" },
         { "before a fault of shape", "<r>\x01<!DOCTYPE r []></r>",
@@ -163,6 +227,22 @@ TEST(XmlLook, EachCharacterIsOneXmlAllowsUpToTheRootsEnd)
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     EXPECT_EQ(look(utf16.encode(QStringLiteral("<r>\u0001</r>"))).what(),
         QStringLiteral("the character U+0001, which XML does not allow, at character 3"));
+    // A character beyond U+FFFF is one, though two units: counted so however far into the text it stands.
+    for (const qsizetype before : { qsizetype(0), qsizetype(1) << 17 }) {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString text
+            = QStringLiteral("<r>") + smile + QString(before, u' ') + smile + QStringLiteral("\u0001</r>");
+        EXPECT_EQ(look(utf16.encode(text)).what(),
+            QStringLiteral("the character U+0001, which XML does not allow, at character %1")
+                .arg(5 + before));
+    }
+    // A character found at fault ahead of the pass is refused wherever the look ends: in the last name of an
+    // empty root of 250 attributes, where no blank or value follows it.
+    const QByteArray root = "<r" + attributes(249) + " z" + QByteArray(1, '\0') + "z=''/>";
+    QString decoded;
+    const basic::XmlLook nul = basic::lookAtXml(root, 256, nullptr, nullptr, &decoded);
+    EXPECT_EQ(nul.what(),
+        QStringLiteral("the character U+0000, which XML does not allow, at byte %1").arg(root.indexOf('\0')));
     // The look ends just past the root's end, where the reader stops.
     EXPECT_EQ(look("<r><e/>1</r>  <r/>").end, 12);
 }
@@ -232,6 +312,35 @@ TEST(XmlLook, AsksAtItsPace)
         EXPECT_EQ(asked, 3);
         const std::function<bool()> no = [] { return false; };
         EXPECT_EQ(basic::lookAtXml(xml, 8, nullptr, &no, &decoded).fault, XmlFault::Stopped);
+    }
+}
+
+// A long text is told the watcher in pieces of about a question's worth each, ending at a blank or a
+// reference to one: a list of numbers parted only by references is told as it is passed, not at its end.
+TEST(XmlLook, ALongTextIsToldInPiecesAsItIsPassed)
+{
+    const qsizetype unit = basic::xmllimits::AskEveryUnits;
+    class Longest final : public basic::XmlWatcher {
+    public:
+        qsizetype longest = 0;
+        qsizetype told = 0;
+        bool element(basic::XmlUnits, int) override { return true; }
+        bool attribute(basic::XmlUnits, basic::XmlUnits) override { return true; }
+        bool text(basic::XmlUnits run, int) override
+        {
+            longest = std::max(longest, run.size());
+            told += run.size();
+            return true;
+        }
+    };
+    for (const QByteArray& parting : { QByteArray(" "), QByteArray("&#32;"), QByteArray("&#xA;") }) {
+        SCOPED_TRACE(parting.toStdString());
+        const QByteArray list = repeated("74.25" + parting, int(3 * unit / (5 + parting.size())));
+        Longest watcher;
+        QString decoded;
+        ASSERT_TRUE(basic::lookAtXml("<r>" + list + "</r>", 8, &watcher, nullptr, &decoded).ok());
+        EXPECT_EQ(watcher.told, list.size());
+        EXPECT_LE(watcher.longest, unit + 300);
     }
 }
 

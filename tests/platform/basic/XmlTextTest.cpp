@@ -1,8 +1,13 @@
-// Lone surrogates found wherever they stand in a long text, paired ones left alone.
+// Lone surrogates found wherever they stand in a long text, paired ones left alone; a long text read a piece
+// at a time at the pace.
 #include "platform/basic/XmlText.h"
+
+#include <QXmlStreamAttributes>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -59,4 +64,45 @@ TEST(XmlText, LoneSurrogatesAreReplacedWhereverTheyStand)
     const QString allPairs = unitsOf(pairs);
     EXPECT_EQ(basic::withoutLoneSurrogates(allPairs), allPairs);
     EXPECT_EQ(basic::withoutLoneSurrogates(unitsOf(lows)), unitsOf(replaced));
+}
+
+// A long text is read a piece at a time, asking at the pace, and comes out as read at once: as it stands,
+// with pairs of surrogates at the pieces' edges and lone halves there made U+FFFD, and from Base64 of UTF-8
+// whose characters of two to four bytes and starting byte order mark fall across the pieces. Told no, the
+// reading stops there.
+TEST(XmlText, ALongTextIsReadAPieceAtATimeAsItIsReadWhole)
+{
+    const qsizetype question = qsizetype(basic::xmlpace::QuestionWork);
+    std::u16string plain(3 * question + 7, u'a');
+    for (const qsizetype edge : { question / 2, question, 3 * question / 2 }) {
+        plain[size_t(edge - 1)] = High; // a pair across the edge
+        plain[size_t(edge)] = Low;
+        plain[size_t(edge + 9)] = High; // a lone half
+        plain[size_t(edge - 5)] = Low;
+    }
+    QString wide = QString(QChar(0xFEFF));
+    while (wide.size() < 2 * question)
+        wide += QString::fromUtf8("\xC3\xA9\xE3\x80\xA2\xF0\x9F\x98\x80 74.25;");
+    QXmlStreamAttributes a;
+    a.append(QStringLiteral("t"), unitsOf(plain));
+    a.append(QStringLiteral("wB64"), QString::fromLatin1(wide.toUtf8().toBase64()));
+    for (const char* name : { "t", "w" }) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromLatin1(name);
+        const QString whole = basic::readXmlText(a, n, n + QStringLiteral("B64"));
+        int asked = 0;
+        const std::function<bool()> yes = [&] { return ++asked > 0; };
+        basic::XmlPace pace(&yes);
+        const QString paced = basic::readXmlText(a, n, n + QStringLiteral("B64"), pace);
+        EXPECT_TRUE(paced == whole)
+            << "the texts differ from unit "
+            << std::mismatch(paced.begin(), paced.end(), whole.begin(), whole.end()).first - paced.begin()
+            << " (sizes " << paced.size() << ", " << whole.size() << ")";
+        EXPECT_GE(asked, 4);
+        const std::function<bool()> no = [] { return false; };
+        basic::XmlPace stopping(&no);
+        EXPECT_LT(basic::readXmlText(a, n, n + QStringLiteral("B64"), stopping).size(), whole.size());
+        EXPECT_TRUE(stopping.stopped());
+    }
+    EXPECT_TRUE(basic::readXmlText(a, QStringLiteral("w"), QStringLiteral("wB64")) == wide);
 }

@@ -78,14 +78,14 @@ struct PlainGroup {
     double x(int series, int point) const
     {
         const PlainSeries& d = s[size_t(series - 1)];
+        if (size_t(point) > d.y.size())
+            return HoleValue;
         if (size_t(point) <= d.x.size() && !std::isnan(d.x[size_t(point - 1)]))
             return d.x[size_t(point - 1)];
-        if (series == 1)
-            return HoleValue;
         const PlainSeries& f = s[0];
-        if (size_t(point) <= f.x.size() && !std::isnan(f.x[size_t(point - 1)]))
+        if (series != 1 && size_t(point) <= f.x.size() && !std::isnan(f.x[size_t(point - 1)]))
             return f.x[size_t(point - 1)];
-        return HoleValue;
+        return double(point);
     }
     double y(int series, int point) const
     {
@@ -99,7 +99,7 @@ void expectSame(const ChartGroup& g, const PlainGroup& plain, const std::string&
     for (int series = 1; series <= 3; ++series) {
         const int n = int(plain.s[size_t(series - 1)].y.size());
         ASSERT_EQ(g.numPoints(series), n) << where << " series " << series;
-        // A few points beyond the end too: they read as holes, or as series 1's x.
+        // A few points beyond the end too: they read as holes.
         for (int p = 1; p <= n + 3; ++p) {
             const double y = g.y(series, p), py = plain.y(series, p);
             const double x = g.x(series, p), px = plain.x(series, p);

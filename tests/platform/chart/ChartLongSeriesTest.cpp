@@ -109,9 +109,9 @@ TEST(ChartLongSeries, WholeSeriesWritesLeaveWhatPointWritesLeave)
         ASSERT_EQ(whole.numPoints(2), int(c.y2.size()));
         for (int p = 1; p <= whole.numPoints(2); ++p) {
             EXPECT_EQ(whole.y(2, p), byPoint.y(2, p)) << p;
-            // Series 2 has no x of its own: it takes series 1's.
+            // Series 2 has no x of its own: it takes series 1's, and beyond them stands at its number.
             EXPECT_FALSE(whole.hasOwnX(2, p));
-            EXPECT_EQ(whole.x(2, p), p <= int(c.x.size()) ? c.x[size_t(p - 1)] : HoleValue);
+            EXPECT_EQ(whole.x(2, p), p <= int(c.x.size()) ? c.x[size_t(p - 1)] : double(p));
         }
     }
 
@@ -152,7 +152,8 @@ TEST(ChartLongSeries, AHundredThousandLabelsGiveFewTicksThatDoNotOverlap)
         if (i == 0)
             continue;
         const double apart = plot->xAxis->coordToPixel(ticks[i]) - plot->xAxis->coordToPixel(ticks[i - 1]);
-        const double room = (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2;
+        const double room
+            = (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2;
         EXPECT_GT(apart, room) << labels[i - 1].toStdString() << " " << labels[i].toStdString();
     }
 
@@ -281,7 +282,8 @@ TEST(ChartLongSeries, PicturesShowTheLimitsAndTheSpreadOfThePoints)
         }
         // The upper and lower limits show at least where no point covers them; the centre line, where it
         // shows (100,000 points hide it), lies halfway.
-        const std::vector<double> limits = testing_support::horizontalLines(picture, testing_support::limitRed, 150);
+        const std::vector<double> limits
+            = testing_support::horizontalLines(picture, testing_support::limitRed, 150);
         ASSERT_GE(limits.size(), 2u);
         ASSERT_LE(limits.size(), 3u);
         const double upper = limits.front(), lower = limits.back(), centre = (upper + lower) / 2;

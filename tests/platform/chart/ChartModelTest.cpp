@@ -22,8 +22,9 @@ ChartModel everyPropertySet()
     m.chartArea() = ChartArea { rgb(4, 5, 6), Border::SunkenBevel, 3, 100, rgb(7, 8, 9), true };
     m.header() = TextBlock { QStringLiteral("Head\r\nline 2 \"quoted\" <&>"), oddFont(14), false };
     m.footer() = TextBlock { QStringLiteral("Foot\ttab \x01 bell"), oddFont(11.25), false };
-    m.legend()
-        = Legend { false, Anchor::West, 2, oddFont(10), QStringLiteral("Item"), Border::RaisedBevel, 7 };
+    // A text starting with U+FEFF that XML cannot carry (in Base64): the mark is the text's own.
+    m.legend() = Legend { false, Anchor::West, 2, oddFont(10), QStringLiteral("\uFEFFItem\x02"),
+        Border::RaisedBevel, 7 };
 
     for (int n = 1; n <= 3; ++n) {
         Axis& a = m.axis(n);
@@ -134,7 +135,8 @@ TEST(ChartModelTest, AutomaticRangeIsTheExtremesOfTheDataDrawnOnEachAxis)
         g1.setX(1, p, xs[p - 1]);
         g1.setY(1, p, ys[p - 1]);
     }
-    g1.setY(2, 5, 1000); // point 5 has no x: not drawn, counts for no axis
+    g1.setX(2, 5, HoleValue);
+    g1.setY(2, 5, 1000); // point 5's own x is a hole: not drawn, counts for no axis
     ChartGroup& g2 = m.group(2);
     g2.setNumSeries(1);
     g2.setX(1, 1, -3);

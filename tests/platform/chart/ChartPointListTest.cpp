@@ -1,6 +1,6 @@
 // A chart's point lists in the XML form: every blank XML knows parts two numbers, however the file was
 // laid out, and a list that holds another count than its series states is refused with both counts,
-// never cut or read shifted.
+// never cut or read shifted, one holding what is no number with where it is.
 #include "platform/chart/ChartModel.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +65,9 @@ TEST(ChartPointLists, EveryXmlBlankPartsNumbers)
     EXPECT_FALSE(m.group(1).hasOwnX(1, 4));
 }
 
+// What no writer of ours writes into a point list is refused with where it is, where a token that is no
+// number once became a hole without a word; a series that states points and holds no values is refused
+// too, its points no holes.
 TEST(ChartPointLists, AListOfAnotherCountThanStatedIsRefused)
 {
     const struct {
@@ -78,12 +81,54 @@ TEST(ChartPointLists, AListOfAnotherCountThanStatedIsRefused)
         { "own x fewer", "<X>1 2 3</X>", "<Y>1 2 3 4</Y>", "series 1 states 4 points and holds 3" },
         // A comment inside a number joins its parts, as XML reads it.
         { "a comment inside a number", {}, "<Y>1 2<!-- -->3 4</Y>", "series 1 states 4 points and holds 3" },
+        { "a word", {}, "<Y>1 abc 3 4</Y>",
+            "series 1 of group 1, the value of point 2: \"abc\" is no number" },
+        { "a hexadecimal number", {}, "<Y>1 2 0x10 4</Y>",
+            "series 1 of group 1, the value of point 3: \"0x10\" is no number" },
+        { "a decimal comma", "<X>1,5 2 3 4</X>", "<Y>1 2 3 4</Y>",
+            "series 1 of group 1, the x of point 1: \"1,5\" is no number" },
+        { "a point without its own x among values", {}, "<Y>1 - 3 4</Y>",
+            "series 1 of group 1, the value of point 2: \"-\" is no number" },
+        { "numbers joined by a no-break space", {},
+            "<Y>1\xC2\xA0"
+            "2 3 4</Y>",
+            "series 1 of group 1, the value of point 1: \"1\u00A02\" is no number" },
+        { "points stated, no values", "<X>1 2 3 4</X>", {}, "series 1 states 4 points and holds no values" },
+        { "points stated, no lists", {}, {}, "series 1 states 4 points and holds no values" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ChartModel m;
         QString error;
         EXPECT_FALSE(m.load(withLists(4, c.x, c.y), &error));
-        EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromLatin1(c.refusal)));
+        EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromUtf8(c.refusal)));
+    }
+}
+
+// A token is one wherever its runs lie: comments inside it join its parts (as XML reads it), the reader hands
+// them over apart, and its length is counted over all of them, so a token longer than any number is refused
+// in the look's words however many comments part it (one of 200 digits once read as 1.1e199).
+TEST(ChartPointLists, ATokenPartedByCommentsIsOneToken)
+{
+    ChartModel m;
+    QString error;
+    // Its parts as comments and references part them, in three runs.
+    for (const QByteArray& y : { QByteArray("<Y>1<!---->2<!---->3 4</Y>"), QByteArray("<Y>1&#50;3 4</Y>"),
+             QByteArray("<Y>1<!---->&#50;<!---->3 4</Y>") }) {
+        SCOPED_TRACE(y.toStdString());
+        ASSERT_TRUE(m.load(withLists(2, {}, y), &error)) << error.toStdString();
+        EXPECT_EQ(ys(m), (std::vector<double> { 123, 4 }));
+    }
+
+    QByteArray parted;
+    for (int i = 0; i < 128; ++i)
+        parted += "9<!---->";
+    ASSERT_TRUE(m.load(withLists(1, {}, "<Y>" + parted + "</Y>"), &error)) << error.toStdString();
+    EXPECT_EQ(m.group(1).y(1, 1), 1e128 - 1); // the nearest double to 128 nines
+    for (const QByteArray& tooLong : { parted + "9", "1" + parted + "<!-- -->" + QByteArray(71, '0') }) {
+        ChartModel refused;
+        EXPECT_FALSE(refused.load(withLists(1, {}, "<Y>" + tooLong + "</Y>"), &error));
+        EXPECT_EQ(
+            error, QStringLiteral("chart file damaged: a text of more than 128 characters without a blank"));
     }
 }

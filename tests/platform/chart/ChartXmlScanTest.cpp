@@ -4,6 +4,7 @@
 #include "ChartHoldingSomething.h"
 #include "PackedChartRecords.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartXmlOrder.h"
 
 #include <QStringEncoder>
 
@@ -358,4 +359,71 @@ TEST(ChartXmlScan, AnHonestChartIsChargedAtLeastWhatItsReadingTakes)
     ChartModel::UnpackAllowance headShort { packedCharge.used - 1 };
     EXPECT_FALSE(ChartModel::weighPacked(packed, headShort));
     EXPECT_TRUE(headShort.exceeded);
+}
+
+// A chart in another encoding than UTF-8 is read from the text the look decoded, held whole while the
+// reader is handed it: charged two bytes a unit of that text beside what the same chart in UTF-8 is
+// charged, and its reading takes no more than that.
+TEST(ChartXmlScan, AChartInUtf16IsChargedItsDecodedText)
+{
+    ChartModel m;
+    m.header().text = QStringLiteral("Weights");
+    m.group(1).setNumSeries(1);
+    std::vector<double> y(200000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = 74.0 + double(i % 1000) / 1000;
+    m.group(1).assignY(1, y);
+    const QByteArray utf8 = m.save();
+    QString text = QString::fromUtf8(utf8);
+    text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16 = encoder.encode(text);
+    ASSERT_TRUE(utf16.startsWith("\xFF\xFE"));
+
+    ChartModel::UnpackAllowance asUtf8;
+    ChartModel::UnpackAllowance asUtf16;
+    QString error;
+    ASSERT_TRUE(ChartModel::weigh(utf8, asUtf8, &error)) << error.toStdString();
+    ASSERT_TRUE(ChartModel::weigh(utf16, asUtf16, &error)) << error.toStdString();
+    EXPECT_EQ(asUtf16.used - asUtf8.used, 2 * text.size());
+
+    ChartModel back;
+    ChartModel::UnpackAllowance charged;
+    qint64 peak = 0;
+    const qint64 before = heapBytesInUse();
+    ASSERT_TRUE(back.load(utf16, &error, &charged, [&] {
+        peak = std::max(peak, heapBytesInUse() - before);
+        return true;
+    })) << error.toStdString();
+    EXPECT_TRUE(back == m);
+    EXPECT_EQ(charged.used, asUtf16.used);
+    EXPECT_LE(peak, charged.used + 3 * utf16.size());
+}
+
+// The scan tells whether a list's own x go back from their texts: plain decimals compared as decimals, any
+// other text read as a number, as the drawing compares the doubles they read as (a hole passed over); where
+// two decimals apart read as one double, it tells them going back, as it cannot tell otherwise cheaply.
+TEST(ChartXmlScan, AListsOwnXGoBackAsTheirNumbersDo)
+{
+    const struct {
+        const char* texts;
+        bool back;
+    } cases[] = {
+        { "0.25 0.5 0.75 1 12 12.5", false }, { "1 2 10 9", true }, { "-3 -2.5 -0 0 0.0 1", false },
+        { "0.1 0.10 0.100", false }, { "0.5 1e-07", true }, { "1e-07 0.5 5E-1 6e-1", false },
+        { "2 1e0", true }, { "-1e3 -999.5", false }, { "5 1e+308 7 6", true }, { "5 inf 6", false },
+        // Read as numbers beside a decimal of 19 digits: one double, as the drawing sees them.
+        { "1234567890123456789 1234567890123456790 1.2345678901234567891e18", false },
+        { "9007199254740993 9007199254740992", true }, // one double, two decimals apart
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts);
+        chartxml::XTextOrder order;
+        for (const QByteArray& t : QByteArray(c.texts).split(' ')) {
+            bool none = true;
+            ASSERT_TRUE(order.take(reinterpret_cast<const uchar*>(t.constData()), t.size(), none));
+            EXPECT_FALSE(none);
+        }
+        EXPECT_EQ(order.goesBack(), c.back);
+    }
 }

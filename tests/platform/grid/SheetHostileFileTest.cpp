@@ -262,6 +262,21 @@ TEST(SheetHostileFile, TextLongerThanACellHoldsIsRefused)
         EXPECT_EQ(error, refusal) << own;
         EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
     }
+
+    // In Base64 (as a text XML cannot carry is written), a value within what an encoded text may take
+    // that decodes to one more character than a cell holds, through either reader.
+    QByteArray encoded = small.save();
+    encoded.replace("text=\"needle\"",
+        "textBase64=\"" + QByteArray(MaxCellTextChars, 'x').append("\x01").toBase64() + "\"");
+    for (const bool own : { true, false }) {
+        if (!own)
+            encoded.replace(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" standalone=\"yes\"?>");
+        error.clear();
+        EXPECT_FALSE(sheet.load(encoded, &error)) << own;
+        EXPECT_EQ(error, refusal) << own;
+        EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
+    }
 }
 
 // A text of exactly the most characters a cell holds is not too long: the sheet opens whole, in the XML form

@@ -35,6 +35,7 @@ void buildFullSheet(SheetModel& m)
     m.setText(3, 1, QStringLiteral("line\r\nbreak\tand tab"));
     m.setText(4, 1, QStringLiteral("ctrl\x01\x1f char"));
     m.setText(5, 1, QStringLiteral("\u00ED\uC548\uB155 <&> \"q\""));
+    m.setText(6, 1, QStringLiteral("\uFEFFmark first, ctrl\x02")); // U+FEFF is the text's own, no mark
     m.setNumber(1, 2999, 1.0 / 7.0);
     m.setText(2, HeaderRow2, QStringLiteral("Weight"));
     m.setText(3, HeaderRow1, QStringLiteral("own letter"));
@@ -84,7 +85,7 @@ TEST(SheetSerialization, WholeSheetRoundTrips)
     EXPECT_EQ(b.userColAction(), 1);
     EXPECT_TRUE(b.allowDragDrop());
     EXPECT_EQ(b.tag(), QStringLiteral("2;3;Factor A;Factor B"));
-    for (int col = 1; col <= 5; ++col)
+    for (int col = 1; col <= 6; ++col)
         EXPECT_EQ(b.text(col, 1), a.text(col, 1)) << col;
     EXPECT_EQ(b.text(3, 1), QStringLiteral("line\r\nbreak\tand tab"));
     EXPECT_EQ(b.text(4, 1), QStringLiteral("ctrl\x01\x1f char"));
