@@ -1,6 +1,7 @@
 // What the parts of a project take in memory once read and shown, weighed before they are read.
 #include "project/PartWeights.h"
 
+#include "platform/archive/Archive.h"
 #include "platform/basic/ChunkedForms.h"
 #include "platform/basic/XmlLook.h"
 #include "platform/basic/XmlPace.h"
@@ -28,18 +29,30 @@ std::optional<QString> xmlPartStartRefusal(
     return isChart ? chart::chartxml::lookRefusal(look) : grid::sheetLookRefusal(look);
 }
 
+namespace {
+
+// What a window's one sheet of `bytes` bytes comes through as it is read: the window a packed one comes
+// through (a megabyte at most, less for a smaller part) and, from ReadAheadFrom on, the pieces read ahead
+// of it, as many as its bytes fill, at most those waiting and the one being filled.
+qint64 streamedSheetRoom(qint64 bytes)
+{
+    const qint64 window = basic::ChunkWindow::roomFor(bytes);
+    if (bytes < ReadAheadFrom)
+        return window;
+    const qint64 piece = archive::ReadAheadPieceBytes;
+    return window + std::min<qint64>((bytes + piece - 1) / piece, archive::ReadAheadPieces + 1) * piece;
+}
+
+} // namespace
+
 std::optional<PartWeight> xmlSheetWeight(
     const QByteArray& part, const std::function<bool()>& keepGoing, QString* why, bool streamed)
 {
     const std::optional<grid::SheetXmlCharge> charge = grid::sheetXmlCharge(part, &keepGoing, why);
     if (!charge)
         return std::nullopt;
-    // A window's one sheet comes through the window a packed one does (a megabyte at most), and from a
-    // megabyte on its pieces are unpacked ahead, four of a megabyte in flight: 2.7 and 2.2 MB measured
-    // beside the bytes and cells of sheets of 2 and 20 MB.
-    constexpr qint64 ReadingRoom = qint64(5) << 20;
-    const qint64 room = streamed ? std::min<qint64>(2 * part.size(), ReadingRoom) : 0;
-    return PartWeight { charge->kept + charge->shown, part.size() + room + charge->passing };
+    return PartWeight { charge->kept + charge->shown,
+        part.size() + (streamed ? streamedSheetRoom(part.size()) : 0) + charge->passing };
 }
 
 qint64 xmlChartBytesWeight(qint64 bytes)

@@ -27,8 +27,8 @@ namespace project {
 // (grid::sheetXmlCharge): what the sheet keeps of each element, and, while it is read, its bytes, the text
 // they decode to in another encoding than UTF-8 and the readers' room. Nothing when the look refuses the
 // sheet (why then gets the sheet's words for it), or keepGoing stopped it (why empty): a refused sheet is
-// never read, and weighs nothing in part. A window's one sheet (streamed) comes through the room a read
-// ahead takes.
+// never read, and weighs nothing in part. A window's one sheet (streamed) comes through a window of a
+// megabyte at most, and from ReadAheadFrom on through the pieces read ahead of it.
 // A part in the XML form while the walk unpacks it, looked at from its first got bytes
 // (basic::lookAtXmlStart): a fault found there refuses it in the words the whole part's look would (empty
 // when keepGoing stopped it), before the rest is unpacked. Nothing when its start holds no fault.
@@ -40,6 +40,8 @@ struct PartWeight {
     qint64 kept = 0;
     qint64 passing = 0;
 };
+// A window's one part this big is unpacked ahead of its reading (archive::readAhead).
+constexpr qint64 ReadAheadFrom = qint64(1) << 20;
 std::optional<PartWeight> xmlSheetWeight(const QByteArray& part, const std::function<bool()>& keepGoing = {},
     QString* why = nullptr, bool streamed = false);
 qint64 xmlChartBytesWeight(qint64 bytes);

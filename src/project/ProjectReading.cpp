@@ -33,8 +33,6 @@ using files::partsOf;
 using files::PartSpec;
 using files::setError;
 
-// A sheet this big is unpacked ahead of its reading.
-constexpr qint64 ReadAheadFrom = qint64(1) << 20;
 // The first bytes of a part that tell its form.
 constexpr qint64 FormHeadBytes = 16;
 // The most an entry's source hands out between two questions whether to go on: unpacking a megabyte takes

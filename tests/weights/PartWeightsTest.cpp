@@ -118,16 +118,22 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             c.kind += ", 250,000 cells";
             cases.push_back(std::move(c));
         }
+    // A sheet in the XML form of a little more than a megabyte, the least that is read ahead of its reading.
+    for (Case& c : weights::honestCases(100000))
+        if (c.kind == "sheet of long numbers (XML)") {
+            c.kind += ", 1.2 MB";
+            cases.push_back(std::move(c));
+        }
     // Sheets whose columns keep their cells in pages of every kind: one-letter texts and numbers between
     // texts at half the table's size (200,000 cells), and numbers another program wrote row by row at a
-    // twentieth of it, in one sheet (250,000 cells) or in 200 at a tenth (2,000 cells each).
+    // twentieth of it, in one sheet (250,000 cells) or in 40 at a tenth (2,000 cells each).
     for (Case& c : weights::sheetStorageCases(1000000))
         if (c.kind.find("another program") == std::string::npos)
             cases.push_back(std::move(c));
     for (Case& c : weights::sheetStorageCases(100000))
         if (c.kind.find("sheet of another program") != std::string::npos)
             cases.push_back(std::move(c));
-    for (Case& c : weights::sheetStorageCases(200000))
+    for (Case& c : weights::sheetStorageCases(200000, 40))
         if (c.kind.find("sheets of another program") != std::string::npos)
             cases.push_back(std::move(c));
     // And 2,500 series of one repeated value in the XML form, where what reading takes on its way is

@@ -316,8 +316,8 @@ inline QByteArray otherWritersSheet(int cols, int rows)
 
 // Honest sheets whose cells their columns keep in pages of every kind: one-letter texts, numbers between
 // texts, and numbers from another program, in one sheet or in many: about N / 5 cells a sheet (the sheet
-// of another program's numbers 2.5 N, and 200 sheets of N / 100).
-inline std::vector<Case> sheetStorageCases(const int N)
+// of another program's numbers 2.5 N, and `sheets` sheets of N / 100).
+inline std::vector<Case> sheetStorageCases(const int N, const int sheets = 200)
 {
     using Charts = std::deque<chart::ChartModel>;
     using Sheets = std::deque<grid::SheetModel>;
@@ -349,13 +349,14 @@ inline std::vector<Case> sheetStorageCases(const int N)
                          return std::vector<project::SavedWindow> { { "0", "Sheet",
                              otherWritersSheet(8, int(qint64(N) * 5 / 16)), {}, {}, nullptr } };
                      } });
-    cases.push_back({ "200 sheets of another program's numbers (XML)", [=](Charts&, Sheets&) {
-                         std::vector<project::SavedWindow> out;
-                         const QByteArray xml = otherWritersSheet(8, N / 800);
-                         for (int i = 0; i < 200; ++i)
-                             out.push_back({ "0", QStringLiteral("Sheet %1").arg(i), xml, {}, {}, nullptr });
-                         return out;
-                     } });
+    cases.push_back(
+        { std::to_string(sheets) + " sheets of another program's numbers (XML)", [=](Charts&, Sheets&) {
+             std::vector<project::SavedWindow> out;
+             const QByteArray xml = otherWritersSheet(8, N / 800);
+             for (int i = 0; i < sheets; ++i)
+                 out.push_back({ "0", QStringLiteral("Sheet %1").arg(i), xml, {}, {}, nullptr });
+             return out;
+         } });
     return cases;
 }
 
