@@ -348,7 +348,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
 
 // The packed form's XML of xmlLength bytes, appended as it comes (a damaged file may state a length it
 // does not hold, which is charged before it is read); false, with why set, when it is cut short.
-bool takePackedXml(PackedIn& in, quint32 xmlLength, QByteArray& xml, QString& why)
+bool takePackedXml(PackedIn& in, quint32 xmlLength, QByteArray& xml, QString& why, PackedCharge& charge)
 {
     while (xml.size() < qint64(xmlLength)) {
         if (!in.need(1)) {
@@ -356,6 +356,23 @@ bool takePackedXml(PackedIn& in, quint32 xmlLength, QByteArray& xml, QString& wh
             return false;
         }
         const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - xml.size());
+        // Room doubles as the bytes come, never past the length the head states; a head of hundreds of
+        // megabytes is moved to its new room a piece at a time, asking between, not in one copy.
+        if (xml.size() + n > xml.capacity()) {
+            QByteArray room;
+            room.reserve(std::min<qsizetype>(
+                std::max<qsizetype>(2 * xml.capacity(), xml.size() + qsizetype(n)), qsizetype(xmlLength)));
+            constexpr qsizetype MovedAtOnce = qsizetype(8) << 20;
+            for (qsizetype at = 0; at < xml.size(); at += MovedAtOnce) {
+                if (charge.keepGoing && *charge.keepGoing && !(*charge.keepGoing)()) {
+                    charge.stopped = true;
+                    why = QStringLiteral("the reading was stopped");
+                    return false;
+                }
+                room.append(xml.constData() + at, std::min(MovedAtOnce, xml.size() - at));
+            }
+            xml = std::move(room);
+        }
         xml.append(in.at(), qsizetype(n));
         in.skip(size_t(n));
     }
@@ -425,7 +442,7 @@ bool SheetModel::weighPackedFrom(const std::function<qint64(char*, qint64)>& sou
         allowance.exceeded = true;
         return done(false);
     }
-    if (!takePackedXml(in, xmlLength, xml, why))
+    if (!takePackedXml(in, xmlLength, xml, why, charge))
         return done(false);
     if (!chargePackedXml(xml, charge, why, shown)) {
         allowance.exceeded = charge.weight > charge.most;
@@ -503,7 +520,7 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
     if (!charge.take(xmlLength, why))
         return refused();
     QByteArray xml;
-    if (!takePackedXml(in, xmlLength, xml, why))
+    if (!takePackedXml(in, xmlLength, xml, why, charge))
         return fail(why);
     if (!chargePackedXml(xml, charge, why))
         return refused();
