@@ -20,6 +20,7 @@
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetXmlNames.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/Prompter.h"
 #include "project/ProjectFile.h"
@@ -676,7 +677,40 @@ const std::vector<Case>& cases()
                     around(s, at, pace::repeated("\n" + QByteArray(79, ' '), (scaled(400) << 20) / 80)));
             } },
     };
-    return all;
+    // Sheets in the packed form whose head says what a crafted writer wants.
+    static const std::vector<Case> packedHeads {
+        { "sheet-packed-merges-2M", true,
+            "a packed sheet whose head holds 9,998 merges, then 2,000,000 merges of one more block",
+            [](const QString& p) {
+                grid::SheetModel m;
+                m.setMaxRows(20000);
+                m.setMaxCols(10);
+                const QByteArray xml = m.save();
+                const qsizetype rootEnd = xml.lastIndexOf("</");
+                QByteArray start = xml.left(rootEnd);
+                for (int i = 1; i <= 9998; ++i) {
+                    const QByteArray r = QByteArray::number(i);
+                    start += "<Merge col=\"1\" row=\"" + r + "\" col2=\"2\" row2=\"" + r + "\"/>";
+                }
+                const QByteArray unit = "<Merge col=\"1\" row=\"10000\" col2=\"2\" row2=\"10000\"/>";
+                const qint64 count = scaled(2000000);
+                const QByteArray end = xml.mid(rootEnd);
+                const quint32 version = grid::packed::Version;
+                const quint32 length = quint32(start.size() + unit.size() * count + end.size());
+                QByteArray head(grid::packed::Mark, sizeof grid::packed::Mark);
+                head.append(reinterpret_cast<const char*>(&version), sizeof version);
+                head.append(reinterpret_cast<const char*>(&length), sizeof length);
+                return writeEntry(p, SheetEntry,
+                    pace::inTurn({ pace::once(head + start), pace::repeated(unit, count),
+                        pace::once(end + grid::packed::End) }));
+            } },
+    };
+    static const std::vector<Case> joined = [] {
+        std::vector<Case> out = all;
+        out.insert(out.end(), packedHeads.begin(), packedHeads.end());
+        return out;
+    }();
+    return joined;
 }
 
 // Every case, the chart's lists last.

@@ -1,8 +1,8 @@
-// The weights table: every honest kind of project (tests/weights/WeightCases.h) with its bytes, the least
-// budget Open and Save take it within (to a 64th of a megabyte), the bytes its entries unpack to, the
-// heap File > Open adds at its peak
-// with every window drawn (every allocation counted), the pictures the charts charged as they painted, and
-// the ratio of what is charged to that peak. Measured, never asserted.
+// The weights table: every honest kind of project (tests/weights/WeightCases.h), and the crafted sheets
+// there, with its bytes, the least budget Open and Save take it within (to a 64th of a megabyte), the bytes
+// its entries unpack to, the heap File > Open adds at its peak with every window drawn (every allocation
+// counted), the pictures the charts charged as they painted, and the ratio of what is charged to that
+// peak. Measured, never asserted.
 //   weights_table [N [PART]]
 // N sets the size of each kind (2,000,000 points or cells when not given); PART picks the kinds whose
 // name holds it.
@@ -64,9 +64,20 @@ int main(int argc, char** argv)
         s.setText(1, 1, QStringLiteral("small"));
         weights::writeProjectFile(small, { { "0", "Small", s.save(), {}, {}, nullptr } }, &error);
     }
-    std::printf("%-44s %11s %11s %11s %11s %11s %11s %6s\n", "kind", "bytes", "unpacked", "Open charge",
+    std::printf("%-56s %11s %11s %11s %11s %11s %11s %6s\n", "kind", "bytes", "unpacked", "Open charge",
         "Save charge", "peak", "pictures", "ratio");
-    for (const weights::Case& c : weights::honestCases(n)) {
+    // Honest kinds, then those no writer of ours writes (named so), which are to be charged at least their
+    // peak.
+    std::vector<weights::Case> cases = weights::honestCases(n);
+    for (weights::Case& c : weights::sheetStorageCases(n))
+        cases.push_back(std::move(c));
+    // Elements at a twentieth of the size (a window takes a while for each of many hidden rows or row
+    // heights), texts of half as many characters.
+    for (weights::Case& c : weights::craftedSheetCases(n / 20, n / 2)) {
+        c.kind = "crafted: " + c.kind;
+        cases.push_back(std::move(c));
+    }
+    for (const weights::Case& c : cases) {
         if (!only.isEmpty() && !QString::fromStdString(c.kind).contains(only))
             continue;
         std::deque<chart::ChartModel> charts;
@@ -74,7 +85,7 @@ int main(int argc, char** argv)
         const std::vector<project::SavedWindow> windows = c.make(charts, sheets);
         const QString p = folder.filePath(QStringLiteral("measured.orx"));
         if (!weights::writeProjectFile(p, windows, &error)) {
-            std::printf("%-44s not written: %s\n", c.kind.c_str(), qPrintable(error));
+            std::printf("%-56s not written: %s\n", c.kind.c_str(), qPrintable(error));
             continue;
         }
         const qint64 bytes = QFileInfo(p).size();
@@ -101,7 +112,7 @@ int main(int argc, char** argv)
                     w->render(&canvas);
         });
         const qint64 pictures = weights::picturesDrawn(main);
-        std::printf("%-44s %11lld %11lld %11lld %11lld %11lld %11lld %6.2f\n", c.kind.c_str(),
+        std::printf("%-56s %11lld %11lld %11lld %11lld %11lld %11lld %6.2f\n", c.kind.c_str(),
             (long long)bytes, (long long)unpacked, (long long)openCharge, (long long)saveCharge,
             (long long)peak, (long long)pictures, double(openCharge + pictures) / double(peak));
         std::fflush(stdout);

@@ -1,138 +1,20 @@
 // What the parts of a project take in memory once read and shown, weighed before they are read.
 #include "project/PartWeights.h"
 
+#include "platform/archive/Archive.h"
 #include "platform/basic/ChunkedForms.h"
-#include "platform/basic/NumberRules.h"
 #include "platform/basic/XmlLook.h"
+#include "platform/basic/XmlPace.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlRead.h"
+#include "platform/grid/SheetXmlWeight.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstring>
 
 namespace project {
-
-namespace {
-
-// What reading a sheet's XML makes beyond its bytes, told by the look: each of its cells' and titles'
-// texts (a Base64 text's too) by its units as written, 16 bytes a unit up to a block of its own beyond
-// (UTF-16 and 256 bytes); a cell whose text is a number the sheet keeps without its text (numberText's
-// form, or that form carried by trailing zeros) what it keeps of the number: a double and its decimals
-// in a run of numbers, for the next row of the column of the cell before, or a cell of its own anywhere
-// else. Measured through File > Open, beyond the part's bytes: 120 and 136 bytes a text of ten
-// characters, plain or in Base64 (sixteen units).
-class SheetXmlWeigher final : public basic::XmlWatcher {
-public:
-    qint64 weight = 0;
-    bool element(basic::XmlUnits name, int depth) override
-    {
-        endCell();
-        inCell_ = depth == 2 && name.is(u"Cell");
-        return true;
-    }
-    bool attribute(basic::XmlUnits name, basic::XmlUnits value) override
-    {
-        // Told apart by their length first: every attribute of every cell passes here.
-        switch (name.size()) {
-        case 3:
-            if (inCell_ && name.is(u"col"))
-                cell_.col = wholeNumber(value);
-            else if (inCell_ && name.is(u"row"))
-                cell_.row = wholeNumber(value);
-            break;
-        case 4:
-            if (!name.is(u"text"))
-                break;
-            if (inCell_ && keptAsNumber(value))
-                cell_.number = true;
-            else
-                weight += textWeight(value);
-            break;
-        case 10:
-            if (name.is(u"textBase64"))
-                weight += textWeight(value);
-            break;
-        default:
-            break;
-        }
-        return true;
-    }
-    bool text(basic::XmlUnits, int) override { return true; }
-    // The last cell, once the look is over.
-    void endCell()
-    {
-        if (inCell_ && cell_.number)
-            weight
-                += cell_.col == last_.col && cell_.row == last_.row + 1 ? InRunNumberWeight : OwnNumberWeight;
-        if (inCell_)
-            last_ = cell_;
-        cell_ = {};
-        inCell_ = false;
-    }
-
-private:
-    struct CellAt {
-        qint64 col = -1;
-        qint64 row = -1;
-        bool number = false;
-    };
-    static constexpr qint64 InRunNumberWeight = 20;
-    static constexpr qint64 OwnNumberWeight = 96;
-    bool inCell_ = false;
-    CellAt cell_;
-    CellAt last_;
-
-    // A number of the sheet's own writer: its whole number text, as short as it is.
-    static constexpr qsizetype MostNumberUnits = 64;
-    static qint64 wholeNumber(basic::XmlUnits value)
-    {
-        if (value.size() == 0 || value.size() > 9)
-            return -1;
-        qint64 n = 0;
-        for (qsizetype k = 0; k < value.size(); ++k) {
-            if (value[k] < u'0' || value[k] > u'9')
-                return -1;
-            n = 10 * n + (value[k] - u'0');
-        }
-        return n;
-    }
-    static qint64 textWeight(basic::XmlUnits value)
-    {
-        return std::min(16 * qint64(value.size()), 2 * qint64(value.size()) + 256);
-    }
-    static bool keptAsNumber(basic::XmlUnits value)
-    {
-        if (value.size() == 0 || value.size() > MostNumberUnits)
-            return false;
-        double v = 0;
-        int decimals = 0;
-        return value.visit([&](const auto* units) {
-            if constexpr (sizeof(*units) == 1) {
-                // UTF-8 as it stands: a byte past ASCII is never a digit, a sign or a point.
-                return basic::tryPaddedNumberText(
-                    std::string_view(reinterpret_cast<const char*>(units), size_t(value.size())), v,
-                    decimals);
-            } else {
-                char text[MostNumberUnits];
-                for (qsizetype k = 0; k < value.size(); ++k) {
-                    if (units[k] > 127)
-                        return false;
-                    text[k] = char(units[k]);
-                }
-                return basic::tryPaddedNumberText(std::string_view(text, size_t(value.size())), v, decimals);
-            }
-        });
-    }
-};
-
-// A unit of the text a sheet in another encoding than UTF-8 decodes to: two bytes as the look decodes it,
-// kept while the sheet is read, and Qt's reader handed that text a piece at a time (1.5 bytes a unit
-// measured beyond the part's bytes and its cells, a sheet of 2,000,000 texts in UTF-16).
-constexpr qint64 DecodedUnitWeight = 3;
-
-} // namespace
 
 std::optional<QString> xmlPartStartRefusal(
     bool isChart, const QByteArray& part, qsizetype got, const std::function<bool()>& keepGoing)
@@ -147,20 +29,30 @@ std::optional<QString> xmlPartStartRefusal(
     return isChart ? chart::chartxml::lookRefusal(look) : grid::sheetLookRefusal(look);
 }
 
-std::optional<qint64> xmlSheetWeight(
-    const QByteArray& part, const std::function<bool()>& keepGoing, QString* why)
+namespace {
+
+// What a window's one sheet of `bytes` bytes comes through as it is read: the window a packed one comes
+// through (a megabyte at most, less for a smaller part) and, from ReadAheadFrom on, the pieces read ahead
+// of it, as many as its bytes fill, at most those waiting and the one being filled.
+qint64 streamedSheetRoom(qint64 bytes)
 {
-    SheetXmlWeigher weigher;
-    QString decoded;
-    const basic::XmlLook look
-        = basic::lookAtXml(part, basic::xmllimits::MostSheetAttributes, &weigher, &keepGoing, &decoded);
-    if (!look.ok()) {
-        if (why)
-            *why = look.fault == basic::XmlFault::Stopped ? QString() : grid::sheetLookRefusal(look);
+    const qint64 window = basic::ChunkWindow::roomFor(bytes);
+    if (bytes < ReadAheadFrom)
+        return window;
+    const qint64 piece = archive::ReadAheadPieceBytes;
+    return window + std::min<qint64>((bytes + piece - 1) / piece, archive::ReadAheadPieces + 1) * piece;
+}
+
+} // namespace
+
+std::optional<PartWeight> xmlSheetWeight(
+    const QByteArray& part, const std::function<bool()>& keepGoing, QString* why, bool streamed)
+{
+    const std::optional<grid::SheetXmlCharge> charge = grid::sheetXmlCharge(part, &keepGoing, why);
+    if (!charge)
         return std::nullopt;
-    }
-    weigher.endCell();
-    return part.size() + DecodedUnitWeight * qint64(decoded.size()) + weigher.weight;
+    return PartWeight { charge->kept + charge->shown,
+        part.size() + (streamed ? streamedSheetRoom(part.size()) : 0) + charge->passing };
 }
 
 qint64 xmlChartBytesWeight(qint64 bytes)
@@ -173,13 +65,19 @@ qint64 packedChartBytesWeight(qint64 bytes)
     return bytes;
 }
 
-qint64 packedPartWeight(const QByteArray& part, qint64 most)
+qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown)
 {
     if (!grid::SheetModel::isPacked(part.constData(), part.size()))
         return 0;
-    grid::SheetModel scratch;
+    qint64 at = 0;
+    const auto source = [&](char* into, qint64 n) {
+        n = std::min(n, qint64(part.size()) - at);
+        std::memcpy(into, part.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
     basic::UnpackAllowance allowance { most };
-    if (scratch.load(part, nullptr, &allowance))
+    if (grid::SheetModel::weighPackedFrom(source, part.size(), allowance, nullptr, {}, shown))
         return allowance.used;
     return allowance.exceeded ? most + 1 : 0;
 }
@@ -216,13 +114,14 @@ qint64 openWeight()
     return qint64(256) << 10;
 }
 
-std::optional<qint64> gridEntryWeight(
+std::optional<PartWeight> gridEntryWeight(
     const QByteArray& data, qint64 most, const std::function<bool()>& keepGoing, QString* why)
 {
     if (!grid::SheetModel::isPacked(data.constData(), data.size()))
-        return xmlSheetWeight(data, keepGoing, why);
-    const qint64 cells = packedPartWeight(data, most);
-    return cells > most ? cells : cells + packedSheetReadingWeight(cells);
+        return xmlSheetWeight(data, keepGoing, why, true);
+    qint64 shown = 0;
+    const qint64 cells = packedPartWeight(data, most, &shown);
+    return PartWeight { cells > most ? cells : cells + packedSheetReadingWeight(cells) + shown, 0 };
 }
 
 } // namespace project

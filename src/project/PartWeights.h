@@ -22,24 +22,35 @@ namespace project {
 // (chart::chartxml::xmlBytesWeight). A chart in the packed form passes through a window of a megabyte at
 // most, or is held whole where a part archive holds it: its bytes once (its head, which is XML, is
 // charged as such by the chart's weight).
-// A sheet in the XML form (written before sheets were packed) is read whole, and what reading it makes
-// counted by the one look over it, which asks keepGoing as it goes: its bytes (and the text they decode
-// to, in another encoding than UTF-8), and for each text (a cell's, a title's) what the sheet keeps of it.
-// Nothing when the look refuses the sheet (why then gets the sheet's words for it), or keepGoing stopped
-// it (why empty): a refused sheet is never read, and weighs nothing in part.
+// A sheet in the XML form (written before sheets were packed, or by another program) is read whole, and
+// what reading it takes counted by the one look over it, which asks keepGoing as it goes
+// (grid::sheetXmlCharge): what the sheet keeps of each element, and, while it is read, its bytes, the text
+// they decode to in another encoding than UTF-8 and the readers' room. Nothing when the look refuses the
+// sheet (why then gets the sheet's words for it), or keepGoing stopped it (why empty): a refused sheet is
+// never read, and weighs nothing in part. A window's one sheet (streamed) comes through a window of a
+// megabyte at most, and from ReadAheadFrom on through the pieces read ahead of it.
 // A part in the XML form while the walk unpacks it, looked at from its first got bytes
 // (basic::lookAtXmlStart): a fault found there refuses it in the words the whole part's look would (empty
 // when keepGoing stopped it), before the rest is unpacked. Nothing when its start holds no fault.
 std::optional<QString> xmlPartStartRefusal(
     bool isChart, const QByteArray& part, qsizetype got, const std::function<bool()>& keepGoing);
-std::optional<qint64> xmlSheetWeight(
-    const QByteArray& part, const std::function<bool()>& keepGoing = {}, QString* why = nullptr);
+// What a part takes: kept stays with its window; passing is held only while the part is read and given
+// back before the next one is, so that of the parts of a project only the most any one passes counts.
+struct PartWeight {
+    qint64 kept = 0;
+    qint64 passing = 0;
+};
+// A window's one part this big is unpacked ahead of its reading (archive::readAhead).
+constexpr qint64 ReadAheadFrom = qint64(1) << 20;
+std::optional<PartWeight> xmlSheetWeight(const QByteArray& part, const std::function<bool()>& keepGoing = {},
+    QString* why = nullptr, bool streamed = false);
 qint64 xmlChartBytesWeight(qint64 bytes);
 qint64 packedChartBytesWeight(qint64 bytes);
-// What loading a packed sheet part takes beyond its bytes, as the reader charges it: the part is read
+// What loading a packed sheet part takes beyond its bytes, as the reader charges it: the part is walked
 // (such parts come as bytes only from tests and tools), and no further than most, past which the charge
-// is most + 1. 0 for a part in the XML form, or one that does not load for damage (Open refuses it).
-qint64 packedPartWeight(const QByteArray& part, qint64 most);
+// is most + 1. 0 for a part in the XML form, or one that is damaged (Open refuses it). shown, when given,
+// gets what the sheet's window keeps of its rows and columns, which Open charges beside.
+qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown = nullptr);
 // What a chart part given as its bytes, of either form, takes once read and shown, no further than most,
 // past which the weight is most + 1: its bytes as read, what reading its statements charges and what
 // drawing its series takes. 0 for a part that is damaged (Open refuses it).
@@ -66,7 +77,7 @@ qint64 openWeight();
 // What a window's one grid part, given as its bytes, takes when Open reads it: a sheet in the XML form
 // is read whole (nothing when its look refuses it, as xmlSheetWeight), a packed one straight into its
 // cells.
-std::optional<qint64> gridEntryWeight(
+std::optional<PartWeight> gridEntryWeight(
     const QByteArray& data, qint64 most, const std::function<bool()>& keepGoing = {}, QString* why = nullptr);
 
 } // namespace project

@@ -173,16 +173,18 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
     // besides, each chart at its bytes as read, its statements and its drawing, a sheet in the XML form at
     // what reading it may take and a sheet in the packed form at what its cells take.
     qint64 weight = 0;
+    qint64 passing = 0; // what a part holds only while it is read, the most of the window's parts
     archive::FileEntry entry;
     entry.name = name;
     const std::vector<PartSpec> parts = partsOf(w.kind);
     if (isSinglePartGridKind(w.kind) && streamedGrid) {
         // The sheet's part is made while the file is written, and weighed now from its cells: nothing is
         // packed before the project is known to fit.
-        weight = w.gridSheet->packedWeight();
+        qint64 shown = 0;
+        weight = w.gridSheet->packedWeight(&shown);
         if (weight < 0)
             return notWritten();
-        weight += packedSheetReadingWeight(weight);
+        weight += packedSheetReadingWeight(weight) + shown;
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
         entry.size = -1;
@@ -207,10 +209,11 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             weight = chartPartWeight(entry.data, most);
         } else {
             QString why;
-            const std::optional<qint64> grid = gridEntryWeight(entry.data, most, keepGoing, &why);
+            const std::optional<PartWeight> grid = gridEntryWeight(entry.data, most, keepGoing, &why);
             if (!grid)
                 return refusedPart(why);
-            weight = *grid;
+            weight = grid->kept;
+            passing = grid->passing;
         }
     } else {
         if (int(parts.size()) > limits.archive.maxEntries) {
@@ -251,17 +254,21 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             }
             // As Open weighs it: a packed sheet at its bytes, its cells and their reading.
             if (p.field == &SavedWindow::grid && packedPart) {
-                const qint64 cells = w.gridSheet->packedWeight();
-                weight += part.size() + cells + packedSheetReadingWeight(cells);
+                qint64 shown = 0;
+                const qint64 cells = w.gridSheet->packedWeight(&shown);
+                weight += part.size() + cells + packedSheetReadingWeight(cells) + shown;
             } else if (p.field == &SavedWindow::grid
                 && grid::SheetModel::isPacked(part.constData(), part.size())) {
-                const qint64 cells = packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
-                weight += part.size() + cells + packedSheetReadingWeight(cells);
+                qint64 shown = 0;
+                const qint64 cells = packedPartWeight(part, limits.archive.maxTotalBytes - unpacked_, &shown);
+                weight += part.size() + cells + packedSheetReadingWeight(cells) + shown;
             } else if (p.field == &SavedWindow::grid) {
-                const std::optional<qint64> grid = xmlSheetWeight(part, keepGoing, &why);
+                const std::optional<PartWeight> grid = xmlSheetWeight(part, keepGoing, &why);
                 if (!grid)
                     return refusedPart(why);
-                weight += *grid;
+                // Its bytes are held in the part archive until it is read.
+                weight += part.size() + grid->kept;
+                passing = std::max(passing, grid->passing);
             } else {
                 weight += chartModel ? packedChartWeight(*chartModel, part.size())
                                      : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
@@ -276,6 +283,8 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
     if (!entry.source && !isPackedSheetEntry(w.kind, entry.data) && !fits(entry.size))
         return false;
     weight += windowWeight();
+    // Only the most a part holds while it is read adds to what the windows before take.
+    weight += std::max<qint64>(0, passing - passing_);
     if (unpacked_ + weight > limits.archive.maxTotalBytes) {
         setError(error,
             QStringLiteral(
@@ -295,6 +304,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
     }
     project_.push_back(std::move(entry));
     unpacked_ += weight;
+    passing_ = std::max(passing_, passing);
     return true;
 }
 

@@ -121,6 +121,8 @@ private:
     int position_ = 0;
     // What opening the windows added so far takes, part archives included, beside what Open takes itself.
     qint64 unpacked_ = openWeight();
+    // Of that, the most a part of them holds only while Open reads it (PartWeight::passing).
+    qint64 passing_ = 0;
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part

@@ -33,8 +33,6 @@ using files::partsOf;
 using files::PartSpec;
 using files::setError;
 
-// A sheet this big is unpacked ahead of its reading.
-constexpr qint64 ReadAheadFrom = qint64(1) << 20;
 // The first bytes of a part that tell its form.
 constexpr qint64 FormHeadBytes = 16;
 // The most an entry's source hands out between two questions whether to go on: unpacking a megabyte takes
@@ -208,7 +206,8 @@ public:
         if (!tooLarge_.isEmpty())
             return fail(tooLarge_);
         budget_ = archive::UnpackBudget(budgetBytes_);
-        budget_.take(weight_ - partsReading_);
+        // What the parts hold only while they are read is left for their readings to take.
+        budget_.take(weight_ - partsReading_ - passing_);
         std::vector<SavedWindow> out;
         // Position 0 is the entry added last; windows are rebuilt in that order.
         for (int position = 0; position < project_.count(); ++position) {
@@ -245,6 +244,7 @@ private:
     QString why_;
     qint64 weight_ = openWeight(); // what Open and the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
+    qint64 passing_ = 0; // of that, the most a part holds only while it is read
     int windows_ = 0; // the windows charged so far
     std::map<int, qint64> entryWeights_; // what each entry was charged, by its index
     // Some of what the parts take is not in the weight: an entry too large to be read whole was charged
@@ -293,6 +293,15 @@ private:
     {
         weight_ += weight;
         entryWeights_[index] += weight;
+    }
+    // What a part holds only while it is read (PartWeight::passing): the parts are read one after another,
+    // so the most any one holds is charged.
+    void chargePassing(qint64 weight, int index)
+    {
+        if (weight > passing_) {
+            charge(weight - passing_, index);
+            passing_ = weight;
+        }
     }
     // Holds the project's need to other limits, which leave no more than those of the walk.
     void holdTo(const ProjectLimits& limits)
@@ -417,9 +426,10 @@ private:
         qint64 drawn = 0;
         const bool walked = isChart
             ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_)
-            : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_);
+            : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_, &drawn);
+        // A sheet's reading beside its cells, and what its window keeps of its rows and columns.
         if (!isChart)
-            drawn = packedSheetReadingWeight(allowance.used);
+            drawn += packedSheetReadingWeight(allowance.used);
         // A sheet cut short takes at least the bytes not walked: what was walked was charged no less than
         // its bytes (a chart's bytes were charged whole from the directory).
         if (!walked && cutShort_ && !isChart && walking)
@@ -436,17 +446,19 @@ private:
     }
     // A part given whole (in a part archive, or read whole): its bytes as they are read (charged already
     // at their size), and what its statements and drawing take. A sheet the look refuses is refused there.
-    bool walkWholePart(bool isChart, const QByteArray& part, int index)
+    // streamed: a window's one part, which its reading streams.
+    bool walkWholePart(bool isChart, const QByteArray& part, int index, bool streamed = false)
     {
         if (!isPackedPart(isChart, part.left(FormHeadBytes))) {
             if (isChart) {
                 charge(xmlChartBytesWeight(part.size()) - part.size(), index);
                 return walkXmlChart(part, index);
             }
-            const std::optional<qint64> sheet = xmlSheetWeight(part, goOn_, &why_);
+            const std::optional<PartWeight> sheet = xmlSheetWeight(part, goOn_, &why_, streamed);
             if (!sheet)
                 return refuse(QStringLiteral("window \"%1\": %2").arg(windowOf(index), why_));
-            charge(*sheet - part.size(), index);
+            charge(sheet->kept, index);
+            chargePassing(sheet->passing, index);
             return true;
         }
         charge((isChart ? packedChartBytesWeight(part.size()) : part.size()) - part.size(), index);
@@ -534,18 +546,16 @@ private:
                 return walkPacked(isChart, source, project_.size(i), i, true);
             }
             // In the XML form, read whole and looked over; a sheet's bytes are charged before they are read,
-            // and again as the sheet is read.
+            // as held while it is read.
             if (project_.size(i) > limits_.archive.maxEntryBytes) {
                 tooLargeToRead(
                     i, isChart ? xmlChartBytesWeight(project_.size(i)) - project_.size(i) : project_.size(i));
                 return true;
             }
-            if (!isChart) {
-                partsReading_ += project_.size(i);
-                charge(project_.size(i), i);
-            }
+            if (!isChart)
+                chargePassing(project_.size(i), i);
             const std::optional<QByteArray> data = readWalked(i, isChart);
-            return data ? walkWholePart(isChart, *data, i) : cutShort_;
+            return data ? walkWholePart(isChart, *data, i, true) : cutShort_;
         }
         const std::vector<PartSpec> parts = partsOf(kind);
         if (parts.empty())

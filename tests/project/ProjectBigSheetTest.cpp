@@ -642,18 +642,21 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
                 { 1, 7, "Lot 7" }, { 2, 3, "Lot 7" }, { 1, 8, "" }, { 2, 2, "" } })
             EXPECT_EQ(repeated.text(col, row), QString::fromLatin1(want)) << col << " " << row;
         EXPECT_EQ(repeated.dataRowCnt(), 7);
-        // Weighed as the text records it stands for, as Save weighs a repeated text: 100,000 rows of
-        // "Lot 7" weigh what they weigh written out as texts.
+        // Weighed as cells sharing the text of the record they name: 100,000 rows of "Lot 7" weigh what
+        // they weigh written out as texts, less the 100,000 strings of 5 units (28 bytes at least) they do
+        // not take, and no more is taken.
         const QByteArray many = head + column1 + text(1, "Lot 7") + repeat(2, 100000, 0) + "E";
         QByteArray written = head + column1;
         for (quint32 r = 1; r <= 100001; ++r)
             written += text(r, "Lot 7");
         written += "E";
-        grid::SheetModel::UnpackAllowance asTexts;
+        grid::SheetModel::UnpackAllowance asTexts, asRepeats;
         QString why;
         ASSERT_TRUE(repeated.load(written, &why, &asTexts)) << why.toStdString();
-        ASSERT_GT(asTexts.used, 100000 * 10);
-        grid::SheetModel::UnpackAllowance tight { asTexts.used - 1 }, enough { asTexts.used };
+        ASSERT_TRUE(repeated.load(many, &why, &asRepeats)) << why.toStdString();
+        ASSERT_GT(asRepeats.used, 100000 * 10);
+        EXPECT_LE(asRepeats.used, asTexts.used - 100000 * 28);
+        grid::SheetModel::UnpackAllowance tight { asRepeats.used - 1 }, enough { asRepeats.used };
         EXPECT_FALSE(repeated.load(many, &why, &tight));
         EXPECT_TRUE(why.contains(QStringLiteral("unpack to more than"))) << why.toStdString();
         ASSERT_TRUE(repeated.load(many, &why, &enough)) << why.toStdString();

@@ -5,6 +5,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetXmlWeight.h"
 
 #include "TestSupport.h"
 
@@ -167,22 +168,28 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     // What an open takes, summed from the directories: 256 KB for Open itself, and every entry of the
     // project (each a part archive) at its bytes and the 224 KB of its window, and every part inside them,
-    // both in the XML form: a sheet at its bytes and its one cell's long text in UTF-16 and a block (what
-    // reading the XML form keeps), a chart at its bytes and the room it comes through (twice its bytes, at
-    // most 3 MB), seven bytes for each character of the values of its element whose attributes' values past
-    // the declaration hold most (which the reader takes on their way) and the 96 KB of its plot.
+    // both in the XML form: a sheet at its bytes, what the sheet keeps of its XML and what its window keeps
+    // of its rows and columns, and, of all the
+    // sheets together, only the most one holds while it is read (they are read one after another), a
+    // chart at its bytes and the room it comes through (twice its bytes, at most 3 MB), seven bytes for
+    // each character of the values of its element whose attributes' values past the declaration hold most
+    // (which the reader takes on their way) and the 96 KB of its plot.
     const std::optional<archive::Archive> top = archive::Archive::fromBytes(bytes);
     ASSERT_TRUE(top);
     qint64 total = qint64(256) << 10;
+    qint64 mostPassing = 0;
     for (const archive::ArchiveEntry& e : top->entries()) {
         total += e.data.size() + (qint64(224) << 10);
         const std::optional<archive::Archive> parts = archive::Archive::fromBytes(e.data);
         ASSERT_TRUE(parts);
         for (const archive::ArchiveEntry& part : parts->entries()) {
             if (!part.name.endsWith(u".oc2")) {
-                const QByteArray text(" text=\"");
-                const qsizetype at = part.data.indexOf(text) + text.size();
-                total += part.data.size() + 2 * (part.data.indexOf('"', at) - at) + 256;
+                const std::optional<grid::SheetXmlCharge> sheet = grid::sheetXmlCharge(part.data, nullptr);
+                ASSERT_TRUE(sheet);
+                // Its one cell's long text in UTF-16 at least.
+                ASSERT_GT(sheet->kept, 2 * 20000);
+                total += part.data.size() + sheet->kept + sheet->shown;
+                mostPassing = std::max(mostPassing, part.data.size() + sheet->passing);
                 continue;
             }
             qint64 valueChars = 0;
@@ -201,6 +208,7 @@ TEST(ProjectFile, PartArchivesThatTogetherUnpackBeyondOneOpensBudgetAreRefused)
                 + 7 * mostValueChars + (qint64(96) << 10);
         }
     }
+    total += mostPassing;
     ASSERT_GT(total, 2 * 12 * 20000);
 
     project::ProjectLimits limits;

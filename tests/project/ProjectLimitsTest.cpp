@@ -8,6 +8,7 @@
 #include "platform/basic/MemoryBudget.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/grid/SheetXmlWeight.h"
 #include "project/DataExchange.h"
 #include "project/ProjectFile.h"
 
@@ -29,33 +30,31 @@ namespace {
 
 using ProjectLimitsAtSave = ProjectSafetyFixture;
 
-// What reading a sheet's part in the packed form charges for its cells, as the reader counts them.
-qint64 cellsCharge(const QByteArray& part)
+// What reading a sheet's part in the packed form charges for its cells, as the reader counts them, and
+// what its window keeps of its rows and columns (shown).
+qint64 cellsCharge(const QByteArray& part, qint64& shown)
 {
-    grid::SheetModel m;
+    qint64 at = 0;
+    const auto source = [&](char* into, qint64 most) {
+        const qint64 n = std::min(most, qint64(part.size()) - at);
+        std::memcpy(into, part.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
     grid::SheetModel::UnpackAllowance allowance;
-    return m.load(part, nullptr, &allowance) ? allowance.used : -1;
-}
-
-// What the texts of a sheet's XML are charged (the values of its text attributes, none of them a number):
-// 16 bytes a unit as written, at most two a unit and 256 bytes.
-qint64 textsChargeOf(const QByteArray& xml)
-{
-    qint64 charge = 0;
-    for (const QByteArray& name : { QByteArray(" text=\""), QByteArray(" textBase64=\"") })
-        for (qsizetype at = xml.indexOf(name); at >= 0; at = xml.indexOf(name, at + 1)) {
-            const qint64 units = xml.indexOf('"', at + name.size()) - (at + name.size());
-            charge += std::min(16 * units, 2 * units + 256);
-        }
-    return charge;
+    return grid::SheetModel::weighPackedFrom(source, part.size(), allowance, nullptr, {}, &shown)
+        ? allowance.used
+        : -1;
 }
 
 // What the limits weigh in a saved file, read from it: the largest entry of the project and of its part
 // archives, what opening it takes (256 KB for Open itself and 224 KB for each window it builds; every
 // entry and part read whole at its size, as the directories state it; every sheet in the packed form at
-// what the reader charges for its cells besides and as much again up to 10 MB for their reading; a sheet
-// in the XML form (a part archive's, written as bytes) at its texts besides; a chart of no series in the
-// packed form at its head's charge and the 96 KB of its plot), the file's size, its entries.
+// what the reader charges for its cells besides, as much again up to 10 MB for their reading, and what
+// its window keeps of its rows and columns; a sheet in the XML form (a part archive's, written as bytes)
+// at what the sheet keeps of it and its window of its rows and columns, and at what its reading holds on
+// the way, the most of any one part; a chart of no series in the packed form at its head's charge and
+// the 96 KB of its plot), the file's size, its entries.
 struct Weights {
     qint64 largestEntry = 0;
     qint64 unpacked = 0;
@@ -76,9 +75,11 @@ Weights weigh(const QByteArray& file)
         w.unpacked += times * e.data.size();
     };
     const auto cellsRead = [](const QByteArray& part) {
-        const qint64 cells = cellsCharge(part);
-        return cells + std::min(cells, qint64(10) << 20);
+        qint64 shown = 0;
+        const qint64 cells = cellsCharge(part, shown);
+        return cells + std::min(cells, qint64(10) << 20) + shown;
     };
+    qint64 mostPassing = 0;
     w.unpacked = qint64(256) << 10;
     for (const archive::ArchiveEntry& e : top->entries()) {
         w.unpacked += qint64(224) << 10;
@@ -96,8 +97,13 @@ Weights weigh(const QByteArray& file)
             const bool packed = grid::SheetModel::isPacked(part.data.constData(), part.data.size());
             const bool chart = chart::ChartModel::isPacked(part.data.constData(), part.data.size());
             count(part, 1);
-            if (!packed && !chart)
-                w.unpacked += textsChargeOf(part.data);
+            if (!packed && !chart) {
+                const std::optional<grid::SheetXmlCharge> sheet = grid::sheetXmlCharge(part.data, nullptr);
+                if (!sheet)
+                    continue;
+                w.unpacked += sheet->kept + sheet->shown;
+                mostPassing = std::max(mostPassing, part.data.size() + sheet->passing);
+            }
             if (packed)
                 w.unpacked += cellsRead(part.data);
             if (chart) {
@@ -108,6 +114,7 @@ Weights weigh(const QByteArray& file)
             }
         }
     }
+    w.unpacked += mostPassing;
     return w;
 }
 

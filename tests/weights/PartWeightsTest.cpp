@@ -118,6 +118,24 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             c.kind += ", 250,000 cells";
             cases.push_back(std::move(c));
         }
+    // A sheet in the XML form of a little more than a megabyte, the least that is read ahead of its reading.
+    for (Case& c : weights::honestCases(100000))
+        if (c.kind == "sheet of long numbers (XML)") {
+            c.kind += ", 1.2 MB";
+            cases.push_back(std::move(c));
+        }
+    // Sheets whose columns keep their cells in pages of every kind: one-letter texts and numbers between
+    // texts at half the table's size (200,000 cells), and numbers another program wrote row by row at a
+    // twentieth of it, in one sheet (250,000 cells) or in 40 at a tenth (2,000 cells each).
+    for (Case& c : weights::sheetStorageCases(1000000))
+        if (c.kind.find("another program") == std::string::npos)
+            cases.push_back(std::move(c));
+    for (Case& c : weights::sheetStorageCases(100000))
+        if (c.kind.find("sheet of another program") != std::string::npos)
+            cases.push_back(std::move(c));
+    for (Case& c : weights::sheetStorageCases(200000, 40))
+        if (c.kind.find("sheets of another program") != std::string::npos)
+            cases.push_back(std::move(c));
     // And 2,500 series of one repeated value in the XML form, where what reading takes on its way is
     // given back before they are drawn.
     for (Case& c : weights::honestCases(20000000))
@@ -131,15 +149,17 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 
 // Parts no writer of ours writes are charged at least what opening them takes: the numbers of a sheet's
 // XML in rows going up the sheet, or in no order (not in a run of numbers of its column), a sheet in UTF-16
-// of long runs of blanks (the text it decodes to held whole while it is read), and a chart in
+// of long runs of blanks (the text it decodes to held whole while it is read), a chart in
 // the XML form of 400,000 points whose own x goes back and forth between short numbers (drawing it takes
-// more than reading it did, its painting's room just doubled).
+// more than reading it did, its painting's room just doubled), and sheets of 100,000 row formats, of
+// 10,000 hidden rows or row heights (the window takes a while for each), or of values, fonts and button
+// texts of a million characters, each read by either reader.
 TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
 {
     if (heappeak::inUse() == 0)
         GTEST_SKIP() << "the heap is not counted here";
     const int N = 400000;
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
         { "numbers of rows going up (XML)",
             [=](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&) {
                 QByteArray xml
@@ -186,6 +206,16 @@ TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
                 return std::vector<project::SavedWindow> { { "1", "Chart", {}, m.save(), {}, nullptr } };
             } },
     };
+    auto rowsOfTheirOwn = [](const Case& c) {
+        return c.kind.find("hidden rows") != std::string::npos
+            || c.kind.find("row heights") != std::string::npos;
+    };
+    for (Case& c : weights::craftedSheetCases(100000, 1000000))
+        if (!rowsOfTheirOwn(c))
+            cases.push_back(std::move(c));
+    for (Case& c : weights::craftedSheetCases(10000, 1))
+        if (rowsOfTheirOwn(c))
+            cases.push_back(std::move(c));
     for (const Case& c : cases)
         expectChargedAtLeastThePeak(c, false);
 }

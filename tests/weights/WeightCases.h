@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -77,6 +78,21 @@ struct Case {
         std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&)>
         make;
 };
+
+// A project of one worksheet that fill makes, packed or in the XML form.
+inline Case sheetCase(std::string kind, bool xml, std::function<void(grid::SheetModel&)> fill)
+{
+    return { std::move(kind), [=](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>& sheets) {
+                sheets.emplace_back();
+                fill(sheets.back());
+                project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
+                if (xml)
+                    w.grid = sheets.back().save();
+                else
+                    w.gridSheet = &sheets.back();
+                return std::vector<project::SavedWindow> { w };
+            } };
+}
 
 // Honest projects of every kind, of about N points or cells each.
 inline std::vector<Case> honestCases(const int N)
@@ -196,16 +212,7 @@ inline std::vector<Case> honestCases(const int N)
     for (const bool xml : { false, true }) {
         const char* form = xml ? " (XML)" : " (packed)";
         auto sheet = [&](std::string kind, std::function<void(grid::SheetModel&)> fill) {
-            cases.push_back({ kind + form, [=](Charts&, Sheets& sheets) {
-                                 sheets.emplace_back();
-                                 fill(sheets.back());
-                                 project::SavedWindow w { "0", "Sheet", {}, {}, {}, nullptr };
-                                 if (xml)
-                                     w.grid = sheets.back().save();
-                                 else
-                                     w.gridSheet = &sheets.back();
-                                 return std::vector<project::SavedWindow> { w };
-                             } });
+            cases.push_back(sheetCase(kind + form, xml, std::move(fill)));
         };
         const int n = xml ? N / 4 : N;
         sheet("sheet of numbers", [=](grid::SheetModel& s) { fillNumbers(s, 8, n / 8); });
@@ -284,6 +291,136 @@ inline std::vector<Case> honestCases(const int N)
     cases.push_back({ "20 small chart windows", smallWindows(20, 0) });
     cases.push_back({ "20 small sheet windows", smallWindows(0, 20) });
     cases.push_back({ "1,000 small chart and sheet windows", smallWindows(500, 500) });
+    return cases;
+}
+
+// An XML sheet as another program writes it: cell by cell along each row, its attributes in another order
+// than ours, an element a line (so Qt's reader reads it); numbers of three decimals, some of them ending
+// in zeros ("12.050").
+inline QByteArray otherWritersSheet(int cols, int rows)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvexSheet version=\"1\" maxCols=\""
+        + QByteArray::number(cols) + "\" maxRows=\"" + QByteArray::number(rows) + "\">\n";
+    xml.reserve(qsizetype(cols) * rows * 44 + 256);
+    char number[16];
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const int v = int((qint64(r) * 7919 + qint64(c) * 104729) % 100000);
+            std::snprintf(number, sizeof number, "%d.%03d", v / 1000, v % 1000);
+            xml += "  <Cell row=\"" + QByteArray::number(r) + "\" col=\"" + QByteArray::number(c)
+                + "\" text=\"" + number + "\"/>\n";
+        }
+    xml += "</OrvexSheet>\n";
+    return xml;
+}
+
+// Honest sheets whose cells their columns keep in pages of every kind: one-letter texts, numbers between
+// texts, and numbers from another program, in one sheet or in many: about N / 5 cells a sheet (the sheet
+// of another program's numbers 2.5 N, and `sheets` sheets of N / 100).
+inline std::vector<Case> sheetStorageCases(const int N, const int sheets = 200)
+{
+    using Charts = std::deque<chart::ChartModel>;
+    using Sheets = std::deque<grid::SheetModel>;
+    std::vector<Case> cases;
+    for (const bool xml : { false, true }) {
+        const char* form = xml ? " (XML)" : " (packed)";
+        auto sheet = [&](std::string kind, std::function<void(grid::SheetModel&)> fill) {
+            cases.push_back(sheetCase(kind + form, xml, std::move(fill)));
+        };
+        const int rows = N / 20;
+        sheet("sheet of one-letter texts", [=](grid::SheetModel& s) {
+            s.setMaxRows(rows);
+            for (int c = 1; c <= 4; ++c)
+                for (int r = 1; r <= rows; ++r)
+                    s.setText(c, r, QString(QChar(u'a' + (r + c) % 26)));
+        });
+        sheet("sheet of numbers between texts", [=](grid::SheetModel& s) {
+            s.setMaxRows(rows);
+            for (int c = 1; c <= 4; ++c)
+                for (int r = 1; r <= rows; ++r) {
+                    if (r % 2)
+                        s.setNumber(c, r, double(r % 9973) / 8.0);
+                    else
+                        s.setText(c, r, QStringLiteral("n/a"));
+                }
+        });
+    }
+    cases.push_back({ "sheet of another program's numbers (XML)", [=](Charts&, Sheets&) {
+                         return std::vector<project::SavedWindow> { { "0", "Sheet",
+                             otherWritersSheet(8, int(qint64(N) * 5 / 16)), {}, {}, nullptr } };
+                     } });
+    cases.push_back(
+        { std::to_string(sheets) + " sheets of another program's numbers (XML)", [=](Charts&, Sheets&) {
+             std::vector<project::SavedWindow> out;
+             const QByteArray xml = otherWritersSheet(8, N / 800);
+             for (int i = 0; i < sheets; ++i)
+                 out.push_back({ "0", QStringLiteral("Sheet %1").arg(i), xml, {}, {}, nullptr });
+             return out;
+         } });
+    return cases;
+}
+
+// Sheets in the XML form no writer of ours writes, each element making something the sheet keeps: `many`
+// row formats, hidden rows or row heights (in a sheet of as many rows), or four values, fonts and button
+// texts of `chars` characters; in our writer's form (read by the sheet's own reader) or an element a line
+// (Qt's reader).
+inline std::vector<Case> craftedSheetCases(const int many, const int chars)
+{
+    using Charts = std::deque<chart::ChartModel>;
+    using Sheets = std::deque<grid::SheetModel>;
+    std::vector<Case> cases;
+    const QByteArray longText(chars, 'x');
+    auto crafted = [&](std::string kind, std::function<void(QByteArray&, int)> element, int count) {
+        for (const bool lines : { false, true })
+            cases.push_back(
+                { kind + (lines ? " (XML, an element a line)" : " (XML)"), [=](Charts&, Sheets&) {
+                     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexSheet "
+                                      "version=\"1\" maxCols=\"10\" maxRows=\""
+                         + QByteArray::number(std::max(count, 100)) + "\">";
+                     for (int i = 1; i <= count; ++i) {
+                         element(xml, i);
+                         if (lines)
+                             xml += '\n';
+                     }
+                     xml += "</OrvexSheet>";
+                     return std::vector<project::SavedWindow> { { "0", "Sheet", xml, {}, {}, nullptr } };
+                 } });
+    };
+    crafted(
+        "row formats",
+        [](QByteArray& xml, int i) {
+            xml += "<Format layer=\"row\" row=\"" + QByteArray::number(i) + "\" bold=\"1\"/>";
+        },
+        many);
+    crafted(
+        "hidden rows",
+        [](QByteArray& xml, int i) { xml += "<HiddenRow row=\"" + QByteArray::number(i) + "\"/>"; }, many);
+    crafted(
+        "row heights",
+        [](QByteArray& xml, int i) {
+            xml += "<RowHeight row=\"" + QByteArray::number(i) + "\" height=\"20\"/>";
+        },
+        many);
+    crafted(
+        "value names of many characters",
+        [longText](QByteArray& xml, int i) {
+            xml += "<Value name=\"" + longText + QByteArray::number(i) + "\" text=\"1\"/>";
+        },
+        4);
+    crafted(
+        "font names of many characters",
+        [longText](QByteArray& xml, int i) {
+            xml += "<Format layer=\"column\" col=\"" + QByteArray::number(i) + "\" fontName=\"" + longText
+                + "\"/>";
+        },
+        4);
+    crafted(
+        "button texts of many characters",
+        [longText](QByteArray& xml, int i) {
+            xml += "<Format layer=\"column\" col=\"" + QByteArray::number(i)
+                + "\" cellKind=\"button\" buttonText=\"" + longText + "\"/>";
+        },
+        4);
     return cases;
 }
 

@@ -112,7 +112,10 @@ using ByteSource = std::function<qint64(char* into, qint64 most)>;
 // only, from the first call on, and not at all once the last copy of what is returned is destroyed.
 // Its failure (-1) and its end (0) come after the bytes it handed out before them; an exception it
 // throws (running out of memory) is thrown to the caller in their place.
-ByteSource readAhead(ByteSource source, qint64 pieceBytes = qint64(1) << 20, int pieces = 4);
+constexpr qint64 ReadAheadPieceBytes = qint64(1) << 20;
+constexpr int ReadAheadPieces = 4;
+ByteSource readAhead(
+    ByteSource source, qint64 pieceBytes = ReadAheadPieceBytes, int pieces = ReadAheadPieces);
 
 // An entry of a file being written: its bytes, or (when source is set) bytes made piece by piece while
 // the file is written, so that a large entry is never held whole: exactly `size` of them, or, with a

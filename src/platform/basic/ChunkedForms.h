@@ -41,11 +41,14 @@ using ChunkSource = std::function<qint64(char* into, qint64 most)>;
 // is read, and the window grows with the bytes that came, never to a length the input only states.
 class ChunkWindow {
 public:
-    ChunkWindow(const ChunkSource& source, qint64 size) : source_(source), size_(size)
+    ChunkWindow(const ChunkSource& source, qint64 size)
+        : source_(source)
+        , size_(size)
     {
-        // A megabyte a chunk, less for a small input.
-        buf_.resize(size_t(std::clamp<qint64>(size, 64, 1 << 20)));
+        buf_.resize(size_t(roomFor(size)));
     }
+    // The room a window takes for an input of size bytes: a megabyte a chunk, less for a small input.
+    static qint64 roomFor(qint64 size) { return std::clamp<qint64>(size, 64, 1 << 20); }
     ChunkWindow(const ChunkWindow&) = delete;
     ChunkWindow& operator=(const ChunkWindow&) = delete;
 
@@ -174,7 +177,8 @@ protected:
     // (it empties chunk and at, and is false once all was handed out); how many. With oneChunk no second
     // chunk is made once some bytes were copied, so that the caller can ask whether to go on between them.
     template <class Fill>
-    static qint64 handOut(std::vector<char>& chunk, size_t& at, char* into, qint64 most, bool oneChunk, Fill&& fill)
+    static qint64 handOut(
+        std::vector<char>& chunk, size_t& at, char* into, qint64 most, bool oneChunk, Fill&& fill)
     {
         qint64 copied = 0;
         bool filled = false;

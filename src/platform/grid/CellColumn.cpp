@@ -7,28 +7,92 @@
 
 namespace grid {
 
+bool CellColumn::tailOf(Tail& tail) const
+{
+    if (pages_.empty())
+        return false;
+    const Page& last = pages_.back();
+    tail = Tail { last.dense, last.back(), last.size(), last.exRows.size() };
+    return true;
+}
+
+void CellColumn::roomForOneMore(Page& general)
+{
+    const std::size_t room = generalRoom(general.rows.size() + 1);
+    if (room > general.rows.capacity()) {
+        general.rows.reserve(room);
+        general.cells.reserve(room);
+    }
+}
+
+void CellColumn::appendNumberAt(int row, double v, quint8 decimals)
+{
+    switch (placeAfter(row, true)) {
+    case Place::DenseNext: {
+        Page& last = pages_.back();
+        if (last.values.size() == last.values.capacity())
+            last.values.reserve(denseRoom(last.values.size() + 1));
+        last.values.push_back(v);
+        last.pushDecimals(decimals);
+        return;
+    }
+    case Place::GeneralNext: {
+        Page& last = pages_.back();
+        roomForOneMore(last);
+        last.rows.push_back(row);
+        last.cells.push_back(Cell { QString(), v, true, decimals });
+        moveNumberTail(pages_.size() - 1);
+        return;
+    }
+    default:
+        roomForPages(pages_.size() + 1);
+        pages_.push_back(densePage(row, v, decimals));
+        return;
+    }
+}
+
+template <class Append, class One>
+std::size_t CellColumn::appendRunHead(int first, std::size_t n, Append&& append, One&& one)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const int row = first + int(done);
+        const Place p = placeAfter(row, true);
+        if (p == Place::GeneralNext) {
+            appendNumberAt(row, one(done), 0);
+            ++count_;
+            ++done;
+            continue;
+        }
+        if (p != Place::DenseNext)
+            break;
+        Page& last = pages_.back();
+        const std::size_t k = std::min(n - done, DenseMax - last.values.size());
+        const std::size_t room = denseRoom(last.values.size() + k);
+        if (room > last.values.capacity())
+            last.values.reserve(room);
+        append(last.values, done, k);
+        last.fitDecimals();
+        count_ += k;
+        done += k;
+    }
+    return done;
+}
+
 bool CellColumn::putNumber(int row, double v, quint8 decimals)
 {
     v = v == 0 ? 0.0 : v;
     if (pages_.empty() || row > pages_.back().back()) {
-        if (!pages_.empty()) {
-            Page& last = pages_.back();
-            if (last.dense && row == last.back() + 1 && last.values.size() < DenseMax) {
-                last.values.push_back(v);
-                last.pushDecimals(decimals);
-                ++count_;
-                return true;
-            }
-            if (!last.dense && row == last.back() + 1 && last.rows.size() < PageFill) {
-                reserveGrowing(last);
-                last.rows.push_back(row);
-                last.cells.push_back(Cell { QString(), v, true, decimals });
-                ++count_;
-                moveNumberTail(pages_.size() - 1);
-                return true;
-            }
+        // The common case, a run of numbers read row after row: the next row of the last dense run,
+        // which has room for it (as place() puts it).
+        Page* last = pages_.empty() ? nullptr : &pages_.back();
+        if (last && last->dense && row == last->first + int(last->values.size())
+            && last->values.size() < last->values.capacity() && last->values.size() < DenseMax) {
+            last->values.push_back(v);
+            last->pushDecimals(decimals);
+        } else {
+            appendNumberAt(row, v, decimals);
         }
-        pages_.push_back(densePage(row, v, decimals));
         ++count_;
         return true;
     }
@@ -89,6 +153,37 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
         dropExceptions(page, first, last);
         return 0;
     }
+    if (pages_.empty() || first > pages_.back().back()) {
+        // Past the last row: where place() puts them, as one at a time would, a page's worth at a time.
+        auto append = [values](std::vector<double>& to, std::size_t from, std::size_t k) {
+            const std::size_t old = to.size();
+            to.insert(to.end(), values + from, values + from + k);
+            for (std::size_t i = old; i < to.size(); ++i)
+                to[i] = to[i] == 0 ? 0.0 : to[i];
+        };
+        std::size_t done = 0;
+        while (done < n) {
+            const std::size_t from = done;
+            done += appendRunHead(
+                first + int(done), n - done,
+                [&](std::vector<double>& to, std::size_t i, std::size_t k) { append(to, from + i, k); },
+                [&](std::size_t i) { return values[from + i] == 0 ? 0.0 : values[from + i]; });
+            if (done == n)
+                break;
+            // A dense run of its own: its room is taken for all it will hold, and filled at once.
+            const std::size_t k = std::min(n - done, DenseMax);
+            Page page;
+            page.dense = true;
+            page.first = first + int(done);
+            page.values.reserve(denseRoom(k));
+            append(page.values, done, k);
+            roomForPages(pages_.size() + 1);
+            pages_.push_back(std::move(page));
+            count_ += k;
+            done += k;
+        }
+        return n;
+    }
     const std::size_t dropped = eraseRange(first, last);
     std::size_t p = pageForRunAt(first);
     std::size_t done = 0;
@@ -124,13 +219,26 @@ std::size_t CellColumn::putNumbers(int first, const double* values, std::size_t 
     return n - dropped;
 }
 
-void CellColumn::fillDecimals(int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
+void CellColumn::fillDecimals(
+    int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make)
 {
     const qint64 last = qint64(first) + qint64(n) - 1;
     std::vector<std::size_t> dense;
-    for (std::size_t p = pageFor(first); p < pages_.size() && pages_[p].front() <= last; ++p)
-        if (pages_[p].dense && pages_[p].back() >= first && pages_[p].first <= last)
-            dense.push_back(p);
+    for (std::size_t p = pageFor(first); p < pages_.size() && pages_[p].front() <= last; ++p) {
+        Page& page = pages_[p];
+        if (page.dense) {
+            if (page.back() >= first && page.first <= last)
+                dense.push_back(p);
+            continue;
+        }
+        // A short run put after texts lies in their general page, a cell each.
+        const auto from = std::lower_bound(page.rows.begin(), page.rows.end(), first);
+        for (auto it = from; it != page.rows.end() && *it <= last; ++it) {
+            Cell& cell = page.cells[std::size_t(it - page.rows.begin())];
+            if (cell.text.isNull() && cell.numeric)
+                make(std::size_t(*it - first), &cell.decimals, 1);
+        }
+    }
     basic::parallelParts(dense.size(), 2, [&](std::size_t from, std::size_t to) {
         for (std::size_t j = from; j < to; ++j) {
             Page& page = pages_[dense[j]];
@@ -160,7 +268,8 @@ void CellColumn::appendShifted(CellColumn&& part, int rowOffset)
     // from part: the room either kept to grow into would mostly stay empty (a stretch of a wide file
     // leaves a few hundred rows in room for DenseMax). Rows appended later grow a page again.
     auto trimLast = [](std::vector<Page>& pages) {
-        if (!pages.empty() && pages.back().dense && pages.back().values.capacity() > 2 * pages.back().values.size()) {
+        if (!pages.empty() && pages.back().dense
+            && pages.back().values.capacity() > 2 * pages.back().values.size()) {
             pages.back().values.shrink_to_fit();
             pages.back().decimals.shrink_to_fit();
         }
@@ -196,8 +305,9 @@ std::vector<std::vector<double>*> CellColumn::openNumbers(int first, std::size_t
     for (std::size_t j = 0; j < fresh.size(); ++j) {
         fresh[j].dense = true;
         fresh[j].first = first + int(j * DenseMax);
-        fresh[j].values.reserve(std::min(DenseMax, n - j * DenseMax));
+        fresh[j].values.reserve(denseRoom(std::min(DenseMax, n - j * DenseMax)));
     }
+    roomForPages(pages_.size() + fresh.size());
     pages_.insert(pages_.begin() + std::ptrdiff_t(p), std::make_move_iterator(fresh.begin()),
         std::make_move_iterator(fresh.end()));
     count_ += n;
@@ -207,10 +317,31 @@ std::vector<std::vector<double>*> CellColumn::openNumbers(int first, std::size_t
     return arrays;
 }
 
-void CellColumn::fillNumbers(int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make)
+void CellColumn::fillNumbers(
+    int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make)
 {
     if (n == 0)
         return;
+    std::size_t head = 0;
+    if (!pages_.empty() && first > pages_.back().back()) {
+        // The last page topped up here, on this core: as one at a time would put them.
+        head = appendRunHead(
+            first, n,
+            [&](std::vector<double>& to, std::size_t from, std::size_t k) {
+                const std::size_t old = to.size();
+                to.resize(old + k);
+                make(from, to.data() + old, k);
+            },
+            [&](std::size_t from) {
+                double v = 0;
+                make(from, &v, 1);
+                return v;
+            });
+        if (head == n)
+            return;
+        first += int(head);
+        n -= head;
+    }
     const std::vector<std::vector<double>*> arrays = openNumbers(first, n);
     auto rowsOf = [&](std::size_t j) { return std::min(DenseMax, n - j * DenseMax); };
     try {
@@ -218,7 +349,7 @@ void CellColumn::fillNumbers(int first, std::size_t n, const std::function<void(
             for (std::size_t j = from; j < to; ++j) {
                 std::vector<double>& values = *arrays[j];
                 values.resize(rowsOf(j));
-                make(j * DenseMax, values.data(), values.size());
+                make(head + j * DenseMax, values.data(), values.size());
             }
         });
     } catch (...) {
@@ -258,9 +389,11 @@ std::size_t CellColumn::eraseRange(int lo, int hi)
                 break;
             }
             dropExceptions(page, a, b);
-            page.values.erase(page.values.begin() + std::ptrdiff_t(ia), page.values.begin() + std::ptrdiff_t(ib));
+            page.values.erase(
+                page.values.begin() + std::ptrdiff_t(ia), page.values.begin() + std::ptrdiff_t(ib));
             if (!page.decimals.empty())
-                page.decimals.erase(page.decimals.begin() + std::ptrdiff_t(ia), page.decimals.begin() + std::ptrdiff_t(ib));
+                page.decimals.erase(
+                    page.decimals.begin() + std::ptrdiff_t(ia), page.decimals.begin() + std::ptrdiff_t(ib));
             if (ia == 0)
                 page.first = b + 1;
             continue;
@@ -389,7 +522,8 @@ std::size_t CellColumn::pageForRunAt(int first)
         const std::ptrdiff_t k = it - page.rows.begin();
         Page upper;
         upper.rows.assign(it, page.rows.end());
-        upper.cells.assign(std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
+        upper.cells.assign(
+            std::make_move_iterator(page.cells.begin() + k), std::make_move_iterator(page.cells.end()));
         page.rows.erase(it, page.rows.end());
         page.cells.erase(page.cells.begin() + k, page.cells.end());
         pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(upper));
@@ -406,14 +540,6 @@ CellColumn::Page CellColumn::densePage(int row, double v, quint8 decimals)
     page.values.push_back(v);
     page.pushDecimals(decimals);
     return page;
-}
-
-void CellColumn::reserveGrowing(Page& page)
-{
-    if (page.rows.size() == GrowFrom) {
-        page.rows.reserve(PageFill);
-        page.cells.reserve(PageFill);
-    }
 }
 
 void CellColumn::dropExceptions(Page& page, int lo, int hi)
@@ -436,7 +562,8 @@ void CellColumn::moveExceptions(Page& from, int row, Page& to)
         return;
     const std::ptrdiff_t ia = a - from.exRows.begin();
     to.exRows.assign(a, from.exRows.end());
-    to.exCells.assign(std::make_move_iterator(from.exCells.begin() + ia), std::make_move_iterator(from.exCells.end()));
+    to.exCells.assign(
+        std::make_move_iterator(from.exCells.begin() + ia), std::make_move_iterator(from.exCells.end()));
     from.exRows.erase(a, from.exRows.end());
     from.exCells.erase(from.exCells.begin() + ia, from.exCells.end());
 }
@@ -461,15 +588,17 @@ void CellColumn::moveNumberTail(std::size_t p)
     Page run;
     run.dense = true;
     run.first = page.rows[n - DenseRun];
-    run.values.reserve(DenseRun);
+    run.values.reserve(denseRoom(DenseRun));
     for (std::size_t k = n - DenseRun; k < n; ++k) {
         run.values.push_back(page.cells[k].value);
         run.pushDecimals(page.cells[k].decimals);
     }
-    page.rows.resize(n - DenseRun);
-    page.cells.resize(n - DenseRun);
-    if (page.rows.empty())
-        page = std::move(run);
+    roomForPages(pages_.size() + 1);
+    Page& from = pages_[p];
+    from.rows.resize(n - DenseRun);
+    from.cells.resize(n - DenseRun);
+    if (from.rows.empty())
+        from = std::move(run);
     else
         pages_.insert(pages_.begin() + std::ptrdiff_t(p + 1), std::move(run));
 }
@@ -477,47 +606,57 @@ void CellColumn::moveNumberTail(std::size_t p)
 std::pair<Cell*, bool> CellColumn::emplace(int row)
 {
     if (pages_.empty() || row > pages_.back().back()) {
-        if (!pages_.empty() && !pages_.back().dense && pages_.back().rows.size() < PageFill) {
+        // Counted once it is in: a write that runs out of memory adds nothing.
+        const auto added = [this](Cell* cell) {
+            ++count_;
+            return std::pair { cell, true };
+        };
+        switch (placeAfter(row, false)) {
+        case Place::GeneralNext: {
             Page& last = pages_.back();
-            reserveGrowing(last);
+            roomForOneMore(last);
             last.rows.push_back(row);
             last.cells.emplace_back();
-            ++count_;
-            return { &last.cells.back(), true };
+            return added(&last.cells.back());
         }
-        // A text right after a run of numbers (a pasted "74.010" among plain numbers) joins the run
-        // as an exception while texts stay few there.
-        if (!pages_.empty() && pages_.back().dense && row == pages_.back().back() + 1) {
+        case Place::DenseException: {
+            // A text right after a run of numbers (a pasted "74.010" among plain numbers) joins the run
+            // as an exception while texts stay few there.
             Page& last = pages_.back();
-            if (last.values.size() < DenseMax && last.exRows.size() < ExceptionMax
-                && 2 * (last.exRows.size() + 1) <= last.values.size()) {
-                last.values.push_back(0.0);
-                last.pushDecimals(0);
-                last.exRows.push_back(row);
-                last.exCells.emplace_back();
-                ++count_;
-                return { &last.exCells.back(), true };
+            if (last.values.size() == last.values.capacity())
+                last.values.reserve(denseRoom(last.values.size() + 1));
+            if (last.exRows.size() == last.exRows.capacity()) {
+                last.exRows.reserve(denseRoom(last.exRows.size() + 1));
+                last.exCells.reserve(denseRoom(last.exRows.size() + 1));
             }
-            if (last.values.size() == DenseMax && 2 * last.exRows.size() < last.values.size()) {
-                // A full run with few texts: the next run starts with this one.
-                Page next;
-                next.dense = true;
-                next.first = row;
-                next.values.push_back(0.0);
-                next.exRows.push_back(row);
-                next.exCells.emplace_back();
-                pages_.push_back(std::move(next));
-                ++count_;
-                return { &pages_.back().exCells.back(), true };
-            }
+            last.values.push_back(0.0);
+            last.pushDecimals(0);
+            last.exRows.push_back(row);
+            last.exCells.emplace_back();
+            return added(&last.exCells.back());
         }
-        // No room is reserved ahead: a sheet of scattered single cells keeps one small page each.
-        pages_.emplace_back();
-        Page& last = pages_.back();
-        last.rows.push_back(row);
-        last.cells.emplace_back();
-        ++count_;
-        return { &last.cells.back(), true };
+        case Place::DenseAfterFull: {
+            // A full run with few texts: the next run starts with this one.
+            Page next;
+            next.dense = true;
+            next.first = row;
+            next.values.push_back(0.0);
+            next.exRows.push_back(row);
+            next.exCells.emplace_back();
+            roomForPages(pages_.size() + 1);
+            pages_.push_back(std::move(next));
+            return added(&pages_.back().exCells.back());
+        }
+        default: {
+            // No room is taken ahead: a sheet of scattered single cells keeps one small page each.
+            roomForPages(pages_.size() + 1);
+            pages_.emplace_back();
+            Page& last = pages_.back();
+            last.rows.push_back(row);
+            last.cells.emplace_back();
+            return added(&last.cells.back());
+        }
+        }
     }
     std::size_t p = pageFor(row);
     if (pages_[p].dense) {
@@ -550,7 +689,8 @@ std::pair<Cell*, bool> CellColumn::emplace(int row)
         const quint8 decimals = page.decimalsAt(k);
         if (page.exRows.size() < ExceptionMax) {
             page.exRows.insert(ex, row);
-            page.exCells.insert(page.exCells.begin() + std::ptrdiff_t(e), Cell { QString(), v, true, decimals });
+            page.exCells.insert(
+                page.exCells.begin() + std::ptrdiff_t(e), Cell { QString(), v, true, decimals });
             return { &page.exCells[e], false };
         }
         Page upper;

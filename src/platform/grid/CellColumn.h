@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -41,7 +42,10 @@ struct CellRef {
             return *ownText;
         return decimals ? basic::paddedNumberText(value, decimals) : basic::numberText(value);
     }
-    Cell toCell() const { return ownText ? Cell { *ownText, value, numeric } : Cell { QString(), value, numeric, decimals }; }
+    Cell toCell() const
+    {
+        return ownText ? Cell { *ownText, value, numeric } : Cell { QString(), value, numeric, decimals };
+    }
 };
 
 // The cell a text that is not empty makes: a number in numberText's form, or in that form carried by
@@ -79,11 +83,69 @@ public:
     static constexpr std::size_t PageFill = 512; // rows a general page takes before appending starts another
     static constexpr std::size_t PageMax = 1024; // a general page that grows beyond this is split in two
     static constexpr std::size_t DenseMax = 8192; // doubles of one dense page
-    static constexpr std::size_t DenseRun = 64; // numbers in a row at a general page's end that move to a dense page
+    static constexpr std::size_t DenseRun
+        = 64; // numbers in a row at a general page's end that move to a dense page
     static constexpr std::size_t GrowFrom = 8; // a general page this full is given room for PageFill cells
     // Texts a dense run takes as exceptions: inside the run while it has fewer than this many (beyond,
     // a text splits the run), at its end while they stay under half of its rows.
     static constexpr std::size_t ExceptionMax = 1024;
+
+    // Where a cell put past the column's last row goes. Every write there follows this one rule, and takes
+    // its room by the room rules below, so that a column read from a file holds the same pages, with the
+    // same room, whether its cells came one at a time or in runs (Growth, in CellColumnGrowth.h, adds up
+    // what that takes).
+    enum class Place {
+        DenseNext, // the next row of the last dense run
+        DenseException, // a text right after the last dense run, its exception while texts stay few there
+        DenseAfterFull, // a text right after a full dense run of few texts: a run of its own, begun by it
+        GeneralNext, // the last general page
+        NewDense, // a dense run of its own
+        NewGeneral, // a general page of its own
+    };
+    // The column's last page, as far as where the next cell goes depends on it.
+    struct Tail {
+        bool dense = false;
+        int back = 0; // its last row
+        std::size_t size = 0; // its rows
+        std::size_t exceptions = 0; // dense: the texts among them
+    };
+    // Where a number kept without a text (number) or a cell with its own text, put at row past the last
+    // page's last row, goes; last null for a column that holds nothing.
+    static Place place(const Tail* last, int row, bool number)
+    {
+        if (!last)
+            return number ? Place::NewDense : Place::NewGeneral;
+        const bool next = row == last->back + 1;
+        if (number) {
+            if (last->dense && next && last->size < DenseMax)
+                return Place::DenseNext;
+            if (!last->dense && next && last->size < PageFill)
+                return Place::GeneralNext;
+            return Place::NewDense;
+        }
+        if (!last->dense && last->size < PageFill)
+            return Place::GeneralNext;
+        if (last->dense && next) {
+            if (last->size < DenseMax && last->exceptions < ExceptionMax
+                && 2 * (last->exceptions + 1) <= last->size)
+                return Place::DenseException;
+            if (last->size == DenseMax && 2 * last->exceptions < last->size)
+                return Place::DenseAfterFull;
+        }
+        return Place::NewGeneral;
+    }
+    // The room a dense run takes for size doubles, and for size exceptions: doubled as they come.
+    static std::size_t denseRoom(std::size_t size) { return std::bit_ceil(size); }
+    // The room a general page takes for size rows and cells: doubled as they come, then room for PageFill
+    // at once when it grows past GrowFrom; scattered single cells never get there and stay small.
+    static std::size_t generalRoom(std::size_t size)
+    {
+        return size > GrowFrom ? std::max(size, PageFill) : std::bit_ceil(size);
+    }
+    // The room of the column's list of pages for that many.
+    static std::size_t pagesRoom(std::size_t pages) { return std::bit_ceil(pages); }
+
+    class Growth;
 
     bool empty() const { return pages_.empty(); }
     std::size_t size() const { return count_; }
@@ -141,14 +203,16 @@ public:
         return ref ? ref->ownText : nullptr;
     }
 
-    // Writes values[i] to row first + i (every value keepsAsNumber), in dense pages; the rows' former
-    // cells are dropped. How many of the rows were empty before.
+    // Writes values[i] to row first + i (every value keepsAsNumber), in dense pages (rows past the last
+    // one where place() puts them); the rows' former cells are dropped. How many of the rows were empty
+    // before.
     std::size_t putNumbers(int first, const double* values, std::size_t n);
 
     // Gives the numbers without a text of rows first .. first + n - 1 the decimals their texts show, those
     // of rows first + from .. first + from + k - 1 written to out by make(from, out, k), on several cores
     // a page each; rows holding anything else are left as they are.
-    void fillDecimals(int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make);
+    void fillDecimals(
+        int first, std::size_t n, const std::function<void(std::size_t, quint8*, std::size_t)>& make);
 
     // Makes rows first .. first + n - 1 (n > 0) a run of numbers written afterwards, possibly on other
     // threads: the rows' former cells are dropped and dense pages of DenseMax rows from first (the last
@@ -162,7 +226,10 @@ public:
     // the run's values from .. from + k - 1 to out; each value keepsAsNumber and none is -0. The run's
     // pages are made and written on the machine's cores at once, so that a long run read from a file
     // takes its fresh memory on every core, not page by page on one. The rows' former cells are dropped.
-    void fillNumbers(int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make);
+    // Rows past the last one take the pages and room place() gives them one at a time: the last page is
+    // topped up first.
+    void fillNumbers(
+        int first, std::size_t n, const std::function<void(std::size_t, double*, std::size_t)>& make);
 
     // Moves the cells of part, all of whose rows after rowOffset lie past this column's last row, to
     // those rows; part is empty afterwards.
@@ -222,7 +289,8 @@ public:
     // time: plain(first, count, shown) for rows first .. first + count - 1 holding numbers without a text
     // of their own, `shown` of which show decimals of their own (CellRef::decimals not 0), and
     // other(row, CellRef) for every other cell.
-    template <class Plain, class Other> void visitStretches(int lo, int hi, Plain&& plain, Other&& other) const
+    template <class Plain, class Other>
+    void visitStretches(int lo, int hi, Plain&& plain, Other&& other) const
     {
         for (std::size_t p = pageFor(lo); p < pages_.size(); ++p) {
             const Page& page = pages_[p];
@@ -241,7 +309,8 @@ public:
                 std::size_t shown = 0;
                 if (!page.decimals.empty()) {
                     const quint8* k = page.decimals.data() + (from - page.first);
-                    shown = std::size_t(std::count_if(k, k + (to - from + 1), [](quint8 d) { return d != 0; }));
+                    shown
+                        = std::size_t(std::count_if(k, k + (to - from + 1), [](quint8 d) { return d != 0; }));
                 }
                 plain(from, to - from + 1, shown);
             };
@@ -270,7 +339,8 @@ public:
     // Appends the numeric cells of rows lo..hi, in rising order, to values, and their rows to runs as
     // (first row, count) pairs of consecutive rows, a run that goes on from the last one joining it. A
     // dense page's numbers are copied as a block, its numbers with a text of their own put in after.
-    void appendNumbers(int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const;
+    void appendNumbers(
+        int lo, int hi, std::vector<double>& values, std::vector<std::pair<int, int>>& runs) const;
 
     // Insertion (count > 0) moves rows >= at up by count; deletion (count < 0) drops the rows
     // at .. at - count - 1 and moves the later ones down. After splitAt(at) (and, for a deletion,
@@ -291,7 +361,8 @@ public:
             [&](int r, const CellRef& cell) {
                 all.emplace_back(r >= lo && r <= hi ? newRow(r) : r, cell.toCell());
             });
-        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(
+            all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         CellColumn out;
         for (auto& [r, cell] : all) {
             if (cell.text.isNull())
@@ -352,9 +423,27 @@ private:
 
     static Page densePage(int row, double v, quint8 decimals);
 
-    // A page that keeps growing at its end takes its room at once instead of doubling step by step;
-    // scattered single cells never get there and stay small.
-    static void reserveGrowing(Page& page);
+    // The last page as place() reads it; false for a column that holds nothing.
+    bool tailOf(Tail& tail) const;
+    Place placeAfter(int row, bool number) const
+    {
+        Tail tail;
+        return place(tailOf(tail) ? &tail : nullptr, row, number);
+    }
+    // Room in the list of pages for n of them, and in a general page for one row more, by the room rules.
+    void roomForPages(std::size_t n)
+    {
+        if (n > pages_.capacity())
+            pages_.reserve(pagesRoom(n));
+    }
+    static void roomForOneMore(Page& general);
+    // A number kept without a text put at row past the last one (count_ is not changed).
+    void appendNumberAt(int row, double v, quint8 decimals);
+    // Rows first .. first + n - 1 past the last one as a run of numbers, by place() as one at a time
+    // would put them, until a page of their own is next: append(values, from, k) appends the run's values
+    // from .. from + k - 1 to a page's values, one(from) gives value from alone. How many were put.
+    template <class Append, class One>
+    std::size_t appendRunHead(int first, std::size_t n, Append&& append, One&& one);
 
     static CellRef refOf(const Cell& cell)
     {

@@ -52,16 +52,19 @@ bool anyTwoMeet(const std::vector<Block>& merges)
 
 } // namespace
 
-void keepLatestOfOverlappingMerges(std::vector<Block>& merges)
+bool keepLatestOfOverlappingMerges(std::vector<Block>& merges, const std::function<bool(std::size_t)>& worked)
 {
     if (!anyTwoMeet(merges))
-        return;
+        return true;
     std::vector<Block> kept;
     for (const Block& b : merges) {
+        if (worked && !worked(kept.size()))
+            return false;
         std::erase_if(kept, [&](const Block& o) { return blocksMeet(o, b); });
         kept.push_back(b);
     }
     merges = std::move(kept);
+    return true;
 }
 
 } // namespace grid

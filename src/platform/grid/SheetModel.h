@@ -72,24 +72,26 @@ public:
     // Every filled cell of column col in rows first..last (any order of the two), in increasing row
     // order: one walk instead of a look-up per row, for analyses that read long columns.
     void forEachFilledCell(int col, int first, int last,
-                           const std::function<void(int row, const QString& text, bool numeric, double value)>& visit) const;
+        const std::function<void(int row, const QString& text, bool numeric, double value)>& visit) const;
     // The cells of column col in rows first..last (either order) that hold no number, in rising row
     // order, with their texts: with visitNumbers, a long column is read without making a text for
     // each of its numbers.
-    void forEachTextCell(int col, int first, int last, const std::function<void(int row, const QString& text)>& visit) const;
+    void forEachTextCell(
+        int col, int first, int last, const std::function<void(int row, const QString& text)>& visit) const;
     // The numeric cells of column col in rows first..last (either order), in rising row order: their
     // rows and values. Reading a long column this way costs one pass instead of a search per cell.
-    void visitNumbers(int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
+    void visitNumbers(
+        int col, int first, int last, const std::function<void(int row, double value)>& visit) const;
     // The same numbers appended to values, their rows appended to runs as (first row, count) pairs of
     // consecutive rows (a run going on from the last one joins it): long runs of numbers are copied as
     // blocks, not handed over one by one.
     void appendNumbers(int col, int first, int last, std::vector<double>& values,
-                       std::vector<std::pair<int, int>>& runs) const;
+        std::vector<std::pair<int, int>>& runs) const;
     // The same, telling as well whether the cell keeps a text of its own (a number typed in another form
     // than the plain text of its value, e.g. "74.010"): such a cell's value is its text's value, while a
     // cell without one shows, and reads back as, the plain text of its value.
-    void visitNumberCells(
-        int col, int first, int last, const std::function<void(int row, double value, bool ownText)>& visit) const;
+    void visitNumberCells(int col, int first, int last,
+        const std::function<void(int row, double value, bool ownText)>& visit) const;
     QString displayText(int col, int row) const; // as drawn: cell-type number format applied
     bool acceptsText(int col, int row, const QString& text) const; // what an edit may type (cell type)
 
@@ -195,14 +197,16 @@ public:
     // Every filled data cell of rows block.row..row2 and columns block.col..col2 (a block from 1, first
     // before last) in reading order: row by row, left to right. The cost follows the filled cells, not
     // the block's area. visit must not change the sheet.
-    using FilledCellVisit = std::function<void(int col, int row, const QString& text, bool numeric, double value)>;
+    using FilledCellVisit
+        = std::function<void(int col, int row, const QString& text, bool numeric, double value)>;
     void forEachFilledCellByRow(const Block& block, const FilledCellVisit& visit) const;
     // The cells of such a block as delimited text: fields joined by delimiter, each filled cell's text
     // through field, empty cells as empty fields, rows ended by CR LF (the last one only when
     // endLastRow). The text goes to out a part at a time, in order, as it is made; when out returns false
     // the writing stops and gives false.
     bool writeDelimitedText(const Block& block, QChar delimiter, bool endLastRow,
-        const std::function<QString(const QString& text)>& field, const std::function<bool(QStringView part)>& out) const;
+        const std::function<QString(const QString& text)>& field,
+        const std::function<bool(QStringView part)>& out) const;
     // TAB/CR LF (or CR, or LF) text written from (col, row) on; a trailing line break is ignored. The
     // block lands whole or not at all: one that would run past the largest sheet, or that holds a field
     // longer than MaxCellTextChars, is refused (false), and a failure on the way (std::bad_alloc) leaves
@@ -328,8 +332,10 @@ public:
     // it says no.
     QByteArray savePacked(const std::function<bool()>& keepGoing = {}) const;
     // What reading the packed form takes, as the reader charges it to an UnpackAllowance, from a walk
-    // over the cells (nothing is written); -1 when the sheet cannot be written.
-    qint64 packedWeight() const;
+    // over the cells (nothing is written); -1 when the sheet cannot be written. shown, when given, gets
+    // what the sheet's window keeps of its rows and columns (SheetXmlCharge::shown), which its reading
+    // does not charge.
+    qint64 packedWeight(qint64* shown = nullptr) const;
     // Replaces the whole model by a sheet in either form read from source piece by piece (source hands
     // out at most `most` bytes into `into`: how many, 0 at the end, -1 on a failure), the whole input
     // taking size bytes. On failure the model is unchanged and error says why.
@@ -337,15 +343,17 @@ public:
     // keepGoing, when set, is asked now and then while that XML is read, and as the packed form's cells
     // are made (after every megabyte or so of them, however few bytes they come from): false stops the
     // reading, a failure.
-    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size, QString* error = nullptr,
-        qint64 mostWhole = std::numeric_limits<qint64>::max(), UnpackAllowance* allowance = nullptr,
-        const std::function<bool()>& keepGoing = {});
+    bool loadFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size,
+        QString* error = nullptr, qint64 mostWhole = std::numeric_limits<qint64>::max(),
+        UnpackAllowance* allowance = nullptr, const std::function<bool()>& keepGoing = {});
     // Charges allowance what loadFrom would charge for a sheet in the packed form, from a walk over its
     // records (each checked, no cell made): a project weighs all its parts before it reads any. False,
     // error set, for a part in the XML form, a damaged one, one that comes to more than the allowance's
-    // most (exceeded set), or when keepGoing says no.
+    // most (exceeded set), or when keepGoing says no. shown, when given, gets what the sheet's window
+    // keeps of its rows and columns, as packedWeight tells it.
     static bool weighPackedFrom(const std::function<qint64(char* into, qint64 most)>& source, qint64 size,
-        UnpackAllowance& allowance, QString* error = nullptr, const std::function<bool()>& keepGoing = {});
+        UnpackAllowance& allowance, QString* error = nullptr, const std::function<bool()>& keepGoing = {},
+        qint64* shown = nullptr);
     // Takes the whole contents of another sheet (one loaded before), as load would from its file; the
     // other sheet is left with this one's former contents.
     void adoptContents(SheetModel& other);
@@ -372,7 +380,8 @@ private:
     QByteArray saveXml(bool withCells) const;
     void takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp);
     // loadWith, asking keepGoing (when given and set) now and then.
-    bool loadXml(XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing);
+    bool loadXml(
+        XmlReader reader, const QByteArray& bytes, QString* error, const std::function<bool()>* keepGoing);
 
     std::unique_ptr<SheetData> d;
 };

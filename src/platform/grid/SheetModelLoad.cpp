@@ -564,6 +564,16 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
     basic::XmlPace pace(keepGoing);
     SheetRead read { next.get(), 0, &pace };
     read.damage = &damage;
+    // The sheet read: which of its merges stand is settled at the reading's pace (a file may hold ten
+    // thousand that overlap, each held against those kept before it).
+    auto settled = [&]() -> std::unique_ptr<SheetData> {
+        const bool done = keepLatestOfOverlappingMerges(next->merges,
+            [&](std::size_t held) { return pace.did(qint64(held) + 1, 2 * basic::xmlpace::LookUnit); });
+        if (!done)
+            return refused(QStringLiteral("the reading was stopped"));
+        lastStamp = read.lastStamp;
+        return std::move(next);
+    };
     OwnReaderStop stop;
     if (reader != SheetModel::XmlReader::Stream) {
         const bool done = readSheetOwn(bytes, read, stop);
@@ -571,10 +581,8 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
             return refused(QStringLiteral("the reading was stopped"));
         if (read.tooLong > 0)
             return refused(tooLongTextReason());
-        if (done) {
-            lastStamp = read.lastStamp;
-            return next;
-        }
+        if (done)
+            return settled();
         if (reader == SheetModel::XmlReader::Own)
             return refused(QStringLiteral("not in the form the sheet's own reader takes"));
         if (stop.rootEnd == 0) {
@@ -585,8 +593,7 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
     }
     if (!readSheetStream(bytes, read, why, stop.rootEnd > 0 ? &stop : nullptr))
         return refused(QString());
-    lastStamp = read.lastStamp;
-    return next;
+    return settled();
 }
 
 bool SheetModel::load(const QByteArray& bytes, QString* error, UnpackAllowance* allowance,
@@ -636,7 +643,6 @@ bool SheetModel::loadXml(
 
 void SheetModel::takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp)
 {
-    keepLatestOfOverlappingMerges(next->merges);
     next->clipMerges();
     next->formats.setLastStamp(lastStamp);
 

@@ -11,11 +11,13 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlNames.h"
 #include "platform/grid/SheetXmlRead.h"
+#include "platform/grid/SheetXmlWeight.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace grid {
@@ -312,8 +314,8 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 return damaged("a repeat of no rows");
             if (bytes > size_t(in.left()) || !in.need(bytes))
                 return damaged("a repeat is cut");
-            // Every slot checked, and each row weighed as the text record it stands for, before a cell is
-            // written: Save weighs a repeated text as any other.
+            // Every slot checked, and each row weighed as a cell sharing its text, before a cell is
+            // written: Save weighs the texts it writes as repeats alike.
             std::vector<quint16>& named = slotsOfRows;
             named.resize(count);
             std::memcpy(named.data(), in.at(), bytes);
@@ -322,7 +324,7 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 quint32 units = 0;
                 if (!slotTexts.at(named[i], units))
                     return damaged("a repeat of no text");
-                weight += weigher.text(qint64(row) + qint64(i), units);
+                weight += weigher.repeat(qint64(row) + qint64(i));
             }
             if (!charge.take(weight, why))
                 return false;
@@ -342,6 +344,56 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
             return damaged("an unknown record");
         }
     }
+}
+
+// The packed form's XML of xmlLength bytes, appended as it comes (a damaged file may state a length it
+// does not hold, which is charged before it is read); false, with why set, when it is cut short.
+bool takePackedXml(PackedIn& in, quint32 xmlLength, QByteArray& xml, QString& why, PackedCharge& charge)
+{
+    while (xml.size() < qint64(xmlLength)) {
+        if (!in.need(1)) {
+            why = QStringLiteral("the sheet is cut short");
+            return false;
+        }
+        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - xml.size());
+        // Room doubles as the bytes come, never past the length the head states; a head of hundreds of
+        // megabytes is moved to its new room a piece at a time, asking between, not in one copy.
+        if (xml.size() + n > xml.capacity()) {
+            QByteArray room;
+            room.reserve(std::min<qsizetype>(
+                std::max<qsizetype>(2 * xml.capacity(), xml.size() + qsizetype(n)), qsizetype(xmlLength)));
+            constexpr qsizetype MovedAtOnce = qsizetype(8) << 20;
+            for (qsizetype at = 0; at < xml.size(); at += MovedAtOnce) {
+                if (charge.keepGoing && *charge.keepGoing && !(*charge.keepGoing)()) {
+                    charge.stopped = true;
+                    why = QStringLiteral("the reading was stopped");
+                    return false;
+                }
+                room.append(xml.constData() + at, std::min(MovedAtOnce, xml.size() - at));
+            }
+            xml = std::move(room);
+        }
+        xml.append(in.at(), qsizetype(n));
+        in.skip(size_t(n));
+    }
+    return true;
+}
+
+// What the head takes, xml its bytes, as the reading will take it, charged; false, with why set, when the
+// look refuses it, keepGoing stopped it (why then says so) or it goes past the charge's most. shown, when
+// given, gets what the sheet's window keeps of its rows and columns.
+bool chargePackedXml(const QByteArray& xml, PackedCharge& charge, QString& why, qint64* shown = nullptr)
+{
+    const std::optional<SheetXmlCharge> head = sheetXmlCharge(xml, charge.keepGoing, &why);
+    if (!head) {
+        if (why.isEmpty())
+            why = QStringLiteral("the reading was stopped");
+        return false;
+    }
+    if (shown)
+        *shown = head->shown;
+    // Its bytes were charged before they were read.
+    return charge.take(packed::headWeight(xml.size(), *head) - xml.size(), why);
 }
 
 // The packed form's mark, version and the length of its XML, checked; false with why set.
@@ -364,7 +416,7 @@ bool takePackedHead(PackedIn& in, qint64 size, quint32& version, quint32& xmlLen
 } // namespace
 
 bool SheetModel::weighPackedFrom(const std::function<qint64(char*, qint64)>& source, qint64 size,
-    UnpackAllowance& allowance, QString* error, const std::function<bool()>& keepGoing)
+    UnpackAllowance& allowance, QString* error, const std::function<bool()>& keepGoing, qint64* shown)
 {
     QString why;
     auto done = [&](bool ok) {
@@ -384,20 +436,19 @@ bool SheetModel::weighPackedFrom(const std::function<qint64(char*, qint64)>& sou
     PackedCharge charge { allowance.most - allowance.used };
     charge.keepGoing = &keepGoing;
     charge.walking = true;
-    if (!charge.take(packed::headWeight(xmlLength), why)) {
+    // The head is charged as it will be read, and read when the sheet is.
+    QByteArray xml;
+    if (!charge.take(xmlLength, why)) {
         allowance.exceeded = true;
         return done(false);
     }
-    // The head is charged as it will be read, and read when the sheet is.
-    for (qint64 left = xmlLength; left > 0;) {
-        if (!in.need(1)) {
-            why = QStringLiteral("the sheet is cut short");
-            return done(false);
-        }
-        const qint64 n = std::min<qint64>(qint64(in.buffered()), left);
-        in.skip(size_t(n));
-        left -= n;
+    if (!takePackedXml(in, xmlLength, xml, why, charge))
+        return done(false);
+    if (!chargePackedXml(xml, charge, why, shown)) {
+        allowance.exceeded = charge.weight > charge.most;
+        return done(false);
     }
+    xml = QByteArray();
     // A sheet of no columns: every record is checked and charged, and its cells passed over.
     SheetData none;
     none.maxCols = 0;
@@ -422,7 +473,8 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
                                     : std::numeric_limits<qint64>::max() };
     charge.keepGoing = &keepGoing;
     if (!in.need(std::min<qint64>(size, sizeof packed::Mark)) || !isPacked(in.at(), qint64(in.buffered()))) {
-        // The XML form is read whole: it is charged its bytes.
+        // The XML form is read whole: its bytes must fit what is left, and are given back once it is read
+        // (what the sheet keeps of them was charged when the part was weighed).
         if (size > mostWhole)
             return fail(
                 QStringLiteral("the sheet takes %1 bytes in the XML form, more than the %2 bytes a part "
@@ -453,11 +505,7 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
         }
         if (!in.atEnd())
             return fail(QStringLiteral("the sheet is longer than stated"));
-        if (!loadXml(XmlReader::Any, bytes, error, &keepGoing))
-            return false;
-        if (allowance)
-            allowance->used += size;
-        return true;
+        return loadXml(XmlReader::Any, bytes, error, &keepGoing);
     }
     quint32 version = 0;
     quint32 xmlLength = 0;
@@ -469,17 +517,13 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
             allowance->exceeded = true;
         return fail(why);
     };
-    if (!charge.take(packed::headWeight(xmlLength), why))
+    if (!charge.take(xmlLength, why))
         return refused();
-    // Appended as it comes, for the same reason.
     QByteArray xml;
-    while (xml.size() < qint64(xmlLength)) {
-        if (!in.need(1))
-            return fail(QStringLiteral("the sheet is cut short"));
-        const qint64 n = std::min<qint64>(qint64(in.buffered()), qint64(xmlLength) - xml.size());
-        xml.append(in.at(), qsizetype(n));
-        in.skip(size_t(n));
-    }
+    if (!takePackedXml(in, xmlLength, xml, why, charge))
+        return fail(why);
+    if (!chargePackedXml(xml, charge, why))
+        return refused();
     quint64 lastStamp = 0;
     // Asked as the XML form is: a head can be as hostile as a whole sheet.
     std::unique_ptr<SheetData> next
@@ -494,14 +538,20 @@ bool SheetModel::loadFrom(const std::function<qint64(char*, qint64)>& source, qi
     return true;
 }
 
-qint64 SheetModel::packedWeight() const
+qint64 SheetModel::packedWeight(qint64* shown) const
 {
     const QByteArray head = saveXml(false);
     if (head.isEmpty())
         return -1;
-    // The cells as the writer hands them out and the reader charges them: a column's own texts as Text
-    // records, its other cells as records of numbers.
-    qint64 weight = packed::headWeight(head.size());
+    const std::optional<SheetXmlCharge> charge = sheetXmlCharge(head, nullptr);
+    if (!charge)
+        return -1;
+    if (shown)
+        *shown = charge->shown;
+    // The cells as the writer hands them out and the reader charges them: a column's own texts as text
+    // records, or as repeats of one where the writer names one, its other cells as records of numbers.
+    qint64 weight = packed::headWeight(head.size(), *charge);
+    WrittenTexts written;
     for (const auto& [col, column] : d->cells) {
         weight += packed::columnWeight();
         packed::ColumnWeigher weigher;
@@ -512,9 +562,19 @@ qint64 SheetModel::packedWeight() const
                 weight += weigher.numbers(first, count) + packed::shownDecimalsWeight(qint64(shown));
             },
             [&](int row, const CellRef& cell) {
-                weight += cell.ownText
-                    ? weigher.text(row, cell.ownText->size())
-                    : weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
+                if (!cell.ownText) {
+                    weight += weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
+                    return;
+                }
+                const QString& text = *cell.ownText;
+                const bool named = text.size() <= qsizetype(packed::RepeatLongest);
+                if (named && written.slotOf(text) >= 0) {
+                    weight += weigher.repeat(row);
+                    return;
+                }
+                if (named)
+                    written.wrote(text);
+                weight += weigher.text(row, text.size());
             });
     }
     return weight;

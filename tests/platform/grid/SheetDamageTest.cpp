@@ -1,6 +1,7 @@
 // What the writer never writes in a sheet's XML: elements the reader does not know are skipped asking
 // whether to go on, and told once a kind with their count; overlapping merges stand as merging each in
-// turn leaves them; merges and range formats beyond what a sheet keeps are cut, so a repaint walks no more.
+// turn leaves them, settled asking whether to go on; merges and range formats beyond what a sheet keeps are
+// cut, so a repaint walks no more.
 #include "platform/grid/SheetFormatStore.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
@@ -140,6 +141,38 @@ TEST(SheetDamage, OverlappingMergesStandAsMergingEachInTurnLeavesThem)
                 expected.push_back(b);
         EXPECT_EQ(m.mergedBlocks(), expected) << c.what;
     }
+}
+
+// Ten thousand merges of which the last meets the first take fifty million blocks held one against another
+// to settle: that walk asks whether to go on at the reading's pace (a question for each megabyte of the
+// look's work, a block held against another counted as two of its units), and stops where it is told,
+// the sheet then as it was. The same merges all apart are settled without it.
+TEST(SheetDamage, OverlappingMergesAreSettledAskingWhetherToGoOn)
+{
+    std::vector<Block> merges;
+    for (int r = 1; r <= 9999; ++r)
+        merges.push_back({ 1, r, 2, r });
+    const QByteArray apart = sheetOf(mergesOf(merges) + mergeOf({ 1, 10000, 2, 10000 }), 5, 20000);
+    const QByteArray meeting = sheetOf(mergesOf(merges) + mergeOf({ 1, 1, 1, 2 }), 5, 20000);
+    auto questions = [](const QByteArray& bytes) {
+        int asked = 0;
+        SheetModel m;
+        EXPECT_TRUE(m.load(bytes, nullptr, nullptr, [&] { return ++asked > 0; }));
+        return asked;
+    };
+    const int reading = questions(apart);
+    const int settling = questions(meeting) - reading;
+    EXPECT_GE(settling, 9999 * 10000 / 2 * 2 / (1 << 20) - 2);
+    // Told no halfway through the settling.
+    int asked = 0;
+    SheetModel m;
+    m.setText(1, 1, QStringLiteral("before"));
+    QString error;
+    EXPECT_FALSE(m.load(meeting, &error, nullptr, [&] { return ++asked < reading + settling / 2; }));
+    EXPECT_EQ(error, QStringLiteral("the reading was stopped"));
+    EXPECT_EQ(asked, reading + settling / 2);
+    EXPECT_EQ(m.text(1, 1), QStringLiteral("before"));
+    EXPECT_TRUE(m.mergedBlocks().isEmpty());
 }
 
 TEST(SheetDamage, MergesBeyondWhatASheetKeepsAreCut)
@@ -314,7 +347,8 @@ TEST(SheetDamage, TheSameFaultRefusesTheSheetWhicheverReaderBegan)
 TEST(SheetDamage, TheOwnReaderHoldsTheLooksLimits)
 {
     auto sheet = [](const QByteArray& cellAttributes) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexSheet version=\"1\" maxCols=\"5\" maxRows=\"5\">"
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OrvexSheet version=\"1\" maxCols=\"5\" "
+               "maxRows=\"5\">"
                "<Cell col=\"1\" row=\"1\" text=\"7\""
             + cellAttributes + "/></OrvexSheet>\n";
     };

@@ -1,6 +1,7 @@
 // The grid's saved form: a whole sheet round-trips, unknown elements are skipped, bad input is refused.
 #include "platform/basic/XmlLook.h"
 #include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetXmlWeight.h"
 
 #include "TestSupport.h"
 
@@ -373,5 +374,71 @@ TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
         EXPECT_LE(grown, allowance.used + allowance.used / 4)
             << grown << " bytes taken, " << allowance.used << " charged";
         EXPECT_LE(allowance.used, grown * 5 / 2) << grown << " bytes taken, " << allowance.used << " charged";
+    }
+}
+
+// A sheet read from the XML form is charged what its columns keep of its cells (the one model of their
+// pages), whichever order the file gives them in and whatever kinds of pages they make: an XML reading of
+// honest sheets of every shape keeps no more than a fifth beyond that (the C library's own heads of its
+// blocks), and no less than a tenth below. Written by the sheet's writer (a column at a time) or as another
+// program writes it (a row at a time, an element a line).
+TEST(SheetSerialization, AnXmlSheetIsChargedWhatItsColumnsKeep)
+{
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return std::size_t(m.uordblks + m.hblkhd);
+    };
+    // A cell's text in each shape, or none for an empty cell.
+    struct Shape {
+        const char* what;
+        int cols, rows;
+        std::function<QByteArray(int, int)> text;
+    };
+    const Shape shapes[] = {
+        { "numbers", 4, 25000, [](int c, int r) { return QByteArray::number((r * 7 + c) % 9973 / 8.0); } },
+        { "numbers with trailing zeros", 4, 15000,
+            [](int, int r) {
+                return QByteArray::number(70 + r % 10) + ".0" + QByteArray::number(r % 9) + "0";
+            } },
+        { "one-letter texts", 4, 15000,
+            [](int c, int r) { return QByteArray(1, char('a' + (r + c) % 26)); } },
+        { "numbers between texts", 4, 15000,
+            [](int, int r) { return r % 2 ? QByteArray::number(r / 8.0) : QByteArray("n/a"); } },
+        { "runs of ten numbers between texts", 2, 30000,
+            [](int, int r) { return r % 11 ? QByteArray::number(r * 0.5) : QByteArray("lot 7"); } },
+        { "numbers every other row", 4, 20000,
+            [](int, int r) { return r % 2 ? QByteArray::number(r * 0.5) : QByteArray(); } },
+        { "a text after every full page of numbers", 1, 50000,
+            [](int, int r) { return r % 8193 ? QByteArray::number(r * 0.25) : QByteArray("page"); } },
+    };
+    for (const Shape& s : shapes) {
+        for (const bool byRow : { false, true }) {
+            SCOPED_TRACE(std::string(s.what) + (byRow ? ", a row at a time" : ", a column at a time"));
+            QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(byRow ? "\n" : "")
+                + "<OrvexSheet version=\"1\" maxCols=\"" + QByteArray::number(s.cols) + "\" maxRows=\""
+                + QByteArray::number(s.rows) + "\">";
+            const int outer = byRow ? s.rows : s.cols, inner = byRow ? s.cols : s.rows;
+            for (int i = 1; i <= outer; ++i)
+                for (int j = 1; j <= inner; ++j) {
+                    const int c = byRow ? j : i, r = byRow ? i : j;
+                    const QByteArray text = s.text(c, r);
+                    if (!text.isEmpty())
+                        xml += "<Cell col=\"" + QByteArray::number(c) + "\" row=\"" + QByteArray::number(r)
+                            + "\" text=\"" + text + "\"/>" + (byRow ? "\n" : "");
+                }
+            xml += "</OrvexSheet>";
+            const std::optional<SheetXmlCharge> charge = sheetXmlCharge(xml, nullptr);
+            ASSERT_TRUE(charge);
+            SheetModel m;
+            const std::size_t before = heapInUse();
+            ASSERT_TRUE(m.load(xml));
+            const qint64 kept = qint64(heapInUse() - std::min(heapInUse(), before));
+            if (kept == 0) // a sanitizer's allocator, which mallinfo2 does not see
+                continue;
+            EXPECT_LE(kept, charge->kept + charge->kept / 5)
+                << kept << " bytes kept, " << charge->kept << " charged";
+            EXPECT_LE(charge->kept, kept + kept / 10)
+                << kept << " bytes kept, " << charge->kept << " charged";
+        }
     }
 }
