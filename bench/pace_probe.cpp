@@ -15,6 +15,7 @@
 //                                     given) it prints the figures so far as "unfinished" and ends
 // Run it with QT_QPA_PLATFORM=offscreen (set when unset). bench/pace_cases.sh runs every case.
 #include "Families.h"
+#include "PaceCharts.h"
 #include "PaceFigures.h"
 #include "PaceParts.h"
 #include "platform/basic/MemoryReuse.h"
@@ -38,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <thread>
 
 namespace {
@@ -220,38 +220,6 @@ Made writeWindows(const QString& path, const std::vector<project::SavedWindow>& 
     if (!made.ok)
         std::fprintf(stderr, "not written: %s\n", qPrintable(error));
     return made;
-}
-
-// A chart as an analysis leaves one of many series: x 1..points shared through series 1, each series
-// measurements of three decimals about 75 (normal, sd 1.5), labels when asked (point labels along x, value
-// labels along y, a hundred of each).
-std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 points, bool labels)
-{
-    auto m = std::make_unique<chart::ChartModel>();
-    chart::ChartGroup& g = m->group(1);
-    g.setNumSeries(series);
-    std::vector<double> xs(static_cast<size_t>(points));
-    for (size_t i = 0; i < xs.size(); ++i)
-        xs[i] = double(i + 1);
-    g.assignX(1, std::move(xs));
-    std::mt19937 gen(7);
-    std::normal_distribution<double> measurement(75, 1.5);
-    for (int s = 1; s <= series; ++s) {
-        std::vector<double> ys(static_cast<size_t>(points));
-        for (double& y : ys)
-            y = std::round(measurement(gen) * 1000) / 1000;
-        g.assignY(s, std::move(ys));
-    }
-    if (labels) {
-        QStringList& names = g.pointLabels();
-        for (int k = 1; k <= 100; ++k)
-            names << QStringLiteral("Sample %1").arg(k);
-        m->axis(1).annotationMethod = chart::Annotation::PointLabels;
-        for (int k = 0; k < 100; ++k)
-            m->axis(2).addValueLabel(70 + k * 0.1, QStringLiteral("%1 mm").arg(70 + k * 0.1, 0, 'f', 1));
-        m->axis(2).annotationMethod = chart::Annotation::ValueLabels;
-    }
-    return m;
 }
 
 // Chart windows of those charts, the first in the packed form Save writes, any second in the XML form.
@@ -474,17 +442,17 @@ const std::vector<Case>& cases()
         { "charts-2x10000x100", false,
             "two chart windows of 10,000 series x 100 points, 100 point and 100 value labels, packed and XML",
             [](const QString& p) {
-                const auto m = manySeriesChart(int(scaled(10000)), 100, true);
+                const auto m = pace::manySeriesChart(int(scaled(10000)), 100, true);
                 return writeChartWindows(p, { m.get(), m.get() });
             } },
         { "chart-10000x1000", false, "a chart of 10,000 series x 1,000 points in the packed form",
             [](const QString& p) {
-                const auto m = manySeriesChart(int(scaled(10000)), 1000, false);
+                const auto m = pace::manySeriesChart(int(scaled(10000)), 1000, false);
                 return writeChartWindows(p, { m.get() });
             } },
         { "chart-100x1M", false, "a chart of 100 series x 1,000,000 points in the packed form",
             [](const QString& p) {
-                const auto m = manySeriesChart(100, scaled(1000000), false);
+                const auto m = pace::manySeriesChart(100, scaled(1000000), false);
                 return writeChartWindows(p, { m.get() });
             } },
         { "chart-comments-200MB", true, "200 comments of 1 MB between a chart's elements",

@@ -1,0 +1,48 @@
+// The pace probe's charts of many series, as an analysis leaves them.
+#pragma once
+
+#include "platform/chart/ChartModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace pace {
+
+// A chart as an analysis leaves one of many series: x 1..points shared through series 1, each series
+// measurements of three decimals about 75 (normal, sd 1.5), labels when asked (point labels along x, value
+// labels along y, a hundred of each).
+inline std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 points, bool labels)
+{
+    auto m = std::make_unique<chart::ChartModel>();
+    chart::ChartGroup& g = m->group(1);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(points));
+    for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = double(i + 1);
+    g.assignX(1, std::move(xs));
+    std::mt19937 gen(7);
+    std::normal_distribution<double> measurement(75, 1.5);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (double& y : ys)
+            y = std::round(measurement(gen) * 1000) / 1000;
+        g.assignY(s, std::move(ys));
+    }
+    if (labels) {
+        QStringList& names = g.pointLabels();
+        for (int k = 1; k <= 100; ++k)
+            names << QStringLiteral("Sample %1").arg(k);
+        m->axis(1).annotationMethod = chart::Annotation::PointLabels;
+        for (int k = 0; k < 100; ++k)
+            m->axis(2).addValueLabel(70 + k * 0.1, QStringLiteral("%1 mm").arg(70 + k * 0.1, 0, 'f', 1));
+        m->axis(2).annotationMethod = chart::Annotation::ValueLabels;
+    }
+    return m;
+}
+
+} // namespace pace
