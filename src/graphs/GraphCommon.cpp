@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace graphs {
 
@@ -76,37 +77,86 @@ bool graphHasData(const chart::ChartModel& m, int axis)
     return false;
 }
 
-}  // namespace
-
-double boundStep(double bound)
+// Digits after the point of the shortest text of the fraction of v held in single precision (7 significant
+// digits; fixed notation below 1e-4, where the text would take an exponent). Made without a QString: the
+// data's decimal unit reads every value of a chart.
+int fractionDigits(double v)
 {
-    const double f = bound - std::floor(bound);
-    const float single = static_cast<float>(f);
-    QString text = QString::number(static_cast<double>(single), 'g', 7);
-    if (text.contains(u'e'))
-        text = QString::number(static_cast<double>(single), 'f', 7);
-    // Digits after the point of the fraction's shortest text.
-    const int point = text.indexOf(u'.');
-    int digits = point < 0 ? 0 : static_cast<int>(text.size()) - point - 1;
-    while (digits > 0 && text.endsWith(u'0')) {
-        text.chop(1);
-        --digits;
-    }
-    return digits == 0 ? 1.0 : std::pow(10.0, -digits);
+    if (!std::isfinite(v))
+        return 0;
+    const float single = static_cast<float>(v - std::floor(v));
+    char text[64];
+    const std::to_chars_result made = single < 1e-4f
+        ? std::to_chars(text, text + sizeof text, single, std::chars_format::fixed, 7)
+        : std::to_chars(text, text + sizeof text, single, std::chars_format::general, 7);
+    const char* end = made.ptr;
+    const char* point = std::find(static_cast<const char*>(text), end, '.');
+    if (point == end)
+        return 0;
+    while (end > point + 1 && end[-1] == '0')
+        --end;
+    return static_cast<int>(end - point - 1);
 }
 
-void stepOutYBounds(chart::ChartModel& m)
+// The most decimal places met among values: fractionDigits of each value with a fraction.
+class DecimalPlaces {
+public:
+    void add(double v)
+    {
+        basic::workDone();
+        if (v == last_ || v == std::floor(v))
+            return;
+        last_ = v;
+        digits_ = std::max(digits_, fractionDigits(v));
+    }
+    // One unit of the last of those places: 1 when every value is whole.
+    double unit() const { return std::pow(10.0, -digits_); }
+
+private:
+    double last_ = 0;
+    int digits_ = 0;
+};
+
+// One unit of the last decimal place among the values drawn against the y axes (both groups, holes
+// left out).
+double drawnDecimalUnit(const chart::ChartModel& m)
+{
+    DecimalPlaces places;
+    for (int g = 1; g <= chart::ChartModel::GroupCount; ++g) {
+        const chart::ChartGroup& grp = m.group(g);
+        for (int s = 1; s <= grp.numSeries(); ++s) {
+            const chart::ChartGroup::SeriesReader r = grp.reader(s);
+            // Points outside the stored window all hold one value (holes unless filled).
+            const size_t begin = r.holesOutsideWindow() ? r.windowBegin : 0;
+            const size_t end = r.holesOutsideWindow() ? r.windowEnd : r.count;
+            for (size_t i = begin; i < end; ++i) {
+                const double y = r.y(i);
+                if (!chart::isHole(y) && !chart::isHole(r.x(i)))
+                    places.add(y);
+            }
+        }
+    }
+    return places.unit();
+}
+
+// The step-out with the data's decimal unit given, or read from the values drawn when none is.
+void stepOutBounds(chart::ChartModel& m, std::optional<double> dataUnit)
 {
     using B = chart::ChartModel::Bound;
     const bool y = graphHasData(m, 2), y2 = graphHasData(m, 3);
-    auto moveOut = [&m, y, y2](B bound, B data, double sign) {
+    auto moveOut = [&m, &dataUnit, y, y2](B bound, B data, double sign) {
         for (int axis : {2, 3}) {
             if ((axis == 2 && !y) || (axis == 3 && !y2))
                 continue;
             const double b = graphTextRound(m.bound(axis, bound));
             if (b != graphTextRound(m.bound(axis, data)))
                 continue;
-            const double moved = graphTextRound(b + sign * boundStep(b));
+            // A step coarser than the data's own decimals (1 for a whole bound among values with
+            // decimals) would squeeze the data into a strip of the plot: the data's unit is taken there.
+            // Read once, and only when a bound touches its data.
+            if (!dataUnit)
+                dataUnit = drawnDecimalUnit(m);
+            const double moved = graphTextRound(b + sign * std::min(boundStep(b), *dataUnit));
             m.setBound(2, bound, moved);
             m.setBound(3, bound, moved);
             return;
@@ -114,6 +164,32 @@ void stepOutYBounds(chart::ChartModel& m)
     };
     moveOut(B::Max, B::DataMax, 1);
     moveOut(B::Min, B::DataMin, -1);
+}
+
+}  // namespace
+
+double boundStep(double bound)
+{
+    const int digits = fractionDigits(bound);
+    return digits == 0 ? 1.0 : std::pow(10.0, -digits);
+}
+
+double decimalUnitOf(const std::vector<double>& values)
+{
+    DecimalPlaces places;
+    for (double v : values)
+        places.add(v);
+    return places.unit();
+}
+
+void stepOutYBounds(chart::ChartModel& m)
+{
+    stepOutBounds(m, std::nullopt);
+}
+
+void stepOutYBounds(chart::ChartModel& m, double dataUnit)
+{
+    stepOutBounds(m, dataUnit);
 }
 
 void leaveSymbolRoom(chart::ChartModel& m, std::initializer_list<int> axes)
@@ -132,15 +208,24 @@ void leaveSymbolRoom(chart::ChartModel& m, std::initializer_list<int> axes)
     const double room = (high - low) * SymbolRoomShare;
     if (!any || !(room > 0) || !std::isfinite(room))
         return;
+    // A bound short of the room moves to the nearest whole multiple of the power of ten below the room
+    // that leaves it: at most two rooms beyond the extreme, a round number whatever the bound's or the
+    // data's decimals, so that the data span nearly all of the plot.
+    const int exponent = static_cast<int>(std::floor(std::log10(room)));
+    const double power = std::pow(10.0, std::abs(exponent));
+    if (!std::isfinite(power))
+        return;
+    const auto multiple = [&](double units) { return exponent < 0 ? units / power : units * power; };
+    const auto count = [&](double v) { return exponent < 0 ? v * power : v / power; };
     const int first = *axes.begin();
     const auto clear = [&](double bound, double extreme, double sign) {
         const double gap = sign * (bound - extreme);
         if (gap >= room)
             return bound;
-        // Whole units of the bound's last decimal place, as the step-out moves a bound.
-        const double unit = boundStep(bound);
-        const double units = std::ceil((room - gap) / unit - 1e-9);
-        return graphTextRound(bound + sign * units * unit);
+        const double target = count(extreme + sign * room);
+        const double units = sign > 0 ? std::ceil(target - 1e-9) : std::floor(target + 1e-9);
+        const double moved = graphTextRound(multiple(units));
+        return sign * (moved - bound) > 0 ? moved : bound;
     };
     const double max = clear(m.bound(first, B::Max), high, 1);
     const double min = clear(m.bound(first, B::Min), low, -1);
