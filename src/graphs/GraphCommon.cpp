@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace graphs {
@@ -98,7 +99,28 @@ int fractionDigits(double v)
     return static_cast<int>(end - point - 1);
 }
 
-// The most decimal places met among values: fractionDigits of each value with a fraction.
+// Whether fractionDigits of a fraction held in single precision is at most digits, told without its text
+// where it plainly is: the fraction lies within half a unit of its seventh significant digit of a number
+// of that many places (of k units of the last place, k below 10^7), so its text is that number's. A
+// power of ten is judged by the unit of the decade below it, where a fraction just under it would fall.
+bool plainlyWithinPlaces(float single, int digits)
+{
+    static constexpr double tens[] = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12 };
+    if (digits >= int(std::size(tens)))
+        return false;
+    const double scaled = static_cast<double>(single) * tens[digits];
+    const double k = std::nearbyint(scaled);
+    if (!(k >= 1 && k < 1e7))
+        return false;
+    int decade = 0;
+    while (tens[decade + 1] <= k)
+        ++decade;
+    const double unit = tens[decade] / 1e6 / (k == tens[decade] ? 10 : 1);
+    return std::abs(scaled - k) < 0.5 * unit;
+}
+
+// The most decimal places met among values: fractionDigits of each value with a fraction, its text made
+// only for a value that may have more places than those met so far.
 class DecimalPlaces {
 public:
     void add(double v)
@@ -107,6 +129,8 @@ public:
         if (v == last_ || v == std::floor(v))
             return;
         last_ = v;
+        if (plainlyWithinPlaces(static_cast<float>(v - std::floor(v)), digits_))
+            return;
         digits_ = std::max(digits_, fractionDigits(v));
     }
     // One unit of the last of those places: 1 when every value is whole.
