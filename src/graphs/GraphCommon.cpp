@@ -125,7 +125,6 @@ class DecimalPlaces {
 public:
     void add(double v)
     {
-        basic::workDone();
         if (v == last_ || v == std::floor(v))
             return;
         last_ = v;
@@ -158,6 +157,7 @@ double drawnDecimalUnit(const chart::ChartModel& m)
                 if (!chart::isHole(y) && !chart::isHole(r.x(i)))
                     places.add(y);
             }
+            basic::workDone(qint64(end - begin));
         }
     }
     return places.unit();
@@ -203,6 +203,7 @@ double decimalUnitOf(const std::vector<double>& values)
     DecimalPlaces places;
     for (double v : values)
         places.add(v);
+    basic::workDone(qint64(values.size()));
     return places.unit();
 }
 
