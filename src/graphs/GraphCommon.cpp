@@ -169,7 +169,7 @@ void stepOutBounds(chart::ChartModel& m, std::optional<double> dataUnit)
     using B = chart::ChartModel::Bound;
     const bool y = graphHasData(m, 2), y2 = graphHasData(m, 3);
     auto moveOut = [&m, &dataUnit, y, y2](B bound, B data, double sign) {
-        for (int axis : {2, 3}) {
+        for (int axis : { 2, 3 }) {
             if ((axis == 2 && !y) || (axis == 3 && !y2))
                 continue;
             const double b = graphTextRound(m.bound(axis, bound));

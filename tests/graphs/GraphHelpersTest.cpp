@@ -50,8 +50,8 @@ std::vector<double> manyValues(int count, std::uint64_t seed)
         const int decimals = static_cast<int>((state >> 20) % 11);
         const double scale = std::pow(10.0, decimals);
         const double fraction = static_cast<double>((state >> 8) % 100000) / 1e5;
-        values.push_back(i % 7 == 0 ? fraction * std::pow(10.0, -decimals)
-                                    : whole + std::round(fraction * scale) / scale);
+        values.push_back(
+            i % 7 == 0 ? fraction * std::pow(10.0, -decimals) : whole + std::round(fraction * scale) / scale);
     }
     return values;
 }
@@ -103,9 +103,9 @@ TEST(GraphHelpers, TheDataDecimalUnitIsTheFinestStepOfItsValues)
     }
 }
 
-// The step-out moves a bound that touches the data by one unit of its last decimal place: the worked
-// examples (5 -> 6, 0 -> -1, 50 -> 51, 2.25 -> 2.26, 1.5 -> 1.4, 12.25 -> 12.26, -2.3 -> -2.2, -3.7 -> -3.6)
-// among values of no more decimals than the bound. Among values of more decimals (a whole bound among
+// The step-out moves a bound that touches the data by one unit of its last decimal place (5 -> 6, 0 -> -1,
+// 50 -> 51, 2.25 -> 2.26, 1.5 -> 1.4, 12.25 -> 12.26, -2.3 -> -2.2, -3.7 -> -3.6) among values of no more
+// decimals than the bound. Among values of more decimals (a whole bound among
 // values with decimals), one unit of the values' last decimal place: the plot keeps its data spread.
 TEST(GraphHelpers, BoundStepOut)
 {
@@ -140,7 +140,8 @@ TEST(GraphHelpers, BoundStepOut)
         const QString shown = QStringLiteral("%1..%2")
                                   .arg(m.bound(2, chart::ChartModel::Bound::Min), 0, 'g', 15)
                                   .arg(m.bound(2, chart::ChartModel::Bound::Max), 0, 'g', 15);
-        EXPECT_EQ(shown, QStringLiteral("%1..%2").arg(c.min, 0, 'g', 15).arg(c.max, 0, 'g', 15)) << c.values[0];
+        EXPECT_EQ(shown, QStringLiteral("%1..%2").arg(c.min, 0, 'g', 15).arg(c.max, 0, 'g', 15))
+            << c.values[0];
         EXPECT_EQ(m.bound(3, chart::ChartModel::Bound::Max), m.bound(2, chart::ChartModel::Bound::Max));
         EXPECT_EQ(m.bound(3, chart::ChartModel::Bound::Min), m.bound(2, chart::ChartModel::Bound::Min));
     }

@@ -47,7 +47,8 @@ protected:
     // Pixels that accept takes outside the plot area.
     static int outsidePlot(const QImage& image, const QRect& plot, const std::function<bool(QColor)>& accept)
     {
-        return testing_support::countPixels(image, accept) - testing_support::countPixels(image, accept, plot);
+        return testing_support::countPixels(image, accept)
+            - testing_support::countPixels(image, accept, plot);
     }
     // One column of numbers from row 1 down, selected.
     void column(const std::vector<double>& values)
@@ -119,10 +120,11 @@ TEST_F(GraphSpread, TheBoxPlotOfReadingsAboutAWholeNumberFillsThePlot)
     EXPECT_EQ(outsidePlot(image, plot, red), 0);
 }
 
-// The step-out of the line graph and the box-plot keeps the worked examples where the values have no more
-// decimals than the bound: 5 -> 6 and 3 -> 2, 2.25 -> 2.26, 1.5 -> 1.4, 50 -> 51 and 0 -> -1, 12.25 ->
-// 12.26, -2.3 -> -2.2, 3.5 -> 3.4 (the box-plot's room for its marks, a thirtieth of the span, is within
-// these steps). A whole bound among values with decimals steps by the values' last decimal place.
+// The step-out of the line graph and the box-plot moves a bound by one unit of its last decimal place
+// where the values have no more decimals than the bound: 5 -> 6 and 3 -> 2, 2.25 -> 2.26, 1.5 -> 1.4,
+// 50 -> 51 and 0 -> -1, 12.25 -> 12.26, -2.3 -> -2.2, 3.5 -> 3.4 (the box-plot's room for its marks, a
+// thirtieth of the span, is within these steps). A whole bound among values with decimals steps by the
+// values' last decimal place.
 TEST_F(GraphSpread, TheStepOutOfTheLineGraphAndTheBoxPlot)
 {
     struct Case {
