@@ -250,7 +250,7 @@ void leaveSymbolRoom(chart::ChartModel& m, std::initializer_list<int> axes)
         const double target = count(extreme + sign * room);
         const double units = sign > 0 ? std::ceil(target - 1e-9) : std::floor(target + 1e-9);
         const double moved = graphTextRound(multiple(units));
-        return sign * (moved - bound) > 0 ? moved : bound;
+        return std::isfinite(moved) && sign * (moved - bound) > 0 ? moved : bound;
     };
     const double max = clear(m.bound(first, B::Max), high, 1);
     const double min = clear(m.bound(first, B::Min), low, -1);

@@ -144,6 +144,8 @@ TEST_F(GraphSpread, TheStepOutOfTheLineGraphAndTheBoxPlot)
         { "mnuBoxPlot", { -2.3, -2.5, -2.9 }, "-3..-2.2" },
         { "mnuBoxPlot", { 3.5, 4, 4.5 }, "3.4..4.6" },
         { "mnuBoxPlot", { 7, 7.5, 8 }, "6.9..8.1" },
+        // A step of 1 is lost on values near 1e300: the room for the marks, 6.7e298, to the next 1e298.
+        { "mnuBoxPlot", { 1e300, 2e300, 3e300 }, "9.3e+299..3.07e+300" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + c.range);
