@@ -196,8 +196,13 @@ void ApplyWriter::writeAxes()
     const bool yTouched
         = axesBounds(*this, 2, was.autoY, now.autoY, IntervalIndex::YMax, IntervalIndex::YMin);
     // A control chart labels its limits on the y2 axis: it keeps the y axis' scale, whichever way that
-    // was set. Only the bounds follow; the extremes of the data stay the chart's own.
-    if (yTouched && target.chart != ChartTarget::DataChart) {
+    // was set. So does a hidden y2 that carries a group (the box-plot's marks, the run chart's means,
+    // intervals, the capability chart's overlay): drawn on the old scale, it would stand apart from the
+    // group it belongs to. Only the bounds follow; the extremes of the data stay the chart's own.
+    const chart::ChartModel& drawn = m;
+    const bool y2FollowsY
+        = target.chart != ChartTarget::DataChart || (!drawn.axis(3).isShowing && drawn.hasData(3));
+    if (yTouched && y2FollowsY) {
         m.setBound(3, AxesBound::Max, m.bound(2, AxesBound::Max));
         m.setBound(3, AxesBound::Min, m.bound(2, AxesBound::Min));
     }

@@ -32,6 +32,7 @@ std::optional<BoxStatsRow> boxStats(std::vector<double> values)
         return std::nullopt;
     std::sort(values.begin(), values.end());
     BoxStatsRow r;
+    r.decimalUnit = decimalUnitOf(values);
     const size_t n = values.size();
     r.n = static_cast<int>(n);
     r.minimum = values.front();
@@ -166,7 +167,10 @@ void fillBoxPlotChart(const std::vector<BoxStatsRow>& stats, const QStringList& 
     m.setBound(3, B::Max, std::max(yMax, y2Max));
     m.setBound(2, B::Min, std::min(yMin, y2Min));
     m.setBound(3, B::Min, std::min(yMin, y2Min));
-    stepOutYBounds(m);
+    double dataUnit = 1;
+    for (const BoxStatsRow& st : stats)
+        dataUnit = std::min(dataUnit, st.decimalUnit);
+    stepOutYBounds(m, dataUnit);
     // The marks at the minimum and the maximum are drawn whole inside the plot area, clear of its frame.
     leaveSymbolRoom(m, { 2, 3 });
 }

@@ -27,6 +27,9 @@ inline const QString TooMany = QStringLiteral("Exceed selected available columns
 struct BoxStatsRow {
     double maximum = 0, minimum = 0, q3 = 0, q1 = 0, median = 0, iqr = 0;
     int n = 0;
+    // One unit of the last decimal place among the column's values (decimalUnitOf): the y bounds step
+    // out by the decimals of what the user measured, not by those the quartiles take on.
+    double decimalUnit = 1;
     bool quartilesDefined() const { return n >= 3; }
 };
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace graphs {
 
@@ -76,37 +78,109 @@ bool graphHasData(const chart::ChartModel& m, int axis)
     return false;
 }
 
-}  // namespace
-
-double boundStep(double bound)
+// Digits after the point of the shortest text of the fraction of v held in single precision (7 significant
+// digits; fixed notation below 1e-4, where the text would take an exponent). Made without a QString: the
+// data's decimal unit reads every value of a chart.
+int fractionDigits(double v)
 {
-    const double f = bound - std::floor(bound);
-    const float single = static_cast<float>(f);
-    QString text = QString::number(static_cast<double>(single), 'g', 7);
-    if (text.contains(u'e'))
-        text = QString::number(static_cast<double>(single), 'f', 7);
-    // Digits after the point of the fraction's shortest text.
-    const int point = text.indexOf(u'.');
-    int digits = point < 0 ? 0 : static_cast<int>(text.size()) - point - 1;
-    while (digits > 0 && text.endsWith(u'0')) {
-        text.chop(1);
-        --digits;
-    }
-    return digits == 0 ? 1.0 : std::pow(10.0, -digits);
+    if (!std::isfinite(v))
+        return 0;
+    const float single = static_cast<float>(v - std::floor(v));
+    char text[64];
+    const std::to_chars_result made = single < 1e-4f
+        ? std::to_chars(text, text + sizeof text, single, std::chars_format::fixed, 7)
+        : std::to_chars(text, text + sizeof text, single, std::chars_format::general, 7);
+    const char* end = made.ptr;
+    const char* point = std::find(static_cast<const char*>(text), end, '.');
+    if (point == end)
+        return 0;
+    while (end > point + 1 && end[-1] == '0')
+        --end;
+    return static_cast<int>(end - point - 1);
 }
 
-void stepOutYBounds(chart::ChartModel& m)
+// Whether fractionDigits of a fraction held in single precision is at most digits, told without its text
+// where it plainly is: the fraction lies within half a unit of its seventh significant digit of a number
+// of that many places (of k units of the last place, k below 10^7), so its text is that number's. A
+// power of ten is judged by the unit of the decade below it, where a fraction just under it would fall.
+bool plainlyWithinPlaces(float single, int digits)
+{
+    static constexpr double tens[] = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12 };
+    if (digits >= int(std::size(tens)))
+        return false;
+    const double scaled = static_cast<double>(single) * tens[digits];
+    const double k = std::nearbyint(scaled);
+    if (!(k >= 1 && k < 1e7))
+        return false;
+    int decade = 0;
+    while (tens[decade + 1] <= k)
+        ++decade;
+    const double unit = tens[decade] / 1e6 / (k == tens[decade] ? 10 : 1);
+    return std::abs(scaled - k) < 0.5 * unit;
+}
+
+// The most decimal places met among values: fractionDigits of each value with a fraction, its text made
+// only for a value that may have more places than those met so far.
+class DecimalPlaces {
+public:
+    void add(double v)
+    {
+        if (v == last_ || v == std::floor(v))
+            return;
+        last_ = v;
+        if (plainlyWithinPlaces(static_cast<float>(v - std::floor(v)), digits_))
+            return;
+        digits_ = std::max(digits_, fractionDigits(v));
+    }
+    // One unit of the last of those places: 1 when every value is whole.
+    double unit() const { return std::pow(10.0, -digits_); }
+
+private:
+    double last_ = 0;
+    int digits_ = 0;
+};
+
+// One unit of the last decimal place among the values drawn against the y axes (both groups, holes
+// left out).
+double drawnDecimalUnit(const chart::ChartModel& m)
+{
+    DecimalPlaces places;
+    for (int g = 1; g <= chart::ChartModel::GroupCount; ++g) {
+        const chart::ChartGroup& grp = m.group(g);
+        for (int s = 1; s <= grp.numSeries(); ++s) {
+            const chart::ChartGroup::SeriesReader r = grp.reader(s);
+            // Points outside the stored window all hold one value (holes unless filled).
+            const size_t begin = r.holesOutsideWindow() ? r.windowBegin : 0;
+            const size_t end = r.holesOutsideWindow() ? r.windowEnd : r.count;
+            for (size_t i = begin; i < end; ++i) {
+                const double y = r.y(i);
+                if (!chart::isHole(y) && !chart::isHole(r.x(i)))
+                    places.add(y);
+            }
+            basic::workDone(qint64(end - begin));
+        }
+    }
+    return places.unit();
+}
+
+// The step-out with the data's decimal unit given, or read from the values drawn when none is.
+void stepOutBounds(chart::ChartModel& m, std::optional<double> dataUnit)
 {
     using B = chart::ChartModel::Bound;
     const bool y = graphHasData(m, 2), y2 = graphHasData(m, 3);
-    auto moveOut = [&m, y, y2](B bound, B data, double sign) {
-        for (int axis : {2, 3}) {
+    auto moveOut = [&m, &dataUnit, y, y2](B bound, B data, double sign) {
+        for (int axis : { 2, 3 }) {
             if ((axis == 2 && !y) || (axis == 3 && !y2))
                 continue;
             const double b = graphTextRound(m.bound(axis, bound));
             if (b != graphTextRound(m.bound(axis, data)))
                 continue;
-            const double moved = graphTextRound(b + sign * boundStep(b));
+            // A step coarser than the data's own decimals (1 for a whole bound among values with
+            // decimals) would squeeze the data into a strip of the plot: the data's unit is taken there.
+            // Read once, and only when a bound touches its data.
+            if (!dataUnit)
+                dataUnit = drawnDecimalUnit(m);
+            const double moved = graphTextRound(b + sign * std::min(boundStep(b), *dataUnit));
             m.setBound(2, bound, moved);
             m.setBound(3, bound, moved);
             return;
@@ -114,6 +188,33 @@ void stepOutYBounds(chart::ChartModel& m)
     };
     moveOut(B::Max, B::DataMax, 1);
     moveOut(B::Min, B::DataMin, -1);
+}
+
+}  // namespace
+
+double boundStep(double bound)
+{
+    const int digits = fractionDigits(bound);
+    return digits == 0 ? 1.0 : std::pow(10.0, -digits);
+}
+
+double decimalUnitOf(const std::vector<double>& values)
+{
+    DecimalPlaces places;
+    for (double v : values)
+        places.add(v);
+    basic::workDone(qint64(values.size()));
+    return places.unit();
+}
+
+void stepOutYBounds(chart::ChartModel& m)
+{
+    stepOutBounds(m, std::nullopt);
+}
+
+void stepOutYBounds(chart::ChartModel& m, double dataUnit)
+{
+    stepOutBounds(m, dataUnit);
 }
 
 void leaveSymbolRoom(chart::ChartModel& m, std::initializer_list<int> axes)
@@ -132,15 +233,24 @@ void leaveSymbolRoom(chart::ChartModel& m, std::initializer_list<int> axes)
     const double room = (high - low) * SymbolRoomShare;
     if (!any || !(room > 0) || !std::isfinite(room))
         return;
+    // A bound short of the room moves to the nearest whole multiple of the power of ten below the room
+    // that leaves it: at most two rooms beyond the extreme, a round number whatever the bound's or the
+    // data's decimals, so that the data span nearly all of the plot.
+    const int exponent = static_cast<int>(std::floor(std::log10(room)));
+    const double power = std::pow(10.0, std::abs(exponent));
+    if (!std::isfinite(power))
+        return;
+    const auto multiple = [&](double units) { return exponent < 0 ? units / power : units * power; };
+    const auto count = [&](double v) { return exponent < 0 ? v * power : v / power; };
     const int first = *axes.begin();
     const auto clear = [&](double bound, double extreme, double sign) {
         const double gap = sign * (bound - extreme);
         if (gap >= room)
             return bound;
-        // Whole units of the bound's last decimal place, as the step-out moves a bound.
-        const double unit = boundStep(bound);
-        const double units = std::ceil((room - gap) / unit - 1e-9);
-        return graphTextRound(bound + sign * units * unit);
+        const double target = count(extreme + sign * room);
+        const double units = sign > 0 ? std::ceil(target - 1e-9) : std::floor(target + 1e-9);
+        const double moved = graphTextRound(multiple(units));
+        return std::isfinite(moved) && sign * (moved - bound) > 0 ? moved : bound;
     };
     const double max = clear(m.bound(first, B::Max), high, 1);
     const double min = clear(m.bound(first, B::Min), low, -1);

@@ -33,20 +33,29 @@ std::vector<int> loopLine(int first, int last, int step);
 
 // Moves a y or y2 bound that touches the extreme value drawn against its axis out by one unit of the
 // last decimal place of its fraction, upper bounds first; the other y axis takes the same bound. An axis
-// with nothing drawn against it takes no part.
+// with nothing drawn against it takes no part. Where the data carry more decimals than the bound (a whole
+// bound among values with decimals), the step is one unit of the data's last decimal place instead
+// (dataUnit; without it, that of the values drawn against the y axes): a step of the bound's own would
+// leave the data a strip of the plot.
 void stepOutYBounds(chart::ChartModel& model);
+void stepOutYBounds(chart::ChartModel& model, double dataUnit);
 
 // The step of a bound: one unit of the last decimal digit of its fraction (single precision), 1 when whole.
 double boundStep(double bound);
+
+// One unit of the last decimal place among values, each read as boundStep reads a bound: 1 when they are
+// all whole numbers.
+double decimalUnitOf(const std::vector<double>& values);
 
 // The room a point's symbol takes at an end of an axis, as a share of the range of the values drawn
 // against it: a thirtieth leaves a symbol of the scatterplot's size clear of the plot area's frame from
 // windows a tenth of a screen high on.
 inline constexpr double SymbolRoomShare = 1.0 / 30;
 // Moves the bounds in effect of the axes (which share them) out where they stand less than the symbol
-// room beyond the extreme values drawn against them, by whole units of the bound's last decimal place as
-// the step-out does, so that the points at the extremes are drawn whole inside the plot area. The axes
-// take the bounds as set ones.
+// room beyond the extreme values drawn against them, so that the points at the extremes are drawn whole
+// inside the plot area: to the nearest whole multiple of the power of ten below the room, so that the
+// room stays a small share of the plot (less than two symbol rooms each side) whatever the bound's
+// decimals. The axes take the bounds as set ones.
 void leaveSymbolRoom(chart::ChartModel& model, std::initializer_list<int> axes);
 
 // A refusal: its message box and where it comes in the run.

@@ -566,7 +566,7 @@ TEST(ChartPropertyApply, TypedBoundsReachYAndY2WithoutTouchingTheDataExtremes)
     // Group 2 of this chart holds 61 .. 64.
     EXPECT_EQ(m.bound(3, ChartModel::Bound::DataMax), 64);
 
-    // A result chart has no y2 to follow.
+    // A result chart whose y2 shows (the Pareto chart's percentages) keeps the y2 scale of its own.
     ChartModel d = aptChart();
     applyChartProperties(d, aptData(DataChartKind::Scatter), aptLoaded(), now);
     EXPECT_EQ(d.bound(2, ChartModel::Bound::Max), 100);

@@ -1,5 +1,6 @@
 // The property dialog and the charts it edits, as the user sees them: the "Auto" box after a hand
-// scaling, the font dialog's start, the pie slice's colour, stacked panels after Apply, wide lines.
+// scaling, the font dialog's start, the pie slice's colour, stacked panels after Apply, wide lines, the
+// group on a hidden y2 after a hand scaling.
 #include "ChartPropertyLoadFixture.h"
 
 #include "ChartPixels.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 using namespace chartprops;
 using namespace chartprops::testing;
@@ -222,4 +226,112 @@ TEST_F(ChartPropertyShownResult, HugeLineWidthLeavesThePlotReadable)
     const QRect area = plot.toRect();
     const int total = area.width() * area.height();
     EXPECT_GE(testing_support::countColour(image, background, area, 10), total * 8 / 10);
+}
+
+// The second group of a chart whose y2 axis is hidden (the box-plot's red marks at the minimum, the maximum
+// and the median; the run chart's subgroup means) is drawn on the y axis' scale: set by hand on the
+// "Y-Axis" page, the scale moves that group with the first, and handed back to the chart ("Auto"), too.
+TEST_F(ChartPropertyShownResult, TheGroupOnAHiddenY2FollowsTheScaleSetByHand)
+{
+    struct Run {
+        const char* name;
+        std::function<void()> start;
+        const char* max;
+        const char* min;
+    };
+    const Run runs[] = {
+        { "box-plot",
+            [this] {
+                fillColumn(1, { 20, 40, 50, 60, 300 });
+                select(1, 1, 1, 5);
+                click("mnuBoxPlot");
+            },
+            "100", "-10" },
+        { "run chart",
+            [this] {
+                for (int r = 1; r <= 10; ++r)
+                    sheet().setText(1, r, QString::number(74 + ((r * 7) % 5) * 0.002));
+                select(1, 1, 1, 10);
+                orderLabels();
+                runChoice(QStringLiteral("1"), QStringLiteral("5"));
+                click("mnuRun");
+            },
+            "74.1", "73.9" },
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        activateWorksheet();
+        run.start();
+        analysis::DataChart* w = chartWindow();
+        ASSERT_NE(w, nullptr);
+        w->resize(800, 600);
+        chart::ChartView& view = *w->DataChartView();
+        const chart::ChartGroup& second = view.model().group(2);
+        ASSERT_GT(second.numPoints(1), 0);
+        // Each point of the second group stands where its value lies on the y axis.
+        const auto expectOnTheYScale = [&] {
+            for (int p = 1; p <= second.numPoints(1); ++p) {
+                const std::optional<QPointF> at = view.pixelOf(2, 1, p);
+                ASSERT_TRUE(at.has_value());
+                EXPECT_NEAR(at->y(), view.pixelOfValue(second.x(1, p), second.y(1, p), 2).y(), 1) << p;
+            }
+        };
+        rightClick(w->DataChartView());
+        openProperties([&](ChartPropertyForm& f) {
+            f.Autocheck->setCheckState(Qt::Unchecked);
+            f.AxisInterval[IntervalIndex::YMax]->setText(QString::fromLatin1(run.max));
+            f.AxisInterval[IntervalIndex::YMin]->setText(QString::fromLatin1(run.min));
+            f.CmdApply->click();
+        });
+        const QString set = QStringLiteral("%1..%2").arg(QLatin1String(run.min), QLatin1String(run.max));
+        EXPECT_EQ(range(view.model(), 2), set);
+        EXPECT_EQ(range(view.model(), 3), set);
+        chartpixels::picture(view);
+        expectOnTheYScale();
+
+        rightClick(w->DataChartView());
+        openProperties([&](ChartPropertyForm& f) {
+            f.Autocheck->setCheckState(Qt::Checked);
+            f.CmdApply->click();
+        });
+        EXPECT_EQ(range(view.model(), 3), range(view.model(), 2));
+        chartpixels::picture(view);
+        expectOnTheYScale();
+    }
+}
+
+// On the box-plot scaled by hand to -10..100, the red median mark of the column (50) shows at 50 on the y
+// axis, and so does the mark at its minimum (20).
+TEST_F(ChartPropertyShownResult, TheBoxPlotsMarksShowOnTheScaleSetByHand)
+{
+    fillColumn(1, { 20, 40, 50, 60, 300 });
+    select(1, 1, 1, 5);
+    click("mnuBoxPlot");
+    analysis::DataChart* w = chartWindow();
+    ASSERT_NE(w, nullptr);
+    w->resize(800, 600);
+    rightClick(w->DataChartView());
+    openProperties([&](ChartPropertyForm& f) {
+        f.Autocheck->setCheckState(Qt::Unchecked);
+        f.AxisInterval[IntervalIndex::YMax]->setText(QStringLiteral("100"));
+        f.AxisInterval[IntervalIndex::YMin]->setText(QStringLiteral("-10"));
+        f.CmdApply->click();
+    });
+    chart::ChartView& view = *w->DataChartView();
+    const QImage image = chartpixels::picture(view);
+    const QString dir = qEnvironmentVariable("ORVEX_GRAPH_SHOTS");
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath(QStringLiteral("boxplot-scaled.png")));
+    const QRect plot = view.plotAreaRect().toAlignedRect();
+    const QColor red(255, 0, 0);
+    for (const double value : { 50.0, 20.0 }) {
+        SCOPED_TRACE(value);
+        const QPoint at = view.pixelOfValue(1, value, 2).toPoint();
+        ASSERT_TRUE(plot.contains(at));
+        EXPECT_GE(testing_support::countColour(image, red, QRect(at.x() - 15, at.y() - 1, 31, 3), 40), 25);
+    }
+    // Below the minimum's mark nothing is red: no mark stands where the old scale would put it.
+    const int below20 = qRound(view.pixelOfValue(1, 20, 2).y()) + 4;
+    const QRect under(plot.left(), below20, plot.width(), plot.bottom() - below20);
+    EXPECT_EQ(testing_support::countColour(image, red, under, 40), 0);
 }

@@ -82,10 +82,11 @@ TEST_F(BoxPlotView, FiveHundredValuesAndANegativeColumnMatchAnIndependentComputa
     EXPECT_EQ(boxColumn(resultGrid(), 2),
               (QStringList{"500", "73.99", "73.995", "74", "74.005075", "74.01", "0.02", "0.010075"}));
     EXPECT_EQ(boxColumn(resultGrid(), 3), (QStringList{"41", "-9.1", "-7.15", "-4.6", "-2.05", "-0.1", "9", "5.1"}));
-    // The shared range steps out from both extremes (74.01 + 0.01 and -9.1 - 0.1), then on by whole steps
-    // until a thirtieth of the data's range (83.11 / 30 = 2.7703...) lies between each bound and its
-    // extreme, room for the marks there: 74.02 + 277 x 0.01 and -9.2 - 27 x 0.1.
-    EXPECT_EQ(range(model(), 2), QStringLiteral("-11.9..76.79"));
+    // The shared range steps out from both extremes by the values' last decimal place (74.01 + 0.0001 and
+    // -9.1 - 0.0001), then, short of a thirtieth of the data's range (83.11 / 30 = 2.7703...) beyond each
+    // extreme, room for the marks there, on to the next whole unit (the power of ten below that room)
+    // beyond it: 74.01 + 2.7703 = 76.78 -> 77, -9.1 - 2.7703 = -11.87 -> -12.
+    EXPECT_EQ(range(model(), 2), QStringLiteral("-12..77"));
 }
 
 TEST_F(BoxPlotView, OneOrTwoValuesShowNoQuartiles)

@@ -78,8 +78,8 @@ TEST_F(SeriesGraphsView, LineGraphWithAnXColumnKeepsEveryPointInPlace)
     EXPECT_EQ(seriesPoints(m, 1, 2), (QStringList{"1:-2", "2:-3", "3:-1"}));
     EXPECT_EQ(m.group(1).pointLabels(), (QStringList{"A", "", "C"}));
     EXPECT_EQ(m.group(1).seriesLabels(), (QStringList{"1", "2"}));
-    // 2.25 steps to 2.26 and -3 to -4.
-    EXPECT_EQ(range(m, 2), QStringLiteral("-4..2.26"));
+    // 2.25 steps to 2.26; -3, a whole bound among values of two decimals, by the values' 0.01 to -3.01.
+    EXPECT_EQ(range(m, 2), QStringLiteral("-3.01..2.26"));
 }
 
 TEST_F(SeriesGraphsView, BarChartSeriesColoursAndLabels)
