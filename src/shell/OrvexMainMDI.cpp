@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "shell/CellFormatting.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/CommandWork.h"
 #include "shell/MenuLayout.h"
 #include "shell/OrvexDoc.h"
 #include "shell/SessionDoc.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -192,15 +194,26 @@ void OrvexMainMDI::FileExit()
         if (a != ui::Answer::Ok)
             return;
     }
-    const QScopedValueRollback<bool> asked(saveQuestionAnswered_, true);
+    const QScopedValueRollback<bool> own(exitCloses_, true);
     close();
 }
 
 void OrvexMainMDI::closeEvent(QCloseEvent* event)
 {
+    // A close the window system asks while a command runs (let through while the command's work waits
+    // for the events, before its progress shows) waits for the command's end, as the user's typing and
+    // clicks of that moment do: asked now, its questions would come between the command's start and end,
+    // and a close that went through would end the program under a command still making its windows.
+    if (commandRunning() && !exitCloses_) {
+        closeWaiting_ = true;
+        event->ignore();
+        return;
+    }
+    // The questions of this close answer any close asked while they are up (a Save they start).
+    const auto answered = qScopeGuard([this] { closeWaiting_ = false; });
     commitOpenEditors();
     // Ask before anything is discarded: a cancelled close keeps the log and the analysis mode.
-    if (!saveQuestionAnswered_ && !askToSaveChanges()) {
+    if (!exitCloses_ && !askToSaveChanges()) {
         event->ignore();
         return;
     }
@@ -230,6 +243,18 @@ void OrvexMainMDI::closeEvent(QCloseEvent* event)
         lodding_->hide();
     if (endProgram)
         endProgram();
+}
+
+void OrvexMainMDI::commandEnded()
+{
+    if (!closeWaiting_)
+        return;
+    // From the event loop, so that what the command's caller still does once it returns (a message of its
+    // own) comes first; a command running by then keeps it waiting again.
+    QTimer::singleShot(0, this, [this] {
+        if (closeWaiting_)
+            close();
+    });
 }
 
 void OrvexMainMDI::toggleBand(const QString& bandName, const QString& checkTool)

@@ -133,6 +133,9 @@ public:
 
     // Ends the program once a close went through (tests replace it).
     std::function<void()> endProgram;
+    // The outermost running command has ended (runCommand tells it): a close asked meanwhile is handled
+    // now, from the event loop, as if it were asked this moment.
+    void commandEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,8 +158,11 @@ private:
     int workSheetCount_ = 0;
     QString caption_;
     bool projectModified_ = false;
-    // Exit has asked the save question already: the close it starts does not ask it again.
-    bool saveQuestionAnswered_ = false;
+    // The close is Exit's own: Exit has asked the save question already, and the close is the command's
+    // last step, so it neither asks that again nor waits for the command to end.
+    bool exitCloses_ = false;
+    // A close was asked while a command ran: it waits for the command's end.
+    bool closeWaiting_ = false;
     QPointer<DocumentWindow> lastActive_;
     QPointer<DocumentWindow> keepActive_;
     std::map<QString, QPointer<QDialog>> sharedForms_;
