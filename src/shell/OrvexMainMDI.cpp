@@ -209,7 +209,9 @@ void OrvexMainMDI::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The questions of this close answer any close asked while they are up (a Save they start).
+    // This close answers the one that waited, and its questions any close asked while they are up (a Save
+    // they start).
+    closeWaiting_ = false;
     const auto answered = qScopeGuard([this] { closeWaiting_ = false; });
     commitOpenEditors();
     // Ask before anything is discarded: a cancelled close keeps the log and the analysis mode.

@@ -3,6 +3,7 @@
 #include "graphs/GraphViewFixture.h"
 
 #include "analysis/SelectionDialogs.h"
+#include "project/ImportSteps.h"
 #include "platform/basic/WorkQuestions.h"
 #include "shell/SessionDoc.h"
 
@@ -219,6 +220,40 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForAProjectToOpen)
             (QStringList { QStringLiteral("! By opening this windows\r\n\rcurrently opened windows will close"),
                 EndQuestion }));
         EXPECT_EQ(captionAtLast, path) << "the close asked before the project stood";
+        EXPECT_EQ(programEnded, 0);
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
+// The close's own Save runs as a command: a close asked while it saves waits, and the questions of the
+// close already under way answer it; nothing is asked a second time.
+TEST_F(CloseDuringCommand, TheClosesOwnSaveAnswersACloseAskedMeanwhile)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("named.orx"));
+    ordered.queueFile(path);
+    click("mnuSaveAs");
+    ASSERT_EQ(main->caption(), path);
+    for (const Route route : { Route::WindowSystem, Route::PostedEvent }) {
+        SCOPED_TRACE(route == Route::WindowSystem ? "window system" : "posted");
+        sheet().setText(3, 1, route == Route::WindowSystem ? QStringLiteral("changed") : QStringLiteral("again"));
+        ASSERT_TRUE(main->isProjectModified());
+        restart();
+        main->show();
+        ordered.queueAnswer(ui::Answer::Save);
+        ordered.queueAnswer(ui::Answer::Cancel); // the session goes on
+        int closesAsked = 0;
+        runner.expect(project::ReadProgress::FormName, [this, route, &closesAsked](QDialog*) {
+            ++closesAsked;
+            askToClose(main.get(), route);
+        });
+        askToClose(main.get(), route);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(closesAsked, 1);
+        EXPECT_EQ(asSeen,
+            (QStringList { QStringLiteral("! Save changes to named.orx?"), EndQuestion }));
+        EXPECT_FALSE(main->isProjectModified());
         EXPECT_EQ(programEnded, 0);
         EXPECT_TRUE(main->isVisible());
     }
