@@ -67,6 +67,8 @@ protected:
             note(text);
             asSeen = transcript();
             captionAtLast = main->caption();
+            if (atMessage)
+                atMessage();
             if (!seenFirst) {
                 seenFirst = true;
                 endedAtFirst = programEnded;
@@ -103,6 +105,7 @@ protected:
 
     QStringList asSeen;
     QString captionAtLast;
+    std::function<void()> atMessage; // what a test notes as each message comes
     bool seenFirst = false;
     int endedAtFirst = -1;
     int windowsAtFirst = -1;
@@ -223,6 +226,42 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForAProjectToOpen)
         EXPECT_EQ(programEnded, 0);
         EXPECT_TRUE(main->isVisible());
     }
+}
+
+// Import Data reads its file with the events let through as well: a close asked meanwhile waits until
+// the cells are in, and then asks whether to save them.
+TEST_F(CloseDuringCommand, TheCloseWaitsForAFileToImport)
+{
+    const QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("lot.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // 3 MB: read a piece at a time, the events let through between the pieces.
+    f.write("X1,X2\r\n" + QByteArray("74.002,73.998\r\n").repeated(200000));
+    f.close();
+    QString cellAtLast;
+    atMessage = [this, &cellAtLast] { cellAtLast = sheet().text(1, 2); };
+    for (const Route route : { Route::WindowSystem, Route::PostedEvent }) {
+        SCOPED_TRACE(route == Route::WindowSystem ? "window system" : "posted");
+        sheet().setText(1, 2, QStringLiteral("before"));
+        restart();
+        main->show();
+        ordered.queueFile(csv, 3); // comma-delimited text
+        ordered.queueAnswer(ui::Answer::Yes); // the worksheet's cells are replaced
+        ordered.queueAnswer(ui::Answer::Cancel); // the session goes on
+        askToClose(main.get(), route);
+        click("mnuDataImport");
+        QApplication::processEvents();
+        EXPECT_EQ(sheet().text(1, 2), QStringLiteral("74.002"));
+        EXPECT_EQ(asSeen,
+            (QStringList {
+                QStringLiteral("! WorkSheet 1 holds data. Replace its cells with the imported file?"),
+                UnsavedQuestion }));
+        EXPECT_EQ(cellAtLast, QStringLiteral("74.002")) << "the close asked before the cells were in";
+        EXPECT_EQ(programEnded, 0);
+        EXPECT_TRUE(main->isVisible());
+    }
+    atMessage = {};
 }
 
 // The close's own Save runs as a command: a close asked while it saves waits, and the questions of the
