@@ -3,8 +3,8 @@
 #include "graphs/GraphViewFixture.h"
 
 #include "analysis/SelectionDialogs.h"
-#include "project/ImportSteps.h"
 #include "platform/basic/WorkQuestions.h"
+#include "project/ImportSteps.h"
 #include "shell/SessionDoc.h"
 
 #include <QCloseEvent>
@@ -22,8 +22,8 @@ const QString ScatterStart = QStringLiteral("Scatterplot generation is starting"
 const QString ScatterCompleted = QStringLiteral("Scatterplot generation is completed");
 const QString ScatterCancel = QStringLiteral("Cancel scatterplot generation");
 const QString UnsavedQuestion = QStringLiteral("! Save changes to Untitled?");
-const QString EndQuestion
-    = QStringLiteral("! WorkSheets or Windows are still open.\r\n\rAre you sure you want to end your session?");
+const QString EndQuestion = QStringLiteral(
+    "! WorkSheets or Windows are still open.\r\n\rAre you sure you want to end your session?");
 
 // A runner under which the command's progress never shows: its work lets the events through with the
 // user's input held back, as it does in the program before the progress shows.
@@ -133,8 +133,9 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForTheCommandsEnd)
     for (const Route route : { Route::WindowSystem, Route::PostedEvent })
         for (const When& when : whens)
             for (const bool endSession : { true, false }) {
-                SCOPED_TRACE(::testing::Message() << when.what << (route == Route::WindowSystem ? ", window system" : ", posted")
-                                                << (endSession ? ", session ended" : ", close cancelled"));
+                SCOPED_TRACE(::testing::Message()
+                    << when.what << (route == Route::WindowSystem ? ", window system" : ", posted")
+                    << (endSession ? ", session ended" : ", close cancelled"));
                 restart();
                 main->show();
                 if (endSession) {
@@ -151,7 +152,8 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForTheCommandsEnd)
                     scatterplot(quiet, [this, route] { askToClose(main.get(), route); });
                     ui::setDialogRunner(&runner);
                 } else {
-                    // Asked at the second question, the close comes at the third, where the Cancel is pressed.
+                    // Asked at the second question, the close comes at the third, where the Cancel is
+                    // pressed.
                     runner.atQuestion = [this, route, when](QDialog* d, int question) {
                         if (question == 2)
                             askToClose(main.get(), route);
@@ -165,11 +167,13 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForTheCommandsEnd)
                 QApplication::processEvents();
 
                 const QString last = when.cancel ? ScatterCancel : ScatterCompleted;
-                const QStringList expected = endSession ? QStringList { ScatterStart, last, UnsavedQuestion, EndQuestion }
-                                                        : QStringList { ScatterStart, last, UnsavedQuestion };
+                const QStringList expected = endSession
+                    ? QStringList { ScatterStart, last, UnsavedQuestion, EndQuestion }
+                    : QStringList { ScatterStart, last, UnsavedQuestion };
                 EXPECT_EQ(asSeen, expected);
                 EXPECT_EQ(endedAtFirst, ended) << "the program ended before the close's question";
-                EXPECT_EQ(windowsAtFirst, windows + (when.cancel ? 0 : 1)) << "the command's window at the question";
+                EXPECT_EQ(windowsAtFirst, windows + (when.cancel ? 0 : 1))
+                    << "the command's window at the question";
                 if (endSession) {
                     EXPECT_EQ(programEnded, ended + 1);
                     EXPECT_EQ(main->state().AnalysisMode, shell::ModeClosing);
@@ -220,7 +224,8 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForAProjectToOpen)
         QApplication::processEvents();
         EXPECT_EQ(main->caption(), path);
         EXPECT_EQ(asSeen,
-            (QStringList { QStringLiteral("! By opening this windows\r\n\rcurrently opened windows will close"),
+            (QStringList {
+                QStringLiteral("! By opening this windows\r\n\rcurrently opened windows will close"),
                 EndQuestion }));
         EXPECT_EQ(captionAtLast, path) << "the close asked before the project stood";
         EXPECT_EQ(programEnded, 0);
@@ -275,7 +280,8 @@ TEST_F(CloseDuringCommand, TheClosesOwnSaveAnswersACloseAskedMeanwhile)
     ASSERT_EQ(main->caption(), path);
     for (const Route route : { Route::WindowSystem, Route::PostedEvent }) {
         SCOPED_TRACE(route == Route::WindowSystem ? "window system" : "posted");
-        sheet().setText(3, 1, route == Route::WindowSystem ? QStringLiteral("changed") : QStringLiteral("again"));
+        sheet().setText(
+            3, 1, route == Route::WindowSystem ? QStringLiteral("changed") : QStringLiteral("again"));
         ASSERT_TRUE(main->isProjectModified());
         restart();
         main->show();
@@ -290,8 +296,7 @@ TEST_F(CloseDuringCommand, TheClosesOwnSaveAnswersACloseAskedMeanwhile)
         QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(closesAsked, 1);
-        EXPECT_EQ(asSeen,
-            (QStringList { QStringLiteral("! Save changes to named.orx?"), EndQuestion }));
+        EXPECT_EQ(asSeen, (QStringList { QStringLiteral("! Save changes to named.orx?"), EndQuestion }));
         EXPECT_FALSE(main->isProjectModified());
         EXPECT_EQ(programEnded, 0);
         EXPECT_TRUE(main->isVisible());

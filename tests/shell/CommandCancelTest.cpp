@@ -244,7 +244,8 @@ TEST_F(CommandCancel, ACancelWithinACommandEndsTheCommandAroundIt)
         m->registerProcedure(QStringLiteral("TestOuterView"), [m, outerQuestions](bool) {
             m->callProcedure(QStringLiteral("TestInnerView"));
             if (outerQuestions < 0) {
-                analysis::DataChart::createWithCaption(*m, QStringLiteral("Outer"), shell::WindowKind::KindGridOnly);
+                analysis::DataChart::createWithCaption(
+                    *m, QStringLiteral("Outer"), shell::WindowKind::KindGridOnly);
                 return;
             }
             askTimes(outerQuestions);

@@ -1,7 +1,7 @@
 // The progress with Cancel of long work: after its last question it asks nothing and shows nothing again,
 // and every later question gives the last one's answer.
-#include "platform/ui/DialogRunner.h"
 #include "platform/ui/WorkProgress.h"
+#include "platform/ui/DialogRunner.h"
 
 #include <QApplication>
 #include <QMetaObject>
