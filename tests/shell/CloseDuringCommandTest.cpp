@@ -151,6 +151,7 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForTheCommandsEnd)
                     ui::setDialogRunner(&quiet);
                     scatterplot(quiet, [this, route] { askToClose(main.get(), route); });
                     ui::setDialogRunner(&runner);
+                    EXPECT_TRUE(quiet.working.isEmpty());
                 } else {
                     // Asked at the second question, the close comes at the third, where the Cancel is
                     // pressed.
