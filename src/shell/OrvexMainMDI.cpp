@@ -249,14 +249,23 @@ void OrvexMainMDI::closeEvent(QCloseEvent* event)
 
 void OrvexMainMDI::commandEnded()
 {
+    if (closeWaiting_)
+        QTimer::singleShot(0, this, &OrvexMainMDI::closeAsWaited);
+}
+
+void OrvexMainMDI::closeAsWaited()
+{
     if (!closeWaiting_)
         return;
-    // From the event loop, so that what the command's caller still does once it returns (a message of its
-    // own) comes first; a command running by then keeps it waiting again.
-    QTimer::singleShot(0, this, [this] {
-        if (closeWaiting_)
-            close();
-    });
+    // From the event loop, once no dialog is up (the message the command's caller shows once it returns, a
+    // dialog a held-back click opened): the window system would not close the main window under one
+    // either, and the close's questions would stand over it. A command running by then keeps the close
+    // waiting again.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, &OrvexMainMDI::closeAsWaited);
+        return;
+    }
+    close();
 }
 
 void OrvexMainMDI::toggleBand(const QString& bandName, const QString& checkTool)

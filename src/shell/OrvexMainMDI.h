@@ -134,7 +134,7 @@ public:
     // Ends the program once a close went through (tests replace it).
     std::function<void()> endProgram;
     // The outermost running command has ended (runCommand tells it): a close asked meanwhile is handled
-    // now, from the event loop, as if it were asked this moment.
+    // from the event loop, once no dialog is up, as if it were asked that moment.
     void commandEnded();
 
 protected:
@@ -143,6 +143,8 @@ protected:
 
 private:
     void toggleBand(const QString& band, const QString& checkTool);
+    // The close that waited for a command's end, once no dialog is up.
+    void closeAsWaited();
     // A new worksheet: the counter advanced past every number whose caption is in use.
     OrvexDoc* createWorkSheet();
     void dockSessionLog();

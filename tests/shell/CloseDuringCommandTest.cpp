@@ -5,9 +5,11 @@
 #include "analysis/SelectionDialogs.h"
 #include "platform/basic/WorkQuestions.h"
 #include "project/ImportSteps.h"
+#include "shell/CommandDispatcher.h"
 #include "shell/SessionDoc.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -77,8 +79,9 @@ protected:
         };
         ASSERT_NE(main->windowHandle(), nullptr);
     }
-    // The scatterplot of columns 1 and 2, its Selection dialog answered; atOk runs as OK is pressed.
-    void scatterplot(ui::ScriptedDialogRunner& r, const std::function<void()>& atOk = {})
+    // The scatterplot of columns 1 and 2, its Selection dialog answered; atOk runs as OK is pressed. With
+    // settle false the events that wait are left waiting once the command returns.
+    void scatterplot(ui::ScriptedDialogRunner& r, const std::function<void()>& atOk = {}, bool settle = true)
     {
         select(1, 1, 2, 200);
         activateWorksheet();
@@ -90,7 +93,10 @@ protected:
                 atOk();
             s->SelOk->click();
         });
-        click("mnuDotplot");
+        if (settle)
+            click("mnuDotplot");
+        else
+            main->dispatcher().dispatchName(QStringLiteral("mnuDotplot"));
     }
     void restart()
     {
@@ -268,6 +274,38 @@ TEST_F(CloseDuringCommand, TheCloseWaitsForAFileToImport)
         EXPECT_TRUE(main->isVisible());
     }
     atMessage = {};
+}
+
+// A dialog shown once the command has returned (a message of the command's caller) is answered before the
+// close that waited asks anything: the window system would not close the main window under it either.
+TEST_F(CloseDuringCommand, TheCloseWaitsForADialogUpOnceTheCommandEnded)
+{
+    ordered.queueAnswer(ui::Answer::Cancel);
+    runner.atQuestion = [this](QDialog*, int question) {
+        if (question == 2)
+            askToClose(main.get(), Route::WindowSystem);
+    };
+    scatterplot(runner, {}, false);
+    runner.atQuestion = {};
+    QDialog later(main.get());
+    later.setObjectName(QStringLiteral("Later"));
+    QStringList seenWhileUp { QStringLiteral("not shown") };
+    runner.expect(later.objectName(), [this, &seenWhileUp](QDialog* d) {
+        QElapsedTimer up;
+        up.start();
+        while (up.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        seenWhileUp = asSeen;
+        d->accept();
+    });
+    ui::showModal(&later);
+    EXPECT_EQ(seenWhileUp, QStringList {}) << "asked while the dialog was up";
+    QElapsedTimer waited;
+    waited.start();
+    while (asSeen.size() < 3 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(asSeen, (QStringList { ScatterStart, ScatterCompleted, UnsavedQuestion }));
+    EXPECT_EQ(programEnded, 0);
 }
 
 // The close's own Save runs as a command: a close asked while it saves waits, and the questions of the
