@@ -361,9 +361,10 @@ const QString ExchangeFilter
 enum class ExchangeKind { Excel, Tab, Comma };
 
 // The file kind follows the filter entry the user left selected, whatever the file is named: the first a
-// workbook, the second tab-separated text, any other comma-delimited text. When the dialog did not tell
-// (filterIndex 0) the name decides: ".xls" a workbook, ".csv" comma-delimited text, any other name
-// tab-separated text on export; on import a text file with a tab in its first line is tab-separated.
+// workbook, the second tab-separated text, any other comma-delimited text (a ".csv" under the workbook
+// entry is read as a workbook, and refused as none). When the dialog did not tell (filterIndex 0) the name
+// decides: ".xls" a workbook, any other name tab-separated text on export; on import a text file with a
+// tab in its first line is tab-separated.
 ExchangeKind exchangeKindOf(const QString& path, bool import, int filterIndex)
 {
     if (filterIndex == 1)
@@ -372,11 +373,8 @@ ExchangeKind exchangeKindOf(const QString& path, bool import, int filterIndex)
         return ExchangeKind::Tab;
     if (filterIndex > 2)
         return ExchangeKind::Comma;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"xls")
+    if (QFileInfo(path).suffix().toLower() == u"xls")
         return ExchangeKind::Excel;
-    if (suffix == u"csv")
-        return ExchangeKind::Comma;
     if (!import)
         return ExchangeKind::Tab;
     QFile f(path);

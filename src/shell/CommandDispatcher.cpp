@@ -162,11 +162,8 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
-}  // namespace
-
-namespace detail {
-
-bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* command)
+// The command run, with whatever it throws kept inside it (see runCommand).
+bool runAndTell(OrvexMainMDI& main, void (*run)(void* command), void* command)
 {
     std::exception_ptr failure;
     try {
@@ -183,6 +180,12 @@ bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* com
         CommandWork work(main);
         try {
             run(command);
+            // A command run within this one was cancelled (the procedure its dialog started) and this one
+            // asked nothing since: it is given up as well, as one Cancel ends the whole run.
+            if (work.wasCancelled()) {
+                giveUpNewWindows();
+                work.cancelled();
+            }
             return true;
         } catch (const basic::WorkCancelled&) {
             // The user's Cancel: the command ends as asked, with nothing of it kept and nothing to tell
@@ -206,6 +209,19 @@ bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* com
         // Not even the message could be made: the program goes on without it.
     }
     return false;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool runCommandThrough(OrvexMainMDI& main, void (*run)(void* command), void* command)
+{
+    const bool completed = runAndTell(main, run, command);
+    // A close asked while the command ran waited for its end, its failure message included.
+    if (!commandRunning())
+        main.commandEnded();
+    return completed;
 }
 
 }  // namespace detail

@@ -30,6 +30,8 @@ struct CommandWork::Shared {
     std::unique_ptr<ui::WorkProgress> progress;
     // The last question was asked, or the work cancelled: nothing is asked any more.
     bool closed = false;
+    // Cancelled, in whichever of the commands sharing this progress: every question says no from then on.
+    bool cancelled = false;
 };
 
 CommandWork::CommandWork(OrvexMainMDI& main)
@@ -49,6 +51,8 @@ CommandWork::~CommandWork()
 bool CommandWork::keepGoing()
 {
     Shared& s = *shared_;
+    if (s.cancelled)
+        return false;
     if (s.closed)
         return true;
     if (s.sinceAsked.isValid() && s.sinceAsked.elapsed() < ui::dialogRunner().workingPaceMs())
@@ -63,6 +67,8 @@ bool CommandWork::keepGoing()
 bool CommandWork::lastQuestion()
 {
     Shared& s = *shared_;
+    if (s.cancelled)
+        return false;
     if (s.closed)
         return true;
     s.closed = true;
@@ -79,11 +85,17 @@ void CommandWork::cancelled()
 {
     Shared& s = *shared_;
     s.closed = true;
+    s.cancelled = true;
     if (s.progress)
         s.progress->finish();
     if (!s.cancelLine.isEmpty())
         main_.AppendSessionLog(s.cancelLine);
     s.cancelLine.clear();
+}
+
+bool CommandWork::wasCancelled() const
+{
+    return shared_->cancelled;
 }
 
 void logRunStart(OrvexMainMDI& main, const QString& startLine, const QString& cancelLine)
@@ -101,6 +113,11 @@ void nameCommandWork(const QString& caption)
     s.caption = caption;
     if (s.progress)
         s.progress->setTexts(caption, progressText(caption));
+}
+
+bool commandRunning()
+{
+    return running != nullptr;
 }
 
 } // namespace shell

@@ -18,9 +18,11 @@ inline const QString CommandProgressForm = QStringLiteral("CommandProgress");
 // computing, filling its window and building its charts) asks whether to go on as it goes
 // (basic::workDone); once it has taken the dialog runner's delay, the progress shows, titled by the
 // command's tool and then by the window it makes ("Drawing <caption> ...", and Cancel). A command run
-// within another (the procedure a dialog starts) shares the outer one's progress. The last question is
-// asked as the first window of the command shows: from then on the command goes on to its end. A
-// Cancel unwinds the work to the runCommand around it, which gives up the windows the command made.
+// within another (the procedure a dialog starts) shares the outer one's progress, and its Cancel is the
+// outer one's too: the outer command's next question says no, and one that asks none is given up as it
+// returns. The last question is asked as the first window of the command shows: from then on the
+// command goes on to its end. A Cancel unwinds the work to the runCommand around it, which gives up the
+// windows the command made.
 class CommandWork : public basic::WorkQuestions {
 public:
     explicit CommandWork(OrvexMainMDI& main);
@@ -31,6 +33,8 @@ public:
     // The work was cancelled: the progress leaves the screen, the command asks no more, and its run's
     // cancel line is written when its start line was.
     void cancelled();
+    // Whether the work was cancelled, here or in a command run within it.
+    bool wasCancelled() const;
 
 private:
     struct Shared;
@@ -48,5 +52,7 @@ private:
 void logRunStart(OrvexMainMDI& main, const QString& startLine, const QString& cancelLine);
 // What the progress of the running command names: its tool's caption, then the caption of its window.
 void nameCommandWork(const QString& caption);
+// Whether a command or procedure is running (runCommand is under way, at any depth).
+bool commandRunning();
 
 } // namespace shell

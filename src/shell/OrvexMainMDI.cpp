@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "shell/CellFormatting.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/CommandWork.h"
 #include "shell/MenuLayout.h"
 #include "shell/OrvexDoc.h"
 #include "shell/SessionDoc.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -192,15 +194,28 @@ void OrvexMainMDI::FileExit()
         if (a != ui::Answer::Ok)
             return;
     }
-    const QScopedValueRollback<bool> asked(saveQuestionAnswered_, true);
+    const QScopedValueRollback<bool> own(exitCloses_, true);
     close();
 }
 
 void OrvexMainMDI::closeEvent(QCloseEvent* event)
 {
+    // A close the window system asks while a command runs (let through while the command's work waits
+    // for the events, before its progress shows) waits for the command's end, as the user's typing and
+    // clicks of that moment do: asked now, its questions would come between the command's start and end,
+    // and a close that went through would end the program under a command still making its windows.
+    if (commandRunning() && !exitCloses_) {
+        closeWaiting_ = true;
+        event->ignore();
+        return;
+    }
+    // This close answers the one that waited, and its questions any close asked while they are up (a Save
+    // they start).
+    closeWaiting_ = false;
+    const auto answered = qScopeGuard([this] { closeWaiting_ = false; });
     commitOpenEditors();
     // Ask before anything is discarded: a cancelled close keeps the log and the analysis mode.
-    if (!saveQuestionAnswered_ && !askToSaveChanges()) {
+    if (!exitCloses_ && !askToSaveChanges()) {
         event->ignore();
         return;
     }
@@ -230,6 +245,27 @@ void OrvexMainMDI::closeEvent(QCloseEvent* event)
         lodding_->hide();
     if (endProgram)
         endProgram();
+}
+
+void OrvexMainMDI::commandEnded()
+{
+    if (closeWaiting_)
+        QTimer::singleShot(0, this, &OrvexMainMDI::closeAsWaited);
+}
+
+void OrvexMainMDI::closeAsWaited()
+{
+    if (!closeWaiting_)
+        return;
+    // From the event loop, once no dialog is up (the message the command's caller shows once it returns, a
+    // dialog a held-back click opened): the window system would not close the main window under one
+    // either, and the close's questions would stand over it. A command running by then keeps the close
+    // waiting again.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, &OrvexMainMDI::closeAsWaited);
+        return;
+    }
+    close();
 }
 
 void OrvexMainMDI::toggleBand(const QString& bandName, const QString& checkTool)

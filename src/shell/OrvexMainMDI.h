@@ -133,6 +133,9 @@ public:
 
     // Ends the program once a close went through (tests replace it).
     std::function<void()> endProgram;
+    // The outermost running command has ended (runCommand tells it): a close asked meanwhile is handled
+    // from the event loop, once no dialog is up, as if it were asked that moment.
+    void commandEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,6 +143,8 @@ protected:
 
 private:
     void toggleBand(const QString& band, const QString& checkTool);
+    // The close that waited for a command's end, once no dialog is up.
+    void closeAsWaited();
     // A new worksheet: the counter advanced past every number whose caption is in use.
     OrvexDoc* createWorkSheet();
     void dockSessionLog();
@@ -155,8 +160,11 @@ private:
     int workSheetCount_ = 0;
     QString caption_;
     bool projectModified_ = false;
-    // Exit has asked the save question already: the close it starts does not ask it again.
-    bool saveQuestionAnswered_ = false;
+    // The close is Exit's own: Exit has asked the save question already, and the close is the command's
+    // last step, so it neither asks that again nor waits for the command to end.
+    bool exitCloses_ = false;
+    // A close was asked while a command ran: it waits for the command's end.
+    bool closeWaiting_ = false;
     QPointer<DocumentWindow> lastActive_;
     QPointer<DocumentWindow> keepActive_;
     std::map<QString, QPointer<QDialog>> sharedForms_;

@@ -55,6 +55,18 @@ TEST_F(FileChoice, ImportReadsTheKindOfTheChosenEntry)
             QStringList({ c.a1, c.b1, c.a2, c.b2 }))
             << c.file.toStdString() << " under entry " << c.entry;
     }
+    // Comma-delimited text named .csv, left under the workbook entry, is read as a workbook and refused as
+    // none; the cells stay.
+    sheet().clearRange(1, 1, 10, 40);
+    sheet().setText(1, 1, QStringLiteral("kept"));
+    prompter.clear();
+    prompter.queueFile(file(QStringLiteral("lot.csv"), "X1,X2\r\n74.002,73.998\r\n"), 1);
+    prompter.queueAnswer(ui::Answer::Yes);
+    click("mnuDataImport");
+    EXPECT_EQ(prompter.texts().value(1),
+        QStringLiteral("Import did not succeed\r\n\rThe file is not an Excel 97-2003 workbook."));
+    EXPECT_EQ(sheet().text(1, 1), QStringLiteral("kept"));
+    EXPECT_EQ(sheet().text(1, 2), QString());
 }
 
 TEST_F(FileChoice, ExportWritesTheKindOfTheChosenEntry)

@@ -43,6 +43,8 @@ namespace {
 
 const QString ImportQuestion
     = QStringLiteral("WorkSheet 1 holds data. Replace its cells with the imported file?");
+// The file dialog's comma-delimited text entry.
+constexpr int CommaEntry = 3;
 
 }  // namespace
 
@@ -75,11 +77,12 @@ protected:
                   .arg(s.maxCols())
                   .arg(s.maxRows());
     }
-    // Import Data of path, answering the question (if one comes) with answer.
-    void importAnswering(const QString& path, ui::Answer answer)
+    // Import Data of path, chosen under the dialog's filter entry (from 1; 0: not told), answering the
+    // question (if one comes) with answer.
+    void importAnswering(const QString& path, ui::Answer answer, int filterEntry = 0)
     {
         prompter.clear();
-        prompter.queueFile(path);
+        prompter.queueFile(path, filterEntry);
         prompter.queueAnswer(answer);
         click("mnuDataImport");
     }
@@ -496,8 +499,8 @@ TEST_F(ImportTools, AFileWithoutCellsIsRefusedAndChangesNothing)
 {
     fillWorksheet();
     const QString before = look();
-    // A .txt file whose first line holds a tab is tab-separated, any other comma-delimited; .csv is
-    // comma-delimited.
+    // A .txt file whose first line holds a tab is tab-separated, any other comma-delimited; a .csv is chosen
+    // under the comma-delimited entry.
     const std::pair<const char*, QByteArray> files[] = { { "empty.txt", QByteArray() },
         { "empty.txt", QByteArray("\r\n\r\n") }, { "empty.txt", QByteArray(",,\r\n,\r\n") },
         { "empty.txt", QByteArray("\t\t\n") }, { "empty.txt", QByteArray("\xEF\xBB\xBF") },
@@ -507,7 +510,8 @@ TEST_F(ImportTools, AFileWithoutCellsIsRefusedAndChangesNothing)
         { "blank.csv", repeatedBytes("  , \t,   \r\n", 300000) } };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(bytes.left(32).toHex().toStdString());
-        importAnswering(file(QString::fromLatin1(name), bytes), ui::Answer::Yes);
+        const QString path = file(QString::fromLatin1(name), bytes);
+        importAnswering(path, ui::Answer::Yes, path.endsWith(QStringLiteral(".csv")) ? CommaEntry : 0);
         ASSERT_EQ(prompter.calls.size(), 2u);
         EXPECT_EQ(prompter.calls[0].text, ImportQuestion);
         EXPECT_EQ(prompter.calls[1].text, QStringLiteral("Import did not succeed\r\n\rThe file holds no data."));
@@ -521,7 +525,8 @@ TEST_F(ImportTools, AFileWithoutCellsIsRefusedAndChangesNothing)
 TEST_F(ImportTools, BlankFieldsBesideDataAreImported)
 {
     const QByteArray blanks = repeatedBytes("  , \t,   \r\n", 150000);
-    importAnswering(file(QStringLiteral("amid.csv"), blanks + " ,7.5,\r\n" + blanks), ui::Answer::Yes);
+    importAnswering(
+        file(QStringLiteral("amid.csv"), blanks + " ,7.5,\r\n" + blanks), ui::Answer::Yes, CommaEntry);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(sheet().text(2, 150001), QStringLiteral("7.5"));
     EXPECT_EQ(sheet().text(3, 1), QStringLiteral("   "));

@@ -204,3 +204,126 @@ TEST_F(CommandCancel, NothingOfTheCommandIsKeptWhereverTheCancelLands)
         }
     }
 }
+
+namespace {
+
+// What a test procedure does, step by step, as an analysis does: its run's start line, questions, a
+// window of its own shown with the last question, its end line.
+void testRunStart(shell::OrvexMainMDI& main, const QString& name)
+{
+    shell::logRunStart(main, name + QStringLiteral(" is starting"), QStringLiteral("Cancel ") + name);
+}
+void askTimes(int times)
+{
+    for (int i = 0; i < times; ++i)
+        basic::askWhetherToGoOn();
+}
+void showWindow(shell::OrvexMainMDI& main, const QString& caption)
+{
+    analysis::DataChart::createWithCaption(main, caption, shell::WindowKind::KindGridOnly)->showFilled();
+}
+
+} // namespace
+
+// One Cancel ends the whole run: a command that runs another (a procedure it starts) and goes on after it
+// asks no more once the inner one was cancelled; whether it asks again while it works, only as its
+// window shows, or not at all, its window goes and nothing of it is logged.
+TEST_F(CommandCancel, ACancelWithinACommandEndsTheCommandAroundIt)
+{
+    shell::OrvexMainMDI* m = main.get();
+    m->registerProcedure(QStringLiteral("TestInnerView"), [m](bool) {
+        testRunStart(*m, QStringLiteral("inner run"));
+        askTimes(5);
+        showWindow(*m, QStringLiteral("Inner"));
+        m->AppendSessionLog(QStringLiteral("inner run is completed"));
+    });
+    // The outer command asks three questions and shows its window, shows its window only, or makes a
+    // window and asks nothing at all.
+    for (const int outerQuestions : { 3, 0, -1 }) {
+        SCOPED_TRACE(outerQuestions);
+        m->registerProcedure(QStringLiteral("TestOuterView"), [m, outerQuestions](bool) {
+            m->callProcedure(QStringLiteral("TestInnerView"));
+            if (outerQuestions < 0) {
+                analysis::DataChart::createWithCaption(
+                    *m, QStringLiteral("Outer"), shell::WindowKind::KindGridOnly);
+                return;
+            }
+            askTimes(outerQuestions);
+            showWindow(*m, QStringLiteral("Outer"));
+            m->AppendSessionLog(QStringLiteral("outer run is completed"));
+        });
+        const int windows = liveWindows();
+        restartTranscript();
+        runner.atQuestion = [](QDialog* d, int question) {
+            if (question == 2)
+                static_cast<QProgressDialog*>(d)->cancel();
+        };
+        m->callProcedure(QStringLiteral("TestOuterView"));
+        runner.atQuestion = {};
+        QApplication::processEvents();
+        EXPECT_EQ(transcript(), (QStringList { "inner run is starting", "Cancel inner run" }));
+        EXPECT_EQ(liveWindows(), windows);
+        EXPECT_EQ(runner.questions, 2) << "asked again once cancelled";
+        EXPECT_EQ(runner.working, QStringList { shell::CommandProgressForm });
+        EXPECT_FALSE(progressShown());
+    }
+}
+
+// Once the first window of a command has shown, nothing asks whether to go on and no progress shows
+// again: a Cancel pressed after it would give up a window the user has seen. The regression's three
+// windows; and a command whose first window (a grid) shows before it asked anything, with questions
+// after it.
+TEST_F(CommandCancel, NothingIsAskedOnceTheFirstWindowShowed)
+{
+    shell::OrvexMainMDI* m = main.get();
+    m->registerProcedure(QStringLiteral("TestTwoWindowsView"), [m](bool) {
+        testRunStart(*m, QStringLiteral("two windows run"));
+        showWindow(*m, QStringLiteral("First"));
+        askTimes(5);
+        showWindow(*m, QStringLiteral("Second"));
+        m->AppendSessionLog(QStringLiteral("two windows run is completed"));
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int newWindows;
+        QStringList log;
+    };
+    const Case cases[] = {
+        { "simple linear regression",
+            [this] {
+                select(2, 1, 3, Rows);
+                activateWorksheet();
+                chooseColumns("2", "3");
+                click("mnuSimpleReg");
+            },
+            3,
+            { "Simple linear regression generation is completed", "Scatterplot generation is starting",
+                "Scatterplot generation is completed" } },
+        { "a grid shown before any question", [m] { m->callProcedure(QStringLiteral("TestTwoWindowsView")); },
+            2, { "two windows run is starting", "two windows run is completed" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int windows = liveWindows();
+        restartTranscript();
+        ShowWatch watch;
+        int askedAfterAWindow = 0;
+        // Cancel at every question that comes once a window of the command has shown.
+        runner.atQuestion = [&watch, &askedAfterAWindow](QDialog* d, int) {
+            if (watch.shown == 0)
+                return;
+            ++askedAfterAWindow;
+            static_cast<QProgressDialog*>(d)->cancel();
+        };
+        c.run();
+        runner.atQuestion = {};
+        QApplication::processEvents();
+        EXPECT_EQ(askedAfterAWindow, 0);
+        EXPECT_GT(watch.shown, 0);
+        EXPECT_EQ(liveWindows(), windows + c.newWindows);
+        EXPECT_EQ(transcript().filter(QRegularExpression(QStringLiteral("^[^!]"))), c.log);
+        EXPECT_LE(runner.working.size(), 1);
+        EXPECT_FALSE(progressShown());
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "platform/grid/SheetModel.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/MenuLayout.h"
 #include "shell/OrvexDoc.h"
 
 #include <QTemporaryDir>
@@ -75,18 +76,27 @@ TEST_F(Dispatcher, EveryProcedureARowStartsIsRegistered)
     EXPECT_GT(named, 0);  // the xbar-R tool at least names its procedure
 }
 
-TEST_F(Dispatcher, AnalysesNotBuiltYetHaveNoRow)
+// Every tool a user can click in the stored layout runs a row of the command table, colour tools aside
+// (they run by their category): a menu item or toolbar button added without its row would do nothing.
+// The sub-menu openers and Factorial ANOVA, which is started from the design sheet, are the only tools
+// with no row.
+TEST_F(Dispatcher, EveryToolAUserClicksHasARow)
 {
-    // A tool whose analysis does not exist does nothing at all: no dialog, no message, no log line.
-    const QString log = main->sessionText();
-    for (const char* name : {"mnuX-Rs", "mnuBarXS", "mnuPn", "mnuC", "mnuCV"}) {
-        if (main->dispatcher().hasRow(QString::fromLatin1(name)))
-            continue;  // built since
-        click(name);
+    QStringList withoutRow;
+    int clickable = 0;
+    for (const menubar::BandSpec& band : shell::menuLayout()) {
+        for (const menubar::ToolSpec& t : band.tools) {
+            if (t.kind != menubar::ToolKind::Button || qstrlen(t.subBand) > 0
+                || QLatin1String(t.category) == QLatin1String("Color"))
+                continue;
+            ++clickable;
+            const QString name = QString::fromLatin1(t.name);
+            if (!main->dispatcher().hasRow(name) && !withoutRow.contains(name))
+                withoutRow << name;
+        }
     }
-    EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_TRUE(runner.shown.isEmpty());
-    EXPECT_EQ(main->sessionText(), log);
+    EXPECT_GT(clickable, 100);
+    EXPECT_EQ(withoutRow, QStringList { QStringLiteral("mnuFactorialAnalysis") });
 }
 
 namespace {

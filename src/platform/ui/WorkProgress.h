@@ -15,7 +15,8 @@ namespace ui {
 // The work asks keepGoing() between its pieces, every 50 ms or so. The dialog ("<text>" under the title,
 // and Cancel) shows application-modal once the work has taken the dialog runner's delay, and keeps the
 // windows painted while the work goes on; before it shows, the user's input waits, so no other command
-// starts in between.
+// starts in between. Other events are let through from the first question, a close of the main window
+// the window system asks among them: the main window keeps that one waiting until the command ends.
 class WorkProgress {
 public:
     // formName is the dialog's object name, by which tests answer it.
