@@ -130,9 +130,11 @@ public:
     void setColHidden(int col, bool hidden);
     bool rowHidden(int row) const;
     void setRowHidden(int row, bool hidden); // row 0/-1000/-999 hide header rows
-    // The explicitly set sizes and the hidden rows/columns, for views.
+    // The explicitly set sizes and the hidden rows/columns, for views; the lists rise, and a view takes a
+    // whole layout from them in one pass.
     QMap<int, double> customColWidths() const;
-    QMap<int, double> customRowHeights() const;
+    std::vector<std::pair<int, double>> colWidthList() const;
+    std::vector<std::pair<int, double>> rowHeightList() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
     // Marks of the row layout (row count, heights, hidden rows) and of the column layout (column count,
@@ -183,6 +185,10 @@ public:
     // Inserting refuses (false, the sheet unchanged) when it would push cells holding data past the
     // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
     bool insertRows(int row, int count);
+    // The same through Qt's model interface: rows from 0, count rows put in before row (rowCount()
+    // appends), the sheet growing by count. False, the sheet unchanged, for a parent, a row out of range,
+    // or a sheet that would grow past MaxGridSize.
+    bool insertRows(int row, int count, const QModelIndex& parent) override;
     bool insertCols(int col, int count);
     void deleteRows(int row, int count);
     void deleteCols(int col, int count);

@@ -147,12 +147,14 @@ QMap<int, double> SheetModel::customColWidths() const
     return out;
 }
 
-QMap<int, double> SheetModel::customRowHeights() const
+std::vector<std::pair<int, double>> SheetModel::colWidthList() const
 {
-    QMap<int, double> out;
-    for (const auto& [row, height] : d->rowHeights)
-        out.insert(row, height);
-    return out;
+    return { d->colWidths.begin(), d->colWidths.end() };
+}
+
+std::vector<std::pair<int, double>> SheetModel::rowHeightList() const
+{
+    return { d->rowHeights.begin(), d->rowHeights.end() };
 }
 
 QList<int> SheetModel::hiddenColList() const
