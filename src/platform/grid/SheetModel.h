@@ -126,6 +126,9 @@ public:
     double rowHeight(int row) const;
     void setRowHeight(int row, double height); // row -1: the default for every row
     double defaultRowHeight() const;
+    // Whether a column or row has a size of its own (else it takes the default).
+    bool hasOwnColWidth(int col) const;
+    bool hasOwnRowHeight(int row) const;
     bool colHidden(int col) const;
     void setColHidden(int col, bool hidden);
     bool rowHidden(int row) const;
@@ -142,6 +145,10 @@ public:
     // view re-reads only what moved.
     quint64 rowLayoutStamp() const;
     quint64 colLayoutStamp() const;
+    // The one row (column) of a size or hidden state set since the mark `stamp`, when that is all that
+    // changed of its part since; 0 when more changed (or nothing), and the part is to be read whole.
+    int rowTouchedSince(quint64 stamp) const;
+    int colTouchedSince(quint64 stamp) const;
     // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
     // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
     // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,39 @@ void giveSections(QHeaderView& header, SectionsGiven& given, SectionsNow now)
     given.hidden = std::move(now.hidden);
 }
 
+// Gives a header one section as the model has it now: its own size (none: the default) and whether it is
+// hidden, beside what the header was given of the others.
+void giveSection(QHeaderView& header, SectionsGiven& given, int index, const SectionsNow& now,
+    std::optional<int> ownPx, bool hidden)
+{
+    if (index < 1 || index > now.count)
+        return;
+    const SectionsChanging quiet(header);
+    auto size = std::lower_bound(given.sizes.begin(), given.sizes.end(), index,
+        [](const std::pair<int, int>& s, int i) { return s.first < i; });
+    const bool hadSize = size != given.sizes.end() && size->first == index;
+    if (ownPx && !hadSize) {
+        given.sizes.insert(size, { index, *ownPx });
+        header.resizeSection(index - 1, *ownPx);
+    } else if (ownPx && size->second != *ownPx) {
+        size->second = *ownPx;
+        header.resizeSection(index - 1, *ownPx);
+    } else if (!ownPx && hadSize) {
+        given.sizes.erase(size);
+        header.resizeSection(index - 1, now.defaultPx);
+    }
+    const auto wasHidden = std::lower_bound(given.hidden.begin(), given.hidden.end(), index);
+    const bool hiddenBefore = wasHidden != given.hidden.end() && *wasHidden == index;
+    if (hidden && !hiddenBefore) {
+        given.hidden.insert(wasHidden, index);
+        header.setSectionHidden(index - 1, true);
+    } else if (!hidden && hiddenBefore) {
+        given.hidden.erase(wasHidden);
+        header.setSectionHidden(index - 1, false);
+        header.resizeSection(index - 1, now.shownPx(index));
+    }
+}
+
 } // namespace
 
 void SheetView::applyLayout()
@@ -122,36 +156,56 @@ void SheetView::applyLayout()
     }
 
     // Sizes and hidden states are read again only when the model's mark for them moved (or the units
-    // did): a report that sets a million row heights pays for them once, not on every widened column.
-    if (colDefaultChanged || m->colLayoutStamp() != p->colStamp || charWidth != p->charWidth) {
-        SectionsNow now;
-        now.count = m->maxCols();
-        now.defaultPx = defCol;
-        now.defaultChanged = colDefaultChanged;
+    // did): a report that sets a million row heights pays for them once, not on every widened column; and
+    // where one column or row is all that changed, it is read alone.
+    SectionsNow cols;
+    cols.count = m->maxCols();
+    cols.defaultPx = defCol;
+    cols.defaultChanged = colDefaultChanged;
+    cols.shownPx = [m, charWidth](int col) { return widthPixels(m->colWidth(col), charWidth); };
+    const bool colUnits = !colDefaultChanged && charWidth == p->charWidth;
+    if (colUnits && m->colLayoutStamp() != p->colStamp) {
+        if (const int col = m->colTouchedSince(p->colStamp)) {
+            giveSection(*p->columns, p->colsGiven, col, cols,
+                m->hasOwnColWidth(col) ? std::optional<int>(cols.shownPx(col)) : std::nullopt,
+                m->colHidden(col));
+            p->colStamp = m->colLayoutStamp();
+        }
+    }
+    if (!colUnits || m->colLayoutStamp() != p->colStamp) {
         for (const auto& [col, width] : m->colWidthList())
-            if (col >= 1 && col <= now.count)
-                now.sizes.emplace_back(col, widthPixels(width, charWidth));
+            if (col >= 1 && col <= cols.count)
+                cols.sizes.emplace_back(col, widthPixels(width, charWidth));
         for (const int col : m->hiddenColList())
             if (col >= 1)
-                now.hidden.push_back(col);
-        now.shownPx = [m, charWidth](int col) { return widthPixels(m->colWidth(col), charWidth); };
-        giveSections(*p->columns, p->colsGiven, std::move(now));
+                cols.hidden.push_back(col);
+        giveSections(*p->columns, p->colsGiven, std::move(cols));
         p->colStamp = m->colLayoutStamp();
         p->charWidth = charWidth;
     }
-    if (rowDefaultChanged || m->rowLayoutStamp() != p->rowStamp || dpiY != p->dpiY) {
-        SectionsNow now;
-        now.count = m->maxRows();
-        now.defaultPx = defRow;
-        now.defaultChanged = rowDefaultChanged;
+
+    SectionsNow rows;
+    rows.count = m->maxRows();
+    rows.defaultPx = defRow;
+    rows.defaultChanged = rowDefaultChanged;
+    rows.shownPx = [m, dpiY](int row) { return heightPixels(m->rowHeight(row), dpiY); };
+    const bool rowUnits = !rowDefaultChanged && dpiY == p->dpiY;
+    if (rowUnits && m->rowLayoutStamp() != p->rowStamp) {
+        if (const int row = m->rowTouchedSince(p->rowStamp)) {
+            giveSection(*p->rows, p->rowsGiven, row, rows,
+                m->hasOwnRowHeight(row) ? std::optional<int>(rows.shownPx(row)) : std::nullopt,
+                m->rowHidden(row));
+            p->rowStamp = m->rowLayoutStamp();
+        }
+    }
+    if (!rowUnits || m->rowLayoutStamp() != p->rowStamp) {
         for (const auto& [row, height] : m->rowHeightList())
-            if (row >= 1 && row <= now.count)
-                now.sizes.emplace_back(row, heightPixels(height, dpiY));
+            if (row >= 1 && row <= rows.count)
+                rows.sizes.emplace_back(row, heightPixels(height, dpiY));
         for (const int row : m->hiddenRowList())
             if (row >= 1)
-                now.hidden.push_back(row);
-        now.shownPx = [m, dpiY](int row) { return heightPixels(m->rowHeight(row), dpiY); };
-        giveSections(*p->rows, p->rowsGiven, std::move(now));
+                rows.hidden.push_back(row);
+        giveSections(*p->rows, p->rowsGiven, std::move(rows));
         p->rowStamp = m->rowLayoutStamp();
         p->dpiY = dpiY;
     }
