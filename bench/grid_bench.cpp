@@ -178,6 +178,40 @@ BENCHMARK(BM_SheetOfHiddenRowsTakenByAShownView)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Row commands on a shown sheet of 1,000,000 rows, HIDDEN of them hidden: a row inserted and deleted at the
+// top (every hidden row moves), the sheet cut to half its rows and grown back.
+void BM_RowCommandsOverHiddenRows(benchmark::State& state)
+{
+    const int hidden = int(state.range(0));
+    SheetModel m;
+    m.setMaxCols(10);
+    m.setMaxRows(MaxGridSize);
+    SheetModel read;
+    read.setMaxCols(10);
+    read.setMaxRows(MaxGridSize);
+    const int step = std::max(1, MaxGridSize / hidden);
+    for (int r = step; r <= MaxGridSize; r += step)
+        read.setRowHidden(r, true);
+    m.adoptContents(read);
+    SheetView view;
+    view.setSheetModel(&m);
+    view.resize(1200, 800);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        m.insertRows(1, 1);
+        m.deleteRows(1, 1);
+        m.setMaxRows(MaxGridSize / 2);
+        m.setMaxRows(MaxGridSize);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RowCommandsOverHiddenRows)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // A repaint of a 1,000,000 x 10 sheet read from a file of COUNT range formats over its first rows, each
 // setting nothing (SETS 0, as a crafted file's) or bold (1): a cell's style walks the range formats
 // the sheet keeps.
