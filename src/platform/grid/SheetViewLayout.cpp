@@ -19,10 +19,10 @@ namespace grid {
 
 namespace {
 
-// Keeps a header from repainting while many of its sections change. A section resized or hidden while its
-// header repaints has its position found first, a walk over every section before it, so that a million
-// hidden rows took a million walks; kept so, the header changes a section at the same cost at any count,
-// and walks once when it next paints. A header its parent keeps so already is left as it is.
+// Keeps a header from repainting while its sections change. A header that repaints finds the position of
+// each section it resizes or hides, to repaint from there on: a walk over every section, so that a million
+// hidden rows took a million walks. Kept from repainting, it changes a section at the same cost at any
+// count, and walks once when it next paints. A header its parent keeps so already is left as it is.
 class SectionsChanging {
 public:
     explicit SectionsChanging(QHeaderView& header)
