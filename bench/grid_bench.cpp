@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <algorithm>
 #include <vector>
 
 using namespace grid;
@@ -112,6 +114,103 @@ void BM_ViewOnSparseSheet(benchmark::State& state)
     state.counters["heap_MB"] = heapMB;
 }
 BENCHMARK(BM_ViewOnSparseSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A report setting the height of each of its ROWS rows and hiding every third, one call at a time, on a
+// view that shows it: the view takes each changed row alone.
+void BM_RowsSizedOneByOneOnAShownView(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SheetModel m;
+        m.setMaxCols(10);
+        m.setMaxRows(rows);
+        SheetView view;
+        view.setSheetModel(&m);
+        view.resize(1200, 800);
+        view.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        for (int r = 1; r <= rows; ++r) {
+            m.setRowHeight(r, 15);
+            if (r % 3 == 0)
+                m.setRowHidden(r, true);
+        }
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RowsSizedOneByOneOnAShownView)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A sheet of 1,000,000 rows, HIDDEN of them hidden and as many of their own height, taken whole by a view
+// that shows it (as File > Open gives a worksheet its sheet).
+void BM_SheetOfHiddenRowsTakenByAShownView(benchmark::State& state)
+{
+    const int hidden = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SheetModel read;
+        read.setMaxCols(10);
+        read.setMaxRows(MaxGridSize);
+        const int step = std::max(1, MaxGridSize / hidden);
+        for (int r = step; r <= MaxGridSize; r += step) {
+            read.setRowHidden(r, true);
+            read.setRowHeight(r - step + 1, 20);
+        }
+        SheetModel m;
+        SheetView view;
+        view.setSheetModel(&m);
+        view.resize(1200, 800);
+        view.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        m.adoptContents(read);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SheetOfHiddenRowsTakenByAShownView)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Row commands on a shown sheet of 1,000,000 rows, HIDDEN of them hidden: a row inserted and deleted at the
+// top (every hidden row moves), the sheet cut to half its rows and grown back.
+void BM_RowCommandsOverHiddenRows(benchmark::State& state)
+{
+    const int hidden = int(state.range(0));
+    SheetModel m;
+    m.setMaxCols(10);
+    m.setMaxRows(MaxGridSize);
+    SheetModel read;
+    read.setMaxCols(10);
+    read.setMaxRows(MaxGridSize);
+    const int step = std::max(1, MaxGridSize / hidden);
+    for (int r = step; r <= MaxGridSize; r += step)
+        read.setRowHidden(r, true);
+    m.adoptContents(read);
+    SheetView view;
+    view.setSheetModel(&m);
+    view.resize(1200, 800);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        m.insertRows(1, 1);
+        m.deleteRows(1, 1);
+        m.setMaxRows(MaxGridSize / 2);
+        m.setMaxRows(MaxGridSize);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RowCommandsOverHiddenRows)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A repaint of a 1,000,000 x 10 sheet read from a file of COUNT range formats over its first rows, each
 // setting nothing (SETS 0, as a crafted file's) or bold (1): a cell's style walks the range formats

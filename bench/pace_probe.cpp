@@ -18,6 +18,7 @@
 #include "PaceCharts.h"
 #include "PaceFigures.h"
 #include "PaceParts.h"
+#include "PaceRows.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/SheetModel.h"
@@ -220,6 +221,12 @@ Made writeWindows(const QString& path, const std::vector<project::SavedWindow>& 
     if (!made.ok)
         std::fprintf(stderr, "not written: %s\n", qPrintable(error));
     return made;
+}
+
+// A worksheet window of that sheet, written as File > Save writes it.
+Made writeSheet(const QString& path, const std::unique_ptr<grid::SheetModel>& sheet)
+{
+    return writeWindows(path, { { "4", QStringLiteral("WorkSheet 1"), {}, {}, {}, sheet.get() } });
 }
 
 // Chart windows of those charts, the first in the packed form Save writes, any second in the XML form.
@@ -438,6 +445,18 @@ const std::vector<Case>& cases()
                     }
                 }
                 return writeWindows(p, windows);
+            } },
+        { "sheet-1M-rows-100k-hidden", false, "a worksheet of 1,000,000 rows, every tenth hidden",
+            [](const QString& p) {
+                return writeSheet(p, pace::rowsSheet(int(scaled(1000000)), int(scaled(100000)), 0));
+            } },
+        { "sheet-1M-rows-100k-heights", false, "a worksheet of 1,000,000 rows, every tenth of its own height",
+            [](const QString& p) {
+                return writeSheet(p, pace::rowsSheet(int(scaled(1000000)), 0, int(scaled(100000))));
+            } },
+        { "sheet-1M-rows-all-hidden", false, "a worksheet of 1,000,000 rows, every one hidden",
+            [](const QString& p) {
+                return writeSheet(p, pace::rowsSheet(int(scaled(1000000)), int(scaled(1000000)), 0));
             } },
         { "charts-2x10000x100", false,
             "two chart windows of 10,000 series x 100 points, 100 point and 100 value labels, packed and XML",

@@ -71,8 +71,7 @@ int main(int argc, char** argv)
     std::vector<weights::Case> cases = weights::honestCases(n);
     for (weights::Case& c : weights::sheetStorageCases(n))
         cases.push_back(std::move(c));
-    // Elements at a twentieth of the size (a window takes a while for each of many hidden rows or row
-    // heights), texts of half as many characters.
+    // Elements at a twentieth of the size, texts of half as many characters.
     for (weights::Case& c : weights::craftedSheetCases(n / 20, n / 2)) {
         c.kind = "crafted: " + c.kind;
         cases.push_back(std::move(c));

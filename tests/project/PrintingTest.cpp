@@ -16,20 +16,6 @@
 
 using namespace controlcharts::testing;
 
-namespace {
-
-int pdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "))
-        + int(pdf.count("/Type /Page>")) + int(pdf.count("/Type /Page/"));
-}
-
-}  // namespace
-
 class Printing : public ControlChartViewFixture {
 protected:
     void TearDown() override

@@ -151,9 +151,9 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
 // XML in rows going up the sheet, or in no order (not in a run of numbers of its column), a sheet in UTF-16
 // of long runs of blanks (the text it decodes to held whole while it is read), a chart in
 // the XML form of 400,000 points whose own x goes back and forth between short numbers (drawing it takes
-// more than reading it did, its painting's room just doubled), and sheets of 100,000 row formats, of
-// 10,000 hidden rows or row heights (the window takes a while for each), or of values, fonts and button
-// texts of a million characters, each read by either reader.
+// more than reading it did, its painting's room just doubled), and sheets of 100,000 row formats, hidden
+// rows or row heights, or of values, fonts and button texts of a million characters, each read by either
+// reader.
 TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
 {
     if (heappeak::inUse() == 0)
@@ -206,16 +206,8 @@ TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
                 return std::vector<project::SavedWindow> { { "1", "Chart", {}, m.save(), {}, nullptr } };
             } },
     };
-    auto rowsOfTheirOwn = [](const Case& c) {
-        return c.kind.find("hidden rows") != std::string::npos
-            || c.kind.find("row heights") != std::string::npos;
-    };
     for (Case& c : weights::craftedSheetCases(100000, 1000000))
-        if (!rowsOfTheirOwn(c))
-            cases.push_back(std::move(c));
-    for (Case& c : weights::craftedSheetCases(10000, 1))
-        if (rowsOfTheirOwn(c))
-            cases.push_back(std::move(c));
+        cases.push_back(std::move(c));
     for (const Case& c : cases)
         expectChargedAtLeastThePeak(c, false);
 }

@@ -34,8 +34,35 @@ struct SheetData {
     // moved.
     quint64 rowLayoutStamp = newLayoutStamp();
     quint64 colLayoutStamp = newLayoutStamp();
-    void rowLayoutChanged() { rowLayoutStamp = newLayoutStamp(); }
-    void colLayoutChanged() { colLayoutStamp = newLayoutStamp(); }
+    void rowLayoutChanged()
+    {
+        rowLayoutStamp = newLayoutStamp();
+        rowTouched = 0;
+    }
+    void colLayoutChanged()
+    {
+        colLayoutStamp = newLayoutStamp();
+        colTouched = 0;
+    }
+    // The one row (column) whose size or hidden state the last change of that part set, with the mark it
+    // changed (0: the change was more): a view at that mark takes that row alone, so that a report setting
+    // its rows' heights one by one costs it one section each.
+    int rowTouched = 0;
+    int colTouched = 0;
+    quint64 rowStampBeforeTouch = 0;
+    quint64 colStampBeforeTouch = 0;
+    void rowLayoutTouched(int row)
+    {
+        rowStampBeforeTouch = rowLayoutStamp;
+        rowLayoutStamp = newLayoutStamp();
+        rowTouched = row;
+    }
+    void colLayoutTouched(int col)
+    {
+        colStampBeforeTouch = colLayoutStamp;
+        colLayoutStamp = newLayoutStamp();
+        colTouched = col;
+    }
 
     // Only cells holding text, rows and columns from 1; the last data column is the last key.
     std::map<int, CellColumn> cells;

@@ -126,13 +126,18 @@ public:
     double rowHeight(int row) const;
     void setRowHeight(int row, double height); // row -1: the default for every row
     double defaultRowHeight() const;
+    // Whether a column or row has a size of its own (else it takes the default).
+    bool hasOwnColWidth(int col) const;
+    bool hasOwnRowHeight(int row) const;
     bool colHidden(int col) const;
     void setColHidden(int col, bool hidden);
     bool rowHidden(int row) const;
     void setRowHidden(int row, bool hidden); // row 0/-1000/-999 hide header rows
-    // The explicitly set sizes and the hidden rows/columns, for views.
+    // The explicitly set sizes and the hidden rows/columns, for views; the lists rise, and a view takes a
+    // whole layout from them in one pass.
     QMap<int, double> customColWidths() const;
-    QMap<int, double> customRowHeights() const;
+    std::vector<std::pair<int, double>> colWidthList() const;
+    std::vector<std::pair<int, double>> rowHeightList() const;
     QList<int> hiddenColList() const;
     QList<int> hiddenRowList() const;
     // Marks of the row layout (row count, heights, hidden rows) and of the column layout (column count,
@@ -140,6 +145,10 @@ public:
     // view re-reads only what moved.
     quint64 rowLayoutStamp() const;
     quint64 colLayoutStamp() const;
+    // The one row (column) of a size or hidden state set since the mark `stamp`, when that is all that
+    // changed of its part since; 0 when more changed (or nothing), and the part is to be read whole.
+    int rowTouchedSince(quint64 stamp) const;
+    int colTouchedSince(quint64 stamp) const;
     // Merged cells: the top-left cell's text and format are drawn across the whole block (a control
     // chart's legend reads across its columns). A merge replaces those it overlaps; unmerge drops every
     // merge that overlaps the block. Inserted and deleted rows/columns move and shrink merges.
@@ -183,6 +192,10 @@ public:
     // Inserting refuses (false, the sheet unchanged) when it would push cells holding data past the
     // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
     bool insertRows(int row, int count);
+    // The same through Qt's model interface: rows from 0, count rows put in before row (rowCount()
+    // appends), the sheet growing by count. False, the sheet unchanged, for a parent, a row out of range,
+    // or a sheet that would grow past MaxGridSize.
+    bool insertRows(int row, int count, const QModelIndex& parent) override;
     bool insertCols(int col, int count);
     void deleteRows(int row, int count);
     void deleteCols(int col, int count);

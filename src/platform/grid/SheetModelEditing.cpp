@@ -124,6 +124,17 @@ bool SheetModel::insertRows(int row, int count)
     return true;
 }
 
+bool SheetModel::insertRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || row > d->maxRows || count <= 0
+        || qint64(d->maxRows) + count > MaxGridSize)
+        return false;
+    // The sheet grows first, so that the rows moved down keep everything they hold.
+    const int rowsBefore = d->maxRows;
+    setMaxRows(rowsBefore + count);
+    return row == rowsBefore || insertRows(row + 1, count);
+}
+
 void SheetModel::deleteRows(int row, int count)
 {
     if (row < 1 || row > d->maxRows || count <= 0)

@@ -21,12 +21,13 @@ void SheetModel::setColWidth(int col, double width)
     if (col == AllCells) {
         d->defaultColWidth = width;
         std::erase_if(d->colWidths, [](const auto& kv) { return kv.first >= 1; }); // not the row numbers
+        d->colLayoutChanged();
     } else if ((col >= 0 && col <= d->maxCols) || isRowHeaderCol(col)) {
         d->colWidths[canonicalCol(col)] = width;
+        d->colLayoutTouched(canonicalCol(col));
     } else {
         return;
     }
-    d->colLayoutChanged();
     emit layoutSettingsChanged();
 }
 
@@ -50,18 +51,29 @@ void SheetModel::setRowHeight(int row, double height)
     if (row == AllCells) {
         d->defaultRowHeight = height;
         std::erase_if(d->rowHeights, [](const auto& kv) { return kv.first >= 1; });
+        d->rowLayoutChanged();
     } else if (isHeaderRow(row) || (row >= 1 && row <= d->maxRows)) {
         d->rowHeights[row] = height;
+        d->rowLayoutTouched(row);
     } else {
         return;
     }
-    d->rowLayoutChanged();
     emit layoutSettingsChanged();
 }
 
 double SheetModel::defaultRowHeight() const
 {
     return d->defaultRowHeight;
+}
+
+bool SheetModel::hasOwnColWidth(int col) const
+{
+    return d->colWidths.count(canonicalCol(col)) > 0;
+}
+
+bool SheetModel::hasOwnRowHeight(int row) const
+{
+    return d->rowHeights.count(canonicalRow(row)) > 0;
 }
 
 bool SheetModel::colHidden(int col) const
@@ -77,7 +89,7 @@ void SheetModel::setColHidden(int col, bool hidden)
         d->hiddenCols.insert(col);
     else
         d->hiddenCols.erase(col);
-    d->colLayoutChanged();
+    d->colLayoutTouched(col);
     emit layoutSettingsChanged();
 }
 
@@ -95,7 +107,7 @@ void SheetModel::setRowHidden(int row, bool hidden)
         d->hiddenRows.insert(row);
     else
         d->hiddenRows.erase(row);
-    d->rowLayoutChanged();
+    d->rowLayoutTouched(row);
     emit layoutSettingsChanged();
 }
 
@@ -147,12 +159,14 @@ QMap<int, double> SheetModel::customColWidths() const
     return out;
 }
 
-QMap<int, double> SheetModel::customRowHeights() const
+std::vector<std::pair<int, double>> SheetModel::colWidthList() const
 {
-    QMap<int, double> out;
-    for (const auto& [row, height] : d->rowHeights)
-        out.insert(row, height);
-    return out;
+    return { d->colWidths.begin(), d->colWidths.end() };
+}
+
+std::vector<std::pair<int, double>> SheetModel::rowHeightList() const
+{
+    return { d->rowHeights.begin(), d->rowHeights.end() };
 }
 
 QList<int> SheetModel::hiddenColList() const
@@ -171,6 +185,15 @@ quint64 SheetModel::rowLayoutStamp() const
 quint64 SheetModel::colLayoutStamp() const
 {
     return d->colLayoutStamp;
+}
+
+int SheetModel::rowTouchedSince(quint64 stamp) const
+{
+    return stamp != 0 && stamp == d->rowStampBeforeTouch ? d->rowTouched : 0;
+}
+int SheetModel::colTouchedSince(quint64 stamp) const
+{
+    return stamp != 0 && stamp == d->colStampBeforeTouch ? d->colTouched : 0;
 }
 
 } // namespace grid

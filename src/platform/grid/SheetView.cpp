@@ -1,4 +1,4 @@
-// The spreadsheet grid widget: layout from the model, mouse selection, block drags, buttons, headers.
+// The spreadsheet grid widget: its model and units, mouse selection, block drags, buttons, headers.
 #include "platform/grid/SheetView.h"
 #include "platform/grid/SheetViewAttach.h"
 #include "platform/grid/SheetViewPrivate.h"
@@ -14,9 +14,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <map>
 #include <new>
-#include <set>
+#include <utility>
 
 namespace grid {
 
@@ -101,10 +100,9 @@ void SheetView::setSheetModel(SheetModel* model)
     p->sortCol = 0;
     p->defaultColPx = -1;
     p->defaultRowPx = -1;
-    p->colPx.clear();
-    p->rowPx.clear();
-    p->hiddenCols.clear();
-    p->hiddenRows.clear();
+    p->colsGiven = {};
+    p->rowsGiven = {};
+    p->followWhenShown = false;
     p->colStamp = 0;
     p->rowStamp = 0;
     p->merges.clear();
@@ -179,9 +177,7 @@ void setSheetModelWhenShown(SheetView& view, SheetModel* model)
 
 // --- units -----------------------------------------------------------------------------------------------
 
-namespace {
-
-QFont defaultFontOf(const SheetModel* m)
+QFont sheetDefaultFont(const SheetModel* m)
 {
     const CellStyle st = m ? m->defaultStyle() : CellStyle {};
     QFont f(st.fontName);
@@ -189,18 +185,17 @@ QFont defaultFontOf(const SheetModel* m)
     return f;
 }
 
+namespace {
+
 // Character widths of the model's default font (the font's own metrics, not the widget's).
 int viewWidthToPixels(const SheetModel* m, double width)
 {
-    if (width <= 0)
-        return 0;
-    const double charWidth = QFontMetricsF(defaultFontOf(m)).averageCharWidth();
-    return qRound(width * charWidth) + 4;
+    return width <= 0 ? 0 : widthPixels(width, QFontMetricsF(sheetDefaultFont(m)).averageCharWidth());
 }
 
 double viewPixelsToWidth(const SheetModel* m, int pixels)
 {
-    const double charWidth = QFontMetricsF(defaultFontOf(m)).averageCharWidth();
+    const double charWidth = QFontMetricsF(sheetDefaultFont(m)).averageCharWidth();
     return pixels <= 4 || charWidth <= 0 ? 0.0 : (pixels - 4) / charWidth;
 }
 
@@ -228,152 +223,7 @@ double SheetView::pixelsToWidth(int pixels) const
 
 int SheetView::heightToPixels(double height) const
 {
-    return height <= 0 ? 0 : qRound(height * logicalDpiY() / 72.0);
-}
-
-// --- layout ----------------------------------------------------------------------------------------------
-
-void SheetView::applyLayout()
-{
-    SheetModel* m = p->model;
-    if (!m)
-        return;
-    // Sizes set here must not travel back to the model as user resizes; the view's own reaction to
-    // them is replaced by the geometry update at the end.
-    const QSignalBlocker blockColumns(p->columns);
-    const QSignalBlocker blockRows(p->rows);
-    const int defCol = widthToPixels(m->defaultColWidth());
-    const int defRow = heightToPixels(m->defaultRowHeight());
-    const bool colDefaultChanged = defCol != p->defaultColPx;
-    const bool rowDefaultChanged = defRow != p->defaultRowPx;
-    if (colDefaultChanged) {
-        p->columns->setDefaultSectionSize(defCol);
-        p->defaultColPx = defCol;
-        p->colPx.clear();
-    }
-    if (rowDefaultChanged) {
-        p->rows->setDefaultSectionSize(defRow);
-        p->defaultRowPx = defRow;
-        p->rowPx.clear();
-    }
-
-    // Sizes and hidden states are read again only when the model's mark for them moved (or the units
-    // did): a report that sets a million row heights pays for them once, not on every widened column.
-    const double charWidth = QFontMetricsF(defaultFontOf(m)).averageCharWidth();
-    const int dpiY = logicalDpiY();
-    if (colDefaultChanged || m->colLayoutStamp() != p->colStamp || charWidth != p->charWidth) {
-        std::map<int, int> colPx;
-        const QMap<int, double> widths = m->customColWidths();
-        for (auto it = widths.begin(); it != widths.end(); ++it) {
-            if (it.key() >= 1 && it.key() <= m->maxCols())
-                colPx[it.key()] = widthToPixels(it.value());
-        }
-        for (const auto& [col, px] : p->colPx)
-            if (!colPx.count(col) && col <= m->maxCols())
-                p->columns->resizeSection(col - 1, defCol);
-        for (const auto& [col, px] : colPx)
-            if (colDefaultChanged || p->colPx[col] != px)
-                p->columns->resizeSection(col - 1, px);
-        p->colPx = colPx;
-
-        std::set<int> hiddenCols;
-        for (int col : m->hiddenColList())
-            if (col >= 1)
-                hiddenCols.insert(col);
-        for (int col : p->hiddenCols) {
-            if (!hiddenCols.count(col) && col <= m->maxCols()) {
-                setColumnHidden(col - 1, false); // comes back at its hiding-time size: set the model's
-                p->columns->resizeSection(col - 1, widthToPixels(m->colWidth(col)));
-            }
-        }
-        for (int col : hiddenCols)
-            setColumnHidden(col - 1, true);
-        p->hiddenCols = hiddenCols;
-        p->colStamp = m->colLayoutStamp();
-        p->charWidth = charWidth;
-    }
-    if (rowDefaultChanged || m->rowLayoutStamp() != p->rowStamp || dpiY != p->dpiY) {
-        std::map<int, int> rowPx;
-        const QMap<int, double> heights = m->customRowHeights();
-        for (auto it = heights.begin(); it != heights.end(); ++it) {
-            if (it.key() >= 1 && it.key() <= m->maxRows())
-                rowPx[it.key()] = heightToPixels(it.value());
-        }
-        for (const auto& [row, px] : p->rowPx)
-            if (!rowPx.count(row) && row <= m->maxRows())
-                p->rows->resizeSection(row - 1, defRow);
-        for (const auto& [row, px] : rowPx)
-            if (rowDefaultChanged || p->rowPx[row] != px)
-                p->rows->resizeSection(row - 1, px);
-        p->rowPx = rowPx;
-
-        std::set<int> hiddenRows;
-        for (int row : m->hiddenRowList())
-            if (row >= 1)
-                hiddenRows.insert(row);
-        for (int row : p->hiddenRows) {
-            if (!hiddenRows.count(row) && row <= m->maxRows()) {
-                setRowHidden(row - 1, false);
-                p->rows->resizeSection(row - 1, heightToPixels(m->rowHeight(row)));
-            }
-        }
-        for (int row : hiddenRows)
-            setRowHidden(row - 1, true);
-        p->hiddenRows = hiddenRows;
-        p->rowStamp = m->rowLayoutStamp();
-        p->dpiY = dpiY;
-    }
-
-    QList<int> shown;
-    QList<int> shownHeights;
-    for (int k = 0; k < m->colHeaderRows(); ++k) {
-        if (!m->rowHidden(HeaderRow1 + k)) {
-            shown << k;
-            shownHeights << heightToPixels(m->rowHeight(HeaderRow1 + k));
-        }
-    }
-    const QList<Block> merges = m->mergedBlocks();
-    if (merges != p->merges) {
-        clearSpans();
-        for (const Block& b : merges)
-            setSpan(b.row - 1, b.col - 1, b.row2 - b.row + 1, b.col2 - b.col + 1);
-        p->merges = merges;
-    }
-
-    p->columns->setShownRows(shown, shownHeights);
-    p->columns->setVisible(!shown.isEmpty());
-    QList<int> headerWidths;
-    for (int c = 0; c < m->rowHeaderCols(); ++c)
-        headerWidths << widthToPixels(m->colWidth(rowHeaderColumn(c)));
-    if (p->rowNumbersWhole && !headerWidths.isEmpty())
-        headerWidths[0] = std::max(headerWidths[0], rowNumbersPixels());
-    p->rows->setRowHeaderWidths(headerWidths);
-    if (p->corner)
-        p->corner->update();
-    p->rows->setVisible(!m->colHidden(RowNumberCol));
-    updateGeometries();
-    viewport()->update();
-}
-
-int SheetView::rowNumbersPixels()
-{
-    // Measured again only when the digits or the font change: the layout is applied after every
-    // change of a size, and a fill may change hundreds.
-    const SheetModel& m = *p->model;
-    const qsizetype digits = m.rowHeadersAutoText() ? QString::number(m.maxRows()).size() : 0;
-    const CellStyle style = m.style(RowNumberCol, m.maxRows());
-    if (digits != p->rowNumberDigits || !(style == p->rowNumberStyle)) {
-        p->rowNumberDigits = digits;
-        p->rowNumberStyle = style;
-        p->rowNumberPx = rowNumberPixels(m);
-    }
-    return p->rowNumberPx;
-}
-
-void SheetView::setRowNumbersWhole(bool on)
-{
-    p->rowNumbersWhole = on;
-    applyLayout();
+    return heightPixels(height, logicalDpiY());
 }
 
 void SheetView::followActiveCell(int col, int row)
@@ -383,9 +233,20 @@ void SheetView::followActiveCell(int col, int row)
     const QModelIndex idx = p->model->cellIndex(col, row);
     if (idx.isValid() && idx != currentIndex()) {
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
-        scrollTo(idx);
+        if (isVisible())
+            scrollTo(idx);
+        else
+            p->followWhenShown = true;
     }
     viewport()->update();
+}
+
+void SheetView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // Shown, the view has its size (its resize comes before its show).
+    if (std::exchange(p->followWhenShown, false) && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 // --- selection by mouse ----------------------------------------------------------------------------------

@@ -6,12 +6,33 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/ui/Prompter.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace grid {
+
+namespace {
+
+// The row or column `by` steps on from `from` (within 1..last), moved on in the same direction past hidden
+// ones to the next shown; when none is shown that way, back towards `from` to the nearest shown, or `from`.
+int shownStep(int from, int by, int last, const std::function<bool(int)>& shown)
+{
+    const int dir = by < 0 ? -1 : 1;
+    int at = std::clamp(from + by, 1, last);
+    for (int k = at; k >= 1 && k <= last; k += dir)
+        if (shown(k))
+            return k;
+    for (int k = at; k != from; k -= dir)
+        if (shown(k))
+            return k;
+    return from;
+}
+
+} // namespace
 
 // --- keyboard --------------------------------------------------------------------------------------------
 
@@ -68,34 +89,37 @@ void SheetView::keyPressEvent(QKeyEvent* event)
         || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp
         || event->key() == Qt::Key_PageDown;
     if (arrow && (event->modifiers() & Qt::ShiftModifier)) {
-        // Shift+arrows move the block's far end; the active cell stays its anchor.
+        // Shift+arrows move the block's far end; the active cell stays its anchor. The far end passes over
+        // hidden rows and columns, as the active cell does, and a page is as many rows as the default
+        // height fits (the first row may be hidden, of no height).
         const Block b = m->selection();
         const bool explicitBlock = !b.allCols() && !b.allRows();
         int col = explicitBlock ? b.col2 : m->activeCol();
         int row = explicitBlock ? b.row2 : m->activeRow();
-        const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+        const int page
+            = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+        const auto colShown = [this](int c) { return !isColumnHidden(c - 1); };
+        const auto rowShown = [this](int r) { return !isRowHidden(r - 1); };
         switch (event->key()) {
         case Qt::Key_Up:
-            row -= 1;
+            row = shownStep(row, -1, std::max(m->maxRows(), 1), rowShown);
             break;
         case Qt::Key_Down:
-            row += 1;
+            row = shownStep(row, 1, std::max(m->maxRows(), 1), rowShown);
             break;
         case Qt::Key_Left:
-            col -= 1;
+            col = shownStep(col, -1, std::max(m->maxCols(), 1), colShown);
             break;
         case Qt::Key_Right:
-            col += 1;
+            col = shownStep(col, 1, std::max(m->maxCols(), 1), colShown);
             break;
         case Qt::Key_PageUp:
-            row -= page;
+            row = shownStep(row, -page, std::max(m->maxRows(), 1), rowShown);
             break;
         default:
-            row += page;
+            row = shownStep(row, page, std::max(m->maxRows(), 1), rowShown);
             break;
         }
-        col = std::clamp(col, 1, std::max(m->maxCols(), 1));
-        row = std::clamp(row, 1, std::max(m->maxRows(), 1));
         m->setSelection(m->activeCol(), m->activeRow(), col, row);
         scrollTo(m->cellIndex(col, row));
         if (m->isBlockSelected())

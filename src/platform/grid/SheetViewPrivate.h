@@ -5,11 +5,13 @@
 #include "platform/grid/SheetTypes.h"
 #include "platform/ui/Prompter.h"
 
+#include <QFont>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <map>
 #include <new>
-#include <set>
+#include <utility>
+#include <vector>
 
 namespace grid {
 
@@ -20,6 +22,26 @@ inline constexpr int BorderGrip = 3; // pixels either side of a selected block's
 
 // The mouse gesture under way.
 enum class Drag { None, Cells, Move, Button, Header };
+
+// What a header was last given of the model's columns or rows (numbered from 1, rising): the sections of
+// a size of their own, in pixels, and the hidden ones.
+struct SectionsGiven {
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<int> hidden;
+};
+
+// The model's default font, whose average character measures the columns' widths.
+QFont sheetDefaultFont(const SheetModel* model);
+// The pixels of a width in characters of charWidth pixels each (with the cell's margins), and of a height
+// in points at dpiY dots an inch.
+inline int widthPixels(double width, double charWidth)
+{
+    return width <= 0 ? 0 : qRound(width * charWidth) + 4;
+}
+inline int heightPixels(double height, int dpiY)
+{
+    return height <= 0 ? 0 : qRound(height * dpiY / 72.0);
+}
 
 struct SheetView::Private {
     SheetModel* model = nullptr;
@@ -40,10 +62,8 @@ struct SheetView::Private {
     // What applyLayout last gave the headers, so that only changes are passed on.
     int defaultColPx = -1;
     int defaultRowPx = -1;
-    std::map<int, int> colPx;
-    std::map<int, int> rowPx;
-    std::set<int> hiddenCols;
-    std::set<int> hiddenRows;
+    SectionsGiven colsGiven;
+    SectionsGiven rowsGiven;
     // The model's layout marks and the pixel units when the column and row parts were last applied
     // (0: never); an unchanged part is not read again.
     quint64 colStamp = 0;
@@ -60,6 +80,10 @@ struct SheetView::Private {
     qsizetype rowNumberDigits = -1;
     CellStyle rowNumberStyle;
     int rowNumberPx = 0;
+
+    // The active cell moved while the view was hidden: it is brought into sight once the view is shown at
+    // its size (a hidden view's cells have no room, and would be scrolled to the top).
+    bool followWhenShown = false;
 
     QPersistentModelIndex editIndex; // the cell whose editor was opened last
     bool enterGoesUp = false; // the editor's entry was ended with Shift+Enter

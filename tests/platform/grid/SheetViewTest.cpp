@@ -189,6 +189,44 @@ TEST_F(SheetViewTest, Keyboard)
     EXPECT_EQ(model.text(3, 3), QStringLiteral("keep"));
 }
 
+// The keys pass over hidden rows and columns: the active cell's steps and the block's far end with Shift,
+// whose page is as many rows as the default height fits though the first row is hidden; a step past the
+// last shown row stays where it is.
+TEST_F(SheetViewTest, KeysPassOverHiddenRowsAndColumns)
+{
+    for (const int row : { 1, 3, 4, 998, 999, 1000 })
+        model.setRowHidden(row, true);
+    model.setColHidden(3, true);
+    model.setActiveCell(2, 2);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(model.activeRow(), 5);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(model.activeRow(), 2);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(model.activeCol(), 4);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(model.activeCol(), 2);
+
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 2, 2, 2, 5 }));
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 2, 2, 4, 5 }));
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 2, 2, 2, 2 }));
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
+    const int page = view.viewport()->height() / view.verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(selected(), (Block { 2, 2, 2, 5 + page }));
+
+    model.setActiveCell(2, 996);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 2, 996, 2, 997 }));
+    QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 2, 996, 2, 997 }));
+}
+
 TEST_F(SheetViewTest, EditingInPlace)
 {
     model.setText(2, 2, QStringLiteral("old"));
@@ -464,11 +502,58 @@ TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
               model.adoptContents(other);
           } },
         { "a width after taking contents", [&] { model.setColWidth(1, 11); } },
+        { "every third row hidden and every fifth sized, in a loaded sheet", [&] {
+              SheetModel other;
+              other.setMaxRows(1000);
+              other.setMaxCols(500);
+              for (int r = 3; r <= 1000; r += 3)
+                  other.setRowHidden(r, true);
+              for (int r = 5; r <= 1000; r += 5)
+                  other.setRowHeight(r, 9 + r % 23);
+              for (int c = 2; c <= 500; c += 2)
+                  other.setColHidden(c, true);
+              for (int c = 7; c <= 500; c += 7)
+                  other.setColWidth(c, 3 + c % 13);
+              ASSERT_TRUE(model.load(other.save()));
+          } },
+        { "rows inserted above them all", [&] { model.insertRows(1, 2); } },
+        { "columns deleted before them all", [&] { model.deleteCols(1, 3); } },
+        { "rows deleted across them", [&] { model.deleteRows(100, 250); } },
+        { "the default height with rows of their own", [&] { model.setRowHeight(-1, 17); } },
+        { "the default width with hidden columns", [&] { model.setColWidth(-1, 6); } },
+        { "contents with none hidden", [&] {
+              SheetModel other;
+              other.setMaxRows(1000);
+              other.setMaxCols(500);
+              model.adoptContents(other);
+          } },
     };
     for (const Step& s : steps) {
         s.change();
         expectLayout(s.name);
     }
+}
+
+// The headers repaint once their sections are given, also when the view's owner kept the whole view from
+// repainting meanwhile.
+TEST_F(SheetViewTest, HeadersRepaintAfterTheirSectionsChange)
+{
+    model.setRowHidden(6, true);
+    model.setColWidth(4, 20);
+    EXPECT_TRUE(view.verticalHeader()->updatesEnabled());
+    EXPECT_TRUE(view.horizontalHeader()->updatesEnabled());
+    view.setUpdatesEnabled(false);
+    model.setRowHidden(6, false);
+    model.setRowHeight(-1, 20);
+    model.setRowHeight(7, 30);
+    model.setColHidden(4, true);
+    view.setUpdatesEnabled(true);
+    EXPECT_TRUE(view.verticalHeader()->updatesEnabled());
+    EXPECT_TRUE(view.horizontalHeader()->updatesEnabled());
+    EXPECT_FALSE(view.isRowHidden(5));
+    EXPECT_EQ(view.rowHeight(5), view.heightToPixels(20));
+    EXPECT_EQ(view.rowHeight(6), view.heightToPixels(30));
+    EXPECT_TRUE(view.isColumnHidden(3));
 }
 
 // A hidden view given its model for when it is shown takes nothing of it until then, and once shown
