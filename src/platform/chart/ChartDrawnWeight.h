@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <unordered_set>
 
 namespace chart {
 
@@ -47,6 +48,76 @@ constexpr qint64 DrawnAcrossXWeight = 8;
 // series of a thousand points, where one series of two million takes 17.
 constexpr qint64 DrawnSeriesWeight = qint64(2) << 10;
 
+// Symbols are stamped from small pictures of each look (shape, size, colour), 16 of them for the quarter-pixel
+// places of a point (ChartSymbolStamps.h), kept in one cache that every window shares and that holds at most
+// SymbolStampsBudget. A look whose pictures would take more than a quarter of that, or more than the pixels
+// of the area its symbols are drawn in, is never a picture: its symbols are drawn as paths, keeping nothing.
+constexpr qint64 SymbolStampsBudget = qint64(16) << 20;
+constexpr qint64 SymbolLookMost = SymbolStampsBudget / 4;
+constexpr int SymbolStampPhases = 16;
+// A picture's own record beside its pixels (the image's head, the stamp's, the blocks' own heads).
+constexpr qint64 SymbolStampRecord = 512;
+// The pixels across the stamps of a symbol that reaches `reach` pixels from its centre, its pen included.
+inline int symbolStampSide(double reach)
+{
+    return 2 * (int(std::ceil(std::min(reach, 1e6))) + 1) + 2;
+}
+// What a look's pictures of that side take together: 4 bytes a pixel, and the ends of each row's ink.
+inline qint64 symbolLookBytes(int side)
+{
+    return SymbolStampPhases * (qint64(side) * side * 4 + qint64(side) * 8 + SymbolStampRecord);
+}
+// A chart's symbol of `size` pixels reaches at most 3.3 sixths of its size from its centre (the paths of its
+// shapes, chart::symbolPath, reach 3.3 of 6), and its pen a pixel beyond.
+constexpr double SymbolPathReach = 3.3;
+inline qint64 chartSymbolLookBytes(int size)
+{
+    return symbolLookBytes(symbolStampSide(size * SymbolPathReach / 6 + 1));
+}
+
+// Whether a group of that chart type stamps its series' symbols: a plot (and any type the scene draws as
+// one) and a radar do; bars, pies and high-low charts draw none.
+inline bool stampsSymbols(int chartType)
+{
+    return chartType != ChartType::Bar && chartType != ChartType::Pie && chartType != ChartType::HiLo
+        && chartType != ChartType::HiLoOpenClose && chartType != ChartType::Candle;
+}
+
+// What a chart's symbol stamps take: each look it draws its series in once, the looks too large to be
+// pictures nothing, all of them together no more than the cache holds. Looks are told apart by their
+// shape, size and colour (the pen and brush a symbol is drawn with follow from those).
+class SymbolLooks {
+public:
+    // A series of that chart type whose symbol is that, with points to draw or not.
+    void add(int chartType, const SymbolStyle& symbol, bool drawsPoints)
+    {
+        if (!drawsPoints || !stampsSymbols(chartType) || symbol.shape == Shape::None || symbol.size <= 0
+            || bytes_ >= SymbolStampsBudget)
+            return;
+        const qint64 look = chartSymbolLookBytes(symbol.size);
+        if (look > SymbolLookMost)
+            return;
+        const quint64 key = quint64(quint32(symbol.shape) & 0xffff) << 48
+            | quint64(quint32(symbol.size) & 0xffff) << 32 | symbol.color;
+        if (seen_.insert(key).second)
+            bytes_ += look;
+    }
+    // A look of that size not told apart from any other: charged whatever looks came before.
+    void addUnmatched(int chartType, int shape, int size)
+    {
+        if (!stampsSymbols(chartType) || shape == Shape::None || size <= 0 || bytes_ >= SymbolStampsBudget)
+            return;
+        const qint64 look = chartSymbolLookBytes(size);
+        if (look <= SymbolLookMost)
+            bytes_ += look;
+    }
+    qint64 total() const { return std::min(bytes_, SymbolStampsBudget); }
+
+private:
+    std::unordered_set<quint64> seen_;
+    qint64 bytes_ = 0;
+};
+
 // Types painted straight from the model, which keep nothing of their own per series.
 inline bool paintedFromModel(int chartType)
 {
@@ -80,19 +151,22 @@ inline qint64 drawnPassingWeight(int chartType, qint64 points, bool xGoesBack, b
     return (chartType == ChartType::Bar ? MergingBarsWeight : PaintingGoingBackWeight) * points;
 }
 
-// What drawing a chart takes: its plot, what each series keeps, and what its largest series takes on its way.
+// What drawing a chart takes: its plot, what each series keeps, what its largest series takes on its way,
+// and its symbols' stamps.
 class DrawnWeight {
 public:
-    void add(int chartType, qint64 points, bool xGoesBack, bool onlyHoles)
+    void add(int chartType, qint64 points, bool xGoesBack, bool onlyHoles, const SymbolStyle& symbol)
     {
         kept_ += drawnSeriesWeight(chartType, points, xGoesBack, onlyHoles);
         passing_ = std::max(passing_, drawnPassingWeight(chartType, points, xGoesBack, onlyHoles));
+        symbols_.add(chartType, symbol, points > 0 && !onlyHoles);
     }
-    qint64 total() const { return PlotWeight + kept_ + passing_; }
+    qint64 total() const { return PlotWeight + kept_ + passing_ + symbols_.total(); }
 
 private:
     qint64 kept_ = 0;
     qint64 passing_ = 0;
+    SymbolLooks symbols_;
 };
 
 // Whether the x values a series is drawn at (pointX), taken in point order, ever go back as a graph would

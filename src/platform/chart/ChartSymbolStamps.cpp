@@ -6,10 +6,15 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <bit>
+#include <list>
 #include <mutex>
+#include <new>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,6 +43,94 @@ double symbolReach(const QCPScatterStyle& style, const QPen& pen)
         penScale = pen.isCosmetic() ? 1 : std::max(1.0, style.size() / 6.0); // the path is drawn scaled
     }
     return reach + std::max(1.0, pen.widthF()) * penScale;
+}
+
+// A look's mark, to find it among the cached ones without comparing its path point by point.
+quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased)
+{
+    quint64 h = 0;
+    const auto mix = [&h](quint64 v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const auto mixDouble = [&mix](double v) { mix(std::bit_cast<quint64>(v)); };
+    mix(quint64(style.shape()));
+    mixDouble(style.size());
+    mix(pen.color().rgba64());
+    mixDouble(pen.widthF());
+    mix(quint64(pen.style()) * 2 + (pen.isCosmetic() ? 1 : 0));
+    mix(style.brush().color().rgba64());
+    mix(quint64(style.brush().style()) * 2 + (antialiased ? 1 : 0));
+    const QPainterPath& path = style.customPath();
+    mix(quint64(path.elementCount()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        mixDouble(e.x);
+        mixDouble(e.y);
+    }
+    return h;
+}
+
+// The looks' pictures of every window, held to SymbolStampsBudget: each look is counted at what all its
+// pictures take (symbolLookBytes) from the moment it is taken, so that making its pictures later never
+// passes the budget. The look drawn longest ago is given up first, unless a drawing holds it.
+class StampCache {
+public:
+    template <class Set> std::shared_ptr<Set> take(
+        const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side, std::size_t phases)
+    {
+        const quint64 hash = lookHash(style, pen, antialiased);
+        const std::lock_guard lock(mutex_);
+        for (auto it = looks_.begin(); it != looks_.end(); ++it) {
+            if (it->hash == hash && it->antialiased == antialiased && it->pen == pen
+                && sameScatterStyle(it->style, style)) {
+                looks_.splice(looks_.end(), looks_, it);
+                return std::static_pointer_cast<Set>(looks_.back().pictures);
+            }
+        }
+        const qint64 bytes = symbolLookBytes(side);
+        for (auto it = looks_.begin(); it != looks_.end() && held_ + bytes > SymbolStampsBudget;) {
+            if (it->pictures.use_count() > 1) { // a drawing holds it
+                ++it;
+                continue;
+            }
+            held_ -= it->bytes;
+            it = looks_.erase(it);
+        }
+        if (held_ + bytes > SymbolStampsBudget)
+            return nullptr;
+        std::shared_ptr<Set> pictures;
+        try {
+            pictures = std::make_shared<Set>(phases);
+            looks_.push_back({ hash, style, pen, antialiased, pictures, bytes });
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        held_ += bytes;
+        return pictures;
+    }
+    qint64 held()
+    {
+        const std::lock_guard lock(mutex_);
+        return held_;
+    }
+
+private:
+    struct Look {
+        quint64 hash;
+        QCPScatterStyle style;
+        QPen pen;
+        bool antialiased;
+        std::shared_ptr<void> pictures;
+        qint64 bytes;
+    };
+    std::mutex mutex_;
+    std::list<Look> looks_; // the latest drawn at the back
+    qint64 held_ = 0;
+};
+
+// Never destroyed: a static cache would destroy its pens and brushes after the application is gone.
+StampCache& stampCache()
+{
+    static auto* cache = new StampCache;
+    return *cache;
 }
 
 } // namespace
@@ -118,6 +211,18 @@ inline void stampBehindRow(quint32* dst, const quint32* src, int count)
 // the crowded rows; a thread is worth it from this many points on; points are placed this many at a
 // time.
 constexpr int StampStripRows = 8;
+constexpr std::uint32_t AllPhases = 0xffff;
+// Where a chunk of points' stamps go: the stamp's top left pixel, and its phase (-1 for a point not
+// drawn).
+struct Placed {
+    qint16 x, y;
+    qint16 stamp;
+};
+// A look's pictures held for one drawing call and let go at its end, so that the cache may give them up.
+template <class Set> struct LookHeld {
+    std::shared_ptr<Set>& held;
+    ~LookHeld() { held.reset(); }
+};
 constexpr std::size_t StampThreadPoints = 16384;
 constexpr std::size_t StampChunkPoints = 131072;
 
@@ -131,6 +236,11 @@ void SymbolStamps::setDirectBlending(bool on)
 std::uint64_t SymbolStamps::picturesDrawn()
 {
     return stampPictures.load(std::memory_order_relaxed);
+}
+
+qint64 SymbolStamps::picturesHeld()
+{
+    return stampCache().held();
 }
 
 bool SymbolStamps::prepare(
@@ -148,24 +258,39 @@ bool SymbolStamps::prepare(
         return false;
     const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
 
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    if (!m_ready || antialiased != m_antialiased || !sameScatterStyle(style, m_style)
-        || defaultPen != m_defaultPen) {
-        m_style = style;
-        m_defaultPen = defaultPen;
-        m_antialiased = antialiased;
-        m_half = int(std::ceil(symbolReach(style, pen))) + 1;
-        m_images = sharedStamps(style, defaultPen, antialiased);
-        m_ready = true;
-    }
-    return true;
+    // A look whose pictures would take more than a share of the cache, or a stamp larger than the area the
+    // symbols are drawn in (a symbol larger than the plot), is drawn as paths: such a symbol covers the
+    // area at the cost of its pixels either way, and its pictures would take more than the chart's own.
+    const int side = symbolStampSide(symbolReach(style, pen));
+    const QRectF whole(0, 0, device->width(), device->height());
+    const QRectF area
+        = painter->hasClipping() ? t.mapRect(painter->clipBoundingRect()).intersected(whole) : whole;
+    if (symbolLookBytes(side) > SymbolLookMost
+        || (!area.isEmpty() && double(side) * side > area.width() * area.height()))
+        return false;
+    m_style = style;
+    m_defaultPen = defaultPen;
+    m_antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    m_half = (side - 2) / 2;
+    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side, std::size_t(Steps * Steps));
+    return m_images != nullptr;
 }
 
 bool SymbolStamps::draw(
     QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& defaultPen)
 {
     QTransform t;
+    const LookHeld<StampSet> held { m_images };
     if (!prepare(painter, style, defaultPen, t))
+        return false;
+    // The pictures of the phases the points take, before anything is drawn.
+    std::uint32_t phases = 0;
+    for (const QPointF& p : points) {
+        int wx, wy, fx, fy;
+        if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
+            phases |= 1u << (fy * Steps + fx);
+    }
+    if (!makeStamps(phases))
         return false;
     painter->save();
     painter->resetTransform();
@@ -177,7 +302,7 @@ bool SymbolStamps::draw(
         for (const QPointF& p : points) {
             int wx, wy, fx, fy;
             if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
-                painter->drawImage(QPoint(wx - m_half, wy - m_half), stamp(fx, fy).image);
+                painter->drawImage(QPoint(wx - m_half, wy - m_half), stamp(fx, fy)->image);
         }
     }
     painter->restore();
@@ -189,6 +314,7 @@ bool SymbolStamps::blend(QCPPainter* painter, std::size_t count, const PointAt& 
     const QCPScatterStyle& style, const QPen& defaultPen)
 {
     QTransform t;
+    const LookHeld<StampSet> held { m_images };
     if (!prepare(painter, style, defaultPen, t))
         return false;
     painter->save();
@@ -237,7 +363,18 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
     const QCPScatterStyle& style, const QPen& defaultPen, QImage& behind, PixelCover& cover)
 {
     QTransform t;
+    const LookHeld<StampSet> held { m_images };
     if (!prepare(painter, style, defaultPen, t))
+        return false;
+    // The pictures of the phases the points take, before anything is drawn: every one for many points.
+    std::uint32_t phases = count >= 4 * std::size_t(SymbolStampPhases) ? AllPhases : 0;
+    for (std::size_t k = 0; k < count && phases != AllPhases; ++k) {
+        QPointF at;
+        int wx, wy, fx, fy;
+        if (pointAt(k, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+            phases |= 1u << (fy * Steps + fx);
+    }
+    if (!makeStamps(phases))
         return false;
     painter->save();
     painter->resetTransform();
@@ -282,7 +419,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
             if (x >= clip.right() + 1 || y >= clip.bottom() + 1 || x + side <= clip.left()
                 || y + side <= clip.top())
                 continue;
-            const Stamp& s = stamp(fx, fy);
+            const Stamp& s = *stamp(fx, fy);
             const QRect box = s.ink.translated(x, y) & clip;
             if (box.isEmpty() || cover.covered(box))
                 continue;
@@ -312,9 +449,9 @@ bool SymbolStamps::blendDirectly(
         return false;
     if (clip.isEmpty() || count == 0)
         return true;
-    for (int fy = 0; fy < Steps; ++fy) // made here, never by the bands below
-        for (int fx = 0; fx < Steps; ++fx)
-            stamp(fx, fy);
+    // Made here, never by the bands below.
+    if (!makeStamps(AllPhases))
+        return false;
     const int side = 2 * m_half + 2;
     // The pixels the painter itself writes to (the picture is not detached from them).
     uchar* bits = const_cast<uchar*>(std::as_const(*image).constBits());
@@ -327,13 +464,13 @@ bool SymbolStamps::blendDirectly(
     // Stamps are placed a chunk of points at a time (the points' parts over the threads), then blended
     // (the rows' strips over the threads).
     const std::size_t chunk = std::min(count, StampChunkPoints);
-    if (m_placed.size() < chunk)
-        m_placed.resize(chunk);
+    std::vector<Placed> placedRoom(chunk);
+    Placed* const placedAt = placedRoom.data();
     for (std::size_t chunkBegin = 0; chunkBegin < count; chunkBegin += chunk) {
         const std::size_t n = std::min(chunk, count - chunkBegin);
         basic::parallelParts(n, StampThreadPoints, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                Placed& placed = m_placed[i];
+                Placed& placed = placedAt[i];
                 placed.stamp = -1;
                 QPointF at;
                 int wx, wy, fx, fy;
@@ -358,7 +495,7 @@ bool SymbolStamps::blendDirectly(
                 return share >= firstShare && share < endShare;
             };
             for (std::size_t i = 0; i < n; ++i) {
-                const Placed p = m_placed[i];
+                const Placed p = placedAt[i];
                 if (p.stamp < 0)
                     continue;
                 const Stamp& s = (*m_images)[size_t(p.stamp)];
@@ -391,63 +528,55 @@ bool SymbolStamps::blendDirectly(
     return true;
 }
 
-std::shared_ptr<SymbolStamps::StampSet> SymbolStamps::sharedStamps(
-    const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased)
-{
-    // The default pen draws only a style without a pen of its own.
-    const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
-    struct Look {
-        QCPScatterStyle style;
-        QPen pen;
-        bool antialiased;
-        std::shared_ptr<StampSet> stamps;
-    };
-    // The looks drawn last, the latest at the back. Never destroyed: a static list would destroy its pens
-    // and brushes after the application is gone.
-    static std::mutex mutex;
-    static auto* looks = new std::vector<Look>;
-    constexpr std::size_t MostLooks = 64;
-    const std::lock_guard lock(mutex);
-    for (auto it = looks->begin(); it != looks->end(); ++it) {
-        if (it->antialiased == antialiased && it->pen == pen && sameScatterStyle(it->style, style)) {
-            std::rotate(it, it + 1, looks->end());
-            return looks->back().stamps;
-        }
-    }
-    if (looks->size() >= MostLooks)
-        looks->erase(looks->begin());
-    looks->push_back({ style, pen, antialiased, std::make_shared<StampSet>(std::size_t(Steps * Steps)) });
-    return looks->back().stamps;
-}
-
-const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
+const SymbolStamps::Stamp* SymbolStamps::stamp(int fx, int fy)
 {
     Stamp& s = (*m_images)[size_t(fy * Steps + fx)];
-    if (s.image.isNull()) {
-        stampPictures.fetch_add(1, std::memory_order_relaxed);
-        const int side = 2 * m_half + 2;
-        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        s.image.fill(Qt::transparent);
-        {
-            QCPPainter p(&s.image);
-            p.setRenderHint(QPainter::Antialiasing, m_antialiased);
-            m_style.applyTo(&p, m_defaultPen);
-            m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
-        }
-        s.spans.assign(size_t(side), { 0, 0 });
-        for (int y = 0; y < side; ++y) {
-            const auto* row = reinterpret_cast<const quint32*>(s.image.constScanLine(y));
-            int first = 0, last = side;
-            while (first < side && row[first] == 0)
-                ++first;
-            while (last > first && row[last - 1] == 0)
-                --last;
-            s.spans[size_t(y)] = { first, last };
-            if (first < last)
-                s.ink |= QRect(first, y, last - first, 1);
-        }
+    if (!s.image.isNull())
+        return &s;
+    const int side = 2 * m_half + 2;
+    // Memory running out leaves the picture null, or the row spans unmade: no stamp then, and the caller
+    // draws the paths.
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    std::vector<std::pair<int, int>> spans;
+    try {
+        spans.assign(size_t(side), { 0, 0 });
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return s;
+    stampPictures.fetch_add(1, std::memory_order_relaxed);
+    image.fill(Qt::transparent);
+    {
+        QCPPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, m_antialiased);
+        m_style.applyTo(&p, m_defaultPen);
+        m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
+    }
+    QRect ink;
+    for (int y = 0; y < side; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        int first = 0, last = side;
+        while (first < side && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        spans[size_t(y)] = { first, last };
+        if (first < last)
+            ink |= QRect(first, y, last - first, 1);
+    }
+    s.image = std::move(image);
+    s.spans = std::move(spans);
+    s.ink = ink;
+    return &s;
+}
+
+bool SymbolStamps::makeStamps(std::uint32_t phases)
+{
+    for (int k = 0; k < Steps * Steps; ++k)
+        if ((phases >> k & 1u) != 0 && !stamp(k % Steps, k / Steps))
+            return false;
+    return true;
 }
 
 } // namespace chart

@@ -1,13 +1,16 @@
 // Scatter symbols stamped from small pictures drawn once per style, blended straight into a plain picture.
 #pragma once
 
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartPixelCover.h"
 
 #include <QImage>
 #include <QPen>
 #include <QPointF>
+#include <QRect>
 #include <QTransform>
 #include <QVector>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,8 +31,8 @@ namespace chart {
 // the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
 class SymbolStamps {
 public:
-    // False when the painter cannot take stamps; the caller then draws the paths itself. The painter's
-    // pen and brush are left as the style set them.
+    // False when the painter cannot take stamps, or the look's pictures cannot be had (see below); the
+    // caller then draws the paths itself. The painter's pen and brush are left as the style set them.
     bool draw(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
         const QPen& defaultPen);
     // The pixel of point i (0 <= i < count) in the painter's coordinates, false for a point not drawn.
@@ -51,6 +54,8 @@ public:
     static void setDirectBlending(bool on);
     // How many stamp pictures this process has drawn (each takes a painter of its own).
     static std::uint64_t picturesDrawn();
+    // What the looks' pictures take now, as the cache counts them (at most SymbolStampsBudget).
+    static qint64 picturesHeld();
 
 private:
     static constexpr int Steps = 4; // positions per pixel along each direction
@@ -60,18 +65,21 @@ private:
         std::vector<std::pair<int, int>> spans;
         QRect ink; // the pixels that are not all zero lie within
     };
-    struct Placed {
-        qint16 x, y; // the stamp's top left pixel
-        qint16 stamp; // its index in m_images, -1 for a point not drawn
-    };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
-    // few looks makes each look's pictures once (a picture costs a painter of its own).
+    // few looks makes each look's pictures once (a picture costs a painter of its own). The looks' pictures
+    // are kept in one cache of all windows, which holds them to SymbolStampsBudget (ChartDrawnWeight.h),
+    // the looks drawn longest ago given up first; a series holds its look only while it draws.
     using StampSet = std::vector<Stamp>;
-    static std::shared_ptr<StampSet> sharedStamps(
-        const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased);
-    const Stamp& stamp(int fx, int fy);
-    // Ready for this painter and style; t is the painter's device transform (a translation).
+    // Ready for this painter and style, its look's pictures held; t is the painter's device transform (a
+    // translation). False where the painter takes no stamps, and where the look's pictures would take more
+    // than the cache lets one look take, or more than the pixels of the area the painter draws in (a symbol
+    // larger than the plot), or the cache has no room for them.
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
+    // The stamp of a quarter-pixel phase, its picture made on first use; null when it cannot be made.
+    const Stamp* stamp(int fx, int fy);
+    // Makes the pictures of the phases whose bits are set (bit fy * Steps + fx); false when one cannot be
+    // made (memory running out), and nothing may then be stamped.
+    bool makeStamps(std::uint32_t phases);
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
     // The picture a painter (its transform reset) lets stamps be blended into straight, in that
@@ -82,9 +90,6 @@ private:
     QPen m_defaultPen;
     bool m_antialiased = true;
     int m_half = 0;
-    bool m_ready = false;
-    std::shared_ptr<StampSet> m_images; // Steps x Steps, made on first use
-    std::vector<Placed> m_placed; // a chunk of points' stamps, kept between calls
+    std::shared_ptr<StampSet> m_images; // Steps x Steps, held while a call draws
 };
-
 } // namespace chart
