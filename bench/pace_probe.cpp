@@ -653,8 +653,11 @@ const std::vector<Case>& cases()
         for (const auto& [series, points, size, own] : std::vector<std::tuple<int, int, int, bool>> {
                  { 20, 100, 1000, false }, { 200, 100, 1000, false }, { 1, 100000, 1000, false },
                  { 1000, 100, 20, true }, { 10000, 100, 20, true } })
-            out.push_back({ strdup(qPrintable(QStringLiteral("symbols-%1x%2-size%3%4").arg(series).arg(points)
-                                .arg(size).arg(own ? "-colours" : ""))),
+            out.push_back({ strdup(qPrintable(QStringLiteral("symbols-%1x%2-size%3%4")
+                                                  .arg(series)
+                                                  .arg(points)
+                                                  .arg(size)
+                                                  .arg(own ? "-colours" : ""))),
                 false, "a packed chart of series x points with symbols of that size", [=](const QString& p) {
                     const auto m = pace::symbolChart(int(scaled(series)), points, size, own);
                     return writeChartWindows(p, { m.get() });

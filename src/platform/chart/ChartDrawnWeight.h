@@ -48,10 +48,11 @@ constexpr qint64 DrawnAcrossXWeight = 8;
 // series of a thousand points, where one series of two million takes 17.
 constexpr qint64 DrawnSeriesWeight = qint64(2) << 10;
 
-// Symbols are stamped from small pictures of each look (shape, size, colour), 16 of them for the quarter-pixel
-// places of a point (ChartSymbolStamps.h), kept in one cache that every window shares and that holds at most
-// SymbolStampsBudget. A look whose pictures would take more than a quarter of that, or more than the pixels
-// of the area its symbols are drawn in, is never a picture: its symbols are drawn as paths, keeping nothing.
+// Symbols are stamped from small pictures of each look (shape, size, colour), 16 of them for the
+// quarter-pixel places of a point (ChartSymbolStamps.h), kept in one cache that every window shares and that
+// holds at most SymbolStampsBudget. A look whose pictures would take more than a quarter of that, or more
+// than the pixels of the area its symbols are drawn in, is never a picture: its symbols are drawn as paths,
+// keeping nothing.
 constexpr qint64 SymbolStampsBudget = qint64(16) << 20;
 constexpr qint64 SymbolLookMost = SymbolStampsBudget / 4;
 constexpr int SymbolStampPhases = 16;

@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <bit>
 #include <list>
 #include <mutex>
 #include <new>
@@ -73,8 +73,8 @@ quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased
 // passes the budget. The look drawn longest ago is given up first, unless a drawing holds it.
 class StampCache {
 public:
-    template <class Set> std::shared_ptr<Set> take(
-        const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side, std::size_t phases)
+    template <class Set>
+    std::shared_ptr<Set> take(const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side)
     {
         const quint64 hash = lookHash(style, pen, antialiased);
         const std::lock_guard lock(mutex_);
@@ -98,7 +98,7 @@ public:
             return nullptr;
         std::shared_ptr<Set> pictures;
         try {
-            pictures = std::make_shared<Set>(phases);
+            pictures = std::make_shared<Set>();
             looks_.push_back({ hash, style, pen, antialiased, pictures, bytes });
         } catch (const std::bad_alloc&) {
             return nullptr;
@@ -110,6 +110,18 @@ public:
     {
         const std::lock_guard lock(mutex_);
         return held_;
+    }
+    void giveBack()
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto it = looks_.begin(); it != looks_.end();) {
+            if (it->pictures.use_count() > 1) {
+                ++it;
+                continue;
+            }
+            held_ -= it->bytes;
+            it = looks_.erase(it);
+        }
     }
 
 private:
@@ -243,6 +255,11 @@ qint64 SymbolStamps::picturesHeld()
     return stampCache().held();
 }
 
+void SymbolStamps::giveBackPictures()
+{
+    stampCache().giveBack();
+}
+
 bool SymbolStamps::prepare(
     QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t)
 {
@@ -272,7 +289,7 @@ bool SymbolStamps::prepare(
     m_defaultPen = defaultPen;
     m_antialiased = painter->testRenderHint(QPainter::Antialiasing);
     m_half = (side - 2) / 2;
-    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side, std::size_t(Steps * Steps));
+    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side);
     return m_images != nullptr;
 }
 
@@ -302,7 +319,8 @@ bool SymbolStamps::draw(
         for (const QPointF& p : points) {
             int wx, wy, fx, fy;
             if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
-                painter->drawImage(QPoint(wx - m_half, wy - m_half), stamp(fx, fy)->image);
+                painter->drawImage(QPoint(wx - m_half, wy - m_half), m_images->picture,
+                    m_images->stamps[fy * Steps + fx].cell);
         }
     }
     painter->restore();
@@ -419,7 +437,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
             if (x >= clip.right() + 1 || y >= clip.bottom() + 1 || x + side <= clip.left()
                 || y + side <= clip.top())
                 continue;
-            const Stamp& s = *stamp(fx, fy);
+            const Stamp& s = m_images->stamps[fy * Steps + fx];
             const QRect box = s.ink.translated(x, y) & clip;
             if (box.isEmpty() || cover.covered(box))
                 continue;
@@ -429,7 +447,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                 const int x1 = std::min(x + span.second, box.right() + 1);
                 if (x0 < x1)
                     stampBehindRow(reinterpret_cast<quint32*>(bits + stride * row) + x0,
-                        reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x), x1 - x0);
+                        stampRow(s, row - y) + (x0 - x), x1 - x0);
             }
             cover.note(box);
         }
@@ -498,7 +516,7 @@ bool SymbolStamps::blendDirectly(
                 const Placed p = placedAt[i];
                 if (p.stamp < 0)
                     continue;
-                const Stamp& s = (*m_images)[size_t(p.stamp)];
+                const Stamp& s = m_images->stamps[p.stamp];
                 const int x = p.x;
                 const int y = p.y;
                 const int y1 = std::min(y + side, bottom);
@@ -517,9 +535,7 @@ bool SymbolStamps::blendDirectly(
                         if (x0 >= x1)
                             continue;
                         auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
-                        const auto* src
-                            = reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x);
-                        stampBlendRow(dst, src, x1 - x0);
+                        stampBlendRow(dst, stampRow(s, row - y) + (x0 - x), x1 - x0);
                     }
                 }
             }
@@ -528,54 +544,77 @@ bool SymbolStamps::blendDirectly(
     return true;
 }
 
-const SymbolStamps::Stamp* SymbolStamps::stamp(int fx, int fy)
-{
-    Stamp& s = (*m_images)[size_t(fy * Steps + fx)];
-    if (!s.image.isNull())
-        return &s;
-    const int side = 2 * m_half + 2;
-    // Memory running out leaves the picture null, or the row spans unmade: no stamp then, and the caller
-    // draws the paths.
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return nullptr;
-    std::vector<std::pair<int, int>> spans;
-    try {
-        spans.assign(size_t(side), { 0, 0 });
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    stampPictures.fetch_add(1, std::memory_order_relaxed);
-    image.fill(Qt::transparent);
-    {
-        QCPPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, m_antialiased);
-        m_style.applyTo(&p, m_defaultPen);
-        m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
-    }
-    QRect ink;
-    for (int y = 0; y < side; ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int first = 0, last = side;
-        while (first < side && row[first] == 0)
-            ++first;
-        while (last > first && row[last - 1] == 0)
-            --last;
-        spans[size_t(y)] = { first, last };
-        if (first < last)
-            ink |= QRect(first, y, last - first, 1);
-    }
-    s.image = std::move(image);
-    s.spans = std::move(spans);
-    s.ink = ink;
-    return &s;
-}
-
 bool SymbolStamps::makeStamps(std::uint32_t phases)
 {
+    StampSet& set = *m_images;
+    std::uint32_t missing = 0;
     for (int k = 0; k < Steps * Steps; ++k)
-        if ((phases >> k & 1u) != 0 && !stamp(k % Steps, k / Steps))
+        if ((phases >> k & 1u) != 0 && set.stamps[k].cell.isEmpty())
+            missing |= 1u << k;
+    if (missing == 0)
+        return true;
+    const int side = 2 * m_half + 2;
+    // Memory running out leaves the picture null, or the row spans unmade: no stamps then, and the caller
+    // draws the paths.
+    if (set.picture.isNull()) {
+        QImage picture(Steps * side, Steps * side, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
             return false;
+        picture.fill(Qt::transparent);
+        set.picture = std::move(picture);
+    }
+    std::vector<std::vector<std::pair<int, int>>> spans(Steps * Steps);
+    try {
+        for (int k = 0; k < Steps * Steps; ++k)
+            if ((missing >> k & 1u) != 0)
+                spans[size_t(k)].assign(size_t(side), { 0, 0 });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    {
+        QCPPainter p(&set.picture);
+        p.setRenderHint(QPainter::Antialiasing, m_antialiased);
+        m_style.applyTo(&p, m_defaultPen);
+        // A path keeps what the painter made of it for drawing as long as it lives: drawn here from a copy
+        // of its own, the series' path (a series' own, thousands of them) keeps nothing.
+        QCPScatterStyle style = m_style;
+        if (style.shape() == QCPScatterStyle::ssCustom) {
+            QPainterPath own;
+            own.addPath(m_style.customPath());
+            style.setCustomPath(own);
+        }
+        for (int k = 0; k < Steps * Steps; ++k) {
+            if ((missing >> k & 1u) == 0)
+                continue;
+            stampPictures.fetch_add(1, std::memory_order_relaxed);
+            const int fx = k % Steps, fy = k / Steps;
+            style.drawShape(&p, (k % Steps) * side + m_half + double(fx) / Steps,
+                (k / Steps) * side + m_half + double(fy) / Steps);
+        }
+    }
+    // A picture keeps the paint engine that drew into it, and that engine its buffers (two thirds as much
+    // again as a small look's pixels): the pixels alone are kept where there is room for them.
+    if (QImage pixels = set.picture.copy(); !pixels.isNull())
+        set.picture = std::move(pixels);
+    for (int k = 0; k < Steps * Steps; ++k) {
+        if ((missing >> k & 1u) == 0)
+            continue;
+        Stamp& s = set.stamps[k];
+        s.cell = QRect((k % Steps) * side, (k / Steps) * side, side, side);
+        s.spans = std::move(spans[size_t(k)]);
+        s.ink = QRect();
+        for (int y = 0; y < side; ++y) {
+            const quint32* row = stampRow(s, y);
+            int first = 0, last = side;
+            while (first < side && row[first] == 0)
+                ++first;
+            while (last > first && row[last - 1] == 0)
+                --last;
+            s.spans[size_t(y)] = { first, last };
+            if (first < last)
+                s.ink |= QRect(first, y, last - first, 1);
+        }
+    }
     return true;
 }
 

@@ -52,33 +52,44 @@ public:
     // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
     // goes through QPainter::drawImage. For tests that compare the two.
     static void setDirectBlending(bool on);
-    // How many stamp pictures this process has drawn (each takes a painter of its own).
+    // How many stamps this process has drawn, each a symbol drawn into its look's picture.
     static std::uint64_t picturesDrawn();
     // What the looks' pictures take now, as the cache counts them (at most SymbolStampsBudget).
     static qint64 picturesHeld();
+    // Gives back the pictures of every look no drawing holds now (as a chart window closes).
+    static void giveBackPictures();
 
 private:
     static constexpr int Steps = 4; // positions per pixel along each direction
+    // A stamp: a cell of its look's picture, side x side pixels.
     struct Stamp {
-        QImage image;
-        // Per row of the picture, the first pixel and the one past the last that are not all zero.
+        QRect cell; // in the look's picture; empty until its symbol is drawn there
+        // Per row of the cell, the first pixel and the one past the last that are not all zero.
         std::vector<std::pair<int, int>> spans;
-        QRect ink; // the pixels that are not all zero lie within
+        QRect ink; // the pixels that are not all zero lie within, in the cell
     };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
-    // few looks makes each look's pictures once (a picture costs a painter of its own). The looks' pictures
-    // are kept in one cache of all windows, which holds them to SymbolStampsBudget (ChartDrawnWeight.h),
-    // the looks drawn longest ago given up first; a series holds its look only while it draws.
-    using StampSet = std::vector<Stamp>;
+    // few looks makes each look's picture once, its stamps drawn in it by one painter (a painter's set-up
+    // costs more than a small symbol, and keeps its engine as long as its picture). The looks are kept in
+    // one cache of all windows, which holds them to SymbolStampsBudget (ChartDrawnWeight.h), the looks drawn
+    // longest ago given up first; a series holds its look only while it draws.
+    struct StampSet {
+        QImage picture; // Steps x Steps cells, made with the look's first stamp
+        Stamp stamps[Steps * Steps];
+    };
+    // The pixels of row y of a stamp's cell.
+    const quint32* stampRow(const Stamp& s, int y) const
+    {
+        return reinterpret_cast<const quint32*>(m_images->picture.constScanLine(s.cell.top() + y))
+            + s.cell.left();
+    }
     // Ready for this painter and style, its look's pictures held; t is the painter's device transform (a
     // translation). False where the painter takes no stamps, and where the look's pictures would take more
     // than the cache lets one look take, or more than the pixels of the area the painter draws in (a symbol
     // larger than the plot), or the cache has no room for them.
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
-    // The stamp of a quarter-pixel phase, its picture made on first use; null when it cannot be made.
-    const Stamp* stamp(int fx, int fy);
-    // Makes the pictures of the phases whose bits are set (bit fy * Steps + fx); false when one cannot be
-    // made (memory running out), and nothing may then be stamped.
+    // Makes the stamps of the quarter-pixel phases whose bits are set (bit fy * Steps + fx) that are not
+    // made yet; false when they cannot be made (memory running out), and nothing may then be stamped.
     bool makeStamps(std::uint32_t phases);
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);

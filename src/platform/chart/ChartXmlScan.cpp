@@ -4,8 +4,8 @@
 
 #include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartFileValues.h"
-#include "platform/chart/ChartXml.h"
 #include "platform/chart/ChartGroup.h"
+#include "platform/chart/ChartXml.h"
 #include "platform/chart/ChartXmlOrder.h"
 #include "platform/chart/ChartXmlReader.h"
 
@@ -53,7 +53,7 @@ public:
 
     bool element(basic::XmlUnits name, int depth) override
     {
-        settleLooks();
+        settleLook();
         listTokens_ = 0;
         endedInToken_ = false;
         xAt_ = 0;
@@ -61,10 +61,13 @@ public:
         made_[size_t(depth)] = madeBy(name, made_[size_t(depth - 1)]);
         current_ = made_[size_t(depth)];
         if (current_ == Made::Group) {
+            settleDefaultLooks();
             groupType_ = ChartType::Plot;
             group_ = OtherGroup;
             groupSeries_ = 0;
-            groupPending_ = true;
+            groupStyles_ = 0;
+        } else if (current_ == Made::Style) {
+            ++groupStyles_;
         } else if (current_ == Made::Symbol) {
             look_ = Look {};
             lookPending_ = true;
@@ -231,8 +234,8 @@ public:
     // A decoded text of that many units, held while it is read.
     bool passText(qint64 units) { return pass(2 * units); }
 
-    // The symbol looks of the groups and styles told so far, the last one's too once the look has ended.
-    void settleLooks()
+    // The look of the symbol element told last, once its values are all told.
+    void settleLook()
     {
         if (lookPending_) {
             lookPending_ = false;
@@ -248,14 +251,21 @@ public:
             else if (group_ != OtherGroup)
                 symbols.addUnmatched(groupType_, shape, size >= 0 ? size : largestStampedSize());
         }
-        if (groupPending_) {
-            groupPending_ = false;
-            // Series without a style of their own are drawn in the default looks, which repeat.
-            const SymbolStyle defaults;
-            const qint64 looks = std::clamp<qint64>(groupSeries_, 0, SeriesStyle::DefaultLooks);
-            for (qint64 k = 0; k < looks && group_ != OtherGroup; ++k)
-                symbols.addUnmatched(groupType_, defaults.shape, defaults.size);
-        }
+    }
+    // The looks of the series of the group met last that have no style of their own: the default looks,
+    // which repeat. Told once the next group starts, or the chart ends.
+    void settleDefaultLooks()
+    {
+        const SymbolStyle defaults;
+        const qint64 looks = std::clamp<qint64>(groupSeries_ - groupStyles_, 0, SeriesStyle::DefaultLooks);
+        for (qint64 k = 0; k < looks && group_ != OtherGroup; ++k)
+            symbols.addUnmatched(groupType_, defaults.shape, defaults.size);
+        groupSeries_ = groupStyles_ = 0;
+    }
+    void settleLooks()
+    {
+        settleLook();
+        settleDefaultLooks();
     }
     SymbolLooks symbols; // the symbols' stamps
 
@@ -304,7 +314,7 @@ private:
     Look look_;
     bool lookPending_ = false;
     qint64 groupSeries_ = 0; // the series the group being met states
-    bool groupPending_ = false;
+    qint64 groupStyles_ = 0; // its styles met so far
 
     qint64 xAt_ = 0; // the tokens of the list of own x being met
 
