@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -86,7 +87,8 @@ inline bool stampsSymbols(int chartType)
 
 // What a chart's symbol stamps take: each look it draws its series in once, the looks too large to be
 // pictures nothing, all of them together no more than the cache holds. Looks are told apart by their
-// shape, size and colour (the pen and brush a symbol is drawn with follow from those).
+// shape, size and colour (the pen and brush a symbol is drawn with follow from those). The few looks of
+// most charts are noted without taking memory, so that weighing them takes none.
 class SymbolLooks {
 public:
     // A series of that chart type whose symbol is that, with points to draw or not.
@@ -100,8 +102,13 @@ public:
             return;
         const quint64 key = quint64(quint32(symbol.shape) & 0xffff) << 48
             | quint64(quint32(symbol.size) & 0xffff) << 32 | symbol.color;
-        if (seen_.insert(key).second)
-            bytes_ += look;
+        if (std::find(few_.begin(), few_.begin() + fewCount_, key) != few_.begin() + fewCount_)
+            return;
+        if (fewCount_ < few_.size())
+            few_[fewCount_++] = key;
+        else if (!many_.insert(key).second)
+            return;
+        bytes_ += look;
     }
     // A look of that size not told apart from any other: charged whatever looks came before.
     void addUnmatched(int chartType, int shape, int size)
@@ -115,7 +122,9 @@ public:
     qint64 total() const { return std::min(bytes_, SymbolStampsBudget); }
 
 private:
-    std::unordered_set<quint64> seen_;
+    std::array<quint64, 32> few_ {};
+    std::size_t fewCount_ = 0;
+    std::unordered_set<quint64> many_;
     qint64 bytes_ = 0;
 };
 
