@@ -269,9 +269,9 @@ TEST(ChartWeighing, ListsTakeTheRoomTheyStateAtOnce)
 }
 
 // A chart's symbols are charged the pictures of each look they are drawn in, once a look however many
-// series share it: nothing for a look too large to be pictures (drawn as paths) or for bars (which draw
-// none), and all of a chart's looks no more than the cache every window shares holds. Save's weighing of
-// the model, the packed form's walk and the XML form's scan agree.
+// series share it, all of a chart's looks no more than the cache every window shares holds; looks too
+// large for the cache the one picture of the largest, made while the chart draws; bars, which draw no
+// symbols, nothing. Save's weighing of the model, the packed form's walk and the XML form's scan agree.
 TEST(ChartWeighing, SymbolsAreChargedOnceALookAndNoMoreThanTheCacheHolds)
 {
     using chart::SymbolStyle;
@@ -313,11 +313,12 @@ TEST(ChartWeighing, SymbolsAreChargedOnceALookAndNoMoreThanTheCacheHolds)
                 return SymbolStyle { s % 2 ? Shape::FilledBox : Shape::Star, s <= 2 ? 7 : 40, blue };
             },
             2 * lookOf(7) + 2 * lookOf(40) },
-        { "symbols too large to be pictures", ChartType::Plot, 5,
+        { "symbols too large for the cache: one picture of the largest, made while it draws", ChartType::Plot,
+            5,
             [=](int s) {
                 return SymbolStyle { Shape::FilledCircle, 1000 - s, blue };
             },
-            0 },
+            chart::symbolStampBytes(chart::chartSymbolSide(999)) },
         { "a colour a series, two thousand series", ChartType::Plot, 2000,
             [=](int s) {
                 return SymbolStyle { Shape::FilledCircle, 20, quint32(s) * 40503u };

@@ -223,6 +223,10 @@ inline void stampBehindRow(quint32* dst, const quint32* src, int count)
 // the crowded rows; a thread is worth it from this many points on; points are placed this many at a
 // time.
 constexpr int StampStripRows = 8;
+constexpr std::size_t StampThreadPoints = 16384;
+constexpr std::size_t StampChunkPoints = 131072;
+
+// Every quarter-pixel phase of a stamp, a bit each.
 constexpr std::uint32_t AllPhases = 0xffff;
 // Where a chunk of points' stamps go: the stamp's top left pixel, and its phase (-1 for a point not
 // drawn).
@@ -235,8 +239,6 @@ template <class Set> struct LookHeld {
     std::shared_ptr<Set>& held;
     ~LookHeld() { held.reset(); }
 };
-constexpr std::size_t StampThreadPoints = 16384;
-constexpr std::size_t StampChunkPoints = 131072;
 
 } // namespace
 
@@ -276,20 +278,31 @@ bool SymbolStamps::prepare(
     const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
 
     // A look whose pictures would take more than a share of the cache, or a stamp larger than the area the
-    // symbols are drawn in (a symbol larger than the plot), is drawn as paths: such a symbol covers the
-    // area at the cost of its pixels either way, and its pictures would take more than the chart's own.
+    // symbols are drawn in (a symbol larger than the plot), is no picture of the cache: its symbols are
+    // stamped from one picture made for this drawing alone, at whole pixels (an eighth of a pixel is
+    // nothing to a symbol of hundreds), and given back after it; larger still, drawn as their paths.
     const int side = symbolStampSide(symbolReach(style, pen));
     const QRectF whole(0, 0, device->width(), device->height());
     const QRectF area
         = painter->hasClipping() ? t.mapRect(painter->clipBoundingRect()).intersected(whole) : whole;
-    if (symbolLookBytes(side) > SymbolLookMost
-        || (!area.isEmpty() && double(side) * side > area.width() * area.height()))
+    const bool cached = symbolLookBytes(side) <= SymbolLookMost
+        && (area.isEmpty() || double(side) * side <= area.width() * area.height());
+    if (!cached && symbolStampBytes(side) > SymbolStampMost)
         return false;
     m_style = style;
     m_defaultPen = defaultPen;
     m_antialiased = painter->testRenderHint(QPainter::Antialiasing);
     m_half = (side - 2) / 2;
-    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side);
+    m_steps = cached ? Steps : 1;
+    if (cached) {
+        m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side);
+    } else {
+        try {
+            m_images = std::make_shared<StampSet>();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     return m_images != nullptr;
 }
 
@@ -304,7 +317,7 @@ bool SymbolStamps::draw(
     std::uint32_t phases = 0;
     for (const QPointF& p : points) {
         int wx, wy, fx, fy;
-        if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
+        if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
             phases |= 1u << (fy * Steps + fx);
     }
     if (!makeStamps(phases))
@@ -318,7 +331,7 @@ bool SymbolStamps::draw(
     if (!blendDirectly(painter, size_t(points.size()), pointAt, t.dx(), t.dy())) {
         for (const QPointF& p : points) {
             int wx, wy, fx, fy;
-            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
+            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
                 painter->drawImage(QPoint(wx - m_half, wy - m_half), m_images->picture,
                     m_images->stamps[fy * Steps + fx].cell);
         }
@@ -385,11 +398,11 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
     if (!prepare(painter, style, defaultPen, t))
         return false;
     // The pictures of the phases the points take, before anything is drawn: every one for many points.
-    std::uint32_t phases = count >= 4 * std::size_t(SymbolStampPhases) ? AllPhases : 0;
-    for (std::size_t k = 0; k < count && phases != AllPhases; ++k) {
+    std::uint32_t phases = count >= 4 * std::size_t(SymbolStampPhases) ? allPhases() : 0;
+    for (std::size_t k = 0; k < count && phases != allPhases(); ++k) {
         QPointF at;
         int wx, wy, fx, fy;
-        if (pointAt(k, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+        if (pointAt(k, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
             phases |= 1u << (fy * Steps + fx);
     }
     if (!makeStamps(phases))
@@ -417,7 +430,8 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                 for (std::size_t j = blockBegin; j <= k && known; ++j) {
                     QPointF at;
                     int wx, wy, fx, fy;
-                    if (pointAt(j, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+                    if (pointAt(j, at)
+                        && stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
                         box |= QRect(wx - m_half, wy - m_half, side, side);
                     else
                         known = false; // a point not drawn: looked at one by one
@@ -431,7 +445,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
             }
             QPointF at;
             int wx, wy, fx, fy;
-            if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+            if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
                 continue;
             const int x = wx - m_half, y = wy - m_half;
             if (x >= clip.right() + 1 || y >= clip.bottom() + 1 || x + side <= clip.left()
@@ -468,7 +482,7 @@ bool SymbolStamps::blendDirectly(
     if (clip.isEmpty() || count == 0)
         return true;
     // Made here, never by the bands below.
-    if (!makeStamps(AllPhases))
+    if (!makeStamps(allPhases()))
         return false;
     const int side = 2 * m_half + 2;
     // The pixels the painter itself writes to (the picture is not detached from them).
@@ -493,7 +507,7 @@ bool SymbolStamps::blendDirectly(
                 QPointF at;
                 int wx, wy, fx, fy;
                 if (!pointAt(chunkBegin + i, at)
-                    || !stampPlace(at.x() + dx, at.y() + dy, Steps, wx, wy, fx, fy))
+                    || !stampPlace(at.x() + dx, at.y() + dy, m_steps, wx, wy, fx, fy))
                     continue;
                 const int y = wy - m_half;
                 const int x = wx - m_half;
@@ -557,14 +571,15 @@ bool SymbolStamps::makeStamps(std::uint32_t phases)
     // Memory running out leaves the picture null, or the row spans unmade: no stamps then, and the caller
     // draws the paths.
     if (set.picture.isNull()) {
-        QImage picture(Steps * side, Steps * side, QImage::Format_ARGB32_Premultiplied);
+        QImage picture(m_steps * side, m_steps * side, QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull())
             return false;
         picture.fill(Qt::transparent);
         set.picture = std::move(picture);
     }
-    std::vector<std::vector<std::pair<int, int>>> spans(Steps * Steps);
+    std::vector<std::vector<std::pair<int, int>>> spans;
     try {
+        spans.resize(Steps * Steps);
         for (int k = 0; k < Steps * Steps; ++k)
             if ((missing >> k & 1u) != 0)
                 spans[size_t(k)].assign(size_t(side), { 0, 0 });
@@ -588,8 +603,8 @@ bool SymbolStamps::makeStamps(std::uint32_t phases)
                 continue;
             stampPictures.fetch_add(1, std::memory_order_relaxed);
             const int fx = k % Steps, fy = k / Steps;
-            style.drawShape(&p, (k % Steps) * side + m_half + double(fx) / Steps,
-                (k / Steps) * side + m_half + double(fy) / Steps);
+            style.drawShape(
+                &p, fx * side + m_half + double(fx) / Steps, fy * side + m_half + double(fy) / Steps);
         }
     }
     // A picture keeps the paint engine that drew into it, and that engine its buffers (two thirds as much
@@ -600,7 +615,7 @@ bool SymbolStamps::makeStamps(std::uint32_t phases)
         if ((missing >> k & 1u) == 0)
             continue;
         Stamp& s = set.stamps[k];
-        s.cell = QRect((k % Steps) * side, (k / Steps) * side, side, side);
+        s.cell = QRect(k % Steps * side, k / Steps * side, side, side);
         s.spans = std::move(spans[size_t(k)]);
         s.ink = QRect();
         for (int y = 0; y < side; ++y) {

@@ -70,9 +70,9 @@ private:
     };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
     // few looks makes each look's picture once, its stamps drawn in it by one painter (a painter's set-up
-    // costs more than a small symbol, and keeps its engine as long as its picture). The looks are kept in
-    // one cache of all windows, which holds them to SymbolStampsBudget (ChartDrawnWeight.h), the looks drawn
-    // longest ago given up first; a series holds its look only while it draws.
+    // costs more than a small symbol). The looks are kept in one cache of all windows, which holds them to
+    // SymbolStampsBudget (ChartDrawnWeight.h), the looks drawn longest ago given up first; a series holds
+    // its look only while it draws.
     struct StampSet {
         QImage picture; // Steps x Steps cells, made with the look's first stamp
         Stamp stamps[Steps * Steps];
@@ -85,12 +85,14 @@ private:
     }
     // Ready for this painter and style, its look's pictures held; t is the painter's device transform (a
     // translation). False where the painter takes no stamps, and where the look's pictures would take more
-    // than the cache lets one look take, or more than the pixels of the area the painter draws in (a symbol
-    // larger than the plot), or the cache has no room for them.
+    // than the cache lets one look take, or a stamp would be larger than the area the painter draws in (a
+    // symbol larger than the plot), or the cache has no room for them.
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
     // Makes the stamps of the quarter-pixel phases whose bits are set (bit fy * Steps + fx) that are not
     // made yet; false when they cannot be made (memory running out), and nothing may then be stamped.
     bool makeStamps(std::uint32_t phases);
+    // The bits of every phase the stamps are placed at: one alone at whole pixels.
+    std::uint32_t allPhases() const { return m_steps == 1 ? 1u : (1u << (Steps * Steps)) - 1; }
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
     // The picture a painter (its transform reset) lets stamps be blended into straight, in that
@@ -101,6 +103,8 @@ private:
     QPen m_defaultPen;
     bool m_antialiased = true;
     int m_half = 0;
-    std::shared_ptr<StampSet> m_images; // Steps x Steps, held while a call draws
+    int m_steps = Steps; // 1: one picture at whole pixels, made for the drawing alone
+    std::shared_ptr<StampSet> m_images; // held while a call draws
 };
+
 } // namespace chart

@@ -240,16 +240,21 @@ public:
         if (lookPending_) {
             lookPending_ = false;
             // The reader keeps a size between 0 and the most; one it cannot be told here (spelled with
-            // references) may be any, and is charged as the largest look stamped.
+            // references) may be any, and is charged as the largest look the cache keeps and the largest
+            // picture made for a drawing alone.
             const SymbolStyle defaults;
             const bool exact = look_.shape && look_.size && look_.colour && *look_.colour >= 0
                 && *look_.colour <= 0xffffffffLL;
             const int shape = int(look_.shape.value_or(defaults.shape));
             const int size = look_.size ? int(std::clamp<qint64>(*look_.size, 0, MaxSymbolSize)) : -1;
-            if (group_ != OtherGroup && exact)
+            if (group_ != OtherGroup && exact) {
                 symbols.add(groupType_, SymbolStyle { shape, size, quint32(*look_.colour) }, true);
-            else if (group_ != OtherGroup)
-                symbols.addUnmatched(groupType_, shape, size >= 0 ? size : largestStampedSize());
+            } else if (group_ != OtherGroup && size >= 0) {
+                symbols.addUnmatched(groupType_, shape, size);
+            } else if (group_ != OtherGroup) {
+                symbols.addUnmatched(groupType_, shape, largestKeptSize());
+                symbols.addUnmatched(groupType_, shape, MaxSymbolSize);
+            }
         }
     }
     // The looks of the series of the group met last that have no style of their own: the default looks,
@@ -394,8 +399,8 @@ private:
         }
         return negative ? -v : v;
     }
-    // The largest symbol whose look is stamped.
-    static int largestStampedSize()
+    // The largest symbol whose look the cache keeps.
+    static int largestKeptSize()
     {
         int size = MaxSymbolSize;
         while (size > 0 && chartSymbolLookBytes(size) > SymbolLookMost)
