@@ -130,7 +130,7 @@ TEST_F(SymbolStampsMemory, ThePicturesOfEveryWindowStayWithinTheirBudget)
     const qint64 looks = painted(false);
     ASSERT_GT(oneLook, 0);
     EXPECT_LE(looks, oneLook + chart::SymbolStampsBudget) << oneLook << " bytes in one look";
-    EXPECT_LE(chart::SymbolStamps::picturesHeld(), chart::SymbolStampsBudget);
+    EXPECT_LE(chart::SymbolStamps::picturesHeld(), chart::SymbolStampsBudget + chart::SymbolStampMost);
     const std::vector<chart::ChartView*> views = chartViews();
     for (size_t w = 0; w < views.size(); ++w) {
         SCOPED_TRACE(w);

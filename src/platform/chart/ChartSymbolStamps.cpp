@@ -70,17 +70,35 @@ quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased
 
 // The looks' pictures of every window, held to SymbolStampsBudget: each look is counted at what all its
 // pictures take (symbolLookBytes) from the moment it is taken, so that making its pictures later never
-// passes the budget. The look drawn longest ago is given up first, unless a drawing holds it.
+// passes the budget. The look drawn longest ago is given up first, unless a drawing holds it. Beside them,
+// the one picture of the look too large for the cache drawn last, kept for the drawings that follow of the
+// same look (a series of a crowd is drawn a stretch at a time): never more than one such.
 class StampCache {
 public:
+    // The pictures of a look, kept (the cache's) or the one too large (single); null where the cache has
+    // no room for them, or memory runs out.
     template <class Set>
-    std::shared_ptr<Set> take(const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side)
+    std::shared_ptr<Set> take(
+        const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side, bool single)
     {
         const quint64 hash = lookHash(style, pen, antialiased);
         const std::lock_guard lock(mutex_);
+        if (single) {
+            if (single_.pictures && single_.is(hash, style, pen, antialiased))
+                return std::static_pointer_cast<Set>(single_.pictures);
+            std::shared_ptr<Set> pictures;
+            try {
+                pictures = std::make_shared<Set>();
+                // The one before is given up, unless a drawing holds it.
+                if (single_.pictures.use_count() <= 1)
+                    single_ = { hash, style, pen, antialiased, pictures, symbolStampBytes(side) };
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            return pictures;
+        }
         for (auto it = looks_.begin(); it != looks_.end(); ++it) {
-            if (it->hash == hash && it->antialiased == antialiased && it->pen == pen
-                && sameScatterStyle(it->style, style)) {
+            if (it->is(hash, style, pen, antialiased)) {
                 looks_.splice(looks_.end(), looks_, it);
                 return std::static_pointer_cast<Set>(looks_.back().pictures);
             }
@@ -106,10 +124,11 @@ public:
         held_ += bytes;
         return pictures;
     }
+    // What the kept looks take, and the single picture besides.
     qint64 held()
     {
         const std::lock_guard lock(mutex_);
-        return held_;
+        return held_ + (single_.pictures ? single_.bytes : 0);
     }
     void giveBack()
     {
@@ -122,20 +141,27 @@ public:
             held_ -= it->bytes;
             it = looks_.erase(it);
         }
+        if (single_.pictures.use_count() <= 1)
+            single_ = Look {};
     }
 
 private:
     struct Look {
-        quint64 hash;
+        quint64 hash = 0;
         QCPScatterStyle style;
         QPen pen;
-        bool antialiased;
+        bool antialiased = false;
         std::shared_ptr<void> pictures;
-        qint64 bytes;
+        qint64 bytes = 0;
+        bool is(quint64 h, const QCPScatterStyle& s, const QPen& p, bool a) const
+        {
+            return hash == h && antialiased == a && pen == p && sameScatterStyle(style, s);
+        }
     };
     std::mutex mutex_;
     std::list<Look> looks_; // the latest drawn at the back
     qint64 held_ = 0;
+    Look single_;
 };
 
 // Never destroyed: a static cache would destroy its pens and brushes after the application is gone.
@@ -279,8 +305,8 @@ bool SymbolStamps::prepare(
 
     // A look whose pictures would take more than a share of the cache, or a stamp larger than the area the
     // symbols are drawn in (a symbol larger than the plot), is no picture of the cache: its symbols are
-    // stamped from one picture made for this drawing alone, at whole pixels (an eighth of a pixel is
-    // nothing to a symbol of hundreds), and given back after it; larger still, drawn as their paths.
+    // stamped from one picture at whole pixels (an eighth of a pixel is nothing to a symbol of hundreds),
+    // kept only until another such look is drawn; larger still, drawn as their paths.
     const int side = symbolStampSide(symbolReach(style, pen));
     const QRectF whole(0, 0, device->width(), device->height());
     const QRectF area
@@ -294,15 +320,7 @@ bool SymbolStamps::prepare(
     m_antialiased = painter->testRenderHint(QPainter::Antialiasing);
     m_half = (side - 2) / 2;
     m_steps = cached ? Steps : 1;
-    if (cached) {
-        m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side);
-    } else {
-        try {
-            m_images = std::make_shared<StampSet>();
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
+    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side, !cached);
     return m_images != nullptr;
 }
 

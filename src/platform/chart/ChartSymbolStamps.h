@@ -54,7 +54,8 @@ public:
     static void setDirectBlending(bool on);
     // How many stamps this process has drawn, each a symbol drawn into its look's picture.
     static std::uint64_t picturesDrawn();
-    // What the looks' pictures take now, as the cache counts them (at most SymbolStampsBudget).
+    // What the looks' pictures take now, as the cache counts them: at most SymbolStampsBudget, and the one
+    // picture of a look too large for it besides.
     static qint64 picturesHeld();
     // Gives back the pictures of every look no drawing holds now (as a chart window closes).
     static void giveBackPictures();

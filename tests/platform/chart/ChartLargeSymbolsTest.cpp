@@ -78,11 +78,12 @@ int pixelsOf(const QImage& picture, QColor colour, const QRect& area)
 // Symbols larger than the plot (a 300 x 200 picture, its plot area smaller still) are drawn as the plot
 // library draws their paths, within a pixel's smoothing along their edges (they are stamped at whole
 // pixels), whether a graph in x order draws them or a series whose x runs back and forth draws them
-// straight from the model; no picture is kept for them (sixteen of several megabytes were, for each
+// straight from the model; of their pictures, one alone is kept (sixteen of several megabytes were, for each
 // look). Symbols smaller than the plot are stamped from pictures kept for the next drawing.
-TEST(ChartLargeSymbols, SymbolsLargerThanThePlotAreDrawnWithoutAPictureKept)
+TEST(ChartLargeSymbols, SymbolsLargerThanThePlotKeepOnePictureAtMost)
 {
     const QColor colour(30, 90, 200);
+    const qint64 heldBefore = SymbolStamps::picturesHeld();
     for (int size : { 400, 1000 }) {
         for (int shape : { Shape::FilledCircle, Shape::Triangle }) {
             SCOPED_TRACE(testing::Message() << "size " << size << ", shape " << shape);
@@ -95,7 +96,6 @@ TEST(ChartLargeSymbols, SymbolsLargerThanThePlotAreDrawnWithoutAPictureKept)
             };
             const QImage library
                 = plotPicture([&](QCustomPlot& p) { graphOf(new QCPGraph(p.xAxis, p.yAxis)); });
-            const qint64 held = SymbolStamps::picturesHeld();
             const std::uint64_t drawn = SymbolStamps::picturesDrawn();
             const QImage graph
                 = plotPicture([&](QCustomPlot& p) { graphOf(new RoomyGraph(p.xAxis, p.yAxis, 0)); });
@@ -117,7 +117,7 @@ TEST(ChartLargeSymbols, SymbolsLargerThanThePlotAreDrawnWithoutAPictureKept)
                 auto* s = new ModelSymbols(p.xAxis, p.yAxis, 0, &model, 1, 1);
                 s->setScatterStyle(style);
             });
-            EXPECT_EQ(SymbolStamps::picturesHeld(), held);
+            EXPECT_LE(SymbolStamps::picturesHeld(), heldBefore + symbolStampBytes(chartSymbolSide(size)));
             // A pixel's smoothing along the edges: a 1-pixel outline half a pixel off differs all along it.
             EXPECT_LE(symbolPixelsApart(graph, library, 64), 300 * 200 / 20);
             EXPECT_LE(symbolPixelsApart(symbols, curve, 64), 300 * 200 / 20);
@@ -138,8 +138,8 @@ TEST(ChartLargeSymbols, SymbolsLargerThanThePlotAreDrawnWithoutAPictureKept)
 }
 
 // A chart window of symbols a thousand pixels across (the largest a chart file holds), 400 x 300 pixels: its
-// plot keeps an area of its own, its axes running up and to the right, its symbols drawn over it without
-// a picture kept for them. The room the axes kept clear for the symbols once took the whole window and
+// plot keeps an area of its own, its axes running up and to the right, its symbols drawn over it, one
+// picture at most kept for them. The room the axes kept clear for the symbols once took the whole window and
 // more: the plot area came out negative, its axes reversed, its points in a corner.
 TEST(ChartLargeSymbols, AWindowOfSymbolsLargerThanItselfKeepsItsPlot)
 {
@@ -155,7 +155,7 @@ TEST(ChartLargeSymbols, AWindowOfSymbolsLargerThanItselfKeepsItsPlot)
     view.show();
     const qint64 held = SymbolStamps::picturesHeld();
     const QImage shown = view.grab().toImage();
-    EXPECT_EQ(SymbolStamps::picturesHeld(), held);
+    EXPECT_LE(SymbolStamps::picturesHeld(), held + symbolStampBytes(chartSymbolSide(1000)));
     EXPECT_TRUE(view.pictureRefusal().isEmpty());
     const QRectF plot = view.plotAreaRect();
     EXPECT_GE(plot.width(), 100);
