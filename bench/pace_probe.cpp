@@ -13,7 +13,8 @@
 //                                     their sizes, and prints one line of figures (see Pace::print, in
 //                                     PaceFigures.h); after LIMIT_S seconds of wall time (none when not
 //                                     given) it prints the figures so far as "unfinished" and ends
-// Run it with QT_QPA_PLATFORM=offscreen (set when unset). bench/pace_cases.sh runs every case.
+// Run it with QT_QPA_PLATFORM=offscreen (set when unset); ORVEX_PACE_WINDOW=1920x1080 paints every window
+// at that size. bench/pace_cases.sh runs every case.
 #include "Families.h"
 #include "PaceCharts.h"
 #include "PaceFigures.h"
