@@ -225,7 +225,8 @@ qint64 ChartScene::scratchBytes(qint64 pixels) const
 {
     if (!m_model || !pixelReduction())
         return 0;
-    const int across = plotAreaRect().toAlignedRect().width() + 2 * m_symbolRoom;
+    // The crowd's plottables draw as far beyond the plot area as their symbols need.
+    const int across = plotAreaRect().toAlignedRect().width() + 2 * m_neededSymbolRoom;
     bool layer = std::any_of(
         m_crowds.begin(), m_crowds.end(), [&](const CrowdItem* c) { return c->crowdAt(across); });
     bool marks = m_model->labelCount() > 1;
