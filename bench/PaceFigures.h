@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -133,14 +134,27 @@ struct Pace {
     }
 };
 
-// The shown windows painted at the sizes the main window gives them, one after another so that each one's
-// share is seen: the layouts settled first, then each window painted whole, as the screen shows it uncovered
-// (the windows stand over one another: a window's repaint paints only what shows of it), then whatever the
-// events still ask (a chart already painted at its size has nothing more to draw).
+// The size every window is painted at when ORVEX_PACE_WINDOW names one ("1920x1080"), as a user sizes a
+// window on a large screen; invalid (the sizes the main window gives them) when it names none.
+inline QSize paintedWindowSize()
+{
+    const QStringList parts = QString::fromLocal8Bit(qgetenv("ORVEX_PACE_WINDOW")).split(QLatin1Char('x'));
+    return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+}
+
+// The shown windows painted at the sizes the main window gives them (or at paintedWindowSize), one after
+// another so that each one's share is seen: the layouts settled first, then each window painted whole, as
+// the screen shows it uncovered (the windows stand over one another: a window's repaint paints only what
+// shows of it), then whatever the events still ask (a chart already painted at its size has nothing more to
+// draw).
 inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
 {
     pace.shownAt = cpuNs(pace.clock);
     const qint64 processStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    const QSize size = paintedWindowSize();
+    for (shell::DocumentWindow* w : main.documentWindows())
+        if (w->isVisible() && size.isValid() && !size.isEmpty())
+            w->resize(size);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QStringList sizes;
     for (shell::DocumentWindow* w : main.documentWindows()) {

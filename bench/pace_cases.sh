@@ -7,6 +7,7 @@
 # still open then is reported "unfinished" with its figures so far (and `timeout` ends it 30 s later at
 # the latest). ORVEX_PACE_PROBE names the probe (build-bench/bench/pace_probe when unset: the target
 # pace_probe of a build configured with -DORVEX_BUILD_BENCH=ON, as scripts/bench configures build-bench/).
+# ORVEX_PACE_WINDOW (WIDTHxHEIGHT) is the size every window is painted at (unset: the main window's choice).
 # The files go to a temporary folder, removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."

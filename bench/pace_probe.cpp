@@ -13,7 +13,8 @@
 //                                     their sizes, and prints one line of figures (see Pace::print, in
 //                                     PaceFigures.h); after LIMIT_S seconds of wall time (none when not
 //                                     given) it prints the figures so far as "unfinished" and ends
-// Run it with QT_QPA_PLATFORM=offscreen (set when unset). bench/pace_cases.sh runs every case.
+// Run it with QT_QPA_PLATFORM=offscreen (set when unset); ORVEX_PACE_WINDOW=1920x1080 paints every window
+// at that size. bench/pace_cases.sh runs every case.
 #include "Families.h"
 #include "PaceCharts.h"
 #include "PaceFigures.h"
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -664,6 +666,24 @@ const std::vector<Case>& cases()
                     around(s, at, pace::repeated("\n" + QByteArray(79, ' '), (scaled(400) << 20) / 80)));
             } },
     };
+    // Symbols of the largest size a chart's reader takes, and of the largest the properties dialog offers in
+    // a colour a series.
+    static const std::vector<Case> symbols = [] {
+        std::vector<Case> out;
+        for (const auto& [series, points, size, own] : std::vector<std::tuple<int, int, int, bool>> {
+                 { 20, 100, 1000, false }, { 200, 100, 1000, false }, { 1, 100000, 1000, false },
+                 { 1000, 100, 20, true }, { 10000, 100, 20, true } })
+            out.push_back({ strdup(qPrintable(QStringLiteral("symbols-%1x%2-size%3%4")
+                                                  .arg(series)
+                                                  .arg(points)
+                                                  .arg(size)
+                                                  .arg(own ? "-colours" : ""))),
+                false, "a packed chart of series x points with symbols of that size", [=](const QString& p) {
+                    const auto m = pace::symbolChart(int(scaled(series)), points, size, own);
+                    return writeChartWindows(p, { m.get() });
+                } });
+        return out;
+    }();
     // Sheets in the packed form whose head says what a crafted writer wants.
     static const std::vector<Case> packedHeads {
         { "sheet-packed-merges-2M", true,
@@ -695,6 +715,7 @@ const std::vector<Case>& cases()
     static const std::vector<Case> joined = [] {
         std::vector<Case> out = all;
         out.insert(out.end(), packedHeads.begin(), packedHeads.end());
+        out.insert(out.end(), symbols.begin(), symbols.end());
         return out;
     }();
     return joined;

@@ -21,7 +21,9 @@
 #include "shell/SharedState.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -101,6 +103,8 @@ int main(int argc, char** argv)
         const qint64 saveCharge
             = weights::leastBudget([&](qint64 b) { return weights::savesWithin(windows, b); });
         (void)project::openProjectFile(main, small);
+        // The windows closed go as the event loop lets them, and with their charts their symbols' pictures.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         QPixmap canvas(main.size());
         const qint64 peak = heappeak::peakWhile([&] {

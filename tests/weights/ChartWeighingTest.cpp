@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -66,7 +67,8 @@ TEST(ChartWeighing, ALabelsTextIsChargedInEitherSpelling)
 // A y-only series of 200,000 points, as the writer writes it (a "-" for each point's missing own x): its
 // 200,000 numbers are charged as kept, and the longest list's numbers once, as read, its "-" tokens among
 // its tokens (its text is read a piece at a time, never held whole); the "-" tokens are kept as no numbers.
-// Drawing the 200,000 points takes less than the reading gave back: only the plot is charged beside.
+// Drawing the 200,000 points takes less than the reading gave back: only the plot is charged beside, and
+// the pictures of its symbol's look.
 TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
 {
     ChartModel m;
@@ -83,7 +85,7 @@ TEST(ChartWeighing, APointWithoutItsOwnXIsNoNumber)
     ASSERT_TRUE(part.contains("<X>- - -"));
 
     const Weighed w = weighed(part);
-    EXPECT_EQ(w.drawn, chart::PlotWeight);
+    EXPECT_EQ(w.drawn, chart::PlotWeight + chart::chartSymbolLookBytes(chart::SymbolStyle {}.size));
     // The same part with its lists left empty.
     QByteArray noLists = part;
     noLists.replace(ys, "");
@@ -132,7 +134,10 @@ TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
         if (c.ownX)
             m.group(1).assignX(1, *c.ownX);
         m.group(1).fillY(2, 5 * N, chart::HoleValue);
-        const qint64 expected = chart::PlotWeight + chart::DrawnSeriesWeight + N * c.perPoint;
+        // A line's series draws its symbol, in the first default look; bars draw none.
+        const qint64 symbol
+            = c.type == chart::ChartType::Plot ? chart::chartSymbolLookBytes(chart::SymbolStyle {}.size) : 0;
+        const qint64 expected = chart::PlotWeight + chart::DrawnSeriesWeight + N * c.perPoint + symbol;
         EXPECT_EQ(m.drawnWeight(), expected);
         basic::UnpackAllowance a;
         qint64 drawn = 0;
@@ -149,7 +154,9 @@ TEST(ChartWeighing, DrawingIsChargedByWhatTheWindowMakesOfEachSeries)
     basic::UnpackAllowance a;
     qint64 drawn = 0;
     ASSERT_TRUE(ChartModel::weighPacked(part, a, nullptr, &drawn));
-    EXPECT_EQ(drawn, chart::PlotWeight + chart::DrawnSeriesWeight + 3 * chart::DrawnInOrderWeight);
+    EXPECT_EQ(drawn,
+        chart::PlotWeight + chart::DrawnSeriesWeight + 3 * chart::DrawnInOrderWeight
+            + chart::chartSymbolLookBytes(chart::SymbolStyle {}.size));
 }
 
 // A series filled a point at a time, its count growing with it, as a window's builder may fill it, takes its
@@ -196,8 +203,10 @@ TEST(ChartWeighing, APointIsWeighedAtTheXItIsDrawnAt)
     };
     using chart::DrawnSeriesWeight, chart::DrawnInOrderWeight, chart::DrawnCurveWeight,
         chart::PaintingGoingBackWeight, chart::PlotWeight;
-    const qint64 inOrder = DrawnSeriesWeight + N * DrawnInOrderWeight;
-    const qint64 curve = DrawnSeriesWeight + N * DrawnCurveWeight;
+    // Each series in its own default look, whose symbol's pictures it charges.
+    const qint64 look = chart::chartSymbolLookBytes(chart::SymbolStyle {}.size);
+    const qint64 inOrder = DrawnSeriesWeight + N * DrawnInOrderWeight + look;
+    const qint64 curve = DrawnSeriesWeight + N * DrawnCurveWeight + look;
     const struct {
         const char* what;
         ChartModel back;
@@ -256,5 +265,88 @@ TEST(ChartWeighing, ListsTakeTheRoomTheyStateAtOnce)
         const qint64 peak = heappeak::peakWhile([&] { ASSERT_TRUE(m.load(part)); });
         const qint64 kept = heappeak::inUse() - before;
         EXPECT_LT(peak - kept, N * l.size / 4) << peak << " at the peak, " << kept << " kept";
+    }
+}
+
+// A chart's symbols are charged the pictures of each look they are drawn in, once a look however many
+// series share it, all of a chart's looks no more than the cache every window shares holds; looks too
+// large for the cache the one picture of the largest, made while the chart draws; bars, which draw no
+// symbols, nothing. Save's weighing of the model, the packed form's walk and the XML form's scan agree.
+TEST(ChartWeighing, SymbolsAreChargedOnceALookAndNoMoreThanTheCacheHolds)
+{
+    using chart::SymbolStyle;
+    namespace Shape = chart::Shape;
+    namespace ChartType = chart::ChartType;
+    // series of 10 points each, series s drawn with the symbol look(s). Its twin without symbols keeps their
+    // sizes and colours, so that its forms differ from it only in their shapes' codes, of one digit each.
+    auto chartOf = [](int type, int series, const std::function<SymbolStyle(int)>& look) {
+        ChartModel m;
+        m.group(1).setChartType(type);
+        m.group(1).setNumSeries(series);
+        for (int s = 1; s <= series; ++s) {
+            m.group(1).assignY(s, std::vector<double>(10, double(s % 7) + 0.5));
+            m.group(1).style(s).symbol = look(s);
+        }
+        return m;
+    };
+    const auto lookOf = [](int size) { return chart::chartSymbolLookBytes(size); };
+    const quint32 blue = chart::rgb(0, 0, 255);
+    const struct {
+        const char* what;
+        int type;
+        int series;
+        std::function<SymbolStyle(int)> look;
+        qint64 charged;
+    } cases[] = {
+        { "thirty series in one look", ChartType::Plot, 30,
+            [=](int) {
+                return SymbolStyle { Shape::FilledCircle, 20, blue };
+            },
+            lookOf(20) },
+        { "thirty series in three colours", ChartType::Plot, 30,
+            [=](int s) {
+                return SymbolStyle { Shape::FilledCircle, 20, blue + quint32(s % 3) };
+            },
+            3 * lookOf(20) },
+        { "two shapes of two sizes", ChartType::Plot, 4,
+            [=](int s) {
+                return SymbolStyle { s % 2 ? Shape::FilledBox : Shape::Star, s <= 2 ? 7 : 40, blue };
+            },
+            2 * lookOf(7) + 2 * lookOf(40) },
+        { "symbols too large for the cache: one picture of the largest, made while it draws", ChartType::Plot,
+            5,
+            [=](int s) {
+                return SymbolStyle { Shape::FilledCircle, 1000 - s, blue };
+            },
+            chart::symbolStampBytes(chart::chartSymbolSide(999)) },
+        { "a colour a series, two thousand series", ChartType::Plot, 2000,
+            [=](int s) {
+                return SymbolStyle { Shape::FilledCircle, 20, quint32(s) * 40503u };
+            },
+            chart::SymbolStampsBudget },
+        { "a radar in two looks", ChartType::Radar, 6,
+            [=](int s) {
+                return SymbolStyle { Shape::FilledDiamond, 12, blue + quint32(s % 2) };
+            },
+            2 * lookOf(12) },
+        { "bars", ChartType::Bar, 6,
+            [=](int s) {
+                return SymbolStyle { Shape::Cross, 12, quint32(s) };
+            },
+            0 },
+    };
+    ASSERT_GT(lookOf(900), chart::SymbolLookMost);
+    ASSERT_GT(2000 * lookOf(20), chart::SymbolStampsBudget);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChartModel with = chartOf(c.type, c.series, c.look);
+        const ChartModel without = chartOf(c.type, c.series, [&](int s) {
+            SymbolStyle none = c.look(s);
+            none.shape = Shape::None;
+            return none;
+        });
+        EXPECT_EQ(with.drawnWeight() - without.drawnWeight(), c.charged);
+        EXPECT_EQ(weighed(with.savePacked()).drawn - weighed(without.savePacked()).drawn, c.charged);
+        EXPECT_EQ(weighed(with.save()).drawn - weighed(without.save()).drawn, c.charged);
     }
 }

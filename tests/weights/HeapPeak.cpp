@@ -21,6 +21,17 @@ namespace {
 std::atomic<qint64> held { 0 };
 std::atomic<qint64> most { 0 };
 std::atomic<qint64> made { 0 };
+std::atomic<std::size_t> refusing { 0 };
+std::atomic<qint64> refusals { 0 };
+
+// Whether a block of that size is refused now.
+bool refuse(std::size_t size)
+{
+    if (size == 0 || size != refusing.load(std::memory_order_relaxed))
+        return false;
+    refusals.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
 
 void* counted(void* p)
 {
@@ -46,6 +57,10 @@ extern "C" {
 
 void* malloc(std::size_t size)
 {
+    if (refuse(size)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return counted(__libc_malloc(size));
 }
 
@@ -128,6 +143,17 @@ void restart()
 qint64 allocations()
 {
     return made.load();
+}
+
+void refuseBlocksOf(std::size_t bytes)
+{
+    refusals.store(0);
+    refusing.store(bytes);
+}
+
+qint64 refused()
+{
+    return refusals.load();
 }
 
 } // namespace heappeak

@@ -14,6 +14,8 @@
 #include "platform/grid/SheetModel.h"
 #include "project/ProjectFile.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPixmap>
 
@@ -56,6 +58,9 @@ protected:
         Peak out;
         if (!reopen(small))
             return out;
+        // The windows closed go as the event loop lets them, and with their charts the pictures of their
+        // symbols (what Open charges a chart's symbols is what they take in a process that holds none).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         QPixmap canvas(main->size());
         out.heap = heappeak::peakWhile([&] {

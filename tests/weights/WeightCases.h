@@ -165,6 +165,14 @@ inline std::vector<Case> honestCases(const int N)
                 m.axis(1).addValueLabel(i * 0.5, QStringLiteral("L%1").arg(i));
             return m;
         });
+        // Symbols of a colour a series, of the largest size the properties dialog offers: more looks than
+        // the pictures' cache of every window holds, which take most of what the chart takes.
+        one("symbols of a colour a series", [=] {
+            ChartModel m = seriesChart(ChartType::Plot, 2000, 10, OwnX::None);
+            for (int s = 1; s <= 2000; ++s)
+                m.group(1).style(s).symbol = { chart::Shape::FilledCircle, 20, quint32(s) * 40503u };
+            return m;
+        });
         one("pie", [=] { return seriesChart(ChartType::Pie, 1, n / 1000, OwnX::None); });
         one("radar", [=] { return seriesChart(ChartType::Radar, 10, n / 40, OwnX::None); });
         one("high-low", [=] { return seriesChart(ChartType::HiLo, 2, n / 8, OwnX::None); });

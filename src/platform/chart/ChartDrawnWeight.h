@@ -8,9 +8,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <unordered_set>
 
 namespace chart {
 
@@ -47,6 +49,109 @@ constexpr qint64 DrawnAcrossXWeight = 8;
 // series of a thousand points, where one series of two million takes 17.
 constexpr qint64 DrawnSeriesWeight = qint64(2) << 10;
 
+// Symbols are stamped from small pictures of each look (shape, size, colour), 16 of them for the
+// quarter-pixel places of a point (ChartSymbolStamps.h), kept in one cache that every window shares and that
+// holds at most SymbolStampsBudget. A look whose pictures would take more than a quarter of that, or whose
+// stamp is larger than the area its symbols are drawn in, is never kept: its symbols are stamped from one
+// picture at whole pixels, made for the drawing alone and given back after it, or drawn as paths where even
+// that one would take more than SymbolStampMost.
+constexpr qint64 SymbolStampsBudget = qint64(16) << 20;
+constexpr qint64 SymbolLookMost = SymbolStampsBudget / 4;
+constexpr qint64 SymbolStampMost = qint64(8) << 20;
+constexpr int SymbolStampPhases = 16;
+// A picture's own record beside its pixels (the image's head, the stamp's, the blocks' own heads).
+constexpr qint64 SymbolStampRecord = 512;
+// The pixels across the stamps of a symbol that reaches `reach` pixels from its centre, its pen included.
+inline int symbolStampSide(double reach)
+{
+    return 2 * (int(std::ceil(std::min(reach, 1e6))) + 1) + 2;
+}
+// What one stamp of that side takes: 4 bytes a pixel, and the ends of each row's ink; a look's pictures
+// together.
+inline qint64 symbolStampBytes(int side)
+{
+    return qint64(side) * side * 4 + qint64(side) * 8 + SymbolStampRecord;
+}
+inline qint64 symbolLookBytes(int side)
+{
+    return SymbolStampPhases * symbolStampBytes(side);
+}
+// A chart's symbol of `size` pixels reaches at most 3.3 sixths of its size from its centre (the paths of its
+// shapes, chart::symbolPath, reach 3.3 of 6), and its pen a pixel beyond.
+constexpr double SymbolPathReach = 3.3;
+inline int chartSymbolSide(int size)
+{
+    return symbolStampSide(size * SymbolPathReach / 6 + 1);
+}
+inline qint64 chartSymbolLookBytes(int size)
+{
+    return symbolLookBytes(chartSymbolSide(size));
+}
+
+// Whether a group of that chart type stamps its series' symbols: a plot (and any type the scene draws as
+// one) and a radar do; bars, pies and high-low charts draw none.
+inline bool stampsSymbols(int chartType)
+{
+    return chartType != ChartType::Bar && chartType != ChartType::Pie && chartType != ChartType::HiLo
+        && chartType != ChartType::HiLoOpenClose && chartType != ChartType::Candle;
+}
+
+// What a chart's symbol stamps take: each look it draws its series in once, all of them together no more
+// than the cache holds, and besides the one picture of its largest look too large for the cache, made while
+// the chart draws. Looks are told apart by their shape, size and colour (the pen and brush a symbol is
+// drawn with follow from those). The few looks of most charts are noted without taking memory, so that
+// weighing them takes none.
+class SymbolLooks {
+public:
+    // A series of that chart type whose symbol is that, with points to draw or not.
+    void add(int chartType, const SymbolStyle& symbol, bool drawsPoints)
+    {
+        if (!drawsPoints || !stampsSymbols(chartType) || symbol.shape == Shape::None || symbol.size <= 0)
+            return;
+        const qint64 look = chartSymbolLookBytes(symbol.size);
+        if (look > SymbolLookMost) {
+            single(symbol.size);
+            return;
+        }
+        if (bytes_ >= SymbolStampsBudget)
+            return;
+        const quint64 key = quint64(quint32(symbol.shape) & 0xffff) << 48
+            | quint64(quint32(symbol.size) & 0xffff) << 32 | symbol.color;
+        if (std::find(few_.begin(), few_.begin() + fewCount_, key) != few_.begin() + fewCount_)
+            return;
+        if (fewCount_ < few_.size())
+            few_[fewCount_++] = key;
+        else if (!many_.insert(key).second)
+            return;
+        bytes_ += look;
+    }
+    // A look of that size not told apart from any other: charged whatever looks came before.
+    void addUnmatched(int chartType, int shape, int size)
+    {
+        if (!stampsSymbols(chartType) || shape == Shape::None || size <= 0)
+            return;
+        const qint64 look = chartSymbolLookBytes(size);
+        if (look > SymbolLookMost)
+            single(size);
+        else if (bytes_ < SymbolStampsBudget)
+            bytes_ += look;
+    }
+    qint64 total() const { return std::min(bytes_, SymbolStampsBudget) + single_; }
+
+private:
+    void single(int size)
+    {
+        const qint64 bytes = symbolStampBytes(chartSymbolSide(size));
+        if (bytes <= SymbolStampMost)
+            single_ = std::max(single_, bytes);
+    }
+    std::array<quint64, 32> few_ {};
+    std::size_t fewCount_ = 0;
+    std::unordered_set<quint64> many_;
+    qint64 bytes_ = 0;
+    qint64 single_ = 0; // the largest look's one picture, made while the chart draws
+};
+
 // Types painted straight from the model, which keep nothing of their own per series.
 inline bool paintedFromModel(int chartType)
 {
@@ -80,19 +185,22 @@ inline qint64 drawnPassingWeight(int chartType, qint64 points, bool xGoesBack, b
     return (chartType == ChartType::Bar ? MergingBarsWeight : PaintingGoingBackWeight) * points;
 }
 
-// What drawing a chart takes: its plot, what each series keeps, and what its largest series takes on its way.
+// What drawing a chart takes: its plot, what each series keeps, what its largest series takes on its way,
+// and its symbols' stamps.
 class DrawnWeight {
 public:
-    void add(int chartType, qint64 points, bool xGoesBack, bool onlyHoles)
+    void add(int chartType, qint64 points, bool xGoesBack, bool onlyHoles, const SymbolStyle& symbol)
     {
         kept_ += drawnSeriesWeight(chartType, points, xGoesBack, onlyHoles);
         passing_ = std::max(passing_, drawnPassingWeight(chartType, points, xGoesBack, onlyHoles));
+        symbols_.add(chartType, symbol, points > 0 && !onlyHoles);
     }
-    qint64 total() const { return PlotWeight + kept_ + passing_; }
+    qint64 total() const { return PlotWeight + kept_ + passing_ + symbols_.total(); }
 
 private:
     qint64 kept_ = 0;
     qint64 passing_ = 0;
+    SymbolLooks symbols_;
 };
 
 // Whether the x values a series is drawn at (pointX), taken in point order, ever go back as a graph would

@@ -171,7 +171,8 @@ private:
                 }
                 if (!d.values)
                     d.onlyHoles = r.windowBegin >= r.windowEnd && r.holesOutsideWindow();
-                weight.add(group.chartType(), points, d.xGoesBack, d.onlyHoles);
+                weight.add(
+                    group.chartType(), points, d.xGoesBack, d.onlyHoles, group.style(int(s + 1)).symbol);
             }
         }
         return weight.total();

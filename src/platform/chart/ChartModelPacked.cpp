@@ -362,7 +362,8 @@ qint64 ChartModel::drawnWeight() const
             XOrder order(r.firstX, r.firstXCount);
             order.add(r.ownX, std::min(r.ownXCount, r.count));
             order.endAt(r.count);
-            weight.add(g.chartType(), qint64(r.count), order.goesBack(), oneValue(r) && isHole(r.y(0)));
+            weight.add(g.chartType(), qint64(r.count), order.goesBack(), oneValue(r) && isHole(r.y(0)),
+                g.style(s).symbol);
         }
     }
     return weight.total();

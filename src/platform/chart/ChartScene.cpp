@@ -190,14 +190,13 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
     m_footer->setContent(f.text, toQFont(f.font), 0, f.isShowing);
     m_legend->setContent(model.legend(), legendEntries());
     placeLegend(model.legend().anchor);
-    m_symbolRoom = symbolRoom();
+    m_symbolRoom = m_neededSymbolRoom = symbolRoom();
     if (!configureAxes(keepGoing))
         return false;
     // The axes stand off the plot area by the symbol room, so points at an axis end keep clear of the
     // axis lines; no axis runs along the top, where the area keeps the same room from the header.
-    for (int n = 1; n <= ChartModel::AxisCount; ++n)
-        qcpAxis(n)->setOffset(m_symbolRoom);
-    m_plot->axisRect()->setMinimumMargins(QMargins(0, m_symbolRoom, 0, 0));
+    m_symbolRoom = -1;
+    fitSymbolRoom(m_plot->viewport().size());
 
     auto* area = new PaintItem(
         m_plot, [this](QCPPainter* p) { paintChartArea(p); }, false);
@@ -226,7 +225,8 @@ qint64 ChartScene::scratchBytes(qint64 pixels) const
 {
     if (!m_model || !pixelReduction())
         return 0;
-    const int across = plotAreaRect().toAlignedRect().width() + 2 * m_symbolRoom;
+    // The crowd's plottables draw as far beyond the plot area as their symbols need.
+    const int across = plotAreaRect().toAlignedRect().width() + 2 * m_neededSymbolRoom;
     bool layer = std::any_of(
         m_crowds.begin(), m_crowds.end(), [&](const CrowdItem* c) { return c->crowdAt(across); });
     bool marks = m_model->labelCount() > 1;
@@ -289,6 +289,17 @@ int ChartScene::symbolRoom() const
     // The end of a high-low bar (a box-plot's whisker and its cap) at an axis bound would lie under the
     // axis line: it keeps clear of it as a point does.
     return barEnds ? std::max(room, HiLoEndRoom) : room;
+}
+
+void ChartScene::fitSymbolRoom(const QSize& size)
+{
+    const int room = std::min(m_neededSymbolRoom, std::max(0, std::min(size.width(), size.height()) / 4));
+    if (room == m_symbolRoom)
+        return;
+    m_symbolRoom = room;
+    for (int n = 1; n <= ChartModel::AxisCount; ++n)
+        qcpAxis(n)->setOffset(m_symbolRoom);
+    m_plot->axisRect()->setMinimumMargins(QMargins(0, m_symbolRoom, 0, 0));
 }
 
 void ChartScene::setPlotInset(const QMargins& inset)
@@ -447,7 +458,7 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
             m_plot, [this, g](QCPPainter* p) { paintRadar(p, g); }, false);
     } else if (isHiLoType(type)) {
         new PaintItem(
-            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_symbolRoom);
+            m_plot, [this, g](QCPPainter* p) { paintHiLo(p, g); }, true, m_neededSymbolRoom);
     } else if (type == ChartType::Bar) {
         // Before the group's plottables, so that it draws them when they crowd the plot.
         auto* crowd = new CrowdItem(m_plot);
@@ -524,7 +535,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
         }
     }
     if (ordered) {
-        auto* graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_symbolRoom);
+        auto* graph = new RoomyGraph(m_plot->xAxis, valueAxis(g), m_neededSymbolRoom);
         graph->data()->set(points, true);
         graph->setLineStyle(style.line.pattern == LinePattern::None ? QCPGraph::lsNone : QCPGraph::lsLine);
         graph->setPen(pen);
@@ -536,7 +547,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
     points = QVector<QCPGraphData>();
     if (style.line.pattern == LinePattern::None) {
         // x runs back and forth and only symbols are drawn: straight from the model, in point order.
-        auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_symbolRoom, m_model, g, s);
+        auto* symbols = new ModelSymbols(m_plot->xAxis, valueAxis(g), m_neededSymbolRoom, m_model, g, s);
         symbols->setPen(pen);
         symbols->setScatterStyle(scatter);
         crowd->add(symbols, symbols);
@@ -555,7 +566,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
         if (!pieceDone())
             return false;
     }
-    auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_symbolRoom);
+    auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_neededSymbolRoom);
     curve->data()->set(curvePoints, true);
     curve->setLineStyle(QCPCurve::lsLine);
     curve->setPen(pen);

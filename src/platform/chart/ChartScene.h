@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -65,6 +66,10 @@ public:
 
     // Extra room left and right of everything, to line plot areas up (see ChartView::setPlotInset).
     void setPlotInset(const QMargins& inset);
+    // The room the axes keep clear around the plot area for the symbols, held to a quarter of the smaller
+    // side of a drawing of that size: symbols larger than the chart leave its plot an area of its own
+    // (where they need more, they still reach as far over the axes as they need, under them).
+    void fitSymbolRoom(const QSize& size);
     QMargins plotInset() const { return m_inset; }
 
     // Valid once the plot has been laid out (after a replot).
@@ -195,7 +200,8 @@ private:
     LegendElement* m_legend = nullptr;
     QCPLayoutGrid* m_areaGrid = nullptr;
     QCPLayoutGrid* m_body = nullptr;
-    int m_symbolRoom = 0;
+    int m_symbolRoom = 0; // the room kept, at the size the chart is laid out at
+    int m_neededSymbolRoom = 0; // what the symbols need
     // By group: the x spacing of a bar group's bars (barSlotWidth), taken once a build: it sorts every x.
     std::array<double, ChartModel::GroupCount + 1> m_barSlots {};
     QMargins m_inset;

@@ -6,10 +6,15 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <list>
 #include <mutex>
+#include <new>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,6 +43,132 @@ double symbolReach(const QCPScatterStyle& style, const QPen& pen)
         penScale = pen.isCosmetic() ? 1 : std::max(1.0, style.size() / 6.0); // the path is drawn scaled
     }
     return reach + std::max(1.0, pen.widthF()) * penScale;
+}
+
+// A look's mark, to find it among the cached ones without comparing its path point by point.
+quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased)
+{
+    quint64 h = 0;
+    const auto mix = [&h](quint64 v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const auto mixDouble = [&mix](double v) { mix(std::bit_cast<quint64>(v)); };
+    mix(quint64(style.shape()));
+    mixDouble(style.size());
+    mix(pen.color().rgba64());
+    mixDouble(pen.widthF());
+    mix(quint64(pen.style()) * 2 + (pen.isCosmetic() ? 1 : 0));
+    mix(style.brush().color().rgba64());
+    mix(quint64(style.brush().style()) * 2 + (antialiased ? 1 : 0));
+    const QPainterPath& path = style.customPath();
+    mix(quint64(path.elementCount()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        mixDouble(e.x);
+        mixDouble(e.y);
+    }
+    return h;
+}
+
+// The looks' pictures of every window, held to SymbolStampsBudget: each look is counted at what all its
+// pictures take (symbolLookBytes) from the moment it is taken, so that making its pictures later never
+// passes the budget. The look drawn longest ago is given up first, unless a drawing holds it. Beside them,
+// the one picture of the look too large for the cache drawn last, kept for the drawings that follow of the
+// same look (a series of a crowd is drawn a stretch at a time): never more than one such.
+class StampCache {
+public:
+    // The pictures of a look, kept (the cache's) or the one too large (single); null where the cache has
+    // no room for them, or memory runs out.
+    template <class Set>
+    std::shared_ptr<Set> take(
+        const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side, bool single)
+    {
+        const quint64 hash = lookHash(style, pen, antialiased);
+        const std::lock_guard lock(mutex_);
+        if (single) {
+            if (single_.pictures && single_.is(hash, style, pen, antialiased))
+                return std::static_pointer_cast<Set>(single_.pictures);
+            std::shared_ptr<Set> pictures;
+            try {
+                pictures = std::make_shared<Set>();
+                // The one before is given up, unless a drawing holds it.
+                if (single_.pictures.use_count() <= 1)
+                    single_ = { hash, style, pen, antialiased, pictures, symbolStampBytes(side) };
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            return pictures;
+        }
+        for (auto it = looks_.begin(); it != looks_.end(); ++it) {
+            if (it->is(hash, style, pen, antialiased)) {
+                looks_.splice(looks_.end(), looks_, it);
+                return std::static_pointer_cast<Set>(looks_.back().pictures);
+            }
+        }
+        const qint64 bytes = symbolLookBytes(side);
+        for (auto it = looks_.begin(); it != looks_.end() && held_ + bytes > SymbolStampsBudget;) {
+            if (it->pictures.use_count() > 1) { // a drawing holds it
+                ++it;
+                continue;
+            }
+            held_ -= it->bytes;
+            it = looks_.erase(it);
+        }
+        if (held_ + bytes > SymbolStampsBudget)
+            return nullptr;
+        std::shared_ptr<Set> pictures;
+        try {
+            pictures = std::make_shared<Set>();
+            looks_.push_back({ hash, style, pen, antialiased, pictures, bytes });
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        held_ += bytes;
+        return pictures;
+    }
+    // What the kept looks take, and the single picture besides.
+    qint64 held()
+    {
+        const std::lock_guard lock(mutex_);
+        return held_ + (single_.pictures ? single_.bytes : 0);
+    }
+    void giveBack()
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto it = looks_.begin(); it != looks_.end();) {
+            if (it->pictures.use_count() > 1) {
+                ++it;
+                continue;
+            }
+            held_ -= it->bytes;
+            it = looks_.erase(it);
+        }
+        if (single_.pictures.use_count() <= 1)
+            single_ = Look {};
+    }
+
+private:
+    struct Look {
+        quint64 hash = 0;
+        QCPScatterStyle style;
+        QPen pen;
+        bool antialiased = false;
+        std::shared_ptr<void> pictures;
+        qint64 bytes = 0;
+        bool is(quint64 h, const QCPScatterStyle& s, const QPen& p, bool a) const
+        {
+            return hash == h && antialiased == a && pen == p && sameScatterStyle(style, s);
+        }
+    };
+    std::mutex mutex_;
+    std::list<Look> looks_; // the latest drawn at the back
+    qint64 held_ = 0;
+    Look single_;
+};
+
+// Never destroyed: a static cache would destroy its pens and brushes after the application is gone.
+StampCache& stampCache()
+{
+    static auto* cache = new StampCache;
+    return *cache;
 }
 
 } // namespace
@@ -121,6 +252,20 @@ constexpr int StampStripRows = 8;
 constexpr std::size_t StampThreadPoints = 16384;
 constexpr std::size_t StampChunkPoints = 131072;
 
+// Every quarter-pixel phase of a stamp, a bit each.
+constexpr std::uint32_t AllPhases = 0xffff;
+// Where a chunk of points' stamps go: the stamp's top left pixel, and its phase (-1 for a point not
+// drawn).
+struct Placed {
+    qint16 x, y;
+    qint16 stamp;
+};
+// A look's pictures held for one drawing call and let go at its end, so that the cache may give them up.
+template <class Set> struct LookHeld {
+    std::shared_ptr<Set>& held;
+    ~LookHeld() { held.reset(); }
+};
+
 } // namespace
 
 void SymbolStamps::setDirectBlending(bool on)
@@ -131,6 +276,16 @@ void SymbolStamps::setDirectBlending(bool on)
 std::uint64_t SymbolStamps::picturesDrawn()
 {
     return stampPictures.load(std::memory_order_relaxed);
+}
+
+qint64 SymbolStamps::picturesHeld()
+{
+    return stampCache().held();
+}
+
+void SymbolStamps::giveBackPictures()
+{
+    stampCache().giveBack();
 }
 
 bool SymbolStamps::prepare(
@@ -148,24 +303,42 @@ bool SymbolStamps::prepare(
         return false;
     const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
 
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    if (!m_ready || antialiased != m_antialiased || !sameScatterStyle(style, m_style)
-        || defaultPen != m_defaultPen) {
-        m_style = style;
-        m_defaultPen = defaultPen;
-        m_antialiased = antialiased;
-        m_half = int(std::ceil(symbolReach(style, pen))) + 1;
-        m_images = sharedStamps(style, defaultPen, antialiased);
-        m_ready = true;
-    }
-    return true;
+    // A look whose pictures would take more than a share of the cache, or a stamp larger than the area the
+    // symbols are drawn in (a symbol larger than the plot), is no picture of the cache: its symbols are
+    // stamped from one picture at whole pixels (an eighth of a pixel is nothing to a symbol of hundreds),
+    // kept only until another such look is drawn; larger still, drawn as their paths.
+    const int side = symbolStampSide(symbolReach(style, pen));
+    const QRectF whole(0, 0, device->width(), device->height());
+    const QRectF area
+        = painter->hasClipping() ? t.mapRect(painter->clipBoundingRect()).intersected(whole) : whole;
+    const bool cached = symbolLookBytes(side) <= SymbolLookMost
+        && (area.isEmpty() || double(side) * side <= area.width() * area.height());
+    if (!cached && symbolStampBytes(side) > SymbolStampMost)
+        return false;
+    m_style = style;
+    m_defaultPen = defaultPen;
+    m_antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    m_half = (side - 2) / 2;
+    m_steps = cached ? Steps : 1;
+    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side, !cached);
+    return m_images != nullptr;
 }
 
 bool SymbolStamps::draw(
     QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& defaultPen)
 {
     QTransform t;
+    const LookHeld<StampSet> held { m_images };
     if (!prepare(painter, style, defaultPen, t))
+        return false;
+    // The pictures of the phases the points take, before anything is drawn.
+    std::uint32_t phases = 0;
+    for (const QPointF& p : points) {
+        int wx, wy, fx, fy;
+        if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
+            phases |= 1u << (fy * Steps + fx);
+    }
+    if (!makeStamps(phases))
         return false;
     painter->save();
     painter->resetTransform();
@@ -176,8 +349,9 @@ bool SymbolStamps::draw(
     if (!blendDirectly(painter, size_t(points.size()), pointAt, t.dx(), t.dy())) {
         for (const QPointF& p : points) {
             int wx, wy, fx, fy;
-            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), Steps, wx, wy, fx, fy))
-                painter->drawImage(QPoint(wx - m_half, wy - m_half), stamp(fx, fy).image);
+            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
+                painter->drawImage(QPoint(wx - m_half, wy - m_half), m_images->picture,
+                    m_images->stamps[fy * Steps + fx].cell);
         }
     }
     painter->restore();
@@ -189,6 +363,7 @@ bool SymbolStamps::blend(QCPPainter* painter, std::size_t count, const PointAt& 
     const QCPScatterStyle& style, const QPen& defaultPen)
 {
     QTransform t;
+    const LookHeld<StampSet> held { m_images };
     if (!prepare(painter, style, defaultPen, t))
         return false;
     painter->save();
@@ -237,7 +412,18 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
     const QCPScatterStyle& style, const QPen& defaultPen, QImage& behind, PixelCover& cover)
 {
     QTransform t;
+    const LookHeld<StampSet> held { m_images };
     if (!prepare(painter, style, defaultPen, t))
+        return false;
+    // The pictures of the phases the points take, before anything is drawn: every one for many points.
+    std::uint32_t phases = count >= 4 * std::size_t(SymbolStampPhases) ? allPhases() : 0;
+    for (std::size_t k = 0; k < count && phases != allPhases(); ++k) {
+        QPointF at;
+        int wx, wy, fx, fy;
+        if (pointAt(k, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
+            phases |= 1u << (fy * Steps + fx);
+    }
+    if (!makeStamps(phases))
         return false;
     painter->save();
     painter->resetTransform();
@@ -262,7 +448,8 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                 for (std::size_t j = blockBegin; j <= k && known; ++j) {
                     QPointF at;
                     int wx, wy, fx, fy;
-                    if (pointAt(j, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+                    if (pointAt(j, at)
+                        && stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
                         box |= QRect(wx - m_half, wy - m_half, side, side);
                     else
                         known = false; // a point not drawn: looked at one by one
@@ -276,13 +463,13 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
             }
             QPointF at;
             int wx, wy, fx, fy;
-            if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), Steps, wx, wy, fx, fy))
+            if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
                 continue;
             const int x = wx - m_half, y = wy - m_half;
             if (x >= clip.right() + 1 || y >= clip.bottom() + 1 || x + side <= clip.left()
                 || y + side <= clip.top())
                 continue;
-            const Stamp& s = stamp(fx, fy);
+            const Stamp& s = m_images->stamps[fy * Steps + fx];
             const QRect box = s.ink.translated(x, y) & clip;
             if (box.isEmpty() || cover.covered(box))
                 continue;
@@ -292,7 +479,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                 const int x1 = std::min(x + span.second, box.right() + 1);
                 if (x0 < x1)
                     stampBehindRow(reinterpret_cast<quint32*>(bits + stride * row) + x0,
-                        reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x), x1 - x0);
+                        stampRow(s, row - y) + (x0 - x), x1 - x0);
             }
             cover.note(box);
         }
@@ -312,9 +499,9 @@ bool SymbolStamps::blendDirectly(
         return false;
     if (clip.isEmpty() || count == 0)
         return true;
-    for (int fy = 0; fy < Steps; ++fy) // made here, never by the bands below
-        for (int fx = 0; fx < Steps; ++fx)
-            stamp(fx, fy);
+    // Made here, never by the bands below.
+    if (!makeStamps(allPhases()))
+        return false;
     const int side = 2 * m_half + 2;
     // The pixels the painter itself writes to (the picture is not detached from them).
     uchar* bits = const_cast<uchar*>(std::as_const(*image).constBits());
@@ -327,18 +514,18 @@ bool SymbolStamps::blendDirectly(
     // Stamps are placed a chunk of points at a time (the points' parts over the threads), then blended
     // (the rows' strips over the threads).
     const std::size_t chunk = std::min(count, StampChunkPoints);
-    if (m_placed.size() < chunk)
-        m_placed.resize(chunk);
+    std::vector<Placed> placedRoom(chunk);
+    Placed* const placedAt = placedRoom.data();
     for (std::size_t chunkBegin = 0; chunkBegin < count; chunkBegin += chunk) {
         const std::size_t n = std::min(chunk, count - chunkBegin);
         basic::parallelParts(n, StampThreadPoints, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                Placed& placed = m_placed[i];
+                Placed& placed = placedAt[i];
                 placed.stamp = -1;
                 QPointF at;
                 int wx, wy, fx, fy;
                 if (!pointAt(chunkBegin + i, at)
-                    || !stampPlace(at.x() + dx, at.y() + dy, Steps, wx, wy, fx, fy))
+                    || !stampPlace(at.x() + dx, at.y() + dy, m_steps, wx, wy, fx, fy))
                     continue;
                 const int y = wy - m_half;
                 const int x = wx - m_half;
@@ -358,10 +545,10 @@ bool SymbolStamps::blendDirectly(
                 return share >= firstShare && share < endShare;
             };
             for (std::size_t i = 0; i < n; ++i) {
-                const Placed p = m_placed[i];
+                const Placed p = placedAt[i];
                 if (p.stamp < 0)
                     continue;
-                const Stamp& s = (*m_images)[size_t(p.stamp)];
+                const Stamp& s = m_images->stamps[p.stamp];
                 const int x = p.x;
                 const int y = p.y;
                 const int y1 = std::min(y + side, bottom);
@@ -380,9 +567,7 @@ bool SymbolStamps::blendDirectly(
                         if (x0 >= x1)
                             continue;
                         auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
-                        const auto* src
-                            = reinterpret_cast<const quint32*>(s.image.constScanLine(row - y)) + (x0 - x);
-                        stampBlendRow(dst, src, x1 - x0);
+                        stampBlendRow(dst, stampRow(s, row - y) + (x0 - x), x1 - x0);
                     }
                 }
             }
@@ -391,52 +576,68 @@ bool SymbolStamps::blendDirectly(
     return true;
 }
 
-std::shared_ptr<SymbolStamps::StampSet> SymbolStamps::sharedStamps(
-    const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased)
+bool SymbolStamps::makeStamps(std::uint32_t phases)
 {
-    // The default pen draws only a style without a pen of its own.
-    const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
-    struct Look {
-        QCPScatterStyle style;
-        QPen pen;
-        bool antialiased;
-        std::shared_ptr<StampSet> stamps;
-    };
-    // The looks drawn last, the latest at the back. Never destroyed: a static list would destroy its pens
-    // and brushes after the application is gone.
-    static std::mutex mutex;
-    static auto* looks = new std::vector<Look>;
-    constexpr std::size_t MostLooks = 64;
-    const std::lock_guard lock(mutex);
-    for (auto it = looks->begin(); it != looks->end(); ++it) {
-        if (it->antialiased == antialiased && it->pen == pen && sameScatterStyle(it->style, style)) {
-            std::rotate(it, it + 1, looks->end());
-            return looks->back().stamps;
+    StampSet& set = *m_images;
+    std::uint32_t missing = 0;
+    for (int k = 0; k < Steps * Steps; ++k)
+        if ((phases >> k & 1u) != 0 && set.stamps[k].cell.isEmpty())
+            missing |= 1u << k;
+    if (missing == 0)
+        return true;
+    const int side = 2 * m_half + 2;
+    // Memory running out leaves the picture null, or the row spans unmade: no stamps then, and the caller
+    // draws the paths.
+    if (set.picture.isNull()) {
+        QImage picture(m_steps * side, m_steps * side, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return false;
+        picture.fill(Qt::transparent);
+        set.picture = std::move(picture);
+    }
+    std::vector<std::vector<std::pair<int, int>>> spans;
+    try {
+        spans.resize(Steps * Steps);
+        for (int k = 0; k < Steps * Steps; ++k)
+            if ((missing >> k & 1u) != 0)
+                spans[size_t(k)].assign(size_t(side), { 0, 0 });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    {
+        QCPPainter p(&set.picture);
+        p.setRenderHint(QPainter::Antialiasing, m_antialiased);
+        m_style.applyTo(&p, m_defaultPen);
+        // A path keeps what the painter made of it for drawing as long as it lives: drawn here from a copy
+        // of its own, the series' path (a series' own, thousands of them) keeps nothing.
+        QCPScatterStyle style = m_style;
+        if (style.shape() == QCPScatterStyle::ssCustom) {
+            QPainterPath own;
+            own.addPath(m_style.customPath());
+            style.setCustomPath(own);
+        }
+        for (int k = 0; k < Steps * Steps; ++k) {
+            if ((missing >> k & 1u) == 0)
+                continue;
+            stampPictures.fetch_add(1, std::memory_order_relaxed);
+            const int fx = k % Steps, fy = k / Steps;
+            style.drawShape(
+                &p, fx * side + m_half + double(fx) / Steps, fy * side + m_half + double(fy) / Steps);
         }
     }
-    if (looks->size() >= MostLooks)
-        looks->erase(looks->begin());
-    looks->push_back({ style, pen, antialiased, std::make_shared<StampSet>(std::size_t(Steps * Steps)) });
-    return looks->back().stamps;
-}
-
-const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
-{
-    Stamp& s = (*m_images)[size_t(fy * Steps + fx)];
-    if (s.image.isNull()) {
-        stampPictures.fetch_add(1, std::memory_order_relaxed);
-        const int side = 2 * m_half + 2;
-        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        s.image.fill(Qt::transparent);
-        {
-            QCPPainter p(&s.image);
-            p.setRenderHint(QPainter::Antialiasing, m_antialiased);
-            m_style.applyTo(&p, m_defaultPen);
-            m_style.drawShape(&p, m_half + double(fx) / Steps, m_half + double(fy) / Steps);
-        }
-        s.spans.assign(size_t(side), { 0, 0 });
+    // A picture keeps the paint engine that drew into it, and that engine its buffers (two thirds as much
+    // again as a small look's pixels): the pixels alone are kept where there is room for them.
+    if (QImage pixels = set.picture.copy(); !pixels.isNull())
+        set.picture = std::move(pixels);
+    for (int k = 0; k < Steps * Steps; ++k) {
+        if ((missing >> k & 1u) == 0)
+            continue;
+        Stamp& s = set.stamps[k];
+        s.cell = QRect(k % Steps * side, k / Steps * side, side, side);
+        s.spans = std::move(spans[size_t(k)]);
+        s.ink = QRect();
         for (int y = 0; y < side; ++y) {
-            const auto* row = reinterpret_cast<const quint32*>(s.image.constScanLine(y));
+            const quint32* row = stampRow(s, y);
             int first = 0, last = side;
             while (first < side && row[first] == 0)
                 ++first;
@@ -447,7 +648,7 @@ const SymbolStamps::Stamp& SymbolStamps::stamp(int fx, int fy)
                 s.ink |= QRect(first, y, last - first, 1);
         }
     }
-    return s;
+    return true;
 }
 
 } // namespace chart

@@ -1,13 +1,16 @@
 // Scatter symbols stamped from small pictures drawn once per style, blended straight into a plain picture.
 #pragma once
 
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartPixelCover.h"
 
 #include <QImage>
 #include <QPen>
 #include <QPointF>
+#include <QRect>
 #include <QTransform>
 #include <QVector>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,8 +31,8 @@ namespace chart {
 // the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
 class SymbolStamps {
 public:
-    // False when the painter cannot take stamps; the caller then draws the paths itself. The painter's
-    // pen and brush are left as the style set them.
+    // False when the painter cannot take stamps, or the look's pictures cannot be had (see below); the
+    // caller then draws the paths itself. The painter's pen and brush are left as the style set them.
     bool draw(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
         const QPen& defaultPen);
     // The pixel of point i (0 <= i < count) in the painter's coordinates, false for a point not drawn.
@@ -49,29 +52,48 @@ public:
     // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
     // goes through QPainter::drawImage. For tests that compare the two.
     static void setDirectBlending(bool on);
-    // How many stamp pictures this process has drawn (each takes a painter of its own).
+    // How many stamps this process has drawn, each a symbol drawn into its look's picture.
     static std::uint64_t picturesDrawn();
+    // What the looks' pictures take now, as the cache counts them: at most SymbolStampsBudget, and the one
+    // picture of a look too large for it besides.
+    static qint64 picturesHeld();
+    // Gives back the pictures of every look no drawing holds now (as a chart window closes).
+    static void giveBackPictures();
 
 private:
     static constexpr int Steps = 4; // positions per pixel along each direction
+    // A stamp: a cell of its look's picture, side x side pixels.
     struct Stamp {
-        QImage image;
-        // Per row of the picture, the first pixel and the one past the last that are not all zero.
+        QRect cell; // in the look's picture; empty until its symbol is drawn there
+        // Per row of the cell, the first pixel and the one past the last that are not all zero.
         std::vector<std::pair<int, int>> spans;
-        QRect ink; // the pixels that are not all zero lie within
-    };
-    struct Placed {
-        qint16 x, y; // the stamp's top left pixel
-        qint16 stamp; // its index in m_images, -1 for a point not drawn
+        QRect ink; // the pixels that are not all zero lie within, in the cell
     };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
-    // few looks makes each look's pictures once (a picture costs a painter of its own).
-    using StampSet = std::vector<Stamp>;
-    static std::shared_ptr<StampSet> sharedStamps(
-        const QCPScatterStyle& style, const QPen& defaultPen, bool antialiased);
-    const Stamp& stamp(int fx, int fy);
-    // Ready for this painter and style; t is the painter's device transform (a translation).
+    // few looks makes each look's picture once, its stamps drawn in it by one painter (a painter's set-up
+    // costs more than a small symbol). The looks are kept in one cache of all windows, which holds them to
+    // SymbolStampsBudget (ChartDrawnWeight.h), the looks drawn longest ago given up first; a series holds
+    // its look only while it draws.
+    struct StampSet {
+        QImage picture; // Steps x Steps cells, made with the look's first stamp
+        Stamp stamps[Steps * Steps];
+    };
+    // The pixels of row y of a stamp's cell.
+    const quint32* stampRow(const Stamp& s, int y) const
+    {
+        return reinterpret_cast<const quint32*>(m_images->picture.constScanLine(s.cell.top() + y))
+            + s.cell.left();
+    }
+    // Ready for this painter and style, its look's pictures held; t is the painter's device transform (a
+    // translation). False where the painter takes no stamps, and where the look's pictures would take more
+    // than the cache lets one look take, or a stamp would be larger than the area the painter draws in (a
+    // symbol larger than the plot), or the cache has no room for them.
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
+    // Makes the stamps of the quarter-pixel phases whose bits are set (bit fy * Steps + fx) that are not
+    // made yet; false when they cannot be made (memory running out), and nothing may then be stamped.
+    bool makeStamps(std::uint32_t phases);
+    // The bits of every phase the stamps are placed at: one alone at whole pixels.
+    std::uint32_t allPhases() const { return m_steps == 1 ? 1u : (1u << (Steps * Steps)) - 1; }
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
     // The picture a painter (its transform reset) lets stamps be blended into straight, in that
@@ -82,9 +104,8 @@ private:
     QPen m_defaultPen;
     bool m_antialiased = true;
     int m_half = 0;
-    bool m_ready = false;
-    std::shared_ptr<StampSet> m_images; // Steps x Steps, made on first use
-    std::vector<Placed> m_placed; // a chunk of points' stamps, kept between calls
+    int m_steps = Steps; // 1: one picture at whole pixels, made for the drawing alone
+    std::shared_ptr<StampSet> m_images; // held while a call draws
 };
 
 } // namespace chart

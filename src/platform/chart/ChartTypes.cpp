@@ -2,6 +2,7 @@
 #include "platform/chart/ChartTypes.h"
 
 #include <array>
+#include <cstddef>
 
 namespace chart {
 
@@ -32,6 +33,15 @@ constexpr std::array<int, 8> SeriesShapes {
     Shape::Box,
     Shape::Triangle,
 };
+
+constexpr std::size_t cycleOf(std::size_t a, std::size_t b)
+{
+    std::size_t m = a;
+    while (m % b != 0)
+        m += a;
+    return m;
+}
+static_assert(cycleOf(SeriesColours.size(), SeriesShapes.size()) == std::size_t(SeriesStyle::DefaultLooks));
 
 } // namespace
 

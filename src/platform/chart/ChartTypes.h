@@ -140,8 +140,10 @@ struct SeriesStyle {
     double sliceOffset = 0; // pixels a pie slice stands out from the centre
     bool operator==(const SeriesStyle&) const = default;
 
-    // The look a new series s (from 1) gets: colours and shapes from a fixed cycle.
+    // The look a new series s (from 1) gets: colours and shapes from a fixed cycle, which comes round
+    // again after DefaultLooks series.
     static SeriesStyle defaultFor(int series);
+    static constexpr int DefaultLooks = 24;
 };
 
 // A bound of an axis. While isDefault is true the chart computes the value from the data.

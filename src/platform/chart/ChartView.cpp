@@ -3,6 +3,7 @@
 
 #include "platform/basic/MemoryBudget.h"
 #include "platform/chart/ChartPlottables.h"
+#include "platform/chart/ChartSymbolStamps.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -153,7 +154,13 @@ ChartView::ChartView(QWidget* parent)
         m_plot->layer(i)->setMode(QCPLayer::lmLogical);
 }
 
-ChartView::~ChartView() = default;
+// The symbols' pictures of the looks no chart draws now are given back as a chart goes: the other charts
+// make theirs again should they draw again (a chart's picture is drawn once per size), and the pictures of
+// the charts gone are not kept.
+ChartView::~ChartView()
+{
+    SymbolStamps::giveBackPictures();
+}
 
 void ChartView::setModel(std::shared_ptr<ChartModel> model)
 {
@@ -165,6 +172,7 @@ void ChartView::layOut()
 {
     // The first pass measures the plot area; tick thinning and the symbol room read it in the second.
     QCPLayoutGrid* root = m_plot->plotLayout();
+    m_scene->fitSymbolRoom(m_plot->viewport().size());
     root->setOuterRect(m_plot->viewport());
     for (int pass = 0; pass < 2; ++pass) {
         root->update(QCPLayoutElement::upPreparation);
@@ -405,6 +413,7 @@ QImage ChartView::toImage(const QSize& size)
 {
     ensureLaidOut();
     const QSize s = pictureSize(size);
+    m_scene->fitSymbolRoom(s);
     const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.

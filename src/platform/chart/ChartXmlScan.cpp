@@ -4,13 +4,16 @@
 
 #include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartFileValues.h"
+#include "platform/chart/ChartGroup.h"
 #include "platform/chart/ChartXml.h"
 #include "platform/chart/ChartXmlOrder.h"
+#include "platform/chart/ChartXmlReader.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace chart::chartxml {
 
@@ -27,7 +30,9 @@ enum class Made : quint8 {
     ListedText,
     ValueLabel,
     Points,
-    OwnX
+    OwnX,
+    Style,
+    Symbol
 };
 
 class ChartWeigher final : public basic::XmlWatcher {
@@ -48,6 +53,7 @@ public:
 
     bool element(basic::XmlUnits name, int depth) override
     {
+        settleLook();
         listTokens_ = 0;
         endedInToken_ = false;
         xAt_ = 0;
@@ -55,8 +61,16 @@ public:
         made_[size_t(depth)] = madeBy(name, made_[size_t(depth - 1)]);
         current_ = made_[size_t(depth)];
         if (current_ == Made::Group) {
+            settleDefaultLooks();
             groupType_ = ChartType::Plot;
             group_ = OtherGroup;
+            groupSeries_ = 0;
+            groupStyles_ = 0;
+        } else if (current_ == Made::Style) {
+            ++groupStyles_;
+        } else if (current_ == Made::Symbol) {
+            look_ = Look {};
+            lookPending_ = true;
         } else if (current_ == Made::Series) {
             series_ = SeriesOrder {};
         } else if (depth == 2) {
@@ -75,6 +89,17 @@ public:
         if (current_ == Made::Group && name.is(at::Number)) {
             const int g = numberOf(value);
             group_ = g >= 1 && g <= 2 ? size_t(g - 1) : OtherGroup;
+        }
+        if (current_ == Made::Group && name.is(at::NumSeries))
+            groupSeries_ = wholeOf(value).value_or(ChartGroup::MaxSeries);
+        if (current_ == Made::Symbol) {
+            const std::optional<qint64> v = wholeOf(value);
+            if (name.is(at::Shape))
+                look_.shape = v;
+            else if (name.is(at::Size))
+                look_.size = v;
+            else if (name.is(at::Color))
+                look_.colour = v;
         }
         if (current_ == Made::Series && name.is(at::Number)) {
             // A number spelled with references is taken for either.
@@ -209,6 +234,46 @@ public:
     // A decoded text of that many units, held while it is read.
     bool passText(qint64 units) { return pass(2 * units); }
 
+    // The look of the symbol element told last, once its values are all told.
+    void settleLook()
+    {
+        if (lookPending_) {
+            lookPending_ = false;
+            // The reader keeps a size between 0 and the most; one it cannot be told here (spelled with
+            // references) may be any, and is charged as the largest look the cache keeps and the largest
+            // picture made for a drawing alone.
+            const SymbolStyle defaults;
+            const bool exact = look_.shape && look_.size && look_.colour && *look_.colour >= 0
+                && *look_.colour <= 0xffffffffLL;
+            const int shape = int(look_.shape.value_or(defaults.shape));
+            const int size = look_.size ? int(std::clamp<qint64>(*look_.size, 0, MaxSymbolSize)) : -1;
+            if (group_ != OtherGroup && exact) {
+                symbols.add(groupType_, SymbolStyle { shape, size, quint32(*look_.colour) }, true);
+            } else if (group_ != OtherGroup && size >= 0) {
+                symbols.addUnmatched(groupType_, shape, size);
+            } else if (group_ != OtherGroup) {
+                symbols.addUnmatched(groupType_, shape, largestKeptSize());
+                symbols.addUnmatched(groupType_, shape, MaxSymbolSize);
+            }
+        }
+    }
+    // The looks of the series of the group met last that have no style of their own: the default looks,
+    // which repeat. Told once the next group starts, or the chart ends.
+    void settleDefaultLooks()
+    {
+        const SymbolStyle defaults;
+        const qint64 looks = std::clamp<qint64>(groupSeries_ - groupStyles_, 0, SeriesStyle::DefaultLooks);
+        for (qint64 k = 0; k < looks && group_ != OtherGroup; ++k)
+            symbols.addUnmatched(groupType_, defaults.shape, defaults.size);
+        groupSeries_ = groupStyles_ = 0;
+    }
+    void settleLooks()
+    {
+        settleLook();
+        settleDefaultLooks();
+    }
+    SymbolLooks symbols; // the symbols' stamps
+
 private:
     basic::UnpackAllowance& allowance_;
     // What the element open at each depth makes (the root's at 1).
@@ -245,6 +310,16 @@ private:
     };
     SeriesOrder series_;
     bool endedInToken_ = false; // the list's last run ended inside a token
+    // The look of the symbol element being met, each value as written where it is a whole number.
+    struct Look {
+        std::optional<qint64> shape;
+        std::optional<qint64> size;
+        std::optional<qint64> colour;
+    };
+    Look look_;
+    bool lookPending_ = false;
+    qint64 groupSeries_ = 0; // the series the group being met states
+    qint64 groupStyles_ = 0; // its styles met so far
 
     qint64 xAt_ = 0; // the tokens of the list of own x being met
 
@@ -310,6 +385,29 @@ private:
         return text.toInt();
     }
 
+    // A whole number as written, of at most 12 characters; nothing for anything else.
+    static std::optional<qint64> wholeOf(basic::XmlUnits value)
+    {
+        if (value.size() == 0 || value.size() > 12)
+            return std::nullopt;
+        qint64 v = 0;
+        const bool negative = value[0] == '-';
+        for (qsizetype k = negative ? 1 : 0; k < value.size(); ++k) {
+            if (value[k] < '0' || value[k] > '9')
+                return std::nullopt;
+            v = 10 * v + (value[k] - '0');
+        }
+        return negative ? -v : v;
+    }
+    // The largest symbol whose look the cache keeps.
+    static int largestKeptSize()
+    {
+        int size = MaxSymbolSize;
+        while (size > 0 && chartSymbolLookBytes(size) > SymbolLookMost)
+            --size;
+        return size;
+    }
+
     bool pass(qint64 weight)
     {
         passing += weight;
@@ -369,6 +467,10 @@ private:
             return Made::OwnX;
         if (name.is(el::Y))
             return Made::Points;
+        if (name.is(el::Style))
+            return parent == Made::Group ? Made::Style : Made::Nothing;
+        if (name.is(el::Symbol))
+            return parent == Made::Style ? Made::Symbol : Made::Nothing;
         return Made::Nothing;
     }
 
@@ -449,7 +551,10 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
     switch (look.fault) {
     case basic::XmlFault::None:
         // Drawing comes once the reading gave back what it took on its way: only what it takes beyond that.
-        scanned.drawn = std::max<qint64>(0, weigher.drawn - weigher.passing - xmlBytesWeight(bytes.size()));
+        // The symbols' stamps are made as the chart is drawn.
+        weigher.settleLooks();
+        scanned.drawn = std::max<qint64>(0, weigher.drawn - weigher.passing - xmlBytesWeight(bytes.size()))
+            + weigher.symbols.total();
         return true;
     case basic::XmlFault::Stopped:
         why = QStringLiteral("stopped");
