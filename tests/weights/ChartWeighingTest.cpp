@@ -258,3 +258,28 @@ TEST(ChartWeighing, ListsTakeTheRoomTheyStateAtOnce)
         EXPECT_LT(peak - kept, N * l.size / 4) << peak << " at the peak, " << kept << " kept";
     }
 }
+
+// The walk over a packed part keeps series 1's own x, against which the order of the series without an x of
+// their own is weighed: it takes their room at once, for the count their record states, so that the walk
+// holds no more than the part is charged. Grown as they came, 1,048,577 x (8 MB) had the walk hold 20 MB as
+// they moved to their last room, against the 17 MB the part is charged.
+TEST(ChartWeighing, AWalkHoldsNoMoreThanThePartIsCharged)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    constexpr int N = (1 << 20) + 1;
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    std::vector<double> x(N), y(N);
+    for (int i = 0; i < N; ++i) {
+        x[size_t(i)] = i * 0.37;
+        y[size_t(i)] = double((qint64(i) * 7919) % 100003) / 7.0;
+    }
+    m.group(1).assignY(1, std::move(y));
+    m.group(1).assignX(1, std::move(x));
+    const QByteArray part = m.savePacked();
+    basic::UnpackAllowance a;
+    const qint64 peak = heappeak::peakWhile([&] { ASSERT_TRUE(ChartModel::weighPacked(part, a)); });
+    EXPECT_GE(a.used, 16 * qint64(N));
+    EXPECT_LE(peak, a.used) << "the walk held " << peak << " bytes, charged " << a.used;
+}

@@ -361,7 +361,11 @@ private:
         if (weighOrder && s == 1) {
             firstXRecord_[size_t(g - 1)] = true;
             kept = &firstX_[size_t(g - 1)];
+            // Room for the count the record states, taken at once: the record was charged for as many x, and
+            // the walk makes nothing else of the series. Grown as they came, the x held up to three times
+            // their room while it moved.
             kept->clear();
+            kept->reserve(count);
         }
         if (!numbers(count, values, weighOrder ? &order : nullptr, kept))
             return false;
