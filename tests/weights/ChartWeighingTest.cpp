@@ -283,3 +283,52 @@ TEST(ChartWeighing, AWalkHoldsNoMoreThanThePartIsCharged)
     EXPECT_GE(a.used, 16 * qint64(N));
     EXPECT_LE(peak, a.used) << "the walk held " << peak << " bytes, charged " << a.used;
 }
+
+// A graph's symbols are painted from the points its pixel columns keep, in room beside its graph that is
+// given back once the series is drawn: a chart is charged it for its largest series, and the walk over the
+// packed form finds what Save's weighing of the model finds. A series of one value keeps a point a column;
+// a series without symbols, or whose x goes back (drawn as a curve, charged apart), takes nothing of it.
+TEST(ChartWeighing, SymbolsArePaintedFromThePointsTheirColumnsKeep)
+{
+    constexpr int N = 200000;
+    std::vector<double> y(N), back(N);
+    for (int i = 0; i < N; ++i) {
+        y[size_t(i)] = double((qint64(i) * 7919) % 100003) / 7.0;
+        back[size_t(i)] = double((qint64(i) * 104729) % N);
+    }
+    using chart::SymbolPointWeight, chart::SymbolPointsKept, chart::SymbolColumns;
+    const struct {
+        const char* what;
+        int points;
+        bool symbols;
+        bool oneValue;
+        const std::vector<double>* ownX;
+        qint64 painting;
+    } cases[] = {
+        { "a long line with symbols", N, true, false, nullptr, SymbolPointWeight * SymbolPointsKept },
+        { "a short line with symbols", 1000, true, false, nullptr, SymbolPointWeight * 1000 },
+        { "a long line without symbols", N, false, false, nullptr, 0 },
+        { "a long series of one value", N, true, true, nullptr, SymbolPointWeight * SymbolColumns },
+        { "a long line whose x goes back", N, true, false, &back, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartModel m;
+        m.group(1).setNumSeries(2);
+        if (c.oneValue)
+            m.group(1).fillY(1, c.points, 74.5);
+        else
+            m.group(1).assignY(1, std::vector<double>(y.begin(), y.begin() + c.points));
+        if (c.ownX)
+            m.group(1).assignX(1, *c.ownX);
+        if (!c.symbols)
+            m.group(1).style(1).symbol.shape = chart::Shape::None;
+        m.group(1).assignY(2, std::vector<double>(y.begin(), y.begin() + 10));
+        m.group(1).style(2).symbol.shape = chart::Shape::None;
+        EXPECT_EQ(m.paintingWeight(), c.painting);
+        basic::UnpackAllowance a;
+        qint64 painting = -1;
+        ASSERT_TRUE(ChartModel::weighPacked(m.savePacked(), a, nullptr, nullptr, &painting));
+        EXPECT_EQ(painting, c.painting);
+    }
+}
