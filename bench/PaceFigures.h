@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPixmap>
+#include <QEventLoop>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -68,6 +68,7 @@ struct Pace {
     qint64 longestPaintNs = 0; // the main thread's CPU of the one window that took longest to paint
     QString painted; // the size each chart was painted at
     std::chrono::steady_clock::time_point wallStart;
+    std::chrono::steady_clock::time_point nextEvents; // when a question lets the events through again
     pthread_t mainThread {};
 
     void begin()
@@ -75,6 +76,7 @@ struct Pace {
         mainThread = pthread_self();
         pthread_getcpuclockid(mainThread, &clock);
         wallStart = std::chrono::steady_clock::now();
+        nextEvents = wallStart + std::chrono::milliseconds(50);
         start = cpuNs(clock);
         last = start;
     }
@@ -87,16 +89,25 @@ struct Pace {
         }
         last = now;
     }
+    // Every question answered yes. On the main thread the events are let through at most every 50 ms of
+    // wall time, as Open's progress lets them through (no dialog shown): what they do counts in the next
+    // stretch, and what waits for them (posted events piling up) is not left to pile up as File > Open
+    // never lets it.
     std::function<bool()> keepGoing()
     {
         return [this] {
-            if (!pthread_equal(pthread_self(), mainThread))
+            const bool onMain = pthread_equal(pthread_self(), mainThread);
+            if (!onMain)
                 ++askedElsewhere;
             const qint64 now = cpuNs(clock);
             if (first.load() < 0)
                 first = now - start;
             stretchTo(now);
             ++asked;
+            if (onMain && std::chrono::steady_clock::now() >= nextEvents) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                nextEvents = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            }
             return true;
         };
     }
@@ -143,10 +154,11 @@ inline QSize paintedWindowSize()
 }
 
 // The shown windows painted at the sizes the main window gives them (or at paintedWindowSize), one after
-// another so that each one's share is seen: the layouts settled first, then each window painted whole, as
-// the screen shows it uncovered (the windows stand over one another: a window's repaint paints only what
-// shows of it), then whatever the events still ask (a chart already painted at its size has nothing more to
-// draw).
+// another so that each one's share is seen: the layouts settled first, then each window brought to the top
+// and painted whole through the screen's own path, as the screen shows it uncovered (the windows stand over
+// one another: a window's repaint paints only what shows of it), then whatever the events still ask (a chart
+// already painted at its size has nothing more to draw). A grab would lay out the whole main window again
+// for each window, which costs the probe itself time quadratic in the windows.
 inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
 {
     pace.shownAt = cpuNs(pace.clock);
@@ -161,7 +173,8 @@ inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
         if (!w->isVisible())
             continue;
         const qint64 before = cpuNs(pace.clock);
-        w->grab();
+        w->raise();
+        w->repaint();
         pace.longestPaintNs = std::max(pace.longestPaintNs, cpuNs(pace.clock) - before);
         for (chart::ChartView* view : w->findChildren<chart::ChartView*>())
             if (view->isVisible())

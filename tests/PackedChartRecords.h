@@ -31,7 +31,7 @@ inline QByteArray packedHead()
 
 // What reading a packed part's head charges, counted from its XML as the charges are stated
 // (ChartPackedForm.h, ChartXmlScan.h): its bytes and the room it comes through (twice its bytes, at most
-// 3 MB), and seven bytes for each character of the attributes' values of the element whose values hold
+// 512 KB), and seven bytes for each character of the attributes' values of the element whose values hold
 // most, past the declaration (a head of no labels, markers or point lists).
 inline qint64 headCharge(const QByteArray& part)
 {
@@ -52,7 +52,7 @@ inline qint64 headCharge(const QByteArray& part)
             valueChars = 0;
         mostValueChars = std::max(mostValueChars, valueChars);
     }
-    return qint64(length) + std::min(2 * qint64(length), qint64(3) << 20) + 7 * mostValueChars;
+    return qint64(length) + std::min(2 * qint64(length), qint64(512) << 10) + 7 * mostValueChars;
 }
 
 inline QByteArray seriesRecord(char tag, quint8 group, quint32 series, quint32 count)

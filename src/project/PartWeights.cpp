@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace project {
 
@@ -82,26 +83,34 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown)
     return allowance.exceeded ? most + 1 : 0;
 }
 
-qint64 chartPartWeight(const QByteArray& part, qint64 most)
+qint64 chartPartWeight(const QByteArray& part, qint64 most, qint64* painting)
 {
     const bool packed = chart::ChartModel::isPacked(part.constData(), part.size());
     const qint64 bytes = packed ? packedChartBytesWeight(part.size()) : xmlChartBytesWeight(part.size());
     basic::UnpackAllowance allowance { most - bytes };
     qint64 drawn = 0;
-    if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &drawn))
+    if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &drawn, painting))
         return allowance.exceeded || bytes > most ? most + 1 : 0;
     const qint64 weight = bytes + allowance.used + drawn;
     return weight > most ? most + 1 : weight;
 }
 
-qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes)
+qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes, qint64* painting)
 {
+    if (painting)
+        *painting = m.paintingWeight();
     return packedChartBytesWeight(packedBytes) + m.packedWeight() + m.drawnWeight();
 }
 
-qint64 packedSheetReadingWeight(qint64 cells)
+qint64 packedSheetReadingWeight(qint64 cells, qint64 streamedBytes)
 {
-    return std::min(cells, qint64(10) << 20);
+    const qint64 ahead = std::min(cells, qint64(10) << 20);
+    return streamedBytes > 0 ? std::max(ahead, streamedSheetRoom(streamedBytes)) : ahead;
+}
+
+bool streamedRoomMayCount(qint64 cells)
+{
+    return cells < streamedSheetRoom(std::numeric_limits<qint64>::max() / 2);
 }
 
 qint64 windowWeight()
@@ -121,7 +130,8 @@ std::optional<PartWeight> gridEntryWeight(
         return xmlSheetWeight(data, keepGoing, why, true);
     qint64 shown = 0;
     const qint64 cells = packedPartWeight(data, most, &shown);
-    return PartWeight { cells > most ? cells : cells + packedSheetReadingWeight(cells) + shown, 0 };
+    return PartWeight { cells > most ? cells : cells + packedSheetReadingWeight(cells, data.size()) + shown,
+        0 };
 }
 
 } // namespace project

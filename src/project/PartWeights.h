@@ -53,18 +53,24 @@ qint64 packedChartBytesWeight(qint64 bytes);
 qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown = nullptr);
 // What a chart part given as its bytes, of either form, takes once read and shown, no further than most,
 // past which the weight is most + 1: its bytes as read, what reading its statements charges and what
-// drawing its series takes. 0 for a part that is damaged (Open refuses it).
-qint64 chartPartWeight(const QByteArray& part, qint64 most);
+// drawing its series takes. 0 for a part that is damaged (Open refuses it). painting, when given, gets
+// what painting the symbols of its largest series takes on its way, which a project charges as what a part
+// holds only while it is read (PartWeight::passing): windows paint one after another.
+qint64 chartPartWeight(const QByteArray& part, qint64 most, qint64* painting = nullptr);
 // The same for a chart written in the packed form of packedBytes bytes, weighed from its model.
-qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes);
+qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes, qint64* painting = nullptr);
 // What reading a packed sheet takes beside its cells (cells: what they take, as the reader charges them):
-// the cells' memory is taken ahead of them a few megabytes at a time, and a window's one sheet comes
-// through a window and, from a megabyte on, is unpacked ahead on a thread of its own, four pieces of a
-// megabyte in flight: 4.3 MB measured beyond the cells of 750,000 numbers, 3.6 MB of two million and 8 MB
-// of four million numbers under titles and formats, 1.5 MB beyond the cells and bytes of two million
-// numbers in a part archive's sheet (read from its bytes). Charged as much as the cells take, at most
-// 10 MB.
-qint64 packedSheetReadingWeight(qint64 cells);
+// the cells' memory is taken ahead of them a few megabytes at a time, and a window's one sheet (streamed:
+// its part's bytes) comes through a window and, from a megabyte on, is unpacked ahead on a thread of its
+// own, four pieces of a megabyte in flight: 4.3 MB measured beyond the cells of 750,000 numbers, 3.6 MB of
+// two million and 8 MB of four million numbers under titles and formats, 1.5 MB beyond the cells and bytes
+// of two million numbers in a part archive's sheet (read from its bytes), and 2.7 MB beyond the cells of
+// 200,000 long numbers (1.6 MB of cells, come through a window and two pieces read ahead). Charged as much
+// as the cells take, at most 10 MB, and at least the room a streamed part comes through.
+qint64 packedSheetReadingWeight(qint64 cells, qint64 streamedBytes = 0);
+// Whether what a window's one packed sheet comes through can weigh more than its cells' share of the
+// reading: only for cells of a few megabytes, where the writer's bytes are worth counting first.
+bool streamedRoomMayCount(qint64 cells);
 // What a window takes once Open has built and shown it, whatever its parts hold: its frame, its views and
 // headers (196 KB measured for a sheet's window, 195 KB for a chart's window with its plot, 264 KB for a
 // control window's with two, a hundred windows alike through File > Open), a chart's plot charged apart

@@ -184,7 +184,12 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
         weight = w.gridSheet->packedWeight(&shown);
         if (weight < 0)
             return notWritten();
-        weight += packedSheetReadingWeight(weight) + shown;
+        // The room it comes through as Open reads it counts where the cells are few: the bytes the writer
+        // will hand out are counted for it (a pass over a few megabytes of cells).
+        const qint64 bytes = streamedRoomMayCount(weight) ? w.gridSheet->packedSize() : 0;
+        if (bytes < 0)
+            return notWritten();
+        weight += packedSheetReadingWeight(weight, bytes) + shown;
         auto writer = std::make_shared<grid::SheetModel::PackedWriter>(*w.gridSheet);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
         entry.size = -1;
@@ -196,7 +201,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             return notWritten();
         if (!fits(entry.size))
             return false;
-        weight = packedChartWeight(*w.chartOneModel, entry.size);
+        weight = packedChartWeight(*w.chartOneModel, entry.size, &passing);
         auto writer = std::make_shared<chart::ChartModel::PackedWriter>(*w.chartOneModel);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -206,7 +211,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             return notWritten();
         const qint64 most = limits.archive.maxTotalBytes - unpacked_;
         if (w.kind == u"1") {
-            weight = chartPartWeight(entry.data, most);
+            weight = chartPartWeight(entry.data, most, &passing);
         } else {
             QString why;
             const std::optional<PartWeight> grid = gridEntryWeight(entry.data, most, keepGoing, &why);
@@ -270,8 +275,11 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
                 weight += part.size() + grid->kept;
                 passing = std::max(passing, grid->passing);
             } else {
-                weight += chartModel ? packedChartWeight(*chartModel, part.size())
-                                     : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_);
+                qint64 painting = 0;
+                weight += chartModel
+                    ? packedChartWeight(*chartModel, part.size(), &painting)
+                    : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_, &painting);
+                passing = std::max(passing, painting);
             }
         }
         entry.data = partArchive.toBytes(error);

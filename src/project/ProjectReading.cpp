@@ -424,17 +424,24 @@ private:
         const archive::ByteSource from = watched(source, damaged, walking);
         basic::UnpackAllowance allowance { WalkAllowance };
         qint64 drawn = 0;
+        qint64 painting = 0;
         const bool walked = isChart
-            ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_)
+            ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_, &painting)
             : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_, &drawn);
-        // A sheet's reading beside its cells, and what its window keeps of its rows and columns.
+        // A sheet's reading beside its cells (a window's one part comes through the room it streams
+        // through), and what its window keeps of its rows and columns.
         if (!isChart)
-            drawn += packedSheetReadingWeight(allowance.used);
+            drawn += packedSheetReadingWeight(allowance.used, walking ? size : 0);
         // A sheet cut short takes at least the bytes not walked: what was walked was charged no less than
         // its bytes (a chart's bytes were charged whole from the directory).
         if (!walked && cutShort_ && !isChart && walking)
             charge(std::max<qint64>(size - allowance.used, 0), index);
-        return partWalked(walked, damaged, allowance, drawn, index);
+        if (!partWalked(walked, damaged, allowance, drawn, index))
+            return false;
+        // A chart's symbols are painted one window after another.
+        if (walked)
+            chargePassing(painting, index);
+        return true;
     }
     // A chart part in the XML form, looked over whole.
     bool walkXmlChart(const QByteArray& part, int index)

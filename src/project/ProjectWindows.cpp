@@ -151,26 +151,12 @@ void showWindow(shell::DocumentWindow* w)
         w->show();
 }
 
-// Shows every built window. One whose showing fails (memory running out) is still shown as it is, so
-// that no window of the project stays hidden, and the first failure is thrown once all were shown.
-void showWindows(const std::vector<shell::DocumentWindow*>& windows)
+// Shows every built window, each as the active one in its turn. One whose showing fails (memory running
+// out) is still shown as it is, so that no window of the project stays hidden, and the first failure is
+// thrown once all were shown.
+void showWindows(shell::OrvexMainMDI& main, const std::vector<shell::DocumentWindow*>& windows)
 {
-    std::exception_ptr failure;
-    for (shell::DocumentWindow* w : windows) {
-        try {
-            showWindow(w);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-            try {
-                w->show();
-            } catch (...) {
-                // Left hidden: the failure is told all the same.
-            }
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    main.showInTurn(windows, showWindow);
 }
 
 // The window variables that building a window sets and closing one clears, and the close setting that
@@ -331,7 +317,7 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
         st.ProjectPath = path;
         main.setCaption(path);
         try {
-            showWindows(built);
+            showWindows(main, built);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 
 namespace shell {
 
@@ -387,8 +388,9 @@ void OrvexMainMDI::WindowArrangeIcons()
 
 void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
 {
-    window->setWindowIcon(productIcon());
-    mdi_->addSubWindow(window);
+    // The main window's own icon, shared rather than drawn again for each window.
+    window->setWindowIcon(windowIcon());
+    mdi_->addSubWindow(window, Qt::SubWindow);
 }
 
 OrvexDoc* OrvexMainMDI::createWorkSheet()
@@ -580,6 +582,50 @@ void OrvexMainMDI::restoreKeptWindow()
         apply();
         keepActive_ = nullptr;
     });
+}
+
+void OrvexMainMDI::showInTurn(
+    const std::vector<DocumentWindow*>& windows, const std::function<void(DocumentWindow*)>& showOne)
+{
+    std::exception_ptr failure;
+    const auto keep = [&failure] {
+        if (!failure)
+            failure = std::current_exception();
+    };
+    // A window that is not enabled does not make itself active as it shows.
+    for (DocumentWindow* w : windows) {
+        try {
+            w->setEnabled(false);
+            showOne(w);
+        } catch (...) {
+            keep();
+            try {
+                w->show();
+            } catch (...) {
+                // Left hidden: the failure is told all the same.
+            }
+        }
+    }
+    DocumentWindow* last = nullptr;
+    for (DocumentWindow* w : windows) {
+        try {
+            w->setEnabled(true);
+            if (w->isVisible() && !w->isUnloaded()) {
+                last = w;
+                childActivated(w);
+            }
+        } catch (...) {
+            keep();
+        }
+    }
+    try {
+        if (last)
+            mdi_->setActiveSubWindow(last);
+    } catch (...) {
+        keep();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 DocumentWindow* OrvexMainMDI::activeChild() const

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -113,6 +114,14 @@ public:
     void documentWindowGoing(DocumentWindow* window);
     // Gives the activation back to that window once the going window is gone.
     void restoreKeptWindow();
+    // Shows windows of the MDI area one after another, each by showOne (its kind's own showing), as if each
+    // became the active window as it showed: the activation of each and the deactivation of the one before
+    // run in their order, and the last one shown is the active window. The area itself activates only that
+    // last one, as its activation of a window walks every window it holds. The windows are enabled ones.
+    // A failure on the way (memory running out) stops nothing: a window whose showing failed is shown as it
+    // is, and the first failure is thrown once every window was shown.
+    void showInTurn(const std::vector<DocumentWindow*>& windows,
+        const std::function<void(DocumentWindow*)>& showOne);
 
     // When the closing document window is the last loaded form besides the main window, the session log and
     // the start-up picture, the main window returns to its empty state.

@@ -348,5 +348,76 @@ TEST(ChartWeighing, SymbolsAreChargedOnceALookAndNoMoreThanTheCacheHolds)
         EXPECT_EQ(with.drawnWeight() - without.drawnWeight(), c.charged);
         EXPECT_EQ(weighed(with.savePacked()).drawn - weighed(without.savePacked()).drawn, c.charged);
         EXPECT_EQ(weighed(with.save()).drawn - weighed(without.save()).drawn, c.charged);
+// The walk over a packed part keeps series 1's own x, against which the order of the series without an x of
+// their own is weighed: it takes their room at once, for the count their record states, so that the walk
+// holds no more than the part is charged. Grown as they came, 1,048,577 x (8 MB) had the walk hold 20 MB as
+// they moved to their last room, against the 17 MB the part is charged.
+TEST(ChartWeighing, AWalkHoldsNoMoreThanThePartIsCharged)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    constexpr int N = (1 << 20) + 1;
+    ChartModel m;
+    m.group(1).setNumSeries(1);
+    std::vector<double> x(N), y(N);
+    for (int i = 0; i < N; ++i) {
+        x[size_t(i)] = i * 0.37;
+        y[size_t(i)] = double((qint64(i) * 7919) % 100003) / 7.0;
+    }
+    m.group(1).assignY(1, std::move(y));
+    m.group(1).assignX(1, std::move(x));
+    const QByteArray part = m.savePacked();
+    basic::UnpackAllowance a;
+    const qint64 peak = heappeak::peakWhile([&] { ASSERT_TRUE(ChartModel::weighPacked(part, a)); });
+    EXPECT_GE(a.used, 16 * qint64(N));
+    EXPECT_LE(peak, a.used) << "the walk held " << peak << " bytes, charged " << a.used;
+}
+
+// A graph's symbols are painted from the points its pixel columns keep, in room beside its graph that is
+// given back once the series is drawn: a chart is charged it for its largest series, and the walk over the
+// packed form finds what Save's weighing of the model finds. A series of one value keeps a point a column;
+// a series without symbols, or whose x goes back (drawn as a curve, charged apart), takes nothing of it.
+TEST(ChartWeighing, SymbolsArePaintedFromThePointsTheirColumnsKeep)
+{
+    constexpr int N = 200000;
+    std::vector<double> y(N), back(N);
+    for (int i = 0; i < N; ++i) {
+        y[size_t(i)] = double((qint64(i) * 7919) % 100003) / 7.0;
+        back[size_t(i)] = double((qint64(i) * 104729) % N);
+    }
+    using chart::SymbolPointWeight, chart::SymbolPointsKept, chart::SymbolColumns;
+    const struct {
+        const char* what;
+        int points;
+        bool symbols;
+        bool oneValue;
+        const std::vector<double>* ownX;
+        qint64 painting;
+    } cases[] = {
+        { "a long line with symbols", N, true, false, nullptr, SymbolPointWeight * SymbolPointsKept },
+        { "a short line with symbols", 1000, true, false, nullptr, SymbolPointWeight * 1000 },
+        { "a long line without symbols", N, false, false, nullptr, 0 },
+        { "a long series of one value", N, true, true, nullptr, SymbolPointWeight * SymbolColumns },
+        { "a long line whose x goes back", N, true, false, &back, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartModel m;
+        m.group(1).setNumSeries(2);
+        if (c.oneValue)
+            m.group(1).fillY(1, c.points, 74.5);
+        else
+            m.group(1).assignY(1, std::vector<double>(y.begin(), y.begin() + c.points));
+        if (c.ownX)
+            m.group(1).assignX(1, *c.ownX);
+        if (!c.symbols)
+            m.group(1).style(1).symbol.shape = chart::Shape::None;
+        m.group(1).assignY(2, std::vector<double>(y.begin(), y.begin() + 10));
+        m.group(1).style(2).symbol.shape = chart::Shape::None;
+        EXPECT_EQ(m.paintingWeight(), c.painting);
+        basic::UnpackAllowance a;
+        qint64 painting = -1;
+        ASSERT_TRUE(ChartModel::weighPacked(m.savePacked(), a, nullptr, nullptr, &painting));
+        EXPECT_EQ(painting, c.painting);
     }
 }

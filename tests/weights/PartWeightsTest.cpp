@@ -123,6 +123,16 @@ TEST_F(PartWeights, EveryHonestKindIsChargedBetweenThePeakItAddsAndTwiceThat)
             c.kind += ", 250,000 cells";
             cases.push_back(std::move(c));
         }
+    // At 200,000 points and cells, where a sheet's part of a megabyte or more comes through pieces read
+    // ahead beside its few megabytes of cells (long numbers), a line's symbols are painted from the points
+    // of its pixel columns in room beside its graph, and a head of text labels and markers passes through
+    // the reader's room, which twice its bytes far outweighed.
+    for (Case& c : weights::honestCases(200000))
+        if (c.kind == "sheet of long numbers (packed)" || c.kind == "line, y only (packed)"
+            || c.kind == "text labels and markers (packed)") {
+            c.kind += ", 200,000";
+            cases.push_back(std::move(c));
+        }
     // A sheet in the XML form of a little more than a megabyte, the least that is read ahead of its reading.
     for (Case& c : weights::honestCases(100000))
         if (c.kind == "sheet of long numbers (XML)") {

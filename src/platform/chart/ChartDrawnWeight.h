@@ -152,6 +152,23 @@ private:
     qint64 single_ = 0; // the largest look's one picture, made while the chart draws
 };
 
+// A graph drawn with symbols, its x in order, paints them from the points its pixel columns keep
+// (RoomyGraph::getOptimizedScatterData): at most about three in eight pixels of a column's height and its
+// two ends, as points and then as their pixels, the pixels in room that may double: 48 bytes a point kept,
+// given back once the series is drawn. Weighed at the plot a result window shows as Open opens it (634
+// pixel columns of 419 measured): a series of 200,000 points kept 68,000 of them, in 5 MB as they moved
+// through room that doubled, where its graph keeps 3.2 MB.
+// A series of one value throughout keeps a point a column.
+constexpr qint64 SymbolPointWeight = 48;
+constexpr qint64 SymbolColumns = 634 + 2;
+constexpr qint64 SymbolPointsKept = SymbolColumns * (3 * 419 / 8 + 3);
+
+// Whether a series of that symbol draws symbols.
+inline bool drawsSymbols(const SymbolStyle& symbol)
+{
+    return symbol.shape != Shape::None && symbol.size > 0;
+}
+
 // Types painted straight from the model, which keep nothing of their own per series.
 inline bool paintedFromModel(int chartType)
 {
@@ -185,21 +202,39 @@ inline qint64 drawnPassingWeight(int chartType, qint64 points, bool xGoesBack, b
     return (chartType == ChartType::Bar ? MergingBarsWeight : PaintingGoingBackWeight) * points;
 }
 
+// What painting a series' symbols takes on its way: only a graph's (its x in order) paints them from
+// points of its own.
+inline qint64 symbolsPaintingWeight(
+    int chartType, qint64 points, bool xGoesBack, bool onlyHoles, bool oneValue)
+{
+    if (onlyHoles || points <= 0 || xGoesBack || paintedFromModel(chartType) || chartType == ChartType::Bar)
+        return 0;
+    return SymbolPointWeight * std::min(points, oneValue ? SymbolColumns : SymbolPointsKept);
+}
+
 // What drawing a chart takes: its plot, what each series keeps, what its largest series takes on its way,
-// and its symbols' stamps.
+// and its symbols' stamps; and apart, what painting the symbols of its largest series takes (painting),
+// given back before any other window paints: a project is charged its largest alone, as what a part holds
+// only while it is read.
 class DrawnWeight {
 public:
-    void add(int chartType, qint64 points, bool xGoesBack, bool onlyHoles, const SymbolStyle& symbol)
+    void add(int chartType, qint64 points, bool xGoesBack, bool onlyHoles, const SymbolStyle& symbol,
+        bool oneValue = false)
     {
         kept_ += drawnSeriesWeight(chartType, points, xGoesBack, onlyHoles);
         passing_ = std::max(passing_, drawnPassingWeight(chartType, points, xGoesBack, onlyHoles));
         symbols_.add(chartType, symbol, points > 0 && !onlyHoles);
+        if (drawsSymbols(symbol))
+            painting_ = std::max(
+                painting_, symbolsPaintingWeight(chartType, points, xGoesBack, onlyHoles, oneValue));
     }
     qint64 total() const { return PlotWeight + kept_ + passing_ + symbols_.total(); }
+    qint64 painting() const { return painting_; }
 
 private:
     qint64 kept_ = 0;
     qint64 passing_ = 0;
+    qint64 painting_ = 0;
     SymbolLooks symbols_;
 };
 

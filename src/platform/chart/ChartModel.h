@@ -15,6 +15,8 @@
 
 namespace chart {
 
+class DrawnWeight;
+
 // Plain data that a procedure fills and a ChartView draws. Chart group 1 is drawn against the y axis
 // (axis 2), chart group 2 against the y2 axis (axis 3); both against the x axis (axis 1). Pie groups
 // have no axes; a radar group uses only the y axis, as the length of its spokes.
@@ -113,15 +115,18 @@ public:
     // series' type, points and own x as its records state them; in the XML form every number of a point list
     // as a point in order, and the points of a series whose x may go back (its own x read for their order,
     // series 1's where it has none) as going back.
+    // painting, when given, gets what painting the symbols of its largest series takes on its way (see
+    // ChartDrawnWeight.h), in the packed form; 0 in the XML form, whose reading gave back more.
     static bool weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        const std::function<bool()>& keepGoing = {}, qint64* drawn = nullptr);
+        const std::function<bool()>& keepGoing = {}, qint64* drawn = nullptr, qint64* painting = nullptr);
     // As weigh, for the packed form only: false, error set, for a part in the XML form.
     static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        qint64* drawn = nullptr);
+        qint64* drawn = nullptr, qint64* painting = nullptr);
     // As weighPacked, from an input of size bytes handed out piece by piece, from its start; keepGoing is
     // asked as in loadFrom (false stops the walk, a failure).
     static bool weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
-        QString* error = nullptr, qint64* drawn = nullptr, const std::function<bool()>& keepGoing = {});
+        QString* error = nullptr, qint64* drawn = nullptr, const std::function<bool()>& keepGoing = {},
+        qint64* painting = nullptr);
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
     // keeps every point bit for bit and reads back in a fraction of the XML's time.
@@ -145,14 +150,17 @@ public:
     // What reading the packed form charges to an UnpackAllowance, from the model (only its head is
     // written).
     qint64 packedWeight() const;
-    // What a window showing the chart takes to draw it, as weigh finds it in the packed form.
+    // What a window showing the chart takes to draw it, and what painting its largest series' symbols
+    // takes on its way, as weigh finds them in the packed form.
     qint64 drawnWeight() const;
+    qint64 paintingWeight() const;
     // Takes the whole of another model (one loaded before), as load would from its file.
     void adopt(ChartModel&& other);
 
     bool operator==(const ChartModel& other) const;
 
 private:
+    DrawnWeight drawnWeights() const;
     struct Extent {
         double lo = 0;
         double hi = 0;

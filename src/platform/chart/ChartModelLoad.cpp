@@ -37,6 +37,7 @@ constexpr quint32 AskEveryLabels = 4096;
 struct WalkFindings {
     std::vector<qint64> valueLabelChars;
     qint64 drawn = 0; // what drawing every series takes (see ChartDrawnWeight.h)
+    qint64 painting = 0; // what painting the symbols of the largest series takes on its way
 };
 
 // The records after the head, into the model the head made: walked (every statement checked and weighed,
@@ -78,8 +79,11 @@ public:
             case packed::End:
                 if (!in_.atEnd())
                     return damaged("bytes after the end");
-                if (pass_ == Pass::Walk)
-                    found_.drawn = drawn();
+                if (pass_ == Pass::Walk) {
+                    const DrawnWeight weight = drawn();
+                    found_.drawn = weight.total();
+                    found_.painting = weight.painting();
+                }
                 return true;
             case packed::Fill:
             case packed::Ys:
@@ -127,6 +131,7 @@ private:
     struct Drawn {
         bool values = false; // a Fill or Ys record came
         bool onlyHoles = false;
+        bool oneValue = false; // of a Fill record, or of the head's fill value throughout
         bool ownX = false; // an Xs record came
         bool xGoesBack = false;
     };
@@ -152,7 +157,7 @@ private:
     }
 
     // What drawing every series takes, once the records are walked.
-    qint64 drawn() const
+    DrawnWeight drawn() const
     {
         DrawnWeight weight;
         for (int g = 1; g <= ChartModel::GroupCount; ++g) {
@@ -169,13 +174,15 @@ private:
                     order.endAt(points);
                     d.xGoesBack = order.goesBack();
                 }
-                if (!d.values)
+                if (!d.values) {
                     d.onlyHoles = r.windowBegin >= r.windowEnd && r.holesOutsideWindow();
-                weight.add(
-                    group.chartType(), points, d.xGoesBack, d.onlyHoles, group.style(int(s + 1)).symbol);
+                    d.oneValue = r.windowBegin >= r.windowEnd;
+                }
+                weight.add(group.chartType(), points, d.xGoesBack, d.onlyHoles,
+                    group.style(int(s + 1)).symbol, d.oneValue);
             }
         }
-        return weight.total();
+        return weight;
     }
     std::array<bool, ChartModel::AxisCount> labelled_ {};
     std::array<qint64, ChartModel::GroupCount> pointLabels_ {};
@@ -347,6 +354,7 @@ private:
             points = count;
             drawn.values = true;
             drawn.onlyHoles = holes;
+            drawn.oneValue = tag == packed::Fill;
         }
         if (tag == packed::Fill) {
             if (pass_ == Pass::Read)
@@ -362,7 +370,11 @@ private:
         if (weighOrder && s == 1) {
             firstXRecord_[size_t(g - 1)] = true;
             kept = &firstX_[size_t(g - 1)];
+            // Room for the count the record states, taken at once: the record was charged for as many x, and
+            // the walk makes nothing else of the series. Grown as they came, the x held up to three times
+            // their room while it moved.
             kept->clear();
+            kept->reserve(count);
         }
         if (!numbers(count, values, weighOrder ? &order : nullptr, kept))
             return false;
@@ -678,14 +690,14 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
 }
 
 bool ChartModel::weighPacked(
-    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, qint64* drawn)
+    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, qint64* drawn, qint64* painting)
 {
     const Source source = fromStart(bytes)();
-    return weighPackedFrom(source, bytes.size(), allowance, error, drawn);
+    return weighPackedFrom(source, bytes.size(), allowance, error, drawn, {}, painting);
 }
 
 bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
-    QString* error, qint64* drawn, const std::function<bool()>& keepGoing)
+    QString* error, qint64* drawn, const std::function<bool()>& keepGoing, qint64* painting)
 {
     basic::ChunkWindow in(source, size);
     if (!in.need(sizeof packed::Mark) || !isPacked(in.at(), qint64(sizeof packed::Mark))) {
@@ -701,15 +713,19 @@ bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowa
         return false;
     if (drawn)
         *drawn = found.drawn;
+    if (painting)
+        *painting = found.painting;
     return true;
 }
 
 bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
-    const std::function<bool()>& keepGoing, qint64* drawn)
+    const std::function<bool()>& keepGoing, qint64* drawn, qint64* painting)
 {
+    if (painting)
+        *painting = 0;
     if (isPacked(bytes.constData(), bytes.size())) {
         const Source source = fromStart(bytes)();
-        return weighPackedFrom(source, bytes.size(), allowance, error, drawn, keepGoing);
+        return weighPackedFrom(source, bytes.size(), allowance, error, drawn, keepGoing, painting);
     }
     // Looked over and weighed alone: nothing is made.
     QString decoded;

@@ -355,6 +355,16 @@ qint64 ChartModel::packedWeight() const
 
 qint64 ChartModel::drawnWeight() const
 {
+    return drawnWeights().total();
+}
+
+qint64 ChartModel::paintingWeight() const
+{
+    return drawnWeights().painting();
+}
+
+DrawnWeight ChartModel::drawnWeights() const
+{
     DrawnWeight weight;
     for (const ChartGroup& g : m_groups) {
         for (int s = 1; s <= g.numSeries(); ++s) {
@@ -362,11 +372,12 @@ qint64 ChartModel::drawnWeight() const
             XOrder order(r.firstX, r.firstXCount);
             order.add(r.ownX, std::min(r.ownXCount, r.count));
             order.endAt(r.count);
-            weight.add(g.chartType(), qint64(r.count), order.goesBack(), oneValue(r) && isHole(r.y(0)),
-                g.style(s).symbol);
+            const bool one = oneValue(r);
+            weight.add(g.chartType(), qint64(r.count), order.goesBack(), one && isHole(r.y(0)),
+                g.style(s).symbol, one);
         }
     }
-    return weight.total();
+    return weight;
 }
 
 } // namespace chart

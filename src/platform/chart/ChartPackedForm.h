@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -52,11 +53,13 @@ static_assert(
 // group that had point labels before the list moves them to a list long enough for both. The records'
 // bytes pass through a window of a megabyte at most (a text straight into its place): a project charges
 // a packed part its bytes once for them.
-// The head, read whole and then as the XML form is (see ChartXmlScan.h): its bytes, and the scan's
-// charges besides.
+// The head, read whole and then as the XML form is (see ChartXmlScan.h): its bytes, the room Qt's reader
+// takes them through (twice the bytes of a small head, 512 KB at most: its own room of two texts of 128
+// KB and the pieces handed to it, 0.3 MB measured for heads of 0.7 to 7.4 MB of text labels and markers),
+// and the scan's charges besides. A head holds no point lists, whose reading takes room beside.
 inline qint64 headWeight(qint64 bytes)
 {
-    return chartxml::xmlBytesWeight(bytes);
+    return bytes + std::min(2 * bytes, qint64(512) << 10);
 }
 // A list of y or own x values (tag Ys or Xs) is kept as read, 8 bytes a point. A series of one value
 // throughout (tag Fill) keeps that value alone, however many points it states, and is charged for

@@ -3,6 +3,7 @@
 
 #include "platform/basic/TouchedMemory.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartLabelTickers.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPlottables.h"
@@ -496,7 +497,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
     const auto pieceDone = [&keepGoing] { return !keepGoing || keepGoing(); };
 
     QCPScatterStyle scatter;
-    if (style.symbol.shape != Shape::None && style.symbol.size > 0) {
+    if (drawsSymbols(style)) {
         const QColor c = toQColor(style.symbol.color);
         QPen pen(c, 1);
         pen.setCosmetic(true);
