@@ -348,6 +348,9 @@ TEST(ChartWeighing, SymbolsAreChargedOnceALookAndNoMoreThanTheCacheHolds)
         EXPECT_EQ(with.drawnWeight() - without.drawnWeight(), c.charged);
         EXPECT_EQ(weighed(with.savePacked()).drawn - weighed(without.savePacked()).drawn, c.charged);
         EXPECT_EQ(weighed(with.save()).drawn - weighed(without.save()).drawn, c.charged);
+    }
+}
+
 // The walk over a packed part keeps series 1's own x, against which the order of the series without an x of
 // their own is weighed: it takes their room at once, for the count their record states, so that the walk
 // holds no more than the part is charged. Grown as they came, 1,048,577 x (8 MB) had the walk hold 20 MB as

@@ -497,7 +497,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
     const auto pieceDone = [&keepGoing] { return !keepGoing || keepGoing(); };
 
     QCPScatterStyle scatter;
-    if (drawsSymbols(style)) {
+    if (drawsSymbols(style.symbol)) {
         const QColor c = toQColor(style.symbol.color);
         QPen pen(c, 1);
         pen.setCosmetic(true);
