@@ -121,7 +121,6 @@ private:
     bool lockPending_ = false; // the reader is to be held to the encoding it took
     QByteArray pending_; // the rest of the first piece, handed over with that
 
-    static bool space(Unit c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     void skipEmptySpans()
     {
         while (span_ < spans_.size() && spans_[span_].from >= spans_[span_].to)
@@ -194,8 +193,7 @@ private:
     // a blank does: a text of such references and no blank as it stands is parted there.
     bool blankReferenceEndsAt(qsizetype end) const
     {
-        constexpr qsizetype LongestReference = 13; // from '&' to past ';', as the look passes one
-        const qsizetype first = std::max(spans_[span_].from, end - LongestReference);
+        const qsizetype first = std::max(spans_[span_].from, end - 1 - xmllimits::LongestReferenceUnits);
         qsizetype amp = end - 2;
         while (amp > first && p_[amp] != '&')
             --amp;
@@ -223,9 +221,9 @@ private:
                 text_ = 0;
                 return;
             }
-            if (space(c) && blank_) {
+            if (isXmlBlank(c) && blank_) {
                 qsizetype j = i_ + 1;
-                while (j < limit && space(p_[j]))
+                while (j < limit && isXmlBlank(p_[j]))
                     ++j;
                 passTo(j);
                 continue;
@@ -309,9 +307,9 @@ private:
                 blank_ = false;
                 continue;
             }
-            if (space(c) && blank_) {
+            if (isXmlBlank(c) && blank_) {
                 qsizetype j = i_ + 1;
-                while (j < to && space(p_[j]))
+                while (j < to && isXmlBlank(p_[j]))
                     ++j;
                 passTo(j);
                 continue;
@@ -324,10 +322,10 @@ private:
                 if (u == '>' || u == '"' || u == '\'')
                     break;
                 ++j;
-                if (space(u) && j < to && space(p_[j]))
+                if (isXmlBlank(u) && j < to && isXmlBlank(p_[j]))
                     break;
             }
-            blank_ = space(p_[j - 1]);
+            blank_ = isXmlBlank(p_[j - 1]);
             i_ = j;
             if (handed() >= xmlfeed::PieceUnits)
                 return;

@@ -1,5 +1,6 @@
 // Saving and loading a chart model in our own versioned XML format.
 #include "platform/basic/DamageTally.h"
+#include "platform/basic/QuotedText.h"
 #include "platform/basic/XmlText.h"
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
@@ -318,8 +319,20 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
             a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), r.text(v, at::Text));
             r.leaf();
         } else if (name == el::Bound) {
+            // Its attributes in one pass, nothing copied: an axis may hold millions of these.
             const QXmlStreamAttributes b = r.attrs();
-            const QString which = b.value(at::Name).toString();
+            QStringView which;
+            const QXmlStreamAttribute* value = nullptr;
+            const QXmlStreamAttribute* isDefault = nullptr;
+            for (const QXmlStreamAttribute& attribute : b) {
+                const QStringView n = attribute.qualifiedName();
+                if (n == at::Name)
+                    which = attribute.value();
+                else if (n == at::Value)
+                    value = &attribute;
+                else if (n == at::IsDefault)
+                    isDefault = &attribute;
+            }
             AxisBound* target = which == bound::Max ? &a.max
                 : which == bound::Min               ? &a.min
                 : which == bound::DataMax           ? &a.dataMax
@@ -329,8 +342,10 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
                 : which == bound::TickSpacing       ? &a.tickSpacing
                                                     : nullptr;
             if (target) {
-                target->value = Reader::num(b, at::Value, target->value);
-                target->isDefault = Reader::flag(b, at::IsDefault, target->isDefault);
+                if (value)
+                    target->value = Reader::num(value->value(), target->value);
+                if (isDefault)
+                    target->isDefault = isDefault->value() == QLatin1StringView("1");
             } else {
                 r.damage.note(UnknownBounds, which);
             }
@@ -368,7 +383,18 @@ void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
 
 void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int group, int series)
 {
-    const int points = Reader::integer(r.attrs(), at::Points, 0);
+    // A series without the attribute holds no points; one that states anything but a whole number says so
+    // as it stands, never as a count it does not state.
+    const QXmlStreamAttributes a = r.attrs();
+    const QStringView stated = a.value(at::Points);
+    bool whole = stated.isEmpty();
+    const int points = whole ? 0 : stated.toInt(&whole);
+    if (!whole) {
+        r.x.raiseError(QStringLiteral("series %1 states %2 points, which is no whole number")
+                           .arg(series)
+                           .arg(basic::quotedText(stated)));
+        return;
+    }
     if (points < 0 || points > ChartGroup::MaxPoints) {
         r.x.raiseError(QStringLiteral("series %1 states %2 points").arg(series).arg(points));
         return;

@@ -46,14 +46,17 @@ public:
     basic::DamageTally damage { QLatin1StringView("chart file") };
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
-    // A value that is no finite number is no value: the fallback stays.
+    // A value that is no finite number is no value: the fallback stays. An attribute absent or empty is
+    // no number either: each is looked for once.
+    static double num(QStringView value, double fallback)
+    {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        return ok && std::isfinite(v) ? v : fallback;
+    }
     static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
     {
-        if (!a.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const double v = a.value(name).toDouble(&ok);
-        return ok && std::isfinite(v) ? v : fallback;
+        return num(a.value(name), fallback);
     }
     static double size(const QXmlStreamAttributes& a, const QString& name, double fallback, double max)
     {
@@ -61,8 +64,6 @@ public:
     }
     static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
     {
-        if (!a.hasAttribute(name))
-            return fallback;
         bool ok = false;
         const int v = a.value(name).toInt(&ok);
         return ok ? v : fallback;
@@ -73,8 +74,6 @@ public:
     }
     static quint32 colour(const QXmlStreamAttributes& a, const QString& name, quint32 fallback)
     {
-        if (!a.hasAttribute(name))
-            return fallback;
         bool ok = false;
         const uint v = a.value(name).toUInt(&ok);
         return ok ? quint32(v) : fallback;

@@ -159,6 +159,8 @@ TEST(XmlFeed, TheReaderTakesWhatItTakesOfTheWholeDocument)
         { "a long text of wide characters", "<r>" + repeated("\xE3\x80\xA2\xE3\x80\xA2 ", 300000) + "</r>" },
         { "a long text of references, no blank as it stands",
             "<r><y>" + repeated("&#49;&#32;&#x32;&#x9;&#51;&#10;&#52;&#xD;", 100000) + "</y></r>" },
+        { "a long text parted by the longest references to blanks",
+            "<r><y>" + repeated("1&#x000000020;2&#x00000000A;", 200000) + "</y></r>" },
         { "references", "<r a='&lt;&#9;&amp;'>&#x20;1&#32;2&gt;</r>" },
         { "a tag that does not end", "<r><e a='1'></r>" },
         { "cut short", "<r><e a='1'/><f>1 2" },
