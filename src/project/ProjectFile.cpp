@@ -57,7 +57,11 @@ ProjectLimits projectLimits(basic::ReadingThreads threads)
 {
     if (const std::optional<ProjectLimits>& scoped = scopedLimits())
         return *scoped;
-    const basic::MemoryReadings readings = basic::readMemory();
+    return readingLimits(basic::readMemory(), threads);
+}
+
+ProjectLimits readingLimits(const basic::MemoryReadings& readings, basic::ReadingThreads threads)
+{
     const qint64 budget = basic::memoryBudget(readings, threads);
     ProjectLimits limits = ProjectLimits::forBudget(budget);
     // Below 10 MB a reading is held to the budget itself, not to its whole megabytes: under a tight limit a

@@ -69,6 +69,8 @@ struct ProjectLimits {
 // (basic::memoryBudget, to the byte), room kept for the threads the reading starts, read from the system
 // at each call, as what is in use changes; while a ScopedProjectLimits lives, its limits.
 ProjectLimits projectLimits(basic::ReadingThreads threads = basic::ReadingThreads::None);
+// The limits a reading is held to under those readings (what projectLimits reads from the system).
+ProjectLimits readingLimits(const basic::MemoryReadings& readings, basic::ReadingThreads threads);
 // The limits Save holds a project to: those of half of this machine's memory (basic::memoryCeiling),
 // whatever limits this run of the program, so that a project is never refused for the memory it takes
 // itself; while a ScopedProjectLimits lives, its limits.

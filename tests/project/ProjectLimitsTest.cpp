@@ -370,6 +370,38 @@ TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
     EXPECT_EQ(project::importMemoryBudget(), std::size_t(5 * MB));
 }
 
+// Under a tight address-space limit a reading is held to what it may take to the byte, not to its whole
+// megabytes, which would leave nothing (once "0.0 MB") where a fraction of one is there; from 10 MB on to
+// whole megabytes. With every painting thread running and every thread on the main arena, as the program
+// has it under such a limit, nothing is kept for threads: 0.6 MB left beside what the program maps leaves
+// a reading half of it; 30.5 MB leave it 15.25 MB, held to 15 MB. Where less than a tenth of a MB is left
+// (0.15 MB leave 0.075 MB), the program's own room is told.
+TEST(ProjectLimitsOfTheMachine, AReadingIsHeldToItsBudgetToTheByteBelowTenMegabytes)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    const struct {
+        qint64 left; // beside what the program maps, in bytes
+        qint64 total;
+        bool own;
+    } cases[] = {
+        { 629146, 314573, false },
+        { 30 * MB + MB / 2, 15 * MB, false },
+        { 157286, 78643, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        basic::MemoryReadings r;
+        r.physical = 16384 * MB;
+        r.addressSpaceInUse = 270 * MB;
+        r.addressSpaceLimit = r.addressSpaceInUse + c.left;
+        r.mallocArenas = 1;
+        r.threadsToStart = 0;
+        const project::ProjectLimits limits = project::readingLimits(r, basic::ReadingThreads::None);
+        EXPECT_EQ(limits.archive.maxTotalBytes, c.total);
+        EXPECT_EQ(limits.ownRoom.has_value(), c.own);
+    }
+}
+
 // A file larger than the walk may unpack (eight times what this process can get) is refused from its size,
 // naming what opening it needs at least and what the process can get as they are: in MB, to a tenth below
 // 10 MB, and in KB below a tenth of a MB, the need rounded up and what is there down, never "0 bytes" or
