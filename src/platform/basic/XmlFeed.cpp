@@ -110,6 +110,7 @@ private:
     State state_ = State::Content;
     Unit quote_ = 0; // inside an attribute's value, its quote
     bool blank_ = false; // the last unit handed over (outside a value) is a blank
+    bool afterTag_ = false; // nothing but blanks was met since a tag's '>'
     bool parting_ = false; // the last units handed over are a reference to a blank: a text may part here
     qsizetype text_ = 0; // units of text handed over since the last tag or parting
     // The piece being made, in the bytes the reader is handed: UTF-8, or UTF-16 in the machine's order,
@@ -228,6 +229,19 @@ private:
                 passTo(j);
                 continue;
             }
+            // Blanks alone between two tags part nothing any reading of ours keeps: left out whole, so that
+            // the reader makes no text of them (an element of many thousands is followed by a line break
+            // each). Before a comment they are kept as one: a token may go on after it.
+            if (isXmlBlank(c) && afterTag_) {
+                qsizetype j = i_ + 1;
+                while (j < to && isXmlBlank(p_[j]))
+                    ++j;
+                if (j < to && p_[j] == '<' && !(j + 1 < to && p_[j + 1] == '!')) {
+                    passTo(std::min(j, limit));
+                    continue;
+                }
+            }
+            afterTag_ = false;
             // A stretch handed over as it stands: up to a tag, a second blank in a row, or where the piece
             // is full; once it is, up to the first blank or reference to one (where a long text can be
             // parted), a tag, or twice a piece (a text no reading keeps, outside the root, with no blank).
@@ -298,6 +312,7 @@ private:
                 ++i_;
                 state_ = State::Content;
                 blank_ = false;
+                afterTag_ = true;
                 text_ = 0;
                 return;
             }

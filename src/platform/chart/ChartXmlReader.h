@@ -18,8 +18,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 namespace chart::chartxml {
@@ -47,11 +49,27 @@ public:
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
     // A value that is no finite number is no value: the fallback stays. An attribute absent or empty is
-    // no number either: each is looked for once.
+    // no number either: each is looked for once. Read as Qt reads a number (QStringView::toDouble); a
+    // plain decimal, as writers write them, is read straight by std::from_chars, which reads it alike, at a
+    // tenth of the cost: an element of many thousands may carry one.
     static double num(QStringView value, double fallback)
     {
+        char plain[32];
+        const qsizetype n = value.size();
+        bool ascii = n > 0 && n <= qsizetype(sizeof plain);
+        for (qsizetype i = 0; ascii && i < n; ++i) {
+            const char16_t c = value[i].unicode();
+            ascii = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+            plain[i] = char(c);
+        }
+        double v = 0;
+        if (ascii) {
+            const auto [end, ec] = std::from_chars(plain, plain + n, v);
+            if (ec == std::errc() && end == plain + n)
+                return std::isfinite(v) ? v : fallback;
+        }
         bool ok = false;
-        const double v = value.toDouble(&ok);
+        v = value.toDouble(&ok);
         return ok && std::isfinite(v) ? v : fallback;
     }
     static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
