@@ -231,13 +231,14 @@ private:
             }
             // Blanks alone between two tags part nothing any reading of ours keeps: left out whole, so that
             // the reader makes no text of them (an element of many thousands is followed by a line break
-            // each). Before a comment they are kept as one: a token may go on after it.
+            // each). Before a comment they are kept as one: a token may go on after it. Looked at within
+            // what this pass may scan: a run that goes on past it is cut to one blank, as any other.
             if (isXmlBlank(c) && afterTag_) {
                 qsizetype j = i_ + 1;
-                while (j < to && isXmlBlank(p_[j]))
+                while (j < limit && isXmlBlank(p_[j]))
                     ++j;
-                if (j < to && p_[j] == '<' && !(j + 1 < to && p_[j + 1] == '!')) {
-                    passTo(std::min(j, limit));
+                if (j < limit && p_[j] == '<' && !(j + 1 < to && p_[j + 1] == '!')) {
+                    passTo(j);
                     continue;
                 }
             }
