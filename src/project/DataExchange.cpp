@@ -81,7 +81,15 @@ ImportOptions importOptionsFor(const QString& path)
 
 ImportedCells::ImportedCells(std::size_t memoryBudget, const std::optional<basic::OwnRoom>& ownRoom)
     : budget_(memoryBudget)
+    , named_(memoryBudget)
     , ownRoom_(ownRoom)
+{
+}
+
+ImportedCells::ImportedCells(const ImportOptions& options)
+    : budget_(options.cellBudget())
+    , named_(options.memoryBudget)
+    , ownRoom_(options.ownRoom)
 {
 }
 
@@ -106,7 +114,7 @@ bool ImportedCells::add(int col, int row, QStringView text)
 
 QString ImportedCells::budgetReason() const
 {
-    return beyondBudgetReason(budget_, ownRoom_);
+    return beyondBudgetReason(named_, ownRoom_);
 }
 
 void ImportedCells::extendTo(int cols, int rows)
@@ -251,7 +259,7 @@ bool loadExcelFile(grid::SheetModel& sheet, const QString& path, QString* error,
     std::vector<grid::ColumnNumberTexts>* numbers)
 {
     try {
-        ImportedCells cells(options.memoryBudget, options.ownRoom);
+        ImportedCells cells(options);
         if (!readExcelFile(path, cells, error, options.keepWaiting))
             return false;
         if (cells.empty())

@@ -37,11 +37,17 @@ std::size_t importMemoryBudget();
 // asked while a child process reads the file (false cancels the reading), and the last question, asked
 // once the whole file is read, just before its cells go into the sheet (false cancels the import).
 // ownRoom: set where the process's own room is what leaves the import nothing, which its refusal then says.
+// windowBytes: what the worksheet's window takes beside the cells once they are in (its headers grow to
+// the rows and columns an import gives the sheet), taken from the budget before any cell; a refusal still
+// names the whole budget.
 struct ImportOptions {
     std::size_t memoryBudget = importMemoryBudget();
     std::function<bool()> keepWaiting;
     std::function<bool()> lastQuestion;
     std::optional<basic::OwnRoom> ownRoom;
+    std::size_t windowBytes = 0;
+    // What the cells may take: the budget less windowBytes.
+    std::size_t cellBudget() const { return memoryBudget > windowBytes ? memoryBudget - windowBytes : 0; }
 };
 // The options of an import of the file at path: its budget, with room kept for the threads a file of its
 // size starts (a small file starts none).
@@ -53,6 +59,8 @@ class ImportedCells {
 public:
     explicit ImportedCells(
         std::size_t memoryBudget = importMemoryBudget(), const std::optional<basic::OwnRoom>& ownRoom = {});
+    // Held to the options' cellBudget; a refusal names their whole budget.
+    explicit ImportedCells(const ImportOptions& options);
     // False, holding nothing more, once the cells would need more than the budget.
     bool add(int col, int row, QStringView text);
     // The reason of a refused add.
@@ -78,6 +86,7 @@ private:
     // twice its size while it is copied.
     static constexpr std::size_t BlockChars = std::size_t(1) << 20;
     std::size_t budget_;
+    std::size_t named_; // the budget a refusal names
     std::optional<basic::OwnRoom> ownRoom_;
     std::size_t used_ = 0;
     std::deque<Entry> cells_; // grows without moving what it holds

@@ -128,7 +128,7 @@ void databaseConnectSteps(shell::OrvexMainMDI& main)
         return;
     // The whole table is read before the sheet is touched, as the worksheet import does, to the same budget.
     const ImportOptions options = importOptionsFor(path);
-    ImportedCells cells(options.memoryBudget, options.ownRoom);
+    ImportedCells cells(options);
     QStringList fieldNames;
     bool overBudget = false;
     bool tooLong = false;

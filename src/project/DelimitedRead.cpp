@@ -159,10 +159,13 @@ public:
     // A sink of a stretch read apart (forPart) holds its cells to no budget and no test seam: the cells
     // are checked when they join the reading's own. texts: the texts met lately, shared with the sinks of
     // other stretches read on the same core (null: the sink's own).
+    // named: the budget a refusal names, of which the cells may take budget.
     CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false,
-        grid::RepeatedTexts* texts = nullptr, const std::optional<basic::OwnRoom>& ownRoom = {})
+        grid::RepeatedTexts* texts = nullptr, const std::optional<basic::OwnRoom>& ownRoom = {},
+        std::size_t named = 0)
         : cells_(cells)
         , budget_(budget)
+        , named_(std::max(named, budget))
         , ownRoom_(ownRoom)
         , forPart_(forPart)
         , texts_(texts ? *texts : ownTexts_)
@@ -198,7 +201,7 @@ public:
         if (forPart_)
             return true;
         if (cells_.heldBytes() > budget_)
-            return refuse(beyondBudgetReason(budget_, ownRoom_));
+            return refuse(beyondBudgetReason(named_, ownRoom_));
         if (importFailsAtCellForTesting(cells_.cells()))
             throw std::bad_alloc();
         return true;
@@ -269,6 +272,7 @@ private:
 
     grid::StagedCells& cells_;
     std::size_t budget_;
+    std::size_t named_;
     std::optional<basic::OwnRoom> ownRoom_;
     bool forPart_;
     grid::RepeatedTexts ownTexts_;
@@ -424,7 +428,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     }
     const bool utf8 = encoding == ByteText::Utf8;
     using Sink = CellSink<char>;
-    Sink sink(cells, options.memoryBudget, encoding, false, nullptr, options.ownRoom);
+    Sink sink(cells, options.cellBudget(), encoding, false, nullptr, options.ownRoom, options.memoryBudget);
     FieldSplitter<char, Sink> splitter(delimiter, true, sink);
     // A piece at a time; a small file takes only what it needs, and the room is not cleared first. A
     // large file's pieces are gathered, SpreadPieces of them, and split together on all cores; the
@@ -441,8 +445,8 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     const auto split = [&]() {
         bool fed = false;
         if (spread)
-            fed = feedSpread(
-                splitter, sink, cells, bytes + start, bytes + checked, delimiter, encoding, options.memoryBudget);
+            fed = feedSpread(splitter, sink, cells, bytes + start, bytes + checked, delimiter, encoding,
+                options.cellBudget());
         else
             fed = splitter.feed(bytes + start, bytes + checked);
         if (!fed)
@@ -456,7 +460,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     const auto splitWeighed = [&]() {
         if (!split())
             return false;
-        if (!projectedBeyond(cells, f.pos() - from, f.size() - from, options.memoryBudget))
+        if (!projectedBeyond(cells, f.pos() - from, f.size() - from, options.cellBudget()))
             return true;
         setReadError(error, beyondBudgetReason(options.memoryBudget, options.ownRoom));
         return false;
@@ -553,7 +557,8 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
     }
     QStringDecoder decoder(encoding);
     using Sink = CellSink<char16_t>;
-    Sink sink(cells, options.memoryBudget, ByteText::Utf8, false, nullptr, options.ownRoom);
+    Sink sink(
+        cells, options.cellBudget(), ByteText::Utf8, false, nullptr, options.ownRoom, options.memoryBudget);
     FieldSplitter<char16_t, Sink> splitter(delimiter, true, sink);
     qint64 characters = 0, controls = 0;
     for (;;) {
@@ -580,7 +585,7 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
             setStopReason(splitter, sink, error);
             return false;
         }
-        if (projectedBeyond(cells, f.pos() - 2, f.size() - 2, options.memoryBudget)) {
+        if (projectedBeyond(cells, f.pos() - 2, f.size() - 2, options.cellBudget())) {
             setReadError(error, beyondBudgetReason(options.memoryBudget, options.ownRoom));
             return false;
         }
@@ -606,7 +611,7 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
 
 QString beyondBudgetReason(std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom)
 {
-    if (ownRoom && budget == 0)
+    if (ownRoom && qint64(budget) < basic::LeastNamedBytes)
         return QStringLiteral("This process has no room to read a file now: %1.").arg(ownRoomText(*ownRoom));
     return QStringLiteral("Reading the file needs more than the %1 of memory this process can get now.")
         .arg(megabytesText(qint64(budget), false));

@@ -26,7 +26,8 @@ bool readDelimitedFile(const QString& path, QChar delimiter, grid::StagedCells& 
 
 // Why a file that needs more memory than the budget is refused, in one sentence: that reading it needs
 // more than the budget this process can get now (how much more is not known: the reading stops there);
-// or, where the process's own room is what leaves the reading nothing (ownRoom, with a budget of 0), that.
+// or, where the process's own room is what leaves the reading less than a refusal names (ownRoom, with a
+// budget below basic::LeastNamedBytes), that.
 QString beyondBudgetReason(std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom = {});
 
 // Whether the test seam of failImportAfterCellsForTesting makes the staging of the cells-th cell fail.

@@ -29,6 +29,8 @@ using files::setError;
 const QString GridExtension = QStringLiteral(".tmp");
 const QString ChartExtension = QStringLiteral(".oc2");
 
+constexpr qint64 BudgetInWholeMegabytesFrom = qint64(10) << 20;
+
 // The limits a ScopedProjectLimits puts in force, while one lives.
 std::optional<ProjectLimits>& scopedLimits()
 {
@@ -55,8 +57,20 @@ ProjectLimits projectLimits(basic::ReadingThreads threads)
 {
     if (const std::optional<ProjectLimits>& scoped = scopedLimits())
         return *scoped;
-    const basic::MemoryReadings readings = basic::readMemory();
-    ProjectLimits limits = ProjectLimits::forBudget(basic::memoryBudget(readings, threads));
+    return readingLimits(basic::readMemory(), threads);
+}
+
+ProjectLimits readingLimits(const basic::MemoryReadings& readings, basic::ReadingThreads threads)
+{
+    const qint64 budget = basic::memoryBudget(readings, threads);
+    ProjectLimits limits = ProjectLimits::forBudget(budget);
+    // Below 10 MB a reading is held to the budget itself, not to its whole megabytes: under a tight limit a
+    // fraction of a megabyte may be all there is, and a refusal names it as it is (to a tenth of a MB, or
+    // in KB). From 10 MB on a refusal names whole megabytes, and Open takes no more than Save holds to.
+    if (budget < BudgetInWholeMegabytesFrom) {
+        limits.archive.maxTotalBytes = budget;
+        limits.maxFileBytes = budget + budget / 16;
+    }
     limits.ownRoom = basic::ownRoomShort(readings, threads);
     return limits;
 }

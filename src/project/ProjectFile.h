@@ -51,24 +51,26 @@ bool isSavedKind(const QString& kind);
 // in memory: every part read whole at its bytes, a sheet in the XML form at what its cells may take, and
 // a window's sheet in the packed form, read piece by piece straight into its cells, at what its cells take
 // (see grid::SheetModel::UnpackAllowance). They stop a file that states more than it holds or more than
-// this process can hold, not an honest project: a part read whole (a chart, a part archive, a sheet in
-// XML) may take maxEntryBytes, a packed sheet all that one open may take. A default ProjectLimits holds a
-// total of 1 GB.
+// this process can hold, not an honest project. Save holds a part written whole (a chart, a part archive,
+// a sheet in XML) to maxEntryBytes; Open holds no entry to a limit of its own, only the project to what
+// one open may take. A default ProjectLimits holds a total of 1 GB.
 struct ProjectLimits {
     archive::ArchiveLimits archive;
     qint64 maxFileBytes = qint64(1024 + 64) * 1024 * 1024;
-    // Set where the process's own room is what leaves the reading nothing (basic::ownRoomShort): its
-    // refusal says so, not that the file needs more.
+    // Set where the process's own room is what leaves the reading less than a refusal names
+    // (basic::ownRoomShort): its refusal says so, not that the file needs more.
     std::optional<basic::OwnRoom> ownRoom;
-    // The limits of a memory budget: one project may take the budget, in whole megabytes; a part read
+    // The limits of a memory budget: one project may take the budget, in whole megabytes; a part written
     // whole a quarter of that, and at least half of it up to 512 MB; the file a sixteenth more than a
     // project, for its container.
     static ProjectLimits forBudget(qint64 budgetBytes);
 };
 // The limits a reading (Open, Import) is held to: those of what this process can take now
-// (basic::memoryBudget), room kept for the threads the reading starts, read from the system at each call,
-// as what is in use changes; while a ScopedProjectLimits lives, its limits.
+// (basic::memoryBudget, to the byte), room kept for the threads the reading starts, read from the system
+// at each call, as what is in use changes; while a ScopedProjectLimits lives, its limits.
 ProjectLimits projectLimits(basic::ReadingThreads threads = basic::ReadingThreads::None);
+// The limits a reading is held to under those readings (what projectLimits reads from the system).
+ProjectLimits readingLimits(const basic::MemoryReadings& readings, basic::ReadingThreads threads);
 // The limits Save holds a project to: those of half of this machine's memory (basic::memoryCeiling),
 // whatever limits this run of the program, so that a project is never refused for the memory it takes
 // itself; while a ScopedProjectLimits lives, its limits.

@@ -6,6 +6,7 @@
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
+#include "platform/grid/SheetXmlWeight.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/FormRegistry.h"
@@ -32,11 +33,12 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <new>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace project {
 
@@ -444,6 +446,10 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     bool ok = false;
     ReadProgress progress(&main, QStringLiteral("Import Data"), path);
     ImportOptions options = importOptionsFor(path);
+    // The sheet takes the rows and columns an import gives it once its cells are in, and its window's
+    // headers an item for each.
+    options.windowBytes = std::size_t(grid::ShownSectionBytes
+        * std::max<qint64>(0, 2 * qint64(grid::MaxGridSize) - sheet->maxRows() - sheet->maxCols()));
     options.keepWaiting = progress.watcher();
     options.lastQuestion = [&progress] { return progress.finishAsking(); };
     std::vector<grid::ColumnNumberTexts> numbers;

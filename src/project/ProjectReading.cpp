@@ -26,7 +26,6 @@ namespace project {
 
 namespace {
 
-using files::isPackedSheetEntry;
 using files::isSinglePartGridKind;
 using files::NameTailLength;
 using files::partsOf;
@@ -62,11 +61,15 @@ qint64 walkCap(qint64 budgetBytes, qint64 fileBytes)
 
 // A reading refused for memory: need ("opening the project") needs needBytes, more than the budget of
 // limits (atLeast where some of it could not be weighed); or, where this process's own room leaves the
-// reading nothing, that.
+// reading less than a refusal names, that.
+bool ownRoomIsWhy(const ProjectLimits& limits, qint64 budgetBytes)
+{
+    return limits.ownRoom && budgetBytes < basic::LeastNamedBytes;
+}
 QString beyondMemory(const QString& need, qint64 needBytes, const ProjectLimits& limits, qint64 budgetBytes,
     bool atLeast = false)
 {
-    if (limits.ownRoom && budgetBytes <= 0)
+    if (ownRoomIsWhy(limits, budgetBytes))
         return QStringLiteral("this process has no room to open a project now: %1")
             .arg(ownRoomText(*limits.ownRoom));
     return need + QLatin1Char(' ') + needsMoreThanBudget(needBytes, budgetBytes, atLeast);
@@ -93,17 +96,10 @@ QString damagedEntry(int index)
     return QStringLiteral("entry %1 is damaged").arg(index);
 }
 
-QString entryTooLarge(int index, const QString& name, qint64 size, qint64 most)
-{
-    return QStringLiteral("entry %1 (\"%2\") unpacks to %3 bytes, more than the %4 one entry may hold")
-        .arg(QString::number(index), archive::nameForMessage(name), QString::number(size),
-            archive::byteCountText(most));
-}
-
 // The limits the project's own directory is read with: an entry may state any size its bytes can hold
 // (more is damage, which the directory's reading refuses). What it states is weighed against what this
-// process can get by the walk, so that a refusal for memory says so, with what opening needs; each entry
-// is then held to the limit of its kind.
+// process can get by the walk, so that a refusal for memory says so, with what opening needs: no entry is
+// held to a limit of its own.
 archive::ArchiveLimits directoryLimits(const ProjectLimits& project)
 {
     archive::ArchiveLimits limits = project.archive;
@@ -247,13 +243,13 @@ private:
     qint64 passing_ = 0; // of that, the most a part holds only while it is read
     int windows_ = 0; // the windows charged so far
     std::map<int, qint64> entryWeights_; // what each entry was charged, by its index
-    // Some of what the parts take is not in the weight: an entry too large to be read whole was charged
-    // its bytes alone, or the walk was cut short.
+    // Some of what the parts take is not in the weight: an entry the walk could not hold whole beside what
+    // it found before was charged its bytes alone, or the walk was cut short.
     bool partlyWeighed_ = false;
     // The bytes the walk unpacked, and whether it stopped at the most it may unpack (mayUnpack).
     qint64 walked_ = 0;
     bool cutShort_ = false;
-    QString tooLarge_; // why the first entry too large to be read whole is refused, when memory is not why
+    QString tooLarge_; // why a file larger than a project file may be is refused, when memory is not why
     std::map<int, archive::Archive> nested_;
     archive::UnpackBudget budget_ { budgetBytes_ };
 
@@ -275,11 +271,14 @@ private:
     }
     QString windowOf(int index) const { return archive::nameForMessage(captionOf(project_.name(index))); }
     // The refusal of a walk past the budget: what opening the project needs, with the window that takes
-    // it past, the windows counted in the order of the file whole.
+    // it past, the windows counted in the order of the file whole (no window where the program's own room
+    // leaves the reading nothing).
     QString beyondBudget() const
     {
         const QString said = beyondMemory(
             QStringLiteral("opening the project"), weight_, *heldTo_, budgetBytes_, partlyWeighed_);
+        if (ownRoomIsWhy(*heldTo_, budgetBytes_))
+            return said;
         qint64 sum = openWeight();
         for (const auto& [index, weight] : entryWeights_) {
             sum += weight;
@@ -518,15 +517,13 @@ private:
         }
         return data;
     }
-    // An entry read whole whose bytes are beyond what one such entry may hold: charged weight, what it
-    // takes at least, and not read. It is refused for memory should the project need more than the budget,
-    // or else as too large.
-    void tooLargeToRead(int i, qint64 weight)
+    // An entry read whole whose bytes alone are more than this process can get: charged weight more, what
+    // it takes at least, and not unpacked. The project needs more than the budget then, and is refused for
+    // memory.
+    void notHeldWhole(int i, qint64 weight)
     {
         charge(weight, i);
         partlyWeighed_ = true;
-        if (tooLarge_.isEmpty())
-            tooLarge_ = entryTooLarge(i, project_.name(i), project_.size(i), limits_.archive.maxEntryBytes);
     }
 
     // False once the open is refused, or the walk was cut short.
@@ -553,10 +550,11 @@ private:
                 return walkPacked(isChart, source, project_.size(i), i, true);
             }
             // In the XML form, read whole and looked over; a sheet's bytes are charged before they are read,
-            // as held while it is read.
-            if (project_.size(i) > limits_.archive.maxEntryBytes) {
-                tooLargeToRead(
-                    i, isChart ? xmlChartBytesWeight(project_.size(i)) - project_.size(i) : project_.size(i));
+            // as held while it is read. Only a part this process could hold alone is unpacked whole: past the
+            // budget the walk holds one part at a time, to tell what opening the whole project needs.
+            const qint64 whole = isChart ? xmlChartBytesWeight(project_.size(i)) : project_.size(i);
+            if (whole > budgetBytes_) {
+                notHeldWhole(i, isChart ? whole - project_.size(i) : whole);
                 return true;
             }
             if (!isChart)
@@ -568,15 +566,14 @@ private:
         if (parts.empty())
             return true;
         // Charged its bytes already.
-        if (project_.size(i) > limits_.archive.maxEntryBytes) {
-            tooLargeToRead(i, 0);
+        if (project_.size(i) > budgetBytes_) {
+            notHeldWhole(i, 0);
             return true;
         }
         const std::optional<QByteArray> data = readWalked(i);
         if (!data)
             return cutShort_;
-        // Each part at its bytes before any is unpacked. A part beyond what one part may hold is weighed
-        // by the walk as any other: whether it is refused for memory or as too large is told then.
+        // Each part at its bytes before any is unpacked.
         archive::ArchiveLimits partLimits = limits_.archive;
         partLimits.maxEntryBytes = partLimits.maxTotalBytes = std::numeric_limits<qint64>::max();
         const auto heads = archive::Archive::entryHeads(*data, FormHeadBytes, &why_, partLimits);
@@ -584,22 +581,13 @@ private:
             return refuse(
                 QStringLiteral("entry \"%1\": %2").arg(archive::nameForMessage(project_.name(i)), why_));
         qint64 partBytes = 0;
-        bool partTooLarge = false;
         for (const archive::Archive::EntryHead& part : *heads) {
             charge(part.size, i);
             partBytes += part.size;
-            if (part.size <= limits_.archive.maxEntryBytes)
-                continue;
-            partTooLarge = true;
-            if (tooLarge_.isEmpty())
-                tooLarge_ = QStringLiteral("entry \"%1\": %2")
-                                .arg(archive::nameForMessage(project_.name(i)),
-                                    entryTooLarge(int(&part - heads->data()), part.name, part.size,
-                                        limits_.archive.maxEntryBytes));
         }
-        // Parts this process could not hold beside what the walk found before, or one too large to be
-        // read whole, are not unpacked to be weighed: what they state is what opening them takes at least.
-        if (weight_ > budgetBytes_ || partTooLarge) {
+        // Parts this process could not hold beside what the walk found before are not unpacked to be
+        // weighed: what they state is what opening them takes at least.
+        if (weight_ > budgetBytes_) {
             partlyWeighed_ = true;
             return true;
         }
@@ -640,12 +628,12 @@ private:
         auto m = std::make_shared<Model>();
         basic::UnpackAllowance allowance { budget_.left() };
         bool loaded = false;
+        // A part read whole was weighed within the budget by the walk: it is held to nothing of its own.
+        constexpr qint64 anySize = std::numeric_limits<qint64>::max();
         if constexpr (std::is_same_v<Model, chart::ChartModel>)
-            loaded = m->loadFrom(
-                from, project_.size(index), &why_, limits_.archive.maxEntryBytes, &allowance, goOn_);
+            loaded = m->loadFrom(from, project_.size(index), &why_, anySize, &allowance, goOn_);
         else
-            loaded = m->loadFrom(
-                from(), project_.size(index), &why_, limits_.archive.maxEntryBytes, &allowance, goOn_);
+            loaded = m->loadFrom(from(), project_.size(index), &why_, anySize, &allowance, goOn_);
         if (!loaded) {
             if (damaged)
                 why_ = QStringLiteral("entry %1 is damaged").arg(index);
@@ -687,8 +675,6 @@ private:
             const std::optional<QByteArray> data = project_.read(index, &why_);
             if (!data)
                 return fail(why_);
-            if (data->size() > limits_.archive.maxEntryBytes && !isPackedSheetEntry(w.kind, *data))
-                return fail(entryTooLarge(index, name, data->size(), limits_.archive.maxEntryBytes));
             // With the models loaded the bytes are not kept: the windows are rebuilt from the models.
             if (!into)
                 (isChart ? w.chartOne : w.grid) = *data;

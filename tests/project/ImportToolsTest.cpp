@@ -33,11 +33,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
-#include <utility>
-#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -710,11 +711,71 @@ TEST_F(ImportTools, CancelWhileATextFileIsReadChangesNothing)
     EXPECT_EQ(sheet().dataRowCnt(), 600 * 1001);
 }
 
+// At the edge of what this process can get, Import's refusal names the budget as it is: 60,000 bytes are
+// 58.6 KB, which 10,000 rows of five measurements pass and a 13-byte file does not. Beside its cells an
+// import gives the worksheet a million rows and columns, whose headers take 12 bytes each (24 MB from a
+// sheet of 40 columns and 600 rows, nothing where it has them already): under 20 MB even 13 bytes are
+// refused, before the sheet grows past what the process can get, and under 30 MB they import. Where the
+// program's own room leaves the reading nothing, Import says what the program maps and keeps for its
+// threads (nothing where none is to start). Nothing changes when it is refused.
+TEST_F(ImportTools, TheMemorySentenceNamesWhatIsLeftAtTheEdge)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    const QString small = file(QStringLiteral("small.csv"), "X1,X2\n1,2\n3,4");
+    const QString rows
+        = file(QStringLiteral("rows.csv"), repeatedBytes("74.0123,73.9987,1.5,74.0125,-73.9981\r\n", 10000));
+    const QString Refused = QStringLiteral("Import did not succeed\r\n\r");
+    const struct {
+        qint64 budget;
+        bool importSize; // the worksheet has the rows and columns an import gives it already
+        std::optional<basic::OwnRoom> own;
+        const QString* path;
+        const char* said; // nothing: imported
+    } cases[] = {
+        { 60000, true, {}, &rows,
+            "Reading the file needs more than the 58 KB of memory this process can get now." },
+        { 60000, true, {}, &small, nullptr },
+        { 20 * MB, false, {}, &small,
+            "Reading the file needs more than the 20 MB of memory this process can get now." },
+        { 30 * MB, false, {}, &small, nullptr },
+        { 0, true, basic::OwnRoom { true, 400000 * 1024, 399900 * 1024, 0 }, &small,
+            "This process has no room to read a file now: it maps 390 MB of the 390 MB it may map." },
+        { 0, true, basic::OwnRoom { true, 400000 * 1024, 269 * MB, 129 * MB }, &small,
+            "This process has no room to read a file now: it maps 269 MB and keeps 129 MB for its threads, "
+            "of "
+            "the 390 MB it may map." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said ? c.said : "imported");
+        fillWorksheet();
+        if (c.importSize) {
+            sheet().setMaxCols(grid::MaxGridSize);
+            sheet().setMaxRows(grid::MaxGridSize);
+        }
+        const QString before = look();
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = c.budget;
+        limits.ownRoom = c.own;
+        const project::ScopedProjectLimits scoped(limits);
+        importAnswering(*c.path, ui::Answer::Yes);
+        if (!c.said) {
+            ASSERT_EQ(prompter.calls.size(), 1u); // the question alone
+            EXPECT_EQ(sheet().text(2, 3), QStringLiteral("4"));
+            EXPECT_EQ(sheet().maxRows(), grid::MaxGridSize);
+            continue;
+        }
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(prompter.calls[1].text, Refused + QLatin1String(c.said));
+        EXPECT_EQ(look(), before);
+    }
+}
+
 // Import Data holds a file to the budget Open and Save are held to. 900,000 rows of five measurements
 // (33 MB) take some 36 MB as cells, more than a budget of 16 MB, which a reading would pass only after
 // some 15 MB: the file is refused from what its first rows take, before its eleventh megabyte (a NUL
 // byte there, which a reading that went on would meet first, is never reached), and nothing changes, on
-// one core or many. The same rows within the budget import. Under an address-space limit that leaves
+// one core or many. The same rows within the budget import (the worksheet has the rows and columns an
+// import gives it already, so the budget is the cells' alone). Under an address-space limit that leaves
 // nothing beside what the program maps and keeps for the threads a file of this size starts, Import says
 // so instead of running out of memory, and blames the program's room, not the file.
 TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
@@ -737,6 +798,8 @@ TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
             SCOPED_TRACE(cores == 1 ? "one core" : "every core");
             basic::setWorkerLimit(cores);
             fillWorksheet();
+            sheet().setMaxCols(grid::MaxGridSize);
+            sheet().setMaxRows(grid::MaxGridSize);
             const QString before = look();
             importAnswering(beyond, ui::Answer::Yes);
             ASSERT_EQ(prompter.calls.size(), 2u);
@@ -755,15 +818,17 @@ TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
 
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     auto importWithLittleMemory = [&] {
-        // The stacks of the painting threads and of the threads a reading of 3.6 MB starts, and the one
-        // arena they share once the program set the library up under a limit: the limit leaves exactly
-        // that beside what the program maps now.
-        const basic::MemoryReadings now = basic::readMemory();
-        const qint64 threads = qint64(now.threadsToStart + now.readingThreads) * now.threadStack + 64 * MB;
+        // The stacks of the painting threads not running and of the threads a reading of 3.6 MB starts,
+        // with the library set up as the program sets it up under a limit: the limit leaves exactly that
+        // beside what the program maps now.
         rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = rlim_t(now.addressSpaceInUse + threads);
+        limit.rlim_cur = limit.rlim_max = rlim_t(basic::readMemory().addressSpaceInUse + 1024 * MB);
         ::setrlimit(RLIMIT_AS, &limit);
         basic::keepFreedMemoryForReuse();
+        const basic::MemoryReadings now = basic::readMemory();
+        const qint64 threads = basic::addressSpaceThreadRoom(now, basic::ReadingThreads::Started);
+        limit.rlim_cur = limit.rlim_max = rlim_t(now.addressSpaceInUse + threads);
+        ::setrlimit(RLIMIT_AS, &limit);
         fillWorksheet();
         const QString before = look();
         importAnswering(within, ui::Answer::Yes);
@@ -774,7 +839,9 @@ TEST_F(ImportTools, AFileBeyondTheMemoryBudgetIsRefusedFromItsFirstRows)
                              "file now: it maps %1 MB and keeps %2 MB for its threads, of the %3 "
                              "MB it may map.")
                   .arg(now.addressSpaceInUse / MB)
-                  .arg((threads + MB - 1) / MB)
+                  .arg(threads >= 10 * MB
+                          ? QString::number((threads + MB - 1) / MB)
+                          : QString::number(double((threads * 10 + MB - 1) / MB) / 10, 'f', 1))
                   .arg(qint64(limit.rlim_cur) / MB);
         // What the program maps may grow a little between the reading above and the import's own.
         const bool blamesTheProgram = said.startsWith(ownRoom.section(QStringLiteral(" it maps "), 0, 0))

@@ -112,17 +112,19 @@ TEST(PartFastPath, ANumberTokenReadsAsStrtodReadsItAndAnyOtherIsRefused)
     EXPECT_TRUE(sameBits(m.group(1).y(1, 12), 0.0));
 
     // No writer writes anything else, nor "-" (a point without its own x) among values: each is refused,
-    // its point named, where it once became a hole without a word.
+    // its point named, where it once became a hole without a word; what looks like a blank by its code.
     const QStringList noNumbers { "abc", "0x10", "1,5", "-", "1.5e", "e5", "--1", "1_000", "nan(1)",
         "infinite", QStringLiteral("1\u00A02"), QStringLiteral("\uFF11") };
     for (const QString& t : noNumbers) {
         SCOPED_TRACE(t.toStdString());
         chart::ChartModel refused;
         EXPECT_FALSE(refused.load(chartOf(3, "1 " + t.toUtf8() + " 3"), &error));
+        QString shown = t;
+        shown.replace(QStringLiteral("\u00A0"), QStringLiteral("<U+00A0>"));
         EXPECT_EQ(error,
             QStringLiteral(
                 "chart file damaged: series 1 of group 1, the value of point 2: \"%1\" is no number")
-                .arg(t));
+                .arg(shown));
     }
 }
 

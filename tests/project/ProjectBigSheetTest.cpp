@@ -772,10 +772,11 @@ TEST_F(ProjectBigSheet, ADamagedPackedSheetIsRefusedAndChangesNothing)
     EXPECT_FALSE(why.contains(QStringLiteral("newer"))) << why.toStdString();
 }
 
-// The limits stop a part read whole, not a sheet read piece by piece into its cells: under a limit of
-// 64 KB a part, a packed sheet of 160 KB saves and opens again, while the same sheet in the XML form is
-// refused by Open, and by Save too (Save refuses what Open would). The sheet counts against what one
-// open may unpack in all, at what its cells take, where Save and Open meet again.
+// Save's limit of one part stops a part written whole, not a sheet written piece by piece into its cells:
+// under a limit of 64 KB a part, a packed sheet of 160 KB saves and opens again, while the same sheet in
+// the XML form is refused by Save. Open holds no entry to a limit of its own: that file opens within what
+// one open may take in all. The sheet counts against that total, at what its cells take, where Save and
+// Open meet again.
 TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLimit)
 {
     constexpr int Rows = 20000;
@@ -804,9 +805,11 @@ TEST_F(ProjectBigSheet, APackedSheetIsWeighedByTheTotalAndAWholePartByThePartLim
         EXPECT_EQ(back->dataRowCnt(), Rows);
 
         ASSERT_TRUE(reopen(old));
-        ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
-        EXPECT_TRUE(openRefusal().contains(QStringLiteral("more than the 65536 bytes")))
-            << openRefusal().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+        const grid::SheetModel* fromXml = openSheet(caption);
+        ASSERT_NE(fromXml, nullptr);
+        EXPECT_EQ(fromXml->dataRowCnt(), Rows);
+        EXPECT_NEAR(fromXml->value(1, Rows), numbers.back(), 1e-9);
         QString error;
         EXPECT_TRUE(project::writeProject({ { "4", caption, xml, {}, {}, nullptr } }, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("65536 bytes"))) << error.toStdString();

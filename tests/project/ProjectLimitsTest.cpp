@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -149,11 +150,9 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
         qint64 exact;
         std::function<void(project::ProjectLimits&, qint64)> set;
         QString named; // how the refusal names the limit one below exact
+        bool openRefuses = true; // Open holds only Save to a limit of one entry
     };
     const Case cases[] = {
-        { "bytes of one entry", w.largestEntry,
-            [](project::ProjectLimits& l, qint64 v) { l.archive.maxEntryBytes = v; },
-            QStringLiteral("%1 bytes").arg(w.largestEntry - 1) },
         { "bytes unpacked in all", w.unpacked,
             [](project::ProjectLimits& l, qint64 v) { l.archive.maxTotalBytes = v; },
             QStringLiteral("%1 bytes").arg(w.unpacked - 1) },
@@ -161,6 +160,10 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
             QStringLiteral("%1 bytes").arg(w.fileBytes - 1) },
         { "windows", w.entries, [](project::ProjectLimits& l, qint64 v) { l.archive.maxEntries = int(v); },
             QStringLiteral("more than %1 windows").arg(w.entries - 1) },
+        // Last: the file opens, and the windows come back in the order Open rebuilds them.
+        { "bytes of one entry", w.largestEntry,
+            [](project::ProjectLimits& l, qint64 v) { l.archive.maxEntryBytes = v; },
+            QStringLiteral("%1 bytes").arg(w.largestEntry - 1), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,26 +185,31 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
                 << text.toStdString();
             EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
             EXPECT_EQ(bytesOf(p), saved);
-            // Open reads with the same limits, so it refuses that file too.
+            // Open reads with the same limits, so it refuses that file too; one entry is no limit of its.
             ASSERT_TRUE(reopen(p));
-            ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
+            if (c.openRefuses) {
+                ASSERT_NO_FATAL_FAILURE(expectOpenRefusal());
+            } else {
+                ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+            }
         }
     }
 
     // The file saved at the last limit opens under it, every window whole.
     project::ProjectLimits limits;
-    limits.archive.maxEntries = w.entries;
+    limits.archive.maxEntryBytes = w.largestEntry;
     const project::ScopedProjectLimits atLimit(limits);
     ASSERT_TRUE(reopen(p));
     EXPECT_EQ(ordered.calls.size(), 1u); // only the question before the windows close
     EXPECT_EQ(shownWindows(), before);
 }
 
-// A window's entry that is no sheet read piece by piece is held to the limit of one entry before it is
-// read, even when each part inside it is within the limit: a chart and grid window whose part archive
-// (a grid and a chart of 30,000 random letters each, which deflate to some three quarters) takes more
-// than either part. Open refuses it, naming the entry, and changes nothing; a chart alone is held alike.
-TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThoughItsPartsAreWithin)
+// Open holds no entry to a limit of its own, only the whole project to what this process can get: a chart
+// and grid window whose part archive (a grid and a chart of 30,000 random letters each, which deflate to
+// some three quarters) takes more than either part, and a chart alone, open whole under a limit of one
+// entry far below them (which once refused them as "more than the ... one entry may hold", however much
+// memory was there). Under a budget below what opening them needs, the refusal is the one memory sentence.
+TEST_F(ProjectLimitsAtSave, NoEntryIsHeldToALimitOfItsOwnAtOpen)
 {
     std::mt19937 random(7);
     auto letters = [&random](int n) {
@@ -219,39 +227,39 @@ TEST_F(ProjectLimitsAtSave, AnEntryBeyondTheLimitOfOneEntryIsRefusedByOpenThough
     const QByteArray chartPart = chart.save();
     const QByteArray file = project::writeProject({ { "2", "Histogram", gridPart, chartPart, {}, nullptr } });
     const Weights w = weigh(file);
-    const qint64 largestPart = std::max(gridPart.size(), chartPart.size());
     ASSERT_EQ(w.entries, 1);
-    ASSERT_GT(w.largestEntry, largestPart);
+    ASSERT_GT(w.largestEntry, std::max(gridPart.size(), chartPart.size()));
     const QByteArray chartAlone = project::writeProject({ { "1", "Histogram", {}, chartPart, {}, nullptr } });
 
-    const auto before = shownWindows();
-    const std::tuple<const char*, QByteArray, qint64> cases[] = {
-        { "a chart and grid window, each part at the limit", file, largestPart },
-        { "a chart a byte over the limit", chartAlone, chartPart.size() - 1 },
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "a chart and grid window", file },
+        { "a chart alone", chartAlone },
     };
-    project::ProjectLimits limits;
-    for (const auto& [what, bytes, most] : cases) {
+    for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        limits.archive.maxEntryBytes = most;
-        const project::ScopedProjectLimits scoped(limits);
-        const QString p = path("one large entry.orx");
-        QFile::remove(p);
+        const QString p = path(what) + QStringLiteral(".orx");
         writeFile(p, bytes);
-        expectOpenRefused(p);
-        EXPECT_TRUE(openRefusal().contains(
-            QStringLiteral("unpacks to %1 bytes, more than the %2 bytes one entry may hold")
-                .arg(weigh(bytes).largestEntry)
-                .arg(most)))
-            << openRefusal().toStdString();
+        {
+            project::ProjectLimits limits;
+            limits.archive.maxEntryBytes = 1000;
+            const project::ScopedProjectLimits scoped(limits);
+            ASSERT_TRUE(reopen(p));
+            ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+            bool shown = false;
+            for (shell::DocumentWindow* d : main->documentWindows())
+                shown = shown || (d->caption() == QStringLiteral("Histogram") && !d->isUnloaded());
+            EXPECT_TRUE(shown);
+        }
+        const auto before = shownWindows();
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = 200 * 1024;
+        const project::ScopedProjectLimits scoped(limits);
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("more than the 0.1 MB this process can get now")))
+            << messages();
+        EXPECT_FALSE(openRefusal().contains(QStringLiteral("one entry"))) << messages();
         EXPECT_EQ(shownWindows(), before);
     }
-    // Within the limit of its entry, the same file opens.
-    limits.archive.maxEntryBytes = w.largestEntry;
-    const project::ScopedProjectLimits entry(limits);
-    const QString p = path("within.orx");
-    writeFile(p, file);
-    ASSERT_TRUE(reopen(p));
-    EXPECT_EQ(ordered.calls.size(), 1u) << messages();
 }
 
 namespace {
@@ -362,11 +370,44 @@ TEST(ProjectLimitsOfTheMachine, AProjectMayTakeTheBudgetOfThisProcess)
     EXPECT_EQ(project::importMemoryBudget(), std::size_t(5 * MB));
 }
 
+// Under a tight address-space limit a reading is held to what it may take to the byte, not to its whole
+// megabytes, which would leave nothing (once "0.0 MB") where a fraction of one is there; from 10 MB on to
+// whole megabytes. With every painting thread running and every thread on the main arena, as the program
+// has it under such a limit, nothing is kept for threads: 0.6 MB left beside what the program maps leaves
+// a reading half of it; 30.5 MB leave it 15.25 MB, held to 15 MB. Where less than a tenth of a MB is left
+// (0.15 MB leave 0.075 MB), the program's own room is told.
+TEST(ProjectLimitsOfTheMachine, AReadingIsHeldToItsBudgetToTheByteBelowTenMegabytes)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    const struct {
+        qint64 left; // beside what the program maps, in bytes
+        qint64 total;
+        bool own;
+    } cases[] = {
+        { 629146, 314573, false },
+        { 30 * MB + MB / 2, 15 * MB, false },
+        { 157286, 78643, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        basic::MemoryReadings r;
+        r.physical = 16384 * MB;
+        r.addressSpaceInUse = 270 * MB;
+        r.addressSpaceLimit = r.addressSpaceInUse + c.left;
+        r.mallocArenas = 1;
+        r.threadsToStart = 0;
+        const project::ProjectLimits limits = project::readingLimits(r, basic::ReadingThreads::None);
+        EXPECT_EQ(limits.archive.maxTotalBytes, c.total);
+        EXPECT_EQ(limits.ownRoom.has_value(), c.own);
+    }
+}
+
 // A file larger than the walk may unpack (eight times what this process can get) is refused from its size,
-// naming what opening it needs at least and what the process can get, in MB: to a tenth below 10 MB, the
-// need rounded up and what is there down, never "0 bytes" where nothing is left. By hand: 300 bytes are
-// 0.0003 MB, 8,500,000 bytes 8.11 MB (more than 8 x 1 MB) and 17,000,000 bytes 16.2 MB (more than
-// 8 x 2 MB).
+// naming what opening it needs at least and what the process can get as they are: in MB, to a tenth below
+// 10 MB, and in KB below a tenth of a MB, the need rounded up and what is there down, never "0 bytes" or
+// "0.0 MB" where a fraction of a megabyte is left. By hand: 300 bytes are 0.3 KB, 500,000 bytes 0.48 MB
+// (more than 8 x 50,000 bytes, 48.8 KB), 8,500,000 bytes 8.11 MB (more than 8 x 1 MB) and 17,000,000
+// bytes 16.2 MB (more than 8 x 2 MB); 1,500,000 bytes are 1.43 MB.
 TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
 {
     constexpr qint64 MB = qint64(1) << 20;
@@ -374,14 +415,18 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
         qint64 budget, bytes;
         const char *needs, *got;
     } cases[] = {
-        { 0, 300, "0.1 MB", "0.0 MB" },
+        { 0, 300, "1 KB", "0 KB" },
+        { 50000, 500000, "0.5 MB", "48 KB" },
+        { 1500000, 12500000, "12 MB", "1.4 MB" },
         { 1 * MB, 8500000, "8.2 MB", "1.0 MB" },
         { 2 * MB, 17000000, "17 MB", "2.0 MB" },
     };
     const auto before = shownWindows();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        const project::ScopedProjectLimits scoped(project::ProjectLimits::forBudget(c.budget));
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = c.budget;
+        const project::ScopedProjectLimits scoped(limits);
         const QString p = path("large.orx");
         writeFile(p, QByteArray("PK\x03\x04") + QByteArray(c.bytes - 4, 'x'));
         ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
@@ -393,6 +438,71 @@ TEST_F(ProjectLimitsAtSave, AFileBeyondTheBudgetIsRefusedInMegabytes)
             << messages();
         EXPECT_EQ(shownWindows(), before);
     }
+}
+
+// At the edge of what this process can get the refusal names the budget as it is, to the byte it was read
+// at: a fraction of a megabyte in tenths of a MB (0.3 MB is 314,572 bytes: "0.2 MB" or more, what a small
+// chart needs), below a tenth in KB (60,000 bytes are 58.6 KB); never "0.0 MB" and never a limit of one
+// entry. Where the program's own room is what leaves the reading less than a tenth of a MB, the refusal
+// says what the program maps, keeps for its threads (nothing where none is to start) and may map.
+TEST_F(ProjectLimitsAtSave, TheMemorySentenceNamesWhatIsLeftAtTheEdge)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    chart::ChartModel chart;
+    chart.group(1).setNumSeries(1);
+    chart.group(1).assignY(1, std::vector<double> { 74.5, 74.1, 73.9, 74.2, 74.0 });
+    const QString p = path("small chart.orx");
+    writeFile(
+        p, project::writeProject({ { "1", QStringLiteral("Chart 1"), {}, chart.save(), {}, nullptr } }));
+    ASSERT_LT(bytesOf(p).size(), 2048);
+    const auto before = shownWindows();
+    const QRegularExpression need(QStringLiteral("\\r\\n\\rwindow \"Chart 1\": opening the project needs "
+                                                 "(\\d+\\.\\d) MB of memory, more than the (.+) this "
+                                                 "process can get now$"));
+    const struct {
+        qint64 budget;
+        std::optional<basic::OwnRoom> own;
+        const char* said; // what the budget is named, or the program's own room
+    } cases[] = {
+        { 314572, {}, "0.2 MB" },
+        { 60000, {}, "58 KB" },
+        { 60000, basic::OwnRoom { true, 365000 * 1024, 364950 * 1024, 0 },
+            "this process has no room to open a project now: it maps 356 MB of the 356 MB it may map" },
+        { 0, basic::OwnRoom { true, 400000 * 1024, 269 * MB, 129 * MB },
+            "this process has no room to open a project now: it maps 269 MB and keeps 129 MB for its "
+            "threads, of "
+            "the 390 MB it may map" },
+        { 0, basic::OwnRoom { false, 300 * MB, 299 * MB, 0 },
+            "this process has no room to open a project now: it holds 299 MB of data, of the 300 MB of data "
+            "it "
+            "may hold" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = c.budget;
+        limits.ownRoom = c.own;
+        const project::ScopedProjectLimits scoped(limits);
+        ASSERT_NO_FATAL_FAILURE(expectOpenRefused(p));
+        EXPECT_EQ(shownWindows(), before);
+        EXPECT_FALSE(openRefusal().contains(QStringLiteral("0.0 MB"))) << messages();
+        EXPECT_FALSE(openRefusal().contains(QStringLiteral("one entry"))) << messages();
+        if (c.own) {
+            EXPECT_TRUE(openRefusal().endsWith(QStringLiteral("\r\n\r") + QLatin1String(c.said)))
+                << messages();
+            continue;
+        }
+        const QRegularExpressionMatch m = need.match(openRefusal());
+        ASSERT_TRUE(m.hasMatch()) << messages();
+        EXPECT_EQ(m.captured(2), QLatin1String(c.said));
+        EXPECT_GE(m.captured(1).toDouble(), 0.3);
+    }
+    // With what it needs, the same project opens.
+    project::ProjectLimits enough;
+    enough.archive.maxTotalBytes = 4 * MB;
+    const project::ScopedProjectLimits scoped(enough);
+    ASSERT_TRUE(reopen(p));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
 }
 
 // However far below what opening needs the budget lies, the refusal says what opening the whole project
@@ -444,11 +554,12 @@ TEST_F(ProjectLimitsAtSave, TheFigureIsWhatTheWholeProjectNeedsWhateverTheBudget
 }
 
 // Under a tight address-space limit a small project opens. The limit leaves the program, beyond what it
-// maps now, the stacks of Qt's painting threads and the C library's one arena for them (as the program
-// sets the library up when it starts under a limit), and 150 MB more: that holds a worksheet of a few
-// cells and its window many times over; so do 24 MB more, less than the stacks of the threads a large
-// reading starts (which a file of a few cells does not). Where nothing is left beside the painting
-// threads' room, Open says the program's own room is what is missing, not that the file needs more.
+// maps now, the stacks of Qt's painting threads not running now and the C library's one arena for them
+// where any is to start (as the program sets the library up when it starts under a limit), and 150 MB
+// more: that holds a worksheet of a few cells and its window many times over; so do 24 MB more, less than
+// the stacks of the threads a large reading starts (which a file of a few cells does not). Where nothing
+// is left beside the painting threads' room, Open says the program's own room is what is missing, not
+// that the file needs more.
 TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -461,32 +572,39 @@ TEST_F(ProjectLimitsAtSave, ASmallProjectOpensUnderATightAddressSpaceLimit)
     saveKnown(p);
     ASSERT_TRUE(ordered.calls.empty()) << messages();
     ASSERT_LT(bytesOf(p).size(), 4096);
-    const basic::MemoryReadings now = basic::readMemory();
-    const qint64 inUse = now.addressSpaceInUse;
-    ASSERT_GT(inUse, 0);
     constexpr qint64 MB = qint64(1024) * 1024;
-    const qint64 threadRoom = qint64(now.threadsToStart) * now.threadStack + 64 * MB;
     for (const qint64 beside : { 150 * MB, 24 * MB, qint64(0) }) {
         SCOPED_TRACE(beside / MB);
         auto openUnderALimit = [&] {
+            // The library set up as the program sets it up under a limit (its threads' arena settled),
+            // then the limit brought down to what the program maps and keeps for its threads, and beside.
             rlimit limit {};
-            limit.rlim_cur = limit.rlim_max = rlim_t(inUse + threadRoom + beside);
+            limit.rlim_cur = limit.rlim_max = rlim_t(basic::readMemory().addressSpaceInUse + 1024 * MB);
             ::setrlimit(RLIMIT_AS, &limit);
             basic::keepFreedMemoryForReuse();
+            const basic::MemoryReadings now = basic::readMemory();
+            const qint64 inUse = now.addressSpaceInUse;
+            const qint64 threadRoom = basic::addressSpaceThreadRoom(now, basic::ReadingThreads::None);
+            limit.rlim_cur = limit.rlim_max = rlim_t(inUse + threadRoom + beside);
+            ::setrlimit(RLIMIT_AS, &limit);
             if (!reopen(p))
                 std::_Exit(2);
             std::fputs(messages().c_str(), stderr);
             if (beside == 0) {
                 // What the program maps may grow a little between the reading above and Open's own.
                 const QString said = openRefusal();
+                const QString threads = threadRoom > 0
+                    ? QStringLiteral(" MB and keeps %1 MB for its threads,")
+                          .arg(threadRoom >= 10 * MB
+                                  ? QString::number((threadRoom + MB - 1) / MB)
+                                  : QString::number(double((threadRoom * 10 + MB - 1) / MB) / 10, 'f', 1))
+                    : QStringLiteral(" MB");
                 const bool blamesTheProgram = ordered.calls.size() == 2
                     && main->caption() != p + QStringLiteral(".copy.orx")
                     && said.contains(
                         QStringLiteral("\r\n\rthis process has no room to open a project now: it maps "))
                     && said.endsWith(
-                        QStringLiteral(" MB and keeps %1 MB for its threads, of the %2 MB it may map")
-                            .arg((threadRoom + MB - 1) / MB)
-                            .arg((inUse + threadRoom) / MB));
+                        threads + QStringLiteral(" of the %1 MB it may map").arg((inUse + threadRoom) / MB));
                 std::_Exit(blamesTheProgram ? 0 : 1);
             }
             const grid::SheetModel* back = openSheet(caption);

@@ -4,13 +4,17 @@
 #include "platform/basic/MemoryReuse.h"
 #include "platform/basic/ParallelParts.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -30,13 +34,14 @@ constexpr std::int64_t MemoryMB = std::int64_t(1) << 20;
 constexpr std::int64_t ProgramRoom = 256 * MemoryMB;
 // Under an address-space limit every mapping counts, used or not. Each thread still to be started keeps
 // room for its stack: Qt's painting waits for its pool's threads, so one that cannot start hangs the
-// program, and room for them is kept whatever is read. The threads of a reading (parallel jobs' workers,
-// a read-ahead) are kept room for only where the reading starts them: a small reading starts none, and
-// under a tight limit the room of threads it never starts would leave it nothing. glibc gives a thread that
-// allocates an arena of up to 64 MB reserved up front, and 64 MB more each time one fills: each arena that a
-// new thread or a core of a parallel job may make or grow keeps that much, up to the library's limit of
-// arenas, which counts the main one (grown in place, as it is used) among them (two, once
-// keepFreedMemoryForReuse set it: one for the threads).
+// program, and room for those not running is kept whatever is read (those running have theirs). The
+// threads of a reading (parallel jobs' workers, a read-ahead) are kept room for only where the reading
+// starts them: a small reading starts none, and under a tight limit the room of threads it never starts
+// would leave it nothing. glibc gives a thread that allocates an arena of up to 64 MB reserved up front,
+// and 64 MB more each time one fills, up to the library's limit of arenas, which counts the main one
+// (grown in place, as it is used) among them: each arena that a new thread, or a core of a parallel job
+// the reading runs, may make or grow keeps that much. Once keepFreedMemoryForReuse set the limit to the
+// main arena alone, as it does under an address-space limit, none is kept.
 constexpr std::int64_t ArenaReserve = 64 * MemoryMB;
 // Where the system tells nothing at all, what any machine this program runs on has.
 constexpr std::int64_t UnknownMachine = 1024 * MemoryMB;
@@ -46,15 +51,6 @@ constexpr std::int64_t NoGroupLimit = std::int64_t(1) << 60;
 std::int64_t threadsStarted(const MemoryReadings& r, ReadingThreads threads)
 {
     return std::int64_t(r.threadsToStart) + (threads == ReadingThreads::Started ? r.readingThreads : 0);
-}
-
-// What the threads still to start may map under an address-space limit: their stacks and arenas.
-std::int64_t addressSpaceThreadRoom(const MemoryReadings& r, ReadingThreads threads)
-{
-    const std::int64_t started = threadsStarted(r, threads);
-    const std::int64_t arenas
-        = std::min<std::int64_t>(std::max(r.mallocArenas - 1, 0), started + std::max(r.cores, 1));
-    return started * r.threadStack + arenas * ArenaReserve;
 }
 
 std::int64_t dataThreadRoom(const MemoryReadings& r, ReadingThreads threads)
@@ -199,6 +195,34 @@ std::string groupPathOf(const std::string& cgroups, bool v1, bool& found)
     return {};
 }
 
+// The threads of Qt's pool running now: the pool names its threads so, and the system shows the name of
+// each thread of this process. Read without allocating: the budget is read where memory may be short
+// (and often, as charts paint).
+constexpr std::string_view PoolThreadName = "Thread (pooled)";
+int runningPoolThreads()
+{
+    int running = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return running;
+    while (const dirent* e = ::readdir(tasks)) {
+        if (e->d_name[0] == '.')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%.20s/comm", e->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char name[32];
+        const ssize_t n = ::read(fd, name, sizeof name);
+        ::close(fd);
+        if (n > 0)
+            running += trimmedListing(std::string_view(name, size_t(n))) == PoolThreadName;
+    }
+    ::closedir(tasks);
+    return running;
+}
+
 } // namespace
 
 GroupMemory groupMemory(const std::string& mountinfo, const std::string& cgroups,
@@ -289,9 +313,18 @@ MemoryReadings readMemory()
     }
     r.cores = int(std::max(1u, std::thread::hardware_concurrency()));
     r.mallocArenas = int(mallocArenaLimit());
-    r.threadsToStart = r.cores;
+    const QThreadPool* pool = QThreadPool::globalInstance();
+    r.threadsToStart = std::max(pool ? pool->maxThreadCount() - runningPoolThreads() : 0, 0);
     r.readingThreads = std::max(int(workerCount()) - 1 - int(startedWorkers()), 0) + 1;
     return r;
+}
+
+std::int64_t addressSpaceThreadRoom(const MemoryReadings& r, ReadingThreads threads)
+{
+    const std::int64_t started = threadsStarted(r, threads);
+    const std::int64_t growing = started + (threads == ReadingThreads::Started ? std::max(r.cores, 1) : 0);
+    const std::int64_t arenas = std::min<std::int64_t>(std::max(r.mallocArenas - 1, 0), growing);
+    return started * r.threadStack + arenas * ArenaReserve;
 }
 
 std::int64_t memoryBudget(const MemoryReadings& r, ReadingThreads threads)
@@ -312,16 +345,16 @@ std::int64_t memoryBudget(const MemoryReadings& r, ReadingThreads threads)
 
 std::optional<OwnRoom> ownRoomShort(const MemoryReadings& r, ReadingThreads threads)
 {
-    if (memoryBudget(r, threads) > 0)
+    if (memoryBudget(r, threads) >= LeastNamedBytes)
         return std::nullopt;
     if (r.addressSpaceLimit >= 0) {
         const std::int64_t room = addressSpaceThreadRoom(r, threads);
-        if (r.addressSpaceInUse + room >= r.addressSpaceLimit)
+        if (besideProgramRoom(r.addressSpaceLimit - r.addressSpaceInUse - room) < LeastNamedBytes)
             return OwnRoom { true, r.addressSpaceLimit, r.addressSpaceInUse, room };
     }
     if (r.dataLimit >= 0) {
         const std::int64_t room = dataThreadRoom(r, threads);
-        if (r.dataInUse + room >= r.dataLimit)
+        if (besideProgramRoom(r.dataLimit - r.dataInUse - room) < LeastNamedBytes)
             return OwnRoom { false, r.dataLimit, r.dataInUse, room };
     }
     return std::nullopt;

@@ -21,9 +21,11 @@ struct MemoryReadings {
     std::int64_t groupLeft = -1; // the least any of them has left under its limit, file cache counted free
     std::int64_t threadStack = std::int64_t(8) << 20; // the stack a thread started now maps
     int cores = 1;
-    int mallocArenas = 8; // the most arenas the C library makes for threads (see mallocArenaLimit)
-    // Threads the program may start whatever it reads: Qt's painting pool, whose idle threads end and
-    // start again.
+    int mallocArenas = 8; // the most arenas the C library makes, the main one counted (mallocArenaLimit)
+    // Threads the program may start whatever it reads: those of Qt's painting pool not running now. Qt's
+    // raster painting spreads a fill of more than a few dozen lines over that pool, so a window of any
+    // size paints with it; the pool starts its threads as a painting asks and ends those idle for half a
+    // minute, and those running have their stacks mapped already.
     int threadsToStart = 0;
     // Threads a reading of some size starts besides: the workers of parallel jobs not started yet, and a
     // read-ahead.
@@ -40,15 +42,23 @@ enum class ReadingThreads { None, Started };
 // What one reading (Open, Import) may take now: the least of half of the machine's memory, what is
 // available, what the control groups leave and what the address-space and data limits leave beside what
 // the process maps already; each less the headroom the program keeps (see MemoryBudget.cpp): the room
-// the threads still to start may map (the painting pool's, and those of the reading when it starts
-// threads), and as much again as the reading may take, at most 256 MB, for the windows built from it.
-// Never negative.
+// the threads still to start may map (the painting pool's not running now, and those of the reading when
+// it starts threads), and as much again as the reading may take, at most 256 MB, for the windows built
+// from it. Never negative.
 std::int64_t memoryBudget(const MemoryReadings& readings, ReadingThreads threads = ReadingThreads::None);
+
+// The room memoryBudget keeps under an address-space limit for the threads still to start: their stacks,
+// and the arenas the C library may make or grow for them.
+std::int64_t addressSpaceThreadRoom(const MemoryReadings& readings, ReadingThreads threads);
+
+// The least a refusal names: a tenth of a megabyte.
+constexpr std::int64_t LeastNamedBytes = ((std::int64_t(1) << 20) + 9) / 10;
 
 // Where the program's own room is what leaves a reading nothing: under the address-space limit (or the
 // data limit, addressSpace false), what the process maps (holds as data) now and the room it keeps for
-// the threads it may start take all the limit allows. Nothing where memoryBudget leaves the reading
-// something, or where it is the machine or a control group that has nothing left.
+// the threads it may start leave a reading less than a refusal names (LeastNamedBytes). Nothing where
+// memoryBudget leaves the reading that much, or where it is the machine or a control group that has
+// nothing left.
 struct OwnRoom {
     bool addressSpace = true;
     std::int64_t limit = 0;

@@ -1,3 +1,4 @@
+// How the process keeps memory it has freed, and the arenas its threads allocate from.
 #include "platform/basic/MemoryReuse.h"
 
 #include "platform/basic/ParallelParts.h"
@@ -20,8 +21,8 @@ namespace basic {
 
 namespace {
 
-// Arenas shared by the threads under an address-space limit: the main one and one for all the others.
-constexpr unsigned SharedArenas = 2;
+// Arenas under an address-space limit: the main one, which every thread shares.
+constexpr unsigned SharedArenas = 1;
 std::atomic<unsigned> arenasSet { 0 };
 
 } // namespace
@@ -32,10 +33,12 @@ void keepFreedMemoryForReuse()
     // A fixed threshold also stops the library from moving it by itself.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    // Each arena the library gives a thread reserves 64 MB of address space up front, and 64 MB more each
-    // time it fills: under an address-space limit the threads of parallel jobs and Qt's painting pool
-    // would take a modest limit whole while holding next to nothing, and a painting thread that then
-    // cannot start hangs Qt. There they share arenas, at some cost in speed where many allocate at once.
+    // Each arena the library gives a thread reserves 64 MB of address space up front (and twice that while
+    // it is made), and 64 MB more each time it fills: under an address-space limit the threads of parallel
+    // jobs and Qt's painting pool would take a modest limit whole while holding next to nothing, and an
+    // arena made when a thread first allocates would take its 64 MB from under whatever is read then, at
+    // a moment nobody chose. There every thread allocates from the main arena, grown as it is used, at
+    // some cost in speed where many allocate at once.
     rlimit space {};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY
         && mallopt(M_ARENA_MAX, SharedArenas) == 1)

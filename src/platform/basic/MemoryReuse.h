@@ -10,11 +10,12 @@ namespace basic {
 // and on virtual machines whose host reclaims freed guest memory each fresh page costs a host fault
 // (about 4 ms per MB measured). Keeping up to 256 MB of freed memory for reuse makes a repeated
 // analysis touch no fresh memory; blocks of 32 MB or more still go back at once. Under an address-space
-// limit the threads share two arenas of the C library (see mallocArenaLimit). Call once, before any
-// threads start.
+// limit every thread allocates from the C library's main arena (see mallocArenaLimit). Call once, before
+// any threads start.
 void keepFreedMemoryForReuse();
-// The most arenas the C library makes for the threads that allocate: its own limit of eight a core, or
-// two under an address-space limit once keepFreedMemoryForReuse set that.
+// The most arenas the C library makes for the threads that allocate, the main one counted: its own limit
+// of eight a core, or the main one alone under an address-space limit once keepFreedMemoryForReuse set
+// that.
 unsigned mallocArenaLimit();
 
 // Takes about `bytes` of fresh memory from the system for the allocations this thread makes next, its

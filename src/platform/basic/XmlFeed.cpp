@@ -110,6 +110,7 @@ private:
     State state_ = State::Content;
     Unit quote_ = 0; // inside an attribute's value, its quote
     bool blank_ = false; // the last unit handed over (outside a value) is a blank
+    bool afterTag_ = false; // nothing but blanks was met since a tag's '>'
     bool parting_ = false; // the last units handed over are a reference to a blank: a text may part here
     qsizetype text_ = 0; // units of text handed over since the last tag or parting
     // The piece being made, in the bytes the reader is handed: UTF-8, or UTF-16 in the machine's order,
@@ -121,7 +122,6 @@ private:
     bool lockPending_ = false; // the reader is to be held to the encoding it took
     QByteArray pending_; // the rest of the first piece, handed over with that
 
-    static bool space(Unit c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     void skipEmptySpans()
     {
         while (span_ < spans_.size() && spans_[span_].from >= spans_[span_].to)
@@ -194,8 +194,7 @@ private:
     // a blank does: a text of such references and no blank as it stands is parted there.
     bool blankReferenceEndsAt(qsizetype end) const
     {
-        constexpr qsizetype LongestReference = 13; // from '&' to past ';', as the look passes one
-        const qsizetype first = std::max(spans_[span_].from, end - LongestReference);
+        const qsizetype first = std::max(spans_[span_].from, end - 1 - xmllimits::LongestReferenceUnits);
         qsizetype amp = end - 2;
         while (amp > first && p_[amp] != '&')
             --amp;
@@ -223,13 +222,27 @@ private:
                 text_ = 0;
                 return;
             }
-            if (space(c) && blank_) {
+            if (isXmlBlank(c) && blank_) {
                 qsizetype j = i_ + 1;
-                while (j < limit && space(p_[j]))
+                while (j < limit && isXmlBlank(p_[j]))
                     ++j;
                 passTo(j);
                 continue;
             }
+            // Blanks alone between two tags part nothing any reading of ours keeps: left out whole, so that
+            // the reader makes no text of them (an element of many thousands is followed by a line break
+            // each). Before a comment they are kept as one: a token may go on after it. Looked at within
+            // what this pass may scan: a run that goes on past it is cut to one blank, as any other.
+            if (isXmlBlank(c) && afterTag_) {
+                qsizetype j = i_ + 1;
+                while (j < limit && isXmlBlank(p_[j]))
+                    ++j;
+                if (j < limit && p_[j] == '<' && !(j + 1 < to && p_[j + 1] == '!')) {
+                    passTo(j);
+                    continue;
+                }
+            }
+            afterTag_ = false;
             // A stretch handed over as it stands: up to a tag, a second blank in a row, or where the piece
             // is full; once it is, up to the first blank or reference to one (where a long text can be
             // parted), a tag, or twice a piece (a text no reading keeps, outside the root, with no blank).
@@ -300,6 +313,7 @@ private:
                 ++i_;
                 state_ = State::Content;
                 blank_ = false;
+                afterTag_ = true;
                 text_ = 0;
                 return;
             }
@@ -309,9 +323,9 @@ private:
                 blank_ = false;
                 continue;
             }
-            if (space(c) && blank_) {
+            if (isXmlBlank(c) && blank_) {
                 qsizetype j = i_ + 1;
-                while (j < to && space(p_[j]))
+                while (j < to && isXmlBlank(p_[j]))
                     ++j;
                 passTo(j);
                 continue;
@@ -324,10 +338,10 @@ private:
                 if (u == '>' || u == '"' || u == '\'')
                     break;
                 ++j;
-                if (space(u) && j < to && space(p_[j]))
+                if (isXmlBlank(u) && j < to && isXmlBlank(p_[j]))
                     break;
             }
-            blank_ = space(p_[j - 1]);
+            blank_ = isXmlBlank(p_[j - 1]);
             i_ = j;
             if (handed() >= xmlfeed::PieceUnits)
                 return;

@@ -110,7 +110,7 @@ public:
         } else if (n_ > 0 && p_[0] == 0xFEFF) {
             i_ = 1;
         }
-        if (startsWith("<?xml") && i_ + 5 < n_ && (space(p_[i_ + 5]) || p_[i_ + 5] == '?')) {
+        if (startsWith("<?xml") && i_ + 5 < n_ && (isXmlBlank(p_[i_ + 5]) || p_[i_ + 5] == '?')) {
             // Looked for within its limit only: a declaration that has not ended there is refused.
             const qsizetype from = i_;
             if (!skipPast("?>", from + MostDeclarationUnits))
@@ -127,8 +127,6 @@ private:
     static constexpr qsizetype Skid = 256;
     // Characters checked ahead of the pass at a time.
     static constexpr qsizetype CheckAhead = qsizetype(1) << 16;
-    // The most units from a reference's '&' to its ';' ("&#x0000020;" and the like).
-    static constexpr qsizetype LongestReference = 12;
 
     Unit* const p_;
     const qsizetype n_;
@@ -207,7 +205,6 @@ private:
         return result();
     }
 
-    static bool space(Unit c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     XmlUnits units(qsizetype from, qsizetype to) const { return XmlUnits(p_ + from, to - from); }
     // The look's outcome, where it ended: a character at fault before it is the fault (the reader would
     // meet it first).
@@ -443,7 +440,7 @@ private:
         const qsizetype from = i_;
         while (i_ < n_) {
             const Unit c = p_[i_];
-            if (space(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'')
+            if (isXmlBlank(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'')
                 break;
             // No writer writes a namespace: no name is looked up through declarations.
             if (c == ':') {
@@ -461,7 +458,7 @@ private:
     // Blanks inside a tag, as many as there are: false when told to stop.
     bool skipSpace()
     {
-        while (i_ < n_ && space(p_[i_]))
+        while (i_ < n_ && isXmlBlank(p_[i_]))
             if (++i_ >= nextStop_ && !stop())
                 return false;
         return true;
@@ -486,7 +483,7 @@ private:
                 qsizetype token = token_;
                 for (; i < until; ++i) {
                     const Unit c = p_[i];
-                    if (c <= ' ' && space(c)) {
+                    if (c <= ' ' && isXmlBlank(c)) {
                         token = 0;
                         boundary = i + 1;
                         continue;
@@ -533,7 +530,7 @@ private:
     qsizetype passReference(qsizetype token)
     {
         qsizetype end = i_ + 1;
-        while (end < n_ && end - i_ <= LongestReference && p_[end] != ';')
+        while (end < n_ && end - i_ < LongestReferenceUnits && p_[end] != ';')
             ++end;
         if (end >= n_ || p_[end] != ';')
             return token + 1;
@@ -557,7 +554,7 @@ private:
                 const Unit c = pass.p_[k];
                 if (c == '&') {
                     qsizetype end = k + 1;
-                    while (end < pass.n_ && end - k <= LongestReference && pass.p_[end] != ';'
+                    while (end < pass.n_ && end - k < LongestReferenceUnits && pass.p_[end] != ';'
                         && pass.p_[end] != '"' && pass.p_[end] != '\'')
                         ++end;
                     if (end < pass.n_ && pass.p_[end] == ';')

@@ -28,6 +28,11 @@ constexpr int MostNameLength = 128;
 // may write a decimal, stays within 128; a longer run without a blank is damage, refused before the reader
 // keeps it whole.
 constexpr qsizetype MostTokenUnits = 128;
+// The most units from a reference's '&' to its ';' ("&#x0000020;" takes 10): the look, the feeding and the
+// count of a value's characters tell a reference by it alike, so that what the look passes as a reference
+// to a blank, and so as parting two tokens, the reader is handed parted there; a longer one is no reference
+// to any of them but an '&' and the characters after it.
+constexpr qsizetype LongestReferenceUnits = 12;
 // The attributes of one element differ by form, each a few times what its writer writes: a chart's element
 // carries at most 13 (a text label's), a sheet's about 33 (a format element's fields, most with their
 // sequence numbers, and its range). The sheet's limit is older and named in its refusal.
@@ -64,7 +69,10 @@ template <class Unit> qint64 referencedCharacter(const Unit* amp, const Unit* se
     }
     return value;
 }
-inline bool isXmlBlank(qint64 c)
+// The blanks of XML: space, tab, line feed and carriage return. The one rule of what parts two tokens and
+// what a run of blanks is, for the look, the feeding, the chart's scan and its reading of point lists; no
+// other character is one (a no-break space is a character of its token).
+constexpr bool isXmlBlank(qint64 c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }

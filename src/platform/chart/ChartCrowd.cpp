@@ -61,7 +61,7 @@ std::unique_ptr<BehindLayer> BehindLayer::over(QCPPainter* picture, const QRect&
     picture->setAntialiasing(false);
     const QTransform t = picture->deviceTransform();
     const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
-        && t.dy() == std::round(t.dy()) && std::abs(t.dx()) < 1e6 && std::abs(t.dy()) < 1e6;
+        && t.dy() == std::round(t.dy()) && withinPixelReach(QPointF(t.dx(), t.dy()));
     // The layer is the picture's size, so that QPainter clips lines at its edges as it does the picture's
     // (where a line is cut short changes the pixels it is drawn on).
     const QRect onDevice = whole ? area.translated(int(t.dx()), int(t.dy()))

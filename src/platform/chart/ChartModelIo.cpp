@@ -1,5 +1,6 @@
 // Saving and loading a chart model in our own versioned XML format.
 #include "platform/basic/DamageTally.h"
+#include "platform/basic/QuotedText.h"
 #include "platform/basic/XmlText.h"
 #include "platform/chart/ChartFileValues.h"
 #include "platform/chart/ChartModel.h"
@@ -314,26 +315,46 @@ void ChartModelIo::readAxis(Reader& r, Axis& a)
                 r.x.raiseError(QStringLiteral("more value labels than an axis holds"));
                 return true;
             }
-            const QXmlStreamAttributes v = r.attrs();
-            a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), r.text(v, at::Text));
+            {
+                const QXmlStreamAttributes v = r.attrs();
+                a.addValueLabel(filevalue::labelValue(Reader::num(v, at::Value, 0)), r.text(v, at::Text));
+            }
             r.leaf();
         } else if (name == el::Bound) {
-            const QXmlStreamAttributes b = r.attrs();
-            const QString which = b.value(at::Name).toString();
-            AxisBound* target = which == bound::Max ? &a.max
-                : which == bound::Min               ? &a.min
-                : which == bound::DataMax           ? &a.dataMax
-                : which == bound::DataMin           ? &a.dataMin
-                : which == bound::GridSpacing       ? &a.gridSpacing
-                : which == bound::NumSpacing        ? &a.numSpacing
-                : which == bound::TickSpacing       ? &a.tickSpacing
-                                                    : nullptr;
-            if (target) {
-                target->value = Reader::num(b, at::Value, target->value);
-                target->isDefault = Reader::flag(b, at::IsDefault, target->isDefault);
-            } else {
-                r.damage.note(UnknownBounds, which);
+            // Its attributes in one pass, nothing copied: an axis may hold millions of these.
+            {
+                const QXmlStreamAttributes b = r.attrs();
+                QStringView which;
+                const QXmlStreamAttribute* value = nullptr;
+                const QXmlStreamAttribute* isDefault = nullptr;
+                for (const QXmlStreamAttribute& attribute : b) {
+                    const QStringView n = attribute.qualifiedName();
+                    if (n == at::Name)
+                        which = attribute.value();
+                    else if (n == at::Value)
+                        value = &attribute;
+                    else if (n == at::IsDefault)
+                        isDefault = &attribute;
+                }
+                AxisBound* target = which == bound::Max ? &a.max
+                    : which == bound::Min               ? &a.min
+                    : which == bound::DataMax           ? &a.dataMax
+                    : which == bound::DataMin           ? &a.dataMin
+                    : which == bound::GridSpacing       ? &a.gridSpacing
+                    : which == bound::NumSpacing        ? &a.numSpacing
+                    : which == bound::TickSpacing       ? &a.tickSpacing
+                                                        : nullptr;
+                if (target) {
+                    if (value)
+                        target->value = Reader::num(value->value(), target->value);
+                    if (isDefault)
+                        target->isDefault = isDefault->value() == QLatin1StringView("1");
+                } else {
+                    r.damage.note(UnknownBounds, which);
+                }
             }
+            // The attributes are let go first: the reader then reuses its own list for the next element
+            // rather than copying it away from a copy still held.
             r.leaf();
         } else {
             return false;
@@ -368,7 +389,18 @@ void ChartModelIo::readStyle(Reader& r, SeriesStyle& st)
 
 void ChartModelIo::readSeries(Reader& r, ChartGroup& g, int group, int series)
 {
-    const int points = Reader::integer(r.attrs(), at::Points, 0);
+    // A series without the attribute holds no points; one that states anything but a whole number says so
+    // as it stands, never as a count it does not state.
+    const QXmlStreamAttributes a = r.attrs();
+    const QStringView stated = a.value(at::Points);
+    bool whole = stated.isEmpty();
+    const int points = whole ? 0 : stated.toInt(&whole);
+    if (!whole) {
+        r.x.raiseError(QStringLiteral("series %1 states %2 points, which is no whole number")
+                           .arg(series)
+                           .arg(basic::quotedText(stated)));
+        return;
+    }
     if (points < 0 || points > ChartGroup::MaxPoints) {
         r.x.raiseError(QStringLiteral("series %1 states %2 points").arg(series).arg(points));
         return;
@@ -471,21 +503,24 @@ void ChartModelIo::readGroup(Reader& r, ChartGroup& g, int group)
 
 ChartLabel ChartModelIo::readLabel(Reader& r)
 {
-    const QXmlStreamAttributes a = r.attrs();
     ChartLabel l;
-    l.name = r.text(a, at::Name);
-    l.text = r.text(a, at::Text);
-    l.group = Reader::integer(a, at::GroupNumber, l.group);
-    l.series = Reader::integer(a, at::SeriesNumber, l.series);
-    l.point = Reader::integer(a, at::PointNumber, l.point);
-    l.anchor = Reader::integer(a, at::Anchor, l.anchor);
-    l.offset = Reader::num(a, at::Offset, l.offset);
-    l.rotation = Reader::integer(a, at::Rotation, l.rotation);
-    l.isShowing = Reader::flag(a, at::IsShowing, l.isShowing);
-    l.hasBackground = Reader::flag(a, at::HasBackground, l.hasBackground);
-    l.backgroundColor = Reader::colour(a, at::BackgroundColor, l.backgroundColor);
-    l.borderType = Reader::integer(a, at::BorderType, l.borderType);
-    l.borderWidth = Reader::size(a, at::BorderWidth, l.borderWidth, MaxLineWidth);
+    {
+        // Let go before the reader reads on (see the bounds in readAxis): a chart may hold many labels.
+        const QXmlStreamAttributes a = r.attrs();
+        l.name = r.text(a, at::Name);
+        l.text = r.text(a, at::Text);
+        l.group = Reader::integer(a, at::GroupNumber, l.group);
+        l.series = Reader::integer(a, at::SeriesNumber, l.series);
+        l.point = Reader::integer(a, at::PointNumber, l.point);
+        l.anchor = Reader::integer(a, at::Anchor, l.anchor);
+        l.offset = Reader::num(a, at::Offset, l.offset);
+        l.rotation = Reader::integer(a, at::Rotation, l.rotation);
+        l.isShowing = Reader::flag(a, at::IsShowing, l.isShowing);
+        l.hasBackground = Reader::flag(a, at::HasBackground, l.hasBackground);
+        l.backgroundColor = Reader::colour(a, at::BackgroundColor, l.backgroundColor);
+        l.borderType = Reader::integer(a, at::BorderType, l.borderType);
+        l.borderWidth = Reader::size(a, at::BorderWidth, l.borderWidth, MaxLineWidth);
+    }
     r.children([&](QStringView name) {
         if (name != el::Font)
             return false;
@@ -520,6 +555,26 @@ bool ChartModelIo::load(
                    << "; reading what this version knows";
 
     r.children([&](QStringView name) {
+        // Labels and markers, of which a chart may hold many, hold no copy of the attributes while the
+        // reader reads on (see the bounds in readAxis).
+        if (name == el::Label) {
+            m.m_labels.push_back(readLabel(r));
+            return true;
+        }
+        if (name == el::Marker) {
+            Marker mk;
+            {
+                const QXmlStreamAttributes a = r.attrs();
+                mk.key = r.text(a, at::Key);
+                mk.isShowing = Reader::flag(a, at::IsShowing, mk.isShowing);
+                mk.group = Reader::integer(a, at::GroupNumber, mk.group);
+                mk.series = Reader::integer(a, at::SeriesNumber, mk.series);
+                mk.point = Reader::integer(a, at::PointNumber, mk.point);
+            }
+            m.m_markers.push_back(mk);
+            r.leaf();
+            return true;
+        }
         const QXmlStreamAttributes a = r.attrs();
         if (name == el::Frame) {
             m.m_frame.background = Reader::colour(a, at::Background, m.m_frame.background);
@@ -569,17 +624,6 @@ bool ChartModelIo::load(
             } else {
                 readGroup(r, m.m_groups[size_t(g - 1)], g);
             }
-        } else if (name == el::Label) {
-            m.m_labels.push_back(readLabel(r));
-        } else if (name == el::Marker) {
-            Marker mk;
-            mk.key = r.text(a, at::Key);
-            mk.isShowing = Reader::flag(a, at::IsShowing, mk.isShowing);
-            mk.group = Reader::integer(a, at::GroupNumber, mk.group);
-            mk.series = Reader::integer(a, at::SeriesNumber, mk.series);
-            mk.point = Reader::integer(a, at::PointNumber, mk.point);
-            m.m_markers.push_back(mk);
-            r.leaf();
         } else {
             return false;
         }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 #include <algorithm>
@@ -66,6 +67,23 @@ inline quint32 pixelBehind(quint32 d, quint32 s)
     x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
     x &= 0xff00ff00;
     return d + (x | t);
+}
+
+// What the pixel arithmetic here and in the drawing takes: a coordinate within a million pixels of the
+// picture's origin, whose whole pixel an int holds with room to spare however it is rounded or widened. A
+// hole (NaN), an infinity or a coordinate farther out is left to QPainter, which draws what of it shows.
+constexpr double PixelReach = 1e6;
+constexpr bool withinPixelReach(double v)
+{
+    return v > -PixelReach && v < PixelReach;
+}
+inline bool withinPixelReach(QPointF p)
+{
+    return withinPixelReach(p.x()) && withinPixelReach(p.y());
+}
+inline bool withinPixelReach(const QRectF& r)
+{
+    return withinPixelReach(r.topLeft()) && withinPixelReach(r.bottomRight());
 }
 
 // How far from a line's path (in pixels, either way, across or along) the pixels its pen may touch reach:

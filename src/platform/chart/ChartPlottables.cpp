@@ -2,6 +2,7 @@
 // symbols stamped, long lines and bars drawn as the picture's pixels can show them (PixelReduction.h).
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
 #include <QTransform>
@@ -145,11 +146,11 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     constexpr qsizetype Block = 16;
     std::vector<char> blockCovered(size_t((segments + Block - 1) / Block), 0);
     for (qsizetype b = 0; b * Block < segments; ++b) {
-        double left = 1e6, right = -1e6, top = 1e6, bottom = -1e6;
+        double left = PixelReach, right = -PixelReach, top = PixelReach, bottom = -PixelReach;
         bool finite = true;
         for (qsizetype k = b * Block; k <= std::min(segments, (b + 1) * Block) && finite; ++k) {
             const QPointF v = at(k);
-            finite = v.x() > -1e6 && v.x() < 1e6 && v.y() > -1e6 && v.y() < 1e6;
+            finite = withinPixelReach(v);
             left = std::min(left, v.x());
             right = std::max(right, v.x());
             top = std::min(top, v.y());
@@ -166,7 +167,7 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         // The box round the segment first: most segments of a crowd lie where every pixel is covered.
         const double left = std::min(p.x(), q.x()) - reach, right = std::max(p.x(), q.x()) + reach;
         const double top = std::min(p.y(), q.y()) - reach, bottom = std::max(p.y(), q.y()) + reach;
-        if (left > -1e6 && right < 1e6 && top > -1e6 && bottom < 1e6
+        if (withinPixelReach(QPointF(left, top)) && withinPixelReach(QPointF(right, bottom))
             && cover.covered(QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
                 QPoint(int(std::floor(right)), int(std::floor(bottom))))))
             return true;
@@ -276,8 +277,7 @@ void RoomyGraph::drawBehind(BehindLayer& layer)
                 = t.mapRect(
                        QRectF(coordsToPixels(keyLo, valueLo), coordsToPixels(keyHi, valueHi)).normalized())
                       .adjusted(-margin, -margin, margin, margin);
-            const bool hidden = box.left() > -1e6 && box.right() < 1e6 && box.top() > -1e6
-                && box.bottom() < 1e6
+            const bool hidden = withinPixelReach(box)
                 && layer.cover().covered(
                     QRect(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
                         QPoint(int(std::floor(box.right())), int(std::floor(box.bottom())))));

@@ -5,6 +5,7 @@
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
+#include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/PixelReduction.h"
@@ -135,8 +136,7 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
         && t.dy() == std::round(t.dy()))
         drawn.emplace(QSize(device->width(), device->height()));
     const auto drawLine = [&](const QLineF& line) {
-        const bool onPixels = std::abs(line.x1()) < 1e6 && std::abs(line.y1()) < 1e6
-            && std::abs(line.x2()) < 1e6 && std::abs(line.y2()) < 1e6;
+        const bool onPixels = withinPixelReach(line.p1()) && withinPixelReach(line.p2());
         const QLine l = onPixels ? line.toLine().translated(int(t.dx()), int(t.dy())) : QLine();
         if (!drawn || !onPixels || (l.x1() != l.x2() && l.y1() != l.y2())) {
             p->drawLine(line);
@@ -518,7 +518,7 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (!r || !r->adjusted(-2, -2, 2, 2).intersects(visible) || !under)
             continue;
         const QRectF reach = t.mapRect(r->adjusted(-2, -2, 2, 2));
-        if (!(reach.left() > -1e6 && reach.right() < 1e6 && reach.top() > -1e6 && reach.bottom() < 1e6))
+        if (!withinPixelReach(reach))
             continue;
         if (under->covered(QRect(QPoint(int(std::floor(reach.left())), int(std::floor(reach.top()))),
                 QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))) {

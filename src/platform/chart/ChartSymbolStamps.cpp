@@ -182,7 +182,7 @@ std::atomic<std::uint64_t> stampPictures { 0 };
 // that is not drawn.
 inline bool stampPlace(double x, double y, int steps, int& wx, int& wy, int& fx, int& fy)
 {
-    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+    if (!withinPixelReach(QPointF(x, y)))
         return false;
     const double qx = std::round(x * steps);
     const double qy = std::round(y * steps);

@@ -1,6 +1,7 @@
 // The lexing side of reading a chart's XML: children, skipping, asking, and the numbers of a point list.
 #include "platform/chart/ChartXmlReader.h"
 
+#include "platform/basic/QuotedText.h"
 #include "platform/basic/XmlLook.h"
 #include "platform/chart/ChartFileValues.h"
 
@@ -87,7 +88,7 @@ bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsiz
         return false;
     };
     auto noNumber = [&](const char16_t* token, qsizetype n) {
-        return refuse(QStringLiteral("\"%1\" is no number").arg(QStringView(token, n)));
+        return refuse(QStringLiteral("%1 is no number").arg(basic::quotedText(QStringView(token, n))));
     };
     auto put = [&](const char16_t* token, qsizetype n) {
         ++held;
@@ -111,7 +112,6 @@ bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsiz
         carried += part;
         return true;
     };
-    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
     const bool read = in.elementText([&](QStringView run) {
         const char16_t* p = reinterpret_cast<const char16_t*>(run.utf16());
         const qsizetype n = run.size();
@@ -119,7 +119,7 @@ bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsiz
         if (refused)
             return;
         if (!carried.isEmpty()) {
-            while (i < n && !isBlank(p[i]))
+            while (i < n && !basic::isXmlBlank(p[i]))
                 ++i;
             if (!carry(run.first(i)) || i == n)
                 return;
@@ -128,12 +128,12 @@ bool Reader::numbers(std::vector<double>& out, qsizetype stated, bool ownX, qsiz
             carried.clear();
         }
         while (i < n) {
-            if (isBlank(p[i])) {
+            if (basic::isXmlBlank(p[i])) {
                 ++i;
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < n && !isBlank(p[end]))
+            while (end < n && !basic::isXmlBlank(p[end]))
                 ++end;
             if (end == n) {
                 carry(run.sliced(i));

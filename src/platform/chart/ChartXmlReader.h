@@ -18,8 +18,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 namespace chart::chartxml {
@@ -46,14 +48,33 @@ public:
     basic::DamageTally damage { QLatin1StringView("chart file") };
 
     QXmlStreamAttributes attrs() const { return x.attributes(); }
-    // A value that is no finite number is no value: the fallback stays.
+    // A value that is no finite number is no value: the fallback stays. An attribute absent or empty is
+    // no number either: each is looked for once. Read as Qt reads a number (QStringView::toDouble); a
+    // plain decimal, as writers write them, is read straight by std::from_chars, which reads it alike, at a
+    // tenth of the cost: an element of many thousands may carry one.
+    static double num(QStringView value, double fallback)
+    {
+        char plain[32];
+        const qsizetype n = value.size();
+        bool ascii = n > 0 && n <= qsizetype(sizeof plain);
+        for (qsizetype i = 0; ascii && i < n; ++i) {
+            const char16_t c = value[i].unicode();
+            ascii = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+            plain[i] = char(c);
+        }
+        double v = 0;
+        if (ascii) {
+            const auto [end, ec] = std::from_chars(plain, plain + n, v);
+            if (ec == std::errc() && end == plain + n)
+                return std::isfinite(v) ? v : fallback;
+        }
+        bool ok = false;
+        v = value.toDouble(&ok);
+        return ok && std::isfinite(v) ? v : fallback;
+    }
     static double num(const QXmlStreamAttributes& a, const QString& name, double fallback)
     {
-        if (!a.hasAttribute(name))
-            return fallback;
-        bool ok = false;
-        const double v = a.value(name).toDouble(&ok);
-        return ok && std::isfinite(v) ? v : fallback;
+        return num(a.value(name), fallback);
     }
     static double size(const QXmlStreamAttributes& a, const QString& name, double fallback, double max)
     {
@@ -61,8 +82,6 @@ public:
     }
     static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
     {
-        if (!a.hasAttribute(name))
-            return fallback;
         bool ok = false;
         const int v = a.value(name).toInt(&ok);
         return ok ? v : fallback;
@@ -73,8 +92,6 @@ public:
     }
     static quint32 colour(const QXmlStreamAttributes& a, const QString& name, quint32 fallback)
     {
-        if (!a.hasAttribute(name))
-            return fallback;
         bool ok = false;
         const uint v = a.value(name).toUInt(&ok);
         return ok ? quint32(v) : fallback;

@@ -136,20 +136,19 @@ public:
                 return 0;
             }
             // A list of own x: each token read for the order of the x, a plain decimal where it lies.
-            const auto blank = [](char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
             qsizetype from = 0;
             for (;;) {
-                while (from < n && blank(p[from]))
+                while (from < n && basic::isXmlBlank(p[from]))
                     ++from;
                 if (from == n)
                     break;
                 // A plain decimal is read as it is passed; anything else is found whole, then read.
                 XTextOrder::Decimal decimal;
                 qsizetype end = XTextOrder::plainDecimalAt(p, from, n, decimal);
-                const bool plain = end >= 0 && (end == n || blank(p[end]));
+                const bool plain = end >= 0 && (end == n || basic::isXmlBlank(p[end]));
                 if (!plain) {
                     end = from + 1;
-                    while (end < n && !blank(p[end]))
+                    while (end < n && !basic::isXmlBlank(p[end]))
                         ++end;
                     numbers += std::count(p + from, p + end, '&');
                 }
@@ -164,7 +163,7 @@ public:
                     none += takeX(p + from, end - from, number);
                 from = end;
             }
-            endedInToken_ = n > 0 && !blank(p[n - 1]);
+            endedInToken_ = n > 0 && !basic::isXmlBlank(p[n - 1]);
             return 0;
         });
         listTokens_ += numbers;
@@ -330,7 +329,7 @@ private:
         bool inToken = false;
         for (qsizetype k = 0; k < n; ++k) {
             const char16_t c = p[k];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (basic::isXmlBlank(c)) {
                 inToken = false;
             } else {
                 tokens += !inToken || c == '&';

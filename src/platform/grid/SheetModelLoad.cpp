@@ -2,6 +2,7 @@
 // Load's choice of form.
 #include "platform/basic/DamageTally.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/QuotedText.h"
 #include "platform/basic/TouchedMemory.h"
 #include "platform/basic/XmlFeed.h"
 #include "platform/basic/XmlLook.h"
@@ -183,8 +184,10 @@ struct SheetRead {
     // is then set).
     basic::XmlPace* pace = nullptr;
     bool stopped = false;
-    // The length of a text longer than a sheet holds, found in an attribute (0: none).
+    // The length of a text longer than a sheet holds, found in an attribute (0: none), and that attribute
+    // (empty: a cell's text decoded from Base64).
     qint64 tooLong = 0;
+    QString tooLongName {};
     basic::DamageTally* damage = nullptr;
 };
 
@@ -453,7 +456,7 @@ bool readSheetStream(
     auto holdable = [&why](const QXmlStreamAttributes& attributes) {
         for (const QXmlStreamAttribute& at : attributes) {
             if (at.value().size() > mostAttributeChars(at.name())) {
-                why = tooLongTextReason();
+                why = tooLongValueReason(at.name());
                 return false;
             }
         }
@@ -505,6 +508,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
     bool closed = false;
     if (!in.take("<") || in.name() != tag::Sheet || !in.attributes(a, closed) || closed) {
         s.tooLong = in.tooLong();
+        s.tooLongName = in.tooLongName();
         s.stopped = in.stopped();
         return false;
     }
@@ -528,6 +532,7 @@ bool readSheetOwn(const QByteArray& bytes, SheetRead& s, OwnReaderStop& stop)
         const QLatin1StringView name = in.name();
         if (!in.attributes(a, closed) || !closed || !readSheetChild(s, name, a)) {
             s.tooLong = in.tooLong();
+            s.tooLongName = in.tooLongName();
             s.stopped = s.stopped || in.stopped();
             return s.stopped || s.tooLong > 0 ? false : giveUp();
         }
@@ -546,6 +551,20 @@ QString tooLongTextReason()
 {
     return QStringLiteral("it holds a text longer than the %1 characters a cell can hold")
         .arg(basic::countText(MaxCellTextChars));
+}
+
+QString tooLongValueReason(QStringView attribute)
+{
+    const QStringView spelled
+        = attribute.endsWith(Base64Suffix) ? attribute.chopped(Base64Suffix.size()) : attribute;
+    for (const QLatin1StringView text :
+        { attr::Text, attr::Name, attr::FontName, attr::CurrencySymbol, attr::ButtonText, attr::Tag })
+        if (spelled == text)
+            return tooLongTextReason();
+    if (attribute.isEmpty())
+        return tooLongTextReason();
+    return QStringLiteral("it holds an attribute %1 longer than the %2 characters such an attribute may hold")
+        .arg(basic::quotedText(attribute), basic::countText(mostAttributeChars(attribute)));
 }
 
 // Both readers in turn; see the declaration.
@@ -580,7 +599,7 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
         if (read.stopped)
             return refused(QStringLiteral("the reading was stopped"));
         if (read.tooLong > 0)
-            return refused(tooLongTextReason());
+            return refused(tooLongValueReason(read.tooLongName));
         if (done)
             return settled();
         if (reader == SheetModel::XmlReader::Own)

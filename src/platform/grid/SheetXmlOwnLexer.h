@@ -157,8 +157,11 @@ public:
                 || a.count() >= MostAttributes || a.has(n))
                 return false;
             a.beginValue(n);
-            if (!value(a.text(), mostAttributeChars(n)))
+            if (!value(a.text(), mostAttributeChars(n))) {
+                if (tooLong_ > 0)
+                    tooLongName_ = n;
                 return false;
+            }
             a.endValue();
         }
     }
@@ -166,6 +169,8 @@ public:
     bool atEnd() const { return p_ == end_ || (end_ - p_ == 1 && *p_ == '\n'); }
     // The length an attribute's value had passed when it was found too long; 0 when none was.
     qint64 tooLong() const { return tooLong_; }
+    // That attribute's name.
+    QLatin1StringView tooLongName() const { return tooLongName_; }
 
 private:
     const char* begin_;
@@ -173,6 +178,7 @@ private:
     const char* end_;
     const char* counted_; // the pace is told the bytes up to here
     qint64 tooLong_ = 0;
+    QLatin1StringView tooLongName_;
     basic::XmlPace& pace_;
     bool stopped_ = false;
     // Bytes of a long value read between two tellings of the pace.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,10 @@ std::unique_ptr<SheetData> readSheetXml(SheetModel::XmlReader reader, const QByt
 
 // Why a sheet holding a text longer than MaxCellTextChars is refused.
 QString tooLongTextReason();
+// Why a sheet holding an attribute's value longer than an attribute of its name may hold is refused: as a
+// text longer than a cell holds where the attribute is one of the sheet's texts (or none is named: a text
+// decoded from Base64), else as that attribute, with its limit.
+QString tooLongValueReason(QStringView attribute);
 
 // Why the look refused a sheet's XML (its fault is not None): the sheet's words for it, whichever reader
 // or weigher met it.

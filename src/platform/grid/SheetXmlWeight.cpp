@@ -47,10 +47,7 @@ constexpr qint64 Base64UnitBytes = 2;
 // measured beyond the part's bytes and its cells, a sheet of 2,000,000 texts in UTF-16).
 constexpr qint64 DecodedUnitBytes = 3;
 
-// What a sheet's window keeps of each of its rows and columns: its headers hold an item for each (8 bytes;
-// 8.4 measured a row of a sheet of a million rows), a row or column of its own size or hidden a little
-// more besides.
-constexpr qint64 SectionBytes = 12;
+// What a sheet's window keeps beside ShownSectionBytes for a row or column of its own size or hidden.
 constexpr qint64 SizedSectionBytes = 160;
 constexpr qint64 HiddenSectionBytes = 96;
 
@@ -270,7 +267,7 @@ public:
         switch (kind_) {
         case Kind::Root:
             kept += textBytes_;
-            shown += SectionBytes * (rows_ + cols_);
+            shown += ShownSectionBytes * (rows_ + cols_);
             break;
         case Kind::Cell:
             endCell();

@@ -24,6 +24,10 @@ struct SheetXmlCharge {
     qint64 shown = 0;
 };
 
+// What a sheet's window keeps of each of its rows and columns, as SheetXmlCharge::shown counts them: its
+// headers hold an item for each (8 bytes; 8.4 measured a row of a sheet of a million rows).
+constexpr qint64 ShownSectionBytes = 12;
+
 // The charge of a sheet's XML (a part's, or a packed sheet's head), looked at whole, asking keepGoing (may
 // be null) as the look goes. Nothing when the look refuses it: why gets the sheet's words for the fault,
 // empty when keepGoing stopped it.

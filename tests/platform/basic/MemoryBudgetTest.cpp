@@ -2,6 +2,8 @@
 // leave, less the headroom the program keeps; read from the system as it stands.
 #include "platform/basic/MemoryBudget.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,6 +175,77 @@ TEST(MemoryBudget, ASmallReadingKeepsRoomForThePaintingThreadsAloneAndTheProgram
         EXPECT_EQ(own->held, c.own->held * MB);
         EXPECT_EQ(own->threads, c.own->threads * MB);
     }
+}
+
+// Painting threads that run already have their stacks mapped: where every thread of Qt's pool runs and the
+// reading starts none, nothing is kept for threads (450 - 274 = 176 MB left, half of it the reading's);
+// where one is to start, its stack, and with the threads' own arena of the C library its 64 MB (450 - 274
+// - 72 = 104, half of it), but none where every thread shares the main arena, as the program has it under
+// an address-space limit (450 - 274 - 8 = 168, half of it). A reading that starts threads keeps its own
+// eight stacks and the one arena they share (450 - 274 - 128 = 48, half of it).
+// Where the program's own room leaves a reading less than a refusal names (a tenth of a MB), that room is
+// told, with no thread room where none is kept: 0.15 MB left beside what the program maps leaves a reading
+// 0.075 MB; 0.25 MB leaves it 0.125 MB, which a refusal names.
+TEST(MemoryBudget, NoRoomIsKeptForPaintingThreadsThatRunAndTheOwnRoomIsToldBelowATenthOfAMegabyte)
+{
+    constexpr std::int64_t KB = 1024;
+    struct Case {
+        const char* what;
+        std::int64_t limit; // in KB
+        int arenas; // the most the C library makes, the main one counted
+        int toStart; // painting threads
+        basic::ReadingThreads threads;
+        std::int64_t budget; // in KB
+        std::int64_t ownThreads; // the thread room told, in KB; -1 where the own room is not told
+    };
+    const Case cases[] = {
+        { "a small reading", 450 * 1024, 2, 0, basic::ReadingThreads::None, 88 * 1024, -1 },
+        { "a painting thread to start, an arena for threads", 450 * 1024, 2, 1, basic::ReadingThreads::None,
+            52 * 1024, -1 },
+        { "a painting thread to start, the main arena alone", 450 * 1024, 1, 1, basic::ReadingThreads::None,
+            84 * 1024, -1 },
+        { "a reading that starts threads", 450 * 1024, 2, 0, basic::ReadingThreads::Started, 24 * 1024, -1 },
+        { "0.15 MB left", 274 * 1024 + 154, 2, 0, basic::ReadingThreads::None, 77, 0 },
+        { "0.25 MB left", 274 * 1024 + 256, 2, 0, basic::ReadingThreads::None, 128, -1 },
+        { "0.25 MB left, a reading that starts threads", 274 * 1024 + 256, 2, 0,
+            basic::ReadingThreads::Started, 0, 128 * 1024 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        basic::MemoryReadings r = machine();
+        r.threadsToStart = c.toStart;
+        r.addressSpaceLimit = c.limit * KB;
+        r.addressSpaceInUse = 274 * MB;
+        r.mallocArenas = c.arenas;
+        EXPECT_EQ(basic::memoryBudget(r, c.threads), c.budget * KB);
+        const std::optional<basic::OwnRoom> own = basic::ownRoomShort(r, c.threads);
+        ASSERT_EQ(own.has_value(), c.ownThreads >= 0);
+        if (!own)
+            continue;
+        EXPECT_TRUE(own->addressSpace);
+        EXPECT_EQ(own->limit, c.limit * KB);
+        EXPECT_EQ(own->held, 274 * MB);
+        EXPECT_EQ(own->threads, c.ownThreads * KB);
+        EXPECT_EQ(own->threads, basic::addressSpaceThreadRoom(r, c.threads));
+    }
+}
+
+// Qt's pool is read as it stands: with every one of its threads running, none of them is still to start.
+TEST(MemoryBudget, ThePaintingThreadsRunningAreNoneToStart)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int most = pool->maxThreadCount();
+    QSemaphore started, release;
+    for (int k = 0; k < most; ++k)
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    ASSERT_TRUE(started.tryAcquire(most, 10000));
+    const basic::MemoryReadings r = basic::readMemory();
+    release.release(most);
+    pool->waitForDone();
+    EXPECT_EQ(r.threadsToStart, 0);
 }
 
 // The control groups' limits, read from the system's listings as the kernel writes them: version 2 and

@@ -27,8 +27,8 @@ QByteArray repeated(const QByteArray& piece, qsizetype count)
 }
 
 // What a reading of ours can take of a document: each element with its attributes, its end, and the text
-// between two tags joined (comments inside it left out), each run of blanks in it as one space; then the
-// reader's refusal, if any.
+// between two tags joined (comments inside it left out), each run of blanks in it as one space and a text
+// of blanks alone as none (it parts nothing); then the reader's refusal, if any.
 class Taken {
 public:
     std::string text;
@@ -74,7 +74,7 @@ private:
     std::string run_;
     void flush()
     {
-        if (!run_.empty())
+        if (!run_.empty() && run_ != " ")
             text += "'" + run_ + "'";
         run_.clear();
     }
@@ -159,6 +159,8 @@ TEST(XmlFeed, TheReaderTakesWhatItTakesOfTheWholeDocument)
         { "a long text of wide characters", "<r>" + repeated("\xE3\x80\xA2\xE3\x80\xA2 ", 300000) + "</r>" },
         { "a long text of references, no blank as it stands",
             "<r><y>" + repeated("&#49;&#32;&#x32;&#x9;&#51;&#10;&#52;&#xD;", 100000) + "</y></r>" },
+        { "a long text parted by the longest references to blanks",
+            "<r><y>" + repeated("1&#x000000020;2&#x00000000A;", 200000) + "</y></r>" },
         { "references", "<r a='&lt;&#9;&amp;'>&#x20;1&#32;2&gt;</r>" },
         { "a tag that does not end", "<r><e a='1'></r>" },
         { "cut short", "<r><e a='1'/><f>1 2" },
@@ -182,6 +184,30 @@ TEST(XmlFeed, TheReaderTakesWhatItTakesOfTheWholeDocument)
     ASSERT_FALSE(decoded.isEmpty());
     EXPECT_TRUE(same(taken.text, wholly(bytes, &decoded).text));
     EXPECT_EQ(taken.text.find("\xEF\xBF\xBD"), std::string::npos); // no U+FFFD: no pair was parted
+}
+
+// Blanks alone between two tags part nothing: the reader is handed none of them, and so makes no text of
+// them between the thousand elements of a run (it once made a text of each line break, a step of its
+// reading for each element); blanks beside a comment inside a text are kept, and part its tokens.
+TEST(XmlFeed, BlanksAloneBetweenTagsAreNoText)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<r>" + repeated("\n    <b a=\"1\"/>", 1000)
+        + "\n  <y> 1 <!-- c -->  2<!-- d --> 3</y>\n</r>\n";
+    const basic::XmlLook look = basic::lookAtXml(xml, 64, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(look.ok());
+    basic::XmlPace pace(nullptr);
+    FedXmlReader in(xml, nullptr, look.end, pace);
+    int blankTexts = 0;
+    QString text;
+    while (in.next() != QXmlStreamReader::Invalid && !in.x().isEndDocument()) {
+        if (in.x().isCharacters()) {
+            blankTexts += in.x().isWhitespace();
+            text += in.x().text();
+        }
+    }
+    EXPECT_FALSE(in.x().hasError()) << in.x().errorString().toStdString();
+    EXPECT_EQ(blankTexts, 0);
+    EXPECT_EQ(text.simplified(), QStringLiteral("1 2 3"));
 }
 
 // Parts of a document read in turn are read as the one document they make.

@@ -67,6 +67,17 @@ private:
 
 } // namespace
 
+// The blanks of XML, the one rule every reading parts by: space, tab, line feed and carriage return, and no
+// other character that looks like one or ends a line elsewhere.
+TEST(XmlLook, TheFourBlanksOfXmlAndNoOther)
+{
+    for (const char16_t c : { u' ', u'\t', u'\n', u'\r' })
+        EXPECT_TRUE(basic::isXmlBlank(c)) << int(c);
+    for (const char16_t c :
+        { u'\0', u'\v', u'\f', u'\u0085', u'\u00A0', u'\u1680', u'\u2028', u'\u3000', u'\uFEFF', u'x' })
+        EXPECT_FALSE(basic::isXmlBlank(c)) << int(c);
+}
+
 // Each limit read at its edge and refused one past it, and what no writer writes refused wherever it stands.
 TEST(XmlLook, EachLimitAtItsEdge)
 {
@@ -93,6 +104,12 @@ TEST(XmlLook, EachLimitAtItsEdge)
             XmlFault::None },
         { "a token through a reference to a digit", "<r>" + longest + "&#55;</r>", XmlFault::LongToken },
         { "a token through a reference whose number passes 32 bits", "<r>" + longest + "&#x100000020;</r>",
+            XmlFault::LongToken },
+        // A reference's ';' at most 12 units after its '&', as the feeding parts a text at one.
+        { "tokens parted by the longest reference to a blank",
+            "<r>" + longest + "&#x000000020;" + longest + "</r>", XmlFault::None },
+        { "a token through a reference to a blank one unit longer",
+            "<r>" + QByteArray(100, '7') + "&#x0000000020;" + QByteArray(15, '7') + "</r>",
             XmlFault::LongToken },
         { "a token of 128 over three runs",
             "<r>" + half + "<!---->" + QByteArray(63, '7') + "<!-- -->7 1</r>", XmlFault::None },

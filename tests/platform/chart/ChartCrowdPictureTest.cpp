@@ -1,6 +1,7 @@
 // Charts of thousands of series, drawn as their pixels show them, give the picture they give drawn series
 // by series in order: lines with symbols in a few colours, symbols alone, bars, a radar and high-low lines.
 // Text labels drawn again at the same place show as the one label.
+#include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -9,12 +10,16 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -196,4 +201,26 @@ TEST(ChartCrowdPicture, LabelsDrawnAgainAtTheSamePlaceAreDrawnOnceAsTheLastOfThe
     EXPECT_GT(pixelsApart(once, crowdPicture(withLabels(0), true), 48), 100);
     EXPECT_EQ(textsWritten(withLabels(1)) - textsWritten(withLabels(0)), 5);
     EXPECT_EQ(textsWritten(withLabels(400)), textsWritten(withLabels(1)));
+}
+
+// The one reach of the pixel arithmetic every drawing shortcut holds to: a coordinate strictly within a
+// million pixels either way; a hole, an infinity or one at a million or more is left to QPainter, in a point
+// and in a box alike.
+TEST(ChartPixelReach, WithinAMillionPixelsEitherWayAndFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        bool within;
+    } cases[] = { { 0, true }, { -999999.5, true }, { 999999.5, true }, { 1e6, false }, { -1e6, false },
+        { 1e300, false }, { nan, false }, { inf, false }, { -inf, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(chart::withinPixelReach(c.v), c.within);
+        EXPECT_EQ(chart::withinPixelReach(QPointF(c.v, 5)), c.within);
+        EXPECT_EQ(chart::withinPixelReach(QPointF(5, c.v)), c.within);
+        EXPECT_EQ(chart::withinPixelReach(QRectF(QPointF(0, 0), QPointF(c.v, 10))), c.within);
+        EXPECT_EQ(chart::withinPixelReach(QRectF(QPointF(0, c.v), QPointF(10, 10))), c.within);
+    }
 }

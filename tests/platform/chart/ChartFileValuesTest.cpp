@@ -4,11 +4,15 @@
 #include "LongChartModel.h"
 #include "PackedChartRecords.h"
 #include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartXmlReader.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -155,4 +159,23 @@ TEST(ChartFileValues, OlderFilesHoldingThemReadTheSameInEitherForm)
         read.push_back(std::move(m));
     }
     EXPECT_TRUE(longchart::sameChart(read[0], read[1]));
+}
+
+// A number an element's attribute carries is read as Qt reads it, whichever way it is spelled: a plain
+// decimal by the quick way, anything else as Qt does; no finite number keeps the fallback.
+TEST(ChartFileValues, AnAttributesNumberIsReadAsQtReadsIt)
+{
+    const char* spellings[]
+        = { "1", "0.1", "-0", "74.0020", ".5", "5.", "1e5", "1E-5", "1e+5", "+1", " 1", "1 ", "1e-300",
+              "4.9406564584124654e-324", "1e-400", "1e400", "-1e400", "123456789012345678901234567890",
+              "0.30000000000000004", "1e", "e1", "-", "--1", "1-2", "0x10", "inf", "-inf", "nan", "1,5", "" };
+    for (const char* s : spellings) {
+        SCOPED_TRACE(s);
+        const QString text = QString::fromLatin1(s);
+        bool ok = false;
+        const double qt = QStringView(text).toDouble(&ok);
+        const double expected = ok && std::isfinite(qt) ? qt : -7.25;
+        const double read = chart::chartxml::Reader::num(QStringView(text), -7.25);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << read;
+    }
 }

@@ -89,10 +89,18 @@ TEST(ChartPointLists, AListOfAnotherCountThanStatedIsRefused)
             "series 1 of group 1, the x of point 1: \"1,5\" is no number" },
         { "a point without its own x among values", {}, "<Y>1 - 3 4</Y>",
             "series 1 of group 1, the value of point 2: \"-\" is no number" },
+        // What looks like a blank, or shows as nothing, is named by its code.
         { "numbers joined by a no-break space", {},
             "<Y>1\xC2\xA0"
             "2 3 4</Y>",
-            "series 1 of group 1, the value of point 1: \"1\u00A02\" is no number" },
+            "series 1 of group 1, the value of point 1: \"1<U+00A0>2\" is no number" },
+        { "numbers joined by a zero-width space and an ideographic space", {},
+            "<Y>1 2\xE2\x80\x8B"
+            "3\xE3\x80\x80"
+            "4</Y>",
+            "series 1 of group 1, the value of point 2: \"2<U+200B>3<U+3000>4\" is no number" },
+        { "a control character by a reference", {}, "<Y>1 2&#x85;3 4</Y>",
+            "series 1 of group 1, the value of point 2: \"2<U+0085>3\" is no number" },
         { "points stated, no values", "<X>1 2 3 4</X>", {}, "series 1 states 4 points and holds no values" },
         { "points stated, no lists", {}, {}, "series 1 states 4 points and holds no values" },
     };
@@ -103,6 +111,40 @@ TEST(ChartPointLists, AListOfAnotherCountThanStatedIsRefused)
         EXPECT_FALSE(m.load(withLists(4, c.x, c.y), &error));
         EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromUtf8(c.refusal)));
     }
+}
+
+// A series that states its points as anything but a whole number is refused saying what it states, where
+// such a count once read as 0 points ("series 1 states 0 points and holds 4"); one without the attribute
+// holds no points.
+TEST(ChartPointLists, APointCountThatIsNoWholeNumberIsRefusedAsItStands)
+{
+    const struct {
+        const char* points;
+        const char* refusal;
+    } cases[] = {
+        { "4.0", "series 1 states \"4.0\" points, which is no whole number" },
+        { "0x4", "series 1 states \"0x4\" points, which is no whole number" },
+        { "4e0", "series 1 states \"4e0\" points, which is no whole number" },
+        { "four", "series 1 states \"four\" points, which is no whole number" },
+        { "99999999999", "series 1 states \"99999999999\" points, which is no whole number" },
+        { "4\xC2\xA0", "series 1 states \"4<U+00A0>\" points, which is no whole number" },
+        { "-4", "series 1 states -4 points" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        QByteArray xml = withLists(4, {}, "<Y>1 2 3 4</Y>");
+        xml.replace("points=\"4\"", QByteArray("points=\"") + c.points + "\"");
+        ChartModel m;
+        QString error;
+        EXPECT_FALSE(m.load(xml, &error));
+        EXPECT_EQ(error, QStringLiteral("chart file damaged: %1").arg(QString::fromUtf8(c.refusal)));
+    }
+    QByteArray none = withLists(0, {}, {});
+    none.replace(" points=\"0\"", "");
+    ChartModel m;
+    QString error;
+    ASSERT_TRUE(m.load(none, &error)) << error.toStdString();
+    EXPECT_EQ(m.group(1).numPoints(1), 0);
 }
 
 // A token is one wherever its runs lie: comments inside it join its parts (as XML reads it), the reader hands

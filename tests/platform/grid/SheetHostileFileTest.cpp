@@ -279,6 +279,30 @@ TEST(SheetHostileFile, TextLongerThanACellHoldsIsRefused)
     }
 }
 
+// An attribute no sheet writes, longer than an attribute may be, is refused as the attribute it is, with
+// that limit, where it was once refused as a cell's text: through either reader.
+TEST(SheetHostileFile, AnAttributeLongerThanItMayBeIsRefusedAsAnAttribute)
+{
+    SheetModel small;
+    small.setText(1, 1, QStringLiteral("needle"));
+    QByteArray xml = small.save();
+    ASSERT_TRUE(xml.contains("text=\"needle\""));
+    xml.replace("text=\"needle\"", "text=\"needle\" zz=\"" + QByteArray(MaxCellTextChars + 1, 'x') + "\"");
+    const QString refusal = QStringLiteral(
+        "it holds an attribute \"zz\" longer than the 33,554,432 characters such an attribute may hold");
+    for (const bool own : { true, false }) {
+        if (!own)
+            xml.replace(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" standalone=\"yes\"?>");
+        SheetModel sheet;
+        sheet.setText(3, 3, QStringLiteral("before"));
+        QString error;
+        EXPECT_FALSE(sheet.load(xml, &error)) << own;
+        EXPECT_EQ(error, refusal) << own;
+        EXPECT_EQ(sheet.text(3, 3), QStringLiteral("before"));
+    }
+}
+
 // A text of exactly the most characters a cell holds is not too long: the sheet opens whole, in the XML form
 // through either reader, and in the packed form.
 TEST(SheetHostileFile, TextOfExactlyWhatACellHoldsOpens)
