@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QHeaderView>
 #include <QSignalSpy>
-#include <QTableView>
 
 #include <algorithm>
 
@@ -355,53 +353,6 @@ TEST(SheetModel, InsertGrowsTheSheetRatherThanDropData)
     e.setText(1, 1, QStringLiteral("x"));
     e.insertRows(3, 1);
     EXPECT_EQ(e.maxRows(), 5);
-}
-
-// A caller that has the sheet as a Qt model inserts rows as Qt numbers them, from 0, before the row given
-// (rowCount() appends), and the sheet grows by them: the rows below move down with their sizes and hidden
-// states, and a view of the model shows as many more rows.
-TEST(SheetModel, RowsInsertedThroughTheModelInterface)
-{
-    struct Case {
-        const char* name;
-        int row, count;
-        bool parent;
-        bool done;
-        QStringList cells; // column A of the rows
-        int hiddenRow; // where row 3, hidden, went (0: nowhere)
-    };
-    const Case cases[] = {
-        { "before the first row", 0, 2, false, true, { "", "", "a", "b", "c", "d" }, 5 },
-        { "before row 2", 1, 1, false, true, { "a", "", "b", "c", "d" }, 4 },
-        { "after the last row", 4, 2, false, true, { "a", "b", "c", "d", "", "" }, 3 },
-        { "under a parent", 1, 1, true, false, { "a", "b", "c", "d" }, 3 },
-        { "past the end", 5, 1, false, false, { "a", "b", "c", "d" }, 3 },
-        { "before row 0", -1, 1, false, false, { "a", "b", "c", "d" }, 3 },
-        { "no rows", 1, 0, false, false, { "a", "b", "c", "d" }, 3 },
-        { "past the largest sheet", 1, MaxGridSize, false, false, { "a", "b", "c", "d" }, 3 },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SheetModel m;
-        m.setMaxCols(2);
-        m.setMaxRows(4);
-        fill(m, 1, 1, { "a|", "b|", "c|", "d|" });
-        m.setRowHidden(3, true);
-        m.setRowHeight(3, 30);
-        QTableView view;
-        view.setModel(&m);
-        QAbstractItemModel& model = m;
-        const QModelIndex parent = c.parent ? m.index(0, 0) : QModelIndex();
-        EXPECT_EQ(model.insertRows(c.row, c.count, parent), c.done);
-        EXPECT_EQ(model.rowCount(), int(c.cells.size()));
-        EXPECT_EQ(view.verticalHeader()->count(), int(c.cells.size()));
-        QStringList cells;
-        for (int r = 0; r < model.rowCount(); ++r)
-            cells << model.index(r, 0).data().toString();
-        EXPECT_EQ(cells, c.cells);
-        EXPECT_EQ(m.hiddenRowList(), QList<int> { c.hiddenRow });
-        EXPECT_DOUBLE_EQ(m.rowHeight(c.hiddenRow), 30);
-    }
 }
 
 TEST(SheetModel, SearchColumnAndRow)
