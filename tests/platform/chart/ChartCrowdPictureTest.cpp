@@ -136,7 +136,7 @@ void paintBand(ChartGroup& g, int s, double from, double to, double lo, double h
         xs[size_t(i)] = from + (to - from) * i / (n - 1);
         ys[size_t(i)] = i % 2 == 0 ? lo : hi;
     }
-    setSeries(g, s, std::move(xs), std::move(ys), colour, 3);
+    setSeries(g, s, std::move(xs), std::move(ys), colour, 1);
 }
 
 // Lines and ring symbols with holes, long enough to be looked at in stretches, many of those under the
