@@ -334,8 +334,10 @@ TEST_F(XmrView, AThousandValuesLookTheSameDrawnTopDownAsInOrder)
         const QImage topDown = testing_support::chartViewPicture(*view, QSize(800, 600), true);
         EXPECT_EQ(testing_support::pictureDifference(inOrder, topDown, 48).pixels, 0);
         if (!dir.isEmpty()) {
-            inOrder.save(QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-1000-%1-in-order.png").arg(panel));
-            topDown.save(QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-1000-%1-top-down.png").arg(panel));
+            inOrder.save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-1000-%1-in-order.png").arg(panel));
+            topDown.save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-1000-%1-top-down.png").arg(panel));
         }
     }
     // The chart has something to compare: rings round the far values, in the upper panel's picture.

@@ -24,8 +24,9 @@ namespace chart {
 //
 // A group is a crowd when it is this many times the plot's width in points the axes show, taking at most
 // four points a pixel column from each series (the most a long line is drawn through, PixelReduction.h);
-// lighter drawings are drawn in order, and so is a long group shown zoomed in on a few of its points. The lines of a crowd are not smoothed, drawn in order or not: their smoothed
-// edges are lost in the crowd, and a smoothed line leaves hardly a pixel opaque.
+// lighter drawings are drawn in order, and so is a long group shown zoomed in on a few of its points. The
+// lines of a crowd are not smoothed, drawn in order or not: their smoothed edges are lost in the crowd, and
+// a smoothed line leaves hardly a pixel opaque.
 inline constexpr std::size_t CrowdPointsPerColumn = 16;
 // A long series of a crowd is looked at in stretches of this many points: a stretch whose pixels are all
 // covered is left out before anything of it is worked out.

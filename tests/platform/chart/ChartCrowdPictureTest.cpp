@@ -1,6 +1,7 @@
 // Charts of thousands of series, drawn as their pixels show them, give the picture they give drawn series
-// by series in order: lines with symbols in a few colours, symbols alone, bars, a radar and high-low lines.
-// Text labels drawn again at the same place show as the one label.
+// by series in order: lines with symbols in a few colours, symbols alone, bars, a radar and high-low lines,
+// with holes, pens of any width and dashes, zoomed in, on a picture of another pixel ratio. A long group
+// zoomed in on a few points is no crowd. Text labels drawn again at the same place show as the one label.
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
@@ -11,8 +12,8 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPointF>
-#include <QRegularExpression>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 #include <gtest/gtest.h>
@@ -281,8 +282,8 @@ void largeSymbolsAtABandsEdge(ChartModel& m)
         if (s % 3 == 0)
             setSeries(g, s, oneToN(n), std::move(ys), crowdColours[s % 4], 30);
         else
-            setSeries(
-                g, s, oneToN(n), std::move(ys), crowdColours[s % 4], 1, LinePattern::None, Shape::FilledCircle, 30);
+            setSeries(g, s, oneToN(n), std::move(ys), crowdColours[s % 4], 1, LinePattern::None,
+                Shape::FilledCircle, 30);
     }
     paintBand(g, series + 1, 1, n, 40, 60, rgb(230, 200, 0));
     holdAxes(m, 1, n);
@@ -417,7 +418,8 @@ TEST(ChartCrowdPicture, CrowdsWithHolesAndAtTheEdgesOfWhatCoversThemLookAsDrawnI
         EXPECT_GT(pixelsApart(inOrder, empty, 48), 20000);
         const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
         if (!dir.isEmpty()) {
-            const QString name = QString::fromLatin1(c.name).replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            const QString name = QString::fromLatin1(c.name).replace(
+                QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
             inOrder.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-%1-in-order.png").arg(name));
             reduced.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-%1-top-down.png").arg(name));
         }
