@@ -1,8 +1,11 @@
 // The x-MR chart from its menu tool through the real limit and x-axis dialogs, headless.
 #include "ControlChartViewFixture.h"
+#include "platform/chart/ReducedPictures.h"
 
 #include "controlcharts/ControlWindowFill.h"
 #include "controlcharts/XmrChart.h"
+
+#include <random>
 
 using namespace controlcharts::testing;
 
@@ -304,6 +307,41 @@ TEST_F(XmrView, HundredValuesAround74AreDrawnWithinTheirAxes)
         EXPECT_LT(above.y(), below.y()) << i;
     }
     EXPECT_FALSE(lower->pixelOf(1, 4, 1).has_value()); // sample 1 has no moving range
+}
+
+// A thousand values make both panels crowds of series, drawn from the top down: the out-of-control rings
+// (a series of holes but where a rule fires) and every line give the picture drawing the series in order
+// gives.
+TEST_F(XmrView, AThousandValuesLookTheSameDrawnTopDownAsInOrder)
+{
+    std::mt19937 gen(78);
+    std::normal_distribution<double> spread(74.0, 0.01);
+    for (int i = 0; i < 1000; ++i) {
+        double v = spread(gen);
+        if (i % 61 == 17)
+            v += 0.06; // far above the upper limit
+        else if (i % 89 == 40)
+            v -= 0.05;
+        sheet().setText(1, i + 1, QString::number(v, 'f', 4));
+    }
+    analysis::ControlForm* form = chartOfRows(1000);
+    ASSERT_NE(form, nullptr);
+    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+    int panel = 0;
+    for (chart::ChartView* view : { form->ChartOne(), form->ChartTwo() }) {
+        SCOPED_TRACE(++panel);
+        const QImage inOrder = testing_support::chartViewPicture(*view, QSize(800, 600), false);
+        const QImage topDown = testing_support::chartViewPicture(*view, QSize(800, 600), true);
+        EXPECT_EQ(testing_support::pictureDifference(inOrder, topDown, 48).pixels, 0);
+        if (!dir.isEmpty()) {
+            inOrder.save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-1000-%1-in-order.png").arg(panel));
+            topDown.save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/xmr-1000-%1-top-down.png").arg(panel));
+        }
+    }
+    // The chart has something to compare: rings round the far values, in the upper panel's picture.
+    EXPECT_GE(form->ChartOne()->model().group(1).numSeries(), 5);
 }
 
 // The code legend takes the 13 rows after the samples and the grid ends at 1,000,000 rows: at most

@@ -22,10 +22,11 @@ namespace chart {
 // symbols and bars left out where every pixel they may touch is opaque already (PixelCover); then the
 // layer is laid over the picture. What shows is drawn once; what is hidden costs a look at a few bits.
 //
-// A group is a crowd when it is this many times the plot's width in points, taking at most four points a
-// pixel column from each series (the most a long line is drawn through, PixelReduction.h); lighter
-// drawings are drawn in order. The lines of a crowd are not smoothed, drawn in order or not: their smoothed
-// edges are lost in the crowd, and a smoothed line leaves hardly a pixel opaque.
+// A group is a crowd when it is this many times the plot's width in points the axes show, taking at most
+// four points a pixel column from each series (the most a long line is drawn through, PixelReduction.h);
+// lighter drawings are drawn in order, and so is a long group shown zoomed in on a few of its points. The
+// lines of a crowd are not smoothed, drawn in order or not: their smoothed edges are lost in the crowd, and
+// a smoothed line leaves hardly a pixel opaque.
 inline constexpr std::size_t CrowdPointsPerColumn = 16;
 // A long series of a crowd is looked at in stretches of this many points: a stretch whose pixels are all
 // covered is left out before anything of it is worked out.
@@ -80,7 +81,7 @@ class CrowdItem;
 class CrowdMember {
 public:
     virtual ~CrowdMember() = default;
-    // The points its drawing goes through.
+    // The points its drawing goes through at the axes' ranges now.
     virtual std::size_t drawnPoints() const = 0;
     // Where it is drawn, in the plot's coordinates: its clip, as the plot's layer sets it.
     virtual QRect drawnArea() const = 0;

@@ -297,6 +297,9 @@ void RoomyGraph::drawBehind(BehindLayer& layer)
         applyScattersAntialiasingHint(painter);
         QVector<QPointF> scatters;
         for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+            // The library sets the positions of the points it draws and leaves those of holes as it finds
+            // them: a stretch's holes would stamp the stretch before's symbols again.
+            scatters.clear();
             getScatters(&scatters, *it);
             symbolsBehind(painter, m_stamps, scatters, mScatterStyle, mPen, layer,
                 [&] { drawScatterPlot(painter, scatters, mScatterStyle); });
@@ -476,10 +479,76 @@ void clearPlot(QCustomPlot* plot)
         plot->removeItem(0);
 }
 
+std::size_t RoomyGraph::drawnPoints() const
+{
+    if (!mKeyAxis || mDataContainer->isEmpty())
+        return 0;
+    QCPGraphDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end, QCPDataRange(0, dataCount()));
+    return std::size_t(std::max<qsizetype>(0, end - begin));
+}
+
+std::size_t RoomyCurve::drawnPoints() const
+{
+    if (!mKeyAxis)
+        return 0;
+    const QCPRange keys = mKeyAxis->range();
+    std::size_t n = 0;
+    bool shownBefore = false;
+    const auto end = mDataContainer->constEnd();
+    for (auto it = mDataContainer->constBegin(); it != end; ++it) {
+        const bool shown = keys.contains(it->key);
+        const auto next = it + 1;
+        if (shown || shownBefore || (next != end && keys.contains(next->key)))
+            ++n;
+        shownBefore = shown;
+    }
+    return n;
+}
+
+std::size_t ColumnBars::drawnPoints() const
+{
+    if (!mKeyAxis || !mValueAxis || mDataContainer->isEmpty())
+        return 0;
+    QCPBarsDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end);
+    return std::size_t(std::max<qsizetype>(0, end - begin));
+}
+
 std::size_t ModelSymbols::drawnPoints() const
 {
+    if (!mKeyAxis || !mValueAxis || m_scatter.isNone())
+        return 0;
     const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
-    return r.holesOutsideWindow() ? r.windowEnd - std::min(r.windowBegin, r.windowEnd) : r.count;
+    QCPRange keyRange, valueRange;
+    symbolRanges(keyRange, valueRange);
+    const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
+    const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
+    std::size_t n = 0;
+    for (size_t i = first; i < last; ++i) {
+        const double x = r.x(i);
+        const double y = r.y(i);
+        if (!isHole(x) && !isHole(y) && keyRange.contains(x) && valueRange.contains(y))
+            ++n;
+    }
+    return n;
+}
+
+void ModelSymbols::symbolRanges(QCPRange& keyRange, QCPRange& valueRange) const
+{
+    const QCPAxis* keyAxis = mKeyAxis.data();
+    const QCPAxis* valueAxis = mValueAxis.data();
+    const double width = m_scatter.size();
+    keyRange = keyAxis->range();
+    valueRange = valueAxis->range();
+    keyRange.lower
+        = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.lower) - width * keyAxis->pixelOrientation());
+    keyRange.upper
+        = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.upper) + width * keyAxis->pixelOrientation());
+    valueRange.lower = valueAxis->pixelToCoord(
+        valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
+    valueRange.upper = valueAxis->pixelToCoord(
+        valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
 }
 
 void ModelSymbols::drawBehind(BehindLayer& layer)
@@ -499,18 +568,8 @@ void ModelSymbols::drawSymbols(QCPPainter* painter, BehindLayer* layer)
     if (!keyAxis || !valueAxis || m_scatter.isNone())
         return;
     const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
-    // The ranges the library's curve keeps scatter points in: the axis ranges grown by the symbol size.
-    const double width = m_scatter.size();
-    QCPRange keyRange = keyAxis->range();
-    QCPRange valueRange = valueAxis->range();
-    keyRange.lower
-        = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.lower) - width * keyAxis->pixelOrientation());
-    keyRange.upper
-        = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyRange.upper) + width * keyAxis->pixelOrientation());
-    valueRange.lower = valueAxis->pixelToCoord(
-        valueAxis->coordToPixel(valueRange.lower) - width * valueAxis->pixelOrientation());
-    valueRange.upper = valueAxis->pixelToCoord(
-        valueAxis->coordToPixel(valueRange.upper) + width * valueAxis->pixelOrientation());
+    QCPRange keyRange, valueRange;
+    symbolRanges(keyRange, valueRange);
     const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
     const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
     // Straight into the picture's pixels where the painter allows it; the pixels are worked out

@@ -22,7 +22,8 @@ public:
         , m_room(room)
     {
     }
-    std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
+    // Those the key axis shows, and one beyond either end: the points its drawing takes.
+    std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
 
@@ -59,7 +60,8 @@ public:
         , m_room(room)
     {
     }
-    std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
+    // Those whose x the key axis shows, and their neighbours, which its line runs to.
+    std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
 
@@ -107,6 +109,7 @@ public:
     {
         return symbolsRange(false, foundRange, inSignDomain, inKeyRange);
     }
+    // Those within the axes' ranges grown by a symbol, which it draws.
     std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
@@ -126,6 +129,8 @@ protected:
 private:
     // Draws the symbols; behind what the layer holds, leaving out the covered ones, when one is given.
     void drawSymbols(QCPPainter* painter, BehindLayer* layer);
+    // The ranges the library's curve keeps scatter points in: the axes' ranges grown by the symbol size.
+    void symbolRanges(QCPRange& keyRange, QCPRange& valueRange) const;
     // The least and greatest key (or value) of the drawn points in the sign domain.
     QCPRange symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const;
 
@@ -143,7 +148,8 @@ private:
 class ColumnBars : public QCPBars, public CrowdMember {
 public:
     using QCPBars::QCPBars;
-    std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
+    // Those the key axis shows.
+    std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
 

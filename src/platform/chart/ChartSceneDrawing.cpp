@@ -168,8 +168,20 @@ bool ChartScene::hiLoCrowd(int g) const
 {
     const QRect area
         = plotAreaRect().toAlignedRect().adjusted(-m_symbolRoom, -m_symbolRoom, m_symbolRoom, m_symbolRoom);
-    return size_t(std::max(0, m_model->group(g).numPoints(1)))
-        >= CrowdPointsPerColumn * size_t(std::max(1, area.width()));
+    const ChartGroup& grp = m_model->group(g);
+    const size_t count = size_t(std::max(0, grp.numPoints(1)));
+    const size_t crowd = CrowdPointsPerColumn * size_t(std::max(1, area.width()));
+    if (count < crowd)
+        return false;
+    // Counted among the points the x axis shows: zoomed in on a few of them, they are no crowd.
+    const ChartGroup::SeriesReader highs = grp.reader(1);
+    const QCPRange shown = m_plot->xAxis->range();
+    size_t points = 0;
+    for (size_t i = 0; i < count && points < crowd; ++i) {
+        const double x = highs.x(i);
+        points += !isHole(x) && shown.contains(x) ? 1 : 0;
+    }
+    return points >= crowd;
 }
 
 bool ChartScene::radarCrowd(int g, const RadarLayout& radar) const
@@ -403,27 +415,9 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     };
     if (!behind) {
         draw(poly);
-    } else if (poly.size() > 2 && poly.first() == poly.last()) {
-        // A closed line is drawn from a segment that is covered, if it has one, and round to it again: the
-        // segments on either side of where a line starts and ends are drawn as an open line draws them.
-        const qsizetype n = poly.size() - 1; // its segments, and its points without the repeated first
-        const QTransform t = p->deviceTransform();
-        const double reach = strokeReach(pen.widthF());
-        qsizetype start = -1;
-        for (qsizetype k = 0; k < n && start < 0; ++k)
-            if (segmentCovered(behind->cover(), t.map(poly[k]), t.map(poly[k + 1]), reach))
-                start = k;
-        if (start < 0) {
-            draw(poly);
-            for (qsizetype k = 0; k < n; ++k)
-                behind->moveSegmentBehind(t.map(poly[k]), t.map(poly[k + 1]), reach);
-        } else {
-            QPolygonF round;
-            for (qsizetype k = 0; k <= n + 1; ++k)
-                round << poly[(start + k) % n];
-            drawLineBehind(*behind, round, 0, n, [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
-        }
     } else {
+        // A closed line too, from its first point round to it again: drawn whole, its two ends meet there
+        // as an open line's do, each with its cap, not joined, and drawn in runs they must stay its ends.
         drawLineBehind(
             *behind, poly, 0, poly.size(), [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
     }

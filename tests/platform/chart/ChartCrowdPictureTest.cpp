@@ -1,6 +1,7 @@
 // Charts of thousands of series, drawn as their pixels show them, give the picture they give drawn series
-// by series in order: lines with symbols in a few colours, symbols alone, bars, a radar and high-low lines.
-// Text labels drawn again at the same place show as the one label.
+// by series in order: lines with symbols in a few colours, symbols alone, bars, a radar and high-low lines,
+// with holes, pens of any width and dashes, zoomed in, on a picture of another pixel ratio. A long group
+// zoomed in on a few points is no crowd. Text labels drawn again at the same place show as the one label.
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
@@ -12,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPointF>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 #include <gtest/gtest.h>
@@ -81,6 +83,210 @@ void crowdHighLow(ChartModel& m)
     // Four series a group of high, low, open and close; many points a pixel column.
     crowdMeasurements(m, 4, 30000, 5);
     m.group(1).setChartType(ChartType::HiLoOpenClose);
+}
+
+// Axes held at x from..to and y 0..100, so that a series' place in the picture is known.
+void holdAxes(ChartModel& m, double from, double to)
+{
+    using B = ChartModel::Bound;
+    m.setBound(1, B::Min, from);
+    m.setBound(1, B::Max, to);
+    m.setBound(2, B::Min, 0);
+    m.setBound(2, B::Max, 100);
+}
+
+// Series s: its own x and y, a line of that width and pattern (LinePattern::None: none), symbols of that
+// shape and size (Shape::None: none), all in one colour.
+void setSeries(ChartGroup& g, int s, std::vector<double> xs, std::vector<double> ys, quint32 colour,
+    double width, int pattern = LinePattern::Solid, int shape = Shape::None, int size = 5)
+{
+    g.assignX(s, std::move(xs));
+    g.assignY(s, std::move(ys));
+    SeriesStyle& st = g.style(s);
+    st.line = { pattern, width, colour };
+    st.symbol = { shape, size, colour };
+}
+
+std::vector<double> oneToN(int n)
+{
+    std::vector<double> xs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        xs[size_t(i)] = i + 1;
+    return xs;
+}
+
+// Every `every`-th point of each series (from a point of its own) a hole.
+void punchHoles(ChartModel& m, int every)
+{
+    ChartGroup& g = m.group(1);
+    for (int s = 1; s <= g.numSeries(); ++s) {
+        std::vector<double> ys(static_cast<size_t>(g.numPoints(s)));
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = (int(i) + s) % every == 0 ? HoleValue : g.y(s, int(i) + 1);
+        g.assignY(s, std::move(ys));
+    }
+}
+
+// A band the last series paint over x from..to and y lo..hi: lines running up and down between lo and hi
+// several times a pixel column, drawn over everything before them.
+void paintBand(ChartGroup& g, int s, double from, double to, double lo, double hi, quint32 colour)
+{
+    const int n = 6000;
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(i)] = from + (to - from) * i / (n - 1);
+        ys[size_t(i)] = i % 2 == 0 ? lo : hi;
+    }
+    setSeries(g, s, std::move(xs), std::move(ys), colour, 1);
+}
+
+// Lines and ring symbols with holes, long enough to be looked at in stretches, many of those under the
+// later series and left out, the others drawn.
+void ringsWithHoles(ChartModel& m)
+{
+    crowdMeasurements(m, 300, 400, 7);
+    for (int s = 1; s <= 300; ++s)
+        m.group(1).style(s).symbol = { Shape::Circle, 9, crowdColours[s % 4] };
+    punchHoles(m, 7);
+}
+
+// Symbols alone, and lines twelve pixels wide, each with holes.
+void symbolsWithHoles(ChartModel& m)
+{
+    crowdMeasurements(m, 400, 300, 8);
+    for (int s = 1; s <= 400; ++s)
+        m.group(1).style(s).line.pattern = LinePattern::None;
+    punchHoles(m, 5);
+}
+
+void widePensWithHoles(ChartModel& m)
+{
+    crowdMeasurements(m, 300, 400, 9);
+    for (int s = 1; s <= 300; ++s)
+        m.group(1).style(s).line.width = 12;
+    punchHoles(m, 6);
+}
+
+void radarWithHoles(ChartModel& m)
+{
+    crowdMeasurements(m, 1500, 60, 10);
+    m.group(1).setChartType(ChartType::Radar);
+    punchHoles(m, 9);
+}
+
+// Pens of 30 pixels (drawn at the widest a pen is drawn), round a radar.
+void radarWidePens(ChartModel& m)
+{
+    crowdMeasurements(m, 1500, 60, 11);
+    m.group(1).setChartType(ChartType::Radar);
+    for (int s = 1; s <= 1500; ++s)
+        m.group(1).style(s).line.width = 30;
+    punchHoles(m, 13);
+}
+
+void highLowWithHoles(ChartModel& m)
+{
+    crowdMeasurements(m, 4, 30000, 12);
+    m.group(1).setChartType(ChartType::HiLoOpenClose);
+    punchHoles(m, 11);
+}
+
+// A crowd shown zoomed in on x 100..250 of its 1,000 points: still many points a pixel column.
+void zoomedInWithHoles(ChartModel& m)
+{
+    crowdMeasurements(m, 300, 1000, 13);
+    for (int s = 1; s <= 300; ++s)
+        m.group(1).style(s).symbol = { Shape::Circle, 7, crowdColours[s % 4] };
+    punchHoles(m, 8);
+    holdAxes(m, 100, 250);
+    m.setBound(2, ChartModel::Bound::Min, 70);
+    m.setBound(2, ChartModel::Bound::Max, 80);
+}
+
+// Lines running steeply up and down from y 85 to 15 every point, behind two bands that the last series
+// paint over y 70..100 and 0..30: in each pixel column a line's rows run from one band across the empty
+// rows between to the other, where each pixel must still be drawn.
+void steepAcrossAnEmptyBand(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    const int lines = 14, n = 800;
+    g.setNumSeries(lines + 2);
+    for (int s = 1; s <= lines; ++s) {
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            ys[size_t(i)] = (i + s) % 2 == 0 ? 85 : 15;
+        std::vector<double> xs = oneToN(n);
+        for (double& x : xs)
+            x += 0.37 * s; // a little apart, each its own pixels
+        setSeries(g, s, std::move(xs), std::move(ys), crowdColours[s % 4], 1);
+    }
+    paintBand(g, lines + 1, 1, n + 8, 70, 100, rgb(230, 200, 0));
+    paintBand(g, lines + 2, 1, n + 8, 0, 30, rgb(0, 190, 190));
+    holdAxes(m, 1, n + 8);
+}
+
+// Dashed lines of each pattern passing behind a band over the middle of the plot: their dashes run on
+// along each line, under the band and out of it.
+void dashesBehindABand(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    const int lines = 40, n = 300;
+    g.setNumSeries(lines + 1);
+    const int patterns[] = { LinePattern::LongDash, LinePattern::Dot, LinePattern::ShortDash };
+    for (int s = 1; s <= lines; ++s) {
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            ys[size_t(i)] = 10 + 2 * s + 3 * std::sin(i / 15.0 + s);
+        setSeries(g, s, oneToN(n), std::move(ys), crowdColours[s % 4], 1 + s % 3, patterns[s % 3]);
+    }
+    paintBand(g, lines + 1, 120, 170, 0, 100, rgb(230, 200, 0));
+    holdAxes(m, 1, n);
+}
+
+// Bars wide enough to be smoothed, many to each x, each series' beside the next: where two series' bars
+// meet, a pixel shows some of each.
+void wideBarsSideBySide(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    const int series = 5, n = 3000;
+    g.setNumSeries(series);
+    g.setChartType(ChartType::Bar);
+    std::mt19937 gen(14);
+    std::uniform_real_distribution<double> height(10, 90);
+    std::vector<double> xs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        xs[size_t(i)] = 1 + i % 10;
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (double& y : ys)
+            y = height(gen);
+        setSeries(g, s, xs, std::move(ys), crowdColours[s % 4], 1, LinePattern::None);
+        g.style(s).fill = { FillPattern::Solid, crowdColours[s % 4] };
+    }
+}
+
+// Large symbols and 20-pixel lines whose points sink slowly into a band the last series paint over
+// y 40..60: near its edges, the ones whose points lie within the band still show a rim outside it.
+void largeSymbolsAtABandsEdge(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    const int series = 30, n = 400;
+    g.setNumSeries(series + 1);
+    for (int s = 1; s <= series; ++s) {
+        const bool above = s % 2 == 0;
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double sunk = 0.02 * i + 0.1 * (s / 2); // into the band, up to about 8 units deep
+            ys[size_t(i)] = above ? 60 - sunk : 40 + sunk;
+        }
+        if (s % 3 == 0)
+            setSeries(g, s, oneToN(n), std::move(ys), crowdColours[s % 4], 30);
+        else
+            setSeries(g, s, oneToN(n), std::move(ys), crowdColours[s % 4], 1, LinePattern::None,
+                Shape::FilledCircle, 30);
+    }
+    paintBand(g, series + 1, 1, n, 40, 60, rgb(230, 200, 0));
+    holdAxes(m, 1, n);
 }
 
 QImage crowdPicture(const std::function<void(ChartModel&)>& fill, bool reduced)
@@ -176,6 +382,122 @@ TEST(ChartCrowdPicture, ManySeriesLookTheSameDrawnAsThePixelsShowThemOrInOrder)
         EXPECT_EQ(pixelsApart(inOrder, reduced, 48), 0);
         // Not an empty picture compared with another: the series cover much of the plot.
         EXPECT_GT(pixelsApart(inOrder, crowdPicture([](ChartModel&) {}, true), 48), 20000);
+    }
+}
+
+// Crowds with holes in their series, long series looked at in stretches, pens of any width, symbols,
+// radar and high-low, zoomed in or not; and the shortcuts of the top-down drawing at their edges: a steep
+// line crossing rows no one has drawn, dashes that run on behind what covers them, smoothed edges that
+// leave a pixel open, symbols and wide lines whose points lie just inside a covered band.
+TEST(ChartCrowdPicture, CrowdsWithHolesAndAtTheEdgesOfWhatCoversThemLookAsDrawnInOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ChartModel&)> fill;
+    };
+    const Case cases[] = {
+        { "ring symbols and lines with holes, in stretches", ringsWithHoles },
+        { "symbols alone with holes", symbolsWithHoles },
+        { "12-pixel lines with holes", widePensWithHoles },
+        { "radar with holes", radarWithHoles },
+        { "radar of 30-pixel pens", radarWidePens },
+        { "high-low lines with holes", highLowWithHoles },
+        { "zoomed in, with holes", zoomedInWithHoles },
+        { "steep lines across an empty band", steepAcrossAnEmptyBand },
+        { "dashes behind a band", dashesBehindABand },
+        { "wide bars side by side", wideBarsSideBySide },
+        { "large symbols and wide lines at a band's edge", largeSymbolsAtABandsEdge },
+    };
+    const QImage empty = crowdPicture([](ChartModel&) {}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage inOrder = crowdPicture(c.fill, false);
+        const QImage reduced = crowdPicture(c.fill, true);
+        ASSERT_EQ(inOrder.size(), reduced.size());
+        EXPECT_EQ(pixelsApart(inOrder, reduced, 48), 0);
+        EXPECT_GT(pixelsApart(inOrder, empty, 48), 20000);
+        const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            const QString name = QString::fromLatin1(c.name).replace(
+                QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            inOrder.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-%1-in-order.png").arg(name));
+            reduced.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-%1-top-down.png").arg(name));
+        }
+    }
+}
+
+// Series of 100,000 points shown on x 1..50 are as many lines as the same series cut to their first 60
+// points: no crowd, smoothed as those are. Lines in x order, lines whose x goes back once, high-low lines.
+TEST(ChartCrowdPicture, AGroupIsACrowdByThePointsItsAxesShow)
+{
+    const auto series = [](int count, int points, bool goesBack, int type) {
+        return [=](ChartModel& m) {
+            ChartGroup& g = m.group(1);
+            g.setNumSeries(count);
+            g.setChartType(type);
+            for (int s = 1; s <= count; ++s) {
+                std::vector<double> xs = oneToN(points), ys(static_cast<size_t>(points));
+                if (goesBack)
+                    xs[9] = 8.5;
+                for (int i = 0; i < points; ++i)
+                    ys[size_t(i)] = 50 + 40 * std::sin(0.3 * i + s) * std::cos(0.011 * i * s);
+                setSeries(g, s, std::move(xs), std::move(ys), crowdColours[s % 4], 2);
+            }
+            holdAxes(m, 1, 50);
+        };
+    };
+    const struct {
+        const char* name;
+        int count;
+        bool goesBack;
+        int type;
+    } cases[] = {
+        { "6 lines", 6, false, ChartType::Plot },
+        { "20 lines", 20, false, ChartType::Plot },
+        { "6 lines whose x goes back", 6, true, ChartType::Plot },
+        { "high-low lines", 4, false, ChartType::HiLo },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool reduced : { true, false }) {
+            const QImage shown = crowdPicture(series(c.count, 100000, c.goesBack, c.type), reduced);
+            const QImage cut = crowdPicture(series(c.count, 60, c.goesBack, c.type), reduced);
+            EXPECT_EQ(pixelsApart(shown, cut, 0), 0) << reduced;
+        }
+    }
+}
+
+// A crowd drawn into a picture of two device pixels to each of its own, by a painter that undoes that
+// scale and so draws the device's pixels at whole-pixel offsets: the picture drawing in order gives.
+TEST(ChartCrowdPicture, ACrowdOnAPictureOfAnotherPixelRatioLooksAsDrawnInOrder)
+{
+    const auto picture = [](bool reduced) {
+        setPixelReduction(reduced);
+        ChartView view;
+        view.resize(800, 500);
+        ringsWithHoles(view.model());
+        view.toImage(QSize(800, 500)); // laid out
+        QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        QCPPainter painter(&image);
+        painter.scale(0.5, 0.5);
+        qobject_cast<QCustomPlot*>(view.plotWidget())->toPainter(&painter, 1600, 1000);
+        painter.end();
+        setPixelReduction(true);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage inOrder = picture(false);
+    const QImage reduced = picture(true);
+    ASSERT_EQ(inOrder.size(), QSize(1600, 1000));
+    EXPECT_EQ(pixelsApart(inOrder, reduced, 48), 0);
+    QImage blank(1600, 1000, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_GT(pixelsApart(inOrder, blank, 48), 100000); // the series fill much of it
+    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        inOrder.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-ratio-2-in-order.png"));
+        reduced.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-ratio-2-top-down.png"));
     }
 }
 

@@ -26,6 +26,15 @@ inline QImage chartPicture(const std::function<void(chart::ChartModel&)>& fill, 
     return image;
 }
 
+// A view's chart drawn at size, reduced to what the pixels show or point by point.
+inline QImage chartViewPicture(chart::ChartView& view, const QSize& size, bool reduced)
+{
+    chart::setPixelReduction(reduced);
+    QImage image = view.toImage(size).convertToFormat(QImage::Format_RGB32);
+    chart::setPixelReduction(true);
+    return image;
+}
+
 struct PictureDifference {
     int pixels = 0; // pixels where a channel differs by more than the tolerance
     int largest = 0; // the largest difference of a channel
