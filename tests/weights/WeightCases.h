@@ -299,6 +299,20 @@ inline std::vector<Case> honestCases(const int N)
     cases.push_back({ "20 small chart windows", smallWindows(20, 0) });
     cases.push_back({ "20 small sheet windows", smallWindows(0, 20) });
     cases.push_back({ "1,000 small chart and sheet windows", smallWindows(500, 500) });
+    // Chart windows of six series of ten points, each series in a look of its own (a colour each, of the
+    // largest size the properties dialog offers): every window's looks go through the one cache of pictures.
+    cases.push_back({ "200 small chart windows of six looks", [=](Charts& charts, Sheets&) {
+                         std::vector<project::SavedWindow> out;
+                         for (int i = 0; i < 200; ++i) {
+                             charts.push_back(seriesChart(chart::ChartType::Plot, 6, 10, OwnX::None));
+                             for (int s = 1; s <= 6; ++s)
+                                 charts.back().group(1).style(s).symbol
+                                     = { chart::Shape::FilledCircle, 20, quint32(6 * i + s) * 40503u };
+                             out.push_back(
+                                 chartWindow(charts.back(), false, QStringLiteral("Chart %1").arg(i)));
+                         }
+                         return out;
+                     } });
     return cases;
 }
 
