@@ -94,12 +94,10 @@ TEST(CellCharge, ACellIsChargedWhatItsColumnHolds)
              s.setText(c, r, QString(QChar(u'a' + c)) + QString::number(r, 36));
          }),
             true },
-        // The packed form's reading charges a byte for each number that shows decimals, where the page
-        // keeps one for each of its numbers: its charge is not weighed here.
         { "numbers carried to four decimals", everyRow([](grid::SheetModel& s, int c, int r) {
              s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
          }),
-            false },
+            true },
         { "numbers between texts", everyRow([](grid::SheetModel& s, int c, int r) {
              if (r % 2)
                  s.setNumber(c, r, (r % 9973) / 8.0);

@@ -227,6 +227,14 @@ inline std::vector<Case> honestCases(const int N)
         sheet("sheet of long numbers", [=](grid::SheetModel& s) { fillNumbers(s, 8, n / 8, true); });
         sheet("small sheet", [=](grid::SheetModel& s) { fillNumbers(s, 4, 100); });
         sheet("sheet of many columns", [=](grid::SheetModel& s) { fillNumbers(s, 2000, n / 2000); });
+        // Numbers carried to four decimals ("70.1200"), as instruments write them: numbers that keep the
+        // decimals their texts show.
+        sheet("sheet of numbers carried to decimals", [=](grid::SheetModel& s) {
+            s.setMaxRows(n / 4);
+            for (int c = 1; c <= 4; ++c)
+                for (int r = 1; r <= n / 4; ++r)
+                    s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
+        });
         sheet("sheet of texts", [=](grid::SheetModel& s) {
             s.setMaxRows(n / 4);
             for (int r = 1; r <= n / 4; ++r) {
