@@ -98,6 +98,30 @@ TEST(CellCharge, ACellIsChargedWhatItsColumnHolds)
              s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
          }),
             true },
+        // A dense page keeps a byte for each of its numbers once any shows decimals.
+        { "numbers a hundredth of them carried to four decimals",
+            everyRow([](grid::SheetModel& s, int c, int r) {
+                if (r % 100 == 0)
+                    s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
+                else
+                    s.setNumber(c, r, r / 7.0);
+            }),
+            true },
+        { "numbers of the first thousand rows carried to four decimals",
+            everyRow([](grid::SheetModel& s, int c, int r) {
+                if (r <= 1000)
+                    s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
+                else
+                    s.setNumber(c, r, r / 7.0);
+            }),
+            true },
+        { "numbers carried to two decimals between texts", everyRow([](grid::SheetModel& s, int c, int r) {
+             if (r % 5)
+                 s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 2 + r % 2));
+             else
+                 s.setText(c, r, QStringLiteral("n/a"));
+         }),
+            true },
         { "numbers between texts", everyRow([](grid::SheetModel& s, int c, int r) {
              if (r % 2)
                  s.setNumber(c, r, (r % 9973) / 8.0);
