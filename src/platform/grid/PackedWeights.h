@@ -11,11 +11,11 @@
 #include "platform/grid/CellColumnGrowth.h"
 #include "platform/grid/SheetXmlWeight.h"
 
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace grid::packed {
 
@@ -94,7 +94,7 @@ private:
         qint64 size = 0;
         qint64 room = 0;
     };
-    std::vector<DensePage> pages_;
+    QVarLengthArray<DensePage, 4> pages_; // a stretch lies in a page or two mostly: no memory taken
 
     // After cells were put (a text among them: no later decimals reach the pages before the last): the
     // last page as it stands now, and what its decimals grew by.
