@@ -5,6 +5,7 @@
 #include "platform/basic/ChunkedForms.h"
 #include "platform/basic/XmlLook.h"
 #include "platform/basic/XmlPace.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXmlScan.h"
 #include "platform/grid/SheetModel.h"
@@ -83,23 +84,38 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown)
     return allowance.exceeded ? most + 1 : 0;
 }
 
-qint64 chartPartWeight(const QByteArray& part, qint64 most, qint64* painting)
+namespace {
+
+// What drawing a chart takes, its symbols' pictures charged what they add to the project's (when given).
+qint64 drawnInProject(qint64 drawn, const chart::SymbolPictures& own, chart::ProjectSymbolPictures* symbols)
+{
+    return symbols ? drawn - own.total() + symbols->add(own) : drawn;
+}
+
+} // namespace
+
+qint64 chartPartWeight(
+    const QByteArray& part, qint64 most, qint64* painting, chart::ProjectSymbolPictures* symbols)
 {
     const bool packed = chart::ChartModel::isPacked(part.constData(), part.size());
     const qint64 bytes = packed ? packedChartBytesWeight(part.size()) : xmlChartBytesWeight(part.size());
     basic::UnpackAllowance allowance { most - bytes };
     qint64 drawn = 0;
-    if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &drawn, painting))
+    chart::SymbolPictures own;
+    if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &drawn, painting, &own))
         return allowance.exceeded || bytes > most ? most + 1 : 0;
-    const qint64 weight = bytes + allowance.used + drawn;
+    const qint64 weight = bytes + allowance.used + drawnInProject(drawn, own, symbols);
     return weight > most ? most + 1 : weight;
 }
 
-qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes, qint64* painting)
+qint64 packedChartWeight(
+    const chart::ChartModel& m, qint64 packedBytes, qint64* painting, chart::ProjectSymbolPictures* symbols)
 {
+    const chart::DrawnWeight drawn = m.drawnWeights();
     if (painting)
-        *painting = m.paintingWeight();
-    return packedChartBytesWeight(packedBytes) + m.packedWeight() + m.drawnWeight();
+        *painting = drawn.painting();
+    return packedChartBytesWeight(packedBytes) + m.packedWeight()
+        + drawnInProject(drawn.total(), drawn.symbols(), symbols);
 }
 
 qint64 packedSheetReadingWeight(qint64 cells, qint64 streamedBytes)

@@ -13,6 +13,7 @@
 
 namespace chart {
 class ChartModel;
+class ProjectSymbolPictures;
 }
 
 namespace project {
@@ -55,10 +56,14 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown = nul
 // past which the weight is most + 1: its bytes as read, what reading its statements charges and what
 // drawing its series takes. 0 for a part that is damaged (Open refuses it). painting, when given, gets
 // what painting the symbols of its largest series takes on its way, which a project charges as what a part
-// holds only while it is read (PartWeight::passing): windows paint one after another.
-qint64 chartPartWeight(const QByteArray& part, qint64 most, qint64* painting = nullptr);
+// holds only while it is read (PartWeight::passing): windows paint one after another. symbols, when
+// given, holds the symbol pictures of the project's charts weighed before: the chart's are charged what
+// they add to those, and taken in (the charts of a project draw through one cache of pictures).
+qint64 chartPartWeight(const QByteArray& part, qint64 most, qint64* painting = nullptr,
+    chart::ProjectSymbolPictures* symbols = nullptr);
 // The same for a chart written in the packed form of packedBytes bytes, weighed from its model.
-qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes, qint64* painting = nullptr);
+qint64 packedChartWeight(const chart::ChartModel& m, qint64 packedBytes, qint64* painting = nullptr,
+    chart::ProjectSymbolPictures* symbols = nullptr);
 // What reading a packed sheet takes beside its cells (cells: what they take, as the reader charges them):
 // the cells' memory is taken ahead of them a few megabytes at a time, and a window's one sheet (streamed:
 // its part's bytes) comes through a window and, from a megabyte on, is unpacked ahead on a thread of its

@@ -188,6 +188,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
     // what reading it may take and a sheet in the packed form at what its cells take.
     qint64 weight = 0;
     qint64 passing = 0; // what a part holds only while it is read, the most of the window's parts
+    chart::ProjectSymbolPictures symbols = symbols_; // with the window's charts', once it is added
     archive::FileEntry entry;
     entry.name = name;
     const std::vector<PartSpec> parts = partsOf(w.kind);
@@ -215,7 +216,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             return notWritten();
         if (!fits(entry.size))
             return false;
-        weight = packedChartWeight(*w.chartOneModel, entry.size, &passing);
+        weight = packedChartWeight(*w.chartOneModel, entry.size, &passing, &symbols);
         auto writer = std::make_shared<chart::ChartModel::PackedWriter>(*w.chartOneModel);
         entry.source = [writer](char* into, qint64 most) { return writer->read(into, most); };
     } else if (parts.empty()) {
@@ -225,7 +226,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             return notWritten();
         const qint64 most = limits.archive.maxTotalBytes - unpacked_;
         if (w.kind == u"1") {
-            weight = chartPartWeight(entry.data, most, &passing);
+            weight = chartPartWeight(entry.data, most, &passing, &symbols);
         } else {
             QString why;
             const std::optional<PartWeight> grid = gridEntryWeight(entry.data, most, keepGoing, &why);
@@ -291,8 +292,8 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
             } else {
                 qint64 painting = 0;
                 weight += chartModel
-                    ? packedChartWeight(*chartModel, part.size(), &painting)
-                    : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_, &painting);
+                    ? packedChartWeight(*chartModel, part.size(), &painting, &symbols)
+                    : chartPartWeight(part, limits.archive.maxTotalBytes - unpacked_, &painting, &symbols);
                 passing = std::max(passing, painting);
             }
         }
@@ -327,6 +328,7 @@ bool ProjectWriter::addWindow(const SavedWindow& w, QString* error, const std::f
     project_.push_back(std::move(entry));
     unpacked_ += weight;
     passing_ = std::max(passing_, passing);
+    symbols_ = symbols;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "project/PartWeights.h"
 
 #include <QByteArray>
@@ -125,6 +126,8 @@ private:
     qint64 unpacked_ = openWeight();
     // Of that, the most a part of them holds only while Open reads it (PartWeight::passing).
     qint64 passing_ = 0;
+    // And the symbol pictures of their charts, which all draw through one cache.
+    chart::ProjectSymbolPictures symbols_;
 };
 
 // Reads and checks the whole project: every entry, every part archive, and every grid and chart part

@@ -4,6 +4,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/basic/MemoryBudget.h"
+#include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/CellColumn.h"
 #include "platform/grid/SheetModel.h"
@@ -241,6 +242,7 @@ private:
     qint64 weight_ = openWeight(); // what Open and the parts walked so far take
     qint64 partsReading_ = 0; // of that, what reading their statements charges, taken again as they are read
     qint64 passing_ = 0; // of that, the most a part holds only while it is read
+    chart::ProjectSymbolPictures symbols_; // the symbol pictures of the charts walked so far
     int windows_ = 0; // the windows charged so far
     std::map<int, qint64> entryWeights_; // what each entry was charged, by its index
     // Some of what the parts take is not in the weight: an entry the walk could not hold whole beside what
@@ -292,6 +294,12 @@ private:
     {
         weight_ += weight;
         entryWeights_[index] += weight;
+    }
+    // What drawing a chart walked takes, its symbols' pictures charged what they add to those of the
+    // charts before: every window draws through one cache of them.
+    qint64 drawnInProject(qint64 drawn, const chart::SymbolPictures& own)
+    {
+        return drawn - own.total() + symbols_.add(own);
     }
     // What a part holds only while it is read (PartWeight::passing): the parts are read one after another,
     // so the most any one holds is charged.
@@ -424,9 +432,13 @@ private:
         basic::UnpackAllowance allowance { WalkAllowance };
         qint64 drawn = 0;
         qint64 painting = 0;
+        chart::SymbolPictures symbols;
         const bool walked = isChart
-            ? chart::ChartModel::weighPackedFrom(from, size, allowance, &why_, &drawn, goOn_, &painting)
+            ? chart::ChartModel::weighPackedFrom(
+                from, size, allowance, &why_, &drawn, goOn_, &painting, &symbols)
             : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_, &drawn);
+        if (walked && isChart)
+            drawn = drawnInProject(drawn, symbols);
         // A sheet's reading beside its cells (a window's one part comes through the room it streams
         // through), and what its window keeps of its rows and columns.
         if (!isChart)
@@ -447,7 +459,11 @@ private:
     {
         basic::UnpackAllowance allowance { WalkAllowance };
         qint64 drawn = 0;
-        const bool walked = chart::ChartModel::weigh(part, allowance, &why_, goOn_, &drawn);
+        chart::SymbolPictures symbols;
+        const bool walked
+            = chart::ChartModel::weigh(part, allowance, &why_, goOn_, &drawn, nullptr, &symbols);
+        if (walked)
+            drawn = drawnInProject(drawn, symbols);
         return partWalked(walked, false, allowance, drawn, index);
     }
     // A part given whole (in a part archive, or read whole): its bytes as they are read (charged already

@@ -94,12 +94,34 @@ TEST(CellCharge, ACellIsChargedWhatItsColumnHolds)
              s.setText(c, r, QString(QChar(u'a' + c)) + QString::number(r, 36));
          }),
             true },
-        // The packed form's reading charges a byte for each number that shows decimals, where the page
-        // keeps one for each of its numbers: its charge is not weighed here.
         { "numbers carried to four decimals", everyRow([](grid::SheetModel& s, int c, int r) {
              s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
          }),
-            false },
+            true },
+        // A dense page keeps a byte for each of its numbers once any shows decimals.
+        { "numbers a hundredth of them carried to four decimals",
+            everyRow([](grid::SheetModel& s, int c, int r) {
+                if (r % 100 == 0)
+                    s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
+                else
+                    s.setNumber(c, r, r / 7.0);
+            }),
+            true },
+        { "numbers of the first thousand rows carried to four decimals",
+            everyRow([](grid::SheetModel& s, int c, int r) {
+                if (r <= 1000)
+                    s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
+                else
+                    s.setNumber(c, r, r / 7.0);
+            }),
+            true },
+        { "numbers carried to two decimals between texts", everyRow([](grid::SheetModel& s, int c, int r) {
+             if (r % 5)
+                 s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 2 + r % 2));
+             else
+                 s.setText(c, r, QStringLiteral("n/a"));
+         }),
+            true },
         { "numbers between texts", everyRow([](grid::SheetModel& s, int c, int r) {
              if (r % 2)
                  s.setNumber(c, r, (r % 9973) / 8.0);

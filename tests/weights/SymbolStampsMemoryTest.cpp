@@ -13,6 +13,8 @@
 #include "platform/chart/ChartView.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 
@@ -65,8 +67,9 @@ class SymbolStampsMemory : public ProjectSafetyFixture {
 protected:
     // A project of `windows` chart windows of `series` series of ten points, series s along y = s, whose
     // symbols are `size` pixels across in the shape given, each series of each window in a colour of its
-    // own (or all in one, oneColour); written at p.
-    void writeCharts(const QString& p, int windows, int series, int size, int shape, bool oneColour = false)
+    // own (or all in one, oneColour); written at p, its charts in the packed form (or the XML form).
+    void writeCharts(const QString& p, int windows, int series, int size, int shape, bool oneColour = false,
+        bool xml = false)
     {
         std::deque<chart::ChartModel> charts;
         std::vector<project::SavedWindow> out;
@@ -82,7 +85,10 @@ protected:
                 g.style(s).symbol = { shape, size, oneColour ? seriesColour(0, 1) : seriesColour(w, s) };
             }
             project::SavedWindow window { "1", QStringLiteral("Chart %1").arg(w), {}, {}, {}, nullptr };
-            window.chartOneModel = &charts.back();
+            if (xml)
+                window.chartOne = charts.back().save();
+            else
+                window.chartOneModel = &charts.back();
             out.push_back(window);
         }
         QString error;
@@ -139,6 +145,54 @@ TEST_F(SymbolStampsMemory, ThePicturesOfEveryWindowStayWithinTheirBudget)
         const QColor colour(chart::redOf(top), chart::greenOf(top), chart::blueOf(top));
         // Windows are listed the newest first; each shows its last series' ten symbols.
         EXPECT_GT(pixelsOf(shown, colour), 10 * Size * Size / 4);
+    }
+}
+
+// Forty chart windows of six series, each series in a look of its own (50 pixels across, a colour each):
+// the windows draw through the one cache of pictures, so however many there are their looks take no more
+// than it. Where one project may take twice what opening them takes, File > Open takes the project in, its
+// charts in either form, and File > Save writes it again. Charged the pictures of its six looks a window, as
+// if each had a cache of its own, the project came to more than that and was refused.
+TEST_F(SymbolStampsMemory, ManyWindowsOfSymbolsAreChargedTheirOneCacheOnce)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    constexpr int Windows = 40, Series = 6, Size = 50;
+    const QString small = path("small.orx");
+    writeCharts(small, 1, 1, 5, chart::Shape::FilledCircle);
+    for (const bool xml : { false, true }) {
+        SCOPED_TRACE(xml ? "XML" : "packed");
+        const QString p = path("many windows.orx");
+        writeCharts(p, Windows, Series, Size, chart::Shape::FilledCircle, false, xml);
+        // What opening and painting the windows takes, in a process that holds no pictures before.
+        ASSERT_TRUE(reopen(small));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QPixmap canvas(main->size());
+        const qint64 peak = heappeak::peakWhile([&] {
+            if (!reopen(p))
+                return;
+            for (shell::DocumentWindow* w : main->documentWindows())
+                w->render(&canvas);
+        });
+        ASSERT_EQ(chartViews().size(), size_t(Windows)) << messages();
+        // Twice what opening them takes, the pictures the charts are drawn into apart (each chart charges
+        // its own as it paints); the six looks of every window, each window's alone, come to more.
+        const qint64 pictures = weights::picturesDrawn(*main);
+        const qint64 room = 2 * (peak - pictures);
+        ASSERT_GT(Windows * Series * chart::chartSymbolLookBytes(Size), room)
+            << peak << " bytes at the peak, " << pictures << " of pictures";
+
+        const project::ScopedProjectLimits limits(weights::within(room));
+        ASSERT_TRUE(reopen(small));
+        ASSERT_TRUE(reopen(p));
+        expectOnlyTheClosingQuestion();
+        EXPECT_EQ(chartViews().size(), size_t(Windows));
+        const QString saved = path("saved again.orx");
+        QFile::remove(saved);
+        saveKnown(saved);
+        EXPECT_TRUE(ordered.calls.empty()) << messages();
+        EXPECT_TRUE(QFileInfo::exists(saved));
     }
 }
 

@@ -227,6 +227,14 @@ inline std::vector<Case> honestCases(const int N)
         sheet("sheet of long numbers", [=](grid::SheetModel& s) { fillNumbers(s, 8, n / 8, true); });
         sheet("small sheet", [=](grid::SheetModel& s) { fillNumbers(s, 4, 100); });
         sheet("sheet of many columns", [=](grid::SheetModel& s) { fillNumbers(s, 2000, n / 2000); });
+        // Numbers carried to four decimals ("70.1200"), as instruments write them: numbers that keep the
+        // decimals their texts show.
+        sheet("sheet of numbers carried to decimals", [=](grid::SheetModel& s) {
+            s.setMaxRows(n / 4);
+            for (int c = 1; c <= 4; ++c)
+                for (int r = 1; r <= n / 4; ++r)
+                    s.setText(c, r, QString::number(70 + (r % 997) / 100.0, 'f', 4));
+        });
         sheet("sheet of texts", [=](grid::SheetModel& s) {
             s.setMaxRows(n / 4);
             for (int r = 1; r <= n / 4; ++r) {
@@ -299,6 +307,20 @@ inline std::vector<Case> honestCases(const int N)
     cases.push_back({ "20 small chart windows", smallWindows(20, 0) });
     cases.push_back({ "20 small sheet windows", smallWindows(0, 20) });
     cases.push_back({ "1,000 small chart and sheet windows", smallWindows(500, 500) });
+    // Chart windows of six series of ten points, each series in a look of its own (a colour each, of the
+    // largest size the properties dialog offers): every window's looks go through the one cache of pictures.
+    cases.push_back({ "200 small chart windows of six looks", [=](Charts& charts, Sheets&) {
+                         std::vector<project::SavedWindow> out;
+                         for (int i = 0; i < 200; ++i) {
+                             charts.push_back(seriesChart(chart::ChartType::Plot, 6, 10, OwnX::None));
+                             for (int s = 1; s <= 6; ++s)
+                                 charts.back().group(1).style(s).symbol
+                                     = { chart::Shape::FilledCircle, 20, quint32(6 * i + s) * 40503u };
+                             out.push_back(
+                                 chartWindow(charts.back(), false, QStringLiteral("Chart %1").arg(i)));
+                         }
+                         return out;
+                     } });
     return cases;
 }
 

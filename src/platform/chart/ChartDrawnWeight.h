@@ -96,6 +96,35 @@ inline bool stampsSymbols(int chartType)
         && chartType != ChartType::HiLoOpenClose && chartType != ChartType::Candle;
 }
 
+// What a chart's symbol pictures take: its looks' (each once, no more than the cache holds) and the one
+// picture of its largest look too large for the cache, made while the chart draws.
+struct SymbolPictures {
+    qint64 looks = 0;
+    qint64 single = 0;
+    qint64 total() const { return looks + single; }
+};
+
+// The symbol pictures of every chart of a project: its windows draw through the one cache, so the looks of
+// all its charts together take no more than the cache holds, and the one picture a look too large for it
+// draws from is made for a drawing alone, one window painting at a time: the largest of them counts once.
+// (Two hundred windows of six looks each, each charged the cache, would be charged it two hundred times.)
+class ProjectSymbolPictures {
+public:
+    // Takes in a chart's pictures: what the project's charge grows by.
+    qint64 add(const SymbolPictures& chart)
+    {
+        const qint64 before = total();
+        looks_ = std::min(looks_ + std::min(chart.looks, SymbolStampsBudget), SymbolStampsBudget);
+        single_ = std::max(single_, chart.single);
+        return total() - before;
+    }
+    qint64 total() const { return looks_ + single_; }
+
+private:
+    qint64 looks_ = 0;
+    qint64 single_ = 0;
+};
+
 // What a chart's symbol stamps take: each look it draws its series in once, all of them together no more
 // than the cache holds, and besides the one picture of its largest look too large for the cache, made while
 // the chart draws. Looks are told apart by their shape, size and colour (the pen and brush a symbol is
@@ -136,7 +165,8 @@ public:
         else if (bytes_ < SymbolStampsBudget)
             bytes_ += look;
     }
-    qint64 total() const { return std::min(bytes_, SymbolStampsBudget) + single_; }
+    SymbolPictures pictures() const { return { std::min(bytes_, SymbolStampsBudget), single_ }; }
+    qint64 total() const { return pictures().total(); }
 
 private:
     void single(int size)
@@ -230,6 +260,8 @@ public:
     }
     qint64 total() const { return PlotWeight + kept_ + passing_ + symbols_.total(); }
     qint64 painting() const { return painting_; }
+    // Of total(), what its symbols' pictures take.
+    SymbolPictures symbols() const { return symbols_.pictures(); }
 
 private:
     qint64 kept_ = 0;

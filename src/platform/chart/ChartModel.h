@@ -16,6 +16,7 @@
 namespace chart {
 
 class DrawnWeight;
+struct SymbolPictures;
 
 // Plain data that a procedure fills and a ChartView draws. Chart group 1 is drawn against the y axis
 // (axis 2), chart group 2 against the y2 axis (axis 3); both against the x axis (axis 1). Pie groups
@@ -117,16 +118,18 @@ public:
     // series 1's where it has none) as going back.
     // painting, when given, gets what painting the symbols of its largest series takes on its way (see
     // ChartDrawnWeight.h), in the packed form; 0 in the XML form, whose reading gave back more.
+    // symbols, when given, gets what of drawn its symbols' pictures take, which a project's charts share.
     static bool weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        const std::function<bool()>& keepGoing = {}, qint64* drawn = nullptr, qint64* painting = nullptr);
+        const std::function<bool()>& keepGoing = {}, qint64* drawn = nullptr, qint64* painting = nullptr,
+        SymbolPictures* symbols = nullptr);
     // As weigh, for the packed form only: false, error set, for a part in the XML form.
     static bool weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error = nullptr,
-        qint64* drawn = nullptr, qint64* painting = nullptr);
+        qint64* drawn = nullptr, qint64* painting = nullptr, SymbolPictures* symbols = nullptr);
     // As weighPacked, from an input of size bytes handed out piece by piece, from its start; keepGoing is
     // asked as in loadFrom (false stops the walk, a failure).
     static bool weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
         QString* error = nullptr, qint64* drawn = nullptr, const std::function<bool()>& keepGoing = {},
-        qint64* painting = nullptr);
+        qint64* painting = nullptr, SymbolPictures* symbols = nullptr);
     // The packed form project files keep a chart in: the XML of all but the long lists, then the series'
     // points as runs of numbers (short decimals as scaled integers), and the value and point labels. It
     // keeps every point bit for bit and reads back in a fraction of the XML's time.
@@ -154,13 +157,14 @@ public:
     // takes on its way, as weigh finds them in the packed form.
     qint64 drawnWeight() const;
     qint64 paintingWeight() const;
+    // Both, and what of the first its symbols' pictures take, in one pass over the series.
+    DrawnWeight drawnWeights() const;
     // Takes the whole of another model (one loaded before), as load would from its file.
     void adopt(ChartModel&& other);
 
     bool operator==(const ChartModel& other) const;
 
 private:
-    DrawnWeight drawnWeights() const;
     struct Extent {
         double lo = 0;
         double hi = 0;

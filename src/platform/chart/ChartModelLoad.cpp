@@ -38,6 +38,7 @@ struct WalkFindings {
     std::vector<qint64> valueLabelChars;
     qint64 drawn = 0; // what drawing every series takes (see ChartDrawnWeight.h)
     qint64 painting = 0; // what painting the symbols of the largest series takes on its way
+    SymbolPictures symbols; // of drawn, what the symbols' pictures take
 };
 
 // The records after the head, into the model the head made: walked (every statement checked and weighed,
@@ -83,6 +84,7 @@ public:
                     const DrawnWeight weight = drawn();
                     found_.drawn = weight.total();
                     found_.painting = weight.painting();
+                    found_.symbols = weight.symbols();
                 }
                 return true;
             case packed::Fill:
@@ -689,15 +691,16 @@ bool ChartModel::loadFrom(const std::function<Source()>& open, qint64 size, QStr
     return true;
 }
 
-bool ChartModel::weighPacked(
-    const QByteArray& bytes, UnpackAllowance& allowance, QString* error, qint64* drawn, qint64* painting)
+bool ChartModel::weighPacked(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
+    qint64* drawn, qint64* painting, SymbolPictures* symbols)
 {
     const Source source = fromStart(bytes)();
-    return weighPackedFrom(source, bytes.size(), allowance, error, drawn, {}, painting);
+    return weighPackedFrom(source, bytes.size(), allowance, error, drawn, {}, painting, symbols);
 }
 
 bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowance& allowance,
-    QString* error, qint64* drawn, const std::function<bool()>& keepGoing, qint64* painting)
+    QString* error, qint64* drawn, const std::function<bool()>& keepGoing, qint64* painting,
+    SymbolPictures* symbols)
 {
     basic::ChunkWindow in(source, size);
     if (!in.need(sizeof packed::Mark) || !isPacked(in.at(), qint64(sizeof packed::Mark))) {
@@ -715,22 +718,24 @@ bool ChartModel::weighPackedFrom(const Source& source, qint64 size, UnpackAllowa
         *drawn = found.drawn;
     if (painting)
         *painting = found.painting;
+    if (symbols)
+        *symbols = found.symbols;
     return true;
 }
 
 bool ChartModel::weigh(const QByteArray& bytes, UnpackAllowance& allowance, QString* error,
-    const std::function<bool()>& keepGoing, qint64* drawn, qint64* painting)
+    const std::function<bool()>& keepGoing, qint64* drawn, qint64* painting, SymbolPictures* symbols)
 {
     if (painting)
         *painting = 0;
     if (isPacked(bytes.constData(), bytes.size())) {
         const Source source = fromStart(bytes)();
-        return weighPackedFrom(source, bytes.size(), allowance, error, drawn, keepGoing, painting);
+        return weighPackedFrom(source, bytes.size(), allowance, error, drawn, keepGoing, painting, symbols);
     }
     // Looked over and weighed alone: nothing is made.
     QString decoded;
     bool isDecoded = false;
-    if (!chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing, drawn))
+    if (!chartxml::scanChart(bytes, allowance, &decoded, &isDecoded, error, keepGoing, drawn, symbols))
         return false;
     if (drawn)
         *drawn += PlotWeight;

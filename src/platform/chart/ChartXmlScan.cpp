@@ -552,8 +552,9 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
         // Drawing comes once the reading gave back what it took on its way: only what it takes beyond that.
         // The symbols' stamps are made as the chart is drawn.
         weigher.settleLooks();
+        scanned.symbols = weigher.symbols.pictures();
         scanned.drawn = std::max<qint64>(0, weigher.drawn - weigher.passing - xmlBytesWeight(bytes.size()))
-            + weigher.symbols.total();
+            + scanned.symbols.total();
         return true;
     case basic::XmlFault::Stopped:
         why = QStringLiteral("stopped");
@@ -571,7 +572,7 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
 }
 
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing, qint64* drawn)
+    QString* error, const std::function<bool()>& keepGoing, qint64* drawn, SymbolPictures* symbols)
 {
     basic::XmlPace pace(&keepGoing);
     ScannedChart scanned;
@@ -580,6 +581,8 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QStri
     *decoded = std::move(scanned.text);
     if (ok && drawn)
         *drawn = scanned.drawn;
+    if (ok && symbols)
+        *symbols = scanned.symbols;
     return ok;
 }
 

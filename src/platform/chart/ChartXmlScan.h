@@ -67,9 +67,11 @@ constexpr qint64 PointDrawnWeight = DrawnInOrderWeight;
 // encoding other than UTF-8 is decoded first, into decoded (isDecoded set), which the reader must then be
 // handed instead of bytes. False, error set, when it is refused or comes to more than the allowance (exceeded
 // set), or when keepGoing says no. Damage the reader itself finds is left to it. drawn, when given, gets
-// what drawing the numbers of every point list takes.
+// what drawing the numbers of every point list takes, and symbols, when given, what of that the symbols'
+// pictures take.
 bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, QString* decoded, bool* isDecoded,
-    QString* error, const std::function<bool()>& keepGoing, qint64* drawn = nullptr);
+    QString* error, const std::function<bool()>& keepGoing, qint64* drawn = nullptr,
+    SymbolPictures* symbols = nullptr);
 
 // A chart refused at the look's fault, in the scan's words.
 QString lookRefusal(const basic::XmlLook& look);
@@ -80,6 +82,7 @@ struct ScannedChart {
     bool decoded = false;
     qsizetype end = 0; // where the look ended (XmlLook::end)
     qint64 drawn = 0; // what drawing the numbers of every point list takes
+    SymbolPictures symbols; // of drawn, what the symbols' pictures take
     // The lists the reader takes room for at once, as the scan counted them: the root's text labels and
     // markers, and the point labels of groups 1 and 2.
     qsizetype labels = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace grid {
@@ -87,7 +88,8 @@ public:
     }
 
     // What count numbers of rows row, row + 1, ... put past the last one add (their decimals apart).
-    qint64 numbers(int row, qint64 count)
+    // paged, when given, is called after each page's share of them.
+    qint64 numbers(int row, qint64 count, const std::function<void()>& paged = {})
     {
         qint64 w = 0;
         while (count > 0) {
@@ -104,8 +106,18 @@ public:
             }
             row += int(k);
             count -= k;
+            if (paged)
+                paged();
         }
         return w;
+    }
+
+    // The last page, when it is dense: its first row and its rows (none when it is not).
+    std::pair<int, qint64> denseTail() const
+    {
+        if (!any_ || !tail_.dense)
+            return { 0, 0 };
+        return { tail_.back - int(tail_.size) + 1, qint64(tail_.size) };
     }
 
     // What a cell keeping its own text, put at row past the last one, adds beside its string.

@@ -180,19 +180,22 @@ bool readPackedCells(PackedIn& in, quint32 version, SheetData& n, QString& why, 
                 || std::any_of(shown, shown + (only ? 0 : bytes),
                     [](quint8 k) { return k > basic::MostPaddedDecimals; }))
                 return damaged("more decimals than a text is carried to");
-            // Weighed by the rows it gives decimals, as Save weighs them, before any is put.
-            qint64 rowsShown = 0;
-            if (only) {
-                // A byte of bits at a time; bits past the last row count for nothing.
-                for (qint64 b = 0; b < bytes; ++b) {
-                    const qint64 rows = std::min<qint64>(8, qint64(count) - 8 * b);
-                    rowsShown += std::popcount(unsigned(shown[b]) & ((1u << rows) - 1));
+            // Weighed by the pages of the numbers it gives decimals, as Save weighs them, before any is put.
+            const auto shownIn = [&](qint64 from, qint64 to) {
+                const qint64 a = from - qint64(row), b = to - qint64(row);
+                if (!only)
+                    return qint64(std::count_if(shown + a, shown + b, [](quint8 k) { return k != 0; }));
+                // A byte of bits at a time.
+                qint64 n = 0;
+                for (qint64 i = a; i < b;) {
+                    const qint64 lo = i % 8, hi = std::min<qint64>(8, lo + (b - i));
+                    n += std::popcount(unsigned(shown[i / 8]) & ((1u << hi) - 1) & ~((1u << lo) - 1));
+                    i += hi - lo;
                 }
-            } else {
-                rowsShown = std::count_if(shown, shown + bytes, [](quint8 k) { return k != 0; });
-            }
-            if (!charge.take(packed::shownDecimalsWeight(rowsShown), why)
-                || !charge.make(packed::shownDecimalsWeight(rowsShown), why))
+                return n;
+            };
+            const qint64 decimals = weigher.shownDecimals(row, count, shownIn);
+            if (!charge.take(decimals, why) || !charge.make(decimals, why))
                 return false;
             const qint64 lo = std::max<qint64>(row, 1);
             const qint64 hi = std::min<qint64>(qint64(row) + qint64(count) - 1, n.maxRows);
@@ -559,11 +562,14 @@ qint64 SheetModel::packedWeight(qint64* shown) const
         column.visitStretches(
             1, std::numeric_limits<int>::max(),
             [&](int first, int count, std::size_t shown) {
-                weight += weigher.numbers(first, count) + packed::shownDecimalsWeight(qint64(shown));
+                weight += weigher.numbers(first, count);
+                weight += weigher.shownDecimals(first, count, [&](qint64, qint64) { return qint64(shown); });
             },
             [&](int row, const CellRef& cell) {
                 if (!cell.ownText) {
-                    weight += weigher.numbers(row, 1) + packed::shownDecimalsWeight(cell.decimals ? 1 : 0);
+                    weight += weigher.numbers(row, 1);
+                    weight += weigher.shownDecimals(
+                        row, 1, [&](qint64, qint64) { return qint64(cell.decimals ? 1 : 0); });
                     return;
                 }
                 const QString& text = *cell.ownText;
