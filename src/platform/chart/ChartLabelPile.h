@@ -29,10 +29,11 @@ private:
         const ChartLabel* label;
         QRectF box;
     };
+    // Drawings of a text whose boxes start on one pixel share a bucket; the box itself is compared.
     struct Hash {
         size_t operator()(const Drawing& d) const
         {
-            return qHashMulti(0, d.label->text, d.box.x(), d.box.y(), d.box.width(), d.box.height());
+            return qHashMulti(0, d.label->text, std::floor(d.box.x()), std::floor(d.box.y()));
         }
     };
     struct Same {

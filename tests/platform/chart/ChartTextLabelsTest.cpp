@@ -105,6 +105,7 @@ TEST(ChartTextLabels, ALabelWithoutBackgroundHidesNothingUnderIt)
         { "ABC under 200 labels of dots", QStringLiteral("ABC"), pile(dots, 200) },
         { "ABC under one label of dots", QStringLiteral("ABC"), pile(dots, 1) },
     };
+    int shot = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Fill fill = underneath(c.text, c.over);
@@ -112,6 +113,9 @@ TEST(ChartTextLabels, ALabelWithoutBackgroundHidesNothingUnderIt)
         const QImage drawn = chartPicture(fill, true);
         EXPECT_EQ(pictureDifference(drawn, chartPicture(fill, false), 0).pixels, 0);
         EXPECT_GT(shownOf(fill, c.text), 30);
+        const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+        if (!dir.isEmpty())
+            drawn.save(dir + QStringLiteral("/label_under_pile_%1.png").arg(++shot));
     }
 }
 
@@ -194,6 +198,9 @@ TEST(ChartTextLabels, OnlyTheSameTextAtTheSameBoxTurnedTheSameWayIsTheSameDrawin
         { "turned up, then down", up, down, 2 },
         { "turned down, then level", down, asItIs, 2 },
         { "half a pixel further off its point", asItIs, [](ChartLabel& l) { l.offset = 0.5; }, 2 },
+        // One of the two starts on the same pixel as the first.
+        { "a hundredth of a pixel further off", asItIs, [](ChartLabel& l) { l.offset = 0.01; }, 2 },
+        { "a hundredth of a pixel nearer", asItIs, [](ChartLabel& l) { l.offset = -0.01; }, 2 },
         { "at another point", asItIs, [](ChartLabel& l) { l.point = 6; }, 2 },
         { "in another size", asItIs, [](ChartLabel& l) { l.font.size = 10; }, 2 },
         { "on a background", asItIs, [](ChartLabel& l) { l.hasBackground = true; }, 2 },
