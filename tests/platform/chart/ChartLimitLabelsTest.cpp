@@ -200,6 +200,9 @@ TEST(ChartYLabels, TheLimitsKeepTheirLabelsFirst)
     ASSERT_GE(3 * step, room); // the limits are a label's height apart
     EXPECT_EQ(chart.written(),
         (QStringList { QStringLiteral("LCL= -3"), QStringLiteral("CL= 0"), QStringLiteral("UCL= 3") }));
+    const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+    if (!dir.isEmpty())
+        chartpixels::picture(chart.view).save(dir + QStringLiteral("/y_zone_labels.png"));
 }
 
 // Labels alternating empty and numbered, an empty one on top: the empty ones write nothing and take no
@@ -219,6 +222,9 @@ TEST(ChartYLabels, AnEmptyLabelTakesNoRoom)
     ASSERT_GT(21 * room, chart.length()); // counted with the empty ones they would not fit
     ASSERT_LE(10 * room, chart.length());
     EXPECT_EQ(chart.written(), numbered);
+    const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+    if (!dir.isEmpty())
+        chartpixels::picture(chart.view).save(dir + QStringLiteral("/y_empty_labels.png"));
 }
 
 // Labels at every whole value, each about two thirds of a label's height from the next: too many to fit,
@@ -241,7 +247,8 @@ TEST(ChartYLabels, ThinnedLabelsStandALabelsHeightApartFromTheTop)
 }
 
 // Labels bunched at one height: as many as fit one over another are all shown (the chart draws them
-// apart); one more and only the top one is.
+// apart); one more and only the top one is. Empty labels among them and labels beyond the axis's ends take
+// no room.
 TEST(ChartYLabels, AsManyLabelsAsFitOneOverAnotherAreAllShown)
 {
     YLabelsChart probe(300, 0, 100, {});
@@ -254,7 +261,11 @@ TEST(ChartYLabels, AsManyLabelsAsFitOneOverAnotherAreAllShown)
         for (int k = 0; k < count; ++k) {
             labels.push_back({ 50 + 0.001 * k, QStringLiteral("L%1").arg(k) });
             texts << QStringLiteral("L%1").arg(k);
+            if (k < 3)
+                labels.push_back({ 50.0005 + 0.001 * k, QString() });
         }
+        labels.push_back({ -50, QStringLiteral("below") });
+        labels.push_back({ 150, QStringLiteral("above") });
         YLabelsChart chart(300, 0, 100, labels);
         ASSERT_EQ(chart.length(), probe.length());
         EXPECT_EQ(chart.written(), count == fit ? texts : QStringList { texts.last() });
