@@ -301,6 +301,10 @@ QSizeF plainTextSize(const QString& text, const QFont& font)
 
 QSizeF turnedSize(const QSizeF& s, double degrees)
 {
+    // A quarter turn either way stands in the same box, to the bit.
+    const double quarters = degrees / 90;
+    if (quarters == std::floor(quarters))
+        return std::fmod(quarters, 2) == 0 ? s : s.transposed();
     const double c = std::abs(qCos(qDegreesToRadians(degrees)));
     const double n = std::abs(qSin(qDegreesToRadians(degrees)));
     return QSizeF(s.width() * c + s.height() * n, s.width() * n + s.height() * c);

@@ -7,7 +7,9 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <set>
 
 namespace chart {
 
@@ -93,6 +95,18 @@ QString LabelTicker::getTickLabel(double tick, const QLocale& locale, QChar form
     if (at == keyCount() || tick < key(at))
         return QString();
     return drawnText(m_inStore ? m_store.text(at) : m_texts[at]);
+}
+
+QStringView LabelTicker::storedText(double tick, char16_t (&room)[24]) const
+{
+    if (m_inMap) {
+        const auto it = mTicks.constFind(tick);
+        return it == mTicks.constEnd() ? QStringView() : QStringView(it.value());
+    }
+    const size_t at = firstKeyNotBelow(tick);
+    if (at == keyCount() || tick < key(at))
+        return {};
+    return m_inStore ? m_store.textView(at, room) : QStringView(m_texts[at]);
 }
 
 double LabelTicker::widestLongText(const QFontMetricsF& metrics) const
@@ -204,6 +218,21 @@ QVector<double> ThinnedTextTicker::createTickVector(double tickStep, const QCPRa
     return kept;
 }
 
+namespace {
+
+// Whether a y axis's label names a control limit: UCL, CL or LCL at its start (after blanks), not the start
+// of a longer word.
+bool namesALimit(QStringView text)
+{
+    text = text.trimmed();
+    for (const QStringView name : { QStringView(u"UCL"), QStringView(u"CL"), QStringView(u"LCL") })
+        if (text.startsWith(name) && (text.size() == name.size() || !text.at(name.size()).isLetterOrNumber()))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QVector<double> FittingTextTicker::createTickVector(double tickStep, const QCPRange& range)
 {
     QVector<double> all = LabelTicker::createTickVector(tickStep, range);
@@ -212,27 +241,51 @@ QVector<double> FittingTextTicker::createTickVector(double tickStep, const QCPRa
     double length = m_axis->axisRect()->height();
     if (length < 20) // never laid out yet: the whole widget is the nearest guess
         length = m_axis->parentPlot()->viewport().height();
-    if (double(all.size()) * m_height <= length)
-        return all;
-    // From the top, the axis's highest value first; where a value lies on the axis's length, worked out from
-    // the range (the axis may not be laid out at this length yet).
+    // Where a value lies on the axis's length, worked out from the range (the axis may not be laid out at
+    // this length yet).
     const bool logarithmic = m_axis->scaleType() == QCPAxis::stLogarithmic;
     const auto pixel = [&](double v) {
         if (logarithmic)
             return std::log(v / range.lower) / std::log(range.upper / range.lower) * length;
         return (v - range.lower) / range.size() * length;
     };
-    QVector<double> kept;
-    double last = 0;
-    for (qsizetype k = all.size(); k-- > 0;) {
+    // Only a label within the range that writes something takes room; the others are kept as they are.
+    struct Written {
+        qsizetype tick;
+        double at;
+        bool limit;
+    };
+    std::vector<Written> written;
+    char16_t room[24];
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        const QStringView text = storedText(all[k], room);
         const double at = pixel(all[k]);
-        if (!std::isfinite(at) || (!kept.isEmpty() && std::abs(at - last) < m_height))
-            continue;
-        kept.push_back(all[k]);
-        last = at;
+        if (!text.isEmpty() && range.contains(all[k]) && std::isfinite(at))
+            written.push_back({ k, at, namesALimit(text) });
     }
-    std::reverse(kept.begin(), kept.end());
-    return kept;
+    if (double(written.size()) * m_height <= length)
+        return all;
+    std::vector<char> left(size_t(all.size()), 0);
+    for (const Written& w : written)
+        left[size_t(w.tick)] = 1;
+    std::set<double> kept; // where the kept labels stand
+    for (const bool limits : { true, false }) {
+        for (auto w = written.rbegin(); w != written.rend(); ++w) {
+            if (w->limit != limits)
+                continue;
+            const auto above = kept.lower_bound(w->at);
+            if ((above != kept.end() && *above - w->at < m_height)
+                || (above != kept.begin() && w->at - *std::prev(above) < m_height))
+                continue;
+            kept.insert(w->at);
+            left[size_t(w->tick)] = 0;
+        }
+    }
+    QVector<double> shown;
+    for (qsizetype k = 0; k < all.size(); ++k)
+        if (!left[size_t(k)])
+            shown.push_back(all[k]);
+    return shown;
 }
 
 } // namespace chart

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 #include <cmath>
 #include <cstddef>
@@ -117,6 +118,9 @@ protected:
     // in the order of their values): a text a character shorter is never wider than one of those by
     // more than a narrow glyph.
     double widestLongText(const QFontMetricsF& metrics) const;
+    // The text of the label at tick as it is stored, without making a string (a numbered label's digits
+    // are written into room); empty where no label stands there.
+    QStringView storedText(double tick, char16_t (&room)[24]) const;
 
 private:
     size_t keyCount() const { return m_inStore ? m_store.size() : m_keys.size(); }
@@ -155,8 +159,10 @@ private:
 };
 
 // Text annotation of a y axis: every label while their heights, one over another, fit the axis's length
-// (the chart moves labels closer than their height apart, ChartScene); more than fit, only those at
-// least a label's height below the last one kept, from the top: a label that cannot be read is not drawn.
+// (the chart moves labels closer than their height apart, ChartScene). More than fit: the labels of the
+// control limits (texts that begin with UCL, CL or LCL) are kept first, then the others as there is room,
+// each from the top and only where it stands at least a label's height from every label kept: a label
+// that cannot be read is not drawn. An empty label writes nothing and takes no room.
 class FittingTextTicker : public LabelTicker {
 public:
     FittingTextTicker(QCPAxis* axis, const QFont& font)

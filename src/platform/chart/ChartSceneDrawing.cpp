@@ -487,10 +487,11 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (m_spreadLabels[size_t(n)])
             paintSpreadTickLabels(p, n);
     // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
-    // most of its labels far out). Looked at from the top, a label is not drawn when it lies wholly under
-    // the backgrounds of labels drawn after it (those cover it, each background's inner whole pixels
-    // wholly), when a label drawn after it draws the same at the same place, or when it lies deep in a
-    // pile of later labels' boxes (LabelPile).
+    // most of its labels far out). Looked at from the top, a label is not drawn when every pixel it may
+    // touch lies under the backgrounds of labels drawn after it (each background covers its inner whole
+    // pixels), or when a label drawn after it draws the same at the same place. A label without a
+    // background covers nothing: its box is mostly empty, and what lies under it shows between its strokes.
+    // Drawn point by point (no pixel reduction), every label is drawn in order.
     const QRectF visible(m_plot->viewport());
     const int count = m_model->labelCount();
     std::vector<std::optional<QRectF>> placed(size_t(std::max(0, count)));
@@ -498,13 +499,10 @@ void ChartScene::paintOverlay(QCPPainter* p) const
     const QPaintDevice* device = p->device();
     const QTransform t = p->deviceTransform();
     std::optional<PixelCover> under;
-    std::optional<LabelPile> pile;
     SameLabelDrawings drawnLater;
     const QRectF frame = labelFrame();
-    if (count > 1 && device && t.type() <= QTransform::TxScale) {
+    if (count > 1 && device && t.type() <= QTransform::TxScale && pixelReduction())
         under.emplace(QSize(device->width(), device->height()));
-        pile.emplace(QSize(device->width(), device->height()));
-    }
     for (int k = count; k >= 1; --k) {
         const ChartLabel& label = m_model->label(k);
         std::optional<QRectF>& r = placed[size_t(k - 1)];
@@ -515,22 +513,16 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (!withinPixelReach(reach))
             continue;
         if (under->covered(QRect(QPoint(int(std::floor(reach.left())), int(std::floor(reach.top()))),
-                QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))) {
+                QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))
+            || drawnLater.metBefore(label, *r)) {
             hidden[size_t(k - 1)] = 1;
             continue;
         }
-        if (pile->deep(reach) || drawnLater.metBefore(label, *r)) {
-            hidden[size_t(k - 1)] = 1;
-            continue;
-        }
-        const QRectF box = t.mapRect(*r);
-        pile->add(box);
         if (!label.hasBackground)
             continue;
-        const int left = int(std::ceil(box.left())), right = int(std::floor(box.right())) - 1;
-        const int top = int(std::ceil(box.top())), bottom = int(std::floor(box.bottom())) - 1;
-        for (int c = left; c <= right; ++c)
-            under->mark(c, top, bottom);
+        const QRect opaque = opaquePixels(t.mapRect(*r));
+        for (int c = opaque.left(); c <= opaque.right() && !opaque.isEmpty(); ++c)
+            under->mark(c, opaque.top(), opaque.bottom());
     }
     for (int k = 1; k <= count; ++k)
         if (!hidden[size_t(k - 1)])

@@ -56,6 +56,21 @@ private:
     QImage m_image;
 };
 
+// Lays the plot out at the viewport given, in two passes: the first measures the plot area, and tick
+// thinning and the symbol room read it in the second.
+void layOutAt(QCustomPlot* plot, const QRect& viewport)
+{
+    if (plot->viewport() != viewport)
+        plot->setViewport(viewport);
+    QCPLayoutGrid* root = plot->plotLayout();
+    root->setOuterRect(viewport);
+    for (int pass = 0; pass < 2; ++pass) {
+        root->update(QCPLayoutElement::upPreparation);
+        root->update(QCPLayoutElement::upMargins);
+        root->update(QCPLayoutElement::upLayout);
+    }
+}
+
 // A resize only records the new size: the view lays the chart out and draws it once, when it next
 // paints, instead of once per resize event while a window is being arranged.
 class ChartPlot : public QCustomPlot {
@@ -170,16 +185,18 @@ void ChartView::setModel(std::shared_ptr<ChartModel> model)
 
 void ChartView::layOut()
 {
-    // The first pass measures the plot area; tick thinning and the symbol room read it in the second.
-    QCPLayoutGrid* root = m_plot->plotLayout();
     m_scene->fitSymbolRoom(m_plot->viewport().size());
-    root->setOuterRect(m_plot->viewport());
-    for (int pass = 0; pass < 2; ++pass) {
-        root->update(QCPLayoutElement::upPreparation);
-        root->update(QCPLayoutElement::upMargins);
-        root->update(QCPLayoutElement::upLayout);
-    }
+    layOutAt(m_plot, m_plot->viewport());
     m_laidOutAt = m_plot->viewport();
+}
+
+void ChartView::layOutForPicture(const QSize& size)
+{
+    // A window never shown is laid out at the size its plot has there, and an x axis thinned its labels
+    // for that width: a picture drawn in one pass would keep them.
+    const QRect window = m_plot->viewport();
+    layOutAt(m_plot, QRect(QPoint(0, 0), size));
+    m_plot->setViewport(window);
 }
 
 void ChartView::ensureLaidOut()
@@ -414,6 +431,7 @@ QImage ChartView::toImage(const QSize& size)
     ensureLaidOut();
     const QSize s = pictureSize(size);
     m_scene->fitSymbolRoom(s);
+    layOutForPicture(s);
     const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.
@@ -438,6 +456,7 @@ bool ChartView::print(QPrinter* printer)
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);
+    layOutForPicture(s);
     m_plot->toPainter(&painter, s.width(), s.height());
     // A printer reports a failed job only when the painter ends.
     const bool finished = painter.end();
@@ -455,6 +474,7 @@ void ChartView::printOn(QCPPainter& painter, const QRectF& page)
     painter.setMode(QCPPainter::pmNoCaching);
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
+    layOutForPicture(s);
     m_plot->toPainter(&painter, s.width(), s.height());
     painter.restore();
     layOut();

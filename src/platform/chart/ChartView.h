@@ -103,6 +103,9 @@ protected:
 private:
     void ensureLaidOut(); // built from the current model revision and laid out at the current size
     void layOut(); // lays the plot out at its viewport, without drawing
+    // Lays the plot out for a picture of that size, which is then drawn at it (and layOut() run after):
+    // drawing lays out in one pass, whose ticks are those of the size laid out before.
+    void layOutForPicture(const QSize& size);
     void drawIfNeeded();
     void paintPictureRefusal();
     QSize pictureSize(const QSize& wanted) const;

@@ -1,6 +1,7 @@
 // Labels of close lines on a y axis (control limits on a wide range) drawn apart, each beside its own
 // line and in the order of the lines, as the picture shows them; labels already apart stay level with
-// their lines.
+// their lines. More labels than fit on a y axis: the limits' labels kept first, then others a label's height
+// apart from the top; an empty label takes no room.
 #include "ChartPixels.h"
 #include "TestSupport.h"
 #include "platform/chart/ChartDrawing.h"
@@ -8,9 +9,13 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace chart;
@@ -135,5 +140,134 @@ TEST(ChartLimitLabels, CloseLimitLabelsAreDrawnApartEachBesideItsLine)
                       .arg(c.yEnds > 0 ? "one_pixel"
                               : moved  ? "close"
                                        : "far"));
+    }
+}
+
+namespace {
+
+// A chart of ten points on y 0..10 and a y axis of the labels given, shown at the size given; the y
+// bounds as given. Of what the plot then shows: the texts written on the y axis, bottom up.
+struct YLabelsChart {
+    ChartView view;
+    YLabelsChart(int height, double lo, double hi, const std::vector<std::pair<double, QString>>& labels)
+    {
+        view.resize(600, height);
+        view.show();
+        ChartModel& m = view.model();
+        ChartGroup& g = m.group(1);
+        g.setNumSeries(1);
+        for (int p = 1; p <= 10; ++p) {
+            g.setX(1, p, p);
+            g.setY(1, p, p);
+        }
+        m.setBound(2, ChartModel::Bound::Min, lo);
+        m.setBound(2, ChartModel::Bound::Max, hi);
+        Axis& y = m.axis(2);
+        y.annotationMethod = Annotation::ValueLabels;
+        for (const auto& [value, text] : labels)
+            y.addValueLabel(value, text);
+        view.refresh();
+        view.plotWidget()->repaint();
+        QApplication::processEvents();
+    }
+    const QCPAxis* axis() const { return static_cast<const QCustomPlot*>(view.plotWidget())->yAxis; }
+    QStringList written() const
+    {
+        QStringList texts;
+        for (const QString& t : axis()->tickVectorLabels())
+            if (!t.isEmpty())
+                texts << t;
+        return texts;
+    }
+    // The axis's length, and the room a label takes along it: its font's height and a pixel.
+    double length() const { return axis()->axisRect()->height(); }
+    double labelRoom() const { return QFontMetricsF(axis()->tickLabelFont()).height() + 1; }
+};
+
+} // namespace
+
+// More labels than fit on a short axis, seven zone lines in the middle of it: the control limits keep
+// their labels, and the lines beside them, closer than a label's height, lose theirs.
+TEST(ChartYLabels, TheLimitsKeepTheirLabelsFirst)
+{
+    const std::vector<std::pair<double, QString>> zones { { 3, QStringLiteral("UCL= 3") },
+        { 2, QStringLiteral("+2 sigma") }, { 1, QStringLiteral("+1 sigma") }, { 0, QStringLiteral("CL= 0") },
+        { -1, QStringLiteral("-1 sigma") }, { -2, QStringLiteral("-2 sigma") }, { -3, QStringLiteral("LCL= -3") } };
+    YLabelsChart chart(135, -3.5, 3.5, zones);
+    const double room = chart.labelRoom(), step = chart.length() / 7; // a unit's pixels
+    ASSERT_GT(7 * room, chart.length()); // they do not fit
+    ASSERT_LT(step, room); // each line is closer than a label to the next
+    ASSERT_GE(3 * step, room); // the limits are a label's height apart
+    EXPECT_EQ(chart.written(),
+        (QStringList { QStringLiteral("LCL= -3"), QStringLiteral("CL= 0"), QStringLiteral("UCL= 3") }));
+    const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+    if (!dir.isEmpty())
+        chartpixels::picture(chart.view).save(dir + QStringLiteral("/y_zone_labels.png"));
+}
+
+// Labels alternating empty and numbered, an empty one on top: the empty ones write nothing and take no
+// room, and the numbered ones, which fit, are all shown.
+TEST(ChartYLabels, AnEmptyLabelTakesNoRoom)
+{
+    std::vector<std::pair<double, QString>> labels;
+    QStringList numbered;
+    for (int k = 0; k <= 20; ++k) {
+        const bool number = k % 2 == 1;
+        labels.push_back({ 5.0 * k, number ? QString::number(5 * k) : QString() });
+        if (number)
+            numbered << QString::number(5 * k);
+    }
+    YLabelsChart chart(300, 0, 100, labels);
+    const double room = chart.labelRoom();
+    ASSERT_GT(21 * room, chart.length()); // counted with the empty ones they would not fit
+    ASSERT_LE(10 * room, chart.length());
+    EXPECT_EQ(chart.written(), numbered);
+    const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+    if (!dir.isEmpty())
+        chartpixels::picture(chart.view).save(dir + QStringLiteral("/y_empty_labels.png"));
+}
+
+// Labels at every whole value, each about two thirds of a label's height from the next: too many to fit,
+// so every other one is kept, from the top, each kept one a label's height or more from the next.
+TEST(ChartYLabels, ThinnedLabelsStandALabelsHeightApartFromTheTop)
+{
+    YLabelsChart probe(300, 0.5, 10.5, {});
+    const int n = int(std::lround(probe.length() / (0.7 * probe.labelRoom())));
+    std::vector<std::pair<double, QString>> labels;
+    for (int k = 1; k <= n; ++k)
+        labels.push_back({ double(k), QString::number(k) });
+    YLabelsChart chart(300, 0.5, n + 0.5, labels);
+    const double room = chart.labelRoom(), step = chart.length() / n;
+    ASSERT_GT(step, 0.6 * room);
+    ASSERT_LT(step, 0.8 * room);
+    QStringList everyOther;
+    for (int k = n; k >= 1; k -= 2)
+        everyOther.prepend(QString::number(k));
+    EXPECT_EQ(chart.written(), everyOther);
+}
+
+// Labels bunched at one height: as many as fit one over another are all shown (the chart draws them
+// apart); one more and only the top one is. Empty labels among them and labels beyond the axis's ends take
+// no room.
+TEST(ChartYLabels, AsManyLabelsAsFitOneOverAnotherAreAllShown)
+{
+    YLabelsChart probe(300, 0, 100, {});
+    const int fit = int(std::floor(probe.length() / probe.labelRoom()));
+    ASSERT_GE(fit, 3);
+    for (const int count : { fit, fit + 1 }) {
+        SCOPED_TRACE(count);
+        std::vector<std::pair<double, QString>> labels;
+        QStringList texts;
+        for (int k = 0; k < count; ++k) {
+            labels.push_back({ 50 + 0.001 * k, QStringLiteral("L%1").arg(k) });
+            texts << QStringLiteral("L%1").arg(k);
+            if (k < 3)
+                labels.push_back({ 50.0005 + 0.001 * k, QString() });
+        }
+        labels.push_back({ -50, QStringLiteral("below") });
+        labels.push_back({ 150, QStringLiteral("above") });
+        YLabelsChart chart(300, 0, 100, labels);
+        ASSERT_EQ(chart.length(), probe.length());
+        EXPECT_EQ(chart.written(), count == fit ? texts : QStringList { texts.last() });
     }
 }

@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPrinter>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -288,4 +290,56 @@ TEST_F(ChartViewTest, BarsStandAtTheirXInTheirOrderAndFollowAChangeOfX)
     EXPECT_NEAR(first->x(), plot->xAxis->coordToPixel(10), 1);
     EXPECT_TRUE(area.left() < first->x() && first->x() < area.right()) << first->x();
     EXPECT_LE(plot->xAxis->range().lower, 6); // the first bar whole, from 6 to 14
+}
+
+// A window never shown, exported, gives the picture the shown window gives: its point labels among it,
+// for series without x of their own (each label at its point's number), alone or in a crowd.
+TEST(ChartViewExport, ANeverShownWindowExportsWhatTheShownWindowShows)
+{
+    const struct Case {
+        const char* what;
+        int series;
+        QString label;
+    } cases[] = {
+        { "one series", 1, QStringLiteral("P%1") },
+        { "a crowd of 2,000 series", 2000, QStringLiteral("Sample %1") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fill = [&c](ChartModel& m) {
+            ChartGroup& g = m.group(1);
+            g.setNumSeries(c.series);
+            for (int s = 1; s <= c.series; ++s)
+                for (int p = 1; p <= 20; ++p)
+                    g.setY(s, p, 10 + (p * 7 + s) % 9);
+            QStringList& labels = g.pointLabels();
+            for (int p = 1; p <= 20; ++p)
+                labels << c.label.arg(p);
+            m.axis(1).annotationMethod = Annotation::PointLabels;
+        };
+        ChartView shown;
+        shown.resize(800, 600);
+        fill(shown.model());
+        shown.show();
+        QApplication::processEvents();
+        const QImage onScreen = shown.toImage(QSize(800, 600));
+        const auto* shownPlot = static_cast<const QCustomPlot*>(shown.plotWidget());
+        // Every "P" label fits; the wider "Sample" ones are thinned.
+        EXPECT_GE(shownPlot->xAxis->tickVectorLabels().size(), c.series == 1 ? 20 : 5);
+
+        ChartView hidden;
+        fill(hidden.model());
+        const QImage exported = hidden.toImage(QSize(800, 600));
+        ASSERT_EQ(exported.size(), onScreen.size());
+        int apart = 0;
+        for (int y = 0; y < exported.height(); ++y)
+            for (int x = 0; x < exported.width(); ++x)
+                apart += exported.pixel(x, y) != onScreen.pixel(x, y);
+        EXPECT_EQ(apart, 0);
+        if (!qEnvironmentVariableIsEmpty("ORVEX_SHOTS")) {
+            const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+            onScreen.save(dir + QStringLiteral("/export_shown_%1.png").arg(c.series));
+            exported.save(dir + QStringLiteral("/export_never_shown_%1.png").arg(c.series));
+        }
+    }
 }
