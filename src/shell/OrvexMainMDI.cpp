@@ -390,7 +390,18 @@ void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
 {
     // The main window's own icon, shared rather than drawn again for each window.
     window->setWindowIcon(windowIcon());
-    mdi_->addSubWindow(window, Qt::SubWindow);
+    // The area raises a window it takes in above its other windows, and below those that stay on top,
+    // by looking each of its windows up in its list of them: time cubic in the windows of a project as it
+    // opens them (a second at 1,000). A window that stays on top itself is only raised, so the window
+    // joins as one for that moment; an activation stacks it again below any window that stays on top, as
+    // every window the program adds is activated when it shows.
+    mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowStaysOnTopHint);
+    window->setWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
+    // The window menu's mark of staying on top follows the flag when the window joins: cleared again.
+    if (QMenu* menu = window->systemMenu())
+        for (QAction* a : menu->actions())
+            if (a->isCheckable())
+                a->setChecked(false);
 }
 
 OrvexDoc* OrvexMainMDI::createWorkSheet()
