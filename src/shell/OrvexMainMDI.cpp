@@ -603,10 +603,13 @@ void OrvexMainMDI::showInTurn(
         if (!failure)
             failure = std::current_exception();
     };
-    // A window that is not enabled does not make itself active as it shows.
+    // A window that is not enabled does not make itself active as it shows. Each is raised first, as its
+    // activation would raise it: showing a window and each of its widgets looks at every window stacked
+    // above it, and one raised has none (those shown after it are stacked above it in their turn).
     for (DocumentWindow* w : windows) {
         try {
             w->setEnabled(false);
+            w->raise();
             showOne(w);
         } catch (...) {
             keep();
