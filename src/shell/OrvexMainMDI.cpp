@@ -395,9 +395,11 @@ void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
     // opens them (a second at 1,000). A window that stays on top itself is only raised, so the window
     // joins as one for that moment; an activation stacks it again below any window that stays on top, as
     // every window the program adds is activated when it shows.
+    // Only the flag is taken back: setting the flags anew would lay out the window's title bar again,
+    // which costs more than the walk. The window menu's mark of staying on top follows the flag as the
+    // window joins: cleared again.
     mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowStaysOnTopHint);
-    window->setWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
-    // The window menu's mark of staying on top follows the flag when the window joins: cleared again.
+    window->overrideWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
     if (QMenu* menu = window->systemMenu())
         for (QAction* a : menu->actions())
             if (a->isCheckable())
