@@ -8,6 +8,7 @@
 # the latest). ORVEX_PACE_PROBE names the probe (build-bench/bench/pace_probe when unset: the target
 # pace_probe of a build configured with -DORVEX_BUILD_BENCH=ON, as scripts/bench configures build-bench/).
 # ORVEX_PACE_WINDOW (WIDTHxHEIGHT) is the size every window is painted at (unset: the main window's choice).
+# ORVEX_PACE_SKIN names the skin file Open runs under (unset: none, the plain look).
 # The files go to a temporary folder, removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."

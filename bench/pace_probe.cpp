@@ -14,7 +14,8 @@
 //                                     PaceFigures.h); after LIMIT_S seconds of wall time (none when not
 //                                     given) it prints the figures so far as "unfinished" and ends
 // Run it with QT_QPA_PLATFORM=offscreen (set when unset); ORVEX_PACE_WINDOW=1920x1080 paints every window
-// at that size. bench/pace_cases.sh runs every case.
+// at that size; ORVEX_PACE_SKIN=resources/OrvexGUI.cjstyles opens with the program's skin.
+// bench/pace_cases.sh runs every case.
 #include "Families.h"
 #include "PaceCharts.h"
 #include "PaceFigures.h"
@@ -737,7 +738,9 @@ int openProject(const QString& path, double limitSeconds)
     ui::setDialogRunner(&runner);
     auto main = std::make_unique<shell::OrvexMainMDI>();
     main->endProgram = [] {};
-    main->startUp({});
+    // The program's skin when ORVEX_PACE_SKIN names its file (the look a user has), else none: the probe's
+    // folder holds no skin.
+    main->startUp({}, QString::fromLocal8Bit(qgetenv("ORVEX_PACE_SKIN")));
     QApplication::processEvents();
 
     static Pace pace; // read by the watchdog until the process ends

@@ -390,7 +390,20 @@ void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
 {
     // The main window's own icon, shared rather than drawn again for each window.
     window->setWindowIcon(windowIcon());
-    mdi_->addSubWindow(window, Qt::SubWindow);
+    // The area raises a window it takes in above its other windows, and below those that stay on top,
+    // by looking each of its windows up in its list of them: time cubic in the windows of a project as it
+    // opens them (a second at 1,000). A window that stays on top itself is only raised, so the window
+    // joins as one for that moment; an activation stacks it again below any window that stays on top, as
+    // every window the program adds is activated when it shows.
+    // Only the flag is taken back: setting the flags anew would lay out the window's title bar again,
+    // which costs more than the walk. The window menu's mark of staying on top follows the flag as the
+    // window joins: cleared again.
+    mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowStaysOnTopHint);
+    window->overrideWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (QMenu* menu = window->systemMenu())
+        for (QAction* a : menu->actions())
+            if (a->isCheckable())
+                a->setChecked(false);
 }
 
 OrvexDoc* OrvexMainMDI::createWorkSheet()
@@ -592,10 +605,13 @@ void OrvexMainMDI::showInTurn(
         if (!failure)
             failure = std::current_exception();
     };
-    // A window that is not enabled does not make itself active as it shows.
+    // A window that is not enabled does not make itself active as it shows. Each is raised first, as its
+    // activation would raise it: showing a window and each of its widgets looks at every window stacked
+    // above it, and one raised has none (those shown after it are stacked above it in their turn).
     for (DocumentWindow* w : windows) {
         try {
             w->setEnabled(false);
+            w->raise();
             showOne(w);
         } catch (...) {
             keep();
