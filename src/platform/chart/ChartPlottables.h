@@ -25,6 +25,11 @@ public:
     std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     void draw(QCPPainter* painter) override
@@ -62,6 +67,11 @@ public:
     std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     void draw(QCPPainter* painter) override
@@ -110,6 +120,11 @@ public:
     std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     QRect clipRect() const override
@@ -146,6 +161,11 @@ public:
     std::size_t drawnPoints() const override { return std::size_t(dataCount()); }
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     void draw(QCPPainter* painter) override
