@@ -479,11 +479,30 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                 || y + side <= clip.top())
                 continue;
             const Stamp& s = m_images->stamps[fy * Steps + fx];
-            const QRect box = s.ink.translated(x, y) & clip;
+            QRect box = s.ink.translated(x, y) & clip;
             if (box.isEmpty() || cover.covered(box)) {
                 ++m_behindLeftOut;
                 continue;
             }
+            // Only the columns whose ink is not all covered change anything (a large symbol mostly
+            // under those drawn shows a sliver).
+            const auto hidden = [&](int c) {
+                const std::pair<int, int> rows = s.inkRows[size_t(c - x)];
+                const int top = std::max(y + rows.first, clip.top());
+                const int bottom = std::min(y + rows.second - 1, clip.bottom());
+                return top > bottom || cover.covered(c, top, bottom);
+            };
+            int first = box.left(), last = box.right();
+            while (first <= last && hidden(first))
+                ++first;
+            while (last > first && hidden(last))
+                --last;
+            if (first > last) {
+                ++m_behindLeftOut;
+                continue;
+            }
+            box.setLeft(first);
+            box.setRight(last);
             ++m_behindShown;
             for (int row = box.top(); row <= box.bottom(); ++row) {
                 const std::pair<int, int> span = s.spans[size_t(row - y)];

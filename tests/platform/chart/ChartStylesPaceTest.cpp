@@ -98,6 +98,8 @@ TEST(ChartStylesPace, EachStyleDrawnFastLooksAsDrawnPointByPointInOrder)
         { "filled circles 300 across", symbols(1, 3000, Shape::FilledCircle, 300), 0 },
         { "boxes 400 across", symbols(2, 2000, Shape::Box, 400), 0 },
         { "stars 200 across", symbols(1, 2000, Shape::Star, 200), 0 },
+        { "a crowd of circles 150 across", symbols(50, 300, Shape::FilledCircle, 150), 64 },
+        { "a crowd of diamonds 60 across", symbols(400, 100, Shape::FilledDiamond, 60), 64 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
