@@ -78,6 +78,20 @@ inline quint32 pixelBehind(quint32 d, quint32 s)
     return d + (x | t);
 }
 
+// QPainter's source-over of a premultiplied pixel s onto d, to the bit: s plus each channel of d times
+// (255 - the alpha of s) / 255 with QPainter's rounding.
+inline quint32 pixelOver(quint32 d, quint32 s)
+{
+    const quint32 a = 255 - (s >> 24);
+    quint32 t = (d & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    quint32 x = ((d >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return s + (x | t);
+}
+
 // What the pixel arithmetic here and in the drawing takes: a coordinate within a million pixels of the
 // picture's origin, whose whole pixel an int holds with room to spare however it is rounded or widened. A
 // hole (NaN), an infinity or a coordinate farther out is left to QPainter, which draws what of it shows.

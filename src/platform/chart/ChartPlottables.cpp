@@ -809,12 +809,53 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     FillRows painted;
     const bool patterned
         = layer && fill.style() != Qt::SolidPattern && paintedRows(fill, painter->brushOrigin(), painted);
+    // A textured fill is laid into a plain picture's pixels straight, with QPainter's arithmetic: QPainter
+    // sets up a texture and the threads it shares a fill over for each rectangle, which costs a bar a pixel
+    // wide hundreds of microseconds.
+    QImage* direct = nullptr;
+    QImage texture;
+    QRect directClip;
+    QPoint textureOrigin;
+    if (fill.style() == Qt::TexturePattern && fill.transform().type() == QTransform::TxNone
+        && painter->device()->devType() == QInternal::Image && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
+        auto* image = static_cast<QImage*>(painter->device());
+        const QRegion region = painter->hasClipping() ? painter->clipRegion() : QRegion(image->rect());
+        texture = fill.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if ((image->format() == QImage::Format_ARGB32_Premultiplied
+                || image->format() == QImage::Format_RGB32)
+            && region.rectCount() == 1 && !texture.isNull()) {
+            direct = image;
+            directClip = region.boundingRect() & image->rect();
+            textureOrigin = painter->brushOrigin();
+        }
+    }
+    const auto fillStraight = [&](const QRect& column) {
+        const QRect r = column & directClip;
+        uchar* bits = const_cast<uchar*>(std::as_const(*direct).constBits());
+        const qsizetype stride = direct->bytesPerLine();
+        const int w = texture.width(), h = texture.height();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* texels = reinterpret_cast<const quint32*>(
+                texture.constScanLine(((y - textureOrigin.y()) % h + h) % h));
+            auto* row = reinterpret_cast<quint32*>(bits + stride * y);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const quint32 t = texels[((x - textureOrigin.x()) % w + w) % w];
+                if (t != 0)
+                    row[x] = pixelOver(row[x], t);
+            }
+        }
+    };
     const auto fillColumn = [&](const QRect& column) {
         if (layer && (patterned ? layer->cover().covered(column, painted) : layer->cover().covered(column))) {
             layer->tally(0, 1);
             return;
         }
-        painter->fillRect(column, fill);
+        if (direct)
+            fillStraight(column);
+        else
+            painter->fillRect(column, fill);
         if (layer) {
             layer->moveBehind(column);
             layer->tally(1, 0);
