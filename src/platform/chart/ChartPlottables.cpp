@@ -809,20 +809,30 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     FillRows painted;
     const bool patterned
         = layer && fill.style() != Qt::SolidPattern && paintedRows(fill, painter->brushOrigin(), painted);
-    // A textured fill is laid into a plain picture's pixels straight, with QPainter's arithmetic: QPainter
-    // sets up a texture and the threads it shares a fill over for each rectangle, which costs a bar a pixel
-    // wide hundreds of microseconds.
+    // A textured or patterned fill is laid into a plain picture's pixels straight, with QPainter's
+    // arithmetic: QPainter sets up a texture and the threads it shares a fill over for each rectangle, which
+    // costs a bar a pixel wide hundreds of microseconds.
     QImage* direct = nullptr;
     QImage texture;
     QRect directClip;
     QPoint textureOrigin;
-    if (fill.style() == Qt::TexturePattern && fill.transform().type() == QTransform::TxNone
+    const bool qtPattern = fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern;
+    if ((fill.style() == Qt::TexturePattern || qtPattern) && fill.transform().type() == QTransform::TxNone
         && painter->device()->devType() == QInternal::Image && painter->paintEngine()
         && painter->paintEngine()->type() == QPaintEngine::Raster
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
         auto* image = static_cast<QImage*>(painter->device());
         const QRegion region = painter->hasClipping() ? painter->clipRegion() : QRegion(image->rect());
-        texture = fill.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (qtPattern) { // Qt's 8 x 8 patterns, as QPainter lays them from the brush origin
+            texture = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+            if (!texture.isNull()) {
+                texture.fill(Qt::transparent);
+                QPainter p(&texture);
+                p.fillRect(texture.rect(), fill);
+            }
+        } else {
+            texture = fill.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
         if ((image->format() == QImage::Format_ARGB32_Premultiplied
                 || image->format() == QImage::Format_RGB32)
             && region.rectCount() == 1 && !texture.isNull()) {
