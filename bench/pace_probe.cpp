@@ -685,6 +685,23 @@ const std::vector<Case>& cases()
                 } });
         return out;
     }();
+    // Bars of many series in a screen of a quarter, or solid, as a user sets them in the chart's properties.
+    static const std::vector<Case> bars = [] {
+        std::vector<Case> out;
+        for (const auto& [series, pattern, name] : std::vector<std::tuple<int, int, const char*>> {
+                 { 10000, chart::FillPattern::Percent25, "percent25" },
+                 { 10000, chart::FillPattern::Solid, "solid" } })
+            out.push_back({ strdup(qPrintable(QStringLiteral("bars-%1x100-%2").arg(series).arg(name))), false,
+                "a packed bar chart of series x points, every series in that fill",
+                [series = series, pattern = pattern](const QString& p) {
+                    auto m = pace::manySeriesChart(int(scaled(series)), 100, false);
+                    m->group(1).setChartType(chart::ChartType::Bar);
+                    for (int s = 1; s <= m->group(1).numSeries(); ++s)
+                        m->group(1).style(s).fill.pattern = pattern;
+                    return writeChartWindows(p, { m.get() });
+                } });
+        return out;
+    }();
     // Sheets in the packed form whose head says what a crafted writer wants.
     static const std::vector<Case> packedHeads {
         { "sheet-packed-merges-2M", true,
@@ -717,6 +734,7 @@ const std::vector<Case>& cases()
         std::vector<Case> out = all;
         out.insert(out.end(), packedHeads.begin(), packedHeads.end());
         out.insert(out.end(), symbols.begin(), symbols.end());
+        out.insert(out.end(), bars.begin(), bars.end());
         return out;
     }();
     return joined;

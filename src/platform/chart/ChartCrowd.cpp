@@ -101,6 +101,21 @@ void BehindLayer::moveSegmentBehind(QPointF p, QPointF q, double reach)
     });
 }
 
+void BehindLayer::moveSegmentBehindClearing(QPointF p, QPointF q, double reach)
+{
+    uchar* bits = const_cast<uchar*>(std::as_const(m_scratch).constBits());
+    const qsizetype stride = m_scratch.bytesPerLine();
+    const int last = m_scratch.height() - 1;
+    forEachSegmentColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
+        moveBehind(column, top, bottom);
+        // What lies on covered pixels was not moved: a column at a time, as it was drawn.
+        uchar* at = bits + size_t(column) * 4;
+        for (int row = std::max(top, 0); row <= std::min(bottom, last); ++row)
+            *reinterpret_cast<quint32*>(at + stride * row) = 0;
+        return true;
+    });
+}
+
 void BehindLayer::clearScratch(const QRect& pixels)
 {
     const QRect r = pixels & m_scratch.rect();
@@ -111,9 +126,14 @@ void BehindLayer::clearScratch(const QRect& pixels)
         std::memset(bits + m_scratch.bytesPerLine() * row + size_t(r.left()) * 4, 0, size_t(r.width()) * 4);
 }
 
-void BehindLayer::layOver(QCPPainter* picture)
+void BehindLayer::layOver(QCPPainter* picture, const std::function<void()>& below)
 {
     m_painter.end();
+    if (below) {
+        picture->restore(); // as over() found it
+        below();
+        picture->save();
+    }
     picture->resetTransform();
     picture->drawImage(m_area.topLeft(), m_layer, m_area);
     picture->restore(); // as over() found it
@@ -170,10 +190,47 @@ void CrowdItem::draw(QCPPainter* painter)
     const std::unique_ptr<BehindLayer> layer = BehindLayer::over(painter, area);
     if (!layer)
         return;
-    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
-        if (it->first && it->first->realVisibility())
-            it->second->drawBehind(*layer);
-    layer->layOver(painter);
+    const auto visible = [](const auto& member) { return member.first && member.first->realVisibility(); };
+    // From the top down while it pays (CrowdLeftOutShare); the rest, if any, in order under the layer.
+    const std::size_t across = std::size_t(std::max(1, area.width()));
+    const std::size_t trial = CrowdTrialPointsPerColumn * across;
+    std::size_t drawnPoints = 0, windowEnd = trial / 4;
+    std::size_t shownBefore = 0, leftOutBefore = 0;
+    auto it = m_members.rbegin();
+    for (; it != m_members.rend(); ++it) {
+        if (!visible(*it))
+            continue;
+        it->second->drawBehind(*layer);
+        drawnPoints += std::min(it->second->drawnPoints(), 4 * across);
+        if (drawnPoints < windowEnd)
+            continue;
+        // The share the members since the last look left out.
+        const double shown = double(layer->shown() - shownBefore);
+        const double leftOut = double(layer->leftOut() - leftOutBefore);
+        if (drawnPoints >= trial && shown + leftOut > 0 && leftOut < CrowdLeftOutShare * (shown + leftOut)) {
+            ++it;
+            break;
+        }
+        shownBefore = layer->shown();
+        leftOutBefore = layer->leftOut();
+        windowEnd = drawnPoints + trial / 4;
+    }
+    if (it == m_members.rend()) {
+        layer->layOver(painter);
+    } else {
+        const auto firstBelow = it.base(); // the members before it, in order
+        layer->layOver(painter, [&] {
+            for (auto m = m_members.begin(); m != firstBelow; ++m) {
+                if (!visible(*m))
+                    continue;
+                painter->save();
+                painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
+                painter->setClipRect(m->second->drawnArea());
+                m->second->drawInOrder(painter);
+                painter->restore();
+            }
+        });
+    }
     m_drewFor = painter;
 }
 

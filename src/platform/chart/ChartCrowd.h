@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <qcustomplot.h>
 #include <utility>
@@ -33,6 +34,15 @@ inline constexpr std::size_t CrowdPointsPerColumn = 16;
 inline constexpr std::size_t CrowdStretchPoints = 16;
 bool isCrowd(const std::vector<std::size_t>& pointsOfSeries, int pixelsAcross);
 
+// Drawing from the top down pays only where most of what comes is left out: a stroke that shows costs its
+// drawing, a look at the cover and a move behind, several times what drawing it in order costs. Once the
+// series drawn from the top hold this many points a pixel across, the crowd looks, every quarter of that
+// again, at the share of their points the last ones left out; below CrowdLeftOutShare (dotted lines, whose
+// gaps never fill; lines that leave most pixels open) the series still to come are drawn in order under
+// the layer instead, which gives the same picture.
+inline constexpr std::size_t CrowdTrialPointsPerColumn = 48;
+inline constexpr double CrowdLeftOutShare = 0.6;
+
 // The layer a crowd is drawn into, over an area of the picture a painter draws. Strokes are drawn as
 // usual into a scratch picture of the layer's size, then moved behind the layer's pixels where they may
 // lie (QPainter draws in order fast, and behind only slowly).
@@ -57,10 +67,22 @@ public:
     void moveBehind(const QRect& pixels);
     // The same over the pixels a segment drawn with a pen of that reach may touch (ChartPixelCover.h).
     void moveSegmentBehind(QPointF p, QPointF q, double reach);
+    // The same, and clears what the scratch picture holds there on pixels covered already.
+    void moveSegmentBehindClearing(QPointF p, QPointF q, double reach);
     // Clears the scratch picture there (the layer's pixels) of what was drawn and not moved behind.
     void clearScratch(const QRect& pixels);
-    // Ends the drawing and lays the layer over the picture.
-    void layOver(QCPPainter* picture);
+    // Ends the drawing and lays the layer over the picture; below, when given, draws into the picture
+    // first, with the picture painter as over() found it (what goes under the layer).
+    void layOver(QCPPainter* picture, const std::function<void()>& below = {});
+
+    // What the drawings behind showed and left out, counted in their points (segments, symbols, bars).
+    void tally(std::size_t shown, std::size_t leftOut)
+    {
+        m_shown += shown;
+        m_leftOut += leftOut;
+    }
+    std::size_t shown() const { return m_shown; }
+    std::size_t leftOut() const { return m_leftOut; }
 
     // The bytes a layer over a picture of that many pixels takes (its pictures and its cover).
     static qint64 bytesFor(qint64 pixels) { return pixels * 8 + pixels / 8 + 64; }
@@ -73,6 +95,8 @@ private:
     QRect m_area; // where the layer is laid over the picture, in its pixels
     QCPPainter m_painter;
     PixelCover m_cover;
+    std::size_t m_shown = 0;
+    std::size_t m_leftOut = 0;
 };
 
 class CrowdItem;
@@ -87,6 +111,8 @@ public:
     virtual QRect drawnArea() const = 0;
     // Draws it as its own drawing does, behind what the layer holds, leaving out what is covered.
     virtual void drawBehind(BehindLayer& layer) = 0;
+    // Draws it in order as its layer would, the painter clipped to drawnArea already.
+    virtual void drawInOrder(QCPPainter* painter) = 0;
     void joinCrowd(const CrowdItem* crowd) { m_crowd = crowd; }
 
 protected:

@@ -124,6 +124,28 @@ bool PixelCover::covered(const QRect& pixels) const
     return true;
 }
 
+bool PixelCover::covered(const QRect& pixels, const FillRows& fill) const
+{
+    if (covered(pixels))
+        return true;
+    const int left = std::max(pixels.left(), 0), right = std::min(pixels.right(), m_width - 1);
+    const int top = std::max(pixels.top(), 0), bottom = std::min(pixels.bottom(), m_height - 1);
+    const int first = top / 64, last = bottom / 64;
+    for (int c = left; c <= right; ++c) {
+        const std::uint64_t painted = fill.rows[c % 64];
+        if (painted == 0)
+            continue;
+        const std::uint64_t* words = m_bits.data() + size_t(c) * size_t(m_stride) + 1;
+        for (int w = first; w <= last; ++w) {
+            const std::uint64_t want
+                = painted & rowBits(w == first ? top % 64 : 0, w == last ? bottom % 64 : 63);
+            if ((words[w] & want) != want)
+                return false;
+        }
+    }
+    return true;
+}
+
 void PixelCover::note(int column, int top, int bottom)
 {
     top = std::max(top, 0);

@@ -19,6 +19,12 @@ namespace chart {
 // stroke, a symbol or a bar whose pixels are all opaque need not be drawn. Only the pixels noted after
 // they were drawn count (one bit a pixel, by columns): what is not noted only costs a drawing that changes
 // nothing. Pixels outside the picture count as opaque: nothing is drawn there.
+// The pixels a fill paints, where its pattern repeats every 64 pixels (or a divisor of that) both ways:
+// bit r of rows[c] tells whether it paints row r of column c, both counted modulo 64.
+struct FillRows {
+    std::uint64_t rows[64];
+};
+
 class PixelCover {
 public:
     explicit PixelCover(QImage& picture);
@@ -29,6 +35,9 @@ public:
     // Whether the pixels of the column from row top to row bottom (both included) are all opaque.
     bool covered(int column, int top, int bottom) const;
     bool covered(const QRect& pixels) const;
+    // Whether the pixels of the box that the fill paints are all opaque: a patterned fill paints only some
+    // of them, and a box of it is hidden once those are.
+    bool covered(const QRect& pixels, const FillRows& fill) const;
     // Looks at the picture's pixels there and notes those that are opaque.
     void note(int column, int top, int bottom);
     void note(const QRect& pixels);
@@ -67,6 +76,20 @@ inline quint32 pixelBehind(quint32 d, quint32 s)
     x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
     x &= 0xff00ff00;
     return d + (x | t);
+}
+
+// QPainter's source-over of a premultiplied pixel s onto d, to the bit: s plus each channel of d times
+// (255 - the alpha of s) / 255 with QPainter's rounding.
+inline quint32 pixelOver(quint32 d, quint32 s)
+{
+    const quint32 a = 255 - (s >> 24);
+    quint32 t = (d & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    quint32 x = ((d >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return s + (x | t);
 }
 
 // What the pixel arithmetic here and in the drawing takes: a coordinate within a million pixels of the

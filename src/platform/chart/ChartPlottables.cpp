@@ -5,6 +5,10 @@
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
 #include <atomic>
@@ -41,6 +45,124 @@ int wholeAbove(double v)
     return i + (v > i ? 1 : 0);
 }
 
+// A line wider than a pixel, stroked whole, has an outline that crosses itself on every row as often as
+// the line does, and filling it costs time growing with the square of the crossings (seconds for a line
+// graph of a thousand rows two pixels wide). Such a line is drawn a strip of pixel columns at a time: in
+// each strip, the runs of its segments that come within the pen's reach of the strip, as one path clipped
+// to the strip. A run ends at points beyond that reach (or where the line itself ends or breaks), so no end
+// of a run shows in the strip, and the runs of a strip are filled as one: each pixel of the strip is what
+// stroking the whole line makes it, but for its smoothed edges, which may round differently where strips
+// meet. Only smoothed lines are drawn so (a line not smoothed is filled without that cost). False (nothing
+// drawn) where the painter or the pen does not allow it: a dashed line's dashes run on along the whole of it.
+constexpr int StripPixels = 16;
+constexpr qsizetype StripLeastPoints = 48;
+bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
+{
+    const QPen pen = painter->pen();
+    if (!pixelReduction() || !painter->antialiasing() || line.size() < StripLeastPoints
+        || pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.widthF() <= 1
+        || painter->modes().testFlag(QCPPainter::pmVectorized) || !painter->paintEngine()
+        || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    // A miter reaches out by its limit; other joins and the caps within strokeReach.
+    const double width = pen.widthF();
+    const double reach = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin
+        ? std::max(strokeReach(width), pen.miterLimit() * width / 2 + 1)
+        : strokeReach(width);
+    QVector<QPointF> device(line.size());
+    double left = PixelReach, right = -PixelReach;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QPointF& p = line[i];
+        if (std::isnan(p.x()) || std::isnan(p.y())) {
+            device[i] = p;
+            continue;
+        }
+        device[i] = t.map(p);
+        if (!withinPixelReach(device[i])) // a point far out is left to QPainter
+            return false;
+        left = std::min(left, device[i].x());
+        right = std::max(right, device[i].x());
+    }
+    if (left > right)
+        return true; // no point drawn
+    const QRect onDevice(0, 0, painter->device()->width(), painter->device()->height());
+    const QRect clip = painter->hasClipping()
+        ? t.mapRect(painter->clipBoundingRect()).toAlignedRect().intersected(onDevice)
+        : onDevice;
+    const int first = std::max(clip.left(), int(std::floor(left - reach)));
+    const int last = std::min(clip.right(), int(std::floor(right + reach)));
+    if (first > last)
+        return true;
+    const auto drawn = [&](qsizetype i) {
+        const QPointF& a = device[i];
+        const QPointF& b = device[i + 1];
+        return !std::isnan(a.x()) && !std::isnan(a.y()) && !std::isnan(b.x()) && !std::isnan(b.y());
+    };
+    painter->save();
+    painter->resetTransform();
+    painter->setBrush(Qt::NoBrush);
+    for (int x0 = first; x0 <= last; x0 += StripPixels) {
+        const int x1 = std::min(x0 + StripPixels, last + 1); // past the strip's last column
+        QPainterPath path;
+        bool open = false;
+        for (qsizetype i = 0; i + 1 < device.size(); ++i) {
+            const bool near = drawn(i) && std::max(device[i].x(), device[i + 1].x()) >= x0 - reach
+                && std::min(device[i].x(), device[i + 1].x()) < x1 + reach;
+            if (!near) {
+                open = false;
+                continue;
+            }
+            if (!open)
+                path.moveTo(device[i]);
+            path.lineTo(device[i + 1]);
+            open = true;
+        }
+        if (path.isEmpty())
+            continue;
+        painter->save();
+        painter->setClipRect(QRect(x0, clip.top(), x1 - x0, clip.height()), Qt::IntersectClip);
+        painter->drawPath(path);
+        painter->restore();
+    }
+    painter->restore();
+    return true;
+}
+
+// The rows of each pixel column a fill paints at whole pixels, from brush origin `origin`; false where
+// that is not known: a fill whose pattern does not repeat within 64 pixels both ways, or turned, or an
+// origin between pixels. A solid fill paints every pixel.
+bool paintedRows(const QBrush& fill, QPointF origin, FillRows& out)
+{
+    QSize period;
+    if (fill.style() == Qt::TexturePattern)
+        period = fill.textureImage().size();
+    else if (fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern)
+        period = QSize(8, 8); // Qt's own patterns
+    if (period.isEmpty() || 64 % period.width() != 0 || 64 % period.height() != 0
+        || fill.transform().type() != QTransform::TxNone || origin != QPointF(origin.toPoint()))
+        return false;
+    QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
+    if (tile.isNull())
+        return false;
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.setBrushOrigin(origin);
+        p.fillRect(tile.rect(), fill);
+    }
+    for (int c = 0; c < 64; ++c) {
+        std::uint64_t rows = 0;
+        for (int r = 0; r < 64; ++r)
+            if (reinterpret_cast<const quint32*>(tile.constScanLine(r))[c] != 0)
+                rows |= std::uint64_t(1) << r;
+        out.rows[c] = rows;
+    }
+    return true;
+}
+
 // A crowd member's symbols at scatters, behind what the layer holds: stamped where they are not covered,
 // else drawn by draw and moved behind.
 template <class Draw>
@@ -55,7 +177,10 @@ void symbolsBehind(QCPPainter* painter, SymbolStamps& stamps, const QVector<QPoi
             painter, size_t(scatters.size()), pointAt, style, pen, layer.pixels(), layer.cover())) {
         draw();
         layer.moveBehind(layer.pixels().rect());
+        layer.tally(size_t(scatters.size()), 0);
+        return;
     }
+    layer.tally(stamps.behindShown(), stamps.behindLeftOut());
 }
 
 } // namespace
@@ -94,7 +219,8 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
     }
     auto draw = [&](const QVector<QPointF>& l) {
         if (!dense) {
-            drawPolyline(l);
+            if (!drawWideLineInStrips(painter, l))
+                drawPolyline(l);
             return;
         }
         forEachPiece(size_t(l.size()), painter->pen().isCosmetic() ? 0.0 : painter->pen().widthF(),
@@ -180,17 +306,25 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
             if (drawn(i))
                 layer.moveSegmentBehind(at(i), at(i + 1), reach);
     };
+    qsizetype own = 0;
+    for (qsizetype i = std::max<qsizetype>(ownFirst, 0); i < std::min(ownEnd, segments); ++i)
+        own += drawn(i) ? 1 : 0;
     if (pen.style() != Qt::SolidLine) {
         for (qsizetype i = 0; i < segments; ++i) {
             if (shows(i)) {
                 drawRun(line);
-                move(0, segments);
-                layer.clearScratch(layer.pixels().rect());
+                // What it drew on covered pixels is cleared where it lies, not over the whole picture.
+                for (qsizetype k = 0; k < segments; ++k)
+                    if (drawn(k))
+                        layer.moveSegmentBehindClearing(at(k), at(k + 1), reach);
+                layer.tally(size_t(own), 0);
                 return;
             }
         }
+        layer.tally(0, size_t(own));
         return;
     }
+    qsizetype drawnOwn = 0;
     qsizetype shownBefore = -1; // the last segment of the run before, shown
     for (qsizetype i = 0; i < segments; ++i) {
         if (!shows(i))
@@ -214,6 +348,7 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         }
         const qsizetype to = end < segments && drawn(end) && covered(end) ? end + 1 : end;
         drawRun(line.mid(from, to - from + 1));
+        drawnOwn += end - i;
         painter->setPen(pen); // as the run's drawing may leave it
         // What it drew of its covered segments stays in the scratch picture, on covered pixels, where
         // nothing is moved behind again.
@@ -221,6 +356,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         shownBefore = last;
         i = end;
     }
+    drawnOwn = std::min(drawnOwn, own);
+    layer.tally(size_t(drawnOwn), size_t(own - drawnOwn));
 }
 
 void RoomyGraph::drawBehind(BehindLayer& layer)
@@ -281,8 +418,10 @@ void RoomyGraph::drawBehind(BehindLayer& layer)
                 && layer.cover().covered(
                     QRect(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
                         QPoint(int(std::floor(box.right())), int(std::floor(box.bottom())))));
-            if (hidden)
+            if (hidden) {
+                layer.tally(0, size_t(b - a));
                 continue;
+            }
             if (!stretches.empty() && stretches.back().end() == a) // one with the stretch before it
                 stretches.back().setEnd(b);
             else
@@ -585,13 +724,17 @@ void ModelSymbols::drawSymbols(QCPPainter* painter, BehindLayer* layer)
         return true;
     };
     if (layer) {
-        if (first >= last
-            || m_stamps.blendBehind(
-                painter, last - first, pointAt, m_scatter, mPen, layer->pixels(), layer->cover()))
+        if (first >= last)
             return;
+        if (m_stamps.blendBehind(
+                painter, last - first, pointAt, m_scatter, mPen, layer->pixels(), layer->cover())) {
+            layer->tally(m_stamps.behindShown(), m_stamps.behindLeftOut());
+            return;
+        }
         // Stamps that cannot be blended straight: drawn in point order as below, then moved behind.
         drawSymbols(painter, nullptr);
         layer->moveBehind(layer->pixels().rect());
+        layer->tally(last - first, 0);
         return;
     }
     if (first < last && m_stamps.blend(painter, last - first, pointAt, m_scatter, mPen))
@@ -683,8 +826,10 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
                                                       : QBrush();
     if (!narrow || fill.style() == Qt::NoBrush || mDataContainer->isEmpty()) {
         QCPBars::draw(painter);
-        if (layer) // wide bars: where they are drawn is not worked out; bars this wide are never many
+        if (layer) { // wide bars: where they are drawn is not worked out; bars this wide are never many
             layer->moveBehind(layer->pixels().rect());
+            layer->tally(size_t(dataCount()), 0);
+        }
         return;
     }
     QCPBarsDataContainer::const_iterator begin, end;
@@ -718,13 +863,72 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
         painter->restore();
         return;
     }
-    // Behind what a layer holds, a column whose pixels are all covered is left out.
+    // Behind what a layer holds, a column whose pixels are all covered is left out; of a patterned fill,
+    // the pixels it paints.
+    FillRows painted;
+    const bool patterned
+        = layer && fill.style() != Qt::SolidPattern && paintedRows(fill, painter->brushOrigin(), painted);
+    // A textured or patterned fill is laid into a plain picture's pixels straight, with QPainter's
+    // arithmetic: QPainter sets up a texture and the threads it shares a fill over for each rectangle, which
+    // costs a bar a pixel wide hundreds of microseconds.
+    QImage* direct = nullptr;
+    QImage texture;
+    QRect directClip;
+    QPoint textureOrigin;
+    const bool qtPattern = fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern;
+    if ((fill.style() == Qt::TexturePattern || qtPattern) && fill.transform().type() == QTransform::TxNone
+        && painter->device()->devType() == QInternal::Image && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
+        auto* image = static_cast<QImage*>(painter->device());
+        const QRegion region = painter->hasClipping() ? painter->clipRegion() : QRegion(image->rect());
+        if (qtPattern) { // Qt's 8 x 8 patterns, as QPainter lays them from the brush origin
+            texture = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+            if (!texture.isNull()) {
+                texture.fill(Qt::transparent);
+                QPainter p(&texture);
+                p.fillRect(texture.rect(), fill);
+            }
+        } else {
+            texture = fill.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        if ((image->format() == QImage::Format_ARGB32_Premultiplied
+                || image->format() == QImage::Format_RGB32)
+            && region.rectCount() == 1 && !texture.isNull()) {
+            direct = image;
+            directClip = region.boundingRect() & image->rect();
+            textureOrigin = painter->brushOrigin();
+        }
+    }
+    const auto fillStraight = [&](const QRect& column) {
+        const QRect r = column & directClip;
+        uchar* bits = const_cast<uchar*>(std::as_const(*direct).constBits());
+        const qsizetype stride = direct->bytesPerLine();
+        const int w = texture.width(), h = texture.height();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* texels = reinterpret_cast<const quint32*>(
+                texture.constScanLine(((y - textureOrigin.y()) % h + h) % h));
+            auto* row = reinterpret_cast<quint32*>(bits + stride * y);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const quint32 t = texels[((x - textureOrigin.x()) % w + w) % w];
+                if (t != 0)
+                    row[x] = pixelOver(row[x], t);
+            }
+        }
+    };
     const auto fillColumn = [&](const QRect& column) {
-        if (layer && layer->cover().covered(column))
+        if (layer && (patterned ? layer->cover().covered(column, painted) : layer->cover().covered(column))) {
+            layer->tally(0, 1);
             return;
-        painter->fillRect(column, fill);
-        if (layer)
+        }
+        if (direct)
+            fillStraight(column);
+        else
+            painter->fillRect(column, fill);
+        if (layer) {
             layer->moveBehind(column);
+            layer->tally(1, 0);
+        }
     };
     // Consecutive bars on one pixel column are drawn as one: their union, the rows from the highest top
     // to the lowest bottom.

@@ -26,6 +26,11 @@ public:
     std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     void draw(QCPPainter* painter) override
@@ -64,6 +69,11 @@ public:
     std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     void draw(QCPPainter* painter) override
@@ -113,6 +123,11 @@ public:
     std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     QRect clipRect() const override
@@ -152,6 +167,11 @@ public:
     std::size_t drawnPoints() const override;
     QRect drawnArea() const override { return clipRect().translated(0, -1); }
     void drawBehind(BehindLayer& layer) override;
+    void drawInOrder(QCPPainter* painter) override
+    {
+        applyDefaultAntialiasingHint(painter);
+        draw(painter);
+    }
 
 protected:
     void draw(QCPPainter* painter) override

@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSymbolStamps.h"
 
 #include "platform/basic/ParallelParts.h"
+#include "platform/chart/PixelReduction.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <list>
 #include <mutex>
 #include <new>
+#include <tuple>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -259,7 +261,11 @@ constexpr std::uint32_t AllPhases = 0xffff;
 struct Placed {
     qint16 x, y;
     qint16 stamp;
+    qint16 from, to; // the columns of the picture it is blended on
 };
+// Stamps that cover the clip this many times over, together, are first looked at from the last to the
+// first, for the columns of each that later ones leave showing.
+constexpr double StampHidingCover = 4;
 // A look's pictures held for one drawing call and let go at its end, so that the cache may give them up.
 template <class Set> struct LookHeld {
     std::shared_ptr<Set>& held;
@@ -413,6 +419,8 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
 {
     QTransform t;
     const LookHeld<StampSet> held { m_images };
+    m_behindShown = 0;
+    m_behindLeftOut = 0;
     if (!prepare(painter, style, defaultPen, t))
         return false;
     // The pictures of the phases the points take, before anything is drawn: every one for many points.
@@ -455,6 +463,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                         known = false; // a point not drawn: looked at one by one
                 }
                 if (known && cover.covered(box & clip)) {
+                    m_behindLeftOut += k + 1 - blockBegin;
                     k = blockBegin; // the loop's step takes it to the block before
                     if (k == 0)
                         break;
@@ -470,9 +479,31 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                 || y + side <= clip.top())
                 continue;
             const Stamp& s = m_images->stamps[fy * Steps + fx];
-            const QRect box = s.ink.translated(x, y) & clip;
-            if (box.isEmpty() || cover.covered(box))
+            QRect box = s.ink.translated(x, y) & clip;
+            if (box.isEmpty() || cover.covered(box)) {
+                ++m_behindLeftOut;
                 continue;
+            }
+            // Only the columns whose ink is not all covered change anything (a large symbol mostly
+            // under those drawn shows a sliver).
+            const auto hidden = [&](int c) {
+                const std::pair<int, int> rows = s.inkRows[size_t(c - x)];
+                const int top = std::max(y + rows.first, clip.top());
+                const int bottom = std::min(y + rows.second - 1, clip.bottom());
+                return top > bottom || cover.covered(c, top, bottom);
+            };
+            int first = box.left(), last = box.right();
+            while (first <= last && hidden(first))
+                ++first;
+            while (last > first && hidden(last))
+                --last;
+            if (first > last) {
+                ++m_behindLeftOut;
+                continue;
+            }
+            box.setLeft(first);
+            box.setRight(last);
+            ++m_behindShown;
             for (int row = box.top(); row <= box.bottom(); ++row) {
                 const std::pair<int, int> span = s.spans[size_t(row - y)];
                 const int x0 = std::max(x + span.first, box.left());
@@ -511,6 +542,10 @@ bool SymbolStamps::blendDirectly(
     const int top = clip.top();
     const int bottom = clip.top() + clip.height(); // past the last row
     const int strips = (clip.height() + StampStripRows - 1) / StampStripRows;
+    std::vector<std::pair<qint16, qint16>> shown;
+    if (pixelReduction() && count > 1
+        && double(count) * side * side > StampHidingCover * double(clip.width()) * clip.height())
+        shown = shownColumns(count, pointAt, dx, dy, clip);
     // Stamps are placed a chunk of points at a time (the points' parts over the threads), then blended
     // (the rows' strips over the threads).
     const std::size_t chunk = std::min(count, StampChunkPoints);
@@ -531,7 +566,12 @@ bool SymbolStamps::blendDirectly(
                 const int x = wx - m_half;
                 if (y >= bottom || y + side <= top || x >= right || x + side <= left)
                     continue;
-                placed = { qint16(x), qint16(y), qint16(fy * Steps + fx) };
+                placed = { qint16(x), qint16(y), qint16(fy * Steps + fx), qint16(left), qint16(right - 1) };
+                if (!shown.empty()) {
+                    std::tie(placed.from, placed.to) = shown[chunkBegin + i];
+                    if (placed.from > placed.to)
+                        placed.stamp = -1;
+                }
             }
         });
         const std::size_t shares = std::max<std::size_t>(
@@ -562,8 +602,8 @@ bool SymbolStamps::blendDirectly(
                     }
                     for (; row < stripEnd; ++row) {
                         const std::pair<int, int> span = s.spans[size_t(row - y)];
-                        const int x0 = std::max(x + span.first, left);
-                        const int x1 = std::min(x + span.second, right);
+                        const int x0 = std::max(x + span.first, int(p.from));
+                        const int x1 = std::min(x + span.second, p.to + 1);
                         if (x0 >= x1)
                             continue;
                         auto* dst = reinterpret_cast<quint32*>(bits + stride * row) + x0;
@@ -574,6 +614,45 @@ bool SymbolStamps::blendDirectly(
         });
     }
     return true;
+}
+
+std::vector<std::pair<qint16, qint16>> SymbolStamps::shownColumns(
+    std::size_t count, const PointAt& pointAt, double dx, double dy, const QRect& clip) const
+{
+    std::vector<std::pair<qint16, qint16>> shown(count, { qint16(1), qint16(0) });
+    PixelCover cover(clip.size()); // the clip's pixels, from its top left
+    const int side = 2 * m_half + 2;
+    for (std::size_t k = count; k-- > 0;) {
+        QPointF at;
+        int wx, wy, fx, fy;
+        if (!pointAt(k, at) || !stampPlace(at.x() + dx, at.y() + dy, m_steps, wx, wy, fx, fy))
+            continue;
+        const int x = wx - m_half - clip.left(), y = wy - m_half - clip.top();
+        if (x >= clip.width() || y >= clip.height() || x + side <= 0 || y + side <= 0)
+            continue;
+        const Stamp& s = m_images->stamps[fy * Steps + fx];
+        if (s.ink.isEmpty())
+            continue;
+        const auto hidden = [&](int c) {
+            const std::pair<int, int> rows = s.inkRows[size_t(c - x)];
+            return rows.first >= rows.second || cover.covered(c, y + rows.first, y + rows.second - 1);
+        };
+        int first = std::max(x + s.ink.left(), 0);
+        int last = std::min(x + s.ink.right(), clip.width() - 1);
+        while (first <= last && hidden(first))
+            ++first;
+        while (last > first && hidden(last))
+            --last;
+        if (first > last)
+            continue;
+        shown[k] = { qint16(first + clip.left()), qint16(last + clip.left()) };
+        for (int c = first; c <= last; ++c) {
+            const std::pair<int, int> rows = s.opaqueRows[size_t(c - x)];
+            if (rows.first < rows.second)
+                cover.mark(c, y + rows.first, y + rows.second - 1);
+        }
+    }
+    return shown;
 }
 
 bool SymbolStamps::makeStamps(std::uint32_t phases)
@@ -646,6 +725,29 @@ bool SymbolStamps::makeStamps(std::uint32_t phases)
             s.spans[size_t(y)] = { first, last };
             if (first < last)
                 s.ink |= QRect(first, y, last - first, 1);
+        }
+        s.inkRows.assign(size_t(side), { 0, 0 });
+        s.opaqueRows.assign(size_t(side), { 0, 0 });
+        for (int c = 0; c < side; ++c) {
+            int first = -1, last = -1, runStart = -1;
+            std::pair<int, int> longest { 0, 0 };
+            for (int y = 0; y <= side; ++y) {
+                const quint32 pixel = y < side ? stampRow(s, y)[c] : 0;
+                if (pixel != 0) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+                if (y < side && (pixel >> 24) == 0xff) {
+                    runStart = runStart < 0 ? y : runStart;
+                } else if (runStart >= 0) {
+                    if (y - runStart > longest.second - longest.first)
+                        longest = { runStart, y };
+                    runStart = -1;
+                }
+            }
+            if (first >= 0)
+                s.inkRows[size_t(c)] = { first, last + 1 };
+            s.opaqueRows[size_t(c)] = longest;
         }
     }
     return true;

@@ -48,6 +48,9 @@ public:
     // stamp makes opaque are noted in cover. False (nothing drawn) when the painter does not allow it.
     bool blendBehind(QCPPainter* painter, std::size_t count, const PointAt& pointAt,
         const QCPScatterStyle& style, const QPen& defaultPen, QImage& behind, PixelCover& cover);
+    // How many stamps the last blendBehind blended, and how many it left out as covered.
+    std::size_t behindShown() const { return m_behindShown; }
+    std::size_t behindLeftOut() const { return m_behindLeftOut; }
 
     // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
     // goes through QPainter::drawImage. For tests that compare the two.
@@ -68,6 +71,10 @@ private:
         // Per row of the cell, the first pixel and the one past the last that are not all zero.
         std::vector<std::pair<int, int>> spans;
         QRect ink; // the pixels that are not all zero lie within, in the cell
+        // Per column of the cell, the first row and the one past the last that are not all zero, and the
+        // longest run of rows it covers whole (opaque).
+        std::vector<std::pair<int, int>> inkRows;
+        std::vector<std::pair<int, int>> opaqueRows;
     };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
     // few looks makes each look's picture once, its stamps drawn in it by one painter (a painter's set-up
@@ -96,6 +103,11 @@ private:
     std::uint32_t allPhases() const { return m_steps == 1 ? 1u : (1u << (Steps * Steps)) - 1; }
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
+    // For stamps that together cover the clip many times over: for each point, the columns of its stamp
+    // (first, last) that are not hidden under the opaque pixels of the stamps after it, found from the last
+    // to the first; an empty range for a stamp hidden whole. Blending only those gives the same pixels.
+    std::vector<std::pair<qint16, qint16>> shownColumns(
+        std::size_t count, const PointAt& pointAt, double dx, double dy, const QRect& clip) const;
     // The picture a painter (its transform reset) lets stamps be blended into straight, in that
     // composition, and its clip in pixels; null when it does not.
     static QImage* directPicture(QPainter* painter, QPainter::CompositionMode mode, QRect& clip);
@@ -106,6 +118,8 @@ private:
     int m_half = 0;
     int m_steps = Steps; // 1: one picture at whole pixels, made for the drawing alone
     std::shared_ptr<StampSet> m_images; // held while a call draws
+    std::size_t m_behindShown = 0;
+    std::size_t m_behindLeftOut = 0;
 };
 
 } // namespace chart

@@ -1,0 +1,140 @@
+// Every style drawn the fast way gives the picture it gives drawn point by point in order: patterned bars
+// left out under the bars drawn over them, crowds of dotted, dashed and wide lines that go on in order once
+// leaving out no longer pays, wide smoothed lines drawn a strip of the picture at a time, and large
+// symbols hidden under later ones left out; each with holes in its series.
+#include "platform/chart/ChartPixelCover.h"
+#include "platform/chart/ChartView.h"
+#include "platform/chart/PixelReduction.h"
+
+#include "ReducedPictures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+using namespace chart;
+
+namespace {
+
+const quint32 colours[] = { rgb(0, 0, 200), rgb(200, 0, 0), rgb(0, 140, 0), rgb(120, 0, 160) };
+
+// series x points measurements about 75 on x 1..points, every seventh point of a series a hole.
+void measurements(ChartModel& m, int series, int points, unsigned seed)
+{
+    ChartGroup& g = m.group(1);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i)
+        xs[size_t(i)] = i + 1;
+    g.assignX(1, xs);
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> noise(75, 1.5);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = (i + size_t(s)) % 7 == 0 ? HoleValue : noise(gen);
+        g.assignY(s, ys);
+        g.style(s).line.color = colours[s % 4];
+        g.style(s).symbol = { Shape::None, 5, colours[s % 4] };
+        g.style(s).fill = { FillPattern::Solid, colours[(s + 1) % 4] };
+    }
+}
+
+std::function<void(ChartModel&)> bars(int series, int points, int pattern)
+{
+    return [=](ChartModel& m) {
+        measurements(m, series, points, 1);
+        m.group(1).setChartType(ChartType::Bar);
+        for (int s = 1; s <= series; ++s)
+            m.group(1).style(s).fill.pattern = pattern;
+    };
+}
+
+std::function<void(ChartModel&)> lines(int series, int points, int pattern, double width)
+{
+    return [=](ChartModel& m) {
+        measurements(m, series, points, 2);
+        for (int s = 1; s <= series; ++s)
+            m.group(1).style(s).line = { pattern, width, colours[s % 4] };
+    };
+}
+
+std::function<void(ChartModel&)> symbols(int series, int points, int shape, int size)
+{
+    return [=](ChartModel& m) {
+        measurements(m, series, points, 3);
+        for (int s = 1; s <= series; ++s) {
+            m.group(1).style(s).line.pattern = LinePattern::None;
+            m.group(1).style(s).symbol = { shape, size, colours[s % 4] };
+        }
+    };
+}
+
+} // namespace
+
+TEST(ChartStylesPace, EachStyleDrawnFastLooksAsDrawnPointByPointInOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ChartModel&)> fill;
+        int tolerance; // of a channel: smoothed edges may round differently
+    };
+    const Case cases[] = {
+        { "bars in a screen of a quarter", bars(600, 40, FillPattern::Percent25), 0 },
+        { "bars in a screen of three quarters", bars(600, 40, FillPattern::Percent75), 0 },
+        { "cross-hatched bars", bars(600, 40, FillPattern::CrossLine), 0 },
+        { "horizontally hatched bars", bars(300, 40, FillPattern::Horizontal), 0 },
+        { "dotted lines", lines(2000, 50, LinePattern::Dot, 1), 0 },
+        { "long dashes", lines(2000, 50, LinePattern::LongDash, 1), 0 },
+        { "long and short dashes 3 wide", lines(1000, 50, LinePattern::LongShortLongDash, 3), 0 },
+        { "solid lines 12 wide", lines(1000, 50, LinePattern::Solid, 12), 0 },
+        { "smoothed lines 2 wide", lines(3, 300, LinePattern::Solid, 2), 64 },
+        { "smoothed lines 40 wide", lines(3, 300, LinePattern::Solid, 40), 64 },
+        { "filled circles 300 across", symbols(1, 3000, Shape::FilledCircle, 300), 0 },
+        { "boxes 400 across", symbols(2, 2000, Shape::Box, 400), 0 },
+        { "stars 200 across", symbols(1, 2000, Shape::Star, 200), 0 },
+        { "a crowd of circles 150 across", symbols(50, 300, Shape::FilledCircle, 150), 64 },
+        { "a crowd of diamonds 60 across", symbols(400, 100, Shape::FilledDiamond, 60), 64 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage inOrder = testing_support::chartPicture(c.fill, false);
+        const QImage fast = testing_support::chartPicture(c.fill, true);
+        ASSERT_EQ(inOrder.size(), fast.size());
+        const testing_support::PictureDifference d
+            = testing_support::pictureDifference(inOrder, fast, c.tolerance);
+        EXPECT_EQ(d.pixels, 0) << "largest difference " << d.largest;
+        // Not an empty picture compared with another: the series fill much of the plot.
+        EXPECT_GT(testing_support::pictureDifference(
+                      inOrder, testing_support::chartPicture([](ChartModel&) {}, true), 48)
+                      .pixels,
+            5000);
+    }
+}
+
+TEST(ChartStylesPace, APatternedBoxIsHiddenOnceThePixelsItPaintsAreOpaque)
+{
+    // A screen of one pixel in four (every other column, every other row) painted opaque: a box of the
+    // same screen is hidden there, a solid box is not, nor the same screen one pixel over.
+    QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 64; y += 2)
+        for (int x = 0; x < 64; x += 2)
+            picture.setPixel(x, y, 0xff0000ffu);
+    PixelCover cover(picture);
+    cover.note(QRect(0, 0, 64, 64));
+    FillRows quarter {}, shifted {};
+    for (int c = 0; c < 64; ++c) {
+        quarter.rows[c] = c % 2 == 0 ? 0x5555555555555555ull : 0;
+        shifted.rows[c] = c % 2 == 1 ? 0x5555555555555555ull : 0;
+    }
+    const QRect box(3, 5, 20, 40);
+    EXPECT_TRUE(cover.covered(box, quarter));
+    EXPECT_FALSE(cover.covered(box));
+    EXPECT_FALSE(cover.covered(box, shifted));
+}
