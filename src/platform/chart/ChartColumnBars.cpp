@@ -1,0 +1,236 @@
+// Bars as the chart scene draws them: clipped, each bar at the picture's whole pixels, bars a pixel wide in
+// a textured or patterned fill laid into a plain picture's pixels straight, and in a crowd left out where
+// the pixels their fill paints are opaque already.
+#include "platform/chart/ChartPlottables.h"
+
+#include "platform/chart/ChartPixelCover.h"
+#include "platform/chart/PixelReduction.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace chart {
+
+namespace {
+
+// floor and ceil of a coordinate within the picture, without a library call per bar of a million.
+int wholeBelow(double v)
+{
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+
+int wholeAbove(double v)
+{
+    const int i = static_cast<int>(v);
+    return i + (v > i ? 1 : 0);
+}
+
+// The rows of each pixel column a fill paints at whole pixels, from brush origin `origin`; false where
+// that is not known: a fill whose pattern does not repeat within 64 pixels both ways, or turned, or an
+// origin between pixels. A solid fill paints every pixel.
+bool paintedRows(const QBrush& fill, QPointF origin, FillRows& out)
+{
+    QSize period;
+    if (fill.style() == Qt::TexturePattern)
+        period = fill.textureImage().size();
+    else if (fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern)
+        period = QSize(8, 8); // Qt's own patterns
+    if (period.isEmpty() || 64 % period.width() != 0 || 64 % period.height() != 0
+        || fill.transform().type() != QTransform::TxNone || origin != QPointF(origin.toPoint()))
+        return false;
+    QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
+    if (tile.isNull())
+        return false;
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.setBrushOrigin(origin);
+        p.fillRect(tile.rect(), fill);
+    }
+    for (int c = 0; c < 64; ++c) {
+        std::uint64_t rows = 0;
+        for (int r = 0; r < 64; ++r)
+            if (reinterpret_cast<const quint32*>(tile.constScanLine(r))[c] != 0)
+                rows |= std::uint64_t(1) << r;
+        out.rows[c] = rows;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t ColumnBars::drawnPoints() const
+{
+    if (!mKeyAxis || !mValueAxis || mDataContainer->isEmpty())
+        return 0;
+    QCPBarsDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end);
+    return std::size_t(std::max<qsizetype>(0, end - begin));
+}
+
+void ColumnBars::drawBehind(BehindLayer& layer)
+{
+    QCPPainter* painter = layer.painter();
+    painter->save();
+    painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
+    painter->setClipRect(clipRect().translated(0, -1));
+    applyDefaultAntialiasingHint(painter);
+    drawBars(painter, &layer);
+    painter->restore();
+}
+
+void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
+{
+    // A bar too narrow to show its fill inside its outline (thousands of bars a pixel apart) would show
+    // only its outline colour; it is drawn as the pixels it touches, in its fill, as the legend shows
+    // the series. Wider bars are drawn by the library, smoothed.
+    const QTransform scaled = painter->deviceTransform();
+    const double pen = mPen.style() == Qt::NoPen ? 0
+        : mPen.isCosmetic()                      ? std::max(1.0, mPen.widthF())
+                                                 : std::max(1.0, mPen.widthF() * scaled.m11());
+    const bool narrow = mKeyAxis && mValueAxis && mKeyAxis->orientation() == Qt::Horizontal
+        && mWidthType == wtPlotCoords && scaled.type() <= QTransform::TxScale
+        && std::abs(mKeyAxis->coordToPixel(mWidth) - mKeyAxis->coordToPixel(0)) * scaled.m11() < 1 + pen;
+    setAntialiased(!narrow);
+    // The painter's shift for smoothing goes with the hint: set first, so that the pixels are those of
+    // the picture however the last drawing left the painter.
+    applyDefaultAntialiasingHint(painter);
+    const QTransform t = painter->deviceTransform();
+    const QBrush fill = mBrush.style() != Qt::NoBrush ? mBrush
+        : mPen.style() != Qt::NoPen                   ? QBrush(mPen.color())
+                                                      : QBrush();
+    if (!narrow || fill.style() == Qt::NoBrush || mDataContainer->isEmpty()) {
+        QCPBars::draw(painter);
+        if (layer) { // wide bars: where they are drawn is not worked out; bars this wide are never many
+            layer->moveBehind(layer->pixels().rect());
+            layer->tally(size_t(dataCount()), 0);
+        }
+        return;
+    }
+    QCPBarsDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end);
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // The device pixels a bar touches, within the plot area. Every bar touches the row of its foot or
+    // the row above it, so the bars of one column cover, together, the rows from the highest top to the
+    // lowest bottom.
+    const QRectF area = t.mapRect(QRectF(clipRect())).adjusted(-2, -2, 2, 2);
+    const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
+    const auto pixels = [&](const QCPBarsDataContainer::const_iterator& it) {
+        const QRectF bar = getBarRect(it->key, it->value);
+        double l = bar.left() * sx + dx, r = bar.right() * sx + dx, u = bar.top() * sy + dy,
+               d = bar.bottom() * sy + dy;
+        if (l > r)
+            std::swap(l, r);
+        if (u > d)
+            std::swap(u, d);
+        if (!(l <= area.right() && r >= area.left() && u <= area.bottom() && d >= area.top()))
+            return QRect();
+        const int left = wholeBelow(std::max(l, area.left())), top = wholeBelow(std::max(u, area.top()));
+        const int right = std::max(left, wholeAbove(std::min(r, area.right())) - 1);
+        const int bottom = std::max(top, wholeAbove(std::min(d, area.bottom())) - 1);
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    if (!pixelReduction()) {
+        for (auto it = begin; it != end; ++it)
+            painter->fillRect(pixels(it), fill);
+        painter->restore();
+        return;
+    }
+    // Behind what a layer holds, a column whose pixels are all covered is left out; of a patterned fill,
+    // the pixels it paints.
+    FillRows painted;
+    const bool patterned
+        = layer && fill.style() != Qt::SolidPattern && paintedRows(fill, painter->brushOrigin(), painted);
+    // A textured or patterned fill is laid into a plain picture's pixels straight, with QPainter's
+    // arithmetic: QPainter sets up a texture and the threads it shares a fill over for each rectangle, which
+    // costs a bar a pixel wide hundreds of microseconds.
+    QImage* direct = nullptr;
+    QImage texture;
+    QRect directClip;
+    QPoint textureOrigin;
+    const bool qtPattern = fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern;
+    if ((fill.style() == Qt::TexturePattern || qtPattern) && fill.transform().type() == QTransform::TxNone
+        && painter->device()->devType() == QInternal::Image && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
+        auto* image = static_cast<QImage*>(painter->device());
+        const QRegion region = painter->hasClipping() ? painter->clipRegion() : QRegion(image->rect());
+        if (qtPattern) { // Qt's 8 x 8 patterns, as QPainter lays them from the brush origin
+            texture = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+            if (!texture.isNull()) {
+                texture.fill(Qt::transparent);
+                QPainter p(&texture);
+                p.fillRect(texture.rect(), fill);
+            }
+        } else {
+            texture = fill.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        if ((image->format() == QImage::Format_ARGB32_Premultiplied
+                || image->format() == QImage::Format_RGB32)
+            && region.rectCount() == 1 && !texture.isNull()) {
+            direct = image;
+            directClip = region.boundingRect() & image->rect();
+            textureOrigin = painter->brushOrigin();
+        }
+    }
+    const auto fillStraight = [&](const QRect& column) {
+        const QRect r = column & directClip;
+        uchar* bits = const_cast<uchar*>(std::as_const(*direct).constBits());
+        const qsizetype stride = direct->bytesPerLine();
+        const int w = texture.width(), h = texture.height();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* texels = reinterpret_cast<const quint32*>(
+                texture.constScanLine(((y - textureOrigin.y()) % h + h) % h));
+            auto* row = reinterpret_cast<quint32*>(bits + stride * y);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const quint32 t = texels[((x - textureOrigin.x()) % w + w) % w];
+                if (t != 0)
+                    row[x] = pixelOver(row[x], t);
+            }
+        }
+    };
+    const auto fillColumn = [&](const QRect& column) {
+        if (layer && (patterned ? layer->cover().covered(column, painted) : layer->cover().covered(column))) {
+            layer->tally(0, 1);
+            return;
+        }
+        if (direct)
+            fillStraight(column);
+        else
+            painter->fillRect(column, fill);
+        if (layer) {
+            layer->moveBehind(column);
+            layer->tally(1, 0);
+        }
+    };
+    // Consecutive bars on one pixel column are drawn as one: their union, the rows from the highest top
+    // to the lowest bottom.
+    QRect column;
+    for (auto it = begin; it != end; ++it) {
+        const QRect bar = pixels(it);
+        if (bar.isEmpty())
+            continue;
+        if (!column.isEmpty() && bar.left() == column.left() && bar.right() == column.right()
+            && bar.width() == 1) {
+            column.setTop(std::min(column.top(), bar.top()));
+            column.setBottom(std::max(column.bottom(), bar.bottom()));
+            continue;
+        }
+        if (!column.isEmpty())
+            fillColumn(column);
+        column = bar;
+    }
+    if (!column.isEmpty())
+        fillColumn(column);
+    painter->restore();
+}
+
+} // namespace chart
