@@ -34,22 +34,7 @@ const quint32 crowdColours[] = { rgb(0, 0, 200), rgb(200, 0, 0), rgb(0, 140, 0),
 // series × points measurements about 75 on x 1..points, each series in one of four colours.
 void crowdMeasurements(ChartModel& m, int series, int points, unsigned seed)
 {
-    ChartGroup& g = m.group(1);
-    g.setNumSeries(series);
-    std::vector<double> xs(static_cast<size_t>(points));
-    for (int i = 0; i < points; ++i)
-        xs[size_t(i)] = i + 1;
-    g.assignX(1, xs);
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> noise(75, 1.5);
-    for (int s = 1; s <= series; ++s) {
-        std::vector<double> ys(static_cast<size_t>(points));
-        for (double& y : ys)
-            y = noise(gen);
-        g.assignY(s, ys);
-        g.style(s).line.color = crowdColours[s % 4];
-        g.style(s).symbol.color = crowdColours[s % 4];
-    }
+    testing_support::measurementsAbout75(m, series, points, seed, crowdColours);
 }
 
 void linesAndSymbols(ChartModel& m)

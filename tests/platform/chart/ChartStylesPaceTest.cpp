@@ -14,8 +14,6 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
-#include <vector>
 
 using namespace chart;
 
@@ -26,22 +24,10 @@ const quint32 colours[] = { rgb(0, 0, 200), rgb(200, 0, 0), rgb(0, 140, 0), rgb(
 // series x points measurements about 75 on x 1..points, every seventh point of a series a hole.
 void measurements(ChartModel& m, int series, int points, unsigned seed)
 {
-    ChartGroup& g = m.group(1);
-    g.setNumSeries(series);
-    std::vector<double> xs(static_cast<size_t>(points));
-    for (int i = 0; i < points; ++i)
-        xs[size_t(i)] = i + 1;
-    g.assignX(1, xs);
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> noise(75, 1.5);
+    testing_support::measurementsAbout75(m, series, points, seed, colours, 7);
     for (int s = 1; s <= series; ++s) {
-        std::vector<double> ys(static_cast<size_t>(points));
-        for (size_t i = 0; i < ys.size(); ++i)
-            ys[i] = (i + size_t(s)) % 7 == 0 ? HoleValue : noise(gen);
-        g.assignY(s, ys);
-        g.style(s).line.color = colours[s % 4];
-        g.style(s).symbol = { Shape::None, 5, colours[s % 4] };
-        g.style(s).fill = { FillPattern::Solid, colours[(s + 1) % 4] };
+        m.group(1).style(s).symbol = { Shape::None, 5, colours[s % 4] };
+        m.group(1).style(s).fill = { FillPattern::Solid, colours[(s + 1) % 4] };
     }
 }
 

@@ -1,6 +1,7 @@
 // A chart's picture drawn with pixel reduction or without, and how far two pictures lie apart.
 #pragma once
 
+#include "platform/chart/ChartTypes.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <random>
+#include <vector>
 
 namespace testing_support {
 
@@ -33,6 +36,29 @@ inline QImage chartViewPicture(chart::ChartView& view, const QSize& size, bool r
     QImage image = view.toImage(size).convertToFormat(QImage::Format_RGB32);
     chart::setPixelReduction(true);
     return image;
+}
+
+// series x points measurements about 75 on x 1..points in group 1, each series in one of colours (four);
+// with holeEvery, every holeEvery-th point of a series (shifted by the series) a hole.
+inline void measurementsAbout75(chart::ChartModel& m, int series, int points, unsigned seed,
+    const quint32 (&colours)[4], int holeEvery = 0)
+{
+    chart::ChartGroup& g = m.group(1);
+    g.setNumSeries(series);
+    std::vector<double> xs(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i)
+        xs[size_t(i)] = i + 1;
+    g.assignX(1, xs);
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> noise(75, 1.5);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(points));
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = holeEvery > 0 && (i + size_t(s)) % size_t(holeEvery) == 0 ? chart::HoleValue : noise(gen);
+        g.assignY(s, ys);
+        g.style(s).line.color = colours[s % 4];
+        g.style(s).symbol.color = colours[s % 4];
+    }
 }
 
 struct PictureDifference {
