@@ -64,6 +64,7 @@ struct Pace {
     qint64 readEnd = -1; // the main thread's CPU when the file was read and checked
     std::atomic<qint64> builtAt { -1 }; // when the new windows were built, before the open ones closed
     qint64 shownAt = -1; // the main thread's CPU when the new windows stood shown, before any painting
+    qint64 screenAt = -1; // the main thread's CPU when the screen had painted what shows of them
     qint64 paintProcessNs = -1; // the CPU of every thread of the process while the windows painted
     qint64 longestPaintNs = 0; // the main thread's CPU of the one window that took longest to paint
     QString painted; // the size each chart was painted at
@@ -115,8 +116,10 @@ struct Pace {
     // One line: outcome, then cpu_s (the main thread's, from Open's start to its end, painting included),
     // longest_s (the longest stretch without a question) and longest_at_s (where it began), first_s (before
     // the first question), questions, read_cpu_s (the file read and checked, before any window is built),
-    // swap_cpu_s (from the windows built to the new ones shown: the open ones closed), paint_cpu_s (the
-    // main thread's, from the windows shown to every window painted), paint_all_cpu_s (every thread's
+    // swap_cpu_s (from the windows built to the new ones shown: the open ones closed), screen_cpu_s (the
+    // main thread's, from Open's start until the screen has painted what shows of the windows, as a user
+    // sees it: the top window whole, of the others what stands out), paint_cpu_s (the main thread's, from
+    // the windows shown to every window painted whole), paint_all_cpu_s (every thread's
     // while they painted), paint_window_s (the window that took longest), wall_s, rss_peak_mb and
     // vm_peak_mb (the process's peaks, main window included), and the message.
     void print(const char* outcome, const QString& message)
@@ -131,12 +134,13 @@ struct Pace {
         const qint64 shown = shownAt < 0 ? end : shownAt;
         std::printf(
             "outcome=%s cpu_s=%.3f longest_s=%.3f longest_at_s=%.3f first_s=%.3f questions=%lld "
-            "read_cpu_s=%.3f swap_cpu_s=%.3f paint_cpu_s=%.3f paint_all_cpu_s=%.3f paint_window_s=%.3f "
+            "read_cpu_s=%.3f swap_cpu_s=%.3f screen_cpu_s=%.3f paint_cpu_s=%.3f paint_all_cpu_s=%.3f paint_window_s=%.3f "
             "wall_s=%.2f rss_peak_mb=%.0f vm_peak_mb=%.0f elsewhere=%lld painted=%s message=\"%s\"\n",
             outcome, double(end - start) / 1e9, double(longestNs) / 1e9, double(longestFrom) / 1e9,
             double(firstNs) / 1e9, static_cast<long long>(asked.load()),
             readEnd < 0 ? -1.0 : double(readEnd - start) / 1e9,
-            builtAt.load() < 0 ? 0.0 : double(shown - builtAt.load()) / 1e9, double(end - shown) / 1e9,
+            builtAt.load() < 0 ? 0.0 : double(shown - builtAt.load()) / 1e9,
+            screenAt < 0 ? -1.0 : double(screenAt - start) / 1e9, double(end - shown) / 1e9,
             paintProcessNs < 0 ? 0.0 : double(paintProcessNs) / 1e9, double(longestPaintNs) / 1e9, wall,
             statusMb("VmHWM"), statusMb("VmPeak"), static_cast<long long>(askedElsewhere.load()),
             painted.isEmpty() ? "-" : qPrintable(painted),
@@ -163,6 +167,9 @@ inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
 {
     pace.shownAt = cpuNs(pace.clock);
     const qint64 processStart = cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    // First what the screen itself paints of the shown windows: the events Open left.
+    QApplication::processEvents();
+    pace.screenAt = cpuNs(pace.clock);
     const QSize size = paintedWindowSize();
     for (shell::DocumentWindow* w : main.documentWindows())
         if (w->isVisible() && size.isValid() && !size.isEmpty())

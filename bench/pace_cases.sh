@@ -29,8 +29,8 @@ field() { # the value of key in a probe line
 }
 
 echo "# $(uptime)"
-printf '| %-28s | %4s | %8s | %7s | %-10s | %7s | %7s | %7s | %7s | %7s | %9s | %7s | %6s | %6s | %s\n' \
-  case '%' part_MB file_MB outcome cpu_s read_s swap_s longest first questions wall_s RSS_MB VM_MB message
+printf '| %-28s | %4s | %8s | %7s | %-10s | %7s | %8s | %7s | %7s | %7s | %7s | %9s | %7s | %6s | %6s | %s\n' \
+  case '%' part_MB file_MB outcome cpu_s screen_s read_s swap_s longest first questions wall_s RSS_MB VM_MB message
 for spec in "$@"; do
   name="${spec%@*}"
   p="$percent"
@@ -43,9 +43,9 @@ for spec in "$@"; do
     line="outcome=ended message=\"no figures (exit $rc, timeout gives 124)\""
   fi
   message="$(sed -n 's/.*message="\(.*\)"$/\1/p' <<<"$line")"
-  printf '| %-28s | %4s | %8s | %7s | %-10s | %7s | %7s | %7s | %7s | %7s | %9s | %7s | %6s | %6s | %s\n' \
+  printf '| %-28s | %4s | %8s | %7s | %-10s | %7s | %8s | %7s | %7s | %7s | %7s | %9s | %7s | %6s | %6s | %s\n' \
     "$name" "$p" "$(field part_mb "$made")" "$(field file_mb "$made")" "$(field outcome "$line")" \
-    "$(field cpu_s "$line")" "$(field read_cpu_s "$line")" "$(field swap_cpu_s "$line")" "$(field longest_s "$line")" "$(field first_s "$line")" \
+    "$(field cpu_s "$line")" "$(field screen_cpu_s "$line")" "$(field read_cpu_s "$line")" "$(field swap_cpu_s "$line")" "$(field longest_s "$line")" "$(field first_s "$line")" \
     "$(field questions "$line")" "$(field wall_s "$line")" "$(field rss_peak_mb "$line")" \
     "$(field vm_peak_mb "$line")" "${message:0:90}"
   rm -f "$file"

@@ -9,8 +9,9 @@
 //   pace_probe open FILE [LIMIT_S]    opens FILE as File > Open does (the file read and checked whole with
 //                                     project::readProjectFile, then the windows built beside the open ones
 //                                     with project::replaceProjectWindows, in a main window without a
-//                                     screen), every question answered yes, the new windows painted at
-//                                     their sizes, and prints one line of figures (see Pace::print, in
+//                                     screen), every question answered yes, what the screen shows of the
+//                                     new windows painted, then every window painted whole at its size
+//                                     (brought to the top in turn), and prints one line of figures (see Pace::print, in
 //                                     PaceFigures.h); after LIMIT_S seconds of wall time (none when not
 //                                     given) it prints the figures so far as "unfinished" and ends
 // Run it with QT_QPA_PLATFORM=offscreen (set when unset); ORVEX_PACE_WINDOW=1920x1080 paints every window

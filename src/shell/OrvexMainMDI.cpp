@@ -4,6 +4,7 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/Skin.h"
+#include "platform/system/StandardIcons.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/Prompter.h"
@@ -111,8 +112,8 @@ void OrvexMainMDI::startUp(const QString& commandLine, const QString& skinPath)
     const QString skin = skinPath.isEmpty()
         ? QApplication::applicationDirPath() + QStringLiteral("/OrvexGUI.cjstyles")
         : skinPath;
-    if (auto* app = qobject_cast<QApplication*>(QApplication::instance()))
-        sys::applySkin(*app, skin, QStringLiteral("NormalBlue.ini"));
+    sys::keepStandardIcons();
+    sys::applySkin(*this, skin, QStringLiteral("NormalBlue.ini"));
 
     // 2. Dock the session log.
     dockSessionLog();

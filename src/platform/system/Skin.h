@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class QApplication;
+class QMainWindow;
 
 
 namespace sys {
@@ -13,7 +13,10 @@ namespace sys {
 // unreadable, not a skin file or lacks the scheme.
 QString loadSkinScheme(const QString& path, const QString& scheme);
 
-// Loads the scheme and applies it to the application; false (and the plain look) when it cannot.
-bool applySkin(QApplication& app, const QString& path, const QString& scheme);
+// Loads the scheme and dresses the main window with it: its menu bar, tool bars, menus, status bar and docks,
+// those made later too, take the scheme as their style sheet; the window and its MDI area take the plain
+// colours its "QMainWindow" and "QMdiArea" rules give them. The document windows keep the plain style.
+// False (and the plain look) when it cannot.
+bool applySkin(QMainWindow& window, const QString& path, const QString& scheme);
 
 }  // namespace sys
