@@ -19,7 +19,7 @@ protected:
         ui::setDialogRunner(&runner);
         main = std::make_unique<shell::OrvexMainMDI>();
         main->endProgram = [this] { ++programEnded; };
-        main->startUp(commandLine());
+        main->startUp(commandLine(), skinPath());
         QApplication::processEvents();
     }
     void TearDown() override
@@ -30,6 +30,8 @@ protected:
         ui::setDialogRunner(nullptr);
     }
     virtual QString commandLine() const { return {}; }
+    // The skin file the main window starts with; none (the plain look) unless a test names one.
+    virtual QString skinPath() const { return {}; }
 
     menubar::Tool* tool(const char* name) { return main->OrvexMDI()->tool(QString::fromLatin1(name)); }
     menubar::Band* band(const char* name) { return main->OrvexMDI()->band(QString::fromLatin1(name)); }

@@ -606,6 +606,9 @@ void OrvexMainMDI::showInTurn(
         if (!failure)
             failure = std::current_exception();
     };
+    // Each activation sets the commands its window's kind allows: the bars show only where the last one
+    // left them.
+    const menubar::MenuBar::Hold hold(*bar_);
     // A window that is not enabled does not make itself active as it shows. Each is raised first, as its
     // activation would raise it: showing a window and each of its widgets looks at every window stacked
     // above it, and one raised has none (those shown after it are stacked above it in their turn).

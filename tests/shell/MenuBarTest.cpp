@@ -255,3 +255,42 @@ TEST(Layering, ShellAndPlatformIncludeNoDialogWindowOrFamilyHeader)
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral(", ")).toStdString();
 }
+
+// While the bar holds its updates, states and visibility read as set but the screen keeps what it showed;
+// the end of the last hold shows the last of each (a tool turned off and on again, a bar hidden and
+// shown, a bar hidden for good).
+TEST_F(MenuBarLayout, AHoldShowsOnlyTheLastStateWhenItEnds)
+{
+    menubar::Tool* cut = band("mnuEdit")->tool(QStringLiteral("mnuCut"));
+    menubar::Tool* save = band("mnuFile")->tool(QStringLiteral("mnuSave"));
+    menubar::Band* format = band("barFormat");
+    menubar::Band* standard = band("barStandard");
+    ASSERT_TRUE(cut && save && format->toolBar() && standard->toolBar());
+    cut->setEnabled(true);
+    save->setEnabled(true);
+    format->setVisible(true);
+    standard->setVisible(true);
+    QApplication::processEvents();
+    {
+        const menubar::MenuBar::Hold outer(*main->OrvexMDI());
+        {
+            const menubar::MenuBar::Hold inner(*main->OrvexMDI());
+            cut->setEnabled(false);
+            save->setEnabled(false);
+            format->setVisible(false);
+            standard->setVisible(false);
+        }
+        save->setEnabled(true);
+        standard->setVisible(true);
+        EXPECT_FALSE(cut->enabled());
+        EXPECT_FALSE(format->visible());
+        // The inner hold's end shows nothing: the outer one still holds.
+        EXPECT_TRUE(cut->action()->isEnabled());
+        EXPECT_TRUE(format->toolBar()->isVisible());
+    }
+    EXPECT_FALSE(cut->action()->isEnabled());
+    EXPECT_TRUE(save->action()->isEnabled());
+    EXPECT_FALSE(format->toolBar()->isVisible());
+    EXPECT_TRUE(standard->toolBar()->isVisible());
+    EXPECT_FALSE(format->visible());
+}

@@ -1,13 +1,10 @@
 // The skin file: the named scheme is read; a missing or broken file gives the plain look. The main window
 // wears it.
+#include "ShellFixture.h"
 #include "TestSupport.h"
 
-#include "platform/menubar/MenuBar.h"
 #include "platform/system/Skin.h"
-#include "platform/ui/DialogRunner.h"
-#include "platform/ui/Prompter.h"
 #include "shell/DocumentWindow.h"
-#include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -63,43 +60,37 @@ TEST(Skin, TheShippedSkinHasTheNormalBlueScheme)
 // The shipped skin on a started main window: its bars, its menus (made later, as they first open) and its
 // backdrop take the skin's colours; a document window keeps the plain style, so that joining the MDI
 // area costs it no second styling.
-TEST(Skin, DressesTheMainWindowsFrameAndLeavesTheDocumentWindowsPlain)
+class SkinnedShell : public ShellFixture {
+protected:
+    QString skinPath() const override { return QStringLiteral(ORVEX_SOURCE_DIR "/resources/OrvexGUI.cjstyles"); }
+};
+
+TEST_F(SkinnedShell, DressesTheMainWindowsFrameAndLeavesTheDocumentWindowsPlain)
 {
-    ui::ScriptedPrompter prompter;
-    ui::ScriptedDialogRunner runner;
-    ui::setPrompter(&prompter);
-    ui::setDialogRunner(&runner);
-    {
-        shell::OrvexMainMDI main;
-        main.endProgram = [] {};
-        main.startUp({}, QStringLiteral(ORVEX_SOURCE_DIR "/resources/OrvexGUI.cjstyles"));
-        shell::DocumentWindow* sheet = main.activeChild();
-        ASSERT_NE(sheet, nullptr);
-        sheet->showNormal();
-        sheet->setGeometry(0, 0, 160, 120);
-        QApplication::processEvents();
+    shell::DocumentWindow* sheet = main->activeChild();
+    ASSERT_NE(sheet, nullptr);
+    sheet->showNormal();
+    sheet->setGeometry(0, 0, 160, 120);
+    QApplication::processEvents();
 
-        const QImage shown = main.grab().toImage();
-        QMdiArea* area = main.mdiArea();
-        const QPoint backdrop = area->mapTo(&main, QPoint(area->width() - 8, area->height() - 8));
-        EXPECT_EQ(shown.pixelColor(backdrop), QColor(0xae, 0xbf, 0xd9));
-        // The menu bar's gradient runs from #f3f7fd to #d5e2f4: blue over red all the way down.
-        QMenuBar* bar = main.menuBar();
-        for (int y = 2; y < bar->height() - 2; y += 4) {
-            const QColor c = shown.pixelColor(bar->mapTo(&main, QPoint(bar->width() - 4, y)));
-            EXPECT_GE(c.blue() - c.red(), 8) << "row " << y;
-        }
-
-        QMenu* popup = main.OrvexMDI()->band(QStringLiteral("mnuChartDataMenu"))->menu();
-        popup->ensurePolished();
-        popup->adjustSize();
-        const QImage menu = popup->grab().toImage();
-        EXPECT_EQ(menu.pixelColor(menu.width() - 4, menu.height() / 2), QColor(0xfb, 0xfc, 0xfe));
-
-        EXPECT_EQ(sheet->style(), QApplication::style());
-        for (QWidget* w : sheet->findChildren<QWidget*>())
-            EXPECT_EQ(w->style(), QApplication::style()) << w->metaObject()->className();
+    const QImage shown = main->grab().toImage();
+    QMdiArea* area = main->mdiArea();
+    const QPoint backdrop = area->mapTo(main.get(), QPoint(area->width() - 8, area->height() - 8));
+    EXPECT_EQ(shown.pixelColor(backdrop), QColor(0xae, 0xbf, 0xd9));
+    // The menu bar's gradient runs from #f3f7fd to #d5e2f4: blue over red all the way down.
+    QMenuBar* bar = main->menuBar();
+    for (int y = 2; y < bar->height() - 2; y += 4) {
+        const QColor c = shown.pixelColor(bar->mapTo(main.get(), QPoint(bar->width() - 4, y)));
+        EXPECT_GE(c.blue() - c.red(), 8) << "row " << y;
     }
-    ui::setPrompter(nullptr);
-    ui::setDialogRunner(nullptr);
+
+    QMenu* popup = band("mnuChartDataMenu")->menu();
+    popup->ensurePolished();
+    popup->adjustSize();
+    const QImage menu = popup->grab().toImage();
+    EXPECT_EQ(menu.pixelColor(menu.width() - 4, menu.height() / 2), QColor(0xfb, 0xfc, 0xfe));
+
+    EXPECT_EQ(sheet->style(), QApplication::style());
+    for (QWidget* w : sheet->findChildren<QWidget*>())
+        EXPECT_EQ(w->style(), QApplication::style()) << w->metaObject()->className();
 }

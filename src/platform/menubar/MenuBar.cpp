@@ -164,6 +164,11 @@ void Tool::click()
 
 void Tool::applyState()
 {
+    if (band_->owner_->held_ > 0) {
+        statePending_ = true;
+        return;
+    }
+    statePending_ = false;
     if (action_) {
         action_->setEnabled(state_->enabled);
         if (state_->checked)
@@ -201,6 +206,17 @@ void Band::setCaption(const QString& caption)
 void Band::setVisible(bool visible)
 {
     visible_ = visible;
+    if (owner_->held_ > 0) {
+        visiblePending_ = true;
+        return;
+    }
+    showVisible();
+}
+
+void Band::showVisible()
+{
+    visiblePending_ = false;
+    const bool visible = visible_;
     if (toolBar_)
         toolBar_->setVisible(visible);
     if (dock_)
@@ -360,6 +376,28 @@ void Band::realise()
 MenuBar::MenuBar(QMainWindow* host) : QObject(host), host_(host) {}
 
 MenuBar::~MenuBar() = default;
+
+MenuBar::Hold::Hold(MenuBar& bar) : bar_(bar)
+{
+    ++bar_.held_;
+}
+
+MenuBar::Hold::~Hold()
+{
+    if (--bar_.held_ > 0)
+        return;
+    // A failure here leaves a tool or band as it last showed; its state is kept and shows at its next
+    // change.
+    try {
+        for (Band* b : bar_.bands_)
+            if (b->visiblePending_)
+                b->showVisible();
+        for (Tool* t : bar_.allTools_)
+            if (t->statePending_)
+                t->applyState();
+    } catch (...) {
+    }
+}
 
 std::shared_ptr<SharedToolState> MenuBar::stateFor(int id)
 {

@@ -87,6 +87,7 @@ private:
     QString text_;
     QVariant tag_;
     bool visible_ = true;
+    bool statePending_ = false; // changed while the bar held its updates
     std::shared_ptr<SharedToolState> state_;
     QAction* action_ = nullptr;
     QComboBox* combo_ = nullptr;
@@ -126,11 +127,13 @@ private:
     void realise();
     void addPlacement(Tool* tool);
     void followWidget(QAction* toggleView);
+    void showVisible();
 
     MenuBar* owner_;
     QString name_, caption_;
     BandKind kind_;
     bool visible_ = true;
+    bool visiblePending_ = false; // changed while the bar held its updates
     int flags_ = 0;
     std::vector<Tool*> tools_;
     QPointer<QMenu> menu_;
@@ -159,6 +162,22 @@ public:
     void refresh();
 
     QMainWindow* host() const { return host_; }
+
+    // Holds what the tools' states and the bands' visibility show while many changes come in a row (a
+    // project's windows activated in turn, each setting the commands its kind allows): the states and
+    // visibility read as set at once, and the screen shows the last of each when the last hold ends.
+    // Each change shown lays out the menu bar or the tool bars again.
+    class Hold {
+    public:
+        explicit Hold(MenuBar& bar);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        MenuBar& bar_;
+    };
+
     // Fills the window list of the Windows menu when it opens.
     void setWindowListFiller(std::function<void(QMenu*)> filler) { windowListFiller_ = std::move(filler); }
 
@@ -182,6 +201,7 @@ private:
     std::map<int, std::shared_ptr<SharedToolState>> states_;
     std::vector<Tool*> allTools_;
     std::function<void(QMenu*)> windowListFiller_;
+    int held_ = 0;
 };
 
 }  // namespace menubar
