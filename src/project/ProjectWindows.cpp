@@ -21,6 +21,7 @@
 #include <QList>
 #include <QMdiArea>
 #include <QPointer>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,10 @@ void uncoverControlGridValues(grid::SheetModel& g, const grid::SheetView& view)
     }
 }
 
+// The size a rebuilt sheet window comes back at. A project keeps no window sizes, and the MDI area would
+// give a sheet the small size its grid asks for, about nine rows of three columns.
+constexpr QSize RebuiltSheetSize { 640, 480 };
+
 // One window of the project, made and filled but not shown.
 shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow& s, const LoadedParts& parts)
 {
@@ -107,6 +112,7 @@ shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow&
         doc->setTag(kind);
         takeGrid(doc->OrvexSheet(), parts);
         doc->setCaption(s.caption);
+        doc->resize(RebuiltSheetSize);
         main.addDocumentWindow(doc);
         doc->hide();
         return doc;
@@ -117,6 +123,7 @@ shell::DocumentWindow* buildWindow(shell::OrvexMainMDI& main, const SavedWindow&
         st.CloseWithoutPrompt = false;
         takeGrid(doc->DOESheet(), parts);
         doc->setCaption(s.caption);
+        doc->resize(RebuiltSheetSize);
         main.addDocumentWindow(doc);
         doc->hide();
         return doc;
