@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -43,18 +42,10 @@ CellsWeighed weighedCells(const std::function<void(grid::SheetModel&)>& fill, bo
         basic::UnpackAllowance allowance;
         if (xml)
             w.charged = grid::sheetXmlCharge(bytes, nullptr)->kept;
-        // The heap counts every thread's blocks: a thread the reading's pool starts anew on a loaded machine
-        // takes some of its own meanwhile. The least of three readings is what the cells hold.
-        w.held = -1;
-        for (int k = 0; k < 3; ++k) {
-            basic::UnpackAllowance each;
-            auto read = std::make_unique<grid::SheetModel>();
-            const qint64 before = heappeak::inUse();
-            EXPECT_TRUE(read->load(bytes, nullptr, &each));
-            const qint64 held = heappeak::inUse() - before;
-            w.held = w.held < 0 ? held : std::min(w.held, held);
-            allowance = each;
-        }
+        auto read = std::make_unique<grid::SheetModel>();
+        const qint64 before = heappeak::inUse();
+        EXPECT_TRUE(read->load(bytes, nullptr, &allowance));
+        w.held = heappeak::inUse() - before;
         if (!xml)
             w.charged = allowance.used;
         return w;

@@ -240,6 +240,9 @@ void CellColumn::fillDecimals(
         }
     }
     basic::parallelParts(dense.size(), 2, [&](std::size_t from, std::size_t to) {
+        // Room for a page's decimals made aside, freed with the part: a thread's own room kept between
+        // readings would grow with whichever pages that thread happened to take, memory no sheet is charged.
+        std::vector<quint8> made;
         for (std::size_t j = from; j < to; ++j) {
             Page& page = pages_[dense[j]];
             const int a = std::max(first, page.first);
@@ -251,7 +254,6 @@ void CellColumn::fillDecimals(
             }
             // A page whose numbers all show numberText's own form keeps no decimals: they are made aside
             // first, and taken only when one is not 0.
-            thread_local std::vector<quint8> made;
             made.resize(count);
             make(std::size_t(a - first), made.data(), count);
             if (std::all_of(made.begin(), made.end(), [](quint8 k) { return k == 0; }))
