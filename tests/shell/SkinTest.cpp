@@ -84,11 +84,14 @@ TEST_F(SkinnedShell, DressesTheMainWindowsFrameAndLeavesTheDocumentWindowsPlain)
         EXPECT_GE(c.blue() - c.red(), 8) << "row " << y;
     }
 
+    // Its first popup already wears the skin, at the size the skin's padding gives it.
     QMenu* popup = band("mnuChartDataMenu")->menu();
-    popup->ensurePolished();
-    popup->adjustSize();
+    popup->popup(QPoint(10, 10));
+    QApplication::processEvents();
     const QImage menu = popup->grab().toImage();
+    EXPECT_EQ(popup->size(), popup->sizeHint());
     EXPECT_EQ(menu.pixelColor(menu.width() - 4, menu.height() / 2), QColor(0xfb, 0xfc, 0xfe));
+    popup->hide();
 
     EXPECT_EQ(sheet->style(), QApplication::style());
     for (QWidget* w : sheet->findChildren<QWidget*>())
