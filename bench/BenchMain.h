@@ -1,8 +1,8 @@
 // The main() of the benchmark programs that click the workbench's tools headless.
 #pragma once
 
+#include "BenchRun.h"
 #include "Families.h"
-#include "platform/basic/MemoryReuse.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -25,22 +25,10 @@ inline double processMemoryMb(const char* field)
     return 0;
 }
 
-// The program's own memory policy; offscreen unless a platform is asked for; every family registered, since a tool clicked has its row
-// only once its family is. atEnd runs after the last benchmark, while the application still stands (for
-// windows a benchmark program keeps over several benchmarks).
+// As runBenchmarks, with every family registered, since a tool clicked has its row only once its family is.
 inline int runWorkbenchBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = {})
 {
-    basic::keepFreedMemoryForReuse();
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app::registerAllFamilies();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (atEnd)
-        atEnd();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { app::registerAllFamilies(); }, atEnd);
 }
 
 } // namespace benchsupport

@@ -1,10 +1,10 @@
 // Painting a chart's text labels: one picture of 800x600 of a line of 1,000 points with many labels on it,
 // piled at a few points or spread over all of them, with and without backgrounds, texts all different or
 // a few repeated. What a label costs where it shows and where later labels hide it.
+#include "BenchRun.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -67,11 +67,5 @@ BENCHMARK_CAPTURE(BM_PaintLabels, all_points_backgrounds, Pile::AllPoints, true,
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Grid benchmarks: a 1,000,000 x 1,000,000 sheet holding 100,000 cells costs memory by its cells only,
 // and its last data row and column are found at once.
-#include "platform/basic/MemoryReuse.h"
+#include "BenchRun.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetView.h"
 
@@ -358,12 +358,5 @@ BENCHMARK(BM_TextOfNumbers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    basic::keepFreedMemoryForReuse();
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

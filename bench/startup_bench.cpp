@@ -1,5 +1,5 @@
 // Start-up to the first worksheet shown, headless.
-#include "platform/basic/MemoryReuse.h"
+#include "BenchRun.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Prompter.h"
 #include "shell/OrvexMainMDI.h"
@@ -28,11 +28,5 @@ BENCHMARK(BM_StartupToFirstWorksheet)->Unit(benchmark::kMillisecond)->Repetition
 
 int main(int argc, char** argv)
 {
-    basic::keepFreedMemoryForReuse();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -1,12 +1,12 @@
 // Hostile and honest XML parts, a big packed sheet's walk and a bar group's build: how long each takes and
 // the longest stretch it goes without asking whether to go on (Cancel is heard only at a question).
+#include "BenchRun.h"
 #include "PackedSheetHead.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "project/ProjectFile.h"
 
-#include <QApplication>
 #include <QStringEncoder>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
@@ -377,11 +377,5 @@ BENCHMARK(BM_TwentyMillionBars)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }
