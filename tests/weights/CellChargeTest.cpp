@@ -43,9 +43,13 @@ CellsWeighed weighedCells(const std::function<void(grid::SheetModel&)>& fill, bo
         if (xml)
             w.charged = grid::sheetXmlCharge(bytes, nullptr)->kept;
         auto read = std::make_unique<grid::SheetModel>();
+        // The blocks' own sizes: on a heap the tests before cut into pieces, some blocks get more.
+        heappeak::watchSlack();
         const qint64 before = heappeak::inUse();
         EXPECT_TRUE(read->load(bytes, nullptr, &allowance));
-        w.held = heappeak::inUse() - before;
+        w.held = heappeak::inUse() - before - heappeak::slack();
+        EXPECT_EQ(heappeak::slackUnkept(), 0);
+        heappeak::endSlackWatch();
         if (!xml)
             w.charged = allowance.used;
         return w;

@@ -17,6 +17,14 @@ qint64 peak();
 void restart();
 // How many blocks the heap handed out so far (a block moved by realloc counts again).
 qint64 allocations();
+// From watchSlack() to endSlackWatch(), the bytes beyond their size the library gave the blocks made
+// since and still held: where a block lands on a heap earlier work has cut into pieces gives it up to 16
+// bytes more, which says nothing of what the program asked. slackUnkept() counts blocks with extra that
+// found no room to be kept (their extra is not in slack()).
+void watchSlack();
+qint64 slack();
+qint64 slackUnkept();
+void endSlackWatch();
 // Until refuseBlocksOf(0), every block of exactly that many bytes asked of malloc is refused (null), as
 // memory running out refuses it; how many were refused since.
 void refuseBlocksOf(std::size_t bytes);
