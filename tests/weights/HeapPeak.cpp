@@ -223,12 +223,17 @@ qint64 allocations()
     return made.load();
 }
 
-void watchSlack()
+void endSlackWatch()
 {
     watching.store(false);
     for (std::size_t k = 0; k < SlackSlots; ++k)
         slackBlock[k].store(nullptr);
     slackHeld.store(0);
+}
+
+void watchSlack()
+{
+    endSlackWatch();
     slackLost.store(0);
     watching.store(true);
 }
@@ -241,14 +246,6 @@ qint64 slack()
 qint64 slackUnkept()
 {
     return slackLost.load();
-}
-
-void endSlackWatch()
-{
-    watching.store(false);
-    for (std::size_t k = 0; k < SlackSlots; ++k)
-        slackBlock[k].store(nullptr);
-    slackHeld.store(0);
 }
 
 void refuseBlocksOf(std::size_t bytes)
