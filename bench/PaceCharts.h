@@ -13,13 +13,10 @@
 
 namespace pace {
 
-// A chart as an analysis leaves one of many series: x 1..points shared through series 1, each series
-// measurements of three decimals about 75 (normal, sd 1.5), labels when asked (point labels along x, value
-// labels along y, a hundred of each).
-inline std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 points, bool labels)
+// series x points measurements of three decimals about 75 (normal, sd 1.5), on x 1..points shared through
+// series 1.
+inline void measurementsAbout75(chart::ChartGroup& g, int series, qint64 points)
 {
-    auto m = std::make_unique<chart::ChartModel>();
-    chart::ChartGroup& g = m->group(1);
     g.setNumSeries(series);
     std::vector<double> xs(static_cast<size_t>(points));
     for (size_t i = 0; i < xs.size(); ++i)
@@ -33,6 +30,15 @@ inline std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 poi
             y = std::round(measurement(gen) * 1000) / 1000;
         g.assignY(s, std::move(ys));
     }
+}
+
+// A chart as an analysis leaves one of many series: measurementsAbout75, labels when asked (point labels
+// along x, value labels along y, a hundred of each).
+inline std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 points, bool labels)
+{
+    auto m = std::make_unique<chart::ChartModel>();
+    chart::ChartGroup& g = m->group(1);
+    measurementsAbout75(g, series, points);
     if (labels) {
         QStringList& names = g.pointLabels();
         for (int k = 1; k <= 100; ++k)

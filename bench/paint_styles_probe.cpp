@@ -6,6 +6,8 @@
 // them). One line a case and size: the process's CPU of the picture drawn as the view draws it (view_ms),
 // drawn point by point in order (plain_ms), and how many pixels of the two differ by more than 48 in a
 // channel (apart). --png saves both pictures of each. Run with QT_QPA_PLATFORM=offscreen (set when unset).
+#include "PaceCharts.h"
+
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
@@ -44,21 +46,11 @@ const quint32 Colours[] = { chart::rgb(0, 0, 200), chart::rgb(200, 0, 0), chart:
     chart::rgb(120, 0, 160), chart::rgb(200, 120, 0) };
 
 // series x points measurements about 75 (sd 1.5) on x 1..points, in five colours.
-void measurements(ChartModel& m, int series, int points, unsigned seed = 7)
+void measurements(ChartModel& m, int series, int points)
 {
     chart::ChartGroup& g = m.group(1);
-    g.setNumSeries(series);
-    std::vector<double> xs(static_cast<size_t>(points));
-    for (int i = 0; i < points; ++i)
-        xs[size_t(i)] = i + 1;
-    g.assignX(1, std::move(xs));
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> noise(75, 1.5);
+    pace::measurementsAbout75(g, series, points);
     for (int s = 1; s <= series; ++s) {
-        std::vector<double> ys(static_cast<size_t>(points));
-        for (double& y : ys)
-            y = std::round(noise(gen) * 1000) / 1000;
-        g.assignY(s, std::move(ys));
         g.style(s).line.color = Colours[s % 5];
         g.style(s).symbol.color = Colours[s % 5];
         g.style(s).symbol.shape = chart::Shape::None;

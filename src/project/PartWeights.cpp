@@ -84,16 +84,6 @@ qint64 packedPartWeight(const QByteArray& part, qint64 most, qint64* shown)
     return allowance.exceeded ? most + 1 : 0;
 }
 
-namespace {
-
-// What drawing a chart takes, its symbols' pictures charged what they add to the project's (when given).
-qint64 drawnInProject(qint64 drawn, const chart::SymbolPictures& own, chart::ProjectSymbolPictures* symbols)
-{
-    return symbols ? drawn - own.total() + symbols->add(own) : drawn;
-}
-
-} // namespace
-
 qint64 chartPartWeight(
     const QByteArray& part, qint64 most, qint64* painting, chart::ProjectSymbolPictures* symbols)
 {
@@ -104,7 +94,7 @@ qint64 chartPartWeight(
     chart::SymbolPictures own;
     if (!chart::ChartModel::weigh(part, allowance, nullptr, {}, &drawn, painting, &own))
         return allowance.exceeded || bytes > most ? most + 1 : 0;
-    const qint64 weight = bytes + allowance.used + drawnInProject(drawn, own, symbols);
+    const qint64 weight = bytes + allowance.used + (symbols ? symbols->add(drawn, own) : drawn);
     return weight > most ? most + 1 : weight;
 }
 
@@ -115,7 +105,7 @@ qint64 packedChartWeight(
     if (painting)
         *painting = drawn.painting();
     return packedChartBytesWeight(packedBytes) + m.packedWeight()
-        + drawnInProject(drawn.total(), drawn.symbols(), symbols);
+        + (symbols ? symbols->add(drawn.total(), drawn.symbols()) : drawn.total());
 }
 
 qint64 packedSheetReadingWeight(qint64 cells, qint64 streamedBytes)

@@ -295,12 +295,6 @@ private:
         weight_ += weight;
         entryWeights_[index] += weight;
     }
-    // What drawing a chart walked takes, its symbols' pictures charged what they add to those of the
-    // charts before: every window draws through one cache of them.
-    qint64 drawnInProject(qint64 drawn, const chart::SymbolPictures& own)
-    {
-        return drawn - own.total() + symbols_.add(own);
-    }
     // What a part holds only while it is read (PartWeight::passing): the parts are read one after another,
     // so the most any one holds is charged.
     void chargePassing(qint64 weight, int index)
@@ -438,7 +432,7 @@ private:
                 from, size, allowance, &why_, &drawn, goOn_, &painting, &symbols)
             : grid::SheetModel::weighPackedFrom(from, size, allowance, &why_, goOn_, &drawn);
         if (walked && isChart)
-            drawn = drawnInProject(drawn, symbols);
+            drawn = symbols_.add(drawn, symbols);
         // A sheet's reading beside its cells (a window's one part comes through the room it streams
         // through), and what its window keeps of its rows and columns.
         if (!isChart)
@@ -463,7 +457,7 @@ private:
         const bool walked
             = chart::ChartModel::weigh(part, allowance, &why_, goOn_, &drawn, nullptr, &symbols);
         if (walked)
-            drawn = drawnInProject(drawn, symbols);
+            drawn = symbols_.add(drawn, symbols);
         return partWalked(walked, false, allowance, drawn, index);
     }
     // A part given whole (in a part archive, or read whole): its bytes as they are read (charged already

@@ -110,13 +110,14 @@ struct SymbolPictures {
 // (Two hundred windows of six looks each, each charged the cache, would be charged it two hundred times.)
 class ProjectSymbolPictures {
 public:
-    // Takes in a chart's pictures: what the project's charge grows by.
-    qint64 add(const SymbolPictures& chart)
+    // Takes in the pictures of a chart whose drawing takes drawn, own of it its pictures': what drawing it
+    // adds to the project, its pictures charged what they add to those of the charts before.
+    qint64 add(qint64 drawn, const SymbolPictures& own)
     {
         const qint64 before = total();
-        looks_ = std::min(looks_ + std::min(chart.looks, SymbolStampsBudget), SymbolStampsBudget);
-        single_ = std::max(single_, chart.single);
-        return total() - before;
+        looks_ = std::min(looks_ + std::min(own.looks, SymbolStampsBudget), SymbolStampsBudget);
+        single_ = std::max(single_, own.single);
+        return drawn - own.total() + total() - before;
     }
     qint64 total() const { return looks_ + single_; }
 

@@ -62,6 +62,18 @@ private:
     std::vector<std::uint64_t> m_fullWords;
 };
 
+// Each channel of a premultiplied pixel p times a / 255, with QPainter's rounding (its BYTE_MUL).
+inline quint32 pixelTimes(quint32 p, quint32 a)
+{
+    quint32 t = (p & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    quint32 x = ((p >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
 // QPainter's destination-over of premultiplied pixels, to the bit: s goes behind d, each channel of s
 // times (255 - the alpha of d) / 255 with QPainter's rounding, added to d; behind an opaque d, d is left.
 inline quint32 pixelBehind(quint32 d, quint32 s)
@@ -69,27 +81,14 @@ inline quint32 pixelBehind(quint32 d, quint32 s)
     const quint32 a = 255 - (d >> 24);
     if (a == 0 || s == 0)
         return d;
-    quint32 t = (s & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    quint32 x = ((s >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return d + (x | t);
+    return d + pixelTimes(s, a);
 }
 
 // QPainter's source-over of a premultiplied pixel s onto d, to the bit: s plus each channel of d times
 // (255 - the alpha of s) / 255 with QPainter's rounding.
 inline quint32 pixelOver(quint32 d, quint32 s)
 {
-    const quint32 a = 255 - (s >> 24);
-    quint32 t = (d & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    quint32 x = ((d >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return s + (x | t);
+    return s + pixelTimes(d, 255 - (s >> 24));
 }
 
 // What the pixel arithmetic here and in the drawing takes: a coordinate within a million pixels of the
