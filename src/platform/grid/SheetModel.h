@@ -193,8 +193,9 @@ public:
     // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
     bool insertRows(int row, int count);
     // The same through Qt's model interface: rows from 0, count rows put in before row (rowCount()
-    // appends), the sheet growing by count. False, the sheet unchanged, for a parent, a row out of range,
-    // or a sheet that would grow past MaxGridSize.
+    // appends) and announced there, the sheet growing by count; the rows below, the active cell and the
+    // selection move down together. False, the sheet unchanged, for a parent, a row out of range, or a
+    // sheet that would grow past MaxGridSize.
     bool insertRows(int row, int count, const QModelIndex& parent) override;
     bool insertCols(int col, int count);
     void deleteRows(int row, int count);

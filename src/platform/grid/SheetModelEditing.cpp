@@ -129,10 +129,35 @@ bool SheetModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > d->maxRows || count <= 0
         || qint64(d->maxRows) + count > MaxGridSize)
         return false;
-    // The sheet grows first, so that the rows moved down keep everything they hold.
-    const int rowsBefore = d->maxRows;
-    setMaxRows(rowsBefore + count);
-    return row == rowsBefore || insertRows(row + 1, count);
+    // The rows are announced where they go in, so that persistent indexes and a view's current cell stay
+    // with the rows they were on; the active cell and the selection move with them too. The page splits
+    // come before the announcement: should memory run out there, nothing has changed.
+    const int at = row + 1;
+    for (auto& [col, column] : d->cells)
+        column.splitAt(at);
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    d->maxRows += count;
+    shiftAllRows(*d, at, count);
+    bool selectionMoved = false;
+    const auto moveDown = [&](int& r) {
+        if (r >= at) {
+            r += count;
+            selectionMoved = true;
+        }
+    };
+    if (d->sel.row != AllCells) {
+        moveDown(d->sel.row);
+        moveDown(d->sel.row2);
+    }
+    const int activeBefore = d->activeRow;
+    moveDown(d->activeRow);
+    endInsertRows();
+    emit layoutSettingsChanged();
+    if (d->activeRow != activeBefore)
+        emit activeCellChanged(d->activeCol, d->activeRow);
+    if (selectionMoved)
+        emit selectionChanged();
+    return true;
 }
 
 void SheetModel::deleteRows(int row, int count)

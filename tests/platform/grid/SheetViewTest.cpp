@@ -703,7 +703,8 @@ TEST(SheetViewWhenShown, ShownViewIsTheViewGivenItsModelAtOnce)
 
 // A caller that has the sheet as a Qt model inserts rows as Qt numbers them, from 0, before the row given
 // (rowCount() appends), and the sheet grows by them: the rows below move down with their sizes and hidden
-// states, and a view of the model shows as many more rows.
+// states, and a view of the model shows as many more rows. The rows are announced where they go in, so a
+// persistent index, the view's current cell and the sheet's active cell stay on the row they were on.
 TEST(SheetModelInAView, RowsInsertedThroughTheModelInterface)
 {
     struct Case {
@@ -736,8 +737,20 @@ TEST(SheetModelInAView, RowsInsertedThroughTheModelInterface)
         QTableView view;
         view.setModel(&m);
         QAbstractItemModel& model = m;
+        const QPersistentModelIndex onB = m.index(1, 0);
+        view.setCurrentIndex(m.index(3, 0));
+        m.setActiveCell(1, 4);
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
         const QModelIndex parent = c.parent ? m.index(0, 0) : QModelIndex();
         EXPECT_EQ(model.insertRows(c.row, c.count, parent), c.done);
+        EXPECT_EQ(inserted.count(), c.done ? 1 : 0);
+        if (c.done && inserted.count() == 1) {
+            EXPECT_EQ(inserted.at(0).at(1).toInt(), c.row);
+            EXPECT_EQ(inserted.at(0).at(2).toInt(), c.row + c.count - 1);
+        }
+        EXPECT_EQ(onB.data().toString(), QStringLiteral("b"));
+        EXPECT_EQ(view.currentIndex().data().toString(), QStringLiteral("d"));
+        EXPECT_EQ(m.text(m.activeCol(), m.activeRow()), QStringLiteral("d"));
         EXPECT_EQ(model.rowCount(), int(c.cells.size()));
         EXPECT_EQ(view.verticalHeader()->count(), int(c.cells.size()));
         QStringList cells;
