@@ -121,6 +121,7 @@ bool SheetModel::insertRows(int row, int count)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
     return true;
 }
 
@@ -170,6 +171,7 @@ void SheetModel::deleteRows(int row, int count)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
 }
 
 bool SheetModel::insertCols(int col, int count)
@@ -196,6 +198,7 @@ bool SheetModel::insertCols(int col, int count)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
     return true;
 }
 
@@ -209,6 +212,7 @@ void SheetModel::deleteCols(int col, int count)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
 }
 
 namespace {
