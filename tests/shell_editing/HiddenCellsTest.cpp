@@ -1,6 +1,7 @@
 // Hidden rows and columns of a worksheet are never where the user works: after File > Open, Find, Paste
 // and the row and column deletes the current cell is the shown cell nearest where it would have been (the
-// next shown row below, else the nearest above; likewise columns), and what the user types goes there.
+// next shown row below, else the nearest above; likewise columns), and what the user types goes there;
+// with every row or every column hidden nothing can be typed.
 #include "EditingFixture.h"
 
 #include "project/ProjectFile.h"
@@ -19,15 +20,15 @@
 
 namespace hidden_cells_test {
 
-// A worksheet as another program writes it: no selection kept, so A1 is its active cell, whatever is
-// hidden. Rows and columns are listed by number; cells as (col, row, text).
+// A worksheet's part as another program may write it: its hidden rows and columns by number, its cells as
+// (col, row, text), and the active cell it names; with none named (no selection kept) A1 is active,
+// whatever is hidden.
 struct ForeignSheet {
     int maxRows = 1000;
     std::vector<int> hiddenRows;
     std::vector<int> hiddenCols;
     std::vector<std::tuple<int, int, const char*>> cells;
-    // The active cell the file names (none: A1).
-    int activeCol = 0;
+    int activeCol = 0; // 0: none named
     int activeRow = 0;
 
     QByteArray xml() const
