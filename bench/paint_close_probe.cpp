@@ -1,0 +1,151 @@
+// How soon a close of the main window is heard while a long chart paints, through the real window: a
+// scatterplot of N points drawn as hollow boxes of SIZE pixels in a window maximised in a main window of
+// W x H, a close asked AT milliseconds after its painting began, and when that close asked its question,
+// when the chart stood drawn, and the main thread's CPU meanwhile. --whole paints as the program did
+// before a long painting asked whether to go on: the whole chart inside the painting.
+//   paint_close_probe [--whole] N SIZE AT [W H]
+#include "Families.h"
+#include "ToolClicks.h"
+
+#include "analysis/DataChart.h"
+#include "analysis/SelectionDialogs.h"
+#include "platform/basic/MemoryReuse.h"
+#include "platform/chart/ChartView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTimer>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+qint64 mainCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The close's questions answered Cancel (the session goes on), the moment of the first noted.
+class TimedPrompter : public ui::ScriptedPrompter {
+public:
+    QElapsedTimer* clock = nullptr;
+    qint64 firstAt = -1;
+
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
+    {
+        if (firstAt < 0 && clock)
+            firstAt = clock->elapsed();
+        queueAnswer(ui::Answer::Cancel);
+        return ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
+    }
+};
+
+// The program's own pace: the progress after 350 ms, the events let through every 20 ms.
+class ProgramPaceRunner : public benchsupport::AcceptingRunner {
+public:
+    int workingDelayMs() const override { return 350; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    basic::keepFreedMemoryForReuse();
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app::registerAllFamilies();
+    int first = 1;
+    const bool whole = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--whole");
+    if (whole)
+        ++first;
+    if (argc < first + 3) {
+        std::fprintf(stderr, "usage: paint_close_probe [--whole] N SIZE AT [W H]\n");
+        return 2;
+    }
+    const int rows = std::atoi(argv[first]);
+    const int size = std::atoi(argv[first + 1]);
+    const int askAt = std::atoi(argv[first + 2]);
+    const int width = argc > first + 3 ? std::atoi(argv[first + 3]) : 1920;
+    const int height = argc > first + 4 ? std::atoi(argv[first + 4]) : 1080;
+
+    TimedPrompter prompter;
+    ProgramPaceRunner runner;
+    runner.beforeOk = [](QDialog* d) {
+        if (auto* s = qobject_cast<analysis::Selection*>(d)) {
+            s->SelList1->setCurrentRow(0);
+            s->SelList2->setCurrentRow(1);
+        }
+    };
+    ui::setPrompter(&prompter);
+    ui::setDialogRunner(&runner);
+    auto main = std::make_unique<shell::OrvexMainMDI>();
+    main->endProgram = [] {};
+    main->startUp(QString());
+    main->showNormal();
+    main->setGeometry(0, 0, width, height);
+    QApplication::processEvents();
+    if (whole)
+        chart::ChartView::setLongDrawingRunner({});
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    grid::SheetModel& sheet = *doc->OrvexSheet();
+    sheet.setMaxRows(rows + 10);
+    for (int r = 1; r <= rows; ++r) {
+        sheet.setText(1, r, QString::number(r));
+        sheet.setText(2, r, QString::number((r * 7919) % 1000));
+    }
+    sheet.setSelection(1, 1, 2, rows);
+    main->OrvexMDI()->tool(QStringLiteral("mnuDotplot"))->click();
+    QApplication::processEvents();
+    auto* window = qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data());
+    if (!window) {
+        std::fprintf(stderr, "no scatterplot window\n");
+        return 1;
+    }
+    chart::ChartView* view = window->DataChartView();
+    chart::SeriesStyle& style = view->model().group(1).style(1);
+    style.symbol.shape = chart::Shape::Box;
+    style.symbol.size = size;
+    window->showMaximized();
+    view->refresh();
+
+    QElapsedTimer clock;
+    prompter.clock = &clock;
+    qint64 askedAt = -1;
+    const qint64 cpuStart = mainCpuMs();
+    clock.start();
+    QTimer::singleShot(askAt, main.get(), [&] {
+        askedAt = clock.elapsed();
+        QCoreApplication::postEvent(main.get(), new QCloseEvent);
+    });
+    qint64 drawnAt = -1;
+    while (clock.elapsed() < 600000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (drawnAt < 0 && view->pictureBytes() > 0 && !view->drawingWaits())
+            drawnAt = clock.elapsed();
+        if (drawnAt >= 0 && prompter.firstAt >= 0)
+            break;
+    }
+    const qint64 cpu = mainCpuMs() - cpuStart;
+    std::printf("%s %d boxes of %d px in %dx%d (chart %dx%d): close asked at %lld ms, heard at %lld ms "
+                "(after %lld ms), chart drawn at %lld ms, main thread CPU %lld ms\n",
+        whole ? "whole" : "paced", rows, size, width, height, view->width(), view->height(),
+        static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
+        static_cast<long long>(prompter.firstAt - askedAt), static_cast<long long>(drawnAt),
+        static_cast<long long>(cpu));
+    main.reset();
+    QApplication::processEvents();
+    ui::setPrompter(nullptr);
+    ui::setDialogRunner(nullptr);
+    return 0;
+}
