@@ -1,9 +1,12 @@
 // How soon a close of the main window is heard while a long chart paints, through the real window: a
 // scatterplot of N points drawn as hollow boxes of SIZE pixels in a window maximised in a main window of
 // W x H, a close asked AT milliseconds after its painting began, and when that close asked its question,
-// when the chart stood drawn, and the main thread's CPU meanwhile. --whole paints as the program did
-// before a long painting asked whether to go on: the whole chart inside the painting.
+// when the chart stood drawn (-1: not before the close was heard), and the main thread's CPU until then.
+// --whole paints as the program did before a long painting asked whether to go on: the whole chart
+// inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
+// it in the program.
 //   paint_close_probe [--whole] N SIZE AT [W H]
+//   paint_close_probe --save FILE N SIZE
 #include "Families.h"
 #include "ToolClicks.h"
 
@@ -69,13 +72,18 @@ int main(int argc, char** argv)
     const bool whole = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--whole");
     if (whole)
         ++first;
-    if (argc < first + 3) {
+    QString saveTo;
+    if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--save")) {
+        saveTo = QString::fromLocal8Bit(argv[2]);
+        first += 2;
+    }
+    if (argc < first + (saveTo.isEmpty() ? 3 : 2)) {
         std::fprintf(stderr, "usage: paint_close_probe [--whole] N SIZE AT [W H]\n");
         return 2;
     }
     const int rows = std::atoi(argv[first]);
     const int size = std::atoi(argv[first + 1]);
-    const int askAt = std::atoi(argv[first + 2]);
+    const int askAt = saveTo.isEmpty() ? std::atoi(argv[first + 2]) : 0;
     const int width = argc > first + 3 ? std::atoi(argv[first + 3]) : 1920;
     const int height = argc > first + 4 ? std::atoi(argv[first + 4]) : 1080;
 
@@ -113,9 +121,19 @@ int main(int argc, char** argv)
         return 1;
     }
     chart::ChartView* view = window->DataChartView();
+    if (!saveTo.isEmpty())
+        window->hide(); // saved, not drawn
     chart::SeriesStyle& style = view->model().group(1).style(1);
     style.symbol.shape = chart::Shape::Box;
     style.symbol.size = size;
+    if (!saveTo.isEmpty()) {
+        prompter.queueFile(saveTo);
+        main->OrvexMDI()->tool(QStringLiteral("mnuSaveAs"))->click();
+        QApplication::processEvents();
+        std::printf("saved %s\n", qPrintable(main->caption()));
+        main.reset();
+        return 0;
+    }
     window->showMaximized();
     view->refresh();
 
@@ -125,7 +143,7 @@ int main(int argc, char** argv)
     const qint64 cpuStart = mainCpuMs();
     clock.start();
     QTimer::singleShot(askAt, main.get(), [&] {
-        askedAt = clock.elapsed();
+        askedAt = clock.elapsed(); // later than AT where the painting held the event loop
         QCoreApplication::postEvent(main.get(), new QCloseEvent);
     });
     qint64 drawnAt = -1;
@@ -133,15 +151,19 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         if (drawnAt < 0 && view->pictureBytes() > 0 && !view->drawingWaits())
             drawnAt = clock.elapsed();
-        if (drawnAt >= 0 && prompter.firstAt >= 0)
+        // Once heard: the drawing, stopped by the close and going on once the close was cancelled, is
+        // not waited for.
+        if (prompter.firstAt >= 0)
             break;
     }
     const qint64 cpu = mainCpuMs() - cpuStart;
-    std::printf("%s %d boxes of %d px in %dx%d (chart %dx%d): close asked at %lld ms, heard at %lld ms "
-                "(after %lld ms), chart drawn at %lld ms, main thread CPU %lld ms\n",
-        whole ? "whole" : "paced", rows, size, width, height, view->width(), view->height(),
+    // The user asks at AT: a painting that holds the event loop hears it only when it lets it run.
+    std::printf("%s %d boxes of %d px in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
+                "ms), heard at %lld ms: %lld ms after it was asked; chart drawn at %lld ms, main thread "
+                "CPU %lld ms\n",
+        whole ? "whole" : "paced", rows, size, width, height, view->width(), view->height(), askAt,
         static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
-        static_cast<long long>(prompter.firstAt - askedAt), static_cast<long long>(drawnAt),
+        static_cast<long long>(prompter.firstAt - askAt), static_cast<long long>(drawnAt),
         static_cast<long long>(cpu));
     main.reset();
     QApplication::processEvents();

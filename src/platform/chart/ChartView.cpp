@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,7 +37,16 @@ public:
     {
         ImagePaintBuffer::reallocateBuffer();
     }
-    QCPPainter* startPainting() override { return new QCPPainter(&m_image); }
+    ~ImagePaintBuffer() override { delete m_painter; }
+    QCPPainter* startPainting() override
+    {
+        // A drawing that threw (memory running out) left its painter on the picture, which no other
+        // painter could then begin on.
+        delete m_painter;
+        m_painter = new QCPPainter(&m_image);
+        return m_painter;
+    }
+    void donePainting() override { m_painter = nullptr; } // the layer deleted it
     void draw(QCPPainter* painter) const override
     {
         if (painter && painter->isActive())
@@ -47,6 +57,8 @@ public:
 protected:
     void reallocateBuffer() override
     {
+        delete m_painter;
+        m_painter = nullptr;
         setInvalidated();
         if (!qFuzzyCompare(1.0, mDevicePixelRatio)) {
             m_image = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -58,6 +70,7 @@ protected:
 
 private:
     QImage m_image;
+    QCPPainter* m_painter = nullptr; // the painter a layer draws with, until it is done
 };
 
 ChartView::LongDrawingRunner& longDrawingRunner()
@@ -155,6 +168,16 @@ public:
         return image;
     }
 
+    // A drawing that throws (memory running out) leaves the plot to draw again.
+    void replotOnce()
+    {
+        try {
+            replot(rpQueuedRefresh);
+        } catch (...) {
+            mReplotting = false;
+            throw;
+        }
+    }
     // While the chart is drawn over questions that let the events through, a resize waits: the view
     // lays the chart out at its new size once the drawing ended.
     void holdViewport(bool hold) { m_holdViewport = hold; }
@@ -305,8 +328,8 @@ bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
     {
         const QScopedValueRollback<bool> drawing(m_drawing, bool(ask));
         plot->holdViewport(bool(ask));
-        m_plot->replot(QCustomPlot::rpQueuedRefresh);
-        plot->holdViewport(false);
+        const auto release = qScopeGuard([plot] { plot->holdViewport(false); });
+        plot->replotOnce();
     }
     if (pace.stopped())
         m_drawn = false;
