@@ -320,7 +320,6 @@ bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
             return true;
         }
     }
-    m_drawn = true;
     const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
     m_pictureBytes = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
     m_drawingScratch = scratch;
@@ -331,9 +330,9 @@ bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
         const auto release = qScopeGuard([plot] { plot->holdViewport(false); });
         plot->replotOnce();
     }
-    if (pace.stopped())
-        m_drawn = false;
-    return !pace.stopped();
+    // A picture the pace stopped, or one a failure left half drawn, is not kept.
+    m_drawn = !pace.stopped();
+    return m_drawn;
 }
 
 void ChartView::drawLongLater(int delayMs)
