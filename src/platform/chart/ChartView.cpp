@@ -264,7 +264,7 @@ void ChartView::setLongDrawingRunner(LongDrawingRunner runner)
 void ChartView::ensureLaidOut()
 {
     // The plot is being drawn: it is laid out again once that drawing ended.
-    if (m_drawing)
+    if (m_drawing || m_exporting)
         return;
     bool stale = !m_built || m_model->revision() != m_builtRevision;
     if (stale) {
@@ -456,6 +456,14 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
             paintNote(DrawingNote);
             return true;
         }
+        // Its picture for an export asks whether to go on: the window shows the picture it has.
+        if (m_exporting) {
+            if (m_drawn)
+                break;
+            paintNote(DrawingNote);
+            m_plot->update(); // painted again once the export is done
+            return true;
+        }
         drawIfNeeded();
         // Without its picture the chart says why in its place, and the window stays as usable as before.
         if (m_refusedPicture > 0) {
@@ -570,7 +578,11 @@ QImage ChartView::toImage(const QSize& size)
     layOutForPicture(s);
     // Within a command (a copy, a JPEG saved) the drawing asks whether to go on as the command's work does.
     const DrawingPace pace(0, commandGoesOn);
-    const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
+    QImage image;
+    {
+        const QScopedValueRollback<bool> exporting(m_exporting, true);
+        image = static_cast<ChartPlot*>(m_plot)->picture(s);
+    }
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.
     layOut();

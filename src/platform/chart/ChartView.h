@@ -151,6 +151,7 @@ private:
     bool m_drawLaterAsked = false; // drawLong is queued
     bool m_drawing = false; // the long drawing runs: what its questions let through draws nothing here
     bool m_drawCancelled = false;
+    bool m_exporting = false; // toImage draws, asking whether to go on: the window's plot stays as it is
     QRect m_laidOutAt;
     // The picture the last painting could not get (0: none refused), and what this process could get then.
     qint64 m_refusedPicture = 0;
