@@ -8,6 +8,7 @@
 #include "platform/chart/ChartView.h"
 #include "project/ImportSteps.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/CommandWork.h"
 #include "shell/SessionDoc.h"
 
 #include <QAbstractNativeEventFilter>
