@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     qint64 askedAt = -1;
     const qint64 cpuStart = mainCpuMs();
     clock.start();
-    QTimer::singleShot(askAt, main.get(), [&] {
+    QTimer::singleShot(askAt, Qt::PreciseTimer, main.get(), [&] {
         askedAt = clock.elapsed(); // later than AT where the painting held the event loop
         QCoreApplication::postEvent(main.get(), new QCloseEvent);
     });
