@@ -2,6 +2,8 @@
 #include "platform/chart/ChartView.h"
 
 #include "platform/basic/MemoryBudget.h"
+#include "platform/basic/WorkQuestions.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartSymbolStamps.h"
 
@@ -11,6 +13,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -32,7 +37,16 @@ public:
     {
         ImagePaintBuffer::reallocateBuffer();
     }
-    QCPPainter* startPainting() override { return new QCPPainter(&m_image); }
+    ~ImagePaintBuffer() override { delete m_painter; }
+    QCPPainter* startPainting() override
+    {
+        // A drawing that threw (memory running out) left its painter on the picture, which no other
+        // painter could then begin on.
+        delete m_painter;
+        m_painter = new QCPPainter(&m_image);
+        return m_painter;
+    }
+    void donePainting() override { m_painter = nullptr; } // the layer deleted it
     void draw(QCPPainter* painter) const override
     {
         if (painter && painter->isActive())
@@ -43,6 +57,8 @@ public:
 protected:
     void reallocateBuffer() override
     {
+        delete m_painter;
+        m_painter = nullptr;
         setInvalidated();
         if (!qFuzzyCompare(1.0, mDevicePixelRatio)) {
             m_image = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -54,7 +70,29 @@ protected:
 
 private:
     QImage m_image;
+    QCPPainter* m_painter = nullptr; // the painter a layer draws with, until it is done
 };
+
+ChartView::LongDrawingRunner& longDrawingRunner()
+{
+    static ChartView::LongDrawingRunner runner;
+    return runner;
+}
+
+// A question of the command running, as the drawing's pace asks it: false once the command is cancelled.
+bool commandGoesOn()
+{
+    try {
+        basic::askWhetherToGoOn();
+        return true;
+    } catch (const basic::WorkCancelled&) {
+        return false;
+    }
+}
+
+const QString DrawingNote = QStringLiteral("Drawing ...");
+const QString CancelledNote
+    = QStringLiteral("Drawing cancelled: the chart is drawn again when its window changes size.");
 
 // Lays the plot out at the viewport given, in two passes: the first measures the plot area, and tick
 // thinning and the symbol room read it in the second.
@@ -130,8 +168,26 @@ public:
         return image;
     }
 
+    // A drawing that throws (memory running out) leaves the plot to draw again.
+    void replotOnce()
+    {
+        try {
+            replot(rpQueuedRefresh);
+        } catch (...) {
+            mReplotting = false;
+            throw;
+        }
+    }
+    // While the chart is drawn over questions that let the events through, a resize waits: the view
+    // lays the chart out at its new size once the drawing ended.
+    void holdViewport(bool hold) { m_holdViewport = hold; }
+
 protected:
-    void resizeEvent(QResizeEvent*) override { setViewport(rect()); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (!m_holdViewport)
+            setViewport(rect());
+    }
     bool event(QEvent* e) override
     {
         // The constructor's queued call is the first posted to the plot, so the first one to arrive.
@@ -145,6 +201,7 @@ protected:
 
 private:
     bool m_dropQueuedReplot;
+    bool m_holdViewport = false;
 };
 
 } // namespace
@@ -199,8 +256,16 @@ void ChartView::layOutForPicture(const QSize& size)
     m_plot->setViewport(window);
 }
 
+void ChartView::setLongDrawingRunner(LongDrawingRunner runner)
+{
+    longDrawingRunner() = std::move(runner);
+}
+
 void ChartView::ensureLaidOut()
 {
+    // The plot is being drawn: it is laid out again once that drawing ended.
+    if (m_drawing || m_exporting)
+        return;
     bool stale = !m_built || m_model->revision() != m_builtRevision;
     if (stale) {
         m_scene->build(*m_model);
@@ -214,6 +279,7 @@ void ChartView::ensureLaidOut()
         m_layOutAgain = false;
         layOut();
         m_drawn = false;
+        m_drawCancelled = false;
     } else if (m_layOutAgain) {
         m_layOutAgain = false;
         layOut();
@@ -223,8 +289,18 @@ void ChartView::ensureLaidOut()
 void ChartView::drawIfNeeded()
 {
     ensureLaidOut();
-    if (m_drawn)
+    if (m_drawn || m_drawLater || m_drawCancelled)
         return;
+    const bool paced = bool(longDrawingRunner());
+    if (drawPicture(paced ? PaintedAtOnce * drawingQuestionWork() : 0, {}))
+        return;
+    // Too long to draw inside a painting, where nothing else is heard: drawn from the event loop.
+    m_drawLater = true;
+    drawLongLater(0);
+}
+
+bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
+{
     emit aboutToDraw();
     ensureLaidOut(); // a changed inset lays the chart out again
     // The picture is made as the chart is drawn, at the window's size, and only when this process can get
@@ -236,19 +312,60 @@ void ChartView::drawIfNeeded()
     const QSize size = m_plot->viewport().size();
     const qint64 scratch = m_scene->scratchBytes(qint64(size.width()) * size.height());
     if (const qint64 picture = plot->newPictureBytes() + scratch; picture > 0) {
-        const qint64 budget = basic::memoryBudget(basic::readMemory());
-        if (picture > budget) {
+        const qint64 budgetBytes = basic::memoryBudget(basic::readMemory());
+        if (picture > budgetBytes) {
             m_refusedPicture = picture;
-            m_pictureBudget = budget;
+            m_pictureBudget = budgetBytes;
             plot->dropPicture();
-            return;
+            return true;
         }
     }
-    m_drawn = true;
     const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
     m_pictureBytes = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
     m_drawingScratch = scratch;
-    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+    const DrawingPace pace(budget, ask);
+    {
+        const QScopedValueRollback<bool> drawing(m_drawing, bool(ask));
+        plot->holdViewport(bool(ask));
+        const auto release = qScopeGuard([plot] { plot->holdViewport(false); });
+        plot->replotOnce();
+    }
+    // A picture the pace stopped, or one a failure left half drawn, is not kept.
+    m_drawn = !pace.stopped();
+    return m_drawn;
+}
+
+void ChartView::drawLongLater(int delayMs)
+{
+    if (m_drawLaterAsked)
+        return;
+    m_drawLaterAsked = true;
+    QTimer::singleShot(delayMs, this, &ChartView::drawLong);
+}
+
+void ChartView::drawLong()
+{
+    m_drawLaterAsked = false;
+    if (!m_drawLater)
+        return;
+    // A window hidden meanwhile draws when it next paints.
+    if (!m_plot->isVisible() || !longDrawingRunner()) {
+        m_drawLater = false;
+        return;
+    }
+    const LongDrawing outcome = longDrawingRunner()(*this, [this](const std::function<bool()>& ask) {
+        ensureLaidOut();
+        return m_drawn || drawPicture(0, ask);
+    });
+    if (outcome == LongDrawing::Later) {
+        drawLongLater(50);
+        return;
+    }
+    m_drawLater = false;
+    m_drawCancelled = outcome == LongDrawing::Cancelled;
+    if (m_drawCancelled)
+        m_drawn = false;
+    m_plot->update();
 }
 
 QString ChartView::pictureRefusal() const
@@ -269,6 +386,14 @@ void ChartView::paintPictureRefusal()
     painter.setPen(Qt::black);
     painter.drawText(
         m_plot->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, pictureRefusal());
+}
+
+void ChartView::paintNote(const QString& text)
+{
+    QPainter painter(m_plot);
+    painter.fillRect(m_plot->rect(), Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(m_plot->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 void ChartView::setPlotInset(int left, int right)
@@ -307,6 +432,8 @@ void ChartView::redraw()
 
 bool ChartView::buildNow(const std::function<bool()>& keepGoing)
 {
+    if (m_drawing)
+        return false;
     if (m_built && m_model->revision() == m_builtRevision)
         return true;
     m_built = false;
@@ -324,10 +451,27 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint:
+        // Painted again while its long drawing lets the events through: what it draws is not ready.
+        if (m_drawing) {
+            paintNote(DrawingNote);
+            return true;
+        }
+        // Its picture for an export asks whether to go on: the window shows the picture it has.
+        if (m_exporting) {
+            if (m_drawn)
+                break;
+            paintNote(DrawingNote);
+            m_plot->update(); // painted again once the export is done
+            return true;
+        }
         drawIfNeeded();
         // Without its picture the chart says why in its place, and the window stays as usable as before.
         if (m_refusedPicture > 0) {
             paintPictureRefusal();
+            return true;
+        }
+        if (m_drawLater || m_drawCancelled) {
+            paintNote(m_drawCancelled ? CancelledNote : DrawingNote);
             return true;
         }
         break;
@@ -432,10 +576,18 @@ QImage ChartView::toImage(const QSize& size)
     const QSize s = pictureSize(size);
     m_scene->fitSymbolRoom(s);
     layOutForPicture(s);
-    const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
+    // Within a command (a copy, a JPEG saved) the drawing asks whether to go on as the command's work does.
+    const DrawingPace pace(0, commandGoesOn);
+    QImage image;
+    {
+        const QScopedValueRollback<bool> exporting(m_exporting, true);
+        image = static_cast<ChartPlot*>(m_plot)->picture(s);
+    }
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.
     layOut();
+    if (pace.stopped())
+        throw basic::WorkCancelled {};
     return image;
 }
 
