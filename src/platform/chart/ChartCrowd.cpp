@@ -93,20 +93,20 @@ void BehindLayer::moveBehind(const QRect& pixels)
     clearScratch(pixels);
 }
 
-void BehindLayer::moveSegmentBehind(QPointF p, QPointF q, double reach)
+void BehindLayer::moveSegmentBehind(QPointF p, QPointF q, StrokeReach reach)
 {
-    forEachSegmentColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
+    forEachStrokeColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
         moveBehind(column, top, bottom);
         return true;
     });
 }
 
-void BehindLayer::moveSegmentBehindClearing(QPointF p, QPointF q, double reach)
+void BehindLayer::moveSegmentBehindClearing(QPointF p, QPointF q, StrokeReach reach)
 {
     uchar* bits = const_cast<uchar*>(std::as_const(m_scratch).constBits());
     const qsizetype stride = m_scratch.bytesPerLine();
     const int last = m_scratch.height() - 1;
-    forEachSegmentColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
+    forEachStrokeColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
         moveBehind(column, top, bottom);
         // What lies on covered pixels was not moved: a column at a time, as it was drawn.
         uchar* at = bits + size_t(column) * 4;

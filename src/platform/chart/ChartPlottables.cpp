@@ -208,7 +208,17 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     if (pen.style() == Qt::NoPen || pen.color().alpha() == 0 || line.size() < 2)
         return;
     const QTransform t = painter->deviceTransform();
-    const double reach = strokeReach(pen.isCosmetic() ? 1.0 : pen.widthF() * std::max(t.m11(), t.m22()));
+    const double scale = std::max(std::abs(t.m11()), std::abs(t.m22()));
+    const bool cosmetic = pen.isCosmetic() || pen.widthF() == 0;
+    const double wide = strokeReach(cosmetic ? 1.0 : pen.widthF() * scale);
+    // A pen no wider than a device pixel, not smoothed, is stepped along the line (thinStrokeReach).
+    const bool thin = !painter->antialiasing() && t.type() <= QTransform::TxScale
+        && (cosmetic ? pen.widthF() <= 1 : pen.widthF() * scale <= 1);
+    // Nothing is drawn outside the clip: pixels there count as covered.
+    const QRect onLayer = layer.pixels().rect();
+    const QRect clip = painter->hasClipping()
+        ? t.mapRect(painter->clipBoundingRect()).toAlignedRect().intersected(onLayer)
+        : onLayer;
     // The points in the layer's pixels.
     QVector<QPointF> device(line.size());
     for (qsizetype i = 0; i < line.size(); ++i)
@@ -223,7 +233,22 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     const auto shortSegment = [&](qsizetype i) {
         return std::abs(at(i + 1).x() - at(i).x()) + std::abs(at(i + 1).y() - at(i).y()) < 1.5;
     };
+    // A thin pen starts a segment where the one before it ended unless that one, shorter than a pixel, drew
+    // nothing: the segment then starts where that one started, within a pixel of its own start.
+    const auto reachOf = [&](qsizetype i) -> StrokeReach {
+        if (thin && withinPixelReach(at(i)) && withinPixelReach(at(i + 1))
+            && (i == 0 || !drawn(i - 1)
+                || std::abs(at(i).x() - at(i - 1).x()) + std::abs(at(i).y() - at(i - 1).y()) >= 1))
+            return thinStrokeReach(at(i), at(i + 1));
+        return { 0, wide };
+    };
     const PixelCover& cover = layer.cover();
+    const auto boxCovered = [&](double left, double top, double right, double bottom) {
+        const QRect box = QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
+            QPoint(int(std::floor(right)), int(std::floor(bottom))))
+                              .intersected(clip);
+        return box.isEmpty() || cover.covered(box);
+    };
     // Segments a block at a time first: the box round a block's points covered, each of its segments is.
     constexpr qsizetype Block = 16;
     std::vector<char> blockCovered(size_t((segments + Block - 1) / Block), 0);
@@ -238,29 +263,26 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
             top = std::min(top, v.y());
             bottom = std::max(bottom, v.y());
         }
-        blockCovered[size_t(b)] = finite
-            && cover.covered(QRect(QPoint(int(std::floor(left - reach)), int(std::floor(top - reach))),
-                QPoint(int(std::floor(right + reach)), int(std::floor(bottom + reach)))));
+        blockCovered[size_t(b)] = finite && boxCovered(left - wide, top - wide, right + wide, bottom + wide);
     }
     const auto covered = [&](qsizetype i) {
         if (blockCovered[size_t(i / Block)])
             return true;
         const QPointF p = at(i), q = at(i + 1);
         // The box round the segment first: most segments of a crowd lie where every pixel is covered.
-        const double left = std::min(p.x(), q.x()) - reach, right = std::max(p.x(), q.x()) + reach;
-        const double top = std::min(p.y(), q.y()) - reach, bottom = std::max(p.y(), q.y()) + reach;
+        const double left = std::min(p.x(), q.x()) - wide, right = std::max(p.x(), q.x()) + wide;
+        const double top = std::min(p.y(), q.y()) - wide, bottom = std::max(p.y(), q.y()) + wide;
         if (withinPixelReach(QPointF(left, top)) && withinPixelReach(QPointF(right, bottom))
-            && cover.covered(QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
-                QPoint(int(std::floor(right)), int(std::floor(bottom))))))
+            && boxCovered(left, top, right, bottom))
             return true;
-        return segmentCovered(cover, p, q, reach);
+        return segmentCovered(cover, clip, p, q, reachOf(i));
     };
     const auto shows = [&](qsizetype i) { return i >= ownFirst && i < ownEnd && drawn(i) && !covered(i); };
     // Drawn into the scratch picture, then moved behind where its segments may lie.
     const auto move = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
             if (drawn(i))
-                layer.moveSegmentBehind(at(i), at(i + 1), reach);
+                layer.moveSegmentBehind(at(i), at(i + 1), reachOf(i));
     };
     qsizetype own = 0;
     for (qsizetype i = std::max<qsizetype>(ownFirst, 0); i < std::min(ownEnd, segments); ++i)
@@ -272,7 +294,7 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
                 // What it drew on covered pixels is cleared where it lies, not over the whole picture.
                 for (qsizetype k = 0; k < segments; ++k)
                     if (drawn(k))
-                        layer.moveSegmentBehindClearing(at(k), at(k + 1), reach);
+                        layer.moveSegmentBehindClearing(at(k), at(k + 1), reachOf(k));
                 layer.tally(size_t(own), 0);
                 return;
             }
