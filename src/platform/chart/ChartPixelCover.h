@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -127,16 +128,17 @@ template <class F> bool forEachSegmentColumn(QPointF p, QPointF q, double reach,
     // The line's y at x, from the nearer end: from the farther one, a point a million million pixels out
     // leaves nothing of the near end's place.
     const auto yAt = [&](double x) {
-        if (!(dx > 0))
-            return x > p.x() ? q.y() : p.y();
         return x - p.x() <= q.x() - x ? p.y() + (x - p.x()) * slope : q.y() - (q.x() - x) * slope;
     };
     const double from = std::max(double(first), std::floor(p.x() - reach));
     const double to = std::min(double(last), std::floor(q.x() + reach));
     for (double c = from; c <= to; c += 1) {
         // The part of the segment within reach of the column, and its rows.
-        const double ya = yAt(std::clamp(c - reach, p.x(), q.x()));
-        const double yb = yAt(std::clamp(c + 1 + reach, p.x(), q.x()));
+        double ya = p.y(), yb = q.y(); // a segment straight down: all of it
+        if (dx > 0) {
+            ya = yAt(std::clamp(c - reach, p.x(), q.x()));
+            yb = yAt(std::clamp(c + 1 + reach, p.x(), q.x()));
+        }
         double top = std::floor(std::min(ya, yb) - reach);
         double bottom = std::floor(std::max(ya, yb) + reach);
         if (std::isnan(top) || std::isnan(bottom)) { // the whole column
@@ -171,7 +173,24 @@ inline StrokeReach wideStrokeReach(double penWidth)
 inline StrokeReach thinStrokeReach(QPointF p, QPointF q)
 {
     const double steps = std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y()));
-    return { 2, 1.0 / 16 + steps / 16384 };
+    return { 2, 1.0 / 32 + (steps + 64) / 65536 };
+}
+
+// The reach of segment i (from line[i] to line[i + 1], device pixels, a NaN breaking the line) of a
+// polyline QPainter draws with a pen reaching `wide` (strokeReach), or with a thin one (thinStrokeReach).
+// A thin pen starts a segment where the one before it ended unless that one drew nothing: then where
+// that one started. One that comes less than a pixel (across and along) from where it starts may draw
+// nothing, and so may those before it, all starting where the first of them did, within a pixel of each
+// one's own start; a segment two pixels long after them draws, and the next starts where it is given.
+inline StrokeReach polylineSegmentReach(const QVector<QPointF>& line, qsizetype i, bool thin, double wide)
+{
+    const QPointF p = line[i], q = line[i + 1];
+    if (thin && withinPixelReach(p) && withinPixelReach(q)) {
+        const QPointF before = i > 0 ? line[i - 1] : QPointF();
+        if (i == 0 || !withinPixelReach(before) || std::abs(p.x() - before.x()) + std::abs(p.y() - before.y()) >= 2)
+            return thinStrokeReach(p, q);
+    }
+    return { 0, wide };
 }
 
 // forEachSegmentColumn of the pixels a stroke may touch (StrokeReach).

@@ -233,15 +233,7 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     const auto shortSegment = [&](qsizetype i) {
         return std::abs(at(i + 1).x() - at(i).x()) + std::abs(at(i + 1).y() - at(i).y()) < 1.5;
     };
-    // A thin pen starts a segment where the one before it ended unless that one, shorter than a pixel, drew
-    // nothing: the segment then starts where that one started, within a pixel of its own start.
-    const auto reachOf = [&](qsizetype i) -> StrokeReach {
-        if (thin && withinPixelReach(at(i)) && withinPixelReach(at(i + 1))
-            && (i == 0 || !drawn(i - 1)
-                || std::abs(at(i).x() - at(i - 1).x()) + std::abs(at(i).y() - at(i - 1).y()) >= 1))
-            return thinStrokeReach(at(i), at(i + 1));
-        return { 0, wide };
-    };
+    const auto reachOf = [&](qsizetype i) { return polylineSegmentReach(device, i, thin, wide); };
     const PixelCover& cover = layer.cover();
     const auto boxCovered = [&](double left, double top, double right, double bottom) {
         const QRect box = QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
@@ -265,7 +257,7 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         }
         blockCovered[size_t(b)] = finite && boxCovered(left - wide, top - wide, right + wide, bottom + wide);
     }
-    const auto covered = [&](qsizetype i) {
+    const auto coveredNow = [&](qsizetype i) {
         if (blockCovered[size_t(i / Block)])
             return true;
         const QPointF p = at(i), q = at(i + 1);
@@ -277,29 +269,80 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
             return true;
         return segmentCovered(cover, clip, p, q, reachOf(i));
     };
+    // Nothing is moved behind before the drawing ends, so what is covered stays so while it lasts.
+    std::vector<signed char> coveredSeen(size_t(segments), -1);
+    const auto covered = [&](qsizetype i) {
+        signed char& seen = coveredSeen[size_t(i)];
+        if (seen < 0)
+            seen = coveredNow(i) ? 1 : 0;
+        return seen == 1;
+    };
     const auto shows = [&](qsizetype i) { return i >= ownFirst && i < ownEnd && drawn(i) && !covered(i); };
-    // Drawn into the scratch picture, then moved behind where its segments may lie.
-    const auto move = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
-            if (drawn(i))
-                layer.moveSegmentBehind(at(i), at(i + 1), reachOf(i));
+    // The box round the columns where segment i may touch a pixel not covered yet (with all it may touch
+    // there), all its drawing can change; `pixels` adds up what it may touch.
+    const auto openBox = [&](qsizetype i, qint64& pixels) {
+        QRect box;
+        const int top = clip.top(), bottom = clip.bottom();
+        forEachStrokeColumn(at(i), at(i + 1), reachOf(i), std::max(0, clip.left()),
+            std::min(cover.width() - 1, clip.right()), [&](int column, int from, int to) {
+                from = std::max(from, top);
+                to = std::min(to, bottom);
+                if (from <= to) {
+                    pixels += to - from + 1;
+                    if (!cover.covered(column, from, to))
+                        box |= QRect(column, from, 1, to - from + 1);
+                }
+                return true;
+            });
+        return box;
+    };
+    // A run is drawn clipped to the box round what its shown segments may change: QPainter steps along the
+    // rest without touching its pixels, and where it steps does not hang on the clip. Then the box is moved
+    // behind whole where that costs little more than its segments' pixels.
+    const bool wholePixels = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy()) && withinPixelReach(QPointF(t.dx(), t.dy()));
+    const auto drawWithin = [&](const QRect& box, const QVector<QPointF>& run) {
+        if (wholePixels) {
+            painter->save();
+            painter->setClipRect(box.translated(-int(t.dx()), -int(t.dy())), Qt::IntersectClip);
+        }
+        drawRun(run);
+        if (wholePixels)
+            painter->restore();
+        painter->setPen(pen); // as the run's drawing may leave it
+    };
+    const auto boxIsCheap = [&](const QRect& box, qint64 pixels) {
+        return wholePixels && qint64(box.width()) * box.height() <= 4 * pixels;
     };
     qsizetype own = 0;
     for (qsizetype i = std::max<qsizetype>(ownFirst, 0); i < std::min(ownEnd, segments); ++i)
         own += drawn(i) ? 1 : 0;
     if (pen.style() != Qt::SolidLine) {
-        for (qsizetype i = 0; i < segments; ++i) {
+        // Its dashes run on along the whole line: drawn whole, and moved behind where its shown segments
+        // may change a pixel. What it drew elsewhere lies on covered pixels, never moved behind.
+        std::vector<qsizetype> shown;
+        QRect box;
+        qint64 pixels = 0;
+        for (qsizetype i = 0; i < segments; ++i)
             if (shows(i)) {
-                drawRun(line);
-                // What it drew on covered pixels is cleared where it lies, not over the whole picture.
-                for (qsizetype k = 0; k < segments; ++k)
-                    if (drawn(k))
-                        layer.moveSegmentBehindClearing(at(k), at(k + 1), reachOf(k));
-                layer.tally(size_t(own), 0);
-                return;
+                shown.push_back(i);
+                box |= openBox(i, pixels);
             }
+        if (shown.empty()) {
+            layer.tally(0, size_t(own));
+            return;
         }
-        layer.tally(0, size_t(own));
+        drawWithin(box, line);
+        if (boxIsCheap(box, pixels)) {
+            layer.moveBehind(box);
+        } else {
+            for (qsizetype i : shown)
+                layer.moveSegmentBehind(at(i), at(i + 1), reachOf(i));
+        }
+        // A thin pen drawn whole costs what drawing it in order costs, however little of it shows; a wide
+        // one costs mostly where it fills, which the clip keeps to what shows.
+        const size_t leftOut = thin ? 0 : size_t(own) - std::min(size_t(own), shown.size());
+        layer.tally(size_t(own) - leftOut, leftOut);
         return;
     }
     qsizetype drawnOwn = 0;
@@ -325,12 +368,22 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
                 break;
         }
         const qsizetype to = end < segments && drawn(end) && covered(end) ? end + 1 : end;
-        drawRun(line.mid(from, to - from + 1));
+        QRect box;
+        qint64 pixels = 0;
+        for (qsizetype k = i; k < end; ++k)
+            if (shows(k))
+                box |= openBox(k, pixels);
+        drawWithin(box, line.mid(from, to - from + 1));
         drawnOwn += end - i;
-        painter->setPen(pen); // as the run's drawing may leave it
         // What it drew of its covered segments stays in the scratch picture, on covered pixels, where
         // nothing is moved behind again.
-        move(i, end);
+        if (boxIsCheap(box, pixels)) {
+            layer.moveBehind(box);
+        } else {
+            for (qsizetype k = i; k < end; ++k)
+                if (drawn(k))
+                    layer.moveSegmentBehind(at(k), at(k + 1), reachOf(k));
+        }
         shownBefore = last;
         i = end;
     }
