@@ -168,8 +168,9 @@ inline StrokeReach wideStrokeReach(double penWidth)
 // a time and sets, at each step, the pixel the line passes through there, so what it draws hugs the line.
 // Its steps start up to half a pixel before the segment's end rounded to the pixel, a square end or a turn
 // back adds half a pixel and a step put in to close a gap at a join one more: two pixels along. Across, the
-// line's place is worked out in fixed point, its slope to a 65536th of a pixel a step; what that misses
-// grows with the steps, well within a sixteenth of a pixel and a 16384th a step.
+// line's place is worked out in fixed point, its ends to a 64th of a pixel and its slope to a 65536th of a
+// pixel a step: it misses by less than a 32nd of a pixel and a 65536th a step. Only so tight a reach lets a
+// steep line's end be covered where lines fan out from it, leaving the next column bare.
 inline StrokeReach thinStrokeReach(QPointF p, QPointF q)
 {
     const double steps = std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y()));
