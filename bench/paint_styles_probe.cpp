@@ -69,6 +69,16 @@ std::function<void(ChartModel&)> lines(int series, int points, int pattern, doub
     };
 }
 
+// The same lines, each series in a colour of its own, as a user sets them in the chart's properties.
+std::function<void(ChartModel&)> ownColours(int series, int points, int pattern, double width)
+{
+    return [=](ChartModel& m) {
+        lines(series, points, pattern, width)(m);
+        for (int s = 1; s <= series; ++s)
+            m.group(1).style(s).line.color = quint32(s) * 2654435761u & 0xffffffu;
+    };
+}
+
 // Lines whose every segment runs from near the bottom to near the top of the plot.
 std::function<void(ChartModel&)> crossing(int series, int points)
 {
@@ -149,6 +159,7 @@ const std::vector<Case>& cases()
         { "lines-solid-2000x100", lines(2000, 100, LinePattern::Solid, 1) },
         { "lines-dot-2000x100", lines(2000, 100, LinePattern::Dot, 1) },
         { "lines-dot-10000x100", lines(10000, 100, LinePattern::Dot, 1) },
+        { "lines-dot-colours-10000x100", ownColours(10000, 100, LinePattern::Dot, 1) },
         { "lines-longdash-2000x100", lines(2000, 100, LinePattern::LongDash, 1) },
         { "lines-dashdot-2000x100", lines(2000, 100, LinePattern::LongShortLongDash, 1) },
         { "lines-wide100-2000x100", lines(2000, 100, LinePattern::Solid, 100) },

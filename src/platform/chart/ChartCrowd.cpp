@@ -1,6 +1,7 @@
 // Crowds of series drawn from the last to the first, behind one another, into a layer laid over the picture.
 #include "platform/chart/ChartCrowd.h"
 
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/PixelReduction.h"
 
 #include <QPaintEngine>
@@ -93,20 +94,20 @@ void BehindLayer::moveBehind(const QRect& pixels)
     clearScratch(pixels);
 }
 
-void BehindLayer::moveSegmentBehind(QPointF p, QPointF q, double reach)
+void BehindLayer::moveSegmentBehind(QPointF p, QPointF q, StrokeReach reach)
 {
-    forEachSegmentColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
+    forEachStrokeColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
         moveBehind(column, top, bottom);
         return true;
     });
 }
 
-void BehindLayer::moveSegmentBehindClearing(QPointF p, QPointF q, double reach)
+void BehindLayer::moveSegmentBehindClearing(QPointF p, QPointF q, StrokeReach reach)
 {
     uchar* bits = const_cast<uchar*>(std::as_const(m_scratch).constBits());
     const qsizetype stride = m_scratch.bytesPerLine();
     const int last = m_scratch.height() - 1;
-    forEachSegmentColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
+    forEachStrokeColumn(p, q, reach, 0, m_layer.width() - 1, [&](int column, int top, int bottom) {
         moveBehind(column, top, bottom);
         // What lies on covered pixels was not moved: a column at a time, as it was drawn.
         uchar* at = bits + size_t(column) * 4;
@@ -200,6 +201,10 @@ void CrowdItem::draw(QCPPainter* painter)
     for (; it != m_members.rend(); ++it) {
         if (!visible(*it))
             continue;
+        if (!drawingGoesOn(qint64(it->second->drawnPoints()))) {
+            it = m_members.rend(); // a picture left unfinished is not kept: the rest need not be drawn
+            break;
+        }
         it->second->drawBehind(*layer);
         drawnPoints += std::min(it->second->drawnPoints(), 4 * across);
         if (drawnPoints < windowEnd)
@@ -223,6 +228,8 @@ void CrowdItem::draw(QCPPainter* painter)
             for (auto m = m_members.begin(); m != firstBelow; ++m) {
                 if (!visible(*m))
                     continue;
+                if (!drawingGoesOn(qint64(m->second->drawnPoints())))
+                    break;
                 painter->save();
                 painter->setAntialiasing(false); // the clip is set as the plot sets it, on whole pixels
                 painter->setClipRect(m->second->drawnArea());

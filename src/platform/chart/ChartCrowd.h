@@ -66,9 +66,9 @@ public:
     // The same over a box, every pixel of it left clear.
     void moveBehind(const QRect& pixels);
     // The same over the pixels a segment drawn with a pen of that reach may touch (ChartPixelCover.h).
-    void moveSegmentBehind(QPointF p, QPointF q, double reach);
+    void moveSegmentBehind(QPointF p, QPointF q, StrokeReach reach);
     // The same, and clears what the scratch picture holds there on pixels covered already.
-    void moveSegmentBehindClearing(QPointF p, QPointF q, double reach);
+    void moveSegmentBehindClearing(QPointF p, QPointF q, StrokeReach reach);
     // Clears the scratch picture there (the layer's pixels) of what was drawn and not moved behind.
     void clearScratch(const QRect& pixels);
     // Ends the drawing and lays the layer over the picture; below, when given, draws into the picture

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -124,30 +125,103 @@ template <class F> bool forEachSegmentColumn(QPointF p, QPointF q, double reach,
         std::swap(p, q);
     const double dx = q.x() - p.x();
     const double slope = dx > 0 ? (q.y() - p.y()) / dx : 0;
+    // The line's y at x, from the nearer end: from the farther one, a point a million million pixels out
+    // leaves nothing of the near end's place.
+    const auto yAt = [&](double x) {
+        return x - p.x() <= q.x() - x ? p.y() + (x - p.x()) * slope : q.y() - (q.x() - x) * slope;
+    };
     const double from = std::max(double(first), std::floor(p.x() - reach));
     const double to = std::min(double(last), std::floor(q.x() + reach));
     for (double c = from; c <= to; c += 1) {
         // The part of the segment within reach of the column, and its rows.
-        const double a = std::clamp(c - reach, p.x(), q.x());
-        const double b = std::clamp(c + 1 + reach, p.x(), q.x());
-        double ya = p.y(), yb = q.y();
+        double ya = p.y(), yb = q.y(); // a segment straight down: all of it
         if (dx > 0) {
-            ya = p.y() + (a - p.x()) * slope;
-            yb = p.y() + (b - p.x()) * slope;
+            ya = yAt(std::clamp(c - reach, p.x(), q.x()));
+            yb = yAt(std::clamp(c + 1 + reach, p.x(), q.x()));
         }
-        const double top = std::floor(std::min(ya, yb) - reach);
-        const double bottom = std::floor(std::max(ya, yb) + reach);
-        if (!f(int(c), int(std::max(top, -1.0)), int(std::min(bottom, 1e9))))
+        double top = std::floor(std::min(ya, yb) - reach);
+        double bottom = std::floor(std::max(ya, yb) + reach);
+        if (std::isnan(top) || std::isnan(bottom)) { // the whole column
+            top = -1;
+            bottom = 1e9;
+        }
+        if (!f(int(c), int(std::clamp(top, -1.0, 1e9)), int(std::clamp(bottom, -2.0, 1e9))))
             return false;
     }
     return true;
 }
 
-// Whether every pixel a segment may touch is opaque already (a segment wholly outside counts as covered).
-inline bool segmentCovered(const PixelCover& cover, QPointF p, QPointF q, double reach)
+// The pixels a stroke of a segment may touch: those within `across` of it (as forEachSegmentColumn takes a
+// reach), the segment first made longer by `along` at either end in the direction it mostly runs.
+struct StrokeReach {
+    double along;
+    double across;
+};
+
+// Any pen: strokeReach all round.
+inline StrokeReach wideStrokeReach(double penWidth)
 {
-    return forEachSegmentColumn(p, q, reach, 0, cover.width() - 1,
-        [&](int column, int top, int bottom) { return cover.covered(column, top, bottom); });
+    return { 0, strokeReach(penWidth) };
+}
+
+// A pen a device pixel wide, not smoothed: QPainter steps along the way the segment mostly runs a pixel at
+// a time and sets, at each step, the pixel the line passes through there, so what it draws hugs the line.
+// Its steps start up to half a pixel before the segment's end rounded to the pixel, a square end or a turn
+// back adds half a pixel and a step put in to close a gap at a join one more: two pixels along. Across, the
+// line's place is worked out in fixed point, its ends to a 64th of a pixel and its slope to a 65536th of a
+// pixel a step: it misses by less than a 32nd of a pixel and a 65536th a step. Only so tight a reach lets a
+// steep line's end be covered where lines fan out from it, leaving the next column bare.
+inline StrokeReach thinStrokeReach(QPointF p, QPointF q)
+{
+    const double steps = std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y()));
+    return { 2, 1.0 / 32 + (steps + 64) / 65536 };
+}
+
+// The reach of segment i (from line[i] to line[i + 1], device pixels, a NaN breaking the line) of a
+// polyline QPainter draws with a pen reaching `wide` (strokeReach), or with a thin one (thinStrokeReach).
+// A thin pen starts a segment where the one before it ended unless that one drew nothing: then where
+// that one started. One that comes less than a pixel (across and along) from where it starts may draw
+// nothing, and so may those before it, all starting where the first of them did, within a pixel of each
+// one's own start; a segment two pixels long after them draws, and the next starts where it is given.
+inline StrokeReach polylineSegmentReach(const QVector<QPointF>& line, qsizetype i, bool thin, double wide)
+{
+    const QPointF p = line[i], q = line[i + 1];
+    if (thin && withinPixelReach(p) && withinPixelReach(q)) {
+        const QPointF before = i > 0 ? line[i - 1] : QPointF();
+        if (i == 0 || !withinPixelReach(before) || std::abs(p.x() - before.x()) + std::abs(p.y() - before.y()) >= 2)
+            return thinStrokeReach(p, q);
+    }
+    return { 0, wide };
+}
+
+// forEachSegmentColumn of the pixels a stroke may touch (StrokeReach).
+template <class F> bool forEachStrokeColumn(QPointF p, QPointF q, StrokeReach reach, int first, int last, F f)
+{
+    if (reach.along > 0) {
+        const double dx = q.x() - p.x(), dy = q.y() - p.y();
+        const double major = std::max(std::abs(dx), std::abs(dy));
+        if (major > 0) {
+            const QPointF step(dx / major * reach.along, dy / major * reach.along);
+            p -= step;
+            q += step;
+        } else {
+            // A point: the pixels round it both ways.
+            return forEachSegmentColumn(p, q, reach.along + reach.across, first, last, f);
+        }
+    }
+    return forEachSegmentColumn(p, q, reach.across, first, last, f);
+}
+
+// Whether every pixel a segment may touch within the clip (where anything is drawn, in the cover's pixels)
+// is opaque already; a segment wholly outside counts as covered.
+inline bool segmentCovered(
+    const PixelCover& cover, const QRect& clip, QPointF p, QPointF q, StrokeReach reach)
+{
+    const int top = clip.top(), bottom = clip.bottom();
+    return forEachStrokeColumn(p, q, reach, std::max(0, clip.left()),
+        std::min(cover.width() - 1, clip.right()), [&](int column, int from, int to) {
+            return cover.covered(column, std::max(from, top), std::min(to, bottom));
+        });
 }
 
 inline void noteSegment(PixelCover& cover, QPointF p, QPointF q, double reach)

@@ -205,9 +205,10 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
 
 // A polyline (in the layer painter's coordinates, NaN breaking it) drawn behind what a layer holds
 // (ChartCrowd.h) with the painter's pen: its runs of segments not wholly covered, each by drawRun (as its
-// own drawing would draw the whole line). Only segments ownFirst .. ownEnd - 1 (segment i runs from point
-// i to point i + 1) are its own to draw; those around them it may draw where they are covered. A dashed
-// line is drawn whole unless every segment is covered: its dashes run on along it.
+// own drawing would draw the whole line), clipped to what its shown segments can change. Only segments
+// ownFirst .. ownEnd - 1 (segment i runs from point i to point i + 1) are its own to draw; those around
+// them it may draw where they are covered. A dashed line is drawn whole unless every segment is covered:
+// its dashes run on along it.
 void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype ownFirst, qsizetype ownEnd,
     const std::function<void(const QVector<QPointF>&)>& drawRun);
 // The covered segments a run of shown ones is drawn after, at most; runs fewer covered segments apart are

@@ -1,6 +1,7 @@
 // Charts of thousands of series, drawn as their pixels show them, give the picture they give drawn series
 // by series in order: lines with symbols in a few colours, symbols alone, bars, a radar and high-low lines,
-// with holes, pens of any width and dashes, zoomed in, on a picture of another pixel ratio. A long group
+// with holes, pens of any width and dashes, steep lines out to the plot's edges and to points far beyond
+// the axes, zoomed in, on a picture of another pixel ratio. A long group
 // zoomed in on a few points is no crowd. Text labels drawn again at the same place show as the one label.
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
@@ -274,6 +275,73 @@ void largeSymbolsAtABandsEdge(ChartModel& m)
     holdAxes(m, 1, n);
 }
 
+// Lines whose every segment runs from the bottom tenth of the plot to its top tenth, the axes set to 0..100:
+// steep segments whose ends lie at the plot's edges or a few pixels from them, where few others reach.
+void crossingLines(ChartModel& m, double from, double to, double low, double high)
+{
+    const int series = 1500, n = 40;
+    crowdMeasurements(m, series, n, 15);
+    std::mt19937 gen(15);
+    std::uniform_real_distribution<double> bottom(0, 10), top(90, 100);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = i % 2 ? top(gen) : bottom(gen);
+        m.group(1).assignY(s, std::move(ys));
+    }
+    holdAxes(m, from, to);
+    m.setBound(2, ChartModel::Bound::Min, low);
+    m.setBound(2, ChartModel::Bound::Max, high);
+}
+
+void crossingToTheEdges(ChartModel& m)
+{
+    crossingLines(m, 1, 40, 0, 100);
+}
+
+// The same shown zoomed in on x 10..20 and y 20..80: every line leaves the plot, through every side.
+void crossingZoomedIn(ChartModel& m)
+{
+    crossingLines(m, 10, 20, 20, 80);
+}
+
+// Each series with one point of 1e300, far above the y axis held at 70..80, most of the others beyond it
+// now and then: lines that leave the plot, one of each straight up out of sight.
+void linesOutToAFarPoint(ChartModel& m)
+{
+    const int series = 2000, n = 100;
+    crowdMeasurements(m, series, n, 16);
+    for (int s = 1; s <= series; ++s) {
+        std::vector<double> ys(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            ys[size_t(i)] = m.group(1).y(s, i + 1);
+        ys[size_t(s % n)] = 1e300;
+        m.group(1).assignY(s, std::move(ys));
+    }
+    m.setBound(2, ChartModel::Bound::Min, 70);
+    m.setBound(2, ChartModel::Bound::Max, 80);
+}
+
+// Dotted lines a pixel wide, each in a colour of its own: their dots never fill the gaps between them.
+void dotsInColoursOfTheirOwn(ChartModel& m)
+{
+    crowdMeasurements(m, 3000, 60, 17);
+    for (int s = 1; s <= 3000; ++s) {
+        m.group(1).style(s).line.pattern = LinePattern::Dot;
+        m.group(1).style(s).line.color = quint32(s) * 2654435761u & 0xffffffu;
+    }
+}
+
+// Dashes ten pixels wide: drawn whole where any of a line shows, filled only where what shows lies.
+void wideShortDashes(ChartModel& m)
+{
+    crowdMeasurements(m, 600, 100, 18);
+    for (int s = 1; s <= 600; ++s) {
+        m.group(1).style(s).line.pattern = LinePattern::ShortDash;
+        m.group(1).style(s).line.width = 10;
+    }
+}
+
 QImage crowdPicture(const std::function<void(ChartModel&)>& fill, bool reduced)
 {
     return testing_support::chartPicture(fill, reduced);
@@ -334,6 +402,11 @@ TEST(ChartCrowdPicture, CrowdsWithHolesAndAtTheEdgesOfWhatCoversThemLookAsDrawnI
         { "dashes behind a band", dashesBehindABand },
         { "wide bars side by side", wideBarsSideBySide },
         { "large symbols and wide lines at a band's edge", largeSymbolsAtABandsEdge },
+        { "steep lines crossing to the plot's edges", crossingToTheEdges },
+        { "steep lines crossing, zoomed in", crossingZoomedIn },
+        { "lines out to a point far beyond the axes", linesOutToAFarPoint },
+        { "dots in colours of their own", dotsInColoursOfTheirOwn },
+        { "short dashes ten pixels wide", wideShortDashes },
     };
     const QImage empty = crowdPicture([](ChartModel&) {}, true);
     for (const Case& c : cases) {
@@ -398,33 +471,48 @@ TEST(ChartCrowdPicture, AGroupIsACrowdByThePointsItsAxesShow)
 // scale and so draws the device's pixels at whole-pixel offsets: the picture drawing in order gives.
 TEST(ChartCrowdPicture, ACrowdOnAPictureOfAnotherPixelRatioLooksAsDrawnInOrder)
 {
-    const auto picture = [](bool reduced) {
-        setPixelReduction(reduced);
-        ChartView view;
-        view.resize(800, 500);
-        ringsWithHoles(view.model());
-        view.toImage(QSize(800, 500)); // laid out
-        QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        QCPPainter painter(&image);
-        painter.scale(0.5, 0.5);
-        qobject_cast<QCustomPlot*>(view.plotWidget())->toPainter(&painter, 1600, 1000);
-        painter.end();
-        setPixelReduction(true);
-        return image.convertToFormat(QImage::Format_RGB32);
+    struct Case {
+        const char* name;
+        std::function<void(ChartModel&)> fill;
     };
-    const QImage inOrder = picture(false);
-    const QImage reduced = picture(true);
-    ASSERT_EQ(inOrder.size(), QSize(1600, 1000));
-    EXPECT_EQ(pixelsApart(inOrder, reduced, 48), 0);
-    QImage blank(1600, 1000, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    EXPECT_GT(pixelsApart(inOrder, blank, 48), 100000); // the series fill much of it
-    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
-    if (!dir.isEmpty()) {
-        inOrder.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-ratio-2-in-order.png"));
-        reduced.save(QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-ratio-2-top-down.png"));
+    const Case cases[] = {
+        { "ring symbols and lines with holes", ringsWithHoles },
+        { "steep lines crossing to the plot's edges", crossingToTheEdges },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = [&](bool reduced) {
+            setPixelReduction(reduced);
+            ChartView view;
+            view.resize(800, 500);
+            c.fill(view.model());
+            view.toImage(QSize(800, 500)); // laid out
+            QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::white);
+            QCPPainter painter(&image);
+            painter.scale(0.5, 0.5);
+            qobject_cast<QCustomPlot*>(view.plotWidget())->toPainter(&painter, 1600, 1000);
+            painter.end();
+            setPixelReduction(true);
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage inOrder = picture(false);
+        const QImage reduced = picture(true);
+        ASSERT_EQ(inOrder.size(), QSize(1600, 1000));
+        EXPECT_EQ(pixelsApart(inOrder, reduced, 48), 0);
+        QImage blank(1600, 1000, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_GT(pixelsApart(inOrder, blank, 48), 100000); // the series fill much of it
+        const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            const QString name = QString::fromLatin1(c.name).replace(
+                QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+            inOrder.save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-ratio-2-%1-in-order.png").arg(name));
+            reduced.save(
+                QString::fromLocal8Bit(dir) + QStringLiteral("/crowd-ratio-2-%1-top-down.png").arg(name));
+        }
     }
 }
 
