@@ -618,9 +618,8 @@ private:
         qsizetype end = i_ + 1;
         while (end < n_ && end - i_ < LongestReferenceUnits && p_[end] != ';')
             ++end;
-        if (end >= n_ || p_[end] != ';')
-            return token + 1;
-        i_ = end;
+        if (end < n_ && p_[end] == ';')
+            i_ = end;
         return token + 1;
     }
 
