@@ -4,7 +4,8 @@
 //                                    (a file of about 300 bytes)
 //   memory_edge_probe open FILE      File > Open of FILE
 //   memory_edge_probe import FILE    Import Data of FILE (comma-delimited) into the worksheet
-// open and import print: outcome (opened, imported or refused), the windows, what the process mapped
+// open and import print: outcome (opened, imported, refused, or failed: the command ran out of memory or
+// failed otherwise, and said so), the windows, what the process mapped
 // before the command, at its end and at its most, its threads then, the painting pool's threads among
 // them, and what the program said. Run with QT_QPA_PLATFORM=offscreen (set when unset). bench/memory_edge.sh
 // runs both commands over a range of limits.
@@ -103,12 +104,15 @@ int runCommand(bool open, const QString& path)
     said.replace(QStringLiteral("\r\n\r"), QStringLiteral(" / ")).replace(u'\n', u' ');
     const bool refused = said.contains(QStringLiteral("could not be opened"))
         || said.contains(QStringLiteral("did not succeed"));
+    // What any command says that ends with an exception (shell::runCommand).
+    const bool failed = said == QLatin1String("Not enough memory for this command.")
+        || said == QLatin1String("This command could not be completed.");
     const auto [all, pooled] = threads();
-    const char* outcome = refused ? "refused" : open ? "opened" : "imported";
+    const char* outcome = refused ? "refused" : failed ? "failed" : open ? "opened" : "imported";
     std::printf("outcome=%s windows=%d vm_before_mb=%.1f vm_mb=%.1f vm_peak_before_mb=%.1f vm_peak_mb=%.1f "
                 "threads=%d pooled=%d said=\"%s\"\n",
         outcome, int(main->documentWindows().size()), before, statusMb("VmSize"), peakBefore,
-        statusMb("VmPeak"), all, pooled, qPrintable(refused ? said : QString()));
+        statusMb("VmPeak"), all, pooled, qPrintable(refused || failed ? said : QString()));
     std::fflush(stdout);
     // The windows are not closed: their teardown is no part of the command.
     std::_Exit(0);

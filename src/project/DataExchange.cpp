@@ -89,6 +89,7 @@ ImportedCells::ImportedCells(std::size_t memoryBudget, const std::optional<basic
 ImportedCells::ImportedCells(const ImportOptions& options)
     : budget_(options.cellBudget())
     , named_(options.memoryBudget)
+    , windowBytes_(options.windowBytes)
     , ownRoom_(options.ownRoom)
 {
 }
@@ -114,7 +115,7 @@ bool ImportedCells::add(int col, int row, QStringView text)
 
 QString ImportedCells::budgetReason() const
 {
-    return beyondBudgetReason(named_, ownRoom_);
+    return beyondBudgetReason(named_, ownRoom_, windowBytes_);
 }
 
 void ImportedCells::extendTo(int cols, int rows)

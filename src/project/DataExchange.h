@@ -39,7 +39,7 @@ std::size_t importMemoryBudget();
 // ownRoom: set where the process's own room is what leaves the import nothing, which its refusal then says.
 // windowBytes: what the worksheet's window takes beside the cells once they are in (its headers grow to
 // the rows and columns an import gives the sheet), taken from the budget before any cell; a refusal still
-// names the whole budget.
+// names the whole budget, and what the window takes of it.
 struct ImportOptions {
     std::size_t memoryBudget = importMemoryBudget();
     std::function<bool()> keepWaiting;
@@ -87,6 +87,7 @@ private:
     static constexpr std::size_t BlockChars = std::size_t(1) << 20;
     std::size_t budget_;
     std::size_t named_; // the budget a refusal names
+    std::size_t windowBytes_ = 0; // what the worksheet's window takes of it
     std::optional<basic::OwnRoom> ownRoom_;
     std::size_t used_ = 0;
     std::deque<Entry> cells_; // grows without moving what it holds

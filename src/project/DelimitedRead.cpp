@@ -159,13 +159,15 @@ public:
     // A sink of a stretch read apart (forPart) holds its cells to no budget and no test seam: the cells
     // are checked when they join the reading's own. texts: the texts met lately, shared with the sinks of
     // other stretches read on the same core (null: the sink's own).
-    // named: the budget a refusal names, of which the cells may take budget.
+    // named: the budget a refusal names, of which the cells may take budget; windowBytes: what the
+    // worksheet's window takes of it (ImportOptions).
     CellSink(grid::StagedCells& cells, std::size_t budget, ByteText encoding, bool forPart = false,
         grid::RepeatedTexts* texts = nullptr, const std::optional<basic::OwnRoom>& ownRoom = {},
-        std::size_t named = 0)
+        std::size_t named = 0, std::size_t windowBytes = 0)
         : cells_(cells)
         , budget_(budget)
         , named_(std::max(named, budget))
+        , windowBytes_(windowBytes)
         , ownRoom_(ownRoom)
         , forPart_(forPart)
         , texts_(texts ? *texts : ownTexts_)
@@ -201,7 +203,7 @@ public:
         if (forPart_)
             return true;
         if (cells_.heldBytes() > budget_)
-            return refuse(beyondBudgetReason(named_, ownRoom_));
+            return refuse(beyondBudgetReason(named_, ownRoom_, windowBytes_));
         if (importFailsAtCellForTesting(cells_.cells()))
             throw std::bad_alloc();
         return true;
@@ -273,6 +275,7 @@ private:
     grid::StagedCells& cells_;
     std::size_t budget_;
     std::size_t named_;
+    std::size_t windowBytes_;
     std::optional<basic::OwnRoom> ownRoom_;
     bool forPart_;
     grid::RepeatedTexts ownTexts_;
@@ -428,7 +431,8 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
     }
     const bool utf8 = encoding == ByteText::Utf8;
     using Sink = CellSink<char>;
-    Sink sink(cells, options.cellBudget(), encoding, false, nullptr, options.ownRoom, options.memoryBudget);
+    Sink sink(cells, options.cellBudget(), encoding, false, nullptr, options.ownRoom, options.memoryBudget,
+        options.windowBytes);
     FieldSplitter<char, Sink> splitter(delimiter, true, sink);
     // A piece at a time; a small file takes only what it needs, and the room is not cleared first. A
     // large file's pieces are gathered, SpreadPieces of them, and split together on all cores; the
@@ -462,7 +466,7 @@ ReadOutcome readByteText(QFile& f, qint64 from, ByteText encoding, bool utf8Assu
             return false;
         if (!projectedBeyond(cells, f.pos() - from, f.size() - from, options.cellBudget()))
             return true;
-        setReadError(error, beyondBudgetReason(options.memoryBudget, options.ownRoom));
+        setReadError(error, beyondBudgetReason(options));
         return false;
     };
     qint64 characters = 0, controls = 0;
@@ -557,8 +561,8 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
     }
     QStringDecoder decoder(encoding);
     using Sink = CellSink<char16_t>;
-    Sink sink(
-        cells, options.cellBudget(), ByteText::Utf8, false, nullptr, options.ownRoom, options.memoryBudget);
+    Sink sink(cells, options.cellBudget(), ByteText::Utf8, false, nullptr, options.ownRoom,
+        options.memoryBudget, options.windowBytes);
     FieldSplitter<char16_t, Sink> splitter(delimiter, true, sink);
     qint64 characters = 0, controls = 0;
     for (;;) {
@@ -586,7 +590,7 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
             return false;
         }
         if (projectedBeyond(cells, f.pos() - 2, f.size() - 2, options.cellBudget())) {
-            setReadError(error, beyondBudgetReason(options.memoryBudget, options.ownRoom));
+            setReadError(error, beyondBudgetReason(options));
             return false;
         }
     }
@@ -609,12 +613,33 @@ bool readUtf16Text(QFile& f, QStringDecoder::Encoding encoding, char16_t delimit
 
 } // namespace
 
-QString beyondBudgetReason(std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom)
+QString beyondBudgetReason(
+    std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom, std::size_t windowBytes)
 {
     if (ownRoom && qint64(budget) < basic::LeastNamedBytes)
         return QStringLiteral("This process has no room to read a file now: %1.").arg(ownRoomText(*ownRoom));
-    return QStringLiteral("Reading the file needs more than the %1 of memory this process can get now.")
-        .arg(megabytesText(qint64(budget), false));
+    // A file of a few bytes is refused where the window's headers leave its cells nothing: the window is
+    // what needs the memory.
+    const QString rowsAndColumns = basic::countText(grid::MaxGridSize);
+    if (windowBytes > 0 && windowBytes >= budget)
+        return QStringLiteral(
+            "The worksheet's window needs %1 of memory for the %2 rows and columns an import "
+            "gives it, more than the %3 this process can get now.")
+            .arg(megabytesText(qint64(windowBytes), true), rowsAndColumns,
+                megabytesText(qint64(budget), false));
+    const QString reading
+        = QStringLiteral("Reading the file needs more than the %1 of memory this process can get now")
+              .arg(megabytesText(qint64(budget), false));
+    if (windowBytes == 0)
+        return reading + u'.';
+    return QStringLiteral(
+        "%1, %2 of it for the worksheet's window with the %3 rows and columns an import gives it.")
+        .arg(reading, megabytesText(qint64(windowBytes), false), rowsAndColumns);
+}
+
+QString beyondBudgetReason(const ImportOptions& options)
+{
+    return beyondBudgetReason(options.memoryBudget, options.ownRoom, options.windowBytes);
 }
 
 void failImportAfterCellsForTesting(std::size_t cells)

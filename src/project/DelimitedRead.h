@@ -25,10 +25,15 @@ bool readDelimitedFile(const QString& path, QChar delimiter, grid::StagedCells& 
     const ImportOptions& options);
 
 // Why a file that needs more memory than the budget is refused, in one sentence: that reading it needs
-// more than the budget this process can get now (how much more is not known: the reading stops there);
-// or, where the process's own room is what leaves the reading less than a refusal names (ownRoom, with a
-// budget below basic::LeastNamedBytes), that.
-QString beyondBudgetReason(std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom = {});
+// more than the budget this process can get now (how much more is not known: the reading stops there),
+// and how much of it the worksheet's window takes for the rows and columns an import gives it
+// (windowBytes, see ImportOptions), or that the window alone needs more; or, where the process's own room
+// is what leaves the reading less than a refusal names (ownRoom, with a budget below
+// basic::LeastNamedBytes), that.
+QString beyondBudgetReason(
+    std::size_t budget, const std::optional<basic::OwnRoom>& ownRoom = {}, std::size_t windowBytes = 0);
+// The same for an import of those options.
+QString beyondBudgetReason(const ImportOptions& options);
 
 // Whether the test seam of failImportAfterCellsForTesting makes the staging of the cells-th cell fail.
 bool importFailsAtCellForTesting(std::size_t cells);

@@ -240,7 +240,7 @@ TEST(HistogramClassTable, BoundariesAndLargeBlocksCountEveryValue)
     for (int f : top.ClassFrequency)
         total += f;
     EXPECT_EQ(total, 4);
-    EXPECT_EQ(top.ClassFrequency.back(), 1); // 4.5 on the top boundary belongs to the last class
+    EXPECT_EQ(top.ClassFrequency.back(), 1); // 4.5, the largest value, is in the last class
 
     // 7,354 and more values make 50 classes and more; all of them are counted.
     for (int n : { 7354, 20000 }) {

@@ -420,6 +420,47 @@ TEST_F(CapabilityView, FiveHundredValuesInColumnsOfFifty)
     savePicture(w, QStringLiteral("capability-500"));
 }
 
+// A value on a class boundary is counted in the class that starts there, and one on the top boundary in the
+// last class. The values' boundaries are doubles their texts read as (0.04 + 0.01 i and 0.03 + 0.02 i);
+// the classes, midpoints and counts from the classes rule of tests/capability/capability_expected.py
+// (BOUNDARY_FOUR, BOUNDARY_TEN).
+TEST_F(CapabilityView, AValueOnAClassBoundaryIsCountedInTheClassThatStartsThere)
+{
+    const struct {
+        const char* what;
+        std::vector<double> values;
+        QStringList midpoints;
+        std::vector<int> frequencies;
+    } cases[] = {
+        { "every value on a boundary, the largest on the top one", { 0.05, 0.06, 0.07, 0.08 },
+            { "0.045", "0.055", "0.065", "0.075" }, { 0, 1, 1, 2 } },
+        { "six of ten on boundaries", { 0.04, 0.05, 0.06, 0.07, 0.07, 0.08, 0.11, 0.12, 0.13, 0.15 },
+            { "0.04", "0.06", "0.08", "0.1", "0.12", "0.14" }, { 1, 2, 3, 0, 2, 2 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet().clearRange(1, 1, 1, 20);
+        fillColumns(c.values, 20);
+        select(1, 1, 1, int(c.values.size()));
+        restartTranscript();
+        specify({ "two", "0.2", "0", "" });
+        click("mnuPCR");
+        analysis::DataChart* w = current();
+        ASSERT_NE(w, nullptr);
+        const chart::ChartGroup& bars = w->DataChartView()->model().group(1);
+        QStringList midpoints;
+        std::vector<int> frequencies;
+        for (int i = 1; i <= bars.numPoints(1); ++i) {
+            midpoints << basic::numberText(bars.x(1, i));
+            frequencies.push_back(int(bars.y(1, i)));
+        }
+        EXPECT_EQ(midpoints, c.midpoints);
+        EXPECT_EQ(frequencies, c.frequencies);
+        EXPECT_EQ(transcript(), (QStringList { Start, Completed }));
+        activateWorksheet();
+    }
+}
+
 // A block of exactly n columns holds one subgroup per row, as the control charts read it; a block of
 // another width runs its subgroups of n down the columns. Thirty rows of thousandths around 74.000 (the
 // block_cell rule of tests/capability/capability_expected.py); Cp and Cpk from its block_cp, exact

@@ -213,6 +213,10 @@ def block_cp(cols, n, by_rows, usl=74.03, lsl=73.97):
     return text(r8pos((usl - lsl) / (6 * sw))), text(cpk)
 
 
+# Every value on a class boundary, the largest on the top one; and ten values, six of them on boundaries.
+BOUNDARY_FOUR = [0.05, 0.06, 0.07, 0.08]
+BOUNDARY_TEN = [0.04, 0.05, 0.06, 0.07, 0.07, 0.08, 0.11, 0.12, 0.13, 0.15]
+
 # Values measured in small units: the spread lies below 1e-12, where a rounded variance would be 0.
 SMALL_UNITS = [1.1e-7, 1.15e-7, 1.2e-7, 1.25e-7, 1.3e-7]
 
@@ -234,6 +238,13 @@ if __name__ == '__main__':
               block_cp(cols, n, by_rows))
     print('== classes worked', classes([9.87] + [10.0] * 98 + [10.45])[:4])
     print('== classes worked 2', classes([5] + [5.07] * 98 + [5.14])[:4])
+    # Values on the class boundaries (each boundary's double is the one its text reads as): counted in the
+    # class that starts there, the top one in the last class.
+    for v in (BOUNDARY_FOUR, BOUNDARY_TEN):
+        k, d, w, bounds, freq = classes(v)
+        print('== classes on boundaries', v, [text(b) for b in bounds],
+              [text((bounds[i] + bounds[i + 1]) / 2) for i in range(k)], freq,
+              [x for x in v if x in bounds])
     for v in ([2, 4, 4, 4, 5, 5, 7, 9], [1, 2, 3, 4], [3, 1, 2], [5, 7], [-1, 1], [-3, -1, -2.5],
               [100000000.1, 100000000.2, 100000000.4], [99.9, 99.9, 99.9], [0.1234567891, 0.2, 0.3], RINGS,
               SMALL_UNITS):

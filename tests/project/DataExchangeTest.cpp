@@ -10,6 +10,7 @@
 #include "platform/xls/XlsWriter.h"
 
 #include "CommaDecimalLocale.h"
+#include "HeapInUse.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -18,8 +19,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
@@ -710,15 +709,11 @@ TEST(ImportReading, AWideFileReadOnSeveralCoresTakesNoMoreMemoryThanOnOne)
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("wide.csv"));
     writeBytes(path, bytes);
-    auto heapInUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return m.uordblks + m.hblkhd;
-    };
     std::map<unsigned, std::size_t> grown;
     for (const unsigned cores : { 1u, 4u }) {
         SCOPED_TRACE(cores == 1 ? "one core" : "four cores");
-        const ImportCores limit(cores);
         grid::SheetModel sheet;
+        const QuietHeap quiet(cores);
         const std::size_t before = heapInUse();
         QString error;
         ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();

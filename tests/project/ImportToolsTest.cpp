@@ -713,17 +713,20 @@ TEST_F(ImportTools, CancelWhileATextFileIsReadChangesNothing)
 
 // At the edge of what this process can get, Import's refusal names the budget as it is: 60,000 bytes are
 // 58.6 KB, which 10,000 rows of five measurements pass and a 13-byte file does not. Beside its cells an
-// import gives the worksheet a million rows and columns, whose headers take 12 bytes each (24 MB from a
-// sheet of 40 columns and 600 rows, nothing where it has them already): under 20 MB even 13 bytes are
-// refused, before the sheet grows past what the process can get, and under 30 MB they import. Where the
-// program's own room leaves the reading nothing, Import says what the program maps and keeps for its
-// threads (nothing where none is to start). Nothing changes when it is refused.
+// import gives the worksheet a million rows and columns, whose headers take 12 bytes each (23,992,320
+// bytes, 22.9 MB, from a sheet of 40 columns and 600 rows, nothing where it has them already): under 20 MB
+// even 13 bytes (or a small workbook) are refused, before the sheet grows past what the process can get,
+// saying that the window needs it; under 23 MB the 13 bytes import and the 10,000 rows are refused, saying
+// what the window takes of it; under 30 MB both import. Where the program's own room leaves the reading
+// nothing, Import says what the program maps and keeps for its threads (nothing where none is to start).
+// Nothing changes when it is refused.
 TEST_F(ImportTools, TheMemorySentenceNamesWhatIsLeftAtTheEdge)
 {
     constexpr qint64 MB = qint64(1) << 20;
     const QString small = file(QStringLiteral("small.csv"), "X1,X2\n1,2\n3,4");
     const QString rows
         = file(QStringLiteral("rows.csv"), repeatedBytes("74.0123,73.9987,1.5,74.0125,-73.9981\r\n", 10000));
+    const QString book = fixtureFile(QStringLiteral("xls/measurements.xls"));
     const QString Refused = QStringLiteral("Import did not succeed\r\n\r");
     const struct {
         qint64 budget;
@@ -736,8 +739,17 @@ TEST_F(ImportTools, TheMemorySentenceNamesWhatIsLeftAtTheEdge)
             "Reading the file needs more than the 58 KB of memory this process can get now." },
         { 60000, true, {}, &small, nullptr },
         { 20 * MB, false, {}, &small,
-            "Reading the file needs more than the 20 MB of memory this process can get now." },
+            "The worksheet's window needs 23 MB of memory for the 1,000,000 rows and columns an import gives "
+            "it, more than the 20 MB this process can get now." },
+        { 20 * MB, false, {}, &book,
+            "The worksheet's window needs 23 MB of memory for the 1,000,000 rows and columns an import gives "
+            "it, more than the 20 MB this process can get now." },
+        { 23 * MB, false, {}, &small, nullptr },
+        { 23 * MB, false, {}, &rows,
+            "Reading the file needs more than the 23 MB of memory this process can get now, 22 MB of it for "
+            "the worksheet's window with the 1,000,000 rows and columns an import gives it." },
         { 30 * MB, false, {}, &small, nullptr },
+        { 30 * MB, false, {}, &rows, nullptr },
         { 0, true, basic::OwnRoom { true, 400000 * 1024, 399900 * 1024, 0 }, &small,
             "This process has no room to read a file now: it maps 390 MB of the 390 MB it may map." },
         { 0, true, basic::OwnRoom { true, 400000 * 1024, 269 * MB, 129 * MB }, &small,
@@ -760,7 +772,7 @@ TEST_F(ImportTools, TheMemorySentenceNamesWhatIsLeftAtTheEdge)
         importAnswering(*c.path, ui::Answer::Yes);
         if (!c.said) {
             ASSERT_EQ(prompter.calls.size(), 1u); // the question alone
-            EXPECT_EQ(sheet().text(2, 3), QStringLiteral("4"));
+            EXPECT_EQ(sheet().text(2, 3), c.path == &small ? QStringLiteral("4") : QStringLiteral("73.9987"));
             EXPECT_EQ(sheet().maxRows(), grid::MaxGridSize);
             continue;
         }

@@ -5,13 +5,13 @@
 // the project.
 #include "ProjectSafetyFixture.h"
 
+#include "HeapInUse.h"
+
 #include "platform/basic/NumberRules.h"
 #include "project/DataExchange.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -193,10 +193,6 @@ TEST_F(ProjectImportedFile, AnInstrumentsFileShowsItsOwnFieldsThroughImportSaveA
 TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
 {
     constexpr int Rows = 200000;
-    auto heapInUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return m.uordblks + m.hblkhd;
-    };
     const QTemporaryDir dir;
     std::size_t grown[2][2] = {}; // [repeated?][imported, opened]
     qsizetype packedBytes[2] = {};
@@ -216,6 +212,7 @@ TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
         QByteArray packed;
         {
             grid::SheetModel sheet;
+            const QuietHeap quiet(0);
             const std::size_t before = heapInUse();
             QString error;
             ASSERT_TRUE(project::loadDelimitedFile(sheet, path, u',', &error)) << error.toStdString();
@@ -224,9 +221,12 @@ TEST(ImportedTexts, ATextThatComesAgainTakesItsCharactersOnce)
             packed = sheet.savePacked();
         }
         grid::SheetModel sheet;
-        const std::size_t before = heapInUse();
-        ASSERT_TRUE(sheet.load(packed));
-        grown[repeated][1] = heapInUse() - std::min(heapInUse(), before);
+        {
+            const QuietHeap quiet(0);
+            const std::size_t before = heapInUse();
+            ASSERT_TRUE(sheet.load(packed));
+            grown[repeated][1] = heapInUse() - std::min(heapInUse(), before);
+        }
         for (int r = 1; r <= Rows; ++r) {
             std::snprintf(field, sizeof field, "Lot %06d", repeated ? r / 3 % 20 : r);
             ASSERT_EQ(sheet.text(1, r), QString::fromLatin1(field)) << r;

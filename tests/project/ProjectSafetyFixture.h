@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../controlcharts/ControlChartViewFixture.h"
+#include "HeapInUse.h"
 
 #include "analysis/DataChart.h"
 #include "platform/grid/SheetModel.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,18 +30,15 @@ protected:
     // as the reading asks whether to go on; the reading is expected to refuse the project.
     static qint64 heapWhileRefused(const QString& p)
     {
-        const auto heapInUse = [] {
-            const struct mallinfo2 m = mallinfo2();
-            return qint64(m.uordblks + m.hblkhd);
-        };
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         std::vector<project::LoadedParts> loaded;
         QString error;
-        const qint64 start = heapInUse();
+        const QuietHeap quiet(0);
+        const qint64 start = qint64(heapInUse());
         qint64 peak = 0;
         EXPECT_FALSE(project::readProjectFile(f.handle(), &error, &loaded, [&] {
-            peak = std::max(peak, heapInUse() - start);
+            peak = std::max(peak, qint64(heapInUse()) - start);
             return true;
         }));
         return peak;

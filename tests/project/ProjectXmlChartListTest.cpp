@@ -1,5 +1,6 @@
-// A chart window's part in the XML form, laid out by an XML tool (its point lists on lines of their own),
-// opens through File > Open with its points where they were; a list of another count than its series
+// A chart window's part in the XML form, laid out by an XML tool (its point lists on lines of their own,
+// or its blanks written as references with leading zeros), opens through File > Open with its points where
+// they were; a list of another count than its series
 // states is refused with both counts, one holding what is no number with where it is, and the open
 // windows stay.
 #include "ProjectSafetyFixture.h"
@@ -38,6 +39,23 @@ TEST_F(ProjectXmlChartList, APointListOnLinesOfItsOwnOpensWithItsPoints)
     ASSERT_TRUE(reopen(p));
     ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     const chart::ChartModel* m = chartOf(QStringLiteral("Individuals"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->group(1).numPoints(1), 4);
+    EXPECT_EQ(m->group(1).y(1, 1), 74.01);
+    EXPECT_EQ(m->group(1).y(1, 2), 74.02);
+    EXPECT_EQ(m->group(1).y(1, 3), 73.99);
+    EXPECT_EQ(m->group(1).y(1, 4), 74.00);
+
+    // XML allows a reference any number of leading zeros: each blank written as one still parts two numbers.
+    const QString zeros = path("zeros.orx");
+    writeFile(zeros,
+        project::writeProject({ { "1", "Individuals", {},
+            chartPart(
+                "74.01&#000000000032;74.02&#x00000000000000A;73.99&#" + QByteArray(100000, '0') + "9;74.00"),
+            {}, nullptr } }));
+    ASSERT_TRUE(reopen(zeros));
+    ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
+    m = chartOf(QStringLiteral("Individuals"));
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->group(1).numPoints(1), 4);
     EXPECT_EQ(m->group(1).y(1, 1), 74.01);

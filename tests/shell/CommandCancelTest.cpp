@@ -226,8 +226,9 @@ void showWindow(shell::OrvexMainMDI& main, const QString& caption)
 } // namespace
 
 // One Cancel ends the whole run: a command that runs another (a procedure it starts) and goes on after it
-// asks no more once the inner one was cancelled; whether it asks again while it works, only as its
-// window shows, or not at all, its window goes and nothing of it is logged.
+// does none of its own work once the inner one was cancelled, its first question saying no; whether it
+// asks again while it works, only as its window shows, or not at all, its window goes and nothing of it is
+// logged.
 TEST_F(CommandCancel, ACancelWithinACommandEndsTheCommandAroundIt)
 {
     shell::OrvexMainMDI* m = main.get();
@@ -237,8 +238,8 @@ TEST_F(CommandCancel, ACancelWithinACommandEndsTheCommandAroundIt)
         showWindow(*m, QStringLiteral("Inner"));
         m->AppendSessionLog(QStringLiteral("inner run is completed"));
     });
-    // The outer command asks three questions and shows its window, shows its window only, or makes a
-    // window and asks nothing at all.
+    // The outer command works three steps, each after a question, and shows its window; shows its window
+    // only; or makes a window and asks nothing at all.
     for (const int outerQuestions : { 3, 0, -1 }) {
         SCOPED_TRACE(outerQuestions);
         m->registerProcedure(QStringLiteral("TestOuterView"), [m, outerQuestions](bool) {
@@ -248,7 +249,10 @@ TEST_F(CommandCancel, ACancelWithinACommandEndsTheCommandAroundIt)
                     *m, QStringLiteral("Outer"), shell::WindowKind::KindGridOnly);
                 return;
             }
-            askTimes(outerQuestions);
+            for (int step = 1; step <= outerQuestions; ++step) {
+                basic::askWhetherToGoOn();
+                m->AppendSessionLog(QStringLiteral("outer step %1 is done").arg(step));
+            }
             showWindow(*m, QStringLiteral("Outer"));
             m->AppendSessionLog(QStringLiteral("outer run is completed"));
         });

@@ -73,6 +73,7 @@ public:
             scanned += i_ - from;
             if (i_ >= to) {
                 keep();
+                inReference_ = false;
                 ++span_;
                 if (span_ < spans_.size())
                     i_ = spans_[span_].from;
@@ -113,6 +114,9 @@ private:
     bool afterTag_ = false; // nothing but blanks was met since a tag's '>'
     bool parting_ = false; // the last units handed over are a reference to a blank: a text may part here
     qsizetype text_ = 0; // units of text handed over since the last tag or parting
+    // A character reference in a text, being handed over from past its '&'.
+    bool inReference_ = false;
+    CharacterReference reference_;
     // The piece being made, in the bytes the reader is handed: UTF-8, or UTF-16 in the machine's order,
     // which the reader then reads without a second conversion. What is handed over as it stands is copied
     // a stretch at a time: [kept_, i_) is handed over and not yet copied.
@@ -190,25 +194,29 @@ private:
         return handed() >= 2 * xmlfeed::PieceUnits;
     }
 
-    // Whether the units before end are a reference to a blank ("&#32;", "&#xA;"), which parts two tokens as
-    // a blank does: a text of such references and no blank as it stands is parted there.
-    bool blankReferenceEndsAt(qsizetype end) const
-    {
-        const qsizetype first = std::max(spans_[span_].from, end - 1 - xmllimits::LongestReferenceUnits);
-        qsizetype amp = end - 2;
-        while (amp > first && p_[amp] != '&')
-            --amp;
-        if (amp < first || p_[amp] != '&' || end - amp < 4 || p_[amp + 1] != '#')
-            return false;
-        return isXmlBlank(referencedCharacter(p_ + amp, p_ + end - 1));
-    }
-
     // Up to limit, looking ahead as far as to.
     void content(qsizetype limit, qsizetype to)
     {
         parting_ = false;
         while (i_ < limit) {
+            if (inReference_) {
+                reference(limit);
+                if (handed() >= xmlfeed::PieceUnits)
+                    return;
+                continue;
+            }
             const Unit c = p_[i_];
+            if (c == '&') {
+                // A character reference is handed over a unit at a time, its leading zeros but one left
+                // out; anything else after an '&' as it stands.
+                inReference_ = i_ + 1 < to && p_[i_ + 1] == '#';
+                reference_ = CharacterReference();
+                ++i_;
+                ++text_;
+                blank_ = false;
+                afterTag_ = false;
+                continue;
+            }
             if (c == '<') {
                 if (startsWith("<!--", to)) {
                     passTo(i_ + 4);
@@ -243,23 +251,22 @@ private:
                 }
             }
             afterTag_ = false;
-            // A stretch handed over as it stands: up to a tag, a second blank in a row, or where the piece
-            // is full; once it is, up to the first blank or reference to one (where a long text can be
-            // parted), a tag, or twice a piece (a text no reading keeps, outside the root, with no blank).
+            // A stretch handed over as it stands: up to a tag, a reference, a second blank in a row, or
+            // where the piece is full; once it is, up to the first blank or reference (where a long text can
+            // be parted), a tag, or twice a piece (a text no reading keeps, outside the root, with no blank).
             qsizetype j = i_;
             bool blank = blank_;
-            bool parting = false;
             const qsizetype room = xmlfeed::PieceUnits - handed();
             if (room > 0) {
                 const qsizetype until = std::min(limit, i_ + room);
                 while (j < until) {
-                    // Units that are no blank and no '<' in a tight loop: the look let no other control
-                    // character through, so each unit up to a blank is above it.
+                    // Units that are no blank, no '<' and no '&' in a tight loop: the look let no other
+                    // control character through, so each unit up to a blank is above it.
                     const qsizetype from = j;
-                    while (j < until && p_[j] > ' ' && p_[j] != '<')
+                    while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != '&')
                         ++j;
                     blank = blank && j == from;
-                    if (j >= until || p_[j] == '<' || blank)
+                    if (j >= until || p_[j] == '<' || p_[j] == '&' || blank)
                         break;
                     blank = true;
                     ++j;
@@ -267,12 +274,9 @@ private:
             } else {
                 const qsizetype until
                     = std::min(limit, i_ + std::max<qsizetype>(1, room + xmlfeed::PieceUnits));
-                while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != ';')
+                while (j < until && p_[j] > ' ' && p_[j] != '<' && p_[j] != '&')
                     ++j;
-                if (j < until && p_[j] == ';') {
-                    blank = false;
-                    parting = blankReferenceEndsAt(++j);
-                } else if (j < until && p_[j] != '<') {
+                if (j < until && p_[j] != '<' && p_[j] != '&') {
                     blank = true;
                     ++j;
                 } else if (j > i_) {
@@ -281,11 +285,43 @@ private:
             }
             text_ += j - i_;
             blank_ = blank;
-            parting_ = parting;
+            parting_ = false;
             i_ = j;
             if (handed() >= xmlfeed::PieceUnits)
                 return;
         }
+    }
+
+    // A character reference from past its '&', up to limit: a unit at a time, as the look tells it. Its
+    // leading zeros past the first are left out, so that the reader never holds more of it than a dozen
+    // units, however many the file writes (XML allows any number); once it ends in a blank, a long text may
+    // be parted there. A unit that makes it no reference is left for the text.
+    void reference(qsizetype limit)
+    {
+        while (i_ < limit) {
+            const Unit c = p_[i_];
+            if (c == '0' && reference_.onlyZeros()) {
+                qsizetype j = i_ + 1;
+                while (j < limit && p_[j] == '0')
+                    ++j;
+                passTo(j);
+                continue;
+            }
+            const CharacterReference::Step step = reference_.take(char16_t(c));
+            if (step == CharacterReference::Step::NotOne) {
+                inReference_ = false;
+                break;
+            }
+            ++i_;
+            ++text_;
+            if (step == CharacterReference::Step::Ends) {
+                inReference_ = false;
+                parting_ = isXmlBlank(reference_.character());
+                break;
+            }
+        }
+        blank_ = false;
+        afterTag_ = false;
     }
 
     void tag(qsizetype limit)

@@ -25,9 +25,10 @@ constexpr qsizetype PieceUnits = qsizetype(xmlpace::QuestionWork / xmlpace::Read
 // Reads a document the look passed (basic::lookAtXml), in its units: UTF-8 bytes, or the text the look
 // decoded. What the reader is handed is the document with each comment left out (the look checked it),
 // blanks alone between two tags left out, each other run of blanks between tags or attributes cut to its
-// first blank, and a long text parted by an empty comment at a blank, so that the reader hands it over in
-// pieces: what any reading of ours takes of the document is unchanged (a text's blanks only part numbers),
-// and the reader keeps no more than a piece of anything. The reading ends where the look ended
+// first blank, the leading zeros of a character reference in a text left out but one, and a long text
+// parted by an empty comment at a blank or a reference to one, so that the reader hands it over in pieces:
+// what any reading of ours takes of the document is unchanged (a text's blanks only part numbers), and the
+// reader keeps no more than a piece of anything. The reading ends where the look ended
 // (XmlLook::end): nothing beyond is handed over.
 class FedXmlReader {
 public:

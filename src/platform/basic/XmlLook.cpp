@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace basic {
@@ -467,12 +468,14 @@ private:
     // Text between tags, up to the next '<': inside the root no token (a run without a blank, or a
     // reference to one, over all its runs) longer than MostTokenUnits. The watcher is told the run in
     // pieces, each up to the last blank before where the pass stopped in it (never inside a token), so that
-    // telling it keeps the pace.
+    // telling it keeps the pace; a character reference of more units than a question's worth (leading
+    // zeros without end) is told in pieces of its own as it is passed.
     bool text()
     {
         qsizetype from = i_;
         const bool inside = depth_ > 0;
         qsizetype boundary = from; // just past the run's last blank so far
+        OpenReference open;
         for (;;) {
             // Up to the next stop in one loop.
             const qsizetype until = std::min(n_, nextStop_);
@@ -481,6 +484,8 @@ private:
                 // after each store.
                 qsizetype i = i_;
                 qsizetype token = token_;
+                if (open.at >= 0 && !passReference(open, i, until, token, boundary, from))
+                    return false;
                 for (; i < until; ++i) {
                     const Unit c = p_[i];
                     if (c <= ' ' && isXmlBlank(c)) {
@@ -492,12 +497,18 @@ private:
                         break;
                     if (c != '&') {
                         ++token;
+                    } else if (i + 1 < n_ && p_[i + 1] == '#') {
+                        open = OpenReference { i, token, {} };
+                        ++i;
+                        if (!passReference(open, i, until, token, boundary, from))
+                            return false;
+                        // On from the unit after it, or the one that made it none.
+                        --i;
+                        continue;
                     } else {
                         i_ = i;
-                        token = passReference(token);
+                        token = passNamedReference(token);
                         i = i_;
-                        if (token == 0)
-                            boundary = i + 1;
                     }
                     if (token > MostTokenUnits) {
                         i_ = i;
@@ -517,28 +528,99 @@ private:
                     return refuse(XmlFault::Watcher, from);
                 from = boundary;
             }
+            // A character at fault ends a reference being passed as none: a token too long before it is
+            // the first fault.
+            if (i_ >= badAt_ && !referenceWithin(open))
+                return false;
             if (!stop())
                 return false;
         }
+        // Cut short inside a reference: it is none.
+        if (!referenceWithin(open))
+            return false;
         if (!watcher_ || !inside || watcher_->text(units(from, i_), depth_))
             return true;
         return refuse(XmlFault::Watcher, from);
     }
 
-    // A reference at i_ stands for one character, perhaps a blank: up to its ';' (left at i_), the token's
-    // length with it. What is no reference counts as the one character '&'.
-    qsizetype passReference(qsizetype token)
+    // A character reference being passed in a text: its '&' (-1: none), the token's length before it, and
+    // what its units tell so far.
+    struct OpenReference {
+        qsizetype at = -1;
+        qsizetype tokenBefore = 0;
+        CharacterReference units;
+    };
+    // Passes the units of the open reference from i up to until: i is left past its ';', at the unit that
+    // makes it none (a unit of the text, to be looked at as any), or at until with the reference still
+    // open. False when refused.
+    bool passReference(OpenReference& r, qsizetype& i, qsizetype until, qsizetype& token, qsizetype& boundary,
+        qsizetype& from)
+    {
+        for (; i < until; ++i) {
+            const CharacterReference::Step step = r.units.take(char16_t(p_[i]));
+            if (step == CharacterReference::Step::Goes) {
+                if (r.units.units() % AskEveryUnits == 0 && !tellLongReference(from, i + 1))
+                    return false;
+                continue;
+            }
+            const qsizetype amp = std::exchange(r.at, -1);
+            if (step == CharacterReference::Step::Ends) {
+                if (isXmlBlank(r.units.character())) {
+                    token = 0;
+                    boundary = ++i;
+                    return true;
+                }
+                token = r.tokenBefore + 1;
+                if (token > MostTokenUnits) {
+                    i_ = i;
+                    return refuse(XmlFault::LongToken, i);
+                }
+                ++i;
+                return true;
+            }
+            // No reference: its '&' and the units after it up to this one are characters of the token.
+            token = r.tokenBefore + (i - amp);
+            if (token > MostTokenUnits) {
+                i_ = amp + MostTokenUnits - r.tokenBefore;
+                return refuse(XmlFault::LongToken, i_);
+            }
+            return true;
+        }
+        return true;
+    }
+
+    // A reference that ends as none where the pass is: false, refused, when its units make the token too
+    // long.
+    bool referenceWithin(OpenReference& r)
+    {
+        const qsizetype amp = std::exchange(r.at, -1);
+        if (amp < 0 || r.tokenBefore + (i_ - amp) <= MostTokenUnits)
+            return true;
+        return refuse(XmlFault::LongToken, amp + MostTokenUnits - r.tokenBefore);
+    }
+
+    // Tells the watcher the run up to to, inside a character reference that has run on for a question's
+    // worth of units: false when it refuses.
+    bool tellLongReference(qsizetype& from, qsizetype to)
+    {
+        if (!watcher_)
+            return true;
+        if (!watcher_->text(units(from, to), depth_))
+            return refuse(XmlFault::Watcher, from);
+        from = to;
+        return true;
+    }
+
+    // A named reference at i_ stands for one character, never a blank: up to its ';' (left at i_), the
+    // token's length with it. What is no reference counts as the one character '&'.
+    qsizetype passNamedReference(qsizetype token)
     {
         qsizetype end = i_ + 1;
         while (end < n_ && end - i_ < LongestReferenceUnits && p_[end] != ';')
             ++end;
-        if (end >= n_ || p_[end] != ';')
-            return token + 1;
-        qint64 value = 0;
-        if (p_[i_ + 1] == '#' && (value = referencedCharacter(p_ + i_, p_ + end)) < 0)
-            return token + 1;
-        i_ = end;
-        return isXmlBlank(value) ? 0 : token + 1;
+        if (end < n_ && p_[end] == ';')
+            i_ = end;
+        return token + 1;
     }
 
     // The characters of a value, counted only in a long value: a character of UTF-8 is one unit of UTF-16
@@ -546,19 +628,40 @@ private:
     struct ValueLength {
         qsizetype counted; // every unit before here is counted
         qsizetype characters = 0;
-        // Counts on to to (on past a reference that starts before it); false once there are too many.
-        bool within(const XmlPass& pass, qsizetype to)
+        // A character reference being counted: its '&' (-1: none).
+        qsizetype referenceAt = -1;
+        CharacterReference reference {};
+        // Counts on to to (on past a named reference that starts before it; at the value's end, end); false
+        // once there are too many.
+        bool within(const XmlPass& pass, qsizetype to, bool end = false)
         {
             qsizetype k = counted;
             for (; k < to; ++k) {
                 const Unit c = pass.p_[k];
+                if (referenceAt >= 0) {
+                    const CharacterReference::Step step = reference.take(char16_t(c));
+                    if (step == CharacterReference::Step::Goes)
+                        continue;
+                    const qsizetype amp = std::exchange(referenceAt, -1);
+                    if (step == CharacterReference::Step::Ends) {
+                        ++characters;
+                        continue;
+                    }
+                    // No reference: its '&' and the units after it are characters, one each.
+                    characters += k - amp;
+                }
+                if (c == '&' && k + 1 < pass.n_ && pass.p_[k + 1] == '#') {
+                    referenceAt = k;
+                    reference = CharacterReference();
+                    continue;
+                }
                 if (c == '&') {
-                    qsizetype end = k + 1;
-                    while (end < pass.n_ && end - k < LongestReferenceUnits && pass.p_[end] != ';'
-                        && pass.p_[end] != '"' && pass.p_[end] != '\'')
-                        ++end;
-                    if (end < pass.n_ && pass.p_[end] == ';')
-                        k = end;
+                    qsizetype close = k + 1;
+                    while (close < pass.n_ && close - k < LongestReferenceUnits && pass.p_[close] != ';'
+                        && pass.p_[close] != '"' && pass.p_[close] != '\'')
+                        ++close;
+                    if (close < pass.n_ && pass.p_[close] == ';')
+                        k = close;
                     ++characters;
                     continue;
                 }
@@ -568,6 +671,8 @@ private:
                     ++characters;
             }
             counted = k;
+            if (end && referenceAt >= 0)
+                characters += k - std::exchange(referenceAt, -1);
             return characters <= MostValueUnits;
         }
     };
@@ -635,7 +740,7 @@ private:
             }
             if (i_ >= n_)
                 return false;
-            if (i_ - valueFrom > MostValueUnits && !length.within(*this, i_))
+            if (i_ - valueFrom > MostValueUnits && !length.within(*this, i_, true))
                 return refuse(XmlFault::LongValue, nameFrom);
             if (watcher_ && !watcher_->attribute(units(nameFrom, nameTo), units(valueFrom, i_)))
                 return refuse(XmlFault::Watcher, nameFrom);

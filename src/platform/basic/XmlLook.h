@@ -28,10 +28,9 @@ constexpr int MostNameLength = 128;
 // may write a decimal, stays within 128; a longer run without a blank is damage, refused before the reader
 // keeps it whole.
 constexpr qsizetype MostTokenUnits = 128;
-// The most units from a reference's '&' to its ';' ("&#x0000020;" takes 10): the look, the feeding and the
-// count of a value's characters tell a reference by it alike, so that what the look passes as a reference
-// to a blank, and so as parting two tokens, the reader is handed parted there; a longer one is no reference
-// to any of them but an '&' and the characters after it.
+// The most units from a named reference's '&' to its ';' ("&quot;" takes 5): a longer one is no reference
+// to any of them but an '&' and the characters after it. A character reference has no such limit (see
+// CharacterReference).
 constexpr qsizetype LongestReferenceUnits = 12;
 // The attributes of one element differ by form, each a few times what its writer writes: a chart's element
 // carries at most 13 (a text label's), a sheet's about 33 (a format element's fields, most with their
@@ -50,25 +49,55 @@ constexpr qsizetype MostValueUnits = qsizetype(1) << 27;
 constexpr qsizetype AskEveryUnits = qsizetype(xmlpace::QuestionWork / xmlpace::LookUnit);
 } // namespace xmllimits
 
-// The character a numeric reference stands for, from its '&' to its ';' ("&#32;", "&#x20;"; 0 with no
-// digits), held to one past the last character there is so that its digits never wrap; -1 when a unit
-// between is no digit. The look and the feeding tell a reference to a blank by it alike.
-template <class Unit> qint64 referencedCharacter(const Unit* amp, const Unit* semicolon)
-{
-    const bool hex = semicolon - amp > 2 && amp[2] == 'x';
-    qint64 value = 0;
-    for (const Unit* k = amp + (hex ? 3 : 2); k < semicolon; ++k) {
-        const Unit c = *k;
+// A character reference read a unit at a time after its '&': "#", then decimal digits, or "x" and
+// hexadecimal ones, then ';' ("&#32;", "&#x20;"), its number one of a character. XML allows any number of
+// leading zeros ("&#000000000032;"), so its length is not bounded, and it is told from the units as they
+// come, each looked at once. The look, the feeding and the count of a value's characters tell a reference
+// by it alike, so that what the look passes as a reference to a blank, and so as parting two tokens, the
+// reader is handed parted there; what is no reference is an '&' and the characters after it.
+class CharacterReference {
+public:
+    enum class Step {
+        Goes, // the unit belongs to it, and more are to come
+        Ends, // the unit is its ';'
+        NotOne, // the unit makes it no reference: the units before are characters, and so is this one
+    };
+    Step take(char16_t c)
+    {
+        ++units_;
+        if (units_ == 1)
+            return c == '#' ? Step::Goes : Step::NotOne;
+        if (units_ == 2 && c == 'x') {
+            hex_ = true;
+            return Step::Goes;
+        }
         const int digit = c >= '0' && c <= '9' ? int(c - '0')
-            : hex && c >= 'a' && c <= 'f'      ? int(c - 'a' + 10)
-            : hex && c >= 'A' && c <= 'F'      ? int(c - 'A' + 10)
+            : hex_ && c >= 'a' && c <= 'f'     ? int(c - 'a' + 10)
+            : hex_ && c >= 'A' && c <= 'F'     ? int(c - 'A' + 10)
                                                : -1;
-        if (digit < 0)
-            return -1;
-        value = std::min<qint64>(0x110000, value * (hex ? 16 : 10) + digit);
+        if (digit >= 0) {
+            // Held to one past the last character there is, so that the digits never wrap.
+            value_ = std::min<qint64>(BeyondCharacters, value_ * (hex_ ? 16 : 10) + digit);
+            digits_ = true;
+            return Step::Goes;
+        }
+        return c == ';' && digits_ && value_ < BeyondCharacters ? Step::Ends : Step::NotOne;
     }
-    return value;
-}
+    // The character it stands for, once it ended.
+    qint64 character() const { return value_; }
+    // Whether every digit so far is a zero, with at least one: a zero now stands for nothing.
+    bool onlyZeros() const { return digits_ && value_ == 0; }
+    // The units taken after its '&'.
+    qsizetype units() const { return units_; }
+
+private:
+    static constexpr qint64 BeyondCharacters = 0x110000;
+    qsizetype units_ = 0;
+    qint64 value_ = 0;
+    bool hex_ = false;
+    bool digits_ = false;
+};
+
 // The blanks of XML: space, tab, line feed and carriage return. The one rule of what parts two tokens and
 // what a run of blanks is, for the look, the feeding, the chart's scan and its reading of point lists; no
 // other character is one (a no-break space is a character of its token).

@@ -4,6 +4,8 @@
 #include "platform/basic/XmlFeed.h"
 #include "platform/basic/XmlLook.h"
 
+#include "HeapInUse.h"
+
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 
@@ -161,6 +163,14 @@ TEST(XmlFeed, TheReaderTakesWhatItTakesOfTheWholeDocument)
             "<r><y>" + repeated("&#49;&#32;&#x32;&#x9;&#51;&#10;&#52;&#xD;", 100000) + "</y></r>" },
         { "a long text parted by the longest references to blanks",
             "<r><y>" + repeated("1&#x000000020;2&#x00000000A;", 200000) + "</y></r>" },
+        { "a long text parted by references to blanks with leading zeros without end",
+            "<r><y>" + repeated("1&#000000000032;2&#x0000000000000000000A;", 100000) + "</y></r>" },
+        { "references of a million leading zeros",
+            "<r><y>1&#" + QByteArray(1000000, '0') + "32;2&#x" + QByteArray(3 * PieceUnits, '0') + "41;</y>"
+                + "<e a='&#" + QByteArray(100000, '0') + "65;'/></r>" },
+        { "zeros that make no reference", "<r><y>1&#0000a</y></r>" },
+        { "zeros before no character", "<r><y>1&#x00000110000;</y></r>" },
+        { "zeros alone", "<r><y>1&#0000;</y></r>" },
         { "references", "<r a='&lt;&#9;&amp;'>&#x20;1&#32;2&gt;</r>" },
         { "a tag that does not end", "<r><e a='1'></r>" },
         { "cut short", "<r><e a='1'/><f>1 2" },
@@ -260,4 +270,30 @@ TEST(XmlFeed, AsksAtThePaceAndStopsWhenTold)
         EXPECT_EQ(in.x().errorString(), QStringLiteral("stopped"));
         EXPECT_EQ(askedBeforeNo, 2);
     }
+}
+
+// A character reference may have any number of leading zeros: the reader is handed it without them, so
+// that it holds no more of it than of any text, however long the file writes it (Qt's reader holds a
+// reference whole, two and a half bytes a unit).
+TEST(XmlFeed, TheReaderHoldsNoLongReference)
+{
+    const QByteArray xml
+        = "<r><y>1&#" + QByteArray(16 << 20, '0') + "32;2&#x" + QByteArray(16 << 20, '0') + "41;</y></r>";
+    const basic::XmlLook look = basic::lookAtXml(xml, 8, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(look.ok()) << look.what().toStdString();
+    const QuietHeap quiet;
+    const std::size_t before = heapInUse();
+    std::size_t peak = 0;
+    basic::XmlPace pace(nullptr);
+    FedXmlReader in(xml, nullptr, look.end, pace);
+    Taken t;
+    while (in.next() != QXmlStreamReader::Invalid && !in.x().isEndDocument()) {
+        t.take(in.x());
+        peak = std::max(peak, heapInUse() - std::min(heapInUse(), before));
+    }
+    t.end(in.x());
+    EXPECT_EQ(t.text, "<r><y>'1 2A'</y></r>");
+    if (before == 0) // a sanitizer's allocator, which mallinfo2 does not see
+        GTEST_SKIP() << "the allocator reports no heap in use";
+    EXPECT_LT(peak, std::size_t(1) << 20);
 }

@@ -105,12 +105,30 @@ TEST(XmlLook, EachLimitAtItsEdge)
         { "a token through a reference to a digit", "<r>" + longest + "&#55;</r>", XmlFault::LongToken },
         { "a token through a reference whose number passes 32 bits", "<r>" + longest + "&#x100000020;</r>",
             XmlFault::LongToken },
-        // A reference's ';' at most 12 units after its '&', as the feeding parts a text at one.
-        { "tokens parted by the longest reference to a blank",
+        // A character reference has any number of leading zeros, and is one character however long; what
+        // is no reference is its units, each a character of its token.
+        { "tokens parted by a reference to a blank of 12 units",
             "<r>" + longest + "&#x000000020;" + longest + "</r>", XmlFault::None },
-        { "a token through a reference to a blank one unit longer",
-            "<r>" + QByteArray(100, '7') + "&#x0000000020;" + QByteArray(15, '7') + "</r>",
+        { "tokens parted by a reference to a blank of 15 units",
+            "<r>" + QByteArray(100, '7') + "&#000000000032;" + longest + "</r>", XmlFault::None },
+        { "tokens parted by a reference to a blank of a million zeros",
+            "<r>" + longest + "&#x" + QByteArray(1000000, '0') + "A;" + longest + "</r>", XmlFault::None },
+        { "a token through a reference of a thousand zeros to a digit",
+            "<r>" + longest + "&#" + QByteArray(1000, '0') + "55;</r>", XmlFault::LongToken },
+        { "a token through a million zeros that are no reference",
+            "<r>1&#" + QByteArray(1000000, '0') + " 2</r>", XmlFault::LongToken },
+        { "a token through zeros before a number past the last character",
+            "<r>" + half + "&#x" + QByteArray(100, '0') + "110000;</r>", XmlFault::LongToken },
+        { "a token through zeros cut short", "<r>" + half + "&#" + QByteArray(100, '0'),
             XmlFault::LongToken },
+        { "a token through zeros before a character XML does not allow",
+            "<r>" + half + "&#" + QByteArray(100, '0') + "\x01</r>", XmlFault::LongToken },
+        { "a character XML does not allow among zeros before the token is long",
+            "<r>" + half + "&#00\x01" + QByteArray(100, '0') + "</r>", XmlFault::ForbiddenCharacter },
+        { "a named reference's ';' 12 units after its '&'",
+            "<r>" + half + "&abcdefghijk;" + QByteArray(63, '7') + "</r>", XmlFault::None },
+        { "a named reference one unit longer is its characters",
+            "<r>" + half + "&abcdefghijkl;" + QByteArray(63, '7') + "</r>", XmlFault::LongToken },
         { "a token of 128 over three runs",
             "<r>" + half + "<!---->" + QByteArray(63, '7') + "<!-- -->7 1</r>", XmlFault::None },
         { "a token of 129 over three runs", "<r>" + half + "<!---->" + half + "<!-- -->7 1</r>",
@@ -177,6 +195,7 @@ TEST(XmlLook, AValueIsHeldToTheLongestTextInCharacters)
         XmlFault fault;
     } cases[] = {
         { "a reference of five bytes", "&amp;", XmlFault::None },
+        { "a reference of sixteen bytes, its leading zeros without end", "&#0000000000065;", XmlFault::None },
         { "a character of three bytes", "\xE3\x80\xA2", XmlFault::None },
         { "a character of four bytes, two units", "\xF0\x9F\x98\x80", XmlFault::LongValue },
     };
@@ -319,6 +338,7 @@ TEST(XmlLook, AsksAtItsPace)
         "<r><!--" + QByteArray(3 * unit + 10, 'c') + "--></r>",
         "<r>" + repeated("1234567 ", int(3 * unit / 8 + 10)) + "</r>",
         "<r" + QByteArray(3 * unit + 10, ' ') + "a='1'/>",
+        "<r>1&#" + QByteArray(3 * unit + 10, '0') + "32;2</r>",
     };
     for (const QByteArray& xml : parts) {
         SCOPED_TRACE(xml.left(8).toStdString());
@@ -333,7 +353,8 @@ TEST(XmlLook, AsksAtItsPace)
 }
 
 // A long text is told the watcher in pieces of about a question's worth each, ending at a blank or a
-// reference to one: a list of numbers parted only by references is told as it is passed, not at its end.
+// reference to one: a list of numbers parted only by references is told as it is passed, not at its end,
+// and a reference of a million leading zeros in pieces of its own.
 TEST(XmlLook, ALongTextIsToldInPiecesAsItIsPassed)
 {
     const qsizetype unit = basic::xmllimits::AskEveryUnits;
@@ -350,9 +371,11 @@ TEST(XmlLook, ALongTextIsToldInPiecesAsItIsPassed)
             return true;
         }
     };
-    for (const QByteArray& parting : { QByteArray(" "), QByteArray("&#32;"), QByteArray("&#xA;") }) {
-        SCOPED_TRACE(parting.toStdString());
-        const QByteArray list = repeated("74.25" + parting, int(3 * unit / (5 + parting.size())));
+    for (const QByteArray& parting : { QByteArray(" "), QByteArray("&#32;"), QByteArray("&#xA;"),
+             QByteArray("&#000000000032;"), "&#" + QByteArray(3 * unit, '0') + "32;" }) {
+        SCOPED_TRACE(parting.left(16).toStdString());
+        const QByteArray list
+            = repeated("74.25" + parting, std::max(2, int(3 * unit / (5 + parting.size()))));
         Longest watcher;
         QString decoded;
         ASSERT_TRUE(basic::lookAtXml("<r>" + list + "</r>", 8, &watcher, nullptr, &decoded).ok());

@@ -7,6 +7,7 @@
 #include "platform/chart/ChartModel.h"
 #include "platform/grid/PackedNumbers.h"
 
+#include "HeapInUse.h"
 #include "LongChartModel.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -290,19 +290,18 @@ TEST(ChartPackedForm, APartIsChargedWhatItsStatementsTake)
         + rawNumbers(0, { 0.5, 1.5 }) + seriesRecord('F', 1, 2, 1000) + le(74.5) + "E";
     const qint64 Weight = 48000674 + headCharge(head);
 
-    auto heapInUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return qint64(m.uordblks + m.hblkhd);
-    };
     ChartModel m;
     ChartModel::UnpackAllowance allowance;
     QString error;
     qint64 peak = 0;
-    const qint64 before = heapInUse();
-    ASSERT_TRUE(m.load(part, &error, &allowance, [&] {
-        peak = std::max(peak, heapInUse() - before);
-        return true;
-    })) << error.toStdString();
+    {
+        const QuietHeap quiet;
+        const qint64 before = qint64(heapInUse());
+        ASSERT_TRUE(m.load(part, &error, &allowance, [&] {
+            peak = std::max(peak, qint64(heapInUse()) - before);
+            return true;
+        })) << error.toStdString();
+    }
     EXPECT_EQ(allowance.used, Weight);
     // The model weighs the part it would write, where series 1, one value throughout, is a fill record.
     ChartModel::UnpackAllowance written;

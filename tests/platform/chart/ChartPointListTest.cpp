@@ -43,6 +43,10 @@ TEST(ChartPointLists, EveryXmlBlankPartsNumbers)
         { "lines ending in CR LF", "<Y>\r\n1\r\n2\r\n3\r\n4\r\n</Y>" },
         { "tabs", "<Y>\t1\t\t2\t3 \t4\t</Y>" },
         { "blanks as references", "<Y>1&#9;2&#10;3&#13;4&#32;</Y>" },
+        // XML allows any number of leading zeros in a reference.
+        { "blanks as references with leading zeros",
+            "<Y>1&#000000000032;2&#x0000000000009;3&#0000000000010;4</Y>" },
+        { "a blank as a reference of a million zeros", "<Y>1 2&#" + QByteArray(1000000, '0') + "32;3 4</Y>" },
         { "comments between numbers", "<Y><!-- first -->1 <!-- -->2 3<!-- last --> 4</Y>" },
     };
     for (const auto& c : cases) {
@@ -54,15 +58,18 @@ TEST(ChartPointLists, EveryXmlBlankPartsNumbers)
         EXPECT_FALSE(m.group(1).hasOwnX(1, 1));
     }
     // Own x parted the same way, "-" a point without one.
-    ChartModel m;
-    QString error;
-    ASSERT_TRUE(m.load(withLists(4, "<X>\n\t0.5\n\t-\n\t2.5\n\t-\n</X>", "<Y>\n1\n2\n3\n4\n</Y>"), &error))
-        << error.toStdString();
-    EXPECT_EQ(ys(m), oneToFour);
-    EXPECT_EQ(m.group(1).x(1, 1), 0.5);
-    EXPECT_FALSE(m.group(1).hasOwnX(1, 2));
-    EXPECT_EQ(m.group(1).x(1, 3), 2.5);
-    EXPECT_FALSE(m.group(1).hasOwnX(1, 4));
+    for (const QByteArray& x : { QByteArray("<X>\n\t0.5\n\t-\n\t2.5\n\t-\n</X>"),
+             QByteArray("<X>0.5&#x00000000020;-&#00000000009;2.5&#000000000000010;-</X>") }) {
+        SCOPED_TRACE(x.toStdString());
+        ChartModel m;
+        QString error;
+        ASSERT_TRUE(m.load(withLists(4, x, "<Y>\n1\n2\n3\n4\n</Y>"), &error)) << error.toStdString();
+        EXPECT_EQ(ys(m), oneToFour);
+        EXPECT_EQ(m.group(1).x(1, 1), 0.5);
+        EXPECT_FALSE(m.group(1).hasOwnX(1, 2));
+        EXPECT_EQ(m.group(1).x(1, 3), 2.5);
+        EXPECT_FALSE(m.group(1).hasOwnX(1, 4));
+    }
 }
 
 // What no writer of ours writes into a point list is refused with where it is, where a token that is no

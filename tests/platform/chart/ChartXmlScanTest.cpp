@@ -2,6 +2,7 @@
 // it: what the writer never writes, and whose reading grows faster than the text, is refused with the damage
 // named, and labels, markers and points are charged to the allowance before they are made.
 #include "ChartHoldingSomething.h"
+#include "HeapInUse.h"
 #include "PackedChartRecords.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartXmlOrder.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <malloc.h>
 
 using namespace chart;
 
@@ -52,8 +52,7 @@ QByteArray withAttributes(const QByteArray& element, int count)
 // The bytes in use on the heap (a sanitizer's allocator is not seen: 0 throughout).
 qint64 heapBytesInUse()
 {
-    const struct mallinfo2 m = mallinfo2();
-    return qint64(m.uordblks + m.hblkhd);
+    return qint64(heapInUse());
 }
 
 // Loads bytes into a model holding something: refused, with the message holding `why` and the model as it
@@ -272,6 +271,7 @@ TEST(ChartXmlScan, EachListTakesNoMoreThanItIsCharged)
     for (const QByteArray& xml : lists) {
         SCOPED_TRACE(xml.mid(60, 60).toStdString());
         qint64 peak = 0;
+        const QuietHeap quiet;
         const qint64 before = heapBytesInUse();
         ChartModel m;
         ChartModel::UnpackAllowance charged;
@@ -322,6 +322,7 @@ TEST(ChartXmlScan, AnHonestChartIsChargedAtLeastWhatItsReadingTakes)
     ASSERT_TRUE(bytes.contains("textB64=")); // the Base64 form is among them
 
     qint64 peak = 0;
+    const QuietHeap quiet;
     const qint64 before = heapBytesInUse();
     ChartModel back;
     ChartModel::UnpackAllowance charged;
@@ -390,6 +391,7 @@ TEST(ChartXmlScan, AChartInUtf16IsChargedItsDecodedText)
     ChartModel back;
     ChartModel::UnpackAllowance charged;
     qint64 peak = 0;
+    const QuietHeap quiet;
     const qint64 before = heapBytesInUse();
     ASSERT_TRUE(back.load(utf16, &error, &charged, [&] {
         peak = std::max(peak, heapBytesInUse() - before);

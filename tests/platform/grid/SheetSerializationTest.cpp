@@ -3,6 +3,7 @@
 #include "platform/grid/SheetModel.h"
 #include "platform/grid/SheetXmlWeight.h"
 
+#include "HeapInUse.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <malloc.h>
 
 using namespace grid;
 
@@ -298,10 +298,6 @@ TEST(SheetSerialization, AnXmlSheetTheOwnReaderGivesUpOnPartWayIsParsedOnce)
 // and for an honest sheet never so much less that Save would refuse a project that fits.
 TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
 {
-    auto heapInUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return std::size_t(m.uordblks + m.hblkhd);
-    };
     // The double of v's text with four decimals, as an import leaves it.
     auto typed = [](double v) {
         char text[32];
@@ -365,9 +361,13 @@ TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
         }
         SheetModel back;
         SheetModel::UnpackAllowance allowance;
-        const std::size_t before = heapInUse();
-        ASSERT_TRUE(back.load(packed, nullptr, &allowance));
-        const qint64 grown = qint64(heapInUse() - std::min(heapInUse(), before));
+        qint64 grown = 0;
+        {
+            const QuietHeap quiet;
+            const std::size_t before = heapInUse();
+            ASSERT_TRUE(back.load(packed, nullptr, &allowance));
+            grown = qint64(heapInUse() - std::min(heapInUse(), before));
+        }
         EXPECT_EQ(allowance.used, weighed);
         if (grown == 0) // a sanitizer's allocator, which mallinfo2 does not see
             continue;
@@ -384,10 +384,6 @@ TEST(SheetSerialization, APackedSheetIsChargedWhatItsReadingTakes)
 // program writes it (a row at a time, an element a line).
 TEST(SheetSerialization, AnXmlSheetIsChargedWhatItsColumnsKeep)
 {
-    auto heapInUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return std::size_t(m.uordblks + m.hblkhd);
-    };
     // A cell's text in each shape, or none for an empty cell.
     struct Shape {
         const char* what;
@@ -430,9 +426,13 @@ TEST(SheetSerialization, AnXmlSheetIsChargedWhatItsColumnsKeep)
             const std::optional<SheetXmlCharge> charge = sheetXmlCharge(xml, nullptr);
             ASSERT_TRUE(charge);
             SheetModel m;
-            const std::size_t before = heapInUse();
-            ASSERT_TRUE(m.load(xml));
-            const qint64 kept = qint64(heapInUse() - std::min(heapInUse(), before));
+            qint64 kept = 0;
+            {
+                const QuietHeap quiet;
+                const std::size_t before = heapInUse();
+                ASSERT_TRUE(m.load(xml));
+                kept = qint64(heapInUse() - std::min(heapInUse(), before));
+            }
             if (kept == 0) // a sanitizer's allocator, which mallinfo2 does not see
                 continue;
             EXPECT_LE(kept, charge->kept + charge->kept / 5)
