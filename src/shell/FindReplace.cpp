@@ -39,12 +39,13 @@ void inform(const QString& text, const QString& title)
 
 } // namespace
 
-FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCell, const QString& text)
+namespace {
+
+FindHit findFrom(const grid::SheetModel& sheet, int scope, bool afterActiveCell, int activeCol, int activeRow,
+    const QString& text)
 {
     const int lastCol = sheet.dataColCnt();
     const int lastRow = sheet.dataRowCnt();
-    const int activeCol = sheet.activeCol();
-    const int activeRow = sheet.activeRow();
     FindHit hit;
     switch (scope) {
     case ScopeEntireCells: {
@@ -87,6 +88,18 @@ FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCe
     default:
         return hit;
     }
+}
+
+} // namespace
+
+FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCell, const QString& text)
+{
+    return findFrom(sheet, scope, afterActiveCell, sheet.activeCol(), sheet.activeRow(), text);
+}
+
+FindHit findInSheetAfter(const grid::SheetModel& sheet, int scope, int col, int row, const QString& text)
+{
+    return findFrom(sheet, scope, true, col, row, text);
 }
 
 ReplaceAllResult replaceAllInSheet(
@@ -277,7 +290,14 @@ void FindWorkSheet::FindExecute(const QString& action)
             inform(QStringLiteral("Replace characters"), QStringLiteral("Complete"));
         FindToolsEnable();
     } else {
-        const FindHit hit = findInSheet(*sheet, scope, findNext, text);
+        // After a hit on a hidden cell the active cell stands on the shown cell nearest it: Find Next goes
+        // on from the hit itself, or it would find that hit again, or pass over the cell it landed on.
+        SharedState::HiddenFindHit& last = state().LastHiddenFindHit;
+        const bool afterHidden = findNext && last.sheet == sheet && sheet->activeCol() == last.landedCol
+            && sheet->activeRow() == last.landedRow;
+        const FindHit hit = afterHidden ? findInSheetAfter(*sheet, scope, last.col, last.row, text)
+                                        : findInSheet(*sheet, scope, findNext, text);
+        last = {};
         if (!hit.searched) {
             FindToolsEnable();
         } else if (hit.found && replace) {
@@ -287,6 +307,8 @@ void FindWorkSheet::FindExecute(const QString& action)
             inform(QStringLiteral("Replace character"), QStringLiteral("Confirmation"));
         } else if (hit.found) {
             sheet->setActiveCell(hit.col, hit.row);
+            if (sheet->activeCol() != hit.col || sheet->activeRow() != hit.row)
+                last = { sheet, hit.col, hit.row, sheet->activeCol(), sheet->activeRow() };
             FindToolsEnable();
             inform(QStringLiteral("Find character"), QStringLiteral("Success Find"));
         } else if (replace) {

@@ -28,6 +28,8 @@ struct FindHit {
 // Whole-text, case-blind search of the scope. afterActiveCell: Find Next, which continues after the active
 // cell and never goes back to earlier columns or rows.
 FindHit findInSheet(const grid::SheetModel& sheet, int scope, bool afterActiveCell, const QString& text);
+// The same, Find Next going on after (col, row) instead of the active cell.
+FindHit findInSheetAfter(const grid::SheetModel& sheet, int scope, int col, int row, const QString& text);
 
 struct ReplaceAllResult {
     bool searched = false;

@@ -69,6 +69,13 @@ struct SharedState {
     // Mode and hand-over variables.
     int AnalysisMode = ModeNone;
     int FindMode = 0;
+    // The last Find's hit where it lay on a hidden row or column, and the shown cell the active cell went
+    // to instead: Find Next goes on after the hit while the active cell is still there.
+    struct HiddenFindHit {
+        QPointer<QObject> sheet;
+        int col = 0, row = 0;
+        int landedCol = 0, landedRow = 0;
+    } LastHiddenFindHit;
     int HeaderColumn = 0;
     QString RenameText;
     bool CloseWithoutPrompt = false;

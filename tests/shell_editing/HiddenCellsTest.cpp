@@ -216,6 +216,43 @@ TEST_F(HiddenCells, FindLandsOnTheShownCellNearestAHiddenHit)
     }
 }
 
+// Find Next after a hit on a hidden cell goes on after that hit, not after the shown cell the active cell
+// went to: it neither finds the same hit again nor passes over the cell it landed on.
+TEST_F(HiddenCells, FindNextGoesOnAfterAHiddenHit)
+{
+    struct Case {
+        const char* name;
+        ForeignSheet sheet;
+        const char* landed; // after Find
+        const char* next; // after Find Next
+    };
+    const Case cases[] = {
+        { "the cell landed on holds the next hit", { 1000, { 3, 4 }, {}, { { 2, 3, "x" }, { 2, 5, "x" } } },
+            "2,5", "2,5" },
+        { "trailing hidden rows, the next hit in a later column",
+            { 1000, numbersFrom(998, 1000), {}, { { 2, 999, "x" }, { 3, 1, "x" } } }, "2,997", "3,1" },
+    };
+    const auto find = [this](const char* tool) {
+        runner.expect(shell::FindWorkSheet::FormName, [](QDialog* d) {
+            auto* f = static_cast<shell::FindWorkSheet*>(d);
+            f->txtFind->setText(QStringLiteral("x"));
+            f->cmdFindNext->click();
+        });
+        prompter.clear();
+        run(tool);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSheet(c.sheet);
+        find("mnuFind");
+        EXPECT_EQ(current(), QString::fromLatin1(c.landed));
+        find("mnuFindNext");
+        EXPECT_EQ(messages(), QStringList { QStringLiteral("Success Find: Find character") });
+        EXPECT_EQ(current(), QString::fromLatin1(c.next));
+    }
+}
+
 // Paste over a whole column, or the whole sheet, whose first rows (and column) are hidden puts the first
 // cell where the selection first shows.
 TEST_F(HiddenCells, PasteStartsOnTheFirstShownCellOfTheSelection)
