@@ -1,0 +1,314 @@
+// Charts in a window on a screen of more device pixels than the window's own (a HiDPI screen: QT_SCALE_FACTOR
+// 2, as ctest's test_chart_ratio_2 runs these tests): bars a device pixel wide or less show their data as
+// QPainter draws them in order at that ratio, and every kind and style of chart drawn the fast way gives the
+// picture it gives drawn point by point in order.
+#include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartView.h"
+#include "platform/chart/PixelReduction.h"
+
+#include "ReducedPictures.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+using namespace chart;
+
+namespace {
+
+const quint32 ratioColours[] = { rgb(0, 0, 200), rgb(200, 0, 0), rgb(0, 140, 0), rgb(120, 0, 160) };
+
+// The ratio the screen was given (QT_SCALE_FACTOR), 1 when none was.
+double givenRatio()
+{
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
+// A chart as its shown window paints it, in the screen's device pixels, and the window's pixel ratio.
+struct Shown {
+    QImage picture; // device pixels, its ratio 1
+    double ratio = 1;
+    std::function<QPointF(double, double)> pixelOfValue; // in the window's own pixels
+    QRectF plot; // the plot area, in the window's own pixels
+};
+
+Shown shownChart(const std::function<void(ChartModel&)>& fill, bool reduced, QSize size)
+{
+    setPixelReduction(reduced);
+    auto view = std::make_shared<ChartView>();
+    view->resize(size);
+    fill(view->model());
+    view->show();
+    QApplication::processEvents();
+    Shown shown;
+    shown.picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.ratio = shown.picture.devicePixelRatio();
+    shown.picture.setDevicePixelRatio(1);
+    shown.plot = view->plotAreaRect();
+    shown.pixelOfValue = [view](double x, double y) { return view->pixelOfValue(x, y); };
+    setPixelReduction(true);
+    return shown;
+}
+
+// The pixels of a picture where a channel differs by more than tolerance from another's, inside box.
+int pixelsApartIn(const QImage& a, const QImage& b, const QRect& box, int tolerance)
+{
+    return testing_support::pictureDifference(a.copy(box), b.copy(box), tolerance).pixels;
+}
+
+void saveShots(const char* name, const QImage& expected, const QImage& drawn)
+{
+    const QByteArray dir = qgetenv("ORVEX_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    const QString stem = QString::fromLocal8Bit(dir) + QStringLiteral("/ratio-")
+        + QString::fromLatin1(name).replace(
+            QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    expected.save(stem + QStringLiteral("-expected.png"));
+    drawn.save(stem + QStringLiteral("-drawn.png"));
+}
+
+// series x points measurements about 75 on x 1..points, in four colours, filled solid.
+std::function<void(ChartModel&)> ratioMeasurements(int series, int points, unsigned seed)
+{
+    return [=](ChartModel& m) {
+        testing_support::measurementsAbout75(m, series, points, seed, ratioColours);
+        for (int s = 1; s <= series; ++s)
+            m.group(1).style(s).fill = { FillPattern::Solid, ratioColours[(s + 1) % 4] };
+    };
+}
+
+std::function<void(ChartModel&)> ratioBars(int series, int points, int pattern)
+{
+    return [=](ChartModel& m) {
+        ratioMeasurements(series, points, 3)(m);
+        m.group(1).setChartType(ChartType::Bar);
+        for (int s = 1; s <= series; ++s)
+            m.group(1).style(s).fill.pattern = pattern;
+    };
+}
+
+std::function<void(ChartModel&)> ratioLines(int series, int points, int pattern, double width)
+{
+    return [=](ChartModel& m) {
+        ratioMeasurements(series, points, 4)(m);
+        for (int s = 1; s <= series; ++s) {
+            m.group(1).style(s).line = { pattern, width, ratioColours[s % 4] };
+            m.group(1).style(s).symbol.shape = Shape::None;
+        }
+    };
+}
+
+std::function<void(ChartModel&)> ratioSymbols(int series, int points, int shape, int size, bool line)
+{
+    return [=](ChartModel& m) {
+        ratioMeasurements(series, points, 5)(m);
+        for (int s = 1; s <= series; ++s) {
+            if (!line)
+                m.group(1).style(s).line.pattern = LinePattern::None;
+            m.group(1).style(s).symbol = { shape, size, ratioColours[s % 4] };
+        }
+    };
+}
+
+std::function<void(ChartModel&)> ratioOfType(int type, int series, int points)
+{
+    return [=](ChartModel& m) {
+        ratioMeasurements(series, points, 6)(m);
+        m.group(1).setChartType(type);
+    };
+}
+
+// A radar of 30,000 spokes, its spokes drawn solid that wide: they cover its disc.
+std::function<void(ChartModel&)> spokesOfWidth(double width)
+{
+    return [=](ChartModel& m) {
+        ratioOfType(ChartType::Radar, 1, 30000)(m);
+        m.axis(1).gridStyle = { LinePattern::Solid, width, rgb(0, 0, 0) };
+    };
+}
+
+// Small labels right of points, each covered whole by a larger one on a background given after it, and
+// labels on their own.
+void ratioLabels(ChartModel& m)
+{
+    ratioMeasurements(1, 20, 7)(m);
+    for (int k = 1; k <= 20; ++k) {
+        ChartLabel& small = m.addLabel();
+        small.text = QStringLiteral("Lot %1").arg(k);
+        small.point = k;
+        small.anchor = Anchor::East;
+        small.offset = 6;
+        small.font.size = 8;
+        if (k % 4 == 0)
+            continue; // shows
+        ChartLabel& large = m.addLabel();
+        large.text = QStringLiteral("Lot %1").arg(k);
+        large.point = k;
+        large.anchor = Anchor::East;
+        large.font.size = 20;
+        large.hasBackground = true;
+        large.backgroundColor = rgb(255, 255, 180);
+    }
+}
+
+} // namespace
+
+// Each bar, in order, fills the device pixels its extent touches with its fill, as QPainter lays the fill at
+// the screen's ratio: thousands of bars in a screen of a half, solid, in each pattern, and a crowd of 600
+// series of 40 bars, through a shown window of 800 x 600.
+TEST(ChartScreenRatio, BarsADevicePixelWideOrLessShowTheirDataAsQPainterDrawsThemInOrder)
+{
+    struct Case {
+        const char* name;
+        int series;
+        int points;
+        int pattern;
+    };
+    const Case cases[] = {
+        { "3,000 bars in a screen of a half", 1, 3000, FillPattern::Percent50 },
+        { "3,000 solid bars", 1, 3000, FillPattern::Solid },
+        { "600 series of 40 solid bars", 600, 40, FillPattern::Solid },
+        { "3,000 bars in a screen of a quarter", 1, 3000, FillPattern::Percent25 },
+        { "3,000 bars in a screen of three quarters", 1, 3000, FillPattern::Percent75 },
+        { "3,000 cross-hatched bars", 1, 3000, FillPattern::CrossLine },
+        { "3,000 horizontally hatched bars", 1, 3000, FillPattern::Horizontal },
+        { "3,000 vertically hatched bars", 1, 3000, FillPattern::Vertical },
+        { "600 series of 40 bars in a screen of a quarter", 600, 40, FillPattern::Percent25 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Measurements from 76 to 86, on axes held at x 0..points + 1 and y -10..100.
+        std::vector<std::vector<double>> values(size_t(c.series));
+        std::mt19937 gen(11);
+        std::uniform_real_distribution<double> between(76, 86);
+        for (auto& v : values) {
+            v.resize(size_t(c.points));
+            for (double& y : v)
+                y = between(gen);
+        }
+        const auto axes = [&](ChartModel& m) {
+            ChartGroup& g = m.group(1);
+            g.setChartType(ChartType::Bar);
+            g.setNumSeries(c.series);
+            std::vector<double> xs(size_t(c.points));
+            for (int i = 0; i < c.points; ++i)
+                xs[size_t(i)] = i + 1;
+            g.assignX(1, xs);
+            for (int s = 1; s <= c.series; ++s) {
+                g.assignY(s, std::vector<double>(size_t(c.points), HoleValue));
+                g.style(s).line.color = rgb(0, 0, 0);
+                g.style(s).fill = { c.pattern, ratioColours[s % 4] };
+            }
+            using B = ChartModel::Bound;
+            m.setBound(1, B::Min, 0);
+            m.setBound(1, B::Max, c.points + 1);
+            m.setBound(2, B::Min, -10);
+            m.setBound(2, B::Max, 100);
+        };
+        const auto withBars = [&](ChartModel& m) {
+            axes(m);
+            for (int s = 1; s <= c.series; ++s)
+                m.group(1).assignY(s, values[size_t(s - 1)]);
+        };
+        const Shown empty = shownChart(axes, true, QSize(800, 600));
+        const Shown drawn = shownChart(withBars, true, QSize(800, 600));
+        ASSERT_EQ(drawn.ratio, givenRatio());
+        ASSERT_EQ(drawn.picture.size(), empty.picture.size());
+
+        // The bars over the chart without them: a bar of series s at x takes s's share of the 80 % of the
+        // unit slot its x's bars fill, from the foot at 0 to its value.
+        const double r = drawn.ratio;
+        QImage expected = empty.picture;
+        expected.setDevicePixelRatio(r);
+        {
+            QPainter p(&expected);
+            p.setClipRect(empty.plot);
+            const double width = 0.8 / c.series;
+            for (int s = 1; s <= c.series; ++s) {
+                const QBrush brush = fillBrush({ c.pattern, ratioColours[s % 4] });
+                for (int i = 0; i < c.points; ++i) {
+                    const double left = i + 1 - 0.4 + (s - 1) * width;
+                    const QPointF a = empty.pixelOfValue(left, 0) * r;
+                    const QPointF b = empty.pixelOfValue(left + width, values[size_t(s - 1)][size_t(i)]) * r;
+                    const QRect touched(QPoint(int(std::floor(std::min(a.x(), b.x()))),
+                                            int(std::floor(std::min(a.y(), b.y())))),
+                        QPoint(int(std::ceil(std::max(a.x(), b.x()))) - 1,
+                            int(std::ceil(std::max(a.y(), b.y()))) - 1));
+                    p.fillRect(QRectF(QPointF(touched.topLeft()) / r, QSizeF(touched.size()) / r), brush);
+                }
+            }
+        }
+        expected.setDevicePixelRatio(1);
+        saveShots(c.name, expected, drawn.picture);
+        // The plot area inside its edges, where the clip of the bars and of the picture agree.
+        const QRectF inner = drawn.plot.adjusted(2, 2, -2, -2);
+        const QRect plot = QRectF(inner.topLeft() * r, inner.bottomRight() * r).toAlignedRect();
+        EXPECT_EQ(pixelsApartIn(expected, drawn.picture, plot, 48), 0);
+        // Not an empty plot compared with another: the bars fill most of it.
+        EXPECT_GT(pixelsApartIn(expected, empty.picture, plot, 48), plot.width() * plot.height() / 20);
+    }
+}
+
+// Each kind of chart and style, drawn the fast way (reduced to its pixels, crowds from the top down, symbols
+// stamped, bars laid straight, labels left out under later ones) gives the picture it gives drawn point by
+// point in order, at 800 x 500.
+TEST(ChartScreenRatio, EveryKindAndStyleLooksAsDrawnPointByPointInOrder)
+{
+    if (givenRatio() == 1)
+        GTEST_SKIP()
+            << "at a ratio of 1 the other picture tests draw these; test_chart_ratio_2 runs them at 2";
+    struct Case {
+        const char* name;
+        std::function<void(ChartModel&)> fill;
+        int tolerance; // of a channel: smoothed edges may round differently
+    };
+    const Case cases[] = {
+        { "3,000 bars in a screen of a half", ratioBars(1, 3000, FillPattern::Percent50), 0 },
+        { "600 series of 40 solid bars", ratioBars(600, 40, FillPattern::Solid), 0 },
+        { "100 series of 40 bars in a screen of a quarter", ratioBars(100, 40, FillPattern::Percent25), 0 },
+        { "100 series of 40 cross-hatched bars", ratioBars(100, 40, FillPattern::CrossLine), 0 },
+        { "100 series of 40 horizontally hatched bars", ratioBars(100, 40, FillPattern::Horizontal), 0 },
+        { "3 series of 100 vertically hatched bars", ratioBars(3, 100, FillPattern::Vertical), 0 },
+        { "a crowd of solid lines", ratioLines(2000, 50, LinePattern::Solid, 1), 0 },
+        { "a crowd of dotted lines", ratioLines(2000, 50, LinePattern::Dot, 1), 0 },
+        { "long and short dashes 3 wide", ratioLines(1000, 50, LinePattern::LongShortLongDash, 3), 0 },
+        { "lines 12 wide", ratioLines(500, 50, LinePattern::Solid, 12), 0 },
+        { "smoothed lines 2 wide", ratioLines(3, 300, LinePattern::Solid, 2), 64 },
+        { "a line of 60,000 points", ratioLines(1, 60000, LinePattern::Solid, 2), 0 },
+        { "a crowd of symbols", ratioSymbols(2000, 50, Shape::FilledCircle, 5, false), 48 },
+        { "a crowd of lines through rings", ratioSymbols(2000, 50, Shape::Circle, 7, true), 48 },
+        { "filled circles 300 across", ratioSymbols(1, 1000, Shape::FilledCircle, 300, false), 48 },
+        { "a few lines through boxes", ratioSymbols(3, 100, Shape::Box, 8, true), 48 },
+        { "a crowd round a radar", ratioOfType(ChartType::Radar, 1500, 60), 48 },
+        { "a radar of 30,000 spokes", ratioOfType(ChartType::Radar, 1, 30000), 48 },
+        { "its spokes 1 wide", spokesOfWidth(1), 48 },
+        { "its spokes 3 wide", spokesOfWidth(3), 48 },
+        { "high-low lines of 30,000 points", ratioOfType(ChartType::HiLoOpenClose, 4, 30000), 0 },
+        { "candles", ratioOfType(ChartType::Candle, 4, 200), 0 },
+        { "labels under later labels' backgrounds", ratioLabels, 0 },
+    };
+    const QSize size(800, 500);
+    const Shown empty = shownChart([](ChartModel&) {}, true, size);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Shown inOrder = shownChart(c.fill, false, size);
+        const Shown fast = shownChart(c.fill, true, size);
+        ASSERT_EQ(fast.ratio, givenRatio());
+        ASSERT_EQ(inOrder.picture.size(), fast.picture.size());
+        saveShots(c.name, inOrder.picture, fast.picture);
+        const testing_support::PictureDifference d
+            = testing_support::pictureDifference(inOrder.picture, fast.picture, c.tolerance);
+        EXPECT_EQ(d.pixels, 0) << "largest difference " << d.largest;
+        // Not an empty picture compared with another.
+        EXPECT_GT(testing_support::pictureDifference(inOrder.picture, empty.picture, 48).pixels, 2000);
+    }
+}
