@@ -3,6 +3,7 @@
 // the pixels their fill paints are opaque already.
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -75,18 +76,6 @@ FillRows tileRows(const QImage& tile)
         out.rows[c] = rows;
     }
     return out;
-}
-
-// The painter's clip in the device's pixels, as QPainter maps it there (from where the painter stood when
-// the clip was set).
-QRegion deviceClip(QPainter* painter)
-{
-    painter->save();
-    painter->resetTransform();
-    painter->setWorldTransform(painter->deviceTransform().inverted());
-    const QRegion region = painter->clipRegion();
-    painter->restore();
-    return region;
 }
 
 } // namespace
@@ -191,7 +180,7 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
         && painter->paintEngine()->type() == QPaintEngine::Raster
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
         auto* image = static_cast<QImage*>(painter->device());
-        const QRegion region = painter->hasClipping() ? deviceClip(painter) : QRegion(image->rect());
+        const QRegion region = deviceClip(painter);
         if ((image->format() == QImage::Format_ARGB32_Premultiplied
                 || image->format() == QImage::Format_RGB32)
             && region.rectCount() == 1) {

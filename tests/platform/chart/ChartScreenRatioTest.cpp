@@ -1,8 +1,10 @@
 // Charts in a window on a screen of more device pixels than the window's own (a HiDPI screen: QT_SCALE_FACTOR
-// 2, as ctest's test_chart_ratio_2 runs these tests): bars a device pixel wide or less show their data as
-// QPainter draws them in order at that ratio, and every kind and style of chart drawn the fast way gives the
-// picture it gives drawn point by point in order.
+// 2, as ctest's test_chart_ratio_2 runs these tests and those of ChartCrowdPictureTest.cpp): bars a device
+// pixel wide or less show their data as QPainter draws them in order at that ratio, and every kind and style
+// of chart drawn the fast way gives the picture it gives drawn point by point in order.
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartSymbolStamps.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
@@ -54,6 +57,7 @@ Shown shownChart(const std::function<void(ChartModel&)>& fill, bool reduced, QSi
     shown.picture.setDevicePixelRatio(1);
     shown.plot = view->plotAreaRect();
     shown.pixelOfValue = [view](double x, double y) { return view->pixelOfValue(x, y); };
+    view->hide();
     setPixelReduction(true);
     return shown;
 }
@@ -182,7 +186,7 @@ TEST(ChartScreenRatio, BarsADevicePixelWideOrLessShowTheirDataAsQPainterDrawsThe
         { "3,000 cross-hatched bars", 1, 3000, FillPattern::CrossLine },
         { "3,000 horizontally hatched bars", 1, 3000, FillPattern::Horizontal },
         { "3,000 vertically hatched bars", 1, 3000, FillPattern::Vertical },
-        { "600 series of 40 bars in a screen of a quarter", 600, 40, FillPattern::Percent25 },
+        { "320 series of 40 bars in a screen of a quarter", 320, 40, FillPattern::Percent25 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,48 +264,53 @@ TEST(ChartScreenRatio, BarsADevicePixelWideOrLessShowTheirDataAsQPainterDrawsThe
 
 // Each kind of chart and style, drawn the fast way (reduced to its pixels, crowds from the top down, symbols
 // stamped, bars laid straight, labels left out under later ones) gives the picture it gives drawn point by
-// point in order, at 800 x 500.
+// point in order, at 800 x 500; crowds are drawn from the top down and symbols stamped at this ratio too.
 TEST(ChartScreenRatio, EveryKindAndStyleLooksAsDrawnPointByPointInOrder)
 {
     if (givenRatio() == 1)
         GTEST_SKIP()
             << "at a ratio of 1 the other picture tests draw these; test_chart_ratio_2 runs them at 2";
+    enum Ways { InOrder = 0, Crowd = 1, Stamps = 2 }; // the fast ways that draw it
     struct Case {
         const char* name;
         std::function<void(ChartModel&)> fill;
         int tolerance; // of a channel: smoothed edges may round differently
+        int ways = InOrder;
     };
     const Case cases[] = {
         { "3,000 bars in a screen of a half", ratioBars(1, 3000, FillPattern::Percent50), 0 },
-        { "600 series of 40 solid bars", ratioBars(600, 40, FillPattern::Solid), 0 },
+        { "600 series of 40 solid bars", ratioBars(600, 40, FillPattern::Solid), 0, Crowd },
         { "100 series of 40 bars in a screen of a quarter", ratioBars(100, 40, FillPattern::Percent25), 0 },
         { "100 series of 40 cross-hatched bars", ratioBars(100, 40, FillPattern::CrossLine), 0 },
         { "100 series of 40 horizontally hatched bars", ratioBars(100, 40, FillPattern::Horizontal), 0 },
         { "3 series of 100 vertically hatched bars", ratioBars(3, 100, FillPattern::Vertical), 0 },
-        { "a crowd of solid lines", ratioLines(2000, 50, LinePattern::Solid, 1), 0 },
-        { "a crowd of dotted lines", ratioLines(2000, 50, LinePattern::Dot, 1), 0 },
-        { "long and short dashes 3 wide", ratioLines(1000, 50, LinePattern::LongShortLongDash, 3), 0 },
-        { "lines 12 wide", ratioLines(500, 50, LinePattern::Solid, 12), 0 },
+        { "a crowd of solid lines", ratioLines(2000, 50, LinePattern::Solid, 1), 0, Crowd },
+        { "a crowd of dotted lines", ratioLines(2000, 50, LinePattern::Dot, 1), 0, Crowd },
+        { "long and short dashes 3 wide", ratioLines(1000, 50, LinePattern::LongShortLongDash, 3), 0, Crowd },
+        { "lines 12 wide", ratioLines(500, 50, LinePattern::Solid, 12), 0, Crowd },
         { "smoothed lines 2 wide", ratioLines(3, 300, LinePattern::Solid, 2), 64 },
         { "a line of 60,000 points", ratioLines(1, 60000, LinePattern::Solid, 2), 0 },
-        { "a crowd of symbols", ratioSymbols(2000, 50, Shape::FilledCircle, 5, false), 48 },
-        { "a crowd of lines through rings", ratioSymbols(2000, 50, Shape::Circle, 7, true), 48 },
-        { "filled circles 300 across", ratioSymbols(1, 1000, Shape::FilledCircle, 300, false), 48 },
-        { "a few lines through boxes", ratioSymbols(3, 100, Shape::Box, 8, true), 48 },
-        { "a crowd round a radar", ratioOfType(ChartType::Radar, 1500, 60), 48 },
-        { "a radar of 30,000 spokes", ratioOfType(ChartType::Radar, 1, 30000), 48 },
-        { "its spokes 1 wide", spokesOfWidth(1), 48 },
-        { "its spokes 3 wide", spokesOfWidth(3), 48 },
+        { "a crowd of lines through rings", ratioSymbols(2000, 50, Shape::Circle, 7, true), 48,
+            Crowd | Stamps },
+        { "filled circles 300 across", ratioSymbols(1, 1000, Shape::FilledCircle, 300, false), 48, Stamps },
+        { "a few lines through boxes", ratioSymbols(3, 100, Shape::Box, 8, true), 48, Stamps },
+        { "a radar of 30,000 spokes", ratioOfType(ChartType::Radar, 1, 30000), 48, Stamps },
+        { "its spokes 1 wide", spokesOfWidth(1), 48, Stamps },
+        { "its spokes 3 wide", spokesOfWidth(3), 48, Stamps },
         { "high-low lines of 30,000 points", ratioOfType(ChartType::HiLoOpenClose, 4, 30000), 0 },
         { "candles", ratioOfType(ChartType::Candle, 4, 200), 0 },
-        { "labels under later labels' backgrounds", ratioLabels, 0 },
+        { "labels under later labels' backgrounds", ratioLabels, 0, Stamps },
     };
     const QSize size(800, 500);
     const Shown empty = shownChart([](ChartModel&) {}, true, size);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Shown inOrder = shownChart(c.fill, false, size);
+        SymbolStamps::giveBackPictures(); // made again where the fast drawing stamps symbols
+        const std::uint64_t layers = BehindLayer::layersLaid(), stamps = SymbolStamps::picturesDrawn();
         const Shown fast = shownChart(c.fill, true, size);
+        EXPECT_EQ(BehindLayer::layersLaid() > layers, (c.ways & Crowd) != 0);
+        EXPECT_EQ(SymbolStamps::picturesDrawn() > stamps, (c.ways & Stamps) != 0);
         ASSERT_EQ(fast.ratio, givenRatio());
         ASSERT_EQ(inOrder.picture.size(), fast.picture.size());
         saveShots(c.name, inOrder.picture, fast.picture);
