@@ -1,11 +1,24 @@
-// A chart painter set to draw in its device's pixels, and its clip there, whatever the screen's pixel ratio.
+// A chart painter's scale to its device's pixels, the painter set to draw in them, and its clip there,
+// whatever the screen's pixel ratio.
 #pragma once
 
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+
 namespace chart {
+
+// The device's pixels to each of the painter's own: the larger of its two ways where it only scales, else
+// the square root of what it does to an area.
+inline double deviceScale(const QPainter* painter)
+{
+    const QTransform t = painter->deviceTransform();
+    return t.type() <= QTransform::TxScale ? std::max(std::abs(t.m11()), std::abs(t.m22()))
+                                           : std::sqrt(std::abs(t.determinant()));
+}
 
 // Sets the painter's transform so that it draws in its device's pixels: reset, and the scale of a screen of
 // another pixel ratio, which a painter keeps through a reset, undone.

@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartCrowd.h"
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
@@ -417,7 +418,7 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     p->setPen(pen);
     const auto draw = [&](const QPolygonF& line) {
         if (dense)
-            forEachPiece(size_t(line.size()), pen.widthF(),
+            forEachPiece(size_t(line.size()), pen.widthF() * deviceScale(p),
                 [&](size_t first, size_t count) { p->drawPolyline(line.constData() + first, int(count)); });
         else
             p->drawPolyline(line);
