@@ -11,14 +11,21 @@
 #include "ReducedPictures.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QRegularExpression>
+#include <QSize>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -167,8 +174,8 @@ void ratioLabels(ChartModel& m)
 } // namespace
 
 // Each bar, in order, fills the device pixels its extent touches with its fill, as QPainter lays the fill at
-// the screen's ratio: thousands of bars in a screen of a half, solid, in each pattern, and a crowd of 600
-// series of 40 bars, through a shown window of 800 x 600.
+// the screen's ratio: 3,000 bars solid and in each pattern, and crowds of 600 series of 40 solid bars and
+// of 320 in a screen of a quarter, through a shown window of 800 x 600.
 TEST(ChartScreenRatio, BarsADevicePixelWideOrLessShowTheirDataAsQPainterDrawsThemInOrder)
 {
     struct Case {
@@ -229,24 +236,28 @@ TEST(ChartScreenRatio, BarsADevicePixelWideOrLessShowTheirDataAsQPainterDrawsThe
         ASSERT_EQ(drawn.picture.size(), empty.picture.size());
 
         // The bars over the chart without them: a bar of series s at x takes s's share of the 80 % of the
-        // unit slot its x's bars fill, from the foot at 0 to its value.
+        // unit slot its x's bars fill, from the foot at 0 to its value; its edges worked out as the plot
+        // library works them out from its middle, so that an edge on a pixel's edge falls on the same side.
         const double r = drawn.ratio;
         QImage expected = empty.picture;
         expected.setDevicePixelRatio(r);
         {
             QPainter p(&expected);
             p.setClipRect(empty.plot);
-            const double width = 0.8 / c.series;
+            const double cluster = 1.0 * 80 / 100.0, width = cluster / c.series;
             for (int s = 1; s <= c.series; ++s) {
                 const QBrush brush = fillBrush({ c.pattern, ratioColours[s % 4] });
                 for (int i = 0; i < c.points; ++i) {
-                    const double left = i + 1 - 0.4 + (s - 1) * width;
-                    const QPointF a = empty.pixelOfValue(left, 0) * r;
-                    const QPointF b = empty.pixelOfValue(left + width, values[size_t(s - 1)][size_t(i)]) * r;
-                    const QRect touched(QPoint(int(std::floor(std::min(a.x(), b.x()))),
-                                            int(std::floor(std::min(a.y(), b.y())))),
-                        QPoint(int(std::ceil(std::max(a.x(), b.x()))) - 1,
-                            int(std::ceil(std::max(a.y(), b.y()))) - 1));
+                    const double middle = (i + 1) - cluster / 2 + (s - 0.5) * width;
+                    const double at = empty.pixelOfValue(middle, 0).x();
+                    const double left = (at + (empty.pixelOfValue(middle - width * 0.5, 0).x() - at)) * r;
+                    const double right = (at + (empty.pixelOfValue(middle + width * 0.5, 0).x() - at)) * r;
+                    const double foot = empty.pixelOfValue(middle, 0).y() * r;
+                    const double top = empty.pixelOfValue(middle, values[size_t(s - 1)][size_t(i)]).y() * r;
+                    const QRect touched(
+                        QPoint(int(std::floor(std::min(left, right))), int(std::floor(std::min(top, foot)))),
+                        QPoint(int(std::ceil(std::max(left, right))) - 1,
+                            int(std::ceil(std::max(top, foot))) - 1));
                     p.fillRect(QRectF(QPointF(touched.topLeft()) / r, QSizeF(touched.size()) / r), brush);
                 }
             }
@@ -257,7 +268,7 @@ TEST(ChartScreenRatio, BarsADevicePixelWideOrLessShowTheirDataAsQPainterDrawsThe
         const QRectF inner = drawn.plot.adjusted(2, 2, -2, -2);
         const QRect plot = QRectF(inner.topLeft() * r, inner.bottomRight() * r).toAlignedRect();
         EXPECT_EQ(pixelsApartIn(expected, drawn.picture, plot, 48), 0);
-        // Not an empty plot compared with another: the bars fill most of it.
+        // Not an empty plot compared with another: the bars paint much of it.
         EXPECT_GT(pixelsApartIn(expected, empty.picture, plot, 48), plot.width() * plot.height() / 20);
     }
 }
