@@ -1,11 +1,13 @@
 // What painting a chart takes in each style of series: many series (a crowd, drawn from the top down) and
 // few (drawn in order), at the sizes a window has on a large screen, each drawn once as the chart's view
 // draws it and once point by point in order (no pixel reduction), for the CPU of both.
-//   paint_styles_probe [--png DIR] [--size WxH ...] [CASE ...]
+//   paint_styles_probe [--png DIR] [--size WxH ...] [--ratio R] [CASE ...]
 // Without sizes, 1920x1080 and 3840x2160; without cases, every case (paint_styles_probe --list names
-// them). One line a case and size: the process's CPU of the picture drawn as the view draws it (view_ms),
-// drawn point by point in order (plain_ms), and how many pixels of the two differ by more than 48 in a
-// channel (apart). --png saves both pictures of each. Run with QT_QPA_PLATFORM=offscreen (set when unset).
+// them). --ratio R draws as a window on a screen of R device pixels to each of the window's own (a HiDPI
+// screen: the screen's scale set to R), shown and painted, at the sizes given in device pixels. One line a
+// case and size: the process's CPU of the picture drawn as the view draws it (view_ms), drawn point by point
+// in order (plain_ms), and how many pixels of the two differ by more than 48 in a channel (apart). --png
+// saves both pictures of each. Run with QT_QPA_PLATFORM=offscreen (set when unset).
 #include "PaceCharts.h"
 
 #include "platform/basic/MemoryReuse.h"
@@ -14,6 +16,7 @@
 #include "platform/chart/PixelReduction.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QImage>
 #include <QRgb>
@@ -187,17 +190,27 @@ const std::vector<Case>& cases()
     return all;
 }
 
-QImage picture(const Case& c, QSize size, bool reduced, double& ms)
+// The chart drawn as the view draws it into its window at a ratio above 1, else as a picture at size.
+QImage picture(const Case& c, QSize size, double ratio, bool reduced, double& ms)
 {
     chart::setPixelReduction(reduced);
     QImage image;
     {
         chart::ChartView view;
-        view.resize(size);
-        c.fill(view.model());
-        const qint64 start = cpuNs();
-        image = view.toImage(size);
-        ms = double(cpuNs() - start) / 1e6;
+        if (ratio == 1) {
+            view.resize(size);
+            c.fill(view.model());
+            const qint64 start = cpuNs();
+            image = view.toImage(size);
+            ms = double(cpuNs() - start) / 1e6;
+        } else {
+            view.resize((QSizeF(size) / ratio).toSize());
+            c.fill(view.model());
+            view.show();
+            const qint64 start = cpuNs();
+            image = view.grab().toImage();
+            ms = double(cpuNs() - start) / 1e6;
+        }
     }
     chart::setPixelReduction(true);
     return image.convertToFormat(QImage::Format_RGB32);
@@ -228,6 +241,13 @@ int main(int argc, char** argv)
     basic::keepFreedMemoryForReuse();
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen's scale is read as the application starts.
+    double ratio = 1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--ratio") == 0)
+            ratio = std::max(1.0, QByteArray(argv[i + 1]).toDouble());
+    if (ratio != 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(ratio));
     QApplication app(argc, argv);
     QString pngs;
     std::vector<QSize> sizes;
@@ -246,6 +266,8 @@ int main(int argc, char** argv)
             const QStringList wh = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char('x'));
             if (wh.size() == 2)
                 sizes.emplace_back(wh[0].toInt(), wh[1].toInt());
+        } else if (std::strcmp(argv[i], "--ratio") == 0 && i + 1 < argc) {
+            ++i; // read above
         } else if (std::strcmp(argv[i], "--view-only") == 0) {
             plain = false;
         } else {
@@ -260,10 +282,10 @@ int main(int argc, char** argv)
             continue;
         for (const QSize& size : sizes) {
             double viewMs = 0, plainMs = -1;
-            const QImage view = picture(c, size, true, viewMs);
+            const QImage view = picture(c, size, ratio, true, viewMs);
             QImage inOrder;
             if (plain)
-                inOrder = picture(c, size, false, plainMs);
+                inOrder = picture(c, size, ratio, false, plainMs);
             const QString stem = QStringLiteral("%1/%2-%3x%4")
                                      .arg(pngs, QString::fromLatin1(c.name))
                                      .arg(size.width())

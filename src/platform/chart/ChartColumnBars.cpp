@@ -3,6 +3,7 @@
 // the pixels their fill paints are opaque already.
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -31,28 +32,42 @@ int wholeAbove(double v)
     return i + (v > i ? 1 : 0);
 }
 
-// The rows of each pixel column a fill paints at whole pixels, from brush origin `origin`; false where
-// that is not known: a fill whose pattern does not repeat within 64 pixels both ways, or turned, or an
-// origin between pixels. A solid fill paints every pixel.
-bool paintedRows(const QBrush& fill, QPointF origin, FillRows& out)
+// What a patterned or textured fill paints on each of the device's pixels, as QPainter lays it from brush
+// origin `origin` through the painter's transform `t` (the screen's pixel ratio among it): the device's
+// pixels 0..63 both ways, the fill repeating every 64 of them. False where it does not repeat so (a
+// texture at a ratio its texels do not divide 64 into, a turned fill) or cannot be known.
+bool deviceTile(const QBrush& fill, const QTransform& t, QPointF origin, QImage& tile)
 {
-    QSize period;
-    if (fill.style() == Qt::TexturePattern)
-        period = fill.textureImage().size();
-    else if (fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern)
-        period = QSize(8, 8); // Qt's own patterns
-    if (period.isEmpty() || 64 % period.width() != 0 || 64 % period.height() != 0
-        || fill.transform().type() != QTransform::TxNone || origin != QPointF(origin.toPoint()))
+    const bool qtPattern = fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern;
+    if ((fill.style() != Qt::TexturePattern && !qtPattern) || t.type() > QTransform::TxScale
+        || !t.isInvertible())
         return false;
-    QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
-    if (tile.isNull())
+    // Drawn twice the period both ways, as the painter draws it there, and looked at for the repeat.
+    QImage twice(128, 128, QImage::Format_ARGB32_Premultiplied);
+    if (twice.isNull())
         return false;
-    tile.fill(Qt::transparent);
+    twice.fill(Qt::transparent);
     {
-        QPainter p(&tile);
+        QPainter p(&twice);
+        p.setTransform(t);
         p.setBrushOrigin(origin);
-        p.fillRect(tile.rect(), fill);
+        p.fillRect(t.inverted().mapRect(QRectF(twice.rect())), fill);
     }
+    for (int y = 0; y < 64; ++y) {
+        const auto* upper = reinterpret_cast<const quint32*>(twice.constScanLine(y));
+        const auto* lower = reinterpret_cast<const quint32*>(twice.constScanLine(y + 64));
+        for (int x = 0; x < 64; ++x)
+            if (upper[x + 64] != upper[x] || lower[x] != upper[x] || lower[x + 64] != upper[x])
+                return false;
+    }
+    tile = twice.copy(0, 0, 64, 64);
+    return !tile.isNull();
+}
+
+// The rows of each pixel column a tile paints.
+FillRows tileRows(const QImage& tile)
+{
+    FillRows out;
     for (int c = 0; c < 64; ++c) {
         std::uint64_t rows = 0;
         for (int r = 0; r < 64; ++r)
@@ -60,7 +75,7 @@ bool paintedRows(const QBrush& fill, QPointF origin, FillRows& out)
                 rows |= std::uint64_t(1) << r;
         out.rows[c] = rows;
     }
-    return true;
+    return out;
 }
 
 } // namespace
@@ -116,7 +131,6 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     QCPBarsDataContainer::const_iterator begin, end;
     getVisibleDataBounds(begin, end);
     painter->save();
-    painter->resetTransform();
     painter->setRenderHint(QPainter::Antialiasing, false);
     // The device pixels a bar touches, within the plot area. Every bar touches the row of its foot or
     // the row above it, so the bars of one column cover, together, the rows from the highest top to the
@@ -138,62 +152,53 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
         const int bottom = std::max(top, wholeAbove(std::min(d, area.bottom())) - 1);
         return QRect(QPoint(left, top), QPoint(right, bottom));
     };
+    // Device pixels are filled through the painter's own transform, which QPainter rounds back onto them:
+    // the screen's pixel ratio stays in it, and the fill's pattern is laid as on any other drawing.
+    const QTransform toPainter = t.inverted();
+    const auto fillPixels = [&](const QRect& r) { painter->fillRect(toPainter.mapRect(QRectF(r)), fill); };
     if (!pixelReduction()) {
         for (auto it = begin; it != end; ++it)
-            painter->fillRect(pixels(it), fill);
+            fillPixels(pixels(it));
         painter->restore();
         return;
     }
+    // What a patterned or textured fill paints on each device pixel, where it repeats within 64 of them.
+    QImage tile;
+    const bool tiled = fill.style() != Qt::SolidPattern && deviceTile(fill, t, painter->brushOrigin(), tile);
     // Behind what a layer holds, a column whose pixels are all covered is left out; of a patterned fill,
     // the pixels it paints.
     FillRows painted;
-    const bool patterned
-        = layer && fill.style() != Qt::SolidPattern && paintedRows(fill, painter->brushOrigin(), painted);
-    // A textured or patterned fill is laid into a plain picture's pixels straight, with QPainter's
-    // arithmetic: QPainter sets up a texture and the threads it shares a fill over for each rectangle, which
-    // costs a bar a pixel wide hundreds of microseconds.
+    const bool patterned = layer && tiled;
+    if (patterned)
+        painted = tileRows(tile);
+    // Such a fill is laid into a plain picture's pixels straight, with QPainter's arithmetic: QPainter sets
+    // up a texture and the threads it shares a fill over for each rectangle, which costs a bar a pixel wide
+    // hundreds of microseconds.
     QImage* direct = nullptr;
-    QImage texture;
     QRect directClip;
-    QPoint textureOrigin;
-    const bool qtPattern = fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern;
-    if ((fill.style() == Qt::TexturePattern || qtPattern) && fill.transform().type() == QTransform::TxNone
-        && painter->device()->devType() == QInternal::Image && painter->paintEngine()
+    if (tiled && painter->device()->devType() == QInternal::Image && painter->paintEngine()
         && painter->paintEngine()->type() == QPaintEngine::Raster
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
         auto* image = static_cast<QImage*>(painter->device());
-        const QRegion region = painter->hasClipping() ? painter->clipRegion() : QRegion(image->rect());
-        if (qtPattern) { // Qt's 8 x 8 patterns, as QPainter lays them from the brush origin
-            texture = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
-            if (!texture.isNull()) {
-                texture.fill(Qt::transparent);
-                QPainter p(&texture);
-                p.fillRect(texture.rect(), fill);
-            }
-        } else {
-            texture = fill.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        }
+        const QRegion region = deviceClip(painter);
         if ((image->format() == QImage::Format_ARGB32_Premultiplied
                 || image->format() == QImage::Format_RGB32)
-            && region.rectCount() == 1 && !texture.isNull()) {
+            && region.rectCount() == 1) {
             direct = image;
             directClip = region.boundingRect() & image->rect();
-            textureOrigin = painter->brushOrigin();
         }
     }
     const auto fillStraight = [&](const QRect& column) {
         const QRect r = column & directClip;
         uchar* bits = const_cast<uchar*>(std::as_const(*direct).constBits());
         const qsizetype stride = direct->bytesPerLine();
-        const int w = texture.width(), h = texture.height();
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* texels = reinterpret_cast<const quint32*>(
-                texture.constScanLine(((y - textureOrigin.y()) % h + h) % h));
+            const auto* texels = reinterpret_cast<const quint32*>(tile.constScanLine(y & 63));
             auto* row = reinterpret_cast<quint32*>(bits + stride * y);
             for (int x = r.left(); x <= r.right(); ++x) {
-                const quint32 t = texels[((x - textureOrigin.x()) % w + w) % w];
-                if (t != 0)
-                    row[x] = pixelOver(row[x], t);
+                const quint32 texel = texels[x & 63];
+                if (texel != 0)
+                    row[x] = pixelOver(row[x], texel);
             }
         }
     };
@@ -205,7 +210,7 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
         if (direct)
             fillStraight(column);
         else
-            painter->fillRect(column, fill);
+            fillPixels(column);
         if (layer) {
             layer->moveBehind(column);
             layer->tally(1, 0);

@@ -1,16 +1,22 @@
 // Crowds of series drawn from the last to the first, behind one another, into a layer laid over the picture.
 #include "platform/chart/ChartCrowd.h"
 
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/PixelReduction.h"
 
 #include <QPaintEngine>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 namespace chart {
+
+namespace {
+std::atomic<std::uint64_t> crowdLayers { 0 };
+} // namespace
 
 bool isCrowd(const std::vector<std::size_t>& pointsOfSeries, int pixelsAcross)
 {
@@ -51,27 +57,30 @@ std::unique_ptr<BehindLayer> BehindLayer::over(QCPPainter* picture, const QRect&
         return nullptr;
     const QPaintDevice* device = picture->device();
     if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap)
-        || device->devicePixelRatioF() != 1.0 || !picture->paintEngine()
+        || !picture->paintEngine()
         || picture->paintEngine()->type() != QPaintEngine::Raster
         || picture->compositionMode() != QPainter::CompositionMode_SourceOver || picture->opacity() != 1.0)
         return nullptr;
     // Without the half-pixel shift the chart painter takes while it smooths, the painter's coordinates are
-    // the picture's pixels, moved by whole pixels.
+    // the picture's pixels, moved by whole pixels, scaled where the picture is of another pixel ratio (a
+    // HiDPI screen's): the layer's painter draws through the same transform.
     const bool smooth = picture->antialiasing();
     picture->save();
     picture->setAntialiasing(false);
     const QTransform t = picture->deviceTransform();
-    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
-        && t.dy() == std::round(t.dy()) && withinPixelReach(QPointF(t.dx(), t.dy()));
+    const bool whole = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
+        && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())
+        && withinPixelReach(QPointF(t.dx(), t.dy()));
     // The layer is the picture's size, so that QPainter clips lines at its edges as it does the picture's
     // (where a line is cut short changes the pixels it is drawn on).
-    const QRect onDevice = whole ? area.translated(int(t.dx()), int(t.dy()))
-                                       .intersected(QRect(0, 0, device->width(), device->height()))
-                                 : QRect();
+    const QRectF mapped = whole ? t.mapRect(QRectF(area)) : QRectF();
+    const QRect onDevice = whole && withinPixelReach(mapped)
+        ? mapped.toAlignedRect().intersected(QRect(0, 0, device->width(), device->height()))
+        : QRect();
     std::unique_ptr<BehindLayer> layer;
     if (!onDevice.isEmpty()) {
-        layer.reset(new BehindLayer(QSize(device->width(), device->height()), onDevice, picture->modes(),
-            QTransform::fromTranslate(t.dx(), t.dy())));
+        layer.reset(new BehindLayer(
+            QSize(device->width(), device->height()), onDevice, picture->modes(), t));
         if (!layer->m_painter.isActive())
             layer.reset();
         else
@@ -135,9 +144,15 @@ void BehindLayer::layOver(QCPPainter* picture, const std::function<void()>& belo
         below();
         picture->save();
     }
-    picture->resetTransform();
+    drawInDevicePixels(picture);
     picture->drawImage(m_area.topLeft(), m_layer, m_area);
     picture->restore(); // as over() found it
+    crowdLayers.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t BehindLayer::layersLaid()
+{
+    return crowdLayers.load(std::memory_order_relaxed);
 }
 
 bool CrowdMember::drawnByCrowd(const QCPPainter* painter) const

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <qcustomplot.h>
@@ -48,9 +49,9 @@ inline constexpr double CrowdLeftOutShare = 0.6;
 // lie (QPainter draws in order fast, and behind only slowly).
 class BehindLayer {
 public:
-    // None when the painter does not draw a picture's pixels at whole-pixel offsets (a printer, a scaled
-    // painter), when pixel reduction is off, or when the layer's pictures cannot be had: the crowd is
-    // then drawn in order. area is in the painter's coordinates: the layer is laid over the picture there.
+    // None when the painter does not draw a picture's pixels at whole-pixel offsets, scaled at most (a
+    // printer, a turned painter), when pixel reduction is off, or when the layer's pictures cannot be had:
+    // the crowd is then drawn in order. area is in the painter's coordinates: the layer is laid over the picture there.
     // Until layOver the picture painter is not to be used.
     static std::unique_ptr<BehindLayer> over(QCPPainter* picture, const QRect& area);
     ~BehindLayer();
@@ -86,6 +87,8 @@ public:
 
     // The bytes a layer over a picture of that many pixels takes (its pictures and its cover).
     static qint64 bytesFor(qint64 pixels) { return pixels * 8 + pixels / 8 + 64; }
+    // How many layers this process has laid over pictures: the crowds it drew from the top down.
+    static std::uint64_t layersLaid();
 
 private:
     BehindLayer(

@@ -2,6 +2,7 @@
 // a wide smoothed one stroked a strip of columns at a time, and a crowd's lines drawn behind what it holds.
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
@@ -34,6 +35,19 @@ bool deviceColumns(const QPainter* painter, double& scale, double& shift)
     return true;
 }
 
+// The width in pixels the plot library draws a line of the painter's pen with (0: a cosmetic pen's), as a
+// polyline of its plottables: on a picture, in its device's pixels, a pen 1 wide made cosmetic (a device
+// pixel wide however the screen scales the painter); in vector output, as the pen says.
+double drawnPenWidth(const QCPPainter* painter)
+{
+    const QPen pen = painter->pen();
+    if (pen.isCosmetic())
+        return 0;
+    if (painter->modes().testFlag(QCPPainter::pmVectorized))
+        return pen.widthF();
+    return qFuzzyCompare(pen.widthF(), 1.0) ? 1.0 : pen.widthF() * deviceScale(painter);
+}
+
 // A line wider than a pixel, stroked whole, has an outline that crosses itself on every row as often as
 // the line does, and filling it costs time growing with the square of the crossings (seconds for a line
 // graph of a thousand rows two pixels wide). Such a line is drawn a strip of pixel columns at a time: in
@@ -41,7 +55,8 @@ bool deviceColumns(const QPainter* painter, double& scale, double& shift)
 // to the strip. A run ends at points beyond that reach (or where the line itself ends or breaks), so no end
 // of a run shows in the strip, and the runs of a strip are filled as one: each pixel of the strip is what
 // stroking the whole line makes it, but for its smoothed edges, which may round differently where strips
-// meet. Only smoothed lines are drawn so (a line not smoothed is filled without that cost). False (nothing
+// meet. Only smoothed lines are drawn so (a line not smoothed is filled without that cost). On a screen of
+// another pixel ratio the line is stroked in the device's pixels, its pen that much wider. False (nothing
 // drawn) where the painter or the pen does not allow it: a dashed line's dashes run on along the whole of it.
 constexpr int StripPixels = 16;
 constexpr qsizetype StripLeastPoints = 48;
@@ -49,15 +64,17 @@ bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
 {
     const QPen pen = painter->pen();
     if (!pixelReduction() || !painter->antialiasing() || line.size() < StripLeastPoints
-        || pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.widthF() <= 1
+        || pen.style() != Qt::SolidLine || pen.isCosmetic()
         || painter->modes().testFlag(QCPPainter::pmVectorized) || !painter->paintEngine()
         || painter->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxTranslate)
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
         return false;
     // A miter reaches out by its limit; other joins and the caps within strokeReach.
-    const double width = pen.widthF();
+    const double width = drawnPenWidth(painter);
+    if (width <= 1)
+        return false;
     const double reach = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin
         ? std::max(strokeReach(width), pen.miterLimit() * width / 2 + 1)
         : strokeReach(width);
@@ -91,7 +108,10 @@ bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
         return !std::isnan(a.x()) && !std::isnan(a.y()) && !std::isnan(b.x()) && !std::isnan(b.y());
     };
     painter->save();
-    painter->resetTransform();
+    drawInDevicePixels(painter);
+    QPen devicePen = pen;
+    devicePen.setWidthF(width);
+    painter->setPen(devicePen);
     painter->setBrush(Qt::NoBrush);
     for (int x0 = first; x0 <= last && drawingGoesOn(device.size()); x0 += StripPixels) {
         const int x1 = std::min(x0 + StripPixels, last + 1); // past the strip's last column
@@ -160,7 +180,7 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
                 drawPolyline(l);
             return;
         }
-        forEachPiece(size_t(l.size()), painter->pen().isCosmetic() ? 0.0 : painter->pen().widthF(),
+        forEachPiece(size_t(l.size()), drawnPenWidth(painter),
             [&](size_t first, size_t count) {
                 if (drawingGoesOn(qint64(count)))
                     drawPolyline(l.mid(qsizetype(first), qsizetype(count)));

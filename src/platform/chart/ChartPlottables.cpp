@@ -68,11 +68,16 @@ void RoomyGraph::drawBehind(BehindLayer& layer)
         stretches.push_back(QCPDataRange(0, dataCount()));
     } else {
         const QPen linePen = mLineStyle == lsNone ? QPen(Qt::NoPen) : mPen;
-        const double margin
-            = std::max(linePen.style() == Qt::NoPen ? 0.0 : strokeReach(linePen.widthF()),
-                  mScatterStyle.isNone() ? 0.0 : mScatterStyle.size() + std::max(1.0, mPen.widthF()) + 2)
-            + 1;
+        // In the device's pixels, which a screen of another pixel ratio scales.
         const QTransform t = painter->deviceTransform();
+        const double scale = std::max(std::abs(t.m11()), std::abs(t.m22()));
+        const double margin
+            = std::max(linePen.style() == Qt::NoPen
+                      ? 0.0
+                      : strokeReach(linePen.isCosmetic() ? linePen.widthF() : linePen.widthF() * scale),
+                  mScatterStyle.isNone() ? 0.0
+                                         : (mScatterStyle.size() + std::max(1.0, mPen.widthF())) * scale + 2)
+            + 1;
         for (int a = first; a < first + count; a += int(CrowdStretchPoints)) {
             const int b = std::min(a + int(CrowdStretchPoints), first + count); // its points a .. b - 1
             // Its symbols and lines, the one to the next stretch's first point included.

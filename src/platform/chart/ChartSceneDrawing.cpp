@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartCrowd.h"
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
@@ -251,17 +252,26 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     p->setPen(spokePen);
     p->save();
     if (rim.reduced && spokePen.style() == Qt::SolidLine && radar.spokes >= 2 * rim.pixels) {
-        // Solid spokes less than half a pixel apart at the rim cover the whole disc in their colour. Their
-        // square ends, half a pen wide past the rim and turned every way, pile up into an edge about a pen
-        // width out.
-        const double reach = (radar.radius + spokePen.widthF()) / std::max(1.0, radar.radius);
+        // Solid spokes less than half a pixel apart at the rim cover the disc within it in their colour.
+        // Round the rim, their square ends, turned every way and each smoothed its own way, make an edge
+        // no disc gives: the disc is filled to a few device pixels inside the rim, and each spoke's last few
+        // pixels drawn over its edge. (Spokes of a device pixel or less, which QPainter draws its own way
+        // along their length, may end a pixel apart from the whole spoke here and there.)
+        const double scale = std::max(rim.pixels / (2 * M_PI * std::max(1.0, radar.radius)), 1e-9);
+        const double inside = std::max(0.0, radar.radius - spokePen.widthF() / 2 - 3 / scale);
+        const double from = std::max(0.0, inside - 2 / scale) / std::max(1.0, radar.radius);
         QPolygonF disc = ring(radar.hi);
         for (QPointF& v : disc)
-            v = radar.centre + (v - radar.centre) * reach;
+            v = radar.centre + (v - radar.centre) * (inside / std::max(1.0, radar.radius));
         p->setPen(Qt::NoPen);
         p->setBrush(spokePen.color());
         p->drawPolygon(disc);
         p->setBrush(Qt::NoBrush);
+        p->setPen(spokePen);
+        for (int k = 1; k <= radar.spokes; ++k) {
+            const QPointF end = radarVertex(radar, k, radar.hi);
+            p->drawLine(radar.centre + (end - radar.centre) * from, end);
+        }
     } else {
         keepBinExtremes(
             size_t(radar.spokes), [&](size_t i) { return rim.bin(int(i) + 1); }, [](size_t) { return 0.0; },
@@ -408,7 +418,7 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     p->setPen(pen);
     const auto draw = [&](const QPolygonF& line) {
         if (dense)
-            forEachPiece(size_t(line.size()), pen.widthF(),
+            forEachPiece(size_t(line.size()), pen.widthF() * deviceScale(p),
                 [&](size_t first, size_t count) { p->drawPolyline(line.constData() + first, int(count)); });
         else
             p->drawPolyline(line);

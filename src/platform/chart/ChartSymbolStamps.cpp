@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSymbolStamps.h"
 
 #include "platform/basic/ParallelParts.h"
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -49,7 +50,7 @@ double symbolReach(const QCPScatterStyle& style, const QPen& pen)
 }
 
 // A look's mark, to find it among the cached ones without comparing its path point by point.
-quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased)
+quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased, double scale)
 {
     quint64 h = 0;
     const auto mix = [&h](quint64 v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
@@ -61,6 +62,7 @@ quint64 lookHash(const QCPScatterStyle& style, const QPen& pen, bool antialiased
     mix(quint64(pen.style()) * 2 + (pen.isCosmetic() ? 1 : 0));
     mix(style.brush().color().rgba64());
     mix(quint64(style.brush().style()) * 2 + (antialiased ? 1 : 0));
+    mixDouble(scale);
     const QPainterPath& path = style.customPath();
     mix(quint64(path.elementCount()));
     for (int i = 0; i < path.elementCount(); ++i) {
@@ -81,27 +83,27 @@ public:
     // The pictures of a look, kept (the cache's) or the one too large (single); null where the cache has
     // no room for them, or memory runs out.
     template <class Set>
-    std::shared_ptr<Set> take(
-        const QCPScatterStyle& style, const QPen& pen, bool antialiased, int side, bool single)
+    std::shared_ptr<Set> take(const QCPScatterStyle& style, const QPen& pen, bool antialiased, double scale,
+        int side, bool single)
     {
-        const quint64 hash = lookHash(style, pen, antialiased);
+        const quint64 hash = lookHash(style, pen, antialiased, scale);
         const std::lock_guard lock(mutex_);
         if (single) {
-            if (single_.pictures && single_.is(hash, style, pen, antialiased))
+            if (single_.pictures && single_.is(hash, style, pen, antialiased, scale))
                 return std::static_pointer_cast<Set>(single_.pictures);
             std::shared_ptr<Set> pictures;
             try {
                 pictures = std::make_shared<Set>();
                 // The one before is given up, unless a drawing holds it.
                 if (single_.pictures.use_count() <= 1)
-                    single_ = { hash, style, pen, antialiased, pictures, symbolStampBytes(side) };
+                    single_ = { hash, style, pen, antialiased, scale, pictures, symbolStampBytes(side) };
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
             return pictures;
         }
         for (auto it = looks_.begin(); it != looks_.end(); ++it) {
-            if (it->is(hash, style, pen, antialiased)) {
+            if (it->is(hash, style, pen, antialiased, scale)) {
                 looks_.splice(looks_.end(), looks_, it);
                 return std::static_pointer_cast<Set>(looks_.back().pictures);
             }
@@ -120,7 +122,7 @@ public:
         std::shared_ptr<Set> pictures;
         try {
             pictures = std::make_shared<Set>();
-            looks_.push_back({ hash, style, pen, antialiased, pictures, bytes });
+            looks_.push_back({ hash, style, pen, antialiased, scale, pictures, bytes });
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
@@ -154,11 +156,12 @@ private:
         QCPScatterStyle style;
         QPen pen;
         bool antialiased = false;
+        double scale = 1; // device pixels to each of the painter's own
         std::shared_ptr<void> pictures;
         qint64 bytes = 0;
-        bool is(quint64 h, const QCPScatterStyle& s, const QPen& p, bool a) const
+        bool is(quint64 h, const QCPScatterStyle& s, const QPen& p, bool a, double sc) const
         {
-            return hash == h && antialiased == a && pen == p && sameScatterStyle(style, s);
+            return hash == h && antialiased == a && scale == sc && pen == p && sameScatterStyle(style, s);
         }
     };
     std::mutex mutex_;
@@ -301,20 +304,21 @@ bool SymbolStamps::prepare(
     if (style.isNone() || painter->modes().testFlag(QCPPainter::pmVectorized))
         return false;
     const QPaintDevice* device = painter->device();
-    if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap)
-        || device->devicePixelRatioF() != 1.0)
+    if (!device || (device->devType() != QInternal::Image && device->devType() != QInternal::Pixmap))
         return false;
-    // The chart painter shifts by half a pixel while antialiasing: stamps are placed in device pixels.
+    // The chart painter shifts by half a pixel while antialiasing, and a screen of another pixel ratio scales
+    // it: stamps are drawn at that scale and placed in device pixels.
     t = painter->deviceTransform();
-    if (t.type() > QTransform::TxTranslate)
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
         return false;
+    const double scale = t.m11();
     const QPen pen = style.isPenDefined() ? style.pen() : defaultPen;
 
     // A look whose pictures would take more than a share of the cache, or a stamp larger than the area the
     // symbols are drawn in (a symbol larger than the plot), is no picture of the cache: its symbols are
     // stamped from one picture at whole pixels (an eighth of a pixel is nothing to a symbol of hundreds),
     // kept only until another such look is drawn; larger still, drawn as their paths.
-    const int side = symbolStampSide(symbolReach(style, pen));
+    const int side = symbolStampSide(symbolReach(style, pen) * scale);
     const QRectF whole(0, 0, device->width(), device->height());
     const QRectF area
         = painter->hasClipping() ? t.mapRect(painter->clipBoundingRect()).intersected(whole) : whole;
@@ -327,7 +331,8 @@ bool SymbolStamps::prepare(
     m_antialiased = painter->testRenderHint(QPainter::Antialiasing);
     m_half = (side - 2) / 2;
     m_steps = cached ? Steps : 1;
-    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, side, !cached);
+    m_scale = scale;
+    m_images = stampCache().take<StampSet>(style, pen, m_antialiased, scale, side, !cached);
     return m_images != nullptr;
 }
 
@@ -342,13 +347,13 @@ bool SymbolStamps::draw(
     std::uint32_t phases = 0;
     for (const QPointF& p : points) {
         int wx, wy, fx, fy;
-        if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
+        if (stampPlace(p.x() * m_scale + t.dx(), p.y() * m_scale + t.dy(), m_steps, wx, wy, fx, fy))
             phases |= 1u << (fy * Steps + fx);
     }
     if (!makeStamps(phases))
         return false;
     painter->save();
-    painter->resetTransform();
+    drawInDevicePixels(painter);
     const PointAt pointAt = [&points](std::size_t i, QPointF& pixel) {
         pixel = points[qsizetype(i)];
         return true;
@@ -359,7 +364,7 @@ bool SymbolStamps::draw(
             if (!drawingGoesOn(units))
                 break;
             int wx, wy, fx, fy;
-            if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
+            if (stampPlace(p.x() * m_scale + t.dx(), p.y() * m_scale + t.dy(), m_steps, wx, wy, fx, fy))
                 painter->drawImage(QPoint(wx - m_half, wy - m_half), m_images->picture,
                     m_images->stamps[fy * Steps + fx].cell);
         }
@@ -377,7 +382,7 @@ bool SymbolStamps::blend(QCPPainter* painter, std::size_t count, const PointAt& 
     if (!prepare(painter, style, defaultPen, t))
         return false;
     painter->save();
-    painter->resetTransform();
+    drawInDevicePixels(painter);
     const bool blended = blendDirectly(painter, count, pointAt, t.dx(), t.dy());
     painter->restore();
     if (blended)
@@ -396,7 +401,7 @@ QImage* SymbolStamps::directPicture(QPainter* painter, QPainter::CompositionMode
     if (image->format() != QImage::Format_ARGB32_Premultiplied
         && (image->format() != QImage::Format_RGB32 || mode != QPainter::CompositionMode_SourceOver))
         return nullptr;
-    // The painter's transform is reset: its clip is in pixels. A clip of one rectangle on whole pixels
+    // The painter draws in its device's pixels: its clip is in them. A clip of one rectangle on whole pixels
     // clips the stamps as QPainter does; any other shape, and edges between pixels (which QPainter
     // rounds its own way), go through QPainter.
     clip = image->rect();
@@ -432,13 +437,13 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
     for (std::size_t k = 0; k < count && phases != allPhases(); ++k) {
         QPointF at;
         int wx, wy, fx, fy;
-        if (pointAt(k, at) && stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
+        if (pointAt(k, at) && stampPlace(at.x() * m_scale + t.dx(), at.y() * m_scale + t.dy(), m_steps, wx, wy, fx, fy))
             phases |= 1u << (fy * Steps + fx);
     }
     if (!makeStamps(phases))
         return false;
     painter->save();
-    painter->resetTransform();
+    drawInDevicePixels(painter);
     QRect clip;
     QImage* image = directPicture(painter, QPainter::CompositionMode_SourceOver, clip);
     if (image && (behind.size() != image->size() || behind.format() != QImage::Format_ARGB32_Premultiplied))
@@ -464,7 +469,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
                     QPointF at;
                     int wx, wy, fx, fy;
                     if (pointAt(j, at)
-                        && stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
+                        && stampPlace(at.x() * m_scale + t.dx(), at.y() * m_scale + t.dy(), m_steps, wx, wy, fx, fy))
                         box |= QRect(wx - m_half, wy - m_half, side, side);
                     else
                         known = false; // a point not drawn: looked at one by one
@@ -479,7 +484,7 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
             }
             QPointF at;
             int wx, wy, fx, fy;
-            if (!pointAt(k, at) || !stampPlace(at.x() + t.dx(), at.y() + t.dy(), m_steps, wx, wy, fx, fy))
+            if (!pointAt(k, at) || !stampPlace(at.x() * m_scale + t.dx(), at.y() * m_scale + t.dy(), m_steps, wx, wy, fx, fy))
                 continue;
             const int x = wx - m_half, y = wy - m_half;
             if (x >= clip.right() + 1 || y >= clip.bottom() + 1 || x + side <= clip.left()
@@ -572,7 +577,7 @@ bool SymbolStamps::blendDirectly(
                 QPointF at;
                 int wx, wy, fx, fy;
                 if (!pointAt(chunkBegin + i, at)
-                    || !stampPlace(at.x() + dx, at.y() + dy, m_steps, wx, wy, fx, fy))
+                    || !stampPlace(at.x() * m_scale + dx, at.y() * m_scale + dy, m_steps, wx, wy, fx, fy))
                     continue;
                 const int y = wy - m_half;
                 const int x = wx - m_half;
@@ -638,7 +643,7 @@ std::vector<std::pair<qint16, qint16>> SymbolStamps::shownColumns(
     for (std::size_t k = count; k-- > 0;) {
         QPointF at;
         int wx, wy, fx, fy;
-        if (!pointAt(k, at) || !stampPlace(at.x() + dx, at.y() + dy, m_steps, wx, wy, fx, fy))
+        if (!pointAt(k, at) || !stampPlace(at.x() * m_scale + dx, at.y() * m_scale + dy, m_steps, wx, wy, fx, fy))
             continue;
         const int x = wx - m_half - clip.left(), y = wy - m_half - clip.top();
         if (x >= clip.width() || y >= clip.height() || x + side <= 0 || y + side <= 0)
@@ -713,8 +718,11 @@ bool SymbolStamps::makeStamps(std::uint32_t phases)
                 continue;
             stampPictures.fetch_add(1, std::memory_order_relaxed);
             const int fx = k % Steps, fy = k / Steps;
-            style.drawShape(
-                &p, fx * side + m_half + double(fx) / Steps, fy * side + m_half + double(fy) / Steps);
+            p.save();
+            p.translate(fx * side + m_half + double(fx) / Steps, fy * side + m_half + double(fy) / Steps);
+            p.scale(m_scale, m_scale);
+            style.drawShape(&p, 0, 0);
+            p.restore();
         }
     }
     // A picture keeps the paint engine that drew into it, and that engine its buffers (two thirds as much

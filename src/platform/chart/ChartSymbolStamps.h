@@ -24,8 +24,9 @@ namespace chart {
 // Scatter symbols stamped from small pictures drawn once per style, instead of one path per point (a
 // path costs microseconds; 100,000 symbols took a quarter of a control chart's whole path). Points are
 // placed to a quarter pixel, each quarter position with its own picture, so edges move by at most an
-// eighth of a pixel. Only raster output at whole-pixel offsets is stamped; vector output (print, PDF)
-// and scaled or turned painters draw the paths.
+// eighth of a pixel. Only raster output at whole-pixel offsets is stamped, at the painter's scale where it
+// scales both ways alike (a screen of another pixel ratio); vector output (print, PDF) and turned or
+// unevenly scaled painters draw the paths.
 // On a plain picture (32-bit pixels, drawn over at full opacity, clipped to at most one rectangle) the
 // stamps are blended into its pixels directly, with QPainter's own arithmetic, in strips of rows over
 // the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
@@ -92,7 +93,7 @@ private:
             + s.cell.left();
     }
     // Ready for this painter and style, its look's pictures held; t is the painter's device transform (a
-    // translation). False where the painter takes no stamps, and where the look's pictures would take more
+    // scale alike both ways and a translation). False where the painter takes no stamps, and where the look's pictures would take more
     // than the cache lets one look take, or a stamp would be larger than the area the painter draws in (a
     // symbol larger than the plot), or the cache has no room for them.
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
@@ -103,14 +104,14 @@ private:
     std::uint32_t allPhases() const { return m_steps == 1 ? 1u : (1u << (Steps * Steps)) - 1; }
     // The drawing's pace of one stamp blended (ChartDrawingPace.h).
     qint64 stampUnits() const { return 1 + qint64(2 * m_half + 2) * (2 * m_half + 2) / 256; }
-    // The painter's transform already reset.
+    // The painter drawing in its device's pixels already (dx, dy: where its own origin lies there).
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
     // For stamps that together cover the clip many times over: for each point, the columns of its stamp
     // (first, last) that are not hidden under the opaque pixels of the stamps after it, found from the last
     // to the first; an empty range for a stamp hidden whole. Blending only those gives the same pixels.
     std::vector<std::pair<qint16, qint16>> shownColumns(
         std::size_t count, const PointAt& pointAt, double dx, double dy, const QRect& clip) const;
-    // The picture a painter (its transform reset) lets stamps be blended into straight, in that
+    // The picture a painter (drawing in its device's pixels) lets stamps be blended into straight, in that
     // composition, and its clip in pixels; null when it does not.
     static QImage* directPicture(QPainter* painter, QPainter::CompositionMode mode, QRect& clip);
 
@@ -119,6 +120,7 @@ private:
     bool m_antialiased = true;
     int m_half = 0;
     int m_steps = Steps; // 1: one picture at whole pixels, made for the drawing alone
+    double m_scale = 1; // device pixels to each of the painter's own
     std::shared_ptr<StampSet> m_images; // held while a call draws
     std::size_t m_behindShown = 0;
     std::size_t m_behindLeftOut = 0;

@@ -307,10 +307,13 @@ bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
     // it now: Open charges the chart, not a picture at a size the window may never have. Asked again at
     // each painting until it fits.
     auto* plot = static_cast<ChartPlot*>(m_plot);
-    // A crowd of series takes a layer of the picture's size while it is drawn (ChartCrowd.h).
+    // A crowd of series takes a layer of the picture's size while it is drawn (ChartCrowd.h), in the
+    // picture's own pixels (a screen of another pixel ratio's).
     m_refusedPicture = 0;
     const QSize size = m_plot->viewport().size();
-    const qint64 scratch = m_scene->scratchBytes(qint64(size.width()) * size.height());
+    const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
+    const qint64 pixels = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side));
+    const qint64 scratch = m_scene->scratchBytes(pixels);
     if (const qint64 picture = plot->newPictureBytes() + scratch; picture > 0) {
         const qint64 budgetBytes = basic::memoryBudget(basic::readMemory());
         if (picture > budgetBytes) {
@@ -320,8 +323,7 @@ bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
             return true;
         }
     }
-    const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
-    m_pictureBytes = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
+    m_pictureBytes = pixels * 4;
     m_drawingScratch = scratch;
     const DrawingPace pace(budget, ask);
     {

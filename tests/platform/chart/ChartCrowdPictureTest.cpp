@@ -3,6 +3,7 @@
 // with holes, pens of any width and dashes, steep lines out to the plot's edges and to points far beyond
 // the axes, zoomed in, on a picture of another pixel ratio. A long group
 // zoomed in on a few points is no crowd. Text labels drawn again at the same place show as the one label.
+#include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
@@ -20,6 +21,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
@@ -342,6 +344,24 @@ void wideShortDashes(ChartModel& m)
     }
 }
 
+// Lines 30 pixels wide whose points lie a little inside a band the last series paint over y 40..60, each
+// further in than the one before: those less than half a line's width in still show a rim outside the
+// band, on a picture of any pixel ratio.
+void wideLinesJustInsideABand(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    const int series = 40, n = 400;
+    g.setNumSeries(series + 1);
+    for (int s = 1; s <= series; ++s) {
+        const double in = 0.1 * s; // of y; a pixel of the plot is about a fifth of that
+        const bool above = s % 2 == 0;
+        setSeries(g, s, oneToN(n), std::vector<double>(size_t(n), above ? 60 - in : 40 + in),
+            crowdColours[s % 4], 30);
+    }
+    paintBand(g, series + 1, 1, n, 40, 60, rgb(230, 200, 0));
+    holdAxes(m, 1, n);
+}
+
 QImage crowdPicture(const std::function<void(ChartModel&)>& fill, bool reduced)
 {
     return testing_support::chartPicture(fill, reduced);
@@ -407,6 +427,7 @@ TEST(ChartCrowdPicture, CrowdsWithHolesAndAtTheEdgesOfWhatCoversThemLookAsDrawnI
         { "lines out to a point far beyond the axes", linesOutToAFarPoint },
         { "dots in colours of their own", dotsInColoursOfTheirOwn },
         { "short dashes ten pixels wide", wideShortDashes },
+        { "wide lines just inside a band", wideLinesJustInsideABand },
     };
     const QImage empty = crowdPicture([](ChartModel&) {}, true);
     for (const Case& c : cases) {
@@ -498,7 +519,9 @@ TEST(ChartCrowdPicture, ACrowdOnAPictureOfAnotherPixelRatioLooksAsDrawnInOrder)
             return image.convertToFormat(QImage::Format_RGB32);
         };
         const QImage inOrder = picture(false);
+        const std::uint64_t layers = BehindLayer::layersLaid();
         const QImage reduced = picture(true);
+        EXPECT_GT(BehindLayer::layersLaid(), layers); // drawn from the top down
         ASSERT_EQ(inOrder.size(), QSize(1600, 1000));
         EXPECT_EQ(pixelsApart(inOrder, reduced, 48), 0);
         QImage blank(1600, 1000, QImage::Format_RGB32);

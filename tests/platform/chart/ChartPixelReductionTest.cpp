@@ -137,6 +137,13 @@ void radar(ChartModel& m)
     m.setBound(2, ChartModel::Bound::Min, 0);
 }
 
+// The same radar, its spokes black and 3 wide: their square ends make the rim's edge.
+void radarWideSpokes(ChartModel& m)
+{
+    radar(m);
+    m.axis(1).gridStyle = { LinePattern::Solid, 3, rgb(0, 0, 0) };
+}
+
 } // namespace
 
 TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
@@ -146,14 +153,15 @@ TEST(ChartPixelReduction, LongSeriesLookTheSameReducedOrDrawnPointByPoint)
         std::function<void(ChartModel&)> fill;
         int differingPixels; // at most, of 400,000
     };
-    // The radar's disc stands for its spokes, whose square ends pile up round the rim: a few pixels of
-    // that smoothed edge differ.
+    // The radar's line of 30,000 points, reduced to the rim's pixels, lies a few pixels apart where it
+    // crosses its spokes.
     const Case cases[] = {
         { "line graph with breaks", lineGraph, 4 },
         { "readings by sample number with holes", readingsWithHoles, 4 },
         { "curve running back and forth", backAndForthCurve, 4 },
         { "bars of two series", twoSeriesBars, 0 },
         { "radar with rings and spokes", radar, 30 },
+        { "radar with spokes 3 wide", radarWideSpokes, 30 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,8 +5,11 @@
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRgb>
+#include <QScreen>
 #include <QSize>
 
 #include <algorithm>
@@ -17,14 +20,24 @@
 
 namespace testing_support {
 
-// The chart fill makes, drawn at 800 x 500 reduced to what the pixels show or point by point.
+// The chart fill makes, drawn at 800 x 500 reduced to what the pixels show or point by point: as a picture
+// of that size, or on a screen of another pixel ratio (a HiDPI screen's) as its shown window paints it, in
+// the screen's device pixels.
 inline QImage chartPicture(const std::function<void(chart::ChartModel&)>& fill, bool reduced)
 {
     chart::setPixelReduction(reduced);
     chart::ChartView view;
     view.resize(800, 500);
     fill(view.model());
-    QImage image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
+    QImage image;
+    if (QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->devicePixelRatio() != 1) {
+        view.show();
+        QApplication::processEvents();
+        image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        image.setDevicePixelRatio(1);
+    } else {
+        image = view.toImage(QSize(800, 500)).convertToFormat(QImage::Format_RGB32);
+    }
     chart::setPixelReduction(true);
     return image;
 }
