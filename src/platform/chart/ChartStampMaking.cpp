@@ -67,20 +67,22 @@ bool SymbolStamps::makeStamps()
     Stamp made[Steps * Steps];
     qint64 ink = 0, opaque = 0;
     try {
+        // Each column's first row of ink and the one past its last, worked out a row at a time.
+        std::vector<qint16> firstRow(static_cast<size_t>(side)), endRow(static_cast<size_t>(side));
         for (int fy = 0; fy < m_steps; ++fy)
             for (int fx = 0; fx < m_steps; ++fx) {
                 Stamp& s = made[fy * Steps + fx];
                 s.cell = QRect(fx * side, fy * side, side, side);
-                s.rows.assign(size_t(2 * side + 1), 0);
-                s.firstInkRow.assign(size_t(side), qint16(side));
-                s.endInkRow.assign(size_t(side), qint16(0));
-                s.hulls.assign(size_t(side), Run { 0, 0 });
+                s.lines.assign(size_t(side), Stamp::Line {});
+                std::fill(firstRow.begin(), firstRow.end(), qint16(side));
+                std::fill(endRow.begin(), endRow.end(), qint16(0));
                 int inkTop = side, inkBottom = -1, inkLeft = side, inkRight = -1;
                 for (int y = 0; y < side; ++y) {
                     const auto* row
                         = reinterpret_cast<const quint32*>(picture.constScanLine(s.cell.top() + y))
                         + s.cell.left();
-                    s.rows[size_t(2 * y)] = int(s.runs.size());
+                    Stamp::Line& line = s.lines[size_t(y)];
+                    line.first = int(s.runs.size());
                     for (int x = stampSkip(row, 0, side, ~0u, 0, true); x < side;
                          x = stampSkip(row, x, side, ~0u, 0, true)) {
                         const int from = x;
@@ -91,17 +93,13 @@ bool SymbolStamps::makeStamps()
                         inkBottom = y;
                         inkLeft = std::min(inkLeft, from);
                         inkRight = std::max(inkRight, x - 1);
-                        qint16* const first = s.firstInkRow.data();
-                        qint16* const end = s.endInkRow.data();
                         for (int c = from; c < x; ++c) {
-                            first[c] = std::min(first[c], qint16(y));
-                            end[c] = qint16(y + 1);
+                            firstRow[size_t(c)] = std::min(firstRow[size_t(c)], qint16(y));
+                            endRow[size_t(c)] = qint16(y + 1);
                         }
                     }
-                    s.rows[size_t(2 * y + 1)] = int(s.runs.size());
-                    if (s.rows[size_t(2 * y + 1)] > s.rows[size_t(2 * y)])
-                        s.hulls[size_t(y)] = { s.runs[size_t(s.rows[size_t(2 * y)])].from, s.runs.back().to };
-                    for (int k = s.rows[size_t(2 * y)]; k < s.rows[size_t(2 * y + 1)]; ++k) {
+                    line.ink = qint16(int(s.runs.size()) - line.first);
+                    for (int k = line.first; k < line.first + line.ink; ++k) {
                         const int inkEnd = s.runs[size_t(k)].to;
                         for (int x = stampSkip(
                                  row, s.runs[size_t(k)].from, inkEnd, 0xff000000u, 0xff000000u, false);
@@ -112,27 +110,27 @@ bool SymbolStamps::makeStamps()
                             opaque += x - from;
                         }
                     }
-                }
-                s.rows[size_t(2 * side)] = int(s.runs.size());
-                // Rows alike, one after another: the same runs of the same pixels.
-                s.rowKinds.assign(size_t(side), 0);
-                for (int y = 1; y < side; ++y) {
-                    const auto* above
-                        = reinterpret_cast<const quint32*>(picture.constScanLine(s.cell.top() + y - 1))
-                        + s.cell.left();
-                    const auto* row
-                        = reinterpret_cast<const quint32*>(picture.constScanLine(s.cell.top() + y))
-                        + s.cell.left();
-                    bool same = s.rows[size_t(2 * y + 2)] - s.rows[size_t(2 * y)]
-                        == s.rows[size_t(2 * y)] - s.rows[size_t(2 * y - 2)];
-                    for (const Run *run = s.inkBegin(y), *was = s.inkBegin(y - 1);
-                         same && run != s.opaqueEnd(y); ++run, ++was)
-                        same = run->from == was->from && run->to == was->to;
-                    for (const Run* run = s.inkBegin(y); same && run != s.inkEnd(y); ++run)
-                        same = std::memcmp(row + run->from, above + run->from,
-                                   size_t(run->to - run->from) * sizeof(quint32))
+                    line.opaque = qint16(int(s.runs.size()) - line.first - line.ink);
+                    // Alike the row above: the same runs of the same pixels.
+                    line.kind = qint16(y);
+                    if (y == 0)
+                        continue;
+                    const Stamp::Line& above = s.lines[size_t(y - 1)];
+                    bool same = line.ink == above.ink && line.opaque == above.opaque;
+                    for (int k = 0; same && k < line.ink + line.opaque; ++k)
+                        same = s.runs[size_t(line.first + k)].from == s.runs[size_t(above.first + k)].from
+                            && s.runs[size_t(line.first + k)].to == s.runs[size_t(above.first + k)].to;
+                    const quint32* const aboveRow = row - picture.bytesPerLine() / 4;
+                    for (int k = line.first; same && k < line.first + line.ink; ++k)
+                        same = std::memcmp(row + s.runs[size_t(k)].from, aboveRow + s.runs[size_t(k)].from,
+                                   size_t(s.runs[size_t(k)].to - s.runs[size_t(k)].from) * sizeof(quint32))
                             == 0;
-                    s.rowKinds[size_t(y)] = same ? s.rowKinds[size_t(y - 1)] : qint16(y);
+                    if (same)
+                        line.kind = above.kind;
+                }
+                for (int c = 0; c < side; ++c) {
+                    s.lines[size_t(c)].firstInkRow = firstRow[size_t(c)];
+                    s.lines[size_t(c)].endInkRow = endRow[size_t(c)];
                 }
                 s.runs.shrink_to_fit();
                 if (inkRight >= 0)

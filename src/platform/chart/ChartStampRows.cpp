@@ -169,17 +169,15 @@ bool SymbolStamps::blendDirectly(
         && double(count) * side * side > StampHidingCover * double(clip.width()) * clip.height();
     // What the rows of each phase's stamp are read from.
     struct PhaseRows {
-        const int* rows;
+        const Stamp::Line* lines;
         const Run* runs;
-        const Run* hulls;
-        const qint16* kinds;
         const uchar* pixels; // the cell's top left pixel in the look's picture
     };
     PhaseRows phases[Steps * Steps] {};
     for (int k = 0; k < Steps * Steps; ++k) {
         const Stamp& s = set.stamps[k];
-        if (!s.rows.empty())
-            phases[k] = { s.rows.data(), s.runs.data(), s.hulls.data(), s.rowKinds.data(),
+        if (!s.lines.empty())
+            phases[k] = { s.lines.data(), s.runs.data(),
                 set.picture.constBits() + set.picture.bytesPerLine() * s.cell.top()
                     + qsizetype(s.cell.left()) * 4 };
     }
@@ -191,10 +189,11 @@ bool SymbolStamps::blendDirectly(
         const int y = row - p.y;
         auto* dst = reinterpret_cast<quint32*>(bits + stride * row);
         const auto* src = reinterpret_cast<const quint32*>(ph.pixels + stampStride * y);
-        const Run* opaque = ph.runs + ph.rows[2 * y + 1];
-        const Run* const opaqueEnd = ph.runs + ph.rows[2 * y + 2];
-        const Run* const end = opaque;
-        for (const Run* run = ph.runs + ph.rows[2 * y]; run != end; ++run) {
+        const Stamp::Line& line = ph.lines[y];
+        const Run* const end = ph.runs + line.first + line.ink;
+        const Run* opaque = end;
+        const Run* const opaqueEnd = end + line.opaque;
+        for (const Run* run = ph.runs + line.first; run != end; ++run) {
             int x0 = std::max(p.x + run->from, from);
             const int x1 = std::min(p.x + run->to, to + 1);
             while (x0 < x1) {
@@ -291,11 +290,11 @@ bool SymbolStamps::blendDirectly(
                     for (size_t w = 0; w < on.size(); ++w)
                         for (std::uint64_t b = on[w]; b != 0; b &= b - 1) {
                             const Placed& p = placedAt[w * 64 + size_t(std::countr_zero(b))];
-                            const qint16* const kinds = phases[p.stamp].kinds;
+                            const Stamp::Line* const lines = phases[p.stamp].lines;
                             const int rowEnd = std::min(last, p.y + side);
                             for (int row = std::max(first, int(p.y)); row < rowEnd; ++row) {
                                 Alike& a = alike[row - first];
-                                const int kind = kinds[row - p.y];
+                                const int kind = lines[row - p.y].kind;
                                 if (a.placed && p.x == a.placed->x && p.stamp == a.placed->stamp
                                     && kind == a.kind) {
                                     ++a.times;
@@ -330,15 +329,18 @@ bool SymbolStamps::blendDirectly(
                                 continue;
                             RowCover& cover = covers[row - first];
                             const int y = row - p.y;
-                            // Hidden where every pixel its ink may lie on is covered.
-                            const int h0 = std::max(p.x + ph.hulls[y].from, left) - left;
-                            const int h1 = std::min(p.x + ph.hulls[y].to, right) - left;
+                            // Hidden where every pixel from its first pixel of ink to its last is covered.
+                            const Stamp::Line& line = ph.lines[y];
+                            if (line.ink == 0)
+                                continue;
+                            const Run* const inkBegin = ph.runs + line.first;
+                            const Run* const inkEnd = inkBegin + line.ink;
+                            const int h0 = std::max(p.x + inkBegin->from, left) - left;
+                            const int h1 = std::min(p.x + (inkEnd - 1)->to, right) - left;
                             if (h0 >= h1 || cover.firstOpen(h0, h1) == h1)
                                 continue;
                             // The first and the last pixel of its ink that show (the hidden pixels between
                             // change nothing), from the clip's left.
-                            const Run* const inkBegin = ph.runs + ph.rows[2 * y];
-                            const Run* const inkEnd = ph.runs + ph.rows[2 * y + 1];
                             int from = -1, to = -1;
                             for (const Run* run = inkBegin; run != inkEnd && from < 0; ++run) {
                                 const int a = std::max(p.x + run->from, left) - left;
@@ -356,7 +358,7 @@ bool SymbolStamps::blendDirectly(
                                     to = cover.lastOpen(a, z);
                             }
                             shown.push_back({ point, row, from + left, to + left });
-                            for (const Run* run = inkEnd; run != ph.runs + ph.rows[2 * y + 2]; ++run) {
+                            for (const Run* run = inkEnd; run != inkEnd + line.opaque; ++run) {
                                 const int a = std::max(p.x + run->from, left) - left;
                                 const int z = std::min(p.x + run->to, right) - left;
                                 if (a < z)

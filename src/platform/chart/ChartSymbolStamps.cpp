@@ -375,8 +375,9 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
             // Only the columns whose ink is not all covered change anything (a large symbol mostly
             // under those drawn shows a sliver).
             const auto hidden = [&](int c) {
-                const int top = std::max(y + s.firstInkRow[size_t(c - x)], clip.top());
-                const int bottom = std::min(y + s.endInkRow[size_t(c - x)] - 1, clip.bottom());
+                const Stamp::Line& column = s.lines[size_t(c - x)];
+                const int top = std::max(y + column.firstInkRow, clip.top());
+                const int bottom = std::min(y + column.endInkRow - 1, clip.bottom());
                 return top > bottom || cover.covered(c, top, bottom);
             };
             int first = box.left(), last = box.right();

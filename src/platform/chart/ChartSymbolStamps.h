@@ -29,7 +29,8 @@ namespace chart {
 // and scaled or turned painters draw the paths.
 // On a plain picture (32-bit pixels, drawn over at full opacity, clipped to at most one rectangle) the
 // stamps are blended into its pixels directly, with QPainter's own arithmetic, in strips of rows over
-// the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
+// the cores, over the runs of their ink alone: QPainter's set-up for each small picture cost far more
+// than blending its few pixels, and a large hollow symbol's inside took all the time its outline did not.
 class SymbolStamps {
 public:
     // False when the painter cannot take stamps, or the look's pictures cannot be had (see below); the
@@ -74,21 +75,22 @@ private:
     struct Stamp {
         QRect cell; // in the look's picture
         QRect ink; // the pixels that are not all zero lie within, in the cell
-        // Per row y of the cell, its runs of pixels not all zero (runs[rows[2y]] to runs[rows[2y + 1]]),
-        // then its runs of opaque pixels (to runs[rows[2y + 2]]): a hollow symbol's row is its two edges.
-        std::vector<int> rows;
+        // Row y of the cell, and column y (the cell is square): the row's runs of pixels not all zero (a
+        // hollow symbol's row is its two edges), then its runs of opaque pixels, in runs from `first`; the
+        // first row of the stretch of rows alike that it ends (the same runs of the same pixels: a hollow
+        // symbol's sides are alike down its height); the column's first row and the one past its last that
+        // are not all zero.
+        struct Line {
+            int first;
+            qint16 ink, opaque;
+            qint16 kind;
+            qint16 firstInkRow, endInkRow;
+        };
+        std::vector<Line> lines;
         std::vector<Run> runs;
-        // Per row, from its first pixel not all zero to the one past its last.
-        std::vector<Run> hulls;
-        // Per row, the first row of the stretch of rows alike it that it ends (the same runs of the same
-        // pixels): a hollow symbol's sides are alike down its height.
-        std::vector<qint16> rowKinds;
-        // Per column of the cell, the first row and the one past the last that are not all zero.
-        std::vector<qint16> firstInkRow, endInkRow;
-
-        const Run* inkBegin(int y) const { return runs.data() + rows[size_t(2 * y)]; }
-        const Run* inkEnd(int y) const { return runs.data() + rows[size_t(2 * y + 1)]; }
-        const Run* opaqueEnd(int y) const { return runs.data() + rows[size_t(2 * y + 2)]; }
+        const Run* inkBegin(int y) const { return runs.data() + lines[size_t(y)].first; }
+        const Run* inkEnd(int y) const { return inkBegin(y) + lines[size_t(y)].ink; }
+        const Run* opaqueEnd(int y) const { return inkEnd(y) + lines[size_t(y)].opaque; }
     };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
     // few looks makes each look's picture once, its stamps drawn in it by one painter (a painter's set-up
