@@ -39,6 +39,8 @@ struct Placed {
 // hollow symbol's outline covers nothing whole), are looked at row by row from the last to the first, each
 // blended only where later ones leave its ink showing.
 constexpr double StampHidingCover = 4;
+// The stretches of a strip that show are noted this many at most: past that, the strip is blended in order.
+constexpr std::size_t StampShownMost = 65536;
 
 // The opaque pixels of one row of the clip, a bit each (from the clip's left), as the stamps on it are
 // looked at from the last to the first; beside them a bit a word that tells the word is full, so that a
@@ -271,47 +273,40 @@ bool SymbolStamps::blendDirectly(
                 int row, from, to;
             };
             std::vector<Shown> shown;
-            for (int strip = 0; strip < strips; ++strip) {
-                if (std::size_t(strip) % shares < firstShare || std::size_t(strip) % shares >= endShare)
-                    continue;
-                const int first = top + strip * StampStripRows;
-                const int last = std::min(bottom, first + StampStripRows); // past the strip's last row
-                for (; entered < drawn && placedAt[byTop[entered]].y < last; ++entered)
-                    on[byTop[entered] / 64] |= std::uint64_t(1) << (byTop[entered] % 64);
-                for (; gone < entered && placedAt[byTop[gone]].y + side <= first; ++gone)
-                    on[byTop[gone] / 64] &= ~(std::uint64_t(1) << (byTop[gone] % 64));
-                if (!hide) {
-                    // Stamps one after another at the same place whose rows are alike there (many fall on the
-                    // same pixels, a hollow symbol's sides alike down its height) are blended at once.
-                    struct Alike {
-                        const Placed* placed = nullptr;
-                        int kind = 0, times = 0;
-                    } alike[StampStripRows];
-                    for (size_t w = 0; w < on.size(); ++w)
-                        for (std::uint64_t b = on[w]; b != 0; b &= b - 1) {
-                            const Placed& p = placedAt[w * 64 + size_t(std::countr_zero(b))];
-                            const Stamp::Line* const lines = phases[p.stamp].lines;
-                            const int rowEnd = std::min(last, p.y + side);
-                            for (int row = std::max(first, int(p.y)); row < rowEnd; ++row) {
-                                Alike& a = alike[row - first];
-                                const int kind = lines[row - p.y].kind;
-                                if (a.placed && p.x == a.placed->x && p.stamp == a.placed->stamp
-                                    && kind == a.kind) {
-                                    ++a.times;
-                                    continue;
-                                }
-                                if (a.placed)
-                                    blendRow(row, *a.placed, left, right - 1, a.times);
-                                a = { &p, kind, 1 };
+            // Blends the rows of a strip by every stamp on it in point order. Stamps one after another at the
+            // same place whose rows are alike there (many fall on the same pixels, a hollow symbol's sides
+            // alike down its height) are blended at once.
+            const auto blendInOrder = [&](int first, int last) {
+                struct Alike {
+                    const Placed* placed = nullptr;
+                    int kind = 0, times = 0;
+                } alike[StampStripRows];
+                for (size_t w = 0; w < on.size(); ++w)
+                    for (std::uint64_t b = on[w]; b != 0; b &= b - 1) {
+                        const Placed& p = placedAt[w * 64 + size_t(std::countr_zero(b))];
+                        const Stamp::Line* const lines = phases[p.stamp].lines;
+                        const int rowEnd = std::min(last, p.y + side);
+                        for (int row = std::max(first, int(p.y)); row < rowEnd; ++row) {
+                            Alike& a = alike[row - first];
+                            const int kind = lines[row - p.y].kind;
+                            if (a.placed && p.x == a.placed->x && p.stamp == a.placed->stamp
+                                && kind == a.kind) {
+                                ++a.times;
+                                continue;
                             }
+                            if (a.placed)
+                                blendRow(row, *a.placed, left, right - 1, a.times);
+                            a = { &p, kind, 1 };
                         }
-                    for (int row = first; row < last; ++row)
-                        if (const Alike& a = alike[row - first]; a.placed)
-                            blendRow(row, *a.placed, left, right - 1, a.times);
-                    continue;
-                }
-                // From the last stamp on the strip to the first, each row of each looked at where the ones
-                // after it leave its ink showing; once every row is covered whole, those before are hidden.
+                    }
+                for (int row = first; row < last; ++row)
+                    if (const Alike& a = alike[row - first]; a.placed)
+                        blendRow(row, *a.placed, left, right - 1, a.times);
+            };
+            // Blends the rows of a strip looking at its stamps from the last to the first, each row of each
+            // where the ones after it leave its ink showing; once every row is covered whole, those before
+            // are hidden. False, nothing blended, where more stretches show than are noted at once.
+            const auto blendHiding = [&](int first, int last) {
                 unsigned open = (1u << (last - first)) - 1; // the rows not covered whole, a bit each
                 for (int row = first; row < last; ++row)
                     covers[row - first].reset(right - left);
@@ -345,8 +340,8 @@ bool SymbolStamps::blendDirectly(
                             for (const Run* run = inkBegin; run != inkEnd && from < 0; ++run) {
                                 const int a = std::max(p.x + run->from, left) - left;
                                 const int z = std::min(p.x + run->to, right) - left;
-                                if (a < z && cover.firstOpen(a, z) < z)
-                                    from = cover.firstOpen(a, z);
+                                if (a < z && (from = cover.firstOpen(a, z)) == z)
+                                    from = -1;
                             }
                             if (from < 0)
                                 continue;
@@ -354,9 +349,11 @@ bool SymbolStamps::blendDirectly(
                                 --run;
                                 const int a = std::max(p.x + run->from, left) - left;
                                 const int z = std::min(p.x + run->to, right) - left;
-                                if (a < z && cover.lastOpen(a, z) >= a)
-                                    to = cover.lastOpen(a, z);
+                                if (a < z && (to = cover.lastOpen(a, z)) < a)
+                                    to = -1;
                             }
+                            if (shown.size() == StampShownMost)
+                                return false;
                             shown.push_back({ point, row, from + left, to + left });
                             for (const Run* run = inkEnd; run != inkEnd + line.opaque; ++run) {
                                 const int a = std::max(p.x + run->from, left) - left;
@@ -370,6 +367,19 @@ bool SymbolStamps::blendDirectly(
                     }
                 for (auto it = shown.rbegin(); it != shown.rend(); ++it)
                     blendRow(it->row, placedAt[it->point], it->from, it->to, 1);
+                return true;
+            };
+            for (int strip = 0; strip < strips; ++strip) {
+                if (std::size_t(strip) % shares < firstShare || std::size_t(strip) % shares >= endShare)
+                    continue;
+                const int first = top + strip * StampStripRows;
+                const int last = std::min(bottom, first + StampStripRows); // past the strip's last row
+                for (; entered < drawn && placedAt[byTop[entered]].y < last; ++entered)
+                    on[byTop[entered] / 64] |= std::uint64_t(1) << (byTop[entered] % 64);
+                for (; gone < entered && placedAt[byTop[gone]].y + side <= first; ++gone)
+                    on[byTop[gone] / 64] &= ~(std::uint64_t(1) << (byTop[gone] % 64));
+                if (!hide || !blendHiding(first, last))
+                    blendInOrder(first, last);
             }
         });
     }
