@@ -51,14 +51,16 @@ inline std::unique_ptr<chart::ChartModel> manySeriesChart(int series, qint64 poi
     return m;
 }
 
-// A chart of series x points whose symbols are `size` pixels across: each series in its default look, or
-// in a colour of its own (ownColours), as a user sets them in the chart's properties.
-inline std::unique_ptr<chart::ChartModel> symbolChart(int series, qint64 points, int size, bool ownColours)
+// A chart of series x points whose symbols are `size` pixels across, of that shape: each series in its
+// default colour, or in a colour of its own (ownColours), as a user sets them in the chart's properties.
+inline std::unique_ptr<chart::ChartModel> symbolChart(
+    int series, qint64 points, int size, bool ownColours, int shape = chart::SymbolStyle {}.shape)
 {
     auto m = manySeriesChart(series, points, false);
     for (int s = 1; s <= series; ++s) {
         chart::SymbolStyle& symbol = m->group(1).style(s).symbol;
         symbol.size = size;
+        symbol.shape = shape;
         if (ownColours)
             symbol.color = quint32(s) * 2654435761u & 0xffffffu;
     }

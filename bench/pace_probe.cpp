@@ -684,6 +684,12 @@ const std::vector<Case>& cases()
                     const auto m = pace::symbolChart(int(scaled(series)), points, size, own);
                     return writeChartWindows(p, { m.get() });
                 } });
+        // Hollow boxes, whose insides cover nothing.
+        out.push_back({ "symbols-1x100000-size1000-boxes", false,
+            "a packed chart of 100,000 hollow boxes a thousand pixels across", [](const QString& p) {
+                const auto m = pace::symbolChart(1, scaled(100000), 1000, false, chart::Shape::Box);
+                return writeChartWindows(p, { m.get() });
+            } });
         return out;
     }();
     // Bars of many series in a screen of a quarter, or solid, as a user sets them in the chart's properties.

@@ -138,6 +138,16 @@ std::function<void(ChartModel&)> symbols(int series, int points, int size, int s
     };
 }
 
+// Symbols of two sizes by turns, series by series.
+std::function<void(ChartModel&)> symbolsOfSizes(int series, int points, int size, int other, int shape)
+{
+    return [=](ChartModel& m) {
+        symbols(series, points, size, shape)(m);
+        for (int s = 2; s <= series; s += 2)
+            m.group(1).style(s).symbol.size = other;
+    };
+}
+
 // The line graph as its tool leaves it: lines 2 wide through symbols 8 across.
 std::function<void(ChartModel&)> lineGraph(int series, int points)
 {
@@ -185,6 +195,8 @@ const std::vector<Case>& cases()
         { "symbols-size1000-1x100000", symbols(1, 100000, 1000, Shape::FilledCircle) },
         { "symbols-size1000-box-1x100000", symbols(1, 100000, 1000, Shape::Box) },
         { "symbols-size1000-200x100", symbols(200, 100, 1000, Shape::FilledDiamond) },
+        { "symbols-size1000-diamond-200x100", symbols(200, 100, 1000, Shape::Diamond) },
+        { "symbols-size999-circle-20x100", symbolsOfSizes(20, 100, 999, 1000, Shape::Circle) },
         { "symbols-size20-10000x100", symbols(10000, 100, 20, Shape::FilledCircle) },
     };
     return all;

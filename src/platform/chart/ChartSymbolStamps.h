@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <qcustomplot.h>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ namespace chart {
 // unevenly scaled painters draw the paths.
 // On a plain picture (32-bit pixels, drawn over at full opacity, clipped to at most one rectangle) the
 // stamps are blended into its pixels directly, with QPainter's own arithmetic, in strips of rows over
-// the cores: QPainter's set-up for each small picture cost far more than blending its few pixels.
+// the cores, over the runs of their ink alone: QPainter's set-up for each small picture cost far more
+// than blending its few pixels, and a large hollow symbol's inside took all the time its outline did not.
 class SymbolStamps {
 public:
     // False when the painter cannot take stamps, or the look's pictures cannot be had (see below); the
@@ -66,25 +68,43 @@ public:
 
 private:
     static constexpr int Steps = 4; // positions per pixel along each direction
+    // A run of a row of a stamp's cell: its pixels from `from` to the one before `to`.
+    struct Run {
+        qint16 from, to;
+    };
     // A stamp: a cell of its look's picture, side x side pixels.
     struct Stamp {
-        QRect cell; // in the look's picture; empty until its symbol is drawn there
-        // Per row of the cell, the first pixel and the one past the last that are not all zero.
-        std::vector<std::pair<int, int>> spans;
+        QRect cell; // in the look's picture
         QRect ink; // the pixels that are not all zero lie within, in the cell
-        // Per column of the cell, the first row and the one past the last that are not all zero, and the
-        // longest run of rows it covers whole (opaque).
-        std::vector<std::pair<int, int>> inkRows;
-        std::vector<std::pair<int, int>> opaqueRows;
+        // Row y of the cell, and column y (the cell is square): the row's runs of pixels not all zero (a
+        // hollow symbol's row is its two edges), then its runs of opaque pixels, in runs from `first`; the
+        // first row of the stretch of rows alike that it ends (the same runs of the same pixels: a hollow
+        // symbol's sides are alike down its height); the column's first row and the one past its last that
+        // are not all zero.
+        struct Line {
+            int first;
+            qint16 ink, opaque;
+            qint16 kind;
+            qint16 firstInkRow, endInkRow;
+        };
+        std::vector<Line> lines;
+        std::vector<Run> runs;
+        const Run* inkBegin(int y) const { return runs.data() + lines[size_t(y)].first; }
+        const Run* inkEnd(int y) const { return inkBegin(y) + lines[size_t(y)].ink; }
+        const Run* opaqueEnd(int y) const { return inkEnd(y) + lines[size_t(y)].opaque; }
     };
     // The stamps of one look, shared by every series drawn in it: a chart of thousands of series in a
     // few looks makes each look's picture once, its stamps drawn in it by one painter (a painter's set-up
     // costs more than a small symbol). The looks are kept in one cache of all windows, which holds them to
     // SymbolStampsBudget (ChartDrawnWeight.h), the looks drawn longest ago given up first; a series holds
-    // its look only while it draws.
+    // its look only while it draws. A look is made whole by the first drawing that needs it, under its own
+    // lock, and never written again: drawings on other threads may read it meanwhile.
     struct StampSet {
-        QImage picture; // Steps x Steps cells, made with the look's first stamp
+        std::mutex making;
+        bool made = false; // under making; once set, the set is only read
+        QImage picture; // Steps x Steps cells (one at whole pixels)
         Stamp stamps[Steps * Steps];
+        qint64 inkPixels = 0, opaquePixels = 0; // of every stamp together
     };
     // The pixels of row y of a stamp's cell.
     const quint32* stampRow(const Stamp& s, int y) const
@@ -97,20 +117,14 @@ private:
     // than the cache lets one look take, or a stamp would be larger than the area the painter draws in (a
     // symbol larger than the plot), or the cache has no room for them.
     bool prepare(QCPPainter* painter, const QCPScatterStyle& style, const QPen& defaultPen, QTransform& t);
-    // Makes the stamps of the quarter-pixel phases whose bits are set (bit fy * Steps + fx) that are not
-    // made yet; false when they cannot be made (memory running out), and nothing may then be stamped.
-    bool makeStamps(std::uint32_t phases);
-    // The bits of every phase the stamps are placed at: one alone at whole pixels.
-    std::uint32_t allPhases() const { return m_steps == 1 ? 1u : (1u << (Steps * Steps)) - 1; }
+    // Makes the look's stamps of every phase, unless made; false when they cannot be made (memory running
+    // out), and nothing may then be stamped.
+    bool makeStamps();
     // The drawing's pace of one stamp blended (ChartDrawingPace.h).
     qint64 stampUnits() const { return 1 + qint64(2 * m_half + 2) * (2 * m_half + 2) / 256; }
     // The painter drawing in its device's pixels already (dx, dy: where its own origin lies there).
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
-    // For stamps that together cover the clip many times over: for each point, the columns of its stamp
-    // (first, last) that are not hidden under the opaque pixels of the stamps after it, found from the last
-    // to the first; an empty range for a stamp hidden whole. Blending only those gives the same pixels.
-    std::vector<std::pair<qint16, qint16>> shownColumns(
-        std::size_t count, const PointAt& pointAt, double dx, double dy, const QRect& clip) const;
+
     // The picture a painter (drawing in its device's pixels) lets stamps be blended into straight, in that
     // composition, and its clip in pixels; null when it does not.
     static QImage* directPicture(QPainter* painter, QPainter::CompositionMode mode, QRect& clip);
