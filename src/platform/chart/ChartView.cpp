@@ -193,8 +193,9 @@ void ChartView::layOut()
 void ChartView::layOutForPicture(const QSize& size)
 {
     // A window never shown is laid out at the size its plot has there, and an x axis thinned its labels
-    // for that width: a picture drawn in one pass would keep them.
+    // and the symbols' room was held for that size: a picture drawn in one pass would keep them.
     const QRect window = m_plot->viewport();
+    m_scene->fitSymbolRoom(size);
     layOutAt(m_plot, QRect(QPoint(0, 0), size));
     m_plot->setViewport(window);
 }
@@ -430,7 +431,6 @@ QImage ChartView::toImage(const QSize& size)
 {
     ensureLaidOut();
     const QSize s = pictureSize(size);
-    m_scene->fitSymbolRoom(s);
     layOutForPicture(s);
     const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
@@ -446,22 +446,12 @@ bool ChartView::saveJpeg(const QString& path, int quality)
 
 bool ChartView::print(QPrinter* printer)
 {
-    ensureLaidOut();
     QCPPainter painter;
     if (!printer || !painter.begin(printer))
         return false;
-    const QSize s = pictureSize(QSize());
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    const double scale = std::min(page.width() / s.width(), page.height() / s.height());
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    painter.scale(scale, scale);
-    layOutForPicture(s);
-    m_plot->toPainter(&painter, s.width(), s.height());
+    printOn(painter, QRectF(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size()));
     // A printer reports a failed job only when the painter ends.
-    const bool finished = painter.end();
-    layOut();
-    return finished;
+    return painter.end();
 }
 
 void ChartView::printOn(QCPPainter& painter, const QRectF& page)
