@@ -176,6 +176,30 @@ void highLowWithHoles(ChartModel& m)
     punchHoles(m, 11);
 }
 
+// Candles of one value throughout (high, low, open and close each their own) but a stretch of measurements
+// amid them, many points a pixel column: the runs of one value drawn a pixel at a time.
+void candlesOfOneValueButAStretch(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Candle);
+    g.setNumSeries(4);
+    const double ends[] = { 90, 10, 30, 60 };
+    for (int s = 1; s <= 4; ++s)
+        g.fillY(s, 30000, ends[s - 1]);
+    std::mt19937 gen(15);
+    std::uniform_real_distribution<double> move(-6, 6);
+    for (int p = 12001; p <= 15000; ++p) {
+        const double open = 50 + move(gen), close = 50 + move(gen);
+        g.setY(1, p, std::max(open, close) + 8);
+        g.setY(2, p, std::min(open, close) - 8);
+        g.setY(3, p, open);
+        g.setY(4, p, close);
+    }
+    g.style(1).line = { LinePattern::Solid, 1, rgb(0, 0, 200) };
+    g.style(1).fill = { FillPattern::Solid, rgb(0, 140, 0) };
+    holdAxes(m, 0, 30001);
+}
+
 // A crowd shown zoomed in on x 100..250 of its 1,000 points: still many points a pixel column.
 void zoomedInWithHoles(ChartModel& m)
 {
@@ -329,6 +353,7 @@ TEST(ChartCrowdPicture, CrowdsWithHolesAndAtTheEdgesOfWhatCoversThemLookAsDrawnI
         { "radar with holes", radarWithHoles },
         { "radar of 30-pixel pens", radarWidePens },
         { "high-low lines with holes", highLowWithHoles },
+        { "candles of one value but a stretch", candlesOfOneValueButAStretch },
         { "zoomed in, with holes", zoomedInWithHoles },
         { "steep lines across an empty band", steepAcrossAnEmptyBand },
         { "dashes behind a band", dashesBehindABand },
