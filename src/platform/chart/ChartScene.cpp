@@ -312,6 +312,7 @@ void ChartScene::setPlotInset(const QMargins& inset)
 bool ChartScene::configureAxes(const KeepGoing& keepGoing)
 {
     m_turnedXLabels = false;
+    m_undrawnAxis.reset();
     BatchQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
         if (!configureAxis(n, questions))
@@ -345,19 +346,26 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
 
     // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
     const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
-    const double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
-    const double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
-    std::optional<std::pair<double, double>> range { { 0.0, 1.0 } };
-    if (std::isfinite(lo) && std::isfinite(hi) && !isHole(lo) && !isHole(hi)) {
-        // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are
-        // drawn as automatic ones: the plot would otherwise keep whatever range the axis had before.
+    // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are drawn as
+    // automatic ones: the plot would otherwise keep whatever range the axis had before.
+    std::optional<std::pair<double, double>> range = sceneAxisRange(
+        m_model->bound(rangeAxis, ChartModel::Bound::Min), m_model->bound(rangeAxis, ChartModel::Bound::Max));
+    if (!range) {
+        double lo = m_model->automaticBound(rangeAxis, ChartModel::Bound::Min);
+        double hi = m_model->automaticBound(rangeAxis, ChartModel::Bound::Max);
         range = sceneAxisRange(lo, hi);
-        if (!range)
-            range = sceneAxisRange(m_model->automaticBound(rangeAxis, ChartModel::Bound::Min),
-                m_model->automaticBound(rangeAxis, ChartModel::Bound::Max));
-        if (!range)
-            range = { 0.0, 1.0 };
+        // Data beyond what the plot can scale (values near 1E+300): drawn on any other range, the chart would
+        // show an empty scale and its limit labels where they do not belong.
+        if (!range && !m_undrawnAxis && !isPolar() && (show || m_model->hasData(rangeAxis))) {
+            if (!std::isfinite(lo) || !std::isfinite(hi)) {
+                lo = m_model->automaticBound(rangeAxis, ChartModel::Bound::DataMin);
+                hi = m_model->automaticBound(rangeAxis, ChartModel::Bound::DataMax);
+            }
+            m_undrawnAxis = UndrawnAxis { n, lo, hi };
+        }
     }
+    if (!range)
+        range = { 0.0, 1.0 };
     qa->setRange(range->first, range->second);
 
     // Labels along the x axis are thinned where they would overlap; along a y axis, where they do not fit.

@@ -2,7 +2,9 @@
 #include "platform/chart/ChartView.h"
 
 #include "platform/basic/MemoryBudget.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/chart/ChartPlottables.h"
+#include "platform/chart/ChartRange.h"
 #include "platform/chart/ChartSymbolStamps.h"
 
 #include <QClipboard>
@@ -226,6 +228,12 @@ void ChartView::drawIfNeeded()
     ensureLaidOut();
     if (m_drawn)
         return;
+    // A chart whose range cannot be drawn says why instead, and keeps no picture.
+    if (m_scene->undrawnAxis()) {
+        m_refusedPicture = 0;
+        static_cast<ChartPlot*>(m_plot)->dropPicture();
+        return;
+    }
     emit aboutToDraw();
     ensureLaidOut(); // a changed inset lays the chart out again
     // The picture is made as the chart is drawn, at the window's size, and only when this process can get
@@ -254,6 +262,17 @@ void ChartView::drawIfNeeded()
 
 QString ChartView::pictureRefusal() const
 {
+    if (const std::optional<ChartScene::UndrawnAxis>& undrawn = m_scene->undrawnAxis()) {
+        static const char* const names[] = { "x axis", "y axis", "y2 axis" };
+        const QString values = undrawn->lo == undrawn->hi
+            ? QStringLiteral("every value on its %1 is %2")
+                  .arg(QLatin1StringView(names[undrawn->axis - 1]), basic::numberText(undrawn->lo))
+            : QStringLiteral("its %1 would run from %2 to %3")
+                  .arg(QLatin1StringView(names[undrawn->axis - 1]), basic::numberText(undrawn->lo),
+                      basic::numberText(undrawn->hi));
+        return QStringLiteral("This chart is not drawn: %1, and %2.")
+            .arg(values, undrawableRangeReason(undrawn->lo, undrawn->hi));
+    }
     if (m_refusedPicture == 0)
         return QString();
     constexpr double mb = 1024.0 * 1024.0;
@@ -266,10 +285,14 @@ QString ChartView::pictureRefusal() const
 void ChartView::paintPictureRefusal()
 {
     QPainter painter(m_plot);
-    painter.fillRect(m_plot->rect(), Qt::white);
+    paintRefusal(painter, m_plot->rect());
+}
+
+void ChartView::paintRefusal(QPainter& painter, const QRect& rect) const
+{
+    painter.fillRect(rect, Qt::white);
     painter.setPen(Qt::black);
-    painter.drawText(
-        m_plot->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, pictureRefusal());
+    painter.drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, pictureRefusal());
 }
 
 void ChartView::setPlotInset(int left, int right)
@@ -327,7 +350,7 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         drawIfNeeded();
         // Without its picture the chart says why in its place, and the window stays as usable as before.
-        if (m_refusedPicture > 0) {
+        if (m_refusedPicture > 0 || m_scene->undrawnAxis()) {
             paintPictureRefusal();
             return true;
         }
@@ -431,6 +454,14 @@ QImage ChartView::toImage(const QSize& size)
 {
     ensureLaidOut();
     const QSize s = pictureSize(size);
+    if (m_scene->undrawnAxis()) {
+        QImage image(s, QImage::Format_RGB32);
+        if (!image.isNull()) {
+            QPainter painter(&image);
+            paintRefusal(painter, image.rect());
+        }
+        return image;
+    }
     layOutForPicture(s);
     const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
@@ -464,6 +495,11 @@ void ChartView::printOn(QCPPainter& painter, const QRectF& page)
     painter.setMode(QCPPainter::pmNoCaching);
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
+    if (m_scene->undrawnAxis()) {
+        paintRefusal(painter, QRect(QPoint(0, 0), s));
+        painter.restore();
+        return;
+    }
     layOutForPicture(s);
     m_plot->toPainter(&painter, s.width(), s.height());
     painter.restore();
