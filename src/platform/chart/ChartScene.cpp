@@ -110,15 +110,19 @@ ChartScene::ChartScene(QCustomPlot* plot)
 
     m_yTitle = new TextElement(m_plot, true);
     m_y2Title = new TextElement(m_plot, true);
+    m_xTitle = new TextElement(m_plot, false);
+    m_xTitle->centreAcross(rect);
     m_areaGrid->setColumnSpacing(0);
+    m_areaGrid->setRowSpacing(0);
     m_areaGrid->addElement(0, 0, m_yTitle);
     m_areaGrid->addElement(0, 1, rect);
     m_areaGrid->addElement(0, 2, m_y2Title);
+    m_areaGrid->addElement(1, 1, m_xTitle);
 
     m_plot->addLayer(ChartAreaLayer, m_plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
     m_plot->addLayer(LabelsLayer, m_plot->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
-    for (QCPLayoutElement* e :
-        std::initializer_list<QCPLayoutElement*> { m_header, m_footer, m_yTitle, m_y2Title, m_legend })
+    for (QCPLayoutElement* e : std::initializer_list<QCPLayoutElement*> {
+             m_header, m_footer, m_xTitle, m_yTitle, m_y2Title, m_legend })
         e->setLayer(QStringLiteral("legend"));
     m_plot->xAxis2->setVisible(false);
 }
@@ -432,8 +436,12 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
 
     const QFont titleFont = toQFont(a.titleFont);
     if (n == 1) {
-        qa->setLabel(show ? drawnText(a.title) : QString());
+        // A turned x title stands under the axis as a y title stands beside its own; a level one is the
+        // axis' own label.
+        const double degrees = rotationDegrees(a.titleRotation);
+        qa->setLabel(show && degrees == 0 ? drawnText(a.title) : QString());
         qa->setLabelFont(titleFont);
+        m_xTitle->setContent(a.title, titleFont, degrees, show && degrees != 0);
     } else {
         qa->setLabel(QString());
         TextElement* title = n == 2 ? m_yTitle : m_y2Title;

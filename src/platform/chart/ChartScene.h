@@ -207,6 +207,7 @@ private:
     std::optional<UndrawnAxis> m_undrawnAxis;
     TextElement* m_header = nullptr;
     TextElement* m_footer = nullptr;
+    TextElement* m_xTitle = nullptr; // a turned x title; a level one is the axis' own label
     TextElement* m_yTitle = nullptr;
     TextElement* m_y2Title = nullptr;
     LegendElement* m_legend = nullptr;
