@@ -498,3 +498,38 @@ TEST(ChartPixelReach, WithinAMillionPixelsEitherWayAndFinite)
         EXPECT_EQ(chart::withinPixelReach(QRectF(QPointF(0, c.v), QPointF(10, 10))), c.within);
     }
 }
+
+// A crowd drawn from the top down leaves out only what lands on wholly opaque pixels. A pixel nearly
+// opaque (a smoothed edge: alpha 0xf0 to 0xfe) still lets what is drawn behind it show a little: whether
+// the picture held it already (noted) or it came of a drawing put behind, it counts as covered only at
+// 0xff, and a red drawn behind it then gives it the red of what it lacked (255 - alpha, destination-over).
+TEST(ChartPixelCover, OnlyWhollyOpaquePixelsCountAsCovered)
+{
+    const int column = 1, row = 66; // in the second word of rows
+    for (const int alpha : { 0xf0, 0xf8, 0xfe, 0xff }) {
+        SCOPED_TRACE(alpha);
+        const QRgb nearly = qPremultiply(qRgba(0, 0, 255, alpha));
+        for (const bool noted : { true, false }) {
+            SCOPED_TRACE(noted ? "held by the picture" : "put behind it");
+            QImage picture(3, 70, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QImage above(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            above.fill(Qt::transparent);
+            chart::PixelCover cover(picture);
+            if (noted) {
+                picture.setPixel(column, row, nearly);
+                cover.note(column, 0, 69);
+            } else {
+                above.setPixel(column, row, nearly);
+                cover.putBehind(above, column, 0, 69);
+                EXPECT_EQ(picture.pixel(column, row), nearly);
+            }
+            EXPECT_EQ(cover.covered(column, row, row), alpha == 0xff);
+            EXPECT_EQ(cover.covered(QRect(column, row, 1, 1)), alpha == 0xff);
+            above.setPixel(column, row, qRgba(255, 0, 0, 255));
+            cover.putBehind(above, column, 0, 69);
+            EXPECT_EQ(picture.pixel(column, row), qRgba(255 - alpha, 0, alpha, 255));
+            EXPECT_TRUE(cover.covered(column, row, row));
+        }
+    }
+}
