@@ -63,5 +63,8 @@ TEST_F(HugeValuesView, ChartsOfValuesNear1E300ShowTheirGridAndSayWhyTheyAreNotDr
         }
         EXPECT_TRUE(form->ChartTwo()->isVisible());
         EXPECT_EQ(form->ChartTwo()->pictureRefusal(), c.lower);
+        if (!qEnvironmentVariableIsEmpty("ORVEX_SHOTS"))
+            main->grab().save(qEnvironmentVariable("ORVEX_SHOTS")
+                + QStringLiteral("/huge-values-%1.png").arg(QLatin1StringView(c.tool)));
     }
 }
