@@ -505,8 +505,9 @@ TEST_F(RegressionCharts, ResidualChartTurnsItsXTitleAsItsYTitle)
     ASSERT_FALSE(columns.isEmpty());
     const QRectF level
         = QFontMetricsF(QFont(QStringLiteral("Arial"), 10)).tightBoundingRect(QStringLiteral("Y hat"));
-    EXPECT_NEAR(title.height(), level.width(), 3);
-    EXPECT_NEAR(columns.back() - columns.front() + 1, level.height(), 3);
+    // Within a fifth: the faintest smoothed pixels at the ends do not count as ink.
+    EXPECT_NEAR(title.height(), level.width(), level.width() / 5);
+    EXPECT_NEAR(columns.back() - columns.front() + 1, level.height(), level.height() / 5);
     EXPECT_NEAR(plot.left() + (columns.front() + columns.back()) / 2.0, plot.center().x(), 3);
     shoot(w[0], QStringLiteral("regression-residual-titles"));
 }
