@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -182,6 +183,12 @@ inline void paintWindows(shell::OrvexMainMDI& main, Pace& pace)
         const qint64 before = cpuNs(pace.clock);
         w->raise();
         w->repaint();
+        // A chart too long to draw inside the painting is drawn from the event loop: its share is the
+        // window's too.
+        const QList<chart::ChartView*> views = w->findChildren<chart::ChartView*>();
+        while (std::any_of(
+            views.begin(), views.end(), [](const chart::ChartView* v) { return v->drawingWaits(); }))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         pace.longestPaintNs = std::max(pace.longestPaintNs, cpuNs(pace.clock) - before);
         for (chart::ChartView* view : w->findChildren<chart::ChartView*>())
             if (view->isVisible())

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6printsupport6 libgl-dev
+  qt6-base-dev libqt6printsupport6 libgl-dev libxcb1-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
   libboost-math-dev libzip-dev zlib1g-dev libfreexl-dev mdbtools-dev
   libgtest-dev libbenchmark-dev

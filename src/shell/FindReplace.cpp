@@ -97,9 +97,14 @@ ReplaceAllResult replaceAllInSheet(
     const int activeCol = sheet.activeCol();
     const int activeRow = sheet.activeRow();
     ReplaceAllResult result;
+    // The active cell goes to the last cell replaced once, at the end: finding the shown cell nearest a
+    // hidden one walks the hidden run it stands in, which a long column of them would do at every cell.
+    int replacedCol = 0;
+    int replacedRow = 0;
     auto replaceCell = [&](int col, int row) {
         sheet.setText(col, row, replacement);
-        sheet.setActiveCell(col, row);
+        replacedCol = col;
+        replacedRow = row;
         ++result.replaced;
     };
     // Each search starts after the cell just replaced, so every cell is visited once whatever the
@@ -133,6 +138,8 @@ ReplaceAllResult replaceAllInSheet(
     default:
         break;
     }
+    if (result.replaced > 0)
+        sheet.setActiveCell(replacedCol, replacedRow);
     return result;
 }
 

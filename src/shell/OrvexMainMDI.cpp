@@ -1,6 +1,7 @@
 // Main window lifecycle: start-up, toggles, arrangement, New, Exit and close.
 #include "shell/OrvexMainMDI.h"
 
+#include "platform/chart/ChartView.h"
 #include "platform/grid/SheetModel.h"
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/Skin.h"
@@ -11,10 +12,12 @@
 #include "shell/CellFormatting.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/CommandWork.h"
+#include "shell/LongDrawings.h"
 #include "shell/MenuLayout.h"
 #include "shell/OrvexDoc.h"
 #include "shell/SessionDoc.h"
 #include "shell/StartupPicture.h"
+#include "shell/SystemCloseRequests.h"
 #include "shell/ToolbarIcons.h"
 
 #include <QApplication>
@@ -78,10 +81,18 @@ OrvexMainMDI::OrvexMainMDI()
     connect(bar_, &menubar::MenuBar::bandShownOrHidden, this, [this] { ViewMenuSync(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, &OrvexMainMDI::childActivated);
     endProgram = [] { QApplication::quit(); };
+    systemCloses_ = std::make_unique<SystemCloseRequests>(*this, [this] {
+        if (commandRunning())
+            closeWaiting_ = true;
+    });
+    chart::ChartView::setLongDrawingRunner([this](QWidget& view, const chart::ChartView::Drawing& draw) {
+        return drawLongChart(*this, view, draw);
+    });
 }
 
 OrvexMainMDI::~OrvexMainMDI()
 {
+    chart::ChartView::setLongDrawingRunner({});
     // The bands outlive this destructor: QWidget's hides and deletes them after it, and a band hidden then
     // would call back into a window that is no longer one.
     bar_->disconnect(this);

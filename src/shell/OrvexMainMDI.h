@@ -28,6 +28,7 @@ class DocumentWindow;
 class LoddingForm;
 class OrvexDoc;
 class SessionDoc;
+class SystemCloseRequests;
 
 class OrvexMainMDI : public QMainWindow, public ui::DialogHost {
     Q_OBJECT
@@ -145,6 +146,8 @@ public:
     // The outermost running command has ended (runCommand tells it): a close asked meanwhile is handled
     // from the event loop, once no dialog is up, as if it were asked that moment.
     void commandEnded();
+    // A close asked while a command ran waits for the command's end.
+    bool closeWaiting() const { return closeWaiting_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,6 +177,8 @@ private:
     bool exitCloses_ = false;
     // A close was asked while a command ran: it waits for the command's end.
     bool closeWaiting_ = false;
+    // The window system's close asked while a working dialog blocks this window, which Qt would drop.
+    std::unique_ptr<SystemCloseRequests> systemCloses_;
     QPointer<DocumentWindow> lastActive_;
     QPointer<DocumentWindow> keepActive_;
     std::map<QString, QPointer<QDialog>> sharedForms_;

@@ -2,20 +2,30 @@
 // command's end, whether the command completes or is cancelled, and is then handled as any close is.
 #include "graphs/GraphViewFixture.h"
 
+#include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
 #include "platform/basic/WorkQuestions.h"
+#include "platform/chart/ChartView.h"
 #include "project/ImportSteps.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/CommandWork.h"
 #include "shell/SessionDoc.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -50,6 +60,78 @@ void askToClose(QWidget* main, Route route)
             w->close();
     });
 }
+
+// The close message an X11 window manager sends a window whose close box was clicked, sent to the main
+// window through the X server, and a look at the events as Qt takes them that tells when it came.
+class X11Close : public QAbstractNativeEventFilter {
+public:
+    X11Close()
+    {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection_ = x11 ? x11->connection() : nullptr;
+        if (!connection_)
+            return;
+        protocols_ = atom("WM_PROTOCOLS");
+        deleteWindow_ = atom("WM_DELETE_WINDOW");
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~X11Close() override
+    {
+        if (connection_)
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    bool available() const { return connection_ != nullptr; }
+    void send(QWidget* window)
+    {
+        arrived_ = false;
+        window_ = quint32(window->winId());
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window_;
+        event.type = protocols_;
+        event.data.data32[0] = deleteWindow_;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(
+            connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+    }
+    // Lets the events through, the user's input among them, until the message came.
+    bool waitForIt()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!arrived_ && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return arrived_;
+    }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_client_message_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+            && event->window == window_ && event->type == protocols_
+            && event->data.data32[0] == deleteWindow_)
+            arrived_ = true;
+        return false;
+    }
+
+private:
+    quint32 atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, quint16(std::strlen(name)), name), nullptr);
+        const quint32 value = reply ? reply->atom : 0;
+        std::free(reply);
+        return value;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    quint32 protocols_ = 0;
+    quint32 deleteWindow_ = 0;
+    quint32 window_ = 0;
+    bool arrived_ = false;
+};
 
 } // namespace
 
@@ -337,6 +419,143 @@ TEST_F(CloseDuringCommand, TheClosesOwnSaveAnswersACloseAskedMeanwhile)
         EXPECT_EQ(closesAsked, 1);
         EXPECT_EQ(asSeen, (QStringList { QStringLiteral("! Save changes to named.orx?"), EndQuestion }));
         EXPECT_FALSE(main->isProjectModified());
+        EXPECT_EQ(programEnded, 0);
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
+// The close box of the main window clicked while a command runs, on X11: the window manager's message
+// comes while the command's progress blocks the main window (Qt drops a close of a blocked window), or
+// before the progress shows (Qt holds it back with the user's input, and drops it once the progress
+// shows, or hands it on once the command ended). Each is asked once the command has ended. Runs on an X
+// server only (ctest's test_shell_x11, on a virtual one).
+TEST_F(CloseDuringCommand, TheWindowManagersCloseIsHeard)
+{
+    X11Close x11;
+    if (!x11.available())
+        GTEST_SKIP() << "no X11 connection: the window manager's close message needs one";
+    main->show();
+    for (const bool progress : { true, false }) {
+        SCOPED_TRACE(progress ? "while the progress shows" : "before the progress shows");
+        restart();
+        ordered.queueAnswer(ui::Answer::Cancel); // the session goes on
+        bool arrived = false;
+        NoProgressRunner quiet;
+        if (progress) {
+            runner.atQuestion = [&](QDialog*, int question) {
+                if (question != 2)
+                    return;
+                x11.send(main.get());
+                arrived = x11.waitForIt();
+            };
+            scatterplot(runner);
+            runner.atQuestion = {};
+        } else {
+            ui::setDialogRunner(&quiet);
+            scatterplot(quiet, [&] { x11.send(main.get()); });
+            ui::setDialogRunner(&runner);
+            arrived = x11.waitForIt();
+            EXPECT_TRUE(quiet.working.isEmpty());
+        }
+        ASSERT_TRUE(arrived);
+        QElapsedTimer waited;
+        waited.start();
+        while (asSeen.size() < 3 && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(asSeen, (QStringList { ScatterStart, ScatterCompleted, UnsavedQuestion }));
+        EXPECT_EQ(programEnded, 0);
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
+// A chart whose drawing takes long (the scatterplot's 200 points as hollow boxes of 1,000 pixels, each
+// drawn through QPainter, some milliseconds apiece) is not drawn inside the painting of its window: the
+// painting draws a few questions' worth and leaves the rest, the chart saying "Drawing ..." in its place,
+// and the chart is drawn from the event loop as a command's work is, its progress titled by the window.
+// A close asked while it draws is heard at the drawing's next question (the drawing stops, the close
+// asks); the close cancelled, the chart is drawn whole. A Cancel stops the drawing, and the chart says so
+// until its window changes size.
+TEST_F(CloseDuringCommand, ALongDrawingHearsACloseAndACancel)
+{
+    main->show();
+    scatterplot(runner);
+    ASSERT_NE(chartWindow(), nullptr);
+    chart::ChartView* view = chartWindow()->DataChartView();
+    const QString caption = chartWindow()->caption();
+    struct Case {
+        const char* what;
+        bool cancel; // the progress's Cancel, else a close
+    };
+    for (const Case& c : { Case { "a close", false }, Case { "a Cancel", true } }) {
+        SCOPED_TRACE(c.what);
+        restart();
+        if (!c.cancel)
+            ordered.queueAnswer(ui::Answer::Cancel); // the session goes on
+        chart::SeriesStyle& style = view->model().group(1).style(1);
+        style.symbol.shape = chart::Shape::Box;
+        style.symbol.size = c.cancel ? 999 : 1000;
+        view->refresh();
+        runner.working.clear();
+        runner.questions = 0;
+        int askedAt = -1; // the question at which the close or the Cancel came
+        bool waitedAtQuestion = false;
+        QString progressText;
+        int questionsAtMessage = -1;
+        bool waitedAtMessage = false;
+        atMessage = [&] {
+            questionsAtMessage = runner.questions;
+            waitedAtMessage = view->drawingWaits();
+        };
+        runner.atQuestion = [&](QDialog* d, int question) {
+            if (question != 2)
+                return;
+            askedAt = question;
+            waitedAtQuestion = view->drawingWaits();
+            if (auto* label = d->findChild<QLabel*>())
+                progressText = label->text();
+            if (c.cancel)
+                static_cast<QProgressDialog*>(d)->cancel();
+            else
+                askToClose(main.get(), Route::PostedEvent);
+        };
+        // The painting, then the drawing from the event loop; a close cancelled lets it draw again.
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while ((view->drawingWaits() || askedAt < 0) && waited.elapsed() < 20000);
+        runner.atQuestion = {};
+        atMessage = {};
+
+        EXPECT_EQ(askedAt, 2) << "the drawing asked no questions";
+        EXPECT_TRUE(waitedAtQuestion);
+        EXPECT_EQ(runner.working.value(0), shell::CommandProgressForm);
+        EXPECT_EQ(progressText, QStringLiteral("Drawing %1 ...").arg(caption));
+        if (c.cancel) {
+            EXPECT_TRUE(view->drawingCancelled());
+            EXPECT_EQ(asSeen, QStringList {});
+            // A new size draws it again.
+            runner.questions = 0;
+            const QSize before = view->size();
+            chartWindow()->showNormal();
+            chartWindow()->resize(chartWindow()->size() - QSize(40, 30));
+            QApplication::processEvents();
+            ASSERT_NE(view->size(), before);
+            waited.restart();
+            do
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            while ((view->drawingCancelled() || view->drawingWaits()) && waited.elapsed() < 20000);
+            EXPECT_FALSE(view->drawingCancelled());
+            EXPECT_GT(runner.questions, 2);
+        } else {
+            EXPECT_EQ(asSeen, QStringList { UnsavedQuestion });
+            // Asked at the second question, heard at the third: the drawing stopped there and the close
+            // asked at once.
+            EXPECT_EQ(questionsAtMessage, 3);
+            EXPECT_TRUE(waitedAtMessage) << "the chart was drawn before the close was asked";
+            EXPECT_GT(runner.questions, 4) << "drawn again once the close was cancelled";
+        }
+        EXPECT_FALSE(view->drawingWaits());
         EXPECT_EQ(programEnded, 0);
         EXPECT_TRUE(main->isVisible());
     }

@@ -3,6 +3,7 @@
 // bars are in ChartColumnBars.cpp.
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -92,7 +93,7 @@ bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
     painter->save();
     painter->resetTransform();
     painter->setBrush(Qt::NoBrush);
-    for (int x0 = first; x0 <= last; x0 += StripPixels) {
+    for (int x0 = first; x0 <= last && drawingGoesOn(device.size()); x0 += StripPixels) {
         const int x1 = std::min(x0 + StripPixels, last + 1); // past the strip's last column
         QPainterPath path;
         bool open = false;
@@ -156,6 +157,19 @@ bool isDenseLine(qsizetype points, const QRect& plotArea)
     return points > std::max(1, plotArea.width()) + 1;
 }
 
+void drawShapes(
+    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& pen)
+{
+    style.applyTo(painter, pen);
+    const qint64 units = symbolDrawingUnits(style.size());
+    for (const QPointF& point : points) {
+        if (!drawingGoesOn(units))
+            return;
+        if (!qIsNaN(point.x()) && !qIsNaN(point.y()))
+            style.drawShape(painter, point);
+    }
+}
+
 void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const QRect& plotArea,
     const std::function<void(const QVector<QPointF>&)>& drawPolyline)
 {
@@ -180,7 +194,10 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
             return;
         }
         forEachPiece(size_t(l.size()), painter->pen().isCosmetic() ? 0.0 : painter->pen().widthF(),
-            [&](size_t first, size_t count) { drawPolyline(l.mid(qsizetype(first), qsizetype(count))); });
+            [&](size_t first, size_t count) {
+                if (drawingGoesOn(qint64(count)))
+                    drawPolyline(l.mid(qsizetype(first), qsizetype(count)));
+            });
     };
     double scale = 1, shift = 0;
     if (!pixelReduction() || line.size() < 8 || !deviceColumns(painter, scale, shift)) {
@@ -463,7 +480,7 @@ void RoomyGraph::drawScatterPlot(
 {
     applyScattersAntialiasingHint(painter);
     if (!m_stamps.draw(painter, scatters, style, mPen))
-        QCPGraph::drawScatterPlot(painter, scatters, style);
+        drawShapes(painter, scatters, style, mPen);
 }
 
 void RoomyGraph::getOptimizedScatterData(QVector<QCPGraphData>* scatterData,
@@ -552,7 +569,7 @@ void RoomyCurve::drawScatterPlot(
 {
     applyScattersAntialiasingHint(painter);
     if (!m_stamps.draw(painter, points, style, mPen))
-        QCPCurve::drawScatterPlot(painter, points, style);
+        drawShapes(painter, points, style, mPen);
 }
 
 void RoomyCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const
@@ -694,12 +711,8 @@ void ModelSymbols::drawSymbols(QCPPainter* painter, BehindLayer* layer)
         if (block.isEmpty())
             return;
         applyScattersAntialiasingHint(painter);
-        if (!m_stamps.draw(painter, block, m_scatter, mPen)) {
-            m_scatter.applyTo(painter, mPen);
-            for (const QPointF& point : std::as_const(block))
-                if (!qIsNaN(point.x()) && !qIsNaN(point.y()))
-                    m_scatter.drawShape(painter, point);
-        }
+        if (!m_stamps.draw(painter, block, m_scatter, mPen))
+            drawShapes(painter, block, m_scatter, mPen);
         block.clear();
     };
     for (size_t i = first; i < last; ++i) {

@@ -189,6 +189,11 @@ private:
 // time growing with the square of their count to close or rebuild.
 void clearPlot(QCustomPlot* plot);
 
+// Symbols drawn one by one through QPainter, in point order, at the drawing's pace (ChartDrawingPace.h);
+// a point not a number is left out.
+void drawShapes(
+    QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& pen);
+
 // Draws a polyline (in pixels) through drawPolyline, reduced to its pixel columns, antialiased as the
 // painter is unless it is dense: it has more segments than the plot area has pixels across (then no
 // smoothing shows).

@@ -3,6 +3,7 @@
 
 #include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPixelCover.h"
@@ -195,6 +196,9 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
     for (size_t i = 0; i < count; ++i) {
         if (!shapeOf(i, shape))
             continue;
+        // A drawing stopped leaves the rest: its picture is not kept.
+        if (!drawingGoesOn(1 + shape.lineCount + (shape.body ? 2 : 0)))
+            return;
         if (leaveRepeatsOut) {
             if (const size_t end = sameValuesUntil(i); end > i + 1)
                 i = lastOnPixel(i, end);

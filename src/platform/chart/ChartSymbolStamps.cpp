@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSymbolStamps.h"
 
 #include "platform/basic/ParallelParts.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/PixelReduction.h"
 
 #include <QPaintEngine>
@@ -353,7 +354,10 @@ bool SymbolStamps::draw(
         return true;
     };
     if (!blendDirectly(painter, size_t(points.size()), pointAt, t.dx(), t.dy())) {
+        const qint64 units = stampUnits();
         for (const QPointF& p : points) {
+            if (!drawingGoesOn(units))
+                break;
             int wx, wy, fx, fy;
             if (stampPlace(p.x() + t.dx(), p.y() + t.dy(), m_steps, wx, wy, fx, fy))
                 painter->drawImage(QPoint(wx - m_half, wy - m_half), m_images->picture,
@@ -447,7 +451,10 @@ bool SymbolStamps::blendBehind(QCPPainter* painter, std::size_t count, const Poi
         // points whose stamps all lie where every pixel is covered is left out whole.
         constexpr std::size_t Block = 16;
         std::size_t blockEnd = count;
+        const qint64 units = stampUnits();
         for (std::size_t k = count; k-- > 0;) {
+            if (!drawingGoesOn(units))
+                break;
             if (k + 1 == blockEnd) {
                 const std::size_t blockBegin = k + 1 >= Block ? k + 1 - Block : 0;
                 blockEnd = blockBegin;
@@ -548,11 +555,16 @@ bool SymbolStamps::blendDirectly(
         shown = shownColumns(count, pointAt, dx, dy, clip);
     // Stamps are placed a chunk of points at a time (the points' parts over the threads), then blended
     // (the rows' strips over the threads).
-    const std::size_t chunk = std::min(count, StampChunkPoints);
+    // Large stamps a few at a time, so that the drawing's pace can stop it between two chunks; blending
+    // is worth a thread by the pixels it blends.
+    const std::size_t units = std::size_t(stampUnits());
+    const std::size_t chunk = std::min(count, std::max<std::size_t>(1, StampChunkPoints / units));
     std::vector<Placed> placedRoom(chunk);
     Placed* const placedAt = placedRoom.data();
     for (std::size_t chunkBegin = 0; chunkBegin < count; chunkBegin += chunk) {
         const std::size_t n = std::min(chunk, count - chunkBegin);
+        if (!drawingGoesOn(qint64(n * units)))
+            break;
         basic::parallelParts(n, StampThreadPoints, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 Placed& placed = placedAt[i];
@@ -574,8 +586,9 @@ bool SymbolStamps::blendDirectly(
                 }
             }
         });
-        const std::size_t shares = std::max<std::size_t>(
-            1, std::min({ std::size_t(basic::workerCount()), std::size_t(strips), n / StampThreadPoints }));
+        const std::size_t shares = std::max<std::size_t>(1,
+            std::min(
+                { std::size_t(basic::workerCount()), std::size_t(strips), n * units / StampThreadPoints }));
         // Each share takes every stamp in point order and blends its rows of the strips k, k + shares,
         // k + 2 shares ... for each k of its own: each pixel is blended in the same sequence however
         // the rows are dealt.

@@ -101,6 +101,8 @@ private:
     bool makeStamps(std::uint32_t phases);
     // The bits of every phase the stamps are placed at: one alone at whole pixels.
     std::uint32_t allPhases() const { return m_steps == 1 ? 1u : (1u << (Steps * Steps)) - 1; }
+    // The drawing's pace of one stamp blended (ChartDrawingPace.h).
+    qint64 stampUnits() const { return 1 + qint64(2 * m_half + 2) * (2 * m_half + 2) / 256; }
     // The painter's transform already reset.
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
     // For stamps that together cover the clip many times over: for each point, the columns of its stamp

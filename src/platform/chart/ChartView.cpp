@@ -3,6 +3,8 @@
 
 #include "platform/basic/MemoryBudget.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/WorkQuestions.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPlottables.h"
 #include "platform/chart/ChartRange.h"
 #include "platform/chart/ChartSymbolStamps.h"
@@ -13,6 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -34,7 +39,16 @@ public:
     {
         ImagePaintBuffer::reallocateBuffer();
     }
-    QCPPainter* startPainting() override { return new QCPPainter(&m_image); }
+    ~ImagePaintBuffer() override { delete m_painter; }
+    QCPPainter* startPainting() override
+    {
+        // A drawing that threw (memory running out) left its painter on the picture, which no other
+        // painter could then begin on.
+        delete m_painter;
+        m_painter = new QCPPainter(&m_image);
+        return m_painter;
+    }
+    void donePainting() override { m_painter = nullptr; } // the layer deleted it
     void draw(QCPPainter* painter) const override
     {
         if (painter && painter->isActive())
@@ -45,6 +59,8 @@ public:
 protected:
     void reallocateBuffer() override
     {
+        delete m_painter;
+        m_painter = nullptr;
         setInvalidated();
         if (!qFuzzyCompare(1.0, mDevicePixelRatio)) {
             m_image = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -56,7 +72,29 @@ protected:
 
 private:
     QImage m_image;
+    QCPPainter* m_painter = nullptr; // the painter a layer draws with, until it is done
 };
+
+ChartView::LongDrawingRunner& longDrawingRunner()
+{
+    static ChartView::LongDrawingRunner runner;
+    return runner;
+}
+
+// A question of the command running, as the drawing's pace asks it: false once the command is cancelled.
+bool commandGoesOn()
+{
+    try {
+        basic::askWhetherToGoOn();
+        return true;
+    } catch (const basic::WorkCancelled&) {
+        return false;
+    }
+}
+
+const QString DrawingNote = QStringLiteral("Drawing ...");
+const QString CancelledNote
+    = QStringLiteral("Drawing cancelled: the chart is drawn again when its window changes size.");
 
 // Lays the plot out at the viewport given, in two passes: the first measures the plot area, and tick
 // thinning and the symbol room read it in the second.
@@ -132,8 +170,26 @@ public:
         return image;
     }
 
+    // A drawing that throws (memory running out) leaves the plot to draw again.
+    void replotOnce()
+    {
+        try {
+            replot(rpQueuedRefresh);
+        } catch (...) {
+            mReplotting = false;
+            throw;
+        }
+    }
+    // While the chart is drawn over questions that let the events through, a resize waits: the view
+    // lays the chart out at its new size once the drawing ended.
+    void holdViewport(bool hold) { m_holdViewport = hold; }
+
 protected:
-    void resizeEvent(QResizeEvent*) override { setViewport(rect()); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (!m_holdViewport)
+            setViewport(rect());
+    }
     bool event(QEvent* e) override
     {
         // The constructor's queued call is the first posted to the plot, so the first one to arrive.
@@ -147,7 +203,16 @@ protected:
 
 private:
     bool m_dropQueuedReplot;
+    bool m_holdViewport = false;
 };
+
+// Words the chart shows in its place, on white.
+void paintWords(QPainter& painter, const QRect& rect, const QString& words)
+{
+    painter.fillRect(rect, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, words);
+}
 
 } // namespace
 
@@ -202,8 +267,16 @@ void ChartView::layOutForPicture(const QSize& size)
     m_plot->setViewport(window);
 }
 
+void ChartView::setLongDrawingRunner(LongDrawingRunner runner)
+{
+    longDrawingRunner() = std::move(runner);
+}
+
 void ChartView::ensureLaidOut()
 {
+    // The plot is being drawn: it is laid out again once that drawing ended.
+    if (m_drawing || m_exporting)
+        return;
     bool stale = !m_built || m_model->revision() != m_builtRevision;
     if (stale) {
         m_scene->build(*m_model);
@@ -217,6 +290,7 @@ void ChartView::ensureLaidOut()
         m_layOutAgain = false;
         layOut();
         m_drawn = false;
+        m_drawCancelled = false;
     } else if (m_layOutAgain) {
         m_layOutAgain = false;
         layOut();
@@ -226,7 +300,7 @@ void ChartView::ensureLaidOut()
 void ChartView::drawIfNeeded()
 {
     ensureLaidOut();
-    if (m_drawn)
+    if (m_drawn || m_drawLater || m_drawCancelled)
         return;
     // A chart whose range cannot be drawn says why instead, and keeps no picture.
     if (m_scene->undrawnAxis()) {
@@ -234,6 +308,16 @@ void ChartView::drawIfNeeded()
         static_cast<ChartPlot*>(m_plot)->dropPicture();
         return;
     }
+    const bool paced = bool(longDrawingRunner());
+    if (drawPicture(paced ? PaintedAtOnce * drawingQuestionWork() : 0, {}))
+        return;
+    // Too long to draw inside a painting, where nothing else is heard: drawn from the event loop.
+    m_drawLater = true;
+    drawLongLater(0);
+}
+
+bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
+{
     emit aboutToDraw();
     ensureLaidOut(); // a changed inset lays the chart out again
     // The picture is made as the chart is drawn, at the window's size, and only when this process can get
@@ -245,19 +329,60 @@ void ChartView::drawIfNeeded()
     const QSize size = m_plot->viewport().size();
     const qint64 scratch = m_scene->scratchBytes(qint64(size.width()) * size.height());
     if (const qint64 picture = plot->newPictureBytes() + scratch; picture > 0) {
-        const qint64 budget = basic::memoryBudget(basic::readMemory());
-        if (picture > budget) {
+        const qint64 budgetBytes = basic::memoryBudget(basic::readMemory());
+        if (picture > budgetBytes) {
             m_refusedPicture = picture;
-            m_pictureBudget = budget;
+            m_pictureBudget = budgetBytes;
             plot->dropPicture();
-            return;
+            return true;
         }
     }
-    m_drawn = true;
     const double side = std::max(m_plot->bufferDevicePixelRatio(), 1.0);
     m_pictureBytes = qint64(std::ceil(size.width() * side)) * qint64(std::ceil(size.height() * side)) * 4;
     m_drawingScratch = scratch;
-    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+    const DrawingPace pace(budget, ask);
+    {
+        const QScopedValueRollback<bool> drawing(m_drawing, bool(ask));
+        plot->holdViewport(bool(ask));
+        const auto release = qScopeGuard([plot] { plot->holdViewport(false); });
+        plot->replotOnce();
+    }
+    // A picture the pace stopped, or one a failure left half drawn, is not kept.
+    m_drawn = !pace.stopped();
+    return m_drawn;
+}
+
+void ChartView::drawLongLater(int delayMs)
+{
+    if (m_drawLaterAsked)
+        return;
+    m_drawLaterAsked = true;
+    QTimer::singleShot(delayMs, this, &ChartView::drawLong);
+}
+
+void ChartView::drawLong()
+{
+    m_drawLaterAsked = false;
+    if (!m_drawLater)
+        return;
+    // A window hidden meanwhile draws when it next paints.
+    if (!m_plot->isVisible() || !longDrawingRunner()) {
+        m_drawLater = false;
+        return;
+    }
+    const LongDrawing outcome = longDrawingRunner()(*this, [this](const std::function<bool()>& ask) {
+        ensureLaidOut();
+        return m_drawn || drawPicture(0, ask);
+    });
+    if (outcome == LongDrawing::Later) {
+        drawLongLater(50);
+        return;
+    }
+    m_drawLater = false;
+    m_drawCancelled = outcome == LongDrawing::Cancelled;
+    if (m_drawCancelled)
+        m_drawn = false;
+    m_plot->update();
 }
 
 QString ChartView::pictureRefusal() const
@@ -284,15 +409,18 @@ QString ChartView::pictureRefusal() const
 
 void ChartView::paintPictureRefusal()
 {
-    QPainter painter(m_plot);
-    paintRefusal(painter, m_plot->rect());
+    paintNote(pictureRefusal());
 }
 
 void ChartView::paintRefusal(QPainter& painter, const QRect& rect) const
 {
-    painter.fillRect(rect, Qt::white);
-    painter.setPen(Qt::black);
-    painter.drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, pictureRefusal());
+    paintWords(painter, rect, pictureRefusal());
+}
+
+void ChartView::paintNote(const QString& text)
+{
+    QPainter painter(m_plot);
+    paintWords(painter, m_plot->rect(), text);
 }
 
 void ChartView::setPlotInset(int left, int right)
@@ -331,6 +459,8 @@ void ChartView::redraw()
 
 bool ChartView::buildNow(const std::function<bool()>& keepGoing)
 {
+    if (m_drawing)
+        return false;
     if (m_built && m_model->revision() == m_builtRevision)
         return true;
     m_built = false;
@@ -348,10 +478,27 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint:
+        // Painted again while its long drawing lets the events through: what it draws is not ready.
+        if (m_drawing) {
+            paintNote(DrawingNote);
+            return true;
+        }
+        // Its picture for an export asks whether to go on: the window shows the picture it has.
+        if (m_exporting) {
+            if (m_drawn)
+                break;
+            paintNote(DrawingNote);
+            m_plot->update(); // painted again once the export is done
+            return true;
+        }
         drawIfNeeded();
         // Without its picture the chart says why in its place, and the window stays as usable as before.
         if (m_refusedPicture > 0 || m_scene->undrawnAxis()) {
             paintPictureRefusal();
+            return true;
+        }
+        if (m_drawLater || m_drawCancelled) {
+            paintNote(m_drawCancelled ? CancelledNote : DrawingNote);
             return true;
         }
         break;
@@ -463,10 +610,18 @@ QImage ChartView::toImage(const QSize& size)
         return image;
     }
     layOutForPicture(s);
-    const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
+    // Within a command (a copy, a JPEG saved) the drawing asks whether to go on as the command's work does.
+    const DrawingPace pace(0, commandGoesOn);
+    QImage image;
+    {
+        const QScopedValueRollback<bool> exporting(m_exporting, true);
+        image = static_cast<ChartPlot*>(m_plot)->picture(s);
+    }
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.
     layOut();
+    if (pace.stopped())
+        throw basic::WorkCancelled {};
     return image;
 }
 

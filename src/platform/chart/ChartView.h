@@ -28,6 +28,27 @@ public:
     explicit ChartView(QWidget* parent = nullptr);
     ~ChartView() override;
 
+    // How a long drawing went (see setLongDrawingRunner).
+    enum class LongDrawing {
+        Drawn, // drawn whole
+        Cancelled, // the user cancelled it
+        Later, // not now (another command runs, a dialog is up, a close is asked): tried again shortly
+    };
+    // Draws a chart's picture, asking ask (false once a question said no) as it goes; true once drawn whole.
+    using Drawing = std::function<bool(const std::function<bool()>& ask)>;
+    using LongDrawingRunner = std::function<LongDrawing(QWidget& view, const Drawing& draw)>;
+    // Set by the main window. A painting draws at once no more than PaintedAtOnce questions' worth of its
+    // chart (chart::drawingQuestionWork); a longer one is left, the chart saying "Drawing ..." in its place,
+    // and drawn from the event loop through the runner, which asks whether to go on as a command's work
+    // does, so that a close or a Cancel is heard while it draws. Unset (tests of the chart alone,
+    // benchmarks): every painting draws its whole chart.
+    static void setLongDrawingRunner(LongDrawingRunner runner);
+    static constexpr qint64 PaintedAtOnce = 4;
+    // A long drawing is left for the event loop or under way (the chart shows "Drawing ..."), or was
+    // cancelled (it shows that until its size or its chart changes).
+    bool drawingWaits() const { return m_drawLater; }
+    bool drawingCancelled() const { return m_drawCancelled; }
+
     ChartModel& model() { return *m_model; }
     const ChartModel& model() const { return *m_model; }
     std::shared_ptr<ChartModel> sharedModel() const { return m_model; }
@@ -110,9 +131,17 @@ private:
     // drawing lays out in one pass, whose ticks are those of the size laid out before.
     void layOutForPicture(const QSize& size);
     void drawIfNeeded();
+    // Draws the picture at the window's size, at the pace given (ChartDrawingPace.h); false once the pace
+    // stopped it before it was done (the picture is not kept). A picture the process cannot get is refused
+    // (pictureRefusal) and counts as drawn.
+    bool drawPicture(qint64 budget, const std::function<bool()>& ask);
+    // The long drawing left for the event loop, through the runner.
+    void drawLong();
+    void drawLongLater(int delayMs);
     void paintPictureRefusal();
     // The refusal's words in rect, on white.
     void paintRefusal(QPainter& painter, const QRect& rect) const;
+    void paintNote(const QString& text);
     QSize pictureSize(const QSize& wanted) const;
 
     std::shared_ptr<ChartModel> m_model;
@@ -123,6 +152,11 @@ private:
     bool m_drawn = false;
     bool m_insetChanged = false;
     bool m_layOutAgain = false; // redraw() asked
+    bool m_drawLater = false; // a long drawing waits for the event loop, or runs
+    bool m_drawLaterAsked = false; // drawLong is queued
+    bool m_drawing = false; // the long drawing runs: what its questions let through draws nothing here
+    bool m_drawCancelled = false;
+    bool m_exporting = false; // toImage draws, asking whether to go on: the window's plot stays as it is
     QRect m_laidOutAt;
     // The picture the last painting could not get (0: none refused), and what this process could get then.
     qint64 m_refusedPicture = 0;

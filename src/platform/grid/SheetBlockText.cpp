@@ -218,7 +218,10 @@ bool SheetModel::clipboardPaste()
     const Block b = selection();
     const int col = b.allCols() ? 1 : std::min(b.col, b.col2);
     const int row = b.allRows() ? 1 : std::min(b.row, b.row2);
-    return pasteText(col, row, QGuiApplication::clipboard()->text());
+    // The first pasted cell is one the user sees: a whole column whose first rows are hidden takes the
+    // cells from its first shown row on, as the active cell would.
+    return pasteText(shownNear(d->hiddenCols, col, d->maxCols), shownNear(d->hiddenRows, row, d->maxRows),
+        QGuiApplication::clipboard()->text());
 }
 
 } // namespace grid

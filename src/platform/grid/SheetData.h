@@ -11,12 +11,32 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
 namespace grid {
+
+// The row (column) nearest `at` that `hidden` leaves shown within 1..last: `at` itself when shown, else the
+// first shown after it, else the last shown before it; `at` when none is. Only the run of hidden ones `at`
+// stands in is walked.
+inline int shownNear(const std::set<int>& hidden, int at, int last)
+{
+    const auto here = hidden.find(at);
+    if (here == hidden.end())
+        return at;
+    int after = at;
+    for (auto it = here; it != hidden.end() && *it == after; ++it)
+        ++after;
+    if (after <= last)
+        return after;
+    int before = at;
+    for (auto it = std::make_reverse_iterator(std::next(here)); it != hidden.rend() && *it == before; ++it)
+        --before;
+    return before >= 1 ? before : at;
+}
 
 // A mark never handed out before (process-wide): two layout states of any sheets never share one.
 inline quint64 newLayoutStamp()
@@ -98,6 +118,21 @@ struct SheetData {
     bool blockSelected = false;
     int activeCol = 1;
     int activeRow = 1;
+
+    // The active cell never rests on a hidden row or column unless every row or every column is hidden: a
+    // typed value goes where the user sees it. True when it moved (a cell alone selected moves with it).
+    bool landActiveCell()
+    {
+        const int col = shownNear(hiddenCols, activeCol, maxCols);
+        const int row = shownNear(hiddenRows, activeRow, maxRows);
+        if (col == activeCol && row == activeRow)
+            return false;
+        activeCol = col;
+        activeRow = row;
+        if (!blockSelected)
+            sel = Block::cell(col, row);
+        return true;
+    }
 
     FormatStore formats;
 

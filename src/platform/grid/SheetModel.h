@@ -181,7 +181,11 @@ public:
     void clearSelection();
     int activeCol() const;
     int activeRow() const;
-    void setActiveCell(int col, int row); // also ends any block selection
+    // Also ends any block selection. A cell on a hidden row or column is not made active: the shown cell
+    // nearest it is (the next shown row below, else the nearest above; likewise the next shown column to
+    // the right, else to the left). Only when every row or every column is hidden does the active cell
+    // stay on a hidden one.
+    void setActiveCell(int col, int row);
 
     // --- editing -------------------------------------------------------------------------------------
     void clearRange(int col, int row, int col2, int row2, bool dataOnly = false);
@@ -193,8 +197,9 @@ public:
     // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
     bool insertRows(int row, int count);
     // The same through Qt's model interface: rows from 0, count rows put in before row (rowCount()
-    // appends), the sheet growing by count. False, the sheet unchanged, for a parent, a row out of range,
-    // or a sheet that would grow past MaxGridSize.
+    // appends) and announced there, the sheet growing by count; the rows below, the active cell and the
+    // selection move down together. False, the sheet unchanged, for a parent, a row out of range, or a
+    // sheet that would grow past MaxGridSize.
     bool insertRows(int row, int count, const QModelIndex& parent) override;
     bool insertCols(int col, int count);
     void deleteRows(int row, int count);
@@ -250,7 +255,8 @@ public:
     // a selection whose text passes MaxClipboardChars: the clipboard and the cells stay as they were.
     bool clipboardCopy() const;
     bool clipboardCut();
-    // At the selection's top-left cell (the active cell without a block); false as pasteText refuses.
+    // At the selection's top-left cell (the active cell without a block), or the shown cell nearest it as
+    // setActiveCell finds it; false as pasteText refuses.
     bool clipboardPaste();
     // Why pasteText refused the text (the clipboard's when empty): a field too long, or else the block
     // running past the sheet.
@@ -387,6 +393,9 @@ signals:
     void layoutSettingsChanged();
 
 private:
+    // After hidden rows or columns moved or changed: an active cell left on a hidden one goes to the shown
+    // cell nearest it, and the views hear of it.
+    void keepActiveCellShown();
     // Formats can reach any cell and both headers: every view repaints what it shows.
     void announceFormats();
     bool transferBlock(const Block& block, int col, int row, bool move);

@@ -121,6 +121,7 @@ bool SheetModel::insertRows(int row, int count)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
     return true;
 }
 
@@ -129,10 +130,35 @@ bool SheetModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > d->maxRows || count <= 0
         || qint64(d->maxRows) + count > MaxGridSize)
         return false;
-    // The sheet grows first, so that the rows moved down keep everything they hold.
-    const int rowsBefore = d->maxRows;
-    setMaxRows(rowsBefore + count);
-    return row == rowsBefore || insertRows(row + 1, count);
+    // The rows are announced where they go in, so that persistent indexes and a view's current cell stay
+    // with the rows they were on; the active cell and the selection move with them too. The page splits
+    // come before the announcement: should memory run out there, nothing has changed.
+    const int at = row + 1;
+    for (auto& [col, column] : d->cells)
+        column.splitAt(at);
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    d->maxRows += count;
+    shiftAllRows(*d, at, count);
+    bool selectionMoved = false;
+    const auto moveDown = [&](int& r) {
+        if (r >= at) {
+            r += count;
+            selectionMoved = true;
+        }
+    };
+    if (d->sel.row != AllCells) {
+        moveDown(d->sel.row);
+        moveDown(d->sel.row2);
+    }
+    const int activeBefore = d->activeRow;
+    moveDown(d->activeRow);
+    endInsertRows();
+    emit layoutSettingsChanged();
+    if (d->activeRow != activeBefore)
+        emit activeCellChanged(d->activeCol, d->activeRow);
+    if (selectionMoved)
+        emit selectionChanged();
+    return true;
 }
 
 void SheetModel::deleteRows(int row, int count)
@@ -145,6 +171,7 @@ void SheetModel::deleteRows(int row, int count)
         emit dataChanged(index(row - 1, 0), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Vertical, row - 1, d->maxRows - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
 }
 
 bool SheetModel::insertCols(int col, int count)
@@ -171,6 +198,7 @@ bool SheetModel::insertCols(int col, int count)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
     return true;
 }
 
@@ -184,6 +212,7 @@ void SheetModel::deleteCols(int col, int count)
         emit dataChanged(index(0, col - 1), index(d->maxRows - 1, d->maxCols - 1));
     emit headerDataChanged(Qt::Horizontal, col - 1, d->maxCols - 1);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
 }
 
 namespace {

@@ -91,6 +91,7 @@ void SheetModel::setColHidden(int col, bool hidden)
         d->hiddenCols.erase(col);
     d->colLayoutTouched(col);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
 }
 
 bool SheetModel::rowHidden(int row) const
@@ -109,6 +110,7 @@ void SheetModel::setRowHidden(int row, bool hidden)
         d->hiddenRows.erase(row);
     d->rowLayoutTouched(row);
     emit layoutSettingsChanged();
+    keepActiveCellShown();
 }
 
 namespace {

@@ -664,6 +664,8 @@ void SheetModel::takeLoaded(std::unique_ptr<SheetData> next, quint64 lastStamp)
 {
     next->clipMerges();
     next->formats.setLastStamp(lastStamp);
+    // Another program's file may keep its first rows or columns hidden with A1 active.
+    next->landActiveCell();
 
     beginResetModel();
     d = std::move(next);

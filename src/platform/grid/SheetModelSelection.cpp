@@ -52,10 +52,14 @@ void SheetModel::setSelection(int col, int row, int col2, int row2)
         setActiveCell(b.col, b.row);
         return;
     }
-    const bool activeMoves = !allCols && !allRows && (d->activeCol != b.col || d->activeRow != b.row);
+    // The block's first corner is where the active cell goes, or the shown cell nearest it.
+    const bool wholeLines = allCols || allRows;
+    const int activeCol = wholeLines ? d->activeCol : shownNear(d->hiddenCols, b.col, d->maxCols);
+    const int activeRow = wholeLines ? d->activeRow : shownNear(d->hiddenRows, b.row, d->maxRows);
+    const bool activeMoves = d->activeCol != activeCol || d->activeRow != activeRow;
     if (activeMoves) {
-        d->activeCol = b.col;
-        d->activeRow = b.row;
+        d->activeCol = activeCol;
+        d->activeRow = activeRow;
     }
     const bool changed = !d->blockSelected || !(d->sel == b);
     d->sel = b;
@@ -85,8 +89,9 @@ int SheetModel::activeRow() const
 
 void SheetModel::setActiveCell(int col, int row)
 {
-    col = std::clamp(col, 1, std::max(d->maxCols, 1));
-    row = std::clamp(row, 1, std::max(d->maxRows, 1));
+    // A hidden cell is never the active one: the shown cell nearest it is (see SheetData::landActiveCell).
+    col = shownNear(d->hiddenCols, std::clamp(col, 1, std::max(d->maxCols, 1)), d->maxCols);
+    row = shownNear(d->hiddenRows, std::clamp(row, 1, std::max(d->maxRows, 1)), d->maxRows);
     const bool moved = col != d->activeCol || row != d->activeRow;
     const bool hadBlock = d->blockSelected;
     d->activeCol = col;
@@ -97,6 +102,14 @@ void SheetModel::setActiveCell(int col, int row)
         emit activeCellChanged(col, row);
     if (moved || hadBlock)
         emit selectionChanged();
+}
+
+void SheetModel::keepActiveCellShown()
+{
+    if (!d->landActiveCell())
+        return;
+    emit activeCellChanged(d->activeCol, d->activeRow);
+    emit selectionChanged();
 }
 
 } // namespace grid

@@ -149,6 +149,11 @@ bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 {
     // The line editor lays its whole text out at every keystroke: a longer text is not opened in it (nor
     // cut to what it takes, which would lose the rest on Enter).
+    // A hidden cell takes no typing: the active cell stands on one only when every row or every column
+    // is hidden, and a value typed there would go where nobody sees it.
+    if (p->model && index.isValid()
+        && (p->model->rowHidden(index.row() + 1) || p->model->colHidden(index.column() + 1)))
+        return false;
     const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger);
     if (starts && p->model && index.isValid() && state() != EditingState && (index.flags() & Qt::ItemIsEditable)) {
         const qsizetype length = p->model->text(index.column() + 1, index.row() + 1).size();

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 
 using namespace grid;
 
@@ -243,6 +244,96 @@ TEST(SheetModel, ActiveCellAndSelectionWithoutBlock)
     m.setActiveCell(0, 100000);
     EXPECT_EQ(m.activeCol(), 1);
     EXPECT_EQ(m.activeRow(), m.maxRows());
+}
+
+// The active cell never rests on a hidden row or column while one is shown: wherever a call would put it,
+// or wherever a change of the hidden rows and columns leaves it, it goes to the shown cell nearest (the
+// next shown row below, else the nearest above; the next shown column to the right, else to the left),
+// and the views hear of it. On a sheet of 40 rows and 30 columns, rows 5 to 7 and 38 to 40 and columns 3
+// and 29 to 30 hidden, the active cell at B4.
+TEST(SheetModel, TheActiveCellGoesToTheShownCellNearest)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SheetModel&)> act;
+        int col, row; // the active cell afterwards
+        Block selection; // the selection afterwards
+    };
+    const Case cases[] = {
+        { "onto a hidden row", [](SheetModel& m) { m.setActiveCell(2, 5); }, 2, 8, Block::cell(2, 8) },
+        { "onto the last hidden rows", [](SheetModel& m) { m.setActiveCell(2, 39); }, 2, 37,
+            Block::cell(2, 37) },
+        { "onto a hidden column", [](SheetModel& m) { m.setActiveCell(3, 4); }, 4, 4, Block::cell(4, 4) },
+        { "onto the last hidden columns", [](SheetModel& m) { m.setActiveCell(30, 6); }, 28, 8,
+            Block::cell(28, 8) },
+        { "past the sheet's end", [](SheetModel& m) { m.setActiveCell(99, 99); }, 28, 37,
+            Block::cell(28, 37) },
+        { "a block from a hidden corner", [](SheetModel& m) { m.setSelection(3, 6, 5, 12); }, 4, 8,
+            Block { 3, 6, 5, 12 } },
+        { "a block moved onto a hidden row",
+            [](SheetModel& m) {
+                m.setText(2, 10, QStringLiteral("x"));
+                m.moveBlock(Block { 2, 10, 2, 11 }, 2, 5);
+            },
+            2, 8, Block { 2, 5, 2, 6 } },
+        { "its row hidden", [](SheetModel& m) { m.setRowHidden(4, true); }, 2, 8, Block::cell(2, 8) },
+        { "its column hidden", [](SheetModel& m) { m.setColHidden(2, true); }, 4, 4, Block::cell(4, 4) },
+        { "its row deleted, the next ones hidden", [](SheetModel& m) { m.deleteRows(4, 1); }, 2, 7,
+            Block::cell(2, 7) },
+        { "its column deleted, the next one hidden", [](SheetModel& m) { m.deleteCols(2, 1); }, 3, 4,
+            Block::cell(3, 4) },
+        { "a row put in above it, a hidden one coming onto it",
+            [](SheetModel& m) {
+                m.setRowHidden(3, true);
+                m.insertRows(1, 1);
+            },
+            2, 5, Block::cell(2, 5) },
+        { "a sheet read with A1 hidden",
+            [](SheetModel& m) {
+                ASSERT_TRUE(m.load(
+                    QByteArray("<?xml version=\"1.0\"?><OrvexSheet version=\"1\" maxCols=\"9\" "
+                               "maxRows=\"9\"><HiddenRow row=\"1\"/><HiddenCol col=\"1\"/></OrvexSheet>")));
+            },
+            2, 2, Block::cell(2, 2) },
+        { "the sheet cut to end on hidden rows",
+            [](SheetModel& m) {
+                m.setActiveCell(2, 37);
+                m.setMaxRows(7);
+            },
+            2, 4, Block::cell(2, 4) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetModel m;
+        m.setMaxCols(30);
+        m.setMaxRows(40);
+        for (const int row : { 5, 6, 7, 38, 39, 40 })
+            m.setRowHidden(row, true);
+        for (const int col : { 3, 29, 30 })
+            m.setColHidden(col, true);
+        m.setActiveCell(2, 4);
+        QSignalSpy told(&m, &SheetModel::activeCellChanged);
+        c.act(m);
+        EXPECT_EQ(m.activeCol(), c.col);
+        EXPECT_EQ(m.activeRow(), c.row);
+        EXPECT_EQ(m.selection(), c.selection);
+        EXPECT_FALSE(told.isEmpty());
+        if (!told.isEmpty()) {
+            EXPECT_EQ(told.last().at(0).toInt(), c.col);
+            EXPECT_EQ(told.last().at(1).toInt(), c.row);
+        }
+    }
+
+    // With every row hidden no cell is shown: the active cell stays where it is asked to go, and goes to the
+    // first row shown again.
+    SheetModel all;
+    all.setMaxRows(5);
+    for (int r = 1; r <= 5; ++r)
+        all.setRowHidden(r, true);
+    all.setActiveCell(2, 3);
+    EXPECT_EQ(all.activeRow(), 3);
+    all.setRowHidden(5, false);
+    EXPECT_EQ(all.activeRow(), 5);
 }
 
 TEST(SheetModel, ClearRange)

@@ -226,6 +226,16 @@ TEST_F(SheetViewTest, KeysPassOverHiddenRowsAndColumns)
     EXPECT_EQ(selected(), (Block { 2, 996, 2, 997 }));
     QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
     EXPECT_EQ(selected(), (Block { 2, 996, 2, 997 }));
+
+    // A page down past the last shown row, onto the hidden ones after it, ends on that last shown row, with
+    // or without Shift.
+    model.setActiveCell(2, 990);
+    QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (Block { 2, 990, 2, 997 }));
+    model.setActiveCell(2, 990);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(model.activeRow(), 997);
+    EXPECT_EQ(view.currentIndex().row(), 996);
 }
 
 TEST_F(SheetViewTest, EditingInPlace)
@@ -468,66 +478,111 @@ TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
         std::function<void()> change;
     };
     const Step steps[] = {
-        { "row heights", [&] { for (int r = 10; r <= 400; r += 7) model.setRowHeight(r, 20 + r % 11); } },
-        { "widths after heights", [&] { model.setColWidth(3, 15); model.setColWidth(9, 4); } },
-        { "rows hidden", [&] { model.setRowHidden(6, true); model.setRowHidden(17, true); } },
+        { "row heights",
+            [&] {
+                for (int r = 10; r <= 400; r += 7)
+                    model.setRowHeight(r, 20 + r % 11);
+            } },
+        { "widths after heights",
+            [&] {
+                model.setColWidth(3, 15);
+                model.setColWidth(9, 4);
+            } },
+        { "rows hidden",
+            [&] {
+                model.setRowHidden(6, true);
+                model.setRowHidden(17, true);
+            } },
         { "columns hidden", [&] { model.setColHidden(5, true); } },
         { "rows inserted", [&] { model.insertRows(2, 3); } },
         { "width again", [&] { model.setColWidth(4, 22); } },
         { "rows deleted", [&] { model.deleteRows(1, 9); } },
-        { "columns inserted and deleted", [&] { model.insertCols(2, 2); model.deleteCols(8, 1); } },
-        { "a hidden row shown", [&] { model.setRowHidden(9, false); model.setRowHidden(14, false); } },
+        { "columns inserted and deleted",
+            [&] {
+                model.insertCols(2, 2);
+                model.deleteCols(8, 1);
+            } },
+        { "a hidden row shown",
+            [&] {
+                model.setRowHidden(9, false);
+                model.setRowHidden(14, false);
+            } },
         { "a height set to the default", [&] { model.setRowHeight(15, model.defaultRowHeight()); } },
         { "default height", [&] { model.setRowHeight(-1, 20); } },
-        { "heights after a new default", [&] { model.setRowHeight(30, 9); model.setRowHeight(31, 40); } },
-        { "fewer rows, then more", [&] { model.setMaxRows(25); model.setMaxRows(1000); } },
+        { "heights after a new default",
+            [&] {
+                model.setRowHeight(30, 9);
+                model.setRowHeight(31, 40);
+            } },
+        { "fewer rows, then more",
+            [&] {
+                model.setMaxRows(25);
+                model.setMaxRows(1000);
+            } },
         { "default width", [&] { model.setColWidth(-1, 12); } },
         { "font size (sizes the columns)", [&] { model.setDefaultFontSize(14); } },
         { "widths in the new font", [&] { model.setColWidth(2, 30); } },
         { "the same height again", [&] { model.setRowHeight(31, 40); } },
-        { "a loaded sheet", [&] {
-              SheetModel other;
-              other.setMaxRows(1000);
-              other.setRowHeight(31, 40);
-              other.setRowHeight(50, 33);
-              other.setRowHidden(60, true);
-              other.setColWidth(2, 30);
-              ASSERT_TRUE(model.load(other.save()));
-          } },
+        // A row or column shown again alone takes the size it has now, not the one it was hidden with.
+        { "a row and a column hidden",
+            [&] {
+                model.setRowHidden(12, true);
+                model.setColHidden(7, true);
+            } },
+        { "new defaults while they are hidden",
+            [&] {
+                model.setRowHeight(-1, 26);
+                model.setColWidth(-1, 15);
+            } },
+        { "the row shown again", [&] { model.setRowHidden(12, false); } },
+        { "the column shown again", [&] { model.setColHidden(7, false); } },
+        { "a loaded sheet",
+            [&] {
+                SheetModel other;
+                other.setMaxRows(1000);
+                other.setRowHeight(31, 40);
+                other.setRowHeight(50, 33);
+                other.setRowHidden(60, true);
+                other.setColWidth(2, 30);
+                ASSERT_TRUE(model.load(other.save()));
+            } },
         { "a width after loading", [&] { model.setColWidth(6, 18); } },
-        { "contents taken from another sheet", [&] {
-              SheetModel other;
-              other.setMaxRows(800);
-              other.setRowHeight(5, 25);
-              other.setRowHidden(7, true);
-              model.adoptContents(other);
-          } },
+        { "contents taken from another sheet",
+            [&] {
+                SheetModel other;
+                other.setMaxRows(800);
+                other.setRowHeight(5, 25);
+                other.setRowHidden(7, true);
+                model.adoptContents(other);
+            } },
         { "a width after taking contents", [&] { model.setColWidth(1, 11); } },
-        { "every third row hidden and every fifth sized, in a loaded sheet", [&] {
-              SheetModel other;
-              other.setMaxRows(1000);
-              other.setMaxCols(500);
-              for (int r = 3; r <= 1000; r += 3)
-                  other.setRowHidden(r, true);
-              for (int r = 5; r <= 1000; r += 5)
-                  other.setRowHeight(r, 9 + r % 23);
-              for (int c = 2; c <= 500; c += 2)
-                  other.setColHidden(c, true);
-              for (int c = 7; c <= 500; c += 7)
-                  other.setColWidth(c, 3 + c % 13);
-              ASSERT_TRUE(model.load(other.save()));
-          } },
+        { "every third row hidden and every fifth sized, in a loaded sheet",
+            [&] {
+                SheetModel other;
+                other.setMaxRows(1000);
+                other.setMaxCols(500);
+                for (int r = 3; r <= 1000; r += 3)
+                    other.setRowHidden(r, true);
+                for (int r = 5; r <= 1000; r += 5)
+                    other.setRowHeight(r, 9 + r % 23);
+                for (int c = 2; c <= 500; c += 2)
+                    other.setColHidden(c, true);
+                for (int c = 7; c <= 500; c += 7)
+                    other.setColWidth(c, 3 + c % 13);
+                ASSERT_TRUE(model.load(other.save()));
+            } },
         { "rows inserted above them all", [&] { model.insertRows(1, 2); } },
         { "columns deleted before them all", [&] { model.deleteCols(1, 3); } },
         { "rows deleted across them", [&] { model.deleteRows(100, 250); } },
         { "the default height with rows of their own", [&] { model.setRowHeight(-1, 17); } },
         { "the default width with hidden columns", [&] { model.setColWidth(-1, 6); } },
-        { "contents with none hidden", [&] {
-              SheetModel other;
-              other.setMaxRows(1000);
-              other.setMaxCols(500);
-              model.adoptContents(other);
-          } },
+        { "contents with none hidden",
+            [&] {
+                SheetModel other;
+                other.setMaxRows(1000);
+                other.setMaxCols(500);
+                model.adoptContents(other);
+            } },
     };
     for (const Step& s : steps) {
         s.change();
@@ -648,7 +703,8 @@ TEST(SheetViewWhenShown, ShownViewIsTheViewGivenItsModelAtOnce)
 
 // A caller that has the sheet as a Qt model inserts rows as Qt numbers them, from 0, before the row given
 // (rowCount() appends), and the sheet grows by them: the rows below move down with their sizes and hidden
-// states, and a view of the model shows as many more rows.
+// states, and a view of the model shows as many more rows. The rows are announced where they go in, so a
+// persistent index, the view's current cell and the sheet's active cell stay on the row they were on.
 TEST(SheetModelInAView, RowsInsertedThroughTheModelInterface)
 {
     struct Case {
@@ -681,8 +737,20 @@ TEST(SheetModelInAView, RowsInsertedThroughTheModelInterface)
         QTableView view;
         view.setModel(&m);
         QAbstractItemModel& model = m;
+        const QPersistentModelIndex onB = m.index(1, 0);
+        view.setCurrentIndex(m.index(3, 0));
+        m.setActiveCell(1, 4);
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
         const QModelIndex parent = c.parent ? m.index(0, 0) : QModelIndex();
         EXPECT_EQ(model.insertRows(c.row, c.count, parent), c.done);
+        EXPECT_EQ(inserted.count(), c.done ? 1 : 0);
+        if (c.done && inserted.count() == 1) {
+            EXPECT_EQ(inserted.at(0).at(1).toInt(), c.row);
+            EXPECT_EQ(inserted.at(0).at(2).toInt(), c.row + c.count - 1);
+        }
+        EXPECT_EQ(onB.data().toString(), QStringLiteral("b"));
+        EXPECT_EQ(view.currentIndex().data().toString(), QStringLiteral("d"));
+        EXPECT_EQ(m.text(m.activeCol(), m.activeRow()), QStringLiteral("d"));
         EXPECT_EQ(model.rowCount(), int(c.cells.size()));
         EXPECT_EQ(view.verticalHeader()->count(), int(c.cells.size()));
         QStringList cells;

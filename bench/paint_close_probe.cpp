@@ -1,0 +1,173 @@
+// How soon a close of the main window is heard while a long chart paints, through the real window: a
+// scatterplot of N points drawn as hollow boxes of SIZE pixels in a window maximised in a main window of
+// W x H, a close asked AT milliseconds after its painting began, and when that close asked its question,
+// when the chart stood drawn (-1: not before the close was heard), and the main thread's CPU until then.
+// --whole paints as the program did before a long painting asked whether to go on: the whole chart
+// inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
+// it in the program.
+//   paint_close_probe [--whole] N SIZE AT [W H]
+//   paint_close_probe --save FILE N SIZE
+#include "Families.h"
+#include "ToolClicks.h"
+
+#include "analysis/DataChart.h"
+#include "analysis/SelectionDialogs.h"
+#include "platform/basic/MemoryReuse.h"
+#include "platform/chart/ChartView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTimer>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+qint64 mainCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The close's questions answered Cancel (the session goes on), the moment of the first noted.
+class TimedPrompter : public ui::ScriptedPrompter {
+public:
+    QElapsedTimer* clock = nullptr;
+    qint64 firstAt = -1;
+
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
+    {
+        if (firstAt < 0 && clock)
+            firstAt = clock->elapsed();
+        queueAnswer(ui::Answer::Cancel);
+        return ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
+    }
+};
+
+// The program's own pace: the progress after 350 ms, the events let through every 20 ms.
+class ProgramPaceRunner : public benchsupport::AcceptingRunner {
+public:
+    int workingDelayMs() const override { return 350; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    basic::keepFreedMemoryForReuse();
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app::registerAllFamilies();
+    int first = 1;
+    const bool whole = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--whole");
+    if (whole)
+        ++first;
+    QString saveTo;
+    if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--save")) {
+        saveTo = QString::fromLocal8Bit(argv[2]);
+        first += 2;
+    }
+    if (argc < first + (saveTo.isEmpty() ? 3 : 2)) {
+        std::fprintf(stderr, "usage: paint_close_probe [--whole] N SIZE AT [W H]\n");
+        return 2;
+    }
+    const int rows = std::atoi(argv[first]);
+    const int size = std::atoi(argv[first + 1]);
+    const int askAt = saveTo.isEmpty() ? std::atoi(argv[first + 2]) : 0;
+    const int width = argc > first + 3 ? std::atoi(argv[first + 3]) : 1920;
+    const int height = argc > first + 4 ? std::atoi(argv[first + 4]) : 1080;
+
+    TimedPrompter prompter;
+    ProgramPaceRunner runner;
+    runner.beforeOk = [](QDialog* d) {
+        if (auto* s = qobject_cast<analysis::Selection*>(d)) {
+            s->SelList1->setCurrentRow(0);
+            s->SelList2->setCurrentRow(1);
+        }
+    };
+    ui::setPrompter(&prompter);
+    ui::setDialogRunner(&runner);
+    auto main = std::make_unique<shell::OrvexMainMDI>();
+    main->endProgram = [] {};
+    main->startUp(QString());
+    main->showNormal();
+    main->setGeometry(0, 0, width, height);
+    QApplication::processEvents();
+    if (whole)
+        chart::ChartView::setLongDrawingRunner({});
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    grid::SheetModel& sheet = *doc->OrvexSheet();
+    sheet.setMaxRows(rows + 10);
+    for (int r = 1; r <= rows; ++r) {
+        sheet.setText(1, r, QString::number(r));
+        sheet.setText(2, r, QString::number((r * 7919) % 1000));
+    }
+    sheet.setSelection(1, 1, 2, rows);
+    main->OrvexMDI()->tool(QStringLiteral("mnuDotplot"))->click();
+    QApplication::processEvents();
+    auto* window = qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data());
+    if (!window) {
+        std::fprintf(stderr, "no scatterplot window\n");
+        return 1;
+    }
+    chart::ChartView* view = window->DataChartView();
+    if (!saveTo.isEmpty())
+        window->hide(); // saved, not drawn
+    chart::SeriesStyle& style = view->model().group(1).style(1);
+    style.symbol.shape = chart::Shape::Box;
+    style.symbol.size = size;
+    if (!saveTo.isEmpty()) {
+        prompter.queueFile(saveTo);
+        main->OrvexMDI()->tool(QStringLiteral("mnuSaveAs"))->click();
+        QApplication::processEvents();
+        std::printf("saved %s\n", qPrintable(main->caption()));
+        main.reset();
+        return 0;
+    }
+    window->showMaximized();
+    view->refresh();
+
+    QElapsedTimer clock;
+    prompter.clock = &clock;
+    qint64 askedAt = -1;
+    const qint64 cpuStart = mainCpuMs();
+    clock.start();
+    QTimer::singleShot(askAt, Qt::PreciseTimer, main.get(), [&] {
+        askedAt = clock.elapsed(); // later than AT where the painting held the event loop
+        QCoreApplication::postEvent(main.get(), new QCloseEvent);
+    });
+    qint64 drawnAt = -1;
+    while (clock.elapsed() < 600000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (drawnAt < 0 && view->pictureBytes() > 0 && !view->drawingWaits())
+            drawnAt = clock.elapsed();
+        // Once heard: the drawing, stopped by the close and going on once the close was cancelled, is
+        // not waited for.
+        if (prompter.firstAt >= 0)
+            break;
+    }
+    const qint64 cpu = mainCpuMs() - cpuStart;
+    // The user asks at AT: a painting that holds the event loop hears it only when it lets it run.
+    std::printf("%s %d boxes of %d px in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
+                "ms), heard at %lld ms: %lld ms after it was asked; chart drawn at %lld ms, main thread "
+                "CPU %lld ms\n",
+        whole ? "whole" : "paced", rows, size, width, height, view->width(), view->height(), askAt,
+        static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
+        static_cast<long long>(prompter.firstAt - askAt), static_cast<long long>(drawnAt),
+        static_cast<long long>(cpu));
+    main.reset();
+    QApplication::processEvents();
+    ui::setPrompter(nullptr);
+    ui::setDialogRunner(nullptr);
+    return 0;
+}
