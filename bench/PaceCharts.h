@@ -67,4 +67,17 @@ inline std::unique_ptr<chart::ChartModel> symbolChart(
     return m;
 }
 
+// A high-low chart of that type whose four series (high, low, open, close) each state `points` points of one
+// value, as a crafted file of a few hundred bytes does.
+inline std::unique_ptr<chart::ChartModel> oneValueHiLoChart(int type, int points)
+{
+    auto m = std::make_unique<chart::ChartModel>();
+    chart::ChartGroup& g = m->group(1);
+    g.setChartType(type);
+    g.setNumSeries(4);
+    for (int s = 1; s <= 4; ++s)
+        g.fillY(s, points, 75);
+    return m;
+}
+
 } // namespace pace

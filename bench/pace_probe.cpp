@@ -478,6 +478,12 @@ const std::vector<Case>& cases()
                 const auto m = pace::manySeriesChart(100, scaled(1000000), false);
                 return writeChartWindows(p, { m.get() });
             } },
+        { "chart-candle-4x10M-one-value", true,
+            "a candle chart whose 4 series state 10,000,000 points of one value, a file of under a kilobyte",
+            [](const QString& p) {
+                const auto m = pace::oneValueHiLoChart(chart::ChartType::Candle, int(scaled(10000000)));
+                return writeChartWindows(p, { m.get() });
+            } },
         { "chart-comments-200MB", true, "200 comments of 1 MB between a chart's elements",
             [](const QString& p) {
                 const QByteArray t = chartTemplate(false);

@@ -11,7 +11,7 @@ namespace {
 
 using AxesBound = chart::ChartModel::Bound;
 
-// The x title stands level whatever is asked; the y titles are turned.
+// A title Apply writes on the x axis is turned, as the y titles are.
 constexpr int axesTitleRotation = chart::TextRotation::Rotate90;
 
 bool axesEntryChanged(const ApplyWriter& w, int i, QString LineEntry::*member)

@@ -8,6 +8,8 @@
 #include "platform/chart/ChartView.h"
 #include "regression/Normality.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <qcustomplot.h>
 
 #include <random>
@@ -475,4 +477,37 @@ TEST_F(RegressionCharts, ThousandPairsAgainstAnIndependentComputation)
     EXPECT_NEAR(g.text(11, 1).toDouble(), -3.24143576913344, 1e-9);
     EXPECT_EQ(rows(*w[1]->DataView(), 2, 2).value(0), QStringLiteral("W = 0.955903|Reject H0(=Normal distribution)"));
     EXPECT_EQ(model(w[1]).group(1).numPoints(1), n);
+}
+
+// The residual chart turns both its titles, "Y hat" under the x axis as "Residual" beside the y axis: under
+// the axis line and its numbers, the title's ink stands as tall as the level text is wide and as wide as it
+// is tall (its tight box in the title's font, Arial 10), centred under the plot area.
+TEST_F(RegressionCharts, ResidualChartTurnsItsXTitleAsItsYTitle)
+{
+    column(1, { "1", "2", "3" });
+    column(2, { "1", "3", "2" });
+    select(1, 1, 2, 3);
+    selection("1", "2");
+    click("mnuSimpleReg");
+    const std::vector<analysis::DataChart*> w = charts();
+    ASSERT_EQ(w.size(), 3u);
+    chart::ChartView& view = *w[0]->DataChartView();
+    ASSERT_EQ(view.model().axis(1).title, QStringLiteral("Y hat"));
+    w[0]->show();
+    const QImage image = chartpixels::picture(view);
+    const QRect plot = view.plotAreaRect().toRect();
+    const QRect below(plot.left(), plot.bottom() + 1, plot.width(), image.height() - plot.bottom() - 1);
+    // The axis line with its ticks, the axis' numbers, then the title (the blank between its words parts it).
+    const std::vector<std::pair<int, int>> bands = testing_support::inkBands(image, below);
+    ASSERT_GE(bands.size(), 3u);
+    const QRect title(plot.left(), bands[2].first, plot.width(), bands.back().second - bands[2].first + 1);
+    const QList<int> columns = testing_support::inkColumns(image, title);
+    ASSERT_FALSE(columns.isEmpty());
+    const QRectF level
+        = QFontMetricsF(QFont(QStringLiteral("Arial"), 10)).tightBoundingRect(QStringLiteral("Y hat"));
+    // Within a fifth: the faintest smoothed pixels at the ends do not count as ink.
+    EXPECT_NEAR(title.height(), level.width(), level.width() / 5);
+    EXPECT_NEAR(columns.back() - columns.front() + 1, level.height(), level.height() / 5);
+    EXPECT_NEAR(plot.left() + (columns.front() + columns.back()) / 2.0, plot.center().x(), 3);
+    shoot(w[0], QStringLiteral("regression-residual-titles"));
 }

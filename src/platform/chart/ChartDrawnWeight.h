@@ -31,7 +31,8 @@ namespace chart {
 // A radar paints from the model a point at a time and keeps nothing of its own: a byte a point measured,
 // within the model's charge. A high-low chart (candles too) paints so as well, its bodies across their x:
 // the x of every point of its group is gathered at once for the slot they are drawn in (barSlotWidth), 8
-// bytes a point, and as much again where they go back and are merged. A pie's series is painted straight
+// bytes a point, and as much again where they go back and are merged (charged so even where the x are point
+// numbers alone, whose slot is found without them). A pie's series is painted straight
 // into the chart's picture: nothing measured beyond it (one pie of 2,000 slices).
 constexpr qint64 DrawnInOrderWeight = 24;
 constexpr qint64 PieWeight = 0;

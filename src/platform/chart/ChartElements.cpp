@@ -122,7 +122,10 @@ void TextElement::draw(QCPPainter* painter)
             return;
         }
     }
-    drawTurnedText(painter, QRectF(mRect).center(), m_text, m_font, Qt::black, m_degrees);
+    QPointF centre = QRectF(mRect).center();
+    if (m_centreAcross)
+        centre.setX(QRectF(m_centreAcross->rect()).center().x());
+    drawTurnedText(painter, centre, m_text, m_font, Qt::black, m_degrees);
 }
 
 LegendElement::LegendElement(QCustomPlot* plot)

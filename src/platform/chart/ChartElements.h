@@ -14,13 +14,15 @@
 
 namespace chart {
 
-// A text in the layout (header, footer, the titles beside the y axes), turned by 0, 90 or 270 degrees.
-// Empty or hidden, it takes no room. A level slot (header, footer) grows sideways only, an upright
-// slot (beside an axis) only upwards.
+// A text in the layout (header, footer, the titles beside the y axes, a turned title under the x axis),
+// turned by 0, 90 or 270 degrees. Empty or hidden, it takes no room. A level slot (header, footer, under an
+// axis) grows sideways only, an upright slot (beside an axis) only upwards.
 class TextElement : public QCPLayoutElement {
 public:
     TextElement(QCustomPlot* plot, bool uprightSlot);
     void setContent(const QString& text, const QFont& font, double degrees, bool showing);
+    // Drawn centred across that element (the plot area an axis title belongs to) rather than its own slot.
+    void centreAcross(const QCPLayoutElement* element) { m_centreAcross = element; }
     QSize minimumOuterSizeHint() const override;
     QSize maximumOuterSizeHint() const override;
 
@@ -40,6 +42,7 @@ private:
     double m_degrees = 0;
     bool m_showing = true;
     bool m_upright;
+    const QCPLayoutElement* m_centreAcross = nullptr;
     mutable double m_layoutRoom = -1; // the room m_layout was made for
     mutable LevelLayout m_layout;
 };

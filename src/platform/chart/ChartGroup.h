@@ -4,6 +4,7 @@
 #include "platform/chart/ChartTypes.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -109,6 +110,11 @@ public:
         }
         // No point outside the window is drawn.
         bool holesOutsideWindow() const { return isHole(fill); }
+        // The window within the series' points; every point before or after it holds fill.
+        size_t shownBegin() const { return std::min(windowBegin, count); }
+        size_t shownEnd() const { return std::max(shownBegin(), std::min(windowEnd, count)); }
+        // From this point on every x is the point's number (i + 1): no x of its own nor of series 1.
+        size_t numberedFrom() const { return std::max(ownXCount, firstXCount); }
     };
     SeriesReader reader(int series) const; // an empty reader for a missing series
 

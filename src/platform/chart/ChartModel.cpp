@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace chart {
 
@@ -69,8 +70,39 @@ AxisBound& ChartModel::rawBound(int n, Bound which)
     return a.dataMin;
 }
 
+namespace {
+
+// Whether two neighbouring points of a series are drawn (neither a hole), where every x of the group is a
+// point number: their gap, 1, is then the smallest there is. A series of one value throughout has them at
+// its start, whatever count it states; a search through its stored window ends at a pair or after it.
+std::optional<bool> neighboursDrawn(const ChartGroup& group, BatchQuestions& questions)
+{
+    for (int s = 1; s <= group.numSeries(); ++s)
+        if (group.reader(s).numberedFrom() > 0)
+            return false;
+    for (int s = 1; s <= group.numSeries(); ++s) {
+        const ChartGroup::SeriesReader r = group.reader(s);
+        const size_t from = r.holesOutsideWindow() ? r.shownBegin() : 0;
+        const size_t to = r.holesOutsideWindow() ? r.shownEnd() : r.count;
+        for (size_t i = from; i + 1 < to; ++i) {
+            if (!isHole(r.y(i)) && !isHole(r.y(i + 1)))
+                return true;
+            if (!questions.done())
+                return std::nullopt;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& questions)
 {
+    const std::optional<bool> neighbours = neighboursDrawn(group, questions);
+    if (!neighbours)
+        return std::nullopt;
+    if (*neighbours)
+        return 1.0;
     // Room for every point at once: grown as they came, the x values took up to three times their room.
     size_t points = 0;
     for (int s = 1; s <= group.numSeries(); ++s)
@@ -79,7 +111,10 @@ std::optional<double> barSlotWidth(const ChartGroup& group, BatchQuestions& ques
     xs.reserve(points);
     for (int s = 1; s <= group.numSeries(); ++s) {
         const ChartGroup::SeriesReader r = group.reader(s);
-        for (size_t i = 0; i < r.count; ++i) {
+        // Outside its stored window a series may hold nothing but holes.
+        const size_t from = r.holesOutsideWindow() ? r.shownBegin() : 0;
+        const size_t to = r.holesOutsideWindow() ? r.shownEnd() : r.count;
+        for (size_t i = from; i < to; ++i) {
             const double x = r.x(i);
             if (!isHole(x) && !isHole(r.y(i)))
                 xs.push_back(x);
@@ -157,18 +192,39 @@ std::optional<ChartModel::AxisExtents> ChartModel::makeExtents(int n, BatchQuest
         if ((n == 2 && g != 1) || (n == 3 && g != 2))
             continue;
         Extent groupData;
-        for (int s = 1; s <= grp.numSeries(); ++s) {
-            const ChartGroup::SeriesReader r = grp.reader(s);
-            // Points outside the stored window are holes unless the series is of one value.
-            const size_t begin = r.holesOutsideWindow() ? r.windowBegin : 0;
-            const size_t end = r.holesOutsideWindow() ? r.windowEnd : r.count;
-            for (size_t i = begin; i < end; ++i) {
+        const auto addPoints = [&](const ChartGroup::SeriesReader& r, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
                 const double x = r.x(i);
                 const double y = r.y(i);
                 if (!isHole(x) && !isHole(y))
                     groupData.add(n == 1 ? x : y);
                 if (!questions.done())
+                    return false;
+            }
+            return true;
+        };
+        for (int s = 1; s <= grp.numSeries(); ++s) {
+            const ChartGroup::SeriesReader r = grp.reader(s);
+            if (!addPoints(r, r.shownBegin(), r.shownEnd()))
+                return std::nullopt;
+            // Outside the stored window a series holds holes, or one value throughout: its points are taken
+            // one by one only where an x was stored for them, beyond that as the run of point numbers they
+            // stand on (a few bytes of file may state millions of them).
+            if (r.holesOutsideWindow())
+                continue;
+            for (const auto& [from, to] :
+                { std::pair { size_t(0), r.shownBegin() }, std::pair { r.shownEnd(), r.count } }) {
+                const size_t numbered = std::clamp(r.numberedFrom(), from, to);
+                if (!addPoints(r, from, numbered))
                     return std::nullopt;
+                if (numbered == to)
+                    continue;
+                if (n == 1) {
+                    groupData.add(double(numbered + 1));
+                    groupData.add(double(to));
+                } else {
+                    groupData.add(r.fill);
+                }
             }
         }
         if (!groupData.any)

@@ -110,15 +110,19 @@ ChartScene::ChartScene(QCustomPlot* plot)
 
     m_yTitle = new TextElement(m_plot, true);
     m_y2Title = new TextElement(m_plot, true);
+    m_xTitle = new TextElement(m_plot, false);
+    m_xTitle->centreAcross(rect);
     m_areaGrid->setColumnSpacing(0);
+    m_areaGrid->setRowSpacing(0);
     m_areaGrid->addElement(0, 0, m_yTitle);
     m_areaGrid->addElement(0, 1, rect);
     m_areaGrid->addElement(0, 2, m_y2Title);
+    m_areaGrid->addElement(1, 1, m_xTitle);
 
     m_plot->addLayer(ChartAreaLayer, m_plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
     m_plot->addLayer(LabelsLayer, m_plot->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
-    for (QCPLayoutElement* e :
-        std::initializer_list<QCPLayoutElement*> { m_header, m_footer, m_yTitle, m_y2Title, m_legend })
+    for (QCPLayoutElement* e : std::initializer_list<QCPLayoutElement*> {
+             m_header, m_footer, m_xTitle, m_yTitle, m_y2Title, m_legend })
         e->setLayer(QStringLiteral("legend"));
     m_plot->xAxis2->setVisible(false);
 }
@@ -312,6 +316,7 @@ void ChartScene::setPlotInset(const QMargins& inset)
 bool ChartScene::configureAxes(const KeepGoing& keepGoing)
 {
     m_turnedXLabels = false;
+    m_undrawnAxis.reset();
     BatchQuestions questions(keepGoing);
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
         if (!configureAxis(n, questions))
@@ -345,19 +350,26 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
 
     // y2 with nothing drawn on it and no range of its own follows y, so its labels stand where y has them.
     const int rangeAxis = (n == 3 && automatic && !m_model->hasData(3)) ? 2 : n;
-    const double lo = m_model->bound(rangeAxis, ChartModel::Bound::Min);
-    const double hi = m_model->bound(rangeAxis, ChartModel::Bound::Max);
-    std::optional<std::pair<double, double>> range { { 0.0, 1.0 } };
-    if (std::isfinite(lo) && std::isfinite(hi) && !isHole(lo) && !isHole(hi)) {
-        // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are
-        // drawn as automatic ones: the plot would otherwise keep whatever range the axis had before.
+    // Bounds the plot cannot draw (the property dialog refuses them, a file may still hold them) are drawn as
+    // automatic ones: the plot would otherwise keep whatever range the axis had before.
+    std::optional<std::pair<double, double>> range = sceneAxisRange(
+        m_model->bound(rangeAxis, ChartModel::Bound::Min), m_model->bound(rangeAxis, ChartModel::Bound::Max));
+    if (!range) {
+        double lo = m_model->automaticBound(rangeAxis, ChartModel::Bound::Min);
+        double hi = m_model->automaticBound(rangeAxis, ChartModel::Bound::Max);
         range = sceneAxisRange(lo, hi);
-        if (!range)
-            range = sceneAxisRange(m_model->automaticBound(rangeAxis, ChartModel::Bound::Min),
-                m_model->automaticBound(rangeAxis, ChartModel::Bound::Max));
-        if (!range)
-            range = { 0.0, 1.0 };
+        // Data beyond what the plot can scale (values near 1E+300): drawn on any other range, the chart would
+        // show an empty scale and its limit labels where they do not belong.
+        if (!range && !m_undrawnAxis && !isPolar() && (show || m_model->hasData(rangeAxis))) {
+            if (!std::isfinite(lo) || !std::isfinite(hi)) {
+                lo = m_model->automaticBound(rangeAxis, ChartModel::Bound::DataMin);
+                hi = m_model->automaticBound(rangeAxis, ChartModel::Bound::DataMax);
+            }
+            m_undrawnAxis = UndrawnAxis { n, lo, hi };
+        }
     }
+    if (!range)
+        range = { 0.0, 1.0 };
     qa->setRange(range->first, range->second);
 
     // Labels along the x axis are thinned where they would overlap; along a y axis, where they do not fit.
@@ -424,8 +436,12 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
 
     const QFont titleFont = toQFont(a.titleFont);
     if (n == 1) {
-        qa->setLabel(show ? drawnText(a.title) : QString());
+        // A turned x title stands under the axis as a y title stands beside its own; a level one is the
+        // axis' own label.
+        const double degrees = rotationDegrees(a.titleRotation);
+        qa->setLabel(show && degrees == 0 ? drawnText(a.title) : QString());
         qa->setLabelFont(titleFont);
+        m_xTitle->setContent(a.title, titleFont, degrees, show && degrees != 0);
     } else {
         qa->setLabel(QString());
         TextElement* title = n == 2 ? m_yTitle : m_y2Title;

@@ -72,6 +72,17 @@ public:
     void fitSymbolRoom(const QSize& size);
     QMargins plotInset() const { return m_inset; }
 
+    // The first axis (1 x, 2 y, 3 y2) that something is drawn against or that shows, for which the plot can
+    // draw no range, from its bounds or from its data: from lo to hi, its automatic bounds (its data's
+    // extremes where those are no numbers). The chart is not drawn then; its view says why. Nothing while
+    // every axis can be drawn. Valid after a build.
+    struct UndrawnAxis {
+        int axis = 0;
+        double lo = 0;
+        double hi = 0;
+    };
+    const std::optional<UndrawnAxis>& undrawnAxis() const { return m_undrawnAxis; }
+
     // Valid once the plot has been laid out (after a replot).
     HitResult hitTest(const QPointF& pixel, int group, int mode) const;
     std::optional<QPointF> pixelOf(int group, int series, int point) const;
@@ -193,8 +204,10 @@ private:
     QCustomPlot* m_plot;
     const ChartModel* m_model = nullptr;
     std::vector<CrowdItem*> m_crowds; // of this build, one a plot or bar group
+    std::optional<UndrawnAxis> m_undrawnAxis;
     TextElement* m_header = nullptr;
     TextElement* m_footer = nullptr;
+    TextElement* m_xTitle = nullptr; // a turned x title; a level one is the axis' own label
     TextElement* m_yTitle = nullptr;
     TextElement* m_y2Title = nullptr;
     LegendElement* m_legend = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartLabelPile.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPixelCover.h"
@@ -16,6 +17,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,24 +78,37 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(1); // style 1 gives the whole group its look
     const QPen pen = linePen(style.line);
+    const QBrush bodyBrush = fillBrush(style.fill);
     const double size = std::max(1, style.symbol.size);
     const int type = grp.chartType();
     const ChartGroup::SeriesReader highs = grp.reader(1), lows = grp.reader(2), opens = grp.reader(3),
                                    closes = grp.reader(4);
     const size_t count = size_t(std::max(0, grp.numPoints(1)));
     QCPAxis* values = valueAxis(g);
+    // Far more points than the plot has pixels across are a crowd (ChartCrowd.h): their lines, drawn
+    // reduced or not, are not smoothed, and each point stands on the whole pixel its lines are drawn at (the
+    // painter puts an unsmoothed line's ends on whole pixels), its ticks and body as well.
+    const bool crowd = hiLoCrowd(g);
+    const auto pixelX = [&](size_t i) {
+        const double px = m_plot->xAxis->coordToPixel(highs.x(i));
+        return crowd && withinPixelReach(px) ? std::round(px) : px;
+    };
     // Point i's lines and body, in the order they are drawn; false for a point not drawn.
     struct Shape {
         QLineF lines[3];
         int lineCount = 0;
         std::optional<QRectF> body;
+        bool operator==(const Shape& o) const
+        {
+            return lineCount == o.lineCount && body == o.body && lines[0] == o.lines[0]
+                && lines[1] == o.lines[1] && lines[2] == o.lines[2];
+        }
     };
     const auto shapeOf = [&](size_t i, Shape& shape) {
-        const double x = highs.x(i);
-        if (isHole(x))
+        if (isHole(highs.x(i)))
             return false;
         const double high = highs.y(i), low = lows.y(i), open = opens.y(i), close = closes.y(i);
-        const double px = m_plot->xAxis->coordToPixel(x);
+        const double px = pixelX(i);
         auto py = [&](double v) { return values->coordToPixel(v); };
         const bool haveRange = !isHole(high) && !isHole(low);
         shape = Shape();
@@ -118,9 +133,6 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
                 = QLineF(QPointF(px, py(close)), QPointF(px + size / 2, py(close)));
         return shape.lineCount > 0;
     };
-    // Far more points than the plot has pixels across are a crowd (ChartCrowd.h): their lines, drawn
-    // reduced or not, are not smoothed.
-    const bool crowd = hiLoCrowd(g);
     if (crowd)
         p->setAntialiasing(false);
     p->setPen(pen);
@@ -151,14 +163,55 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
         for (int c = pixels.left(); c <= pixels.right(); ++c)
             drawn->mark(c, pixels.top(), pixels.bottom());
     };
-    Shape shape;
+    // A point drawn again just as the point before it was drawn changes no pixel (unsmoothed, in opaque
+    // colours): a crowd leaves it out. Where every series holds its one value (outside its stored window)
+    // and x is the point's number, points differ only in the pixel they stand on, so a run of them is
+    // passed over a pixel at a time rather than point by point: a few bytes of file may state millions.
+    const bool leaveRepeatsOut = crowd && pixelReduction();
+    const auto sameValuesUntil = [&](size_t i) {
+        size_t end = i < highs.numberedFrom() ? i : count;
+        for (const ChartGroup::SeriesReader* r : { &highs, &lows, &opens, &closes })
+            end = std::min(end, i < r->shownBegin() ? r->shownBegin() : i < r->shownEnd() ? i : end);
+        return end;
+    };
+    // The last point of [i, end) on the pixel point i stands on (along a run pixelX only rises, or only
+    // falls).
+    const auto lastOnPixel = [&](size_t i, size_t end) {
+        const double at = pixelX(i);
+        if (!withinPixelReach(at))
+            return i;
+        size_t lo = i, step = 1;
+        while (lo + step < end && pixelX(lo + step) == at) {
+            lo += step;
+            step *= 2;
+        }
+        size_t hi = std::min(end, lo + step); // the first known off the pixel, or end
+        while (hi - lo > 1) {
+            const size_t mid = lo + (hi - lo) / 2;
+            (pixelX(mid) == at ? lo : hi) = mid;
+        }
+        return lo;
+    };
+    Shape shape, last;
+    bool anyDrawn = false;
     for (size_t i = 0; i < count; ++i) {
         if (!shapeOf(i, shape))
             continue;
+        // A drawing stopped leaves the rest: its picture is not kept.
+        if (!drawingGoesOn(1 + shape.lineCount + (shape.body ? 2 : 0)))
+            return;
+        if (leaveRepeatsOut) {
+            if (const size_t end = sameValuesUntil(i); end > i + 1)
+                i = lastOnPixel(i, end);
+            if (anyDrawn && shape == last)
+                continue;
+            last = shape;
+            anyDrawn = true;
+        }
         for (int k = 0; k < shape.lineCount; ++k)
             drawLine(shape.lines[k]);
         if (shape.body) {
-            p->setBrush(fillBrush(style.fill));
+            p->setBrush(bodyBrush);
             p->drawRect(*shape.body);
             p->setBrush(Qt::NoBrush);
         }

@@ -162,7 +162,7 @@ struct Axis {
     ValueLabels valueLabels;
     FontSpec font; // annotation font
     QString title;
-    int titleRotation = TextRotation::None; // turns the titles of the y axes; an x title stays level
+    int titleRotation = TextRotation::None; // turns the axis' title
     FontSpec titleFont { QStringLiteral("Arial"), 10 };
     LineStyle line; // the axis line
     AxisBound gridSpacing; // default: a grid line at every annotation; a fixed 0 draws none

@@ -2,9 +2,11 @@
 #include "platform/chart/ChartView.h"
 
 #include "platform/basic/MemoryBudget.h"
+#include "platform/basic/NumberRules.h"
 #include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPlottables.h"
+#include "platform/chart/ChartRange.h"
 #include "platform/chart/ChartSymbolStamps.h"
 
 #include <QClipboard>
@@ -204,6 +206,14 @@ private:
     bool m_holdViewport = false;
 };
 
+// Words the chart shows in its place, on white.
+void paintWords(QPainter& painter, const QRect& rect, const QString& words)
+{
+    painter.fillRect(rect, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, words);
+}
+
 } // namespace
 
 ChartView::ChartView(QWidget* parent)
@@ -250,8 +260,9 @@ void ChartView::layOut()
 void ChartView::layOutForPicture(const QSize& size)
 {
     // A window never shown is laid out at the size its plot has there, and an x axis thinned its labels
-    // for that width: a picture drawn in one pass would keep them.
+    // and the symbols' room was held for that size: a picture drawn in one pass would keep them.
     const QRect window = m_plot->viewport();
+    m_scene->fitSymbolRoom(size);
     layOutAt(m_plot, QRect(QPoint(0, 0), size));
     m_plot->setViewport(window);
 }
@@ -291,6 +302,12 @@ void ChartView::drawIfNeeded()
     ensureLaidOut();
     if (m_drawn || m_drawLater || m_drawCancelled)
         return;
+    // A chart whose range cannot be drawn says why instead, and keeps no picture.
+    if (m_scene->undrawnAxis()) {
+        m_refusedPicture = 0;
+        static_cast<ChartPlot*>(m_plot)->dropPicture();
+        return;
+    }
     const bool paced = bool(longDrawingRunner());
     if (drawPicture(paced ? PaintedAtOnce * drawingQuestionWork() : 0, {}))
         return;
@@ -372,6 +389,17 @@ void ChartView::drawLong()
 
 QString ChartView::pictureRefusal() const
 {
+    if (const std::optional<ChartScene::UndrawnAxis>& undrawn = m_scene->undrawnAxis()) {
+        static const char* const names[] = { "x axis", "y axis", "y2 axis" };
+        const QString values = undrawn->lo == undrawn->hi
+            ? QStringLiteral("every value on its %1 is %2")
+                  .arg(QLatin1StringView(names[undrawn->axis - 1]), basic::numberText(undrawn->lo))
+            : QStringLiteral("its %1 would run from %2 to %3")
+                  .arg(QLatin1StringView(names[undrawn->axis - 1]), basic::numberText(undrawn->lo),
+                      basic::numberText(undrawn->hi));
+        return QStringLiteral("This chart is not drawn: %1, and %2.")
+            .arg(values, undrawableRangeReason(undrawn->lo, undrawn->hi));
+    }
     if (m_refusedPicture == 0)
         return QString();
     constexpr double mb = 1024.0 * 1024.0;
@@ -383,19 +411,18 @@ QString ChartView::pictureRefusal() const
 
 void ChartView::paintPictureRefusal()
 {
-    QPainter painter(m_plot);
-    painter.fillRect(m_plot->rect(), Qt::white);
-    painter.setPen(Qt::black);
-    painter.drawText(
-        m_plot->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, pictureRefusal());
+    paintNote(pictureRefusal());
+}
+
+void ChartView::paintRefusal(QPainter& painter, const QRect& rect) const
+{
+    paintWords(painter, rect, pictureRefusal());
 }
 
 void ChartView::paintNote(const QString& text)
 {
     QPainter painter(m_plot);
-    painter.fillRect(m_plot->rect(), Qt::white);
-    painter.setPen(Qt::black);
-    painter.drawText(m_plot->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
+    paintWords(painter, m_plot->rect(), text);
 }
 
 void ChartView::setPlotInset(int left, int right)
@@ -468,7 +495,7 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
         }
         drawIfNeeded();
         // Without its picture the chart says why in its place, and the window stays as usable as before.
-        if (m_refusedPicture > 0) {
+        if (m_refusedPicture > 0 || m_scene->undrawnAxis()) {
             paintPictureRefusal();
             return true;
         }
@@ -576,7 +603,14 @@ QImage ChartView::toImage(const QSize& size)
 {
     ensureLaidOut();
     const QSize s = pictureSize(size);
-    m_scene->fitSymbolRoom(s);
+    if (m_scene->undrawnAxis()) {
+        QImage image(s, QImage::Format_RGB32);
+        if (!image.isNull()) {
+            QPainter painter(&image);
+            paintRefusal(painter, image.rect());
+        }
+        return image;
+    }
     layOutForPicture(s);
     // Within a command (a copy, a JPEG saved) the drawing asks whether to go on as the command's work does.
     const DrawingPace pace(0, commandGoesOn);
@@ -600,22 +634,12 @@ bool ChartView::saveJpeg(const QString& path, int quality)
 
 bool ChartView::print(QPrinter* printer)
 {
-    ensureLaidOut();
     QCPPainter painter;
     if (!printer || !painter.begin(printer))
         return false;
-    const QSize s = pictureSize(QSize());
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    const double scale = std::min(page.width() / s.width(), page.height() / s.height());
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    painter.scale(scale, scale);
-    layOutForPicture(s);
-    m_plot->toPainter(&painter, s.width(), s.height());
+    printOn(painter, QRectF(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size()));
     // A printer reports a failed job only when the painter ends.
-    const bool finished = painter.end();
-    layOut();
-    return finished;
+    return painter.end();
 }
 
 void ChartView::printOn(QCPPainter& painter, const QRectF& page)
@@ -628,6 +652,11 @@ void ChartView::printOn(QCPPainter& painter, const QRectF& page)
     painter.setMode(QCPPainter::pmNoCaching);
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
+    if (m_scene->undrawnAxis()) {
+        paintRefusal(painter, QRect(QPoint(0, 0), s));
+        painter.restore();
+        return;
+    }
     layOutForPicture(s);
     m_plot->toPainter(&painter, s.width(), s.height());
     painter.restore();

@@ -12,6 +12,7 @@
 
 class QCustomPlot;
 class QCPPainter;
+class QPainter;
 class QPrinter;
 
 namespace chart {
@@ -90,8 +91,10 @@ public:
     // Hides the marker, keeping its place; nothing happens when there is no such marker or it is hidden.
     void hideMarker(const QString& key);
 
-    // Why the chart is not drawn, in the words its window shows in its place: the picture it is drawn into,
-    // at the window's size, takes more memory than this process can get now. Empty while it is drawn.
+    // Why the chart is not drawn, in the words its window shows in its place (its pictures, exported and
+    // printed, show them too): an axis would run over a range no chart's axis can span (values near
+    // 1E+300), or the picture it is drawn into, at the window's size, takes more memory than this process
+    // can get now. Empty while it is drawn.
     QString pictureRefusal() const;
     // What the chart's last drawing took in memory, as it was charged when it painted: its picture, four
     // bytes a pixel, held while it is shown, and what drawing it took beyond that only while it drew (a
@@ -136,6 +139,8 @@ private:
     void drawLong();
     void drawLongLater(int delayMs);
     void paintPictureRefusal();
+    // The refusal's words in rect, on white.
+    void paintRefusal(QPainter& painter, const QRect& rect) const;
     void paintNote(const QString& text);
     QSize pictureSize(const QSize& wanted) const;
 

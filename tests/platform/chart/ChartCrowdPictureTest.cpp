@@ -179,6 +179,30 @@ void highLowWithHoles(ChartModel& m)
     punchHoles(m, 11);
 }
 
+// Candles of one value throughout (high, low, open and close each their own) but a stretch of measurements
+// amid them, many points a pixel column: the runs of one value drawn a pixel at a time.
+void candlesOfOneValueButAStretch(ChartModel& m)
+{
+    ChartGroup& g = m.group(1);
+    g.setChartType(ChartType::Candle);
+    g.setNumSeries(4);
+    const double ends[] = { 90, 10, 30, 60 };
+    for (int s = 1; s <= 4; ++s)
+        g.fillY(s, 30000, ends[s - 1]);
+    std::mt19937 gen(15);
+    std::uniform_real_distribution<double> move(-6, 6);
+    for (int p = 12001; p <= 15000; ++p) {
+        const double open = 50 + move(gen), close = 50 + move(gen);
+        g.setY(1, p, std::max(open, close) + 8);
+        g.setY(2, p, std::min(open, close) - 8);
+        g.setY(3, p, open);
+        g.setY(4, p, close);
+    }
+    g.style(1).line = { LinePattern::Solid, 1, rgb(0, 0, 200) };
+    g.style(1).fill = { FillPattern::Solid, rgb(0, 140, 0) };
+    holdAxes(m, 0, 30001);
+}
+
 // A crowd shown zoomed in on x 100..250 of its 1,000 points: still many points a pixel column.
 void zoomedInWithHoles(ChartModel& m)
 {
@@ -417,6 +441,7 @@ TEST(ChartCrowdPicture, CrowdsWithHolesAndAtTheEdgesOfWhatCoversThemLookAsDrawnI
         { "radar with holes", radarWithHoles },
         { "radar of 30-pixel pens", radarWidePens },
         { "high-low lines with holes", highLowWithHoles },
+        { "candles of one value but a stretch", candlesOfOneValueButAStretch },
         { "zoomed in, with holes", zoomedInWithHoles },
         { "steep lines across an empty band", steepAcrossAnEmptyBand },
         { "dashes behind a band", dashesBehindABand },
@@ -582,5 +607,40 @@ TEST(ChartPixelReach, WithinAMillionPixelsEitherWayAndFinite)
         EXPECT_EQ(chart::withinPixelReach(QPointF(5, c.v)), c.within);
         EXPECT_EQ(chart::withinPixelReach(QRectF(QPointF(0, 0), QPointF(c.v, 10))), c.within);
         EXPECT_EQ(chart::withinPixelReach(QRectF(QPointF(0, c.v), QPointF(10, 10))), c.within);
+    }
+}
+
+// A crowd drawn from the top down leaves out only what lands on wholly opaque pixels. A pixel nearly
+// opaque (a smoothed edge: alpha 0xf0 to 0xfe) still lets what is drawn behind it show a little: whether
+// the picture held it already (noted) or it came of a drawing put behind, it counts as covered only at
+// 0xff, and a red drawn behind it then gives it the red of what it lacked (255 - alpha, destination-over).
+TEST(ChartPixelCover, OnlyWhollyOpaquePixelsCountAsCovered)
+{
+    const int column = 1, row = 66; // in the second word of rows
+    for (const int alpha : { 0xf0, 0xf8, 0xfe, 0xff }) {
+        SCOPED_TRACE(alpha);
+        const QRgb nearly = qPremultiply(qRgba(0, 0, 255, alpha));
+        for (const bool noted : { true, false }) {
+            SCOPED_TRACE(noted ? "held by the picture" : "put behind it");
+            QImage picture(3, 70, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QImage above(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            above.fill(Qt::transparent);
+            chart::PixelCover cover(picture);
+            if (noted) {
+                picture.setPixel(column, row, nearly);
+                cover.note(column, 0, 69);
+            } else {
+                above.setPixel(column, row, nearly);
+                cover.putBehind(above, column, 0, 69);
+                EXPECT_EQ(picture.pixel(column, row), nearly);
+            }
+            EXPECT_EQ(cover.covered(column, row, row), alpha == 0xff);
+            EXPECT_EQ(cover.covered(QRect(column, row, 1, 1)), alpha == 0xff);
+            above.setPixel(column, row, qRgba(255, 0, 0, 255));
+            cover.putBehind(above, column, 0, 69);
+            EXPECT_EQ(picture.pixel(column, row), qRgba(255 - alpha, 0, alpha, 255));
+            EXPECT_TRUE(cover.covered(column, row, row));
+        }
     }
 }

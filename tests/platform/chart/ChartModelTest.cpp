@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace chart;
 using B = ChartModel::Bound;
 
@@ -228,6 +230,96 @@ TEST(ChartModelTest, HighLowBodiesGetHalfASlot)
         EXPECT_EQ(m.bound(1, B::Max), 10.5);
         EXPECT_EQ(m.bound(2, B::Min), 18);
         EXPECT_EQ(m.bound(2, B::Max), 25);
+    }
+}
+
+// Series of one value throughout (a few bytes of a file may state millions of points so) are ranged over
+// every point they state: their x run from the first stored x or point number to the last point's number,
+// beside the values of a stored stretch; holes around a stretch count for nothing. A high-low chart's half
+// slot is that of its nearest two x.
+TEST(ChartModelTest, SeriesOfOneValueAreRangedOverEveryPointTheyState)
+{
+    struct Case {
+        const char* what;
+        int type;
+        std::function<void(ChartGroup&)> fill;
+        double xLo, xHi, yLo, yHi; // DataMin and DataMax of x and y
+        double xMin, xMax; // the automatic x bounds
+    };
+    const int n = 100000;
+    const Case cases[] = {
+        { "one value, points numbered", ChartType::Plot, [](ChartGroup& g) { g.fillY(1, n, 4); }, 1, n, 4, 4,
+            1, n },
+        { "the first three with x of their own", ChartType::Plot,
+            [](ChartGroup& g) {
+                g.fillY(1, n, 4);
+                g.setX(1, 1, 5);
+                g.setX(1, 2, -2);
+                g.setX(1, 3, 7);
+            },
+            -2, n, 4, 4, -2, n },
+        { "a stretch of values amid the one", ChartType::Plot,
+            [](ChartGroup& g) {
+                g.fillY(1, n, 4);
+                g.setY(1, 500, 20);
+                g.setY(1, 501, -3);
+            },
+            1, n, -3, 20, 1, n },
+        { "holes around a stretch", ChartType::Plot,
+            [](ChartGroup& g) {
+                g.fillY(1, n, HoleValue);
+                g.setY(1, 500, 20);
+                g.setY(1, 502, -3);
+            },
+            500, 502, -3, 20, 500, 502 },
+        { "a second series of one value sharing the first's x", ChartType::Plot,
+            [](ChartGroup& g) {
+                g.setNumSeries(2);
+                g.fillY(1, 3, 1);
+                g.setX(1, 1, 0.25);
+                g.setX(1, 2, 0.5);
+                g.fillY(2, n, 9);
+            },
+            0.25, n, 1, 9, 0.25, n },
+        { "candles of one value, points numbered: a slot of 1", ChartType::Candle,
+            [](ChartGroup& g) {
+                g.setNumSeries(4);
+                for (int s = 1; s <= 4; ++s)
+                    g.fillY(s, n, 10 * s);
+            },
+            1, n, 10, 40, 0.5, n + 0.5 },
+        { "candles, the first two x a quarter apart", ChartType::Candle,
+            [](ChartGroup& g) {
+                g.setNumSeries(4);
+                for (int s = 1; s <= 4; ++s)
+                    g.fillY(s, n, 10 * s);
+                g.setX(1, 1, 0.5);
+                g.setX(1, 2, 0.75);
+            },
+            0.5, n, 10, 40, 0.375, n + 0.125 },
+        { "candles of one point each side of a stretch of holes", ChartType::Candle,
+            [](ChartGroup& g) {
+                g.setNumSeries(4);
+                for (int s = 1; s <= 4; ++s) {
+                    g.fillY(s, 6, 10 * s);
+                    for (int p = 2; p <= 5; ++p)
+                        g.setY(s, p, HoleValue);
+                }
+            },
+            1, 6, 10, 40, -1.5, 8.5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartModel m;
+        m.group(1).setChartType(c.type);
+        m.group(1).setNumSeries(1);
+        c.fill(m.group(1));
+        EXPECT_EQ(m.bound(1, B::DataMin), c.xLo);
+        EXPECT_EQ(m.bound(1, B::DataMax), c.xHi);
+        EXPECT_EQ(m.bound(2, B::DataMin), c.yLo);
+        EXPECT_EQ(m.bound(2, B::DataMax), c.yHi);
+        EXPECT_EQ(m.bound(1, B::Min), c.xMin);
+        EXPECT_EQ(m.bound(1, B::Max), c.xMax);
     }
 }
 

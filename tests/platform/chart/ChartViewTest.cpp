@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -341,5 +342,69 @@ TEST(ChartViewExport, ANeverShownWindowExportsWhatTheShownWindowShows)
             onScreen.save(dir + QStringLiteral("/export_shown_%1.png").arg(c.series));
             exported.save(dir + QStringLiteral("/export_never_shown_%1.png").arg(c.series));
         }
+    }
+}
+
+namespace {
+
+// The pixels of picture a (RGB32) whose colour, in any channel, lies outside the range the pixels of b around
+// the same place (two pixels either way) span: where the two pictures differ by more than the smoothing of
+// an edge drawn up to a pixel apart (a printer draws a large symbol's path where it lies, a picture stamps
+// it at whole pixels; a printer places ticks without rounding them to pixels).
+int pixelsBeyondNeighbours(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            int lo[3] = { 255, 255, 255 }, hi[3] = { 0, 0, 0 };
+            for (int v = std::max(0, y - 2); v <= std::min(b.height() - 1, y + 2); ++v)
+                for (int u = std::max(0, x - 2); u <= std::min(b.width() - 1, x + 2); ++u) {
+                    const QRgb c = b.pixel(u, v);
+                    const int ch[3] = { qRed(c), qGreen(c), qBlue(c) };
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], ch[k]);
+                        hi[k] = std::max(hi[k], ch[k]);
+                    }
+                }
+            const QRgb c = a.pixel(x, y);
+            const int ch[3] = { qRed(c), qGreen(c), qBlue(c) };
+            bool beyond = false;
+            for (int k = 0; k < 3; ++k)
+                beyond = beyond || ch[k] < lo[k] || ch[k] > hi[k];
+            n += beyond;
+        }
+    return n;
+}
+
+} // namespace
+
+// A window never shown, printed, gives the picture it exports (the shown window's): its symbols keep the
+// room they need at the page's size, the end symbols whole and clear of the axes, as in the export.
+TEST(ChartViewExport, ANeverShownWindowPrintsWhatItExports)
+{
+    const auto fill = [](ChartModel& m) {
+        ChartGroup& g = m.group(1);
+        g.setNumSeries(1);
+        for (int p = 1; p <= 5; ++p)
+            g.setY(1, p, 10 + p % 3);
+        g.style(1).symbol = { Shape::FilledCircle, 120, rgb(0, 0, 255) };
+        g.style(1).line.pattern = LinePattern::None;
+    };
+    // Each never shown: its plot has not been laid out at the size a picture is drawn at.
+    ChartView exporting, printing;
+    fill(exporting.model());
+    fill(printing.model());
+    const QImage exported = exporting.toImage(QSize(640, 480)).convertToFormat(QImage::Format_RGB32);
+    QImage printed(640, 480, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    QCPPainter painter(&printed);
+    printing.printOn(painter, QRectF(0, 0, 640, 480));
+    painter.end();
+    EXPECT_EQ(pixelsBeyondNeighbours(printed, exported), 0);
+    EXPECT_EQ(pixelsBeyondNeighbours(exported, printed), 0);
+    if (!qEnvironmentVariableIsEmpty("ORVEX_SHOTS")) {
+        const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+        exported.save(dir + QStringLiteral("/print_exported.png"));
+        printed.save(dir + QStringLiteral("/print_printed.png"));
     }
 }
