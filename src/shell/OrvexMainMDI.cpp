@@ -400,12 +400,20 @@ void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
     // Only the flag is taken back: setting the flags anew would lay out the window's title bar again,
     // which costs more than the walk. The window menu's mark of staying on top follows the flag as the
     // window joins: cleared again.
+    // The area lays a window's title bar out again at each step of its joining (its parent, its flags, the
+    // layout and polish requests that follow), measuring the caption every time: some fifty layouts of
+    // the text at the font's cost. The window joins without its caption, which comes back once those
+    // requests are handled.
+    const QString caption = window->windowTitle();
+    window->setWindowTitle(QString());
     mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowStaysOnTopHint);
     window->overrideWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
     if (QMenu* menu = window->systemMenu())
         for (QAction* a : menu->actions())
             if (a->isCheckable())
                 a->setChecked(false);
+    QCoreApplication::sendPostedEvents(window);
+    window->setWindowTitle(caption);
 }
 
 OrvexDoc* OrvexMainMDI::createWorkSheet()
