@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace analysis {
 
@@ -40,25 +41,36 @@ void tabSwitched(shell::OrvexMainMDI& main, int oldPage, int newPage)
         save->setVisible(true);
 }
 
-grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, grid::SheetModel*& model)
+grid::SheetModel* makeResultModel(shell::DocumentWindow* window)
 {
-    model = new grid::SheetModel(window);
+    auto* model = new grid::SheetModel(window);
     model->setObjectName(QStringLiteral("DataView"));
     model->setColHeadersAutoText(0);
     model->setAllowDragDrop(false);
-    auto* view = new grid::SheetView(tab);
+    window->watchForChanges(model);
+    return model;
+}
+
+grid::SheetView* makeResultView(shell::DocumentWindow* window, QWidget* parent, grid::SheetModel* model)
+{
+    auto* view = new grid::SheetView(parent);
     view->setObjectName(QStringLiteral("DataView"));
     // A chart of a long column has as many rows as the column: its row numbers show whole, as the
     // worksheet's do, and never narrower than the width the report sets.
     view->setRowNumbersWhole(true);
     view->setSheetModel(model);
-    window->watchForChanges(model);
     QObject::connect(view, &grid::SheetView::mouseDown, window,
                      [window](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint&) {
                          if (b == Qt::RightButton)
                              popupGridMenu(*window->mainWindow());
                      });
     return view;
+}
+
+grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, grid::SheetModel*& model)
+{
+    model = makeResultModel(window);
+    return makeResultView(window, tab, model);
 }
 
 void trackPages(shell::DocumentWindow* window, QTabWidget* tab, int* currentPage)
@@ -88,9 +100,13 @@ DataChart::DataChart(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QS
     tab_->setTabPosition(QTabWidget::South);
     chart_ = new chart::ChartView(tab_);
     chart_->setObjectName(QStringLiteral("DataChartView"));
-    gridView_ = makeResultGrid(this, tab_, grid_);
+    grid_ = makeResultModel(this);
+    dataPage_ = new QWidget(tab_);
+    auto* dataLayout = new QVBoxLayout(dataPage_);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    dataPage_->installEventFilter(this);
     tab_->addTab(chart_, QStringLiteral(" Chart"));
-    tab_->addTab(gridView_, QStringLiteral("Data"));
+    tab_->addTab(dataPage_, QStringLiteral("Data"));
     setWidget(tab_);
     resize(720, 520);
 
@@ -99,6 +115,25 @@ DataChart::DataChart(shell::OrvexMainMDI* main) : shell::DocumentWindow(main, QS
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { chartMouseUp(b); });
     connect(chart_, &chart::ChartView::mouseMoved, this,
             [this](Qt::MouseButtons b, Qt::KeyboardModifiers, QPoint p) { chartMouseMove(b, p); });
+}
+
+grid::SheetView* DataChart::dataViewWidget() const
+{
+    if (!gridView_) {
+        auto* self = const_cast<DataChart*>(this);
+        gridView_ = makeResultView(self, dataPage_, grid_);
+        dataPage_->layout()->addWidget(gridView_);
+        if (dataPage_->isVisible())
+            gridView_->show();
+    }
+    return gridView_;
+}
+
+bool DataChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dataPage_ && event->type() == QEvent::Show)
+        dataViewWidget();
+    return shell::DocumentWindow::eventFilter(watched, event);
 }
 
 DataChart* DataChart::createWithCaption(shell::OrvexMainMDI& main, const QString& caption, const QString& kind)

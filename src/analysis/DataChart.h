@@ -36,7 +36,9 @@ public:
 
     chart::ChartView* DataChartView() const { return chart_; }
     grid::SheetModel* DataView() const { return grid_; }
-    grid::SheetView* dataViewWidget() const { return gridView_; }
+    // The data page's grid view, made when first asked for or when the page first shows: a window that
+    // opens on its chart (a project brings back hundreds) builds no grid view it never shows.
+    grid::SheetView* dataViewWidget() const;
     QTabWidget* DataChartTab() const { return tab_; }
 
     grid::SheetModel* resultGrid() const override { return grid_; }
@@ -44,6 +46,7 @@ public:
     bool copyToClipboard() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void activated() override;
     void queryUnload(bool& cancel) override;
     void unload() override;
@@ -54,7 +57,8 @@ private:
 
     chart::ChartView* chart_;
     grid::SheetModel* grid_;
-    grid::SheetView* gridView_;
+    QWidget* dataPage_;
+    mutable grid::SheetView* gridView_ = nullptr;
     QTabWidget* tab_;
     int currentPage_ = 0;
 };
@@ -66,6 +70,9 @@ void popupGridMenu(shell::OrvexMainMDI& main);
 void tabSwitched(shell::OrvexMainMDI& main, int oldPage, int newPage);
 // The result grid of an output window: the model, its view for the tab control, the grid popup.
 grid::SheetView* makeResultGrid(shell::DocumentWindow* window, QTabWidget* tab, grid::SheetModel*& model);
+// The same in two steps: the model the window watches, and a view of it with the grid popup.
+grid::SheetModel* makeResultModel(shell::DocumentWindow* window);
+grid::SheetView* makeResultView(shell::DocumentWindow* window, QWidget* parent, grid::SheetModel* model);
 // Page switches of an output window reach the picture command; currentPage follows the page in front.
 void trackPages(shell::DocumentWindow* window, QTabWidget* tab, int* currentPage);
 // The hover text for a pixel of a chart, or nothing when the caption is of no kind of that chart.

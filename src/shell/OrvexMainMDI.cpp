@@ -7,7 +7,6 @@
 #include "platform/system/Skin.h"
 #include "platform/system/StandardIcons.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CellFormatting.h"
 #include "shell/CommandDispatcher.h"
@@ -19,6 +18,8 @@
 #include "shell/StartupPicture.h"
 #include "shell/SystemCloseRequests.h"
 #include "shell/ToolbarIcons.h"
+#include "shell/WindowList.h"
+#include "shell/WindowTiling.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,19 +60,7 @@ OrvexMainMDI::OrvexMainMDI()
     bar_->load(menuLayout(), controlWideTools());
     applyToolbarIcons(*bar_);
     connect(bar_, &menubar::MenuBar::toolClick, this, &OrvexMainMDI::OrvexMDI_ToolClick);
-    bar_->setWindowListFiller([this](QMenu* menu) {
-        QMdiSubWindow* active = mdi_->activeSubWindow();
-        for (QMdiSubWindow* w : mdi_->subWindowList()) {
-            QAction* a = menu->addAction(ui::literalAmpersands(w->windowTitle()));
-            a->setCheckable(true);
-            a->setChecked(w == active);
-            QPointer<QMdiSubWindow> target(w);
-            connect(a, &QAction::triggered, this, [this, target] {
-                if (target)
-                    mdi_->setActiveSubWindow(target);
-            });
-        }
-    });
+    bar_->setWindowListFiller([this](QMenu* menu) { fillWindowMenu(*this, menu); });
     dispatcher_ = std::make_unique<CommandDispatcher>(this);
     // Connected before the font boxes' own handlers, so that they format the committed cell.
     connect(bar_, &menubar::MenuBar::comboSelChange, this, [this] { commitOpenEditors(); });
@@ -315,44 +304,56 @@ void OrvexMainMDI::ViewMenuSync()
 
 void OrvexMainMDI::WindowTileHorizontal()
 {
-    // Stacked one above the other, each the full width.
-    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
-    const QRect area = mdi_->viewport()->rect();
-    int visible = 0;
-    for (QMdiSubWindow* w : windows)
-        visible += w->isMinimized() ? 0 : 1;
-    if (visible == 0)
-        return;
-    const int h = area.height() / visible;
-    int y = 0;
-    for (QMdiSubWindow* w : windows) {
-        if (w->isMinimized())
-            continue;
-        w->showNormal();
-        w->setGeometry(0, y, area.width(), h);
-        y += h;
-    }
+    tile(TileWay::Horizontally);
 }
 
 void OrvexMainMDI::WindowTileVertical()
 {
-    // Side by side, each the full height (the MDI area's own tiling makes a grid).
-    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
-    const QRect area = mdi_->viewport()->rect();
-    int visible = 0;
-    for (QMdiSubWindow* w : windows)
-        visible += w->isMinimized() ? 0 : 1;
-    if (visible == 0)
-        return;
-    const int width = area.width() / visible;
-    int x = 0;
-    for (QMdiSubWindow* w : windows) {
-        if (w->isMinimized())
-            continue;
-        w->showNormal();
-        w->setGeometry(x, 0, width, area.height());
-        x += width;
+    tile(TileWay::Vertically);
+}
+
+void OrvexMainMDI::tile(TileWay way)
+{
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (!w->isMinimized() && !w->isHidden())
+            shown << w;
     }
+    if (shown.isEmpty())
+        return;
+    // No window smaller than it can be with its title bar showing, the least of them all, as the MDI area's
+    // own tiling keeps them.
+    QSize least(0, 0);
+    for (QMdiSubWindow* w : shown) {
+        w->showNormal();
+        least = least.expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+    }
+    // The area less the scroll bars the windows bring where they run past its edge (the minimised ones
+    // wherever they stand): a window tiled under a scroll bar would be out of reach.
+    QRect icons;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w->isMinimized() && !w->isHidden())
+            icons |= w->geometry();
+    }
+    const QSize whole = mdi_->maximumViewportSize();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_);
+    QSize area = whole;
+    std::vector<QRect> places;
+    for (int pass = 0; pass < 3; ++pass) {
+        places = tiledPlaces(int(shown.size()), area, least, way);
+        QRect spread = icons;
+        for (const QRect& place : places)
+            spread |= place;
+        bool across = spread.left() < 0 || spread.right() >= whole.width();
+        const bool down = spread.top() < 0 || spread.bottom() >= whole.height() - (across ? bar : 0);
+        across = across || (down && spread.right() >= whole.width() - bar);
+        const QSize left(whole.width() - (down ? bar : 0), whole.height() - (across ? bar : 0));
+        if (left == area)
+            break;
+        area = left;
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        shown[i]->setGeometry(places[size_t(i)]);
 }
 
 void OrvexMainMDI::WindowCascade()
@@ -410,12 +411,20 @@ void OrvexMainMDI::addDocumentWindow(DocumentWindow* window)
     // Only the flag is taken back: setting the flags anew would lay out the window's title bar again,
     // which costs more than the walk. The window menu's mark of staying on top follows the flag as the
     // window joins: cleared again.
+    // The area lays a window's title bar out again at each step of its joining (its parent, its flags, the
+    // layout and polish requests that follow), measuring the caption every time: some fifty layouts of
+    // the text at the font's cost. The window joins without its caption, which comes back once those
+    // requests are handled.
+    const QString caption = window->windowTitle();
+    window->setWindowTitle(QString());
     mdi_->addSubWindow(window, Qt::SubWindow | Qt::WindowStaysOnTopHint);
     window->overrideWindowFlags(window->windowFlags() & ~Qt::WindowStaysOnTopHint);
     if (QMenu* menu = window->systemMenu())
         for (QAction* a : menu->actions())
             if (a->isCheckable())
                 a->setChecked(false);
+    QCoreApplication::sendPostedEvents(window);
+    window->setWindowTitle(caption);
 }
 
 OrvexDoc* OrvexMainMDI::createWorkSheet()

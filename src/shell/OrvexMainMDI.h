@@ -4,6 +4,7 @@
 #include "platform/ui/OrvexDialog.h"
 #include "shell/OpenOutcome.h"
 #include "shell/SharedState.h"
+#include "shell/WindowTiling.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -155,6 +156,8 @@ protected:
 
 private:
     void toggleBand(const QString& band, const QString& checkTool);
+    // The shown windows that are not minimised, tiled that way (see tiledPlaces).
+    void tile(TileWay way);
     // The close that waited for a command's end, once no dialog is up.
     void closeAsWaited();
     // A new worksheet: the counter advanced past every number whose caption is in use.

@@ -6,10 +6,14 @@
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
 #include "platform/chart/ChartView.h"
+#include "platform/grid/SheetModel.h"
+#include "platform/grid/SheetView.h"
 #include "shell/OrvexDoc.h"
 
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 using analysis::ControlForm;
@@ -98,6 +102,55 @@ TEST_F(OutputWindows, DataChartKindsChooseTheirPages)
         EXPECT_EQ(w->DataChartTab()->tabText(0), QStringLiteral(" Chart"));
         EXPECT_EQ(main->state().CurrentDataChart, w);
     }
+}
+
+// A chart-and-grid window that opens on its chart builds no grid view until its data page is turned to
+// (a project brings back hundreds of such windows): then the page shows the window's grid, filling it, with
+// the cells the analysis wrote, and its popup at a right click.
+TEST_F(OutputWindows, DataPageBuildsItsGridWhenTurnedTo)
+{
+    DataChart* w = DataChart::create(*main, QStringLiteral("mnuBasicTool"), QStringLiteral("mnuHistogram"),
+        shell::WindowKind::KindChartAndGrid);
+    w->DataView()->setText(1, 1, QStringLiteral("Class"));
+    w->DataView()->setText(2, 3, QStringLiteral("74.0123"));
+    w->showFilled();
+    QApplication::processEvents();
+    ASSERT_EQ(w->DataChartTab()->currentIndex(), 0);
+    EXPECT_TRUE(w->findChildren<grid::SheetView*>().isEmpty());
+
+    // The user clicks the page's tab.
+    QTabBar* tabs = w->DataChartTab()->tabBar();
+    const QPoint at = tabs->tabRect(1).center();
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &release);
+    QApplication::processEvents();
+    ASSERT_EQ(w->DataChartTab()->currentIndex(), 1);
+
+    const QList<grid::SheetView*> views = w->findChildren<grid::SheetView*>();
+    ASSERT_EQ(views.size(), 1);
+    grid::SheetView* view = views.front();
+    EXPECT_EQ(view, w->dataViewWidget());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->sheetModel(), w->DataView());
+    EXPECT_EQ(view->geometry(), w->DataChartTab()->currentWidget()->rect());
+    const QRect cell = view->visualRect(w->DataView()->cellIndex(2, 3));
+    EXPECT_TRUE(view->viewport()->rect().contains(cell));
+    EXPECT_EQ(view->model()->data(w->DataView()->cellIndex(2, 3)).toString(), QStringLiteral("74.0123"));
+    // The picture command leaves with the chart page.
+    EXPECT_FALSE(band("mnuProperty")->tool(QStringLiteral("mnuGraphSave"))->visible());
+
+    QMenu* popup = band("mnuChartDataMenu")->menu();
+    ASSERT_FALSE(popup->isVisible());
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(cell.center()),
+        view->viewport()->mapToGlobal(cell.center()), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &right);
+    QApplication::processEvents();
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
 }
 
 TEST_F(OutputWindows, ChartFlagsAreSetBeforeThePopupOpens)

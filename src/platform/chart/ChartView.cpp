@@ -3,6 +3,7 @@
 
 #include "platform/basic/MemoryBudget.h"
 #include "platform/basic/NumberRules.h"
+#include "platform/basic/TouchedMemory.h"
 #include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPlottables.h"
@@ -68,6 +69,10 @@ protected:
         } else {
             m_image = QImage(mSize, QImage::Format_ARGB32_Premultiplied);
         }
+        // The picture is cleared and drawn whole at once: its fresh pages are asked for in one call rather
+        // than a fault each (a window's picture is a megabyte or more, a project's charts hundreds).
+        if (!m_image.isNull())
+            basic::makePagesPresent(m_image.bits(), size_t(m_image.sizeInBytes()));
     }
 
 private:

@@ -86,6 +86,32 @@ void drawCellText(QPainter& painter, const QRect& box, const QFont& font, Qt::Al
     painter.restore();
 }
 
+void drawCellText(QPainter& painter, const QRect& box, const QFont& font, Qt::Alignment hAlign,
+    const QString& text, bool number, const QColor& ground)
+{
+    // Drawn whole, and with nothing trailing it that a drawing leaves out of its width: the drawn width is
+    // at least the width numberOverflows measures (it takes in a last glyph's overhang, an italic's, which
+    // the room does not ask for), so a number it fits fits.
+    const bool measuredAsDrawn = number && ground.alpha() == 255 && !text.isEmpty() && !box.isEmpty()
+        && text.size() <= mostShownChars(box.width()) && !text.back().isSpace();
+    if (!measuredAsDrawn) {
+        drawCellText(painter, box, font, hAlign, text, number);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setFont(font);
+    const QRect room = box.adjusted(CellTextMargin, 0, -CellTextMargin, 0);
+    const int flags = int(hAlign | Qt::AlignVCenter);
+    QRectF drawn;
+    painter.drawText(QRectF(room), flags, text, &drawn);
+    if (qRound(drawn.width()) > room.width() && numberOverflows(font, text, box.width())) {
+        painter.fillRect(box, ground);
+        painter.drawText(room, flags, overflowMark(font, box.width()));
+    }
+    painter.restore();
+}
+
 int textPixels(const QFont& font, const QString& text)
 {
     // The widest column a sheet keeps, with room for the widest characters of the font.

@@ -2,6 +2,7 @@
 // number too wide for its box as the overflow mark instead of some of its digits.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -34,6 +35,12 @@ bool showsNumber(const SheetModel& model, const CellStyle& style, int col, int r
 // vertically, clipped to box; a number too wide for it as the overflow mark.
 void drawCellText(QPainter& painter, const QRect& box, const QFont& font, Qt::Alignment hAlign,
     const QString& text, bool number);
+// The same in a box just filled with the opaque colour ground, as a grid paints a cell: a number is drawn
+// first and measured again only when it was drawn wider than its room (its text laid out once, not once
+// to measure and once to draw); one too wide is covered with ground again and the overflow mark drawn
+// instead. The same pixels, where the painter draws at the font's own resolution.
+void drawCellText(QPainter& painter, const QRect& box, const QFont& font, Qt::Alignment hAlign,
+    const QString& text, bool number, const QColor& ground);
 
 // The pixels a text needs across, as the font lays it out: a long text measured only as far as a
 // column could ever be wide (the answer is then at least that), so that widening a column to it stays

@@ -123,7 +123,8 @@ void SheetCellDelegate::paint(
     QStyle* style = widget ? widget->style() : QApplication::style();
 
     painter->save();
-    painter->fillRect(r, toQColor(st.backColor));
+    const QColor ground = toQColor(st.backColor);
+    painter->fillRect(r, ground);
 
     switch (st.cellType.kind) {
     case CellKind::Button: {
@@ -166,7 +167,8 @@ void SheetCellDelegate::paint(
         const QString text = model_->displayText(col, row);
         if (!text.isEmpty()) {
             painter->setPen(toQColor(st.foreColor));
-            drawCellText(*painter, r, fontOf(st), alignmentOf(st), text, showsNumber(*model_, st, col, row));
+            drawCellText(
+                *painter, r, fontOf(st), alignmentOf(st), text, showsNumber(*model_, st, col, row), ground);
         }
         break;
     }

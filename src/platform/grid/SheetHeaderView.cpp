@@ -6,6 +6,7 @@
 #include "platform/grid/SheetViewAttach.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -58,9 +59,18 @@ int rowNumberPixels(const SheetModel& model)
         return 0;
     const qsizetype digits = QString::number(model.maxRows()).size();
     const CellStyle style = model.style(RowNumberCol, model.maxRows());
+    // Every grid of the same font and number of digits asks the same, and each new one would lay out
+    // twenty runs of digits to find it (a project brings back hundreds of grids).
+    static QHash<QString, int> known;
+    const QString key = headerFont(style, false).key() + QLatin1Char('/') + QString::number(digits);
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
     int widest = 0;
     for (char16_t digit = u'0'; digit <= u'9'; ++digit)
         widest = std::max(widest, headerTextPixels(style, QString(digits, QChar(digit))));
+    if (known.size() >= 64)
+        known.clear();
+    known.insert(key, widest);
     return widest;
 }
 

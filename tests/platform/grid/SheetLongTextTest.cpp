@@ -363,3 +363,56 @@ TEST(SheetLongTextReading, FewLongElementsAskAsTheyAreRead)
     EXPECT_EQ(askedBeforeNo, 10);
     EXPECT_EQ(stopped.text(1, 1), QStringLiteral("kept"));
 }
+
+// A grid paints a number in a cell it has just filled with the cell's colour, measuring the number as it
+// draws it: the same pixels as the printout's path, which measures first, on both sides of the width where
+// the overflow mark takes the number's place, in every alignment, font and colour.
+TEST(CellTextOnGround, GridPathDrawsWhatThePrintPathDraws)
+{
+    struct Case {
+        const char* text;
+        Qt::Alignment align;
+        bool bold;
+        bool italic;
+        double points;
+        QColor ground;
+    };
+    const Case cases[] = {
+        { "10.12345", Qt::AlignLeft, false, false, 8.25, Qt::white },
+        { "-9.97505", Qt::AlignRight, false, false, 8.25, QColor(255, 255, 192) },
+        { "1234567.8", Qt::AlignHCenter, true, false, 10, Qt::white },
+        { "-1.5E-07", Qt::AlignRight, false, true, 12, QColor(0, 0, 128) },
+        { "10000000.02612", Qt::AlignLeft, true, true, 8.25, QColor(192, 255, 192) },
+        { "0.5", Qt::AlignHCenter, false, false, 20, Qt::white },
+        { "$1,234.50", Qt::AlignRight, false, false, 9, Qt::white },
+        { "11111111", Qt::AlignLeft, false, false, 8.25, Qt::white },
+    };
+    for (const Case& c : cases) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(c.points);
+        font.setBold(c.bold);
+        font.setItalic(c.italic);
+        const QString text = QString::fromLatin1(c.text);
+        const int advance = QFontMetrics(font).horizontalAdvance(text);
+        // From roomy to one pixel short of the number's room and well short of it; the boxes stand at an
+        // odd place in the picture, so that half pixels fall as they do among a grid's cells.
+        for (const int spare : { 9, 1, 0, -1, -2, -15 }) {
+            SCOPED_TRACE(text.toStdString() + " spare " + std::to_string(spare));
+            const QRect box(7, 5, std::max(1, advance + 4 + spare), 19);
+            const auto drawn = [&](bool onGround) {
+                QImage image(box.right() + 9, box.bottom() + 6, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                QPainter painter(&image);
+                painter.fillRect(box, c.ground);
+                painter.setPen(c.ground.lightness() < 128 ? Qt::yellow : Qt::black);
+                if (onGround)
+                    drawCellText(painter, box, font, c.align, text, true, c.ground);
+                else
+                    drawCellText(painter, box, font, c.align, text, true);
+                painter.end();
+                return image;
+            };
+            EXPECT_EQ(drawn(true), drawn(false));
+        }
+    }
+}

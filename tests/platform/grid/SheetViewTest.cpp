@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 using namespace grid;
 using testing_support::inkColumns;
@@ -699,6 +700,40 @@ TEST(SheetViewWhenShown, ShownViewIsTheViewGivenItsModelAtOnce)
     QApplication::processEvents();
     EXPECT_EQ(orphan.sheetModel(), nullptr);
     EXPECT_EQ(orphan.model(), nullptr);
+}
+
+// The row numbers' room follows the numbers' font and count of digits, grid after grid: each grid a project
+// brings back asks the same of the same font, and a grid of another font or of more rows is not given the
+// room of the grids before it.
+TEST(SheetRowNumbers, RoomFollowsTheFontAndTheDigitsGridAfterGrid)
+{
+    struct Grid {
+        double points;
+        bool bold;
+        int rows;
+    };
+    const Grid grids[] = { { 8.25, false, 1000 }, { 14, false, 1000 }, { 8.25, false, 1000000 },
+        { 8.25, true, 1000 }, { 14, false, 1000000 } };
+    const auto room = [](const Grid& g) {
+        SheetModel model;
+        model.setMaxRows(g.rows);
+        model.setDefaultFontSize(g.points);
+        if (g.bold)
+            model.setFontBold(Block::wholeSheet(), true);
+        return rowNumberPixels(model);
+    };
+    std::vector<int> first;
+    for (const Grid& g : grids)
+        first.push_back(room(g));
+    // Larger type, more digits, bold type: more room.
+    EXPECT_GT(first[1], first[0]);
+    EXPECT_GT(first[2], first[0]);
+    EXPECT_GE(first[3], first[0]);
+    EXPECT_GT(first[4], first[1]);
+    EXPECT_GT(first[4], first[2]);
+    // And the same again, in another order.
+    for (int k = int(std::size(grids)) - 1; k >= 0; --k)
+        EXPECT_EQ(room(grids[k]), first[size_t(k)]) << k;
 }
 
 // A caller that has the sheet as a Qt model inserts rows as Qt numbers them, from 0, before the row given
