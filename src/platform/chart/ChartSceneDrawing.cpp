@@ -3,7 +3,7 @@
 
 #include "platform/chart/ChartCrowd.h"
 #include "platform/chart/ChartDrawing.h"
-#include "platform/chart/ChartLabelPile.h"
+#include "platform/chart/ChartLabelCover.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartPlottables.h"
