@@ -686,7 +686,8 @@ const std::vector<Case>& cases()
                                                   .arg(points)
                                                   .arg(size)
                                                   .arg(own ? "-colours" : ""))),
-                false, "a packed chart of series x points with symbols of that size", [=](const QString& p) {
+                false, "a packed chart of series x points with symbols of that size",
+                [series = series, points = points, size = size, own = own](const QString& p) {
                     const auto m = pace::symbolChart(int(scaled(series)), points, size, own);
                     return writeChartWindows(p, { m.get() });
                 } });

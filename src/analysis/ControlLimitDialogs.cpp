@@ -2,6 +2,7 @@
 #include "analysis/ControlLimitDialogs.h"
 
 #include "analysis/DialogControls.h"
+#include "analysis/ModeProcedures.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/ui/DialogRunner.h"
 
@@ -80,19 +81,6 @@ bool typedLimitsAcceptable(const QStringList& texts, bool firstChartOfLocation)
     return true;
 }
 
-QString controlLimitProcedure(int mode)
-{
-    switch (mode) {
-    case shell::ModeNpChart: return QStringLiteral("PnView");
-    case shell::ModeCChart: return QStringLiteral("CView");
-    case shell::ModeCVChart: return QStringLiteral("CVChartView");
-    case shell::ModeXbarR: return QStringLiteral("XbarRView");
-    case shell::ModeXMR: return QStringLiteral("XRsView");
-    case shell::ModeXbarS: return QStringLiteral("BarXSView");
-    default: return {};
-    }
-}
-
 void showControlLimit(shell::OrvexMainMDI& main)
 {
     ui::showModal(&sharedForm<ControlLimit>(main));
@@ -149,7 +137,7 @@ void ControlLimit::ok()
         st.UserLCL1 = LCLtxt->text();
     }
     hide();
-    const QString procedure = controlLimitProcedure(st.AnalysisMode);
+    const QString procedure = modeProcedure(FormName, st.AnalysisMode);
     if (!procedure.isEmpty())
         main().callProcedure(procedure);
     unloadForm();
@@ -213,7 +201,7 @@ void ControlTwoLimit::ok()
         st.UserLCL2 = LCL2txt->text();
     }
     hide();
-    const QString procedure = controlLimitProcedure(st.AnalysisMode);
+    const QString procedure = modeProcedure(FormName, st.AnalysisMode);
     if (!procedure.isEmpty())
         main().callProcedure(procedure);
     unloadForm();

@@ -68,9 +68,6 @@ private:
 // triple when it belongs to a chart of location (xbar or x).
 bool typedLimitsAcceptable(const QStringList& texts, bool firstChartOfLocation = false);
 
-// The chart builder each limit dialog calls for an analysis mode; empty for none.
-QString controlLimitProcedure(int analysisMode);
-
 // The dispatcher's steps: show the dialog modally (the mode is already stored).
 void showControlLimit(shell::OrvexMainMDI& main);
 void showControlTwoLimit(shell::OrvexMainMDI& main);

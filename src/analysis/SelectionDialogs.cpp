@@ -2,6 +2,7 @@
 #include "analysis/SelectionDialogs.h"
 
 #include "analysis/DialogControls.h"
+#include "analysis/ModeProcedures.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/ui/SpinButton.h"
 
@@ -62,37 +63,6 @@ int chosenRow(const QListWidget* list)
 }
 
 }  // namespace
-
-QString selectionProcedure(int mode)
-{
-    switch (mode) {
-    case shell::ModeScatter: return QStringLiteral("ScatterSelectView");
-    case shell::ModePareto: return QStringLiteral("ParetoSelectView");
-    case shell::ModePChart: return QStringLiteral("PSelectView");
-    case shell::ModeUChart: return QStringLiteral("USelectView");
-    case shell::ModeTwoSampleEstimate: return QStringLiteral("DiffMeanView");
-    case shell::ModePairedEstimate: return QStringLiteral("PairedDiffMean");
-    case shell::ModeVarianceRatioEstimate: return QStringLiteral("RatioVariance");
-    case shell::ModeTwoVarianceTest: return QStringLiteral("TwoHypothVariance");
-    case shell::ModeTwoSampleTTest: return QStringLiteral("TwoHypothMean");
-    case shell::ModePairedTTest: return QStringLiteral("TwoHypothPairedMean");
-    case shell::ModeCorrelation: return QStringLiteral("CorrelationAnalysis");
-    case shell::ModeRegression: return QStringLiteral("RegressionView");
-    case shell::ModeOnewayAnova: return QStringLiteral("OnewayANOVA");
-    case shell::ModePieChart: return QStringLiteral("PieChartRun");
-    default: return {};
-    }
-}
-
-QString graphSelectionProcedure(int mode)
-{
-    switch (mode) {
-    case shell::ModeTwowayOrLineGraph: return QStringLiteral("DotPlotView");
-    case shell::ModeBarChart: return QStringLiteral("BarPlotView");
-    case shell::ModeRadarChart: return QStringLiteral("RaderPlotView");
-    default: return {};
-    }
-}
 
 // ---------------------------------------------------------------- Selection
 
@@ -212,7 +182,7 @@ void Selection::ok()
     st.DialogValue4 = basic::leadingNumber(Alphatxt->text());
     st.HypothDifference = Mdtxt->isVisibleTo(this) ? basic::leadingNumber(Mdtxt->text()) : -1.0;
     hide();
-    const QString procedure = selectionProcedure(st.AnalysisMode);
+    const QString procedure = modeProcedure(FormName, st.AnalysisMode);
     if (!procedure.isEmpty())
         main().callProcedure(procedure, st.SelectionConfirmed);
     unloadForm();
@@ -273,8 +243,9 @@ void Selection2::ok()
     st.SelectedColumn2 = static_cast<int>(lineValue(SelList2, b));
     st.XLabelColumn = static_cast<int>(lineValue(SelList3, c));
     hide();
-    if (st.AnalysisMode == shell::ModeTwowayOrLineGraph)
-        main().callProcedure(QStringLiteral("TwowayANOVA"), st.SelectionConfirmed);
+    const QString procedure = modeProcedure(FormName, st.AnalysisMode);
+    if (!procedure.isEmpty())
+        main().callProcedure(procedure, st.SelectionConfirmed);
     unloadForm();
 }
 
@@ -348,7 +319,7 @@ void GraphSelection::ok()
     st.SelectedColumn1 = static_cast<int>(lineValue(SelList1, x));
     st.SelectedColumn2 = k;
     hide();
-    const QString procedure = graphSelectionProcedure(st.AnalysisMode);
+    const QString procedure = modeProcedure(FormName, st.AnalysisMode);
     if (!procedure.isEmpty())
         main().callProcedure(procedure, st.SelectionConfirmed);
     unloadForm();

@@ -88,8 +88,4 @@ private:
     void ok();
 };
 
-// The procedure each column-choice dialog calls for an analysis mode; empty for none.
-QString selectionProcedure(int analysisMode);
-QString graphSelectionProcedure(int analysisMode);
-
 }  // namespace analysis

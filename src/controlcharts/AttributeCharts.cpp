@@ -1,7 +1,6 @@
 // The p, u, c and np chart computations.
 #include "controlcharts/AttributeCharts.h"
 
-#include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/WorkQuestions.h"
@@ -17,7 +16,7 @@ namespace {
 
 double attrRound(double x, int decimals)
 {
-    return roundDecimalsHalfEven(x, decimals);
+    return basic::roundHalfEven(x, decimals);
 }
 
 bool attrFinite(const ControlLimitSet& l)

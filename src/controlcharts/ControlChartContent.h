@@ -3,11 +3,13 @@
 
 #include "controlcharts/OutOfControlRules.h"
 #include "controlcharts/RescaleChartAxes.h"
+#include "platform/basic/PowersOfTen.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -261,5 +263,20 @@ std::vector<AxisValueLabel> LimitValueLabels(const ControlLimitSet& limits, Limi
 
 // The statistic exactly as a grid cell shows it and reads it back (15 significant digits).
 double shownValue(double value);
+
+// shownValue of a value rounded to `decimals` places (0..15), for the long runs of rounded statistics: the
+// double nearest a decimal of at most that many places and 15 digits has a shortest form of at most 15
+// digits, so it is its own shown value and its digits need not be written. Any other value goes to
+// shownValue.
+inline double shownValueOfRounded(double v, int decimals)
+{
+    if (decimals >= 0 && decimals <= 15 && std::fabs(v) < basic::exactPowersOfTen[15 - decimals]) {
+        const double scale = basic::exactPowersOfTen[decimals];
+        const double n = std::nearbyint(v * scale);
+        if (n / scale == v)
+            return v;
+    }
+    return shownValue(v);
+}
 
 } // namespace controlcharts

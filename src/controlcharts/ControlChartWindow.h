@@ -2,6 +2,7 @@
 // turning a computed window (or its refusal) into a shown control-chart window with its log lines.
 #pragma once
 
+#include "analysis/LabelColumnChoices.h"
 #include "controlcharts/ControlWindowResult.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "controlcharts/SubgroupBlock.h"
@@ -26,6 +27,9 @@ struct SharedState;
 } // namespace shell
 
 namespace controlcharts {
+
+// XLabelColumn's tagged value left by the x-axis label dialog for labels by sample order.
+using analysis::LabelByOrder;
 
 // A data or selection message: title "Confirmation Data", exclamation icon, OK.
 void warnData(const QString& message);

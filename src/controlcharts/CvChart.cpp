@@ -25,20 +25,13 @@
 #include "shell/SharedState.h"
 #include "shell/SheetSelection.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace controlcharts {
 
 namespace {
 
 const QString cvImproper = QStringLiteral("Improper data for CV control chart");
-
-double cvR(double v, int d)
-{
-    return basic::roundHalfEven(v, d);
-}
 
 } // namespace
 
@@ -102,7 +95,7 @@ void CVChartView(shell::OrvexMainMDI& main)
             return;
         double cv = 0;
         if (st.DialogValue2 == shell::ResultEstimate)
-            cv = cvR(std::accumulate(cvs->begin(), cvs->end(), 0.0) / k, 6);
+            cv = meanSubgroupCV(*cvs);
         else if (st.DialogValue2 > 0)
             cv = st.DialogValue2;
         if (!(cv > 0 && cv <= 1)) {
@@ -129,20 +122,16 @@ void CVChartView(shell::OrvexMainMDI& main)
     analysis::ControlForm* form = analysis::ControlForm::create(
         main, QStringLiteral("mnuCV"), QString::number(static_cast<int>(ControlWindowKind::ChartOneAndGrid)));
 
+    CvChartResult r = computeCvChart(*cvs, ucl, cl, lcl);
     TwGridFill fill;
     ControlGridContent& grid = fill.grid;
     grid.maxCols = 5;
     grid.maxRows = k;
     grid.captionFirstCol = 1;
     grid.captions = { "CV", "UCL", "CL", "LCL", "Out-of-control Code" };
-    std::vector<double> shownCvs(static_cast<std::size_t>(k));
-    std::vector<bool> outside(static_cast<std::size_t>(k));
-    const double lim[3] = { cvR(ucl, 4), cvR(cl, 6), cvR(lcl, 4) };
-    const QString limTexts[3] = { shortNumberText(lim[0]), shortNumberText(lim[1]), shortNumberText(lim[2]) };
+    const QString limTexts[3] = { shortNumberText(r.ucl), shortNumberText(r.cl), shortNumberText(r.lcl) };
     for (int j = 1; j <= k; ++j) {
-        basic::workDone(4);
-        const double shown = cvR((*cvs)[static_cast<std::size_t>(j - 1)], 4);
-        shownCvs[static_cast<std::size_t>(j - 1)] = shown;
+        basic::workDone(3);
         for (int i = 0; i < 3; ++i) {
             GridCell l;
             l.col = 2 + i;
@@ -151,8 +140,7 @@ void CVChartView(shell::OrvexMainMDI& main)
             l.align = CellAlign::Right;
             grid.cells.push_back(l);
         }
-        if (shown > ucl || shown < lcl) {
-            outside[static_cast<std::size_t>(j - 1)] = true;
+        if (r.outside[static_cast<std::size_t>(j - 1)]) {
             GridCell mark;
             mark.col = 5;
             mark.row = j;
@@ -162,7 +150,7 @@ void CVChartView(shell::OrvexMainMDI& main)
             grid.cells.push_back(mark);
         }
     }
-    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(shownCvs));
+    ControlGridLayout::writeNumbers(grid, 1, 1, std::move(r.shown));
     fill.widths = { { 0, 7 }, { 1, 10 }, { 2, 10 }, { 3, 12 }, { 4, 10 }, { 5, 13 } };
     fillTimeWeightedGrid(*form, fill);
 
@@ -182,19 +170,15 @@ void CVChartView(shell::OrvexMainMDI& main)
         texts = sampleLabelTexts(sheet, st.XLabelColumn, st, k);
     // Labels 1..k: the axis takes them whole.
     x.valueLabels = SampleAxisLabels(k, st.XLabelColumn != static_cast<int>(LabelByOrder) ? &texts : nullptr);
-    double lo = std::min({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
-    double hi = std::max({ cvR(lcl, 4), cvR(cl, 6), cvR(ucl, 4) });
     for (int j = 1; j <= k; ++j) {
         basic::workDone(5);
         const double v = (*cvs)[static_cast<std::size_t>(j - 1)];
         g.setX(1, j, j);
-        g.setY(static_cast<int>(ControlSeries::UclLine), j, cvR(ucl, 4));
-        g.setY(static_cast<int>(ControlSeries::LclLine), j, cvR(lcl, 4));
-        g.setY(static_cast<int>(ControlSeries::CenterLine), j, cvR(cl, 6));
+        g.setY(static_cast<int>(ControlSeries::UclLine), j, r.ucl);
+        g.setY(static_cast<int>(ControlSeries::LclLine), j, r.lcl);
+        g.setY(static_cast<int>(ControlSeries::CenterLine), j, r.cl);
         g.setY(static_cast<int>(ControlSeries::StatPoints), j, v);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-        if (outside[static_cast<std::size_t>(j - 1)])
+        if (r.outside[static_cast<std::size_t>(j - 1)])
             for (ControlSeries s : { ControlSeries::OutPoint, ControlSeries::OutRingOuter, ControlSeries::OutRingInner })
                 g.setY(static_cast<int>(s), j, v);
     }
@@ -211,9 +195,9 @@ void CVChartView(shell::OrvexMainMDI& main)
     chart::Axis& y2 = c.axis(3);
     y2.annotationMethod = chart::Annotation::ValueLabels;
     y2.clearValueLabels();
-    y2.addValueLabel(ucl, QStringLiteral("UCL= ") + basic::numberText(cvR(ucl, 4)));
-    y2.addValueLabel(lcl, QStringLiteral("LCL= ") + basic::numberText(cvR(lcl, 4)));
-    y2.addValueLabel(cvR(cl, 6), QStringLiteral("CL= ") + basic::numberText(cvR(cl, 6)));
+    y2.addValueLabel(ucl, QStringLiteral("UCL= ") + basic::numberText(r.ucl));
+    y2.addValueLabel(lcl, QStringLiteral("LCL= ") + basic::numberText(r.lcl));
+    y2.addValueLabel(r.cl, QStringLiteral("CL= ") + basic::numberText(r.cl));
     chart::Axis& y = c.axis(2);
     y.title = QStringLiteral("CV");
     y.titleRotation = 2;
@@ -223,8 +207,8 @@ void CVChartView(shell::OrvexMainMDI& main)
     x.numSpacing = { 5, false };
     x.tickSpacing = { 5, false };
 
-    const ChartAxisBounds b = RescaleChartAxes({ { lo, hi }, std::nullopt, static_cast<double>(k) },
-        RescaleConfig::CvChart);
+    const ChartAxisBounds b = RescaleChartAxes(
+        { { r.low, r.high }, std::nullopt, static_cast<double>(k) }, RescaleConfig::CvChart);
     c.setBound(1, chart::ChartModel::Bound::Max, b.x.max);
     c.setBound(1, chart::ChartModel::Bound::Min, b.x.min);
     for (int axis : { 2, 3 }) {

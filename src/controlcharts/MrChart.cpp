@@ -2,7 +2,6 @@
 #include "controlcharts/MrChart.h"
 
 #include "controlcharts/ControlGridLayout.h"
-#include "controlcharts/HalfEvenRounding.h"
 
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
@@ -52,7 +51,7 @@ ControlWindowOutcome computeMrChart(const SubgroupBlock& input)
         n, [&](int i) { return values[static_cast<std::size_t>(i)]; },
         [&](int i, double range) {
             mrSum.add(range);
-            mr[static_cast<std::size_t>(i)] = roundDecimalsHalfEven(range, 8);
+            mr[static_cast<std::size_t>(i)] = basic::roundHalfEven(range, 8);
         });
     ControlLimitSet lim;
     lim.CL = mrSum.value() / (n - 1);

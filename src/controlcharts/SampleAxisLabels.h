@@ -1,7 +1,6 @@
 // The x-axis labels of the samples: the worksheet rows they come from and their texts.
 #pragma once
 
-#include "analysis/LabelColumnChoices.h"
 #include "controlcharts/ControlChartContent.h"
 
 #include <QStringList>
@@ -9,10 +8,6 @@
 #include <vector>
 
 namespace controlcharts {
-
-// XLabelColumn's tagged values left by the x-axis label dialog.
-using analysis::LabelByOrder;
-using analysis::LabelCancelled;
 
 // Worksheet rows of samples 1..count: sample i comes from the block's i-th row in the block's own
 // direction, so a block drawn upwards is labelled by its own rows.

@@ -3,7 +3,6 @@
 
 #include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlChartContent.h"
-#include "controlcharts/HalfEvenRounding.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/WorkQuestions.h"
@@ -16,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace controlcharts {
@@ -24,7 +24,7 @@ namespace {
 
 double twRound8(double v)
 {
-    return roundDecimalsHalfEven(v, 8);
+    return basic::roundHalfEven(v, 8);
 }
 
 // a + b for values of at most 8 decimals (a CUSUM's shown sum and a rounded distance): the sum of the
@@ -467,6 +467,33 @@ CvLimits CVLimitSearch(int n, double cv)
     out.lcl = basic::roundHalfEven(*a * scale, 8);
     out.found = std::isfinite(out.ucl) && std::isfinite(out.lcl);
     return out;
+}
+
+double meanSubgroupCV(const std::vector<double>& cvs)
+{
+    return basic::roundHalfEven(
+        std::accumulate(cvs.begin(), cvs.end(), 0.0) / static_cast<double>(cvs.size()), 6);
+}
+
+CvChartResult computeCvChart(const std::vector<double>& cvs, double ucl, double cl, double lcl)
+{
+    CvChartResult r;
+    r.ucl = basic::roundHalfEven(ucl, 4);
+    r.cl = basic::roundHalfEven(cl, 6);
+    r.lcl = basic::roundHalfEven(lcl, 4);
+    r.low = std::min({ r.lcl, r.cl, r.ucl });
+    r.high = std::max({ r.lcl, r.cl, r.ucl });
+    r.shown.reserve(cvs.size());
+    r.outside.reserve(cvs.size());
+    for (const double v : cvs) {
+        basic::workDone();
+        const double shown = basic::roundHalfEven(v, 4);
+        r.shown.push_back(shown);
+        r.outside.push_back(shown > ucl || shown < lcl);
+        r.low = std::min(r.low, v);
+        r.high = std::max(r.high, v);
+    }
+    return r;
 }
 
 QString shortNumberText(double v)

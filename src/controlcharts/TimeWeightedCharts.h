@@ -91,6 +91,19 @@ struct CvLimits {
 };
 CvLimits CVLimitSearch(int n, double cv);
 
+// The CV estimated from the data: the mean of the subgroup CVs, rounded to 6 decimals.
+double meanSubgroupCV(const std::vector<double>& cvs);
+
+// The CV chart's subgroup CVs against its limits (estimated or typed), one entry per subgroup.
+struct CvChartResult {
+    std::vector<double> shown; // each CV as the grid shows it (4 decimals)
+    std::vector<char> outside; // the shown CV lies beyond the limits as they were given
+    double ucl = 0, cl = 0, lcl = 0; // the limits as shown: UCL and LCL to 4 decimals, CL to 6
+    double low = 0, high = 0; // the extent of the shown limits and the unrounded CVs
+    int size() const { return static_cast<int>(shown.size()); }
+};
+CvChartResult computeCvChart(const std::vector<double>& cvs, double ucl, double cl, double lcl);
+
 // Number texts of the CV chart's grid.
 QString shortNumberText(double v);
 

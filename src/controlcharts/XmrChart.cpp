@@ -3,7 +3,6 @@
 
 #include "controlcharts/ControlChartFactors.h"
 #include "controlcharts/ControlGridLayout.h"
-#include "controlcharts/HalfEvenRounding.h"
 #include "controlcharts/SampleAxisLabels.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
@@ -27,7 +26,7 @@ constexpr double XmrZone = 1.7726666666489397;
 
 double xmrRound(double x)
 {
-    return roundDecimalsHalfEven(x, XmrDecimals);
+    return basic::roundHalfEven(x, XmrDecimals);
 }
 
 // The values as the grid shows them; the values themselves when each already is its shown value (then

@@ -62,7 +62,7 @@ void DesignDialog::replicateChanged()
     UpDown->followBox(int(v));
 }
 
-void DesignDialog::accept(DesignKind kind, const DesignVariables& chosen)
+void DesignDialog::acceptDesign(DesignKind kind, const DesignVariables& chosen)
 {
     designVariables(main()) = chosen;
     DOEDesign(main(), kind);
@@ -115,7 +115,7 @@ DOEOneFactor::DOEOneFactor(shell::OrvexMainMDI* main)
         DesignVariables v = designVariables(this->main());
         v.DesignReplicates = basic::numericValue(TotalRepeat->text());
         v.DesignLevelsA = selectedNumber(ALevel);
-        accept(DesignOneWay, v);
+        acceptDesign(DesignOneWay, v);
     });
     connect(Cancel, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -162,7 +162,7 @@ DOETwoFactor::DOETwoFactor(shell::OrvexMainMDI* main)
         v.DesignReplicates = basic::numericValue(TotalRepeat->text());
         v.DesignLevelsA = selectedNumber(ALevel);
         v.DesignLevelsB = selectedNumber(BLevel);
-        accept(DesignTwoWay, v);
+        acceptDesign(DesignTwoWay, v);
     });
     connect(Cancel, &QPushButton::clicked, this, [this] { userClose(); });
 }
@@ -205,7 +205,7 @@ DOESelection::DOESelection(shell::OrvexMainMDI* main)
         DesignVariables v = designVariables(this->main());
         v.DesignFactorCount = selectedNumber(FactorList);
         v.DesignReplicates = basic::numericValue(Repeat->text());
-        accept(DesignFactorial, v);
+        acceptDesign(DesignFactorial, v);
     });
     connect(Calcle, &QPushButton::clicked, this, [this] { userClose(); });
 }

@@ -24,7 +24,7 @@ protected:
     // Whole counts from lowBound to 99 only; any other text is refused and the default put back.
     void replicateChanged();
     // Stores the choices, builds the sheet, unloads.
-    void accept(DesignKind kind, const DesignVariables& chosen);
+    void acceptDesign(DesignKind kind, const DesignVariables& chosen);
     static QListWidget* numberList(QWidget* parent, const QString& name, int first, int last);
 
 private:

@@ -98,8 +98,10 @@ void CommandDispatcher::addShellRows()
         {"mnuCal", [] { startProgram(sys::calculatorProgram(), QStringLiteral("calculator")); }},
         {"mnuMemo", [] { startProgram(sys::textEditorProgram(), QStringLiteral("text editor")); }},
     };
+    // The action is captured by an init-capture: clang before 16 captures no structured binding by name.
     for (const auto& [name, action] : rows)
-        table_.add({QString::fromLatin1(name), CommandRow::NoMode, [action](OrvexMainMDI&) { action(); }});
+        table_.add({ QString::fromLatin1(name), CommandRow::NoMode,
+            [action = action](OrvexMainMDI&) { action(); } });
 }
 
 void CommandDispatcher::dispatch(menubar::Tool* tool)

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "ShellFixture.h"
-#include "platform/basic/NumberRules.h"
 #include "TestSupport.h"
+#include "analysis/ModeProcedures.h"
+#include "platform/basic/NumberRules.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -13,9 +14,13 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        for (const char* name : {"PnView", "CView", "CVChartView", "XbarRView", "XRsView", "BarXSView",
-                                 "RunResultView", "CpkResultView"}) {
-            const QString n = QString::fromLatin1(name);
+        // The charts the limit dialogs start, as their table names them, and the run chart and capability.
+        QStringList faked { "RunResultView", "CpkResultView" };
+        for (const analysis::ModeProcedure& row : analysis::modeProcedures())
+            if (QLatin1String(row.dialog) == QLatin1String("ControlLimit")
+                || QLatin1String(row.dialog) == QLatin1String("ControlTwoLimit"))
+                faked << QString::fromLatin1(row.procedure);
+        for (const QString& n : faked) {
             main->registerProcedure(n, [this, n](bool) {
                 called << n;
                 // The dialog-driven dialogs are hidden, not yet unloaded, while their analysis runs.

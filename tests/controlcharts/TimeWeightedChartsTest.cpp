@@ -1,9 +1,8 @@
 // The computations of the time-weighted and CV charts without a window.
+#include "controlcharts/TimeWeightedCharts.h"
 #include "controlcharts/C4Factor.h"
 #include "controlcharts/ControlChartContent.h"
 #include "controlcharts/ControlGridLayout.h"
-#include "controlcharts/HalfEvenRounding.h"
-#include "controlcharts/TimeWeightedCharts.h"
 #include "controlcharts/TimeWeightedGrid.h"
 #include "platform/basic/AccurateSums.h"
 #include "platform/basic/NumberRules.h"
@@ -95,6 +94,41 @@ TEST(TwCv, SubgroupCvsAndShortText)
     EXPECT_EQ(shortNumberText(0), " 0");
 }
 
+// The estimate is the mean CV to 6 decimals; a subgroup is marked by its CV as the grid shows it (4
+// decimals) against the limits as they were given, and the y axis spans the shown limits and the CVs as
+// they are. Worked by hand: UCL 0.0523456 shows as 0.0523, LCL 0.0100004 as 0.01.
+TEST(TwCv, MeanAndMarksOfTheShownCvs)
+{
+    EXPECT_EQ(meanSubgroupCV({ 0.1, 0.2000016 }), 0.150001);
+    EXPECT_EQ(meanSubgroupCV({ 0.2 }), 0.2);
+    const struct {
+        double cv;
+        double shown;
+        bool outside;
+    } cases[] = {
+        { 0.05239, 0.0524, true }, // shown above the UCL
+        { 0.05231, 0.0523, false }, // shown below the UCL given, though equal to the UCL shown
+        { 0.01004, 0.01, true }, // above the LCL, but shown below it
+        { 0.01006, 0.0101, false },
+        { 0.03, 0.03, false },
+    };
+    std::vector<double> cvs;
+    for (const auto& c : cases)
+        cvs.push_back(c.cv);
+    const CvChartResult r = computeCvChart(cvs, 0.0523456, 0.0300004, 0.0100004);
+    ASSERT_EQ(r.size(), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].cv);
+        EXPECT_EQ(r.shown[i], cases[i].shown);
+        EXPECT_EQ(bool(r.outside[i]), cases[i].outside);
+    }
+    EXPECT_EQ(r.ucl, 0.0523);
+    EXPECT_EQ(r.cl, 0.03);
+    EXPECT_EQ(r.lcl, 0.01);
+    EXPECT_EQ(r.low, 0.01);
+    EXPECT_EQ(r.high, 0.05239);
+}
+
 TEST(TwEwma, WorkedExampleAndLambdaOne)
 {
     const EwmaResult r = computeEwma({ 11, 9, 12, 14 }, 10, 1, 3, 0.2);
@@ -142,40 +176,6 @@ TEST(TwGridText, NumberTextLengthIsThatOfTheText)
     }
     for (double v : values)
         EXPECT_EQ(numberTextLength(v), basic::numberText(v).size()) << basic::numberText(v).toStdString();
-}
-
-// The loops' rounding against the plain rule, bit for bit, at the decimals the charts use and beyond:
-// exact ties either way (to the even neighbour), signed zeros, values whose scaling leaves the exact
-// range or the double range, non-finite values, decimals outside the table, and many ordinary values.
-TEST(TwRounding, HalfEvenLoopsRoundAsThePlainRule)
-{
-    std::vector<double> values = { 0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 1e-9, -1e-9,
-        4e-9, -4e-9, 5e-9, 1.000000005, 2.000000015, -3.000000025, 0.12345678500000001, 123456.123456785,
-        89999999.99999999, 90000000.000000001, 9e7, 9.1e7, -9.1e7, 1e15, 4503599627370495.5, 1e300, -1e300,
-        1.7976931348623157e308, 5e-324, -5e-324, std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
-    std::mt19937_64 gen(29);
-    std::uniform_real_distribution<double> near(-2, 2);
-    std::uniform_int_distribution<int> scale(-12, 12);
-    for (int i = 0; i < 20000; ++i)
-        values.push_back(near(gen) * std::pow(10.0, scale(gen)));
-    // Ties at the decimals used: k + 0.5 units of the last place, written as decimals.
-    for (int k = -20; k <= 20; ++k) {
-        values.push_back((k + 0.5) / 1e8);
-        values.push_back((k + 0.5) / 1e11);
-    }
-    for (const int decimals : { 0, 2, 6, 8, 11, 12, 15, 16, -1 }) {
-        for (const double v : values) {
-            const double plain = basic::roundHalfEven(v, decimals);
-            const double fast = roundDecimalsHalfEven(v, decimals);
-            if (std::isnan(plain)) {
-                EXPECT_TRUE(std::isnan(fast)) << v << " at " << decimals;
-                continue;
-            }
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(plain))
-                << std::hexfloat << v << " at " << std::dec << decimals << ": " << fast << " vs " << plain;
-        }
-    }
 }
 
 // The shortcut of the shown value against the plain one, bit for bit: data of a few decimals, sums and
@@ -273,10 +273,10 @@ TEST(TwSteps, StepSeriesReadAsEveryPointAssigned)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> ewmaLike;
     for (int i = 1; i <= 400; ++i) // rising, rounded to 8 decimals, settled after some hundred samples
-        ewmaLike.push_back(roundDecimalsHalfEven(74 + 0.03 * std::sqrt(1 - std::pow(0.9, 2.0 * i)), 8));
+        ewmaLike.push_back(basic::roundHalfEven(74 + 0.03 * std::sqrt(1 - std::pow(0.9, 2.0 * i)), 8));
     std::vector<double> maLike;
     for (int i = 1; i <= 60; ++i) // falling until the span of 5, then constant
-        maLike.push_back(roundDecimalsHalfEven(74 + 0.03 / std::sqrt(std::min(i, 5)), 8));
+        maLike.push_back(basic::roundHalfEven(74 + 0.03 / std::sqrt(std::min(i, 5)), 8));
     const struct {
         const char* name;
         std::vector<double> values;
@@ -342,7 +342,7 @@ EwmaResult twPlainEwma(const std::vector<double>& means, double target, double s
         next.add(z);
         next.addProduct(lambda, x);
         next.addProduct(-lambda, z);
-        z = roundDecimalsHalfEven(next.value(), 8);
+        z = basic::roundHalfEven(next.value(), 8);
         const double w = std::sqrt(factor * (1 - std::pow(1 - lambda, 2.0 * static_cast<double>(i + 1))));
         const double ucl = target + l * sigma * w;
         const double lcl = target - l * sigma * w;
@@ -352,8 +352,8 @@ EwmaResult twPlainEwma(const std::vector<double>& means, double target, double s
         }
         res.x.push_back(x);
         res.z.push_back(z);
-        res.ucl.push_back(roundDecimalsHalfEven(ucl, 8));
-        res.lcl.push_back(roundDecimalsHalfEven(lcl, 8));
+        res.ucl.push_back(basic::roundHalfEven(ucl, 8));
+        res.lcl.push_back(basic::roundHalfEven(lcl, 8));
         res.gridMark.push_back(z > ucl || z < lcl);
         res.chartMark.push_back(z > res.ucl.back() || z < res.lcl.back());
     }
@@ -373,7 +373,7 @@ EwmaResult twPlainMovingAverage(const std::vector<double>& means, double target,
         basic::WideSum window;
         for (int j = 0; j < m; ++j)
             window.add(x[i - static_cast<std::size_t>(j)]);
-        const double z = roundDecimalsHalfEven(basic::roundedQuotient(window, m), 8);
+        const double z = basic::roundHalfEven(basic::roundedQuotient(window, m), 8);
         const double half = 3 * sigma / std::sqrt(static_cast<double>(m));
         const double ucl = target + half;
         const double lcl = target - half;
@@ -382,8 +382,8 @@ EwmaResult twPlainMovingAverage(const std::vector<double>& means, double target,
             break;
         }
         res.z.push_back(z);
-        res.ucl.push_back(roundDecimalsHalfEven(ucl, 8));
-        res.lcl.push_back(roundDecimalsHalfEven(lcl, 8));
+        res.ucl.push_back(basic::roundHalfEven(ucl, 8));
+        res.lcl.push_back(basic::roundHalfEven(lcl, 8));
         res.gridMark.push_back(z > ucl || z < lcl);
         res.chartMark.push_back(z > res.ucl.back() || z < res.lcl.back());
     }

@@ -7,6 +7,9 @@
 #include "shell/MenuLayout.h"
 #include "shell/OrvexDoc.h"
 
+#include <QDialog>
+#include <QMdiArea>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -101,6 +104,66 @@ TEST_F(Dispatcher, EveryToolAUserClicksHasARow)
 
 namespace {
 
+// Presses OK in each dialog shown ("SelOk" in the column choices, "Okay" in the limit dialogs), its choices
+// as they came up.
+class PressingOk : public ui::ScriptedDialogRunner {
+public:
+    int run(QDialog* dialog) override
+    {
+        expect(dialog->objectName(), [](QDialog* d) {
+            for (const char* name : { "SelOk", "Okay" })
+                if (auto* ok = d->findChild<QPushButton*>(QLatin1String(name))) {
+                    ok->click();
+                    return;
+                }
+        });
+        return ScriptedDialogRunner::run(dialog);
+    }
+};
+
+} // namespace
+
+// Every tool that stores an analysis mode shows a shared dialog whose OK starts the procedure its row names:
+// the dialogs look it up by their name and the mode, and a mode they do not find starts nothing.
+TEST_F(Dispatcher, EveryToolThatStoresAModeStartsItsProcedureAtItsDialogsOk)
+{
+    auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
+    ASSERT_NE(doc, nullptr);
+    grid::SheetModel& sheet = *doc->OrvexSheet();
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 12; ++r)
+            sheet.setText(c, r, QString::number(10 + (r * 7 + c * 3) % 11));
+    PressingOk pressing;
+    ui::setDialogRunner(&pressing);
+    int withMode = 0;
+    for (const shell::CommandRow& row : main->dispatcher().table().rows()) {
+        if (row.mode == shell::CommandRow::NoMode)
+            continue;
+        ++withMode;
+        SCOPED_TRACE(row.name.toStdString());
+        menubar::Tool* t = main->OrvexMDI()->tool(row.name);
+        ASSERT_NE(t, nullptr);
+        QStringList started;
+        main->registerProcedure(row.procedure, [&started, name = row.procedure](bool) { started << name; });
+        // A block of two columns, or of three for a tool that asks for three.
+        const qsizetype before = pressing.shown.size();
+        for (const int last : { 2, 3 }) {
+            main->mdiArea()->setActiveSubWindow(doc);
+            sheet.setSelection(1, 1, last, 12);
+            t->click();
+            QApplication::processEvents();
+            if (pressing.shown.size() > before)
+                break;
+        }
+        ASSERT_EQ(pressing.shown.size(), before + 1) << prompter.texts().join(" | ").toStdString();
+        EXPECT_EQ(started, QStringList { row.procedure }) << pressing.shown.last().toStdString();
+    }
+    EXPECT_GT(withMode, 0);
+    ui::setDialogRunner(&runner);
+}
+
+namespace {
+
 // A command that fails half-way, as an analysis on a huge block may run out of memory: it has made its
 // window (hidden, as analyses fill theirs) and written into it when the failure comes.
 template <typename Failure>
@@ -130,7 +193,7 @@ void registerOutOfMemoryCommands(shell::CommandTable& table)
     table.addProcedure(QStringLiteral("TestOutOfMemoryView"), [m](bool) { fillAndRunOutOfMemory(*m); });
 }
 
-}  // namespace
+} // namespace
 
 class OutOfMemory : public ShellFixture {
 protected:

@@ -323,7 +323,7 @@ double leadingNumber(const QString& text)
     return std::isfinite(v) ? v : 0.0;
 }
 
-double roundHalfEven(double x, int decimals)
+double roundHalfEvenAtAnyPlaces(double x, int decimals)
 {
     if (!std::isfinite(x))
         return x;

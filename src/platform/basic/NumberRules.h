@@ -1,6 +1,8 @@
 // The program-wide number rules: what counts as a number, how it is read, rounded and written.
 #pragma once
 
+#include "platform/basic/PowersOfTen.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -47,7 +49,27 @@ bool tryPaddedNumberText(std::string_view text, double& value, int& decimals);
 double leadingNumber(const QString& text);
 
 // Half to even on the binary double: rint(x * 10^d) / 10^d; values too large to scale stay unchanged.
-double roundHalfEven(double x, int decimals);
+double roundHalfEvenAtAnyPlaces(double x, int decimals);
+// The same, inline and without a power or a change of rounding mode for 0 to 15 decimals, as the charts
+// round every value of long runs: below 2^53 a double less its floor is exact, so a tie is seen as it is.
+inline double roundHalfEven(double x, int decimals)
+{
+    if (decimals < 0 || decimals > 15 || !std::isfinite(x))
+        return roundHalfEvenAtAnyPlaces(x, decimals);
+    const double scale = exactPowersOfTen[decimals];
+    const double scaled = x * scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+        return x;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    double r = whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0))
+        r = whole + 1;
+    // rint keeps the sign of a zero result (-0.4 gives -0); floor alone would not.
+    if (r == 0)
+        r = std::copysign(0.0, scaled);
+    return r / scale;
+}
 
 // The decimal places of x's shortest text that reads back as x (0 for a whole number, 17 for 0.1 + 0.2).
 int shortestDecimals(double x);

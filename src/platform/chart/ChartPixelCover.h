@@ -15,17 +15,17 @@
 
 namespace chart {
 
-// The opaque pixels of a picture that is drawn behind what it holds (the last drawing first, each one with
-// QPainter::CompositionMode_DestinationOver): anything drawn on an opaque pixel leaves it as it is, so a
-// stroke, a symbol or a bar whose pixels are all opaque need not be drawn. Only the pixels noted after
-// they were drawn count (one bit a pixel, by columns): what is not noted only costs a drawing that changes
-// nothing. Pixels outside the picture count as opaque: nothing is drawn there.
 // The pixels a fill paints, where its pattern repeats every 64 pixels (or a divisor of that) both ways:
 // bit r of rows[c] tells whether it paints row r of column c, both counted modulo 64.
 struct FillRows {
     std::uint64_t rows[64];
 };
 
+// The opaque pixels of a picture that is drawn behind what it holds (the last drawing first, each one with
+// QPainter::CompositionMode_DestinationOver): anything drawn on an opaque pixel leaves it as it is, so a
+// stroke, a symbol or a bar whose pixels are all opaque need not be drawn. Only the pixels noted after
+// they were drawn count (one bit a pixel, by columns): what is not noted only costs a drawing that changes
+// nothing. Pixels outside the picture count as opaque: nothing is drawn there.
 class PixelCover {
 public:
     explicit PixelCover(QImage& picture);

@@ -5,7 +5,7 @@
 #include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawing.h"
 #include "platform/chart/ChartDrawingPace.h"
-#include "platform/chart/ChartLabelPile.h"
+#include "platform/chart/ChartLabelCover.h"
 #include "platform/chart/ChartNumberTicks.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartPlottables.h"

@@ -101,9 +101,11 @@ double EstF(double row1, double row2, double level)
     });
 }
 
-// The same false report as at the include, now raised where the quantile is instantiated.
+// The same false report of GCC as at the include, now raised where the quantile is instantiated.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 double EstFdf(double df1, double df2, double level)
 {
     const double tail
@@ -112,6 +114,8 @@ double EstFdf(double df1, double df2, double level)
         return NaN;
     return guarded([&] { return boost::math::quantile(complement(FisherF(df1, df2), tail)); });
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 }  // namespace statlib

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +75,55 @@ TEST(NumberRules, RoundHalfEvenOnTheBinaryDouble)
     EXPECT_EQ(roundHalfEven(1.23456789, 6), 1.234568);
     EXPECT_EQ(roundHalfEven(1e300, 12), 1e300);  // too large to scale: unchanged
     EXPECT_TRUE(std::isnan(roundHalfEven(NAN, 2)));
+}
+
+// The rounding against its rule worked out apart (rint(x * 10^d) / 10^d to the nearest, unchanged where the
+// scaled value is not finite or not below 9e15), bit for bit, at the decimals the charts use and beyond:
+// exact ties either way (to the even neighbour), signed zeros, values whose scaling leaves the exact
+// range or the double range, non-finite values, decimals outside the powers it keeps, and many ordinary
+// values.
+TEST(NumberRules, RoundHalfEvenIsItsRuleBitForBit)
+{
+    const auto rule = [](double x, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const double scaled = x * scale;
+        if (!std::isfinite(x) || !std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15)
+            return x;
+        const int mode = std::fegetround();
+        std::fesetround(FE_TONEAREST);
+        const double r = std::rint(scaled) / scale;
+        std::fesetround(mode);
+        return r;
+    };
+    std::vector<double> values = { 0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 1e-9,
+        -1e-9, 4e-9, -4e-9, 5e-9, 1.000000005, 2.000000015, -3.000000025, 0.12345678500000001,
+        123456.123456785, 89999999.99999999, 90000000.000000001, 9e7, 9.1e7, -9.1e7, 1e15, 4503599627370495.5,
+        1e300, -1e300, 1.7976931348623157e308, 5e-324, -5e-324, -0.49999999999999994, -0.5000000000000001,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN() };
+    std::mt19937_64 gen(29);
+    std::uniform_real_distribution<double> near(-2, 2);
+    std::uniform_int_distribution<int> scale(-12, 12);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(near(gen) * std::pow(10.0, scale(gen)));
+    // Ties at the decimals used: k + 0.5 units of the last place, written as decimals.
+    for (int k = -20; k <= 20; ++k) {
+        values.push_back((k + 0.5) / 1e8);
+        values.push_back((k + 0.5) / 1e11);
+    }
+    for (const int decimals : { 0, 2, 4, 6, 8, 11, 12, 15, 16, -1 }) {
+        for (const double v : values) {
+            const double expected = rule(v, decimals);
+            const double rounded = roundHalfEven(v, decimals);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(rounded)) << v << " at " << decimals;
+                continue;
+            }
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(rounded), std::bit_cast<std::uint64_t>(expected))
+                << std::hexfloat << v << " at " << std::dec << decimals << ": " << rounded << " vs "
+                << expected;
+        }
+    }
 }
 
 TEST(NumberRules, NumberTextShortestWithFifteenDigits)

@@ -1,11 +1,12 @@
 // Text labels left out where later labels hide them: only where their pixels are really covered. A label
 // without a background covers next to nothing of its box, however many of them pile up; a background
 // covers its whole pixels only; a label is the same drawing as a later one only at the same box, turned the
-// same way. The picture is that of every label drawn in order.
+// same way. The picture is the one every label drawn in order gives, though a label left out is not written
+// (the same label twice at one place is written once).
 #include "ReducedPictures.h"
 #include "TextsWritten.h"
 
-#include "platform/chart/ChartLabelPile.h"
+#include "platform/chart/ChartLabelCover.h"
 #include "platform/chart/ChartView.h"
 
 #include <QImage>
