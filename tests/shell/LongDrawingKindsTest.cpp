@@ -86,6 +86,7 @@ const std::vector<Kind>& kinds()
                     for (size_t i = 0; i < ys.size(); ++i)
                         ys[i] = double((i * 7919 + size_t(s) * 104729) % 1000 + 1);
                     g.assignY(s, std::move(ys));
+                    g.style(s).symbol.shape = chart::Shape::None; // lines alone
                 }
             } },
         { "text labels",
