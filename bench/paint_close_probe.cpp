@@ -4,15 +4,17 @@
 // when the chart stood drawn (-1: not before the close was heard), and the main thread's CPU until then.
 // --whole paints as the program did before a long painting asked whether to go on: the whole chart
 // inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
-// it in the program.
-//   paint_close_probe [--whole] N SIZE AT [W H]
-//   paint_close_probe --save FILE N SIZE
+// it in the program. --bars makes it a bar chart of SIZE series of N bars each in a cross-hatched fill;
+// --labels keeps the N points as small dots and writes a text label on each, on a white patch.
+//   paint_close_probe [--whole] [--bars | --labels] N SIZE AT [W H]
+//   paint_close_probe --save FILE [--bars | --labels] N SIZE
 #include "Families.h"
 #include "ToolClicks.h"
 
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
 #include "platform/basic/MemoryReuse.h"
+#include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 
 #include <QApplication>
@@ -24,8 +26,10 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -73,12 +77,19 @@ int main(int argc, char** argv)
     if (whole)
         ++first;
     QString saveTo;
-    if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--save")) {
-        saveTo = QString::fromLocal8Bit(argv[2]);
+    if (argc > first + 1 && QLatin1String(argv[first]) == QLatin1String("--save")) {
+        saveTo = QString::fromLocal8Bit(argv[first + 1]);
         first += 2;
     }
+    enum class Kind { Boxes, Bars, Labels } kind = Kind::Boxes;
+    if (argc > first && QLatin1String(argv[first]) == QLatin1String("--bars"))
+        kind = Kind::Bars;
+    else if (argc > first && QLatin1String(argv[first]) == QLatin1String("--labels"))
+        kind = Kind::Labels;
+    if (kind != Kind::Boxes)
+        ++first;
     if (argc < first + (saveTo.isEmpty() ? 3 : 2)) {
-        std::fprintf(stderr, "usage: paint_close_probe [--whole] N SIZE AT [W H]\n");
+        std::fprintf(stderr, "usage: paint_close_probe [--whole] [--bars | --labels] N SIZE AT [W H]\n");
         return 2;
     }
     const int rows = std::atoi(argv[first]);
@@ -123,9 +134,35 @@ int main(int argc, char** argv)
     chart::ChartView* view = window->DataChartView();
     if (!saveTo.isEmpty())
         window->hide(); // saved, not drawn
-    chart::SeriesStyle& style = view->model().group(1).style(1);
-    style.symbol.shape = chart::Shape::Box;
-    style.symbol.size = size;
+    chart::ChartModel& model = view->model();
+    chart::ChartGroup& group = model.group(1);
+    const char* what = "boxes";
+    if (kind == Kind::Bars) {
+        what = "bars";
+        group.setChartType(chart::ChartType::Bar);
+        group.setNumSeries(std::max(1, size));
+        for (int s = 1; s <= group.numSeries(); ++s) {
+            std::vector<double> ys(static_cast<size_t>(rows));
+            for (int i = 0; i < rows; ++i)
+                ys[size_t(i)] = double((i * 7919 + s * 104729) % 1000 + 1);
+            group.assignY(s, std::move(ys));
+            group.style(s).fill.pattern = chart::FillPattern::CrossLine;
+        }
+    } else if (kind == Kind::Labels) {
+        what = "labels";
+        group.style(1).symbol.shape = chart::Shape::FilledBox;
+        group.style(1).symbol.size = 2;
+        for (int k = 1; k <= rows; ++k) {
+            chart::ChartLabel& label = model.addLabel();
+            label.point = k;
+            label.text = QStringLiteral("Label %1").arg(k);
+            label.hasBackground = true;
+        }
+    } else {
+        chart::SeriesStyle& style = group.style(1);
+        style.symbol.shape = chart::Shape::Box;
+        style.symbol.size = size;
+    }
     if (!saveTo.isEmpty()) {
         prompter.queueFile(saveTo);
         main->OrvexMDI()->tool(QStringLiteral("mnuSaveAs"))->click();
@@ -158,10 +195,10 @@ int main(int argc, char** argv)
     }
     const qint64 cpu = mainCpuMs() - cpuStart;
     // The user asks at AT: a painting that holds the event loop hears it only when it lets it run.
-    std::printf("%s %d boxes of %d px in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
+    std::printf("%s %d %s (%d) in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
                 "ms), heard at %lld ms: %lld ms after it was asked; chart drawn at %lld ms, main thread "
                 "CPU %lld ms\n",
-        whole ? "whole" : "paced", rows, size, width, height, view->width(), view->height(), askAt,
+        whole ? "whole" : "paced", rows, what, size, width, height, view->width(), view->height(), askAt,
         static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
         static_cast<long long>(prompter.firstAt - askAt), static_cast<long long>(drawnAt),
         static_cast<long long>(cpu));

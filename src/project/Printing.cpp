@@ -3,6 +3,7 @@
 
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/CellTextFit.h"
 #include "platform/grid/SheetModel.h"
@@ -427,23 +428,33 @@ void printPreviewSteps(shell::OrvexMainMDI& main)
     QPrintPreviewDialog dialog(&printer, &main);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [sheet, charts](QPrinter* p) {
-        if (sheet) {
-            printGridPages(*sheet, *p, 0, 0, 1);
-            return;
-        }
-        QCPPainter painter;
-        if (!painter.begin(p))
-            return;
-        const QRectF page = p->pageRect(QPrinter::DevicePixel);
-        for (size_t i = 0; i < charts.size(); ++i) {
-            if (i > 0)
-                p->newPage();
-            charts[i]->printOn(painter, QRectF(QPointF(0, 0), page.size()));
-        }
-        painter.end();
-    });
+    bool cancelled = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [sheet, charts, &cancelled, &dialog](QPrinter* p) {
+            if (sheet) {
+                printGridPages(*sheet, *p, 0, 0, 1);
+                return;
+            }
+            QCPPainter painter;
+            if (!painter.begin(p))
+                return;
+            const QRectF page = p->pageRect(QPrinter::DevicePixel);
+            for (size_t i = 0; i < charts.size(); ++i) {
+                if (i > 0)
+                    p->newPage();
+                if (!charts[i]->printOn(painter, QRectF(QPointF(0, 0), page.size()))) {
+                    // A Cancel while a chart was drawn: the dialog is taken down once Qt is done with
+                    // its painting, and the command ends cancelled.
+                    cancelled = true;
+                    QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+                    break;
+                }
+            }
+            painter.end();
+        });
     ui::showModal(&dialog);
+    if (cancelled)
+        throw basic::WorkCancelled {};
 }
 
 } // namespace

@@ -1,14 +1,19 @@
-// File > Print and Print chart, printed to PDF files whose pages are counted.
+// File > Print and Print chart, printed to PDF files whose pages are counted; a chart's print cancelled.
 #include "../controlcharts/ControlChartViewFixture.h"
 #include "PdfPrinter.h"
 
+#include "platform/chart/ChartDrawingPace.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
 #include "project/Printing.h"
+#include "shell/CommandWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -288,4 +293,61 @@ TEST_F(Printing, AHundredMillionCharacterTextPrintsAsFarAsItsCellShows)
     sheet().setText(2, 1, QStringLiteral("10000000.02612"));
     EXPECT_EQ(printSheet(0, 0, 1), 1);
     EXPECT_TRUE(prompter.calls.empty());
+}
+
+// A chart's print asks whether to go on as it draws: a Cancel at its first question sends no page, leaves
+// a file the printer writes as it was, tells nothing but the run's end, and a print let run prints the
+// whole chart.
+TEST_F(Printing, ACancelledChartPrintSendsNoPage)
+{
+    analysis::ControlForm* xr = xrChart();
+    ASSERT_NE(xr, nullptr);
+    // Thousands of text labels on the chart's points: some thousand questions' worth of drawing at this
+    // pace.
+    chart::ChartModel& model = xr->ChartOne()->model();
+    for (int k = 1; k <= 3000; ++k) {
+        chart::ChartLabel& label = model.addLabel();
+        label.point = k % 3 + 1;
+        label.text = QStringLiteral("Label %1").arg(k);
+        label.offset = double(k % 50);
+    }
+    xr->ChartOne()->refresh();
+    const chart::ScopedDrawingQuestionWork often(1000);
+    const QString path = folder.filePath(QStringLiteral("chart.pdf"));
+    {
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("kept");
+    }
+    project::setChartPrinterHook([path] { return pdfPrinter(path); });
+    main->state().ActiveChildHwnd = xr->handle();
+    main->state().EditChartOne = true;
+    main->state().EditChartTwo = false;
+    for (const bool cancel : { true, false }) {
+        SCOPED_TRACE(cancel ? "cancelled" : "let run");
+        ordered.clear();
+        runner.questions = 0;
+        int cancelledAt = -1;
+        runner.atQuestion = [&](QDialog* d, int question) {
+            if (!cancel || cancelledAt >= 0 || d->objectName() != shell::CommandProgressForm)
+                return;
+            cancelledAt = question;
+            static_cast<QProgressDialog*>(d)->cancel();
+        };
+        click("mnuChartPrint");
+        runner.atQuestion = {};
+        EXPECT_TRUE(ordered.calls.empty()) << ordered.texts().join(QLatin1Char('|')).toStdString();
+        if (cancel) {
+            EXPECT_GE(cancelledAt, 1) << "the print asked no questions";
+            EXPECT_LE(runner.questions, cancelledAt + 1) << "the Cancel was not heard at once";
+            QFile after(path);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), QByteArray("kept"));
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("chart.pdf") })
+                << "a part of the print was left beside it";
+        } else {
+            EXPECT_GT(runner.questions, 20);
+            EXPECT_EQ(pdfPages(path), 1);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartPlottables.h"
 
 #include "platform/chart/ChartDevicePixels.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -121,7 +122,7 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
         : mPen.style() != Qt::NoPen                   ? QBrush(mPen.color())
                                                       : QBrush();
     if (!narrow || fill.style() == Qt::NoBrush || mDataContainer->isEmpty()) {
-        QCPBars::draw(painter);
+        drawWideBars(painter);
         if (layer) { // wide bars: where they are drawn is not worked out; bars this wide are never many
             layer->moveBehind(layer->pixels().rect());
             layer->tally(size_t(dataCount()), 0);
@@ -156,9 +157,17 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     // the screen's pixel ratio stays in it, and the fill's pattern is laid as on any other drawing.
     const QTransform toPainter = t.inverted();
     const auto fillPixels = [&](const QRect& r) { painter->fillRect(toPainter.mapRect(QRectF(r)), fill); };
+    const bool patternedFill = fill.style() != Qt::SolidPattern;
+    const auto fillUnits = [&](const QRect& r) {
+        return fillDrawingUnits(double(r.width()) * double(r.height()), patternedFill);
+    };
     if (!pixelReduction()) {
-        for (auto it = begin; it != end; ++it)
-            fillPixels(pixels(it));
+        for (auto it = begin; it != end; ++it) {
+            const QRect r = pixels(it);
+            if (!drawingGoesOn(fillUnits(r)))
+                break;
+            fillPixels(r);
+        }
         painter->restore();
         return;
     }
@@ -207,10 +216,16 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
             layer->tally(0, 1);
             return;
         }
-        if (direct)
+        // Laid straight, a column costs its pixels; through QPainter, a patterned fill's set-up too.
+        if (direct) {
+            if (!drawingGoesOn(fillDrawingUnits(double(column.width()) * double(column.height()), false)))
+                return;
             fillStraight(column);
-        else
+        } else {
+            if (!drawingGoesOn(fillUnits(column)))
+                return;
             fillPixels(column);
+        }
         if (layer) {
             layer->moveBehind(column);
             layer->tally(1, 0);
@@ -218,8 +233,12 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     };
     // Consecutive bars on one pixel column are drawn as one: their union, the rows from the highest top
     // to the lowest bottom.
+    // Each bar looked at counts a unit: a million of them on a few columns take their time too. A drawing
+    // stopped leaves the rest; its picture is not kept.
     QRect column;
     for (auto it = begin; it != end; ++it) {
+        if (!drawingGoesOn(1))
+            break;
         const QRect bar = pixels(it);
         if (bar.isEmpty())
             continue;
@@ -233,9 +252,34 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
             fillColumn(column);
         column = bar;
     }
-    if (!column.isEmpty())
+    if (!column.isEmpty() && drawingGoesOn(0))
         fillColumn(column);
     painter->restore();
+}
+
+void ColumnBars::drawWideBars(QCPPainter* painter)
+{
+    // The library's own drawing, which draws every bar in one call, where a selection is to be shown.
+    if (!mKeyAxis || !mValueAxis || mDataContainer->isEmpty() || !selection().isEmpty()) {
+        QCPBars::draw(painter);
+        return;
+    }
+    QCPBarsDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end);
+    // A bar costs the device pixels it fills within the plot.
+    const QTransform t = painter->deviceTransform();
+    const QRectF area = t.mapRect(QRectF(clipRect()));
+    const bool patterned = mBrush.style() != Qt::SolidPattern && mBrush.style() != Qt::NoBrush;
+    for (auto it = begin; it != end; ++it) {
+        const QRectF bar = getBarRect(it->key, it->value);
+        const QRectF shown = t.mapRect(bar) & area;
+        if (!drawingGoesOn(fillDrawingUnits(shown.width() * shown.height(), patterned)))
+            return;
+        painter->setBrush(mBrush);
+        painter->setPen(mPen);
+        applyDefaultAntialiasingHint(painter);
+        painter->drawPolygon(QPolygonF(bar));
+    }
 }
 
 } // namespace chart

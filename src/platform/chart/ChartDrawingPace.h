@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace chart {
@@ -18,6 +19,17 @@ bool drawingGoesOn(qint64 units = 1);
 inline qint64 symbolDrawingUnits(double size)
 {
     return 1 + qint64(size * size / 64);
+}
+
+// The units of a text drawn through QPainter: its glyphs laid out and blended, tens of microseconds.
+constexpr qint64 TextDrawingUnits = 64;
+
+// The units of an area of that many device pixels filled through QPainter; setting up a patterned or
+// textured fill costs as much as filling some thousands of pixels.
+inline qint64 fillDrawingUnits(double pixels, bool patterned)
+{
+    const double counted = pixels > 0 ? std::min(pixels, 1e15) : 0.0; // a NaN counts nothing
+    return 1 + qint64(counted / 64) + (patterned ? 256 : 0);
 }
 
 // Set while a picture is drawn on this thread, the newest one counted. The drawing stops once it has done

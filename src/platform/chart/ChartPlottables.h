@@ -182,6 +182,8 @@ protected:
 
 private:
     void drawBars(QCPPainter* painter, BehindLayer* layer);
+    // As the library draws them, one at a time at the drawing's pace (ChartDrawingPace.h).
+    void drawWideBars(QCPPainter* painter);
 };
 
 // Removes every plottable and item of the plot, the oldest first. The library removes them the newest

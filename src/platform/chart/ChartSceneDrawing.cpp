@@ -1,4 +1,5 @@
-// The chart scene's own drawing: chart area, grid, high-low bodies, pies, radars, labels and markers.
+// The chart scene's own drawing: chart area, grid, high-low bodies, pies, labels and markers (the radar's
+// in ChartRadarDrawing.cpp).
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartCrowd.h"
@@ -194,12 +195,22 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
     };
     Shape shape, last;
     bool anyDrawn = false;
+    const bool patternedBody
+        = style.fill.pattern != FillPattern::Solid && style.fill.pattern != FillPattern::None;
     for (size_t i = 0; i < count; ++i) {
-        if (!shapeOf(i, shape))
-            continue;
-        // A drawing stopped leaves the rest: its picture is not kept.
-        if (!drawingGoesOn(1 + shape.lineCount + (shape.body ? 2 : 0)))
+        // A drawing stopped leaves the rest: its picture is not kept. A hole looked at counts a unit, a
+        // body the pixels it fills.
+        const bool drawnHere = shapeOf(i, shape);
+        qint64 units = 1;
+        if (drawnHere && shape.body)
+            units += shape.lineCount
+                + fillDrawingUnits(shape.body->width() * shape.body->height(), patternedBody);
+        else if (drawnHere)
+            units += shape.lineCount;
+        if (!drawingGoesOn(units))
             return;
+        if (!drawnHere)
+            continue;
         if (leaveRepeatsOut) {
             if (const size_t end = sameValuesUntil(i); end > i + 1)
                 i = lastOnPixel(i, end);
@@ -238,301 +249,23 @@ bool ChartScene::hiLoCrowd(int g) const
     return points >= crowd;
 }
 
-bool ChartScene::radarCrowd(int g, const RadarLayout& radar) const
-{
-    const ChartGroup& grp = m_model->group(g);
-    std::vector<std::size_t> points;
-    for (int s = 1; s <= grp.numSeries(); ++s)
-        points.push_back(size_t(std::max(0, std::min(radar.spokes, grp.numPoints(s)))));
-    return isCrowd(points, int(std::ceil(2 * radar.radius)));
-}
-
 void ChartScene::paintPie(QCPPainter* p, int g) const
 {
     const ChartGroup& grp = m_model->group(g);
     const PieLayout& pie = pieLayout(g);
+    // A slice costs its share of the pie's pixels.
+    const QTransform t = p->deviceTransform();
+    const double scale = t.type() <= QTransform::TxScale ? std::abs(t.m11() * t.m22()) : 1.0;
+    const double piePixels = M_PI * pie.radius * pie.radius * scale;
     for (const PieSlice& slice : pie.slices) {
         const SeriesStyle style = grp.style(slice.series);
+        if (!drawingGoesOn(fillDrawingUnits(piePixels * std::abs(slice.spanDeg) / 360,
+                style.fill.pattern != FillPattern::Solid && style.fill.pattern != FillPattern::None)))
+            return;
         p->setPen(linePen(style.line));
         p->setBrush(fillBrush(style.fill));
         p->drawPath(slicePath(pie, slice));
     }
-}
-
-void ChartScene::paintRadar(QCPPainter* p, int g) const
-{
-    const ChartGroup& grp = m_model->group(g);
-    RadarLayout radar = radarLayout(g);
-    if (radar.spokes < 1)
-        return;
-    // The spokes' directions worked out once for every series, where they are few enough to take no room
-    // worth charging; more are worked out at each vertex.
-    if (radar.spokes <= 4096) {
-        radar.directions.reserve(size_t(radar.spokes));
-        for (int k = 1; k <= radar.spokes; ++k)
-            radar.directions.push_back(radarDirection(radar, k));
-    }
-    const Axis& spokeAxis = m_model->axis(1);
-    const Axis& valueAx = m_model->axis(g == 2 ? 3 : 2);
-
-    QVector<double> ticks;
-    QVector<QString> tickLabels;
-    NumberTicker ticker;
-    ticker.generate(
-        QCPRange(radar.lo, radar.hi), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &tickLabels);
-
-    // Where spokes crowd the rim, rings, spokes and series lines are drawn as the pixels show them
-    // (PixelReduction.h), spokes binned by where they end on the rim.
-    const RadarRim rim = radarRim(p, radar);
-    auto ring = [&](double value) {
-        QPolygonF poly;
-        keepBinExtremes(
-            size_t(radar.spokes), [&](size_t i) { return rim.bin(int(i) + 1); }, [](size_t) { return 0.0; },
-            [&](size_t i) { poly << radarVertex(radar, int(i) + 1, value); });
-        poly << poly.first();
-        return poly;
-    };
-    p->setBrush(Qt::NoBrush);
-    if (valueAx.gridStyle.pattern != LinePattern::None) {
-        p->setPen(linePen(valueAx.gridStyle));
-        for (double t : ticks) {
-            if (t > radar.lo && t < radar.hi)
-                p->drawPolyline(ring(t));
-        }
-    }
-    const QPen spokePen = spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle)
-                                                                           : linePen(spokeAxis.line);
-    p->setPen(spokePen);
-    p->save();
-    if (rim.reduced && spokePen.style() == Qt::SolidLine && radar.spokes >= 2 * rim.pixels) {
-        // Solid spokes less than half a pixel apart at the rim cover the disc within it in their colour.
-        // Round the rim, their square ends, turned every way and each smoothed its own way, make an edge
-        // no disc gives: the disc is filled to a few device pixels inside the rim, and each spoke's last few
-        // pixels drawn over its edge. (Spokes of a device pixel or less, which QPainter draws its own way
-        // along their length, may end a pixel apart from the whole spoke here and there.)
-        const double scale = std::max(rim.pixels / (2 * M_PI * std::max(1.0, radar.radius)), 1e-9);
-        const double inside = std::max(0.0, radar.radius - spokePen.widthF() / 2 - 3 / scale);
-        const double from = std::max(0.0, inside - 2 / scale) / std::max(1.0, radar.radius);
-        QPolygonF disc = ring(radar.hi);
-        for (QPointF& v : disc)
-            v = radar.centre + (v - radar.centre) * (inside / std::max(1.0, radar.radius));
-        p->setPen(Qt::NoPen);
-        p->setBrush(spokePen.color());
-        p->drawPolygon(disc);
-        p->setBrush(Qt::NoBrush);
-        p->setPen(spokePen);
-        for (int k = 1; k <= radar.spokes; ++k) {
-            const QPointF end = radarVertex(radar, k, radar.hi);
-            p->drawLine(radar.centre + (end - radar.centre) * from, end);
-        }
-    } else {
-        keepBinExtremes(
-            size_t(radar.spokes), [&](size_t i) { return rim.bin(int(i) + 1); }, [](size_t) { return 0.0; },
-            [&](size_t i) { p->drawLine(radar.centre, radarVertex(radar, int(i) + 1, radar.hi)); });
-    }
-    p->restore();
-    p->setPen(linePen(spokeAxis.line));
-    p->drawPolyline(ring(radar.hi));
-
-    // Texts keep clear of the symbols of points at the rim and on the first spoke.
-    int widestSymbol = 0;
-    for (int s = 1; s <= grp.numSeries(); ++s) {
-        const SymbolStyle symbol = grp.style(s).symbol;
-        if (symbol.shape != Shape::None)
-            widestSymbol = std::max(widestSymbol, symbol.size);
-    }
-    const double gap = (widestSymbol + 1) / 2 + 3;
-
-    paintSpokeNames(p, grp, radar, std::max(4.0, gap));
-
-    // Thousands of series drawn one over another are drawn as a crowd (ChartCrowd.h): from the last to the
-    // first, each behind the ones drawn, what is covered left out; their lines, drawn in order or not, are
-    // not smoothed.
-    const bool crowd = radarCrowd(g, radar);
-    const std::unique_ptr<BehindLayer> layer = crowd ? BehindLayer::over(p, m_plot->viewport()) : nullptr;
-    if (layer) {
-        for (int s = grp.numSeries(); s >= 1; --s)
-            paintRadarSeries(layer->painter(), radar, rim, grp, s, true, layer.get());
-        layer->layOver(p);
-    } else {
-        for (int s = 1; s <= grp.numSeries(); ++s)
-            paintRadarSeries(p, radar, rim, grp, s, crowd, nullptr);
-    }
-
-    // The numbers stand beside the first spoke, clear of the symbols on it, on a patch of the plot's
-    // background over the series lines: the point at the largest value sits where its number is.
-    const QFont valueFont = toQFont(valueAx.font);
-    const QColor patch = toQColor(m_model->chartArea().plotBackground);
-    for (int i = 0; i < ticks.size(); ++i) {
-        if (ticks[i] < radar.lo || ticks[i] > radar.hi)
-            continue;
-        const QSizeF size = turnedTextSize(tickLabels[i], valueFont, 0);
-        const QPointF at = radarVertex(radar, 1, ticks[i]);
-        const QRectF box(at.x() + gap, at.y() - size.height() / 2, size.width(), size.height());
-        p->setPen(Qt::NoPen);
-        p->setBrush(patch);
-        p->drawRect(box.adjusted(-1, 0, 1, 0));
-        drawTurnedText(p, box.center(), tickLabels[i], valueFont, Qt::black, 0);
-    }
-}
-
-ChartScene::RadarRim ChartScene::radarRim(const QPainter* p, const RadarLayout& radar) const
-{
-    RadarRim rim;
-    rim.spokes = radar.spokes;
-    // The rim's length in the device's pixels (a printer's are smaller than the chart's own).
-    const QTransform t = p->deviceTransform();
-    const double scale
-        = t.type() <= QTransform::TxScale ? std::max(std::abs(t.m11()), std::abs(t.m22())) : 1.0;
-    rim.pixels = 2 * M_PI * radar.radius * scale;
-    rim.reduced = pixelReduction() && double(radar.spokes) > rim.pixels;
-    return rim;
-}
-
-long long ChartScene::RadarRim::bin(int spoke) const
-{
-    // Each spoke its own bin unless several spokes crowd the rim; then a bin is an eighth of a pixel of the
-    // rim: the picture's pixel grid does not follow the rim, and bins that fine keep the reduced line on
-    // the pixels the whole line lights.
-    return reduced ? static_cast<long long>(double(spoke - 1) * pixels * 8 / spokes) : spoke;
-}
-
-void ChartScene::paintSpokeNames(
-    QCPPainter* p, const ChartGroup& grp, const RadarLayout& radar, double away) const
-{
-    // Names round the rim that would overlap a name already written are left out, as crowded axis labels
-    // are: only spokes a multiple of a round step apart are looked at (names closer than a text's height
-    // overlap wherever they stand), and each of those is written when it keeps clear of the last one
-    // written and of the first.
-    const QFont spokeFont = toQFont(m_model->axis(1).font);
-    const QStringList& names = grp.pointLabels();
-    const double arc = 2 * M_PI * radar.radius / radar.spokes;
-    const double height = QFontMetricsF(spokeFont).height() + 2;
-    int step = 1;
-    for (int unit = 1; arc * step < height && unit <= radar.spokes; unit *= 10) {
-        for (int m : { 1, 2, 5 }) {
-            step = unit * m;
-            if (arc * step >= height)
-                break;
-        }
-    }
-    QRectF firstBox, lastBox;
-    for (int k = step == 1 ? 1 : step; k <= radar.spokes; k += step) {
-        const QString name = k <= names.size() ? names[k - 1] : QString::number(k);
-        const QSizeF s = m_textSizes.turned(name, spokeFont, 0);
-        const QPointF rimAt = radarVertex(radar, k, radar.hi);
-        const QPointF dir = (rimAt - radar.centre) / std::max(1.0, radar.radius);
-        const QPointF centre
-            = rimAt + QPointF(dir.x() * (s.width() / 2 + away), dir.y() * (s.height() / 2 + away));
-        const QRectF box(centre.x() - s.width() / 2, centre.y() - s.height() / 2, s.width(), s.height());
-        if (step > 1 && !lastBox.isNull() && (box.intersects(lastBox) || box.intersects(firstBox)))
-            continue;
-        drawTurnedText(p, centre, name, spokeFont, Qt::black, 0);
-        if (firstBox.isNull())
-            firstBox = box;
-        lastBox = box;
-    }
-}
-
-void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const RadarRim& rim,
-    const ChartGroup& grp, int s, bool crowd, BehindLayer* behind) const
-{
-    const SeriesStyle style = grp.style(s);
-    const ChartGroup::SeriesReader r = grp.reader(s);
-    std::vector<int> spokes; // of the points drawn, holes left out: their values and vertices as asked
-    const int points = std::min(radar.spokes, grp.numPoints(s));
-    spokes.reserve(size_t(std::max(0, points)));
-    for (int k = 1; k <= points; ++k)
-        if (!isHole(r.y(size_t(k - 1))))
-            spokes.push_back(k);
-    if (spokes.empty())
-        return;
-    const auto valueAt = [&](size_t i) { return r.y(size_t(spokes[i] - 1)); };
-    const std::function<QPointF(size_t)> vertexAt
-        = [&](size_t i) { return radarVertex(radar, spokes[i], valueAt(i)); };
-    QPolygonF poly;
-    keepBinExtremes(
-        spokes.size(), [&](size_t i) { return rim.bin(spokes[i]); }, valueAt,
-        [&](size_t i) { poly << vertexAt(i); });
-    if (spokes.size() > 2)
-        poly << poly.first();
-    // Behind the ones drawn, its symbols first, then its line behind them.
-    if (behind)
-        paintRadarSymbols(p, grp, s, spokes.size(), vertexAt, behind);
-    QPen pen = linePen(style.line);
-    p->save();
-    // More segments than the rim has pixels: smoothing is lost in the crowd and costs most of the time, and
-    // the line is drawn in pieces.
-    const bool dense = double(spokes.size()) > rim.pixels;
-    if (dense || crowd)
-        p->setAntialiasing(false);
-    if (dense)
-        pen.setCapStyle(Qt::RoundCap);
-    p->setPen(pen);
-    const auto draw = [&](const QPolygonF& line) {
-        if (dense)
-            forEachPiece(size_t(line.size()), pen.widthF() * deviceScale(p),
-                [&](size_t first, size_t count) { p->drawPolyline(line.constData() + first, int(count)); });
-        else
-            p->drawPolyline(line);
-    };
-    if (!behind) {
-        draw(poly);
-    } else {
-        // A closed line too, from its first point round to it again: drawn whole, its two ends meet there
-        // as an open line's do, each with its cap, not joined, and drawn in runs they must stay its ends.
-        drawLineBehind(
-            *behind, poly, 0, poly.size(), [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
-    }
-    p->restore();
-    if (!behind)
-        paintRadarSymbols(p, grp, s, spokes.size(), vertexAt, nullptr);
-}
-
-void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int series, size_t vertices,
-    const std::function<QPointF(size_t)>& vertexAt, BehindLayer* behind) const
-{
-    const SymbolStyle symbol = grp.style(series).symbol;
-    if (symbol.shape == Shape::None || symbol.size <= 0)
-        return;
-    // Stamped from pictures, as the plot's own symbols are; a printer's painter draws the paths.
-    const QColor c = toQColor(symbol.color);
-    QPen pen(c, 1);
-    pen.setCosmetic(true);
-    const QCPScatterStyle style(symbolPath(symbol.shape), pen,
-        symbolIsFilled(symbol.shape) ? QBrush(c) : QBrush(Qt::NoBrush), symbol.size);
-    // Every point in order, and the first again where the line closes, as the polygon goes round.
-    const size_t count = vertices + (vertices > 2 ? 1 : 0);
-    auto vertex = [&](size_t i) { return vertexAt(i % vertices); };
-    SymbolStamps stamps;
-    const SymbolStamps::PointAt pointAt = [&](size_t i, QPointF& pixel) {
-        pixel = vertex(i);
-        return true;
-    };
-    p->save();
-    if (behind) {
-        // The last first, behind what is drawn; else drawn as below and moved behind.
-        const bool blended
-            = stamps.blendBehind(p, count, pointAt, style, pen, behind->pixels(), behind->cover());
-        p->restore();
-        if (!blended) {
-            paintRadarSymbols(p, grp, series, vertices, vertexAt, nullptr);
-            behind->moveBehind(behind->pixels().rect());
-        }
-        return;
-    }
-    bool stamped = stamps.blend(p, count, pointAt, style, pen);
-    if (!stamped) { // a picture the stamps cannot be blended into straight: one stamp at a time
-        QVector<QPointF> points(static_cast<qsizetype>(count));
-        for (size_t i = 0; i < count; ++i)
-            points[qsizetype(i)] = vertex(i);
-        stamped = stamps.draw(p, points, style, pen);
-    }
-    p->restore();
-    if (stamped)
-        return;
-    for (size_t i = 0; i < count; ++i)
-        drawSymbol(p, vertex(i), symbol);
 }
 
 void ChartScene::paintOverlay(QCPPainter* p) const
@@ -566,7 +299,10 @@ void ChartScene::paintOverlay(QCPPainter* p) const
     const QRectF frame = labelFrame();
     if (count > 1 && device && t.type() <= QTransform::TxScale && pixelReduction())
         under.emplace(QSize(device->width(), device->height()));
+    // Each label placed counts a few units, each drawn a text's: a drawing stopped leaves the rest.
     for (int k = count; k >= 1; --k) {
+        if (!drawingGoesOn(4))
+            return;
         const ChartLabel& label = m_model->label(k);
         std::optional<QRectF>& r = placed[size_t(k - 1)];
         r = placeLabel(label, frame);
@@ -587,9 +323,17 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         for (int c = opaque.left(); c <= opaque.right() && !opaque.isEmpty(); ++c)
             under->mark(c, opaque.top(), opaque.bottom());
     }
-    for (int k = 1; k <= count; ++k)
-        if (!hidden[size_t(k - 1)])
-            paintLabel(p, m_model->label(k), placed[size_t(k - 1)], visible);
+    for (int k = 1; k <= count; ++k) {
+        if (hidden[size_t(k - 1)] || !placed[size_t(k - 1)])
+            continue;
+        const QRectF& r = *placed[size_t(k - 1)];
+        const QRectF box = t.mapRect(r);
+        const bool shows = r.adjusted(-2, -2, 2, 2).intersects(visible);
+        if (!drawingGoesOn(
+                shows ? TextDrawingUnits + fillDrawingUnits(box.width() * box.height(), false) : 1))
+            return;
+        paintLabel(p, m_model->label(k), placed[size_t(k - 1)], visible);
+    }
     for (const Marker& m : m_model->markers())
         paintMarker(p, m);
 }
@@ -608,6 +352,8 @@ void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
     for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
         if (!x->range().contains(ticks[i]))
             continue;
+        if (!drawingGoesOn(TextDrawingUnits))
+            return;
         p->save();
         p->translate(x->coordToPixel(ticks[i]), y);
         p->rotate(clockwiseDegrees(m_xLabelDegrees));
@@ -636,6 +382,8 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     };
     std::vector<Shown> shown;
     for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
+        if (!drawingGoesOn(1))
+            return;
         if (texts[i].isEmpty() || !a->range().contains(ticks[i]))
             continue;
         shown.push_back({ a->coordToPixel(ticks[i]), ticks[i], texts[i],
@@ -661,7 +409,7 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     p->setAntialiasing(false); // on whole pixels, as the library's labels: no shift for smoothed lines
     p->setFont(font);
     p->setPen(Qt::black);
-    for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t i = 0; i < shown.size() && drawingGoesOn(TextDrawingUnits); ++i) {
         const QSize size = shown[i].size;
         const double left = right ? area.right() + distance : area.left() - distance - size.width();
         p->drawText(QRectF(left, centres[i] - size.height() / 2.0, size.width(), size.height()),

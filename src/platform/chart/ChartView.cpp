@@ -642,12 +642,18 @@ bool ChartView::print(QPrinter* printer)
     QCPPainter painter;
     if (!printer || !painter.begin(printer))
         return false;
-    printOn(painter, QRectF(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size()));
+    if (!printOn(painter, QRectF(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size()))) {
+        // Cancelled: the job is given up rather than ended, so that no part of the chart goes out as
+        // printed (a PDF's writer cannot give up: its file is dropped by the caller as the command ends).
+        printer->abort();
+        painter.end();
+        throw basic::WorkCancelled {};
+    }
     // A printer reports a failed job only when the painter ends.
     return painter.end();
 }
 
-void ChartView::printOn(QCPPainter& painter, const QRectF& page)
+bool ChartView::printOn(QCPPainter& painter, const QRectF& page)
 {
     ensureLaidOut();
     const QSize s = pictureSize(QSize());
@@ -660,12 +666,18 @@ void ChartView::printOn(QCPPainter& painter, const QRectF& page)
     if (m_scene->undrawnAxis()) {
         paintRefusal(painter, QRect(QPoint(0, 0), s));
         painter.restore();
-        return;
+        return true;
     }
     layOutForPicture(s);
-    m_plot->toPainter(&painter, s.width(), s.height());
+    // Within a command (Print, Print Preview) the drawing asks whether to go on as the command's work does.
+    const DrawingPace pace(0, commandGoesOn);
+    {
+        const QScopedValueRollback<bool> exporting(m_exporting, true);
+        m_plot->toPainter(&painter, s.width(), s.height());
+    }
     painter.restore();
     layOut();
+    return !pace.stopped();
 }
 
 void ChartView::copyToClipboard()

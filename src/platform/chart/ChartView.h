@@ -106,11 +106,14 @@ public:
     QImage toImage(const QSize& size = QSize());
     bool saveJpeg(const QString& path, int quality = 90);
     // Prints on one page, as large as the page allows with the widget's proportions; false when the printer
-    // could not be begun or the job could not be finished.
+    // could not be begun or the job could not be finished. Within a command the drawing asks the
+    // command's questions as it goes; a Cancel gives the job up, sending no page, and throws
+    // basic::WorkCancelled.
     bool print(QPrinter* printer);
     // The chart scaled into page on a chart painter already begun on a printer (several charts, one a
-    // page), drawn as print draws it.
-    void printOn(QCPPainter& painter, const QRectF& page);
+    // page), drawn as print draws it, asking the command's questions; false when a Cancel stopped it
+    // (the page holds part of the chart).
+    bool printOn(QCPPainter& painter, const QRectF& page);
     void copyToClipboard();
 
 signals:
