@@ -347,9 +347,15 @@ std::size_t ModelSymbols::drawnPoints() const
 {
     if (!mKeyAxis || !mValueAxis || m_scatter.isNone())
         return 0;
-    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
     QCPRange keyRange, valueRange;
     symbolRanges(keyRange, valueRange);
+    const Placed& placed = placedPoints();
+    if (placed.count == 0)
+        return 0;
+    if (keyRange.contains(placed.xLo) && keyRange.contains(placed.xHi) && valueRange.contains(placed.yLo)
+        && valueRange.contains(placed.yHi))
+        return placed.count;
+    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
     const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
     const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
     std::size_t n = 0;
@@ -360,6 +366,36 @@ std::size_t ModelSymbols::drawnPoints() const
             ++n;
     }
     return n;
+}
+
+const ModelSymbols::Placed& ModelSymbols::placedPoints() const
+{
+    const quint64 revision = m_model->revision();
+    if (m_placed.known && m_placed.revision == revision)
+        return m_placed;
+    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
+    const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
+    const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
+    Placed placed;
+    for (size_t i = first; i < last; ++i) {
+        const double x = r.x(i);
+        const double y = r.y(i);
+        if (isHole(x) || isHole(y))
+            continue;
+        if (placed.count++ == 0) {
+            placed.xLo = placed.xHi = x;
+            placed.yLo = placed.yHi = y;
+        } else {
+            placed.xLo = std::min(placed.xLo, x);
+            placed.xHi = std::max(placed.xHi, x);
+            placed.yLo = std::min(placed.yLo, y);
+            placed.yHi = std::max(placed.yHi, y);
+        }
+    }
+    placed.revision = revision;
+    placed.known = true;
+    m_placed = placed;
+    return m_placed;
 }
 
 void ModelSymbols::symbolRanges(QCPRange& keyRange, QCPRange& valueRange) const
