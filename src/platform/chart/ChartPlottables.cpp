@@ -3,6 +3,7 @@
 // in ChartLines.cpp, the bars in ChartColumnBars.cpp.
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/basic/ParallelParts.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
@@ -12,6 +13,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace chart {
@@ -376,22 +378,36 @@ const ModelSymbols::Placed& ModelSymbols::placedPoints() const
     const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
     const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
     const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
-    Placed placed;
-    for (size_t i = first; i < last; ++i) {
-        const double x = r.x(i);
-        const double y = r.y(i);
-        if (isHole(x) || isHole(y))
-            continue;
-        if (placed.count++ == 0) {
-            placed.xLo = placed.xHi = x;
-            placed.yLo = placed.yHi = y;
+    const auto take = [](Placed& into, std::size_t count, double xLo, double xHi, double yLo, double yHi) {
+        if (count == 0)
+            return;
+        if (into.count == 0) {
+            into.xLo = xLo;
+            into.xHi = xHi;
+            into.yLo = yLo;
+            into.yHi = yHi;
         } else {
-            placed.xLo = std::min(placed.xLo, x);
-            placed.xHi = std::max(placed.xHi, x);
-            placed.yLo = std::min(placed.yLo, y);
-            placed.yHi = std::max(placed.yHi, y);
+            into.xLo = std::min(into.xLo, xLo);
+            into.xHi = std::max(into.xHi, xHi);
+            into.yLo = std::min(into.yLo, yLo);
+            into.yHi = std::max(into.yHi, yHi);
         }
-    }
+        into.count += count;
+    };
+    // Parts of the series over the threads (a long series' pass is the main thread's otherwise).
+    Placed placed;
+    std::mutex merging;
+    basic::parallelParts(last - first, 65536, [&](std::size_t begin, std::size_t end) {
+        Placed part;
+        for (size_t i = first + begin; i < first + end; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            if (!isHole(x) && !isHole(y))
+                take(part, 1, x, x, y, y);
+        }
+        const std::lock_guard lock(merging);
+        take(placed, part.count, part.xLo, part.xHi, part.yLo, part.yHi);
+    });
     placed.revision = revision;
     placed.known = true;
     m_placed = placed;
