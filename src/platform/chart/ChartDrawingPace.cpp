@@ -48,6 +48,16 @@ bool drawingGoesOn(qint64 units)
     return !pace->stopped_;
 }
 
+bool drawingCanHold(qint64 units)
+{
+    DrawingPace* pace = paceNow;
+    if (!pace)
+        return true;
+    if (pace->budget_ > 0 && pace->done_ + std::max<qint64>(units, 0) >= pace->budget_)
+        pace->stopped_ = true;
+    return !pace->stopped_;
+}
+
 qint64 drawingQuestionWork()
 {
     return drawingUnitsPerQuestion;

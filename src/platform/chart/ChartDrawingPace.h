@@ -14,6 +14,9 @@ namespace chart {
 // what it has not drawn and the drawing ends soon with a picture that is not kept. True where no pace is
 // set (a drawing that has to finish) and on other threads than the drawing's.
 bool drawingGoesOn(qint64 units = 1);
+// Before a loop of that many units: false, the drawing stopped, where the budget could not hold them (the
+// loop would stop part way, and a picture stopped is not kept); true otherwise, nothing counted.
+bool drawingCanHold(qint64 units);
 
 // The units of one symbol of that size drawn through QPainter (a stamp blended takes a quarter).
 inline qint64 symbolDrawingUnits(double size)
@@ -48,6 +51,7 @@ public:
 
 private:
     friend bool drawingGoesOn(qint64 units);
+    friend bool drawingCanHold(qint64 units);
     DrawingPace* outer_;
     qint64 budget_;
     qint64 done_ = 0;

@@ -3,6 +3,7 @@
 // in ChartLines.cpp, the bars in ChartColumnBars.cpp.
 #include "platform/chart/ChartPlottables.h"
 
+#include "platform/basic/ParallelParts.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
@@ -12,6 +13,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace chart {
@@ -347,9 +349,15 @@ std::size_t ModelSymbols::drawnPoints() const
 {
     if (!mKeyAxis || !mValueAxis || m_scatter.isNone())
         return 0;
-    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
     QCPRange keyRange, valueRange;
     symbolRanges(keyRange, valueRange);
+    const Placed& placed = placedPoints();
+    if (placed.count == 0)
+        return 0;
+    if (keyRange.contains(placed.xLo) && keyRange.contains(placed.xHi) && valueRange.contains(placed.yLo)
+        && valueRange.contains(placed.yHi))
+        return placed.count;
+    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
     const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
     const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
     std::size_t n = 0;
@@ -360,6 +368,50 @@ std::size_t ModelSymbols::drawnPoints() const
             ++n;
     }
     return n;
+}
+
+const ModelSymbols::Placed& ModelSymbols::placedPoints() const
+{
+    const quint64 revision = m_model->revision();
+    if (m_placed.known && m_placed.revision == revision)
+        return m_placed;
+    const ChartGroup::SeriesReader r = m_model->group(m_group).reader(m_series);
+    const size_t first = r.holesOutsideWindow() ? std::min(r.windowBegin, r.windowEnd) : 0;
+    const size_t last = r.holesOutsideWindow() ? r.windowEnd : r.count;
+    const auto take = [](Placed& into, std::size_t count, double xLo, double xHi, double yLo, double yHi) {
+        if (count == 0)
+            return;
+        if (into.count == 0) {
+            into.xLo = xLo;
+            into.xHi = xHi;
+            into.yLo = yLo;
+            into.yHi = yHi;
+        } else {
+            into.xLo = std::min(into.xLo, xLo);
+            into.xHi = std::max(into.xHi, xHi);
+            into.yLo = std::min(into.yLo, yLo);
+            into.yHi = std::max(into.yHi, yHi);
+        }
+        into.count += count;
+    };
+    // Parts of the series over the threads (a long series' pass is the main thread's otherwise).
+    Placed placed;
+    std::mutex merging;
+    basic::parallelParts(last - first, 65536, [&](std::size_t begin, std::size_t end) {
+        Placed part;
+        for (size_t i = first + begin; i < first + end; ++i) {
+            const double x = r.x(i);
+            const double y = r.y(i);
+            if (!isHole(x) && !isHole(y))
+                take(part, 1, x, x, y, y);
+        }
+        const std::lock_guard lock(merging);
+        take(placed, part.count, part.xLo, part.xHi, part.yLo, part.yHi);
+    });
+    placed.revision = revision;
+    placed.known = true;
+    m_placed = placed;
+    return m_placed;
 }
 
 void ModelSymbols::symbolRanges(QCPRange& keyRange, QCPRange& valueRange) const

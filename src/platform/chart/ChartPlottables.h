@@ -149,12 +149,24 @@ private:
     // The least and greatest key (or value) of the drawn points in the sign domain.
     QCPRange symbolsRange(bool keys, bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange) const;
 
+    // The points with a value and an x, and the box they lie in, as of the model's revision: a drawing asks
+    // drawnPoints several times (the crowd's look, its pace, its share of the layer), and where the axes
+    // show that box whole, as they do unless zoomed in, the count needs no pass over a long series.
+    struct Placed {
+        quint64 revision = 0;
+        bool known = false;
+        std::size_t count = 0;
+        double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+    };
+    const Placed& placedPoints() const;
+
     int m_room;
     const ChartModel* m_model;
     int m_group;
     int m_series;
     QCPScatterStyle m_scatter;
     mutable SymbolStamps m_stamps;
+    mutable Placed m_placed;
 };
 
 // Bars too narrow to show their fill inside their outline are drawn as the pixels they touch, in their fill

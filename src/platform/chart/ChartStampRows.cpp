@@ -153,6 +153,10 @@ bool SymbolStamps::blendDirectly(
         return false;
     if (clip.isEmpty() || count == 0)
         return true;
+    // The chunks below count count * stampUnits() in all: a painting's budget that cannot hold them stops
+    // the drawing here rather than after the chunks it holds were blended for nothing.
+    if (!drawingCanHold(qint64(count) * stampUnits()))
+        return true;
     if (!makeStamps())
         return false;
     const StampSet& set = *m_images;

@@ -513,6 +513,48 @@ TEST(ChartCrowdPicture, AGroupIsACrowdByThePointsItsAxesShow)
     }
 }
 
+// Symbols alone of series whose x goes back once are drawn straight from the model; whether they crowd the
+// plot is still told by the points the axes show, after zooming in and after the data changed, in one view.
+TEST(ChartCrowdPicture, SymbolsWhoseXGoesBackAreACrowdByThePointsTheAxesShowNow)
+{
+    const auto setData = [](ChartModel& m, int points) {
+        ChartGroup& g = m.group(1);
+        g.setNumSeries(6);
+        for (int s = 1; s <= 6; ++s) {
+            std::vector<double> xs = oneToN(points), ys(static_cast<size_t>(points));
+            xs[9] = 8.5;
+            for (int i = 0; i < points; ++i)
+                ys[size_t(i)] = 50 + 40 * std::sin(0.3 * i + s);
+            setSeries(g, s, std::move(xs), std::move(ys), crowdColours[s % 4], 1, LinePattern::None,
+                Shape::Circle, 5);
+        }
+    };
+    ChartView view;
+    view.resize(800, 500);
+    const struct {
+        const char* name;
+        int points; // each series' points, when the data is set anew
+        double to; // the x axis held at 1..to
+        bool crowd;
+    } steps[] = {
+        { "5,000 points shown", 5000, 5000, true },
+        { "zoomed in on 50", 0, 50, false },
+        { "zoomed out again", 0, 5000, true },
+        { "cut to 60 points", 60, 5000, false },
+        { "5,000 again", 5000, 5000, true },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.points > 0)
+            setData(view.model(), step.points);
+        holdAxes(view.model(), 1, step.to);
+        const std::uint64_t layers = BehindLayer::layersLaid();
+        const QImage picture = view.toImage(QSize(800, 500));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(BehindLayer::layersLaid() > layers, step.crowd);
+    }
+}
+
 // A crowd drawn into a picture of two device pixels to each of its own, by a painter that undoes that
 // scale and so draws the device's pixels at whole-pixel offsets: the picture drawing in order gives.
 TEST(ChartCrowdPicture, ACrowdOnAPictureOfAnotherPixelRatioLooksAsDrawnInOrder)

@@ -2,6 +2,7 @@
 // left out under the bars drawn over them, crowds of dotted, dashed and wide lines that go on in order once
 // leaving out no longer pays, wide smoothed lines drawn a strip of the picture at a time, and large
 // symbols hidden under later ones left out; each with holes in its series.
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <cmath>
 #include <functional>
@@ -123,4 +125,57 @@ TEST(ChartStylesPace, APatternedBoxIsHiddenOnceThePixelsItPaintsAreOpaque)
     EXPECT_TRUE(cover.covered(box, quarter));
     EXPECT_FALSE(cover.covered(box));
     EXPECT_FALSE(cover.covered(box, shifted));
+}
+
+// A painting draws at once only what its budget holds, and a picture it stopped is not kept: symbols its
+// budget cannot hold are not blended at all, not blended in part for nothing; those it holds are drawn.
+TEST(ChartStylesPace, SymbolsAPaintingsBudgetCannotHoldAreNotBlendedInPart)
+{
+    constexpr int Points = 300000;
+    ChartView view;
+    view.resize(800, 500);
+    ChartGroup& g = view.model().group(1);
+    g.setNumSeries(1);
+    std::vector<double> xs(Points), ys(Points);
+    for (int i = 0; i < Points; ++i) {
+        xs[size_t(i)] = i % 1000 + 1; // back and forth: the symbols are drawn straight from the model
+        ys[size_t(i)] = 10 + (qint64(i) * 7919 % 1000) * 0.08;
+    }
+    g.assignX(1, std::move(xs));
+    g.assignY(1, std::move(ys));
+    g.style(1).line.pattern = LinePattern::None;
+    g.style(1).symbol = { Shape::FilledCircle, 5, rgb(200, 0, 0) };
+    view.toImage(QSize(800, 500)); // laid out
+    const auto redPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
+            }
+        return n;
+    };
+    const struct {
+        const char* name;
+        qint64 budget;
+        bool stopped;
+    } cases[] = {
+        { "a budget of two thirds of the symbols", 2 * Points / 3, true },
+        { "a budget of just under the symbols", Points - 1, true },
+        { "a budget of twice the symbols", 2 * qint64(Points) + 100000, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(800, 500, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QCPPainter painter(&image);
+        const DrawingPace pace(c.budget);
+        qobject_cast<QCustomPlot*>(view.plotWidget())->toPainter(&painter, 800, 500);
+        painter.end();
+        EXPECT_EQ(pace.stopped(), c.stopped);
+        if (c.stopped)
+            EXPECT_EQ(redPixels(image), 0);
+        else
+            EXPECT_GT(redPixels(image), 10000);
+    }
 }
