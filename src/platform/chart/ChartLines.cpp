@@ -161,40 +161,51 @@ bool drawDashedLineInTiles(QCPPainter* painter, const QVector<QPointF>& line)
     const double width = drawnPenWidth(painter);
     if (width <= 1)
         return false;
-    QPainterPath centre;
-    bool open = false;
+    // The pieces between holes, each dashed afresh and filled on its own: where two overlap, their smoothed
+    // edges are blended twice, as two polylines drawn one after the other are.
+    std::vector<QPainterPath> pieces(1);
     for (const QPointF& p : line) {
         if (std::isnan(p.x()) || std::isnan(p.y()) || std::isinf(p.y())) {
-            open = false;
+            if (pieces.back().elementCount() > 0)
+                pieces.emplace_back();
             continue;
         }
         const QPointF d = t.map(p);
         if (!withinPixelReach(d)) // a point far out is left to QPainter
             return false;
-        if (open)
-            centre.lineTo(d);
+        if (pieces.back().elementCount() == 0)
+            pieces.back().moveTo(d);
         else
-            centre.moveTo(d);
-        open = true;
+            pieces.back().lineTo(d);
     }
     QPen devicePen = pen;
     devicePen.setWidthF(width);
-    const QPainterPath outline = QPainterPathStroker(devicePen).createStroke(centre);
-    // The dashes: where each starts among the outline's elements, and the box round it.
+    const QPainterPathStroker stroker(devicePen);
+    std::vector<QPainterPath> outlines;
+    outlines.reserve(pieces.size());
+    // The dashes: the outline and the elements of each, and the box round it.
     struct Dash {
+        int outline;
         int first;
         int end;
         QRectF box;
     };
     std::vector<Dash> dashes;
-    for (int e = 0; e < outline.elementCount(); ++e) {
-        const QPainterPath::Element& el = outline.elementAt(e);
-        if (el.isMoveTo() || dashes.empty())
-            dashes.push_back({ e, e, QRectF(QPointF(el.x, el.y), QPointF(el.x, el.y)) });
-        Dash& d = dashes.back();
-        d.end = e + 1;
-        d.box.setCoords(std::min(d.box.left(), el.x), std::min(d.box.top(), el.y),
-            std::max(d.box.right(), el.x), std::max(d.box.bottom(), el.y));
+    for (const QPainterPath& piece : pieces) {
+        if (!drawingGoesOn(piece.elementCount()))
+            return true; // the picture is not kept
+        outlines.push_back(stroker.createStroke(piece));
+        const QPainterPath& outline = outlines.back();
+        const int o = int(outlines.size()) - 1;
+        for (int e = 0; e < outline.elementCount(); ++e) {
+            const QPainterPath::Element& el = outline.elementAt(e);
+            if (el.isMoveTo() || dashes.empty() || dashes.back().outline != o)
+                dashes.push_back({ o, e, e, QRectF(QPointF(el.x, el.y), QPointF(el.x, el.y)) });
+            Dash& d = dashes.back();
+            d.end = e + 1;
+            d.box.setCoords(std::min(d.box.left(), el.x), std::min(d.box.top(), el.y),
+                std::max(d.box.right(), el.x), std::max(d.box.bottom(), el.y));
+        }
     }
     QRectF all;
     for (Dash& d : dashes) {
@@ -233,24 +244,32 @@ bool drawDashedLineInTiles(QCPPainter* painter, const QVector<QPointF>& line)
             const std::vector<int>& mine = ofTile[size_t(r) * size_t(across) + size_t(c)];
             if (mine.empty() || !drawingGoesOn(qint64(mine.size())))
                 continue;
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            for (const int k : mine)
-                for (int e = dashes[size_t(k)].first; e < dashes[size_t(k)].end; ++e) {
-                    const QPainterPath::Element& el = outline.elementAt(e);
-                    if (el.isMoveTo()) {
-                        path.moveTo(el);
-                    } else if (el.isLineTo()) {
-                        path.lineTo(el);
-                    } else if (el.isCurveTo()) {
-                        path.cubicTo(el, outline.elementAt(e + 1), outline.elementAt(e + 2));
-                        e += 2;
-                    }
-                }
-            const QRect tile(area.left() + c * TilePixels, area.top() + r * TilePixels, TilePixels, TilePixels);
+            const QRect tile(
+                area.left() + c * TilePixels, area.top() + r * TilePixels, TilePixels, TilePixels);
             painter->save();
             painter->setClipRect(tile.intersected(area), Qt::IntersectClip);
-            painter->drawPath(path);
+            // Each piece's dashes there as one path, the pieces in order.
+            for (size_t from = 0; from < mine.size();) {
+                const int o = dashes[size_t(mine[from])].outline;
+                const QPainterPath& outline = outlines[size_t(o)];
+                QPainterPath path;
+                path.setFillRule(Qt::WindingFill);
+                for (; from < mine.size() && dashes[size_t(mine[from])].outline == o; ++from) {
+                    const Dash& d = dashes[size_t(mine[from])];
+                    for (int e = d.first; e < d.end; ++e) {
+                        const QPainterPath::Element& el = outline.elementAt(e);
+                        if (el.isMoveTo()) {
+                            path.moveTo(el);
+                        } else if (el.isLineTo()) {
+                            path.lineTo(el);
+                        } else if (el.isCurveTo()) {
+                            path.cubicTo(el, outline.elementAt(e + 1), outline.elementAt(e + 2));
+                            e += 2;
+                        }
+                    }
+                }
+                painter->drawPath(path);
+            }
             painter->restore();
         }
     painter->restore();
