@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRect>
 #include <QTransform>
 #include <algorithm>
@@ -60,6 +61,7 @@ double drawnPenWidth(const QCPPainter* painter)
 // drawn) where the painter or the pen does not allow it: a dashed line's dashes run on along the whole of it.
 constexpr int StripPixels = 16;
 constexpr qsizetype StripLeastPoints = 48;
+constexpr int TilePixels = 64;
 bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
 {
     const QPen pen = painter->pen();
@@ -140,6 +142,140 @@ bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
     return true;
 }
 
+// A dashed smoothed line wider than a pixel is as costly to fill whole, its dashes' outline crossing
+// itself on every row as often as the line does. Its outline is made once, as QPainter makes it (each piece
+// between holes dashed afresh, as the plot library draws it a polyline each), and filled a tile of pixels at
+// a time with the dashes that come within a pixel of the tile: a dash farther off adds nothing to the
+// tile's pixels. False (nothing drawn) where the painter or the pen does not allow it.
+bool drawDashedLineInTiles(QCPPainter* painter, const QVector<QPointF>& line)
+{
+    const QPen pen = painter->pen();
+    if (!pixelReduction() || !painter->antialiasing() || line.size() < StripLeastPoints
+        || pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.isCosmetic()
+        || pen.brush().style() != Qt::SolidPattern || painter->modes().testFlag(QCPPainter::pmVectorized)
+        || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
+        return false;
+    const double width = drawnPenWidth(painter);
+    if (width <= 1)
+        return false;
+    // The pieces between holes, each dashed afresh and filled on its own: where two overlap, their smoothed
+    // edges are blended twice, as two polylines drawn one after the other are.
+    std::vector<QPainterPath> pieces(1);
+    for (const QPointF& p : line) {
+        if (std::isnan(p.x()) || std::isnan(p.y()) || std::isinf(p.y())) {
+            if (pieces.back().elementCount() > 0)
+                pieces.emplace_back();
+            continue;
+        }
+        const QPointF d = t.map(p);
+        if (!withinPixelReach(d)) // a point far out is left to QPainter
+            return false;
+        if (pieces.back().elementCount() == 0)
+            pieces.back().moveTo(d);
+        else
+            pieces.back().lineTo(d);
+    }
+    QPen devicePen = pen;
+    devicePen.setWidthF(width);
+    const QPainterPathStroker stroker(devicePen);
+    std::vector<QPainterPath> outlines;
+    outlines.reserve(pieces.size());
+    // The dashes: the outline and the elements of each, and the box round it.
+    struct Dash {
+        int outline;
+        int first;
+        int end;
+        QRectF box;
+    };
+    std::vector<Dash> dashes;
+    for (const QPainterPath& piece : pieces) {
+        if (!drawingGoesOn(piece.elementCount()))
+            return true; // the picture is not kept
+        outlines.push_back(stroker.createStroke(piece));
+        const QPainterPath& outline = outlines.back();
+        const int o = int(outlines.size()) - 1;
+        for (int e = 0; e < outline.elementCount(); ++e) {
+            const QPainterPath::Element& el = outline.elementAt(e);
+            if (el.isMoveTo() || dashes.empty() || dashes.back().outline != o)
+                dashes.push_back({ o, e, e, QRectF(QPointF(el.x, el.y), QPointF(el.x, el.y)) });
+            Dash& d = dashes.back();
+            d.end = e + 1;
+            d.box.setCoords(std::min(d.box.left(), el.x), std::min(d.box.top(), el.y),
+                std::max(d.box.right(), el.x), std::max(d.box.bottom(), el.y));
+        }
+    }
+    QRectF all;
+    for (Dash& d : dashes) {
+        d.box.adjust(-1, -1, 1, 1);
+        all |= d.box;
+    }
+    if (!withinPixelReach(all))
+        return false;
+    const QRect onDevice(0, 0, painter->device()->width(), painter->device()->height());
+    const QRect clip = painter->hasClipping()
+        ? t.mapRect(painter->clipBoundingRect()).toAlignedRect().intersected(onDevice)
+        : onDevice;
+    const QRect area = all.toAlignedRect().intersected(clip);
+    if (area.isEmpty())
+        return true;
+    // The dashes of each tile, by the tiles their boxes meet.
+    const int across = (area.width() + TilePixels - 1) / TilePixels;
+    const int down = (area.height() + TilePixels - 1) / TilePixels;
+    std::vector<std::vector<int>> ofTile(size_t(across) * size_t(down));
+    for (int k = 0; k < int(dashes.size()) && drawingGoesOn(1); ++k) {
+        const QRectF& b = dashes[size_t(k)].box;
+        const int c0 = std::max(0, int(std::floor((b.left() - area.left()) / TilePixels)));
+        const int c1 = std::min(across - 1, int(std::floor((b.right() - area.left()) / TilePixels)));
+        const int r0 = std::max(0, int(std::floor((b.top() - area.top()) / TilePixels)));
+        const int r1 = std::min(down - 1, int(std::floor((b.bottom() - area.top()) / TilePixels)));
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                ofTile[size_t(r) * size_t(across) + size_t(c)].push_back(k);
+    }
+    painter->save();
+    drawInDevicePixels(painter);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pen.brush());
+    for (int r = 0; r < down; ++r)
+        for (int c = 0; c < across; ++c) {
+            const std::vector<int>& mine = ofTile[size_t(r) * size_t(across) + size_t(c)];
+            if (mine.empty() || !drawingGoesOn(qint64(mine.size())))
+                continue;
+            const QRect tile(
+                area.left() + c * TilePixels, area.top() + r * TilePixels, TilePixels, TilePixels);
+            painter->save();
+            painter->setClipRect(tile.intersected(area), Qt::IntersectClip);
+            // Each piece's dashes there as one path, the pieces in order.
+            for (size_t from = 0; from < mine.size();) {
+                const int o = dashes[size_t(mine[from])].outline;
+                const QPainterPath& outline = outlines[size_t(o)];
+                QPainterPath path;
+                path.setFillRule(Qt::WindingFill);
+                for (; from < mine.size() && dashes[size_t(mine[from])].outline == o; ++from) {
+                    const Dash& d = dashes[size_t(mine[from])];
+                    for (int e = d.first; e < d.end; ++e) {
+                        const QPainterPath::Element& el = outline.elementAt(e);
+                        if (el.isMoveTo()) {
+                            path.moveTo(el);
+                        } else if (el.isLineTo()) {
+                            path.lineTo(el);
+                        } else if (el.isCurveTo()) {
+                            path.cubicTo(el, outline.elementAt(e + 1), outline.elementAt(e + 2));
+                            e += 2;
+                        }
+                    }
+                }
+                painter->drawPath(path);
+            }
+            painter->restore();
+        }
+    painter->restore();
+    return true;
+}
+
 } // namespace
 
 void setPixelReduction(bool on)
@@ -176,7 +312,7 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
     }
     auto draw = [&](const QVector<QPointF>& l) {
         if (!dense) {
-            if (!drawWideLineInStrips(painter, l))
+            if (!drawWideLineInStrips(painter, l) && !drawDashedLineInTiles(painter, l))
                 drawPolyline(l);
             return;
         }

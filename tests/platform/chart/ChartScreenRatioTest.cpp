@@ -300,6 +300,8 @@ TEST(ChartScreenRatio, EveryKindAndStyleLooksAsDrawnPointByPointInOrder)
         { "long and short dashes 3 wide", ratioLines(1000, 50, LinePattern::LongShortLongDash, 3), 0, Crowd },
         { "lines 12 wide", ratioLines(500, 50, LinePattern::Solid, 12), 0, Crowd },
         { "smoothed lines 2 wide", ratioLines(3, 300, LinePattern::Solid, 2), 64 },
+        { "smoothed dashes 2 wide", ratioLines(3, 300, LinePattern::ShortDash, 2), 48 },
+        { "smoothed dots 5 wide", ratioLines(3, 300, LinePattern::Dot, 5), 48 },
         { "a line of 60,000 points", ratioLines(1, 60000, LinePattern::Solid, 2), 0 },
         { "a crowd of lines through rings", ratioSymbols(2000, 50, Shape::Circle, 7, true), 48,
             Crowd | Stamps },

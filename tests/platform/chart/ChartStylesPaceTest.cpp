@@ -1,7 +1,7 @@
 // Every style drawn the fast way gives the picture it gives drawn point by point in order: patterned bars
 // left out under the bars drawn over them, crowds of dotted, dashed and wide lines that go on in order once
-// leaving out no longer pays, wide smoothed lines drawn a strip of the picture at a time, and large
-// symbols hidden under later ones left out; each with holes in its series.
+// leaving out no longer pays, wide smoothed lines drawn a strip of the picture at a time, wide smoothed
+// dashes a tile at a time, and large symbols hidden under later ones left out; each with holes in its series.
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/ChartView.h"
@@ -83,6 +83,9 @@ TEST(ChartStylesPace, EachStyleDrawnFastLooksAsDrawnPointByPointInOrder)
         { "solid lines 12 wide", lines(1000, 50, LinePattern::Solid, 12), 0 },
         { "smoothed lines 2 wide", lines(3, 300, LinePattern::Solid, 2), 64 },
         { "smoothed lines 40 wide", lines(3, 300, LinePattern::Solid, 40), 64 },
+        { "smoothed short dashes 2 wide", lines(3, 300, LinePattern::ShortDash, 2), 16 },
+        { "smoothed dots 5 wide", lines(3, 300, LinePattern::Dot, 5), 16 },
+        { "smoothed long and short dashes 12 wide", lines(3, 300, LinePattern::LongShortLongDash, 12), 16 },
         { "filled circles 300 across", symbols(1, 3000, Shape::FilledCircle, 300), 0 },
         { "boxes 400 across", symbols(2, 2000, Shape::Box, 400), 0 },
         { "stars 200 across", symbols(1, 2000, Shape::Star, 200), 0 },
