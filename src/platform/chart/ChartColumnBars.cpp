@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace chart {
 
@@ -62,6 +63,54 @@ bool deviceTile(const QBrush& fill, const QTransform& t, QPointF origin, QImage&
                 return false;
     }
     tile = twice.copy(0, 0, 64, 64);
+    return !tile.isNull();
+}
+
+// deviceTile, remembered for the last few fills: a chart of thousands of series would otherwise draw and
+// compare a tile for each series, which took three times what the bars themselves take. A texture is
+// known by its pixels (each series' brush holds a picture of its own); one of Qt's own patterns paints its
+// colour or nothing, so its tile is remembered by its pattern alone and coloured.
+bool rememberedDeviceTile(const QBrush& fill, const QTransform& t, QPointF origin, QImage& tile)
+{
+    struct Known {
+        QBrush fill;
+        QTransform t;
+        QPointF origin;
+        bool repeats = false;
+        QImage tile;
+    };
+    constexpr std::size_t KnownMost = 16;
+    thread_local std::vector<Known> known; // the latest used at the back
+    const bool qtPattern = fill.style() >= Qt::Dense1Pattern && fill.style() <= Qt::DiagCrossPattern;
+    QBrush key = fill;
+    if (qtPattern)
+        key.setColor(Qt::black);
+    auto it = std::find_if(known.begin(), known.end(), [&](const Known& k) {
+        return k.t == t && k.origin == origin && k.fill.style() == key.style()
+            && k.fill.color() == key.color() && k.fill.transform() == key.transform()
+            && (key.style() != Qt::TexturePattern || k.fill.textureImage() == key.textureImage());
+    });
+    if (it != known.end()) {
+        std::rotate(it, it + 1, known.end());
+    } else {
+        QImage made;
+        const bool repeats = deviceTile(key, t, origin, made);
+        if (known.size() == KnownMost)
+            known.erase(known.begin());
+        known.push_back({ key, t, origin, repeats, repeats ? made : QImage() });
+    }
+    const Known& k = known.back();
+    if (!k.repeats)
+        return false;
+    tile = k.tile;
+    if (qtPattern) {
+        const quint32 colour = qPremultiply(fill.color().rgba());
+        for (int y = 0; y < tile.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(tile.scanLine(y));
+            for (int x = 0; x < tile.width(); ++x)
+                row[x] = row[x] != 0 ? colour : 0;
+        }
+    }
     return !tile.isNull();
 }
 
@@ -173,7 +222,8 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     }
     // What a patterned or textured fill paints on each device pixel, where it repeats within 64 of them.
     QImage tile;
-    const bool tiled = fill.style() != Qt::SolidPattern && deviceTile(fill, t, painter->brushOrigin(), tile);
+    const bool tiled
+        = fill.style() != Qt::SolidPattern && rememberedDeviceTile(fill, t, painter->brushOrigin(), tile);
     // Behind what a layer holds, a column whose pixels are all covered is left out; of a patterned fill,
     // the pixels it paints.
     FillRows painted;
