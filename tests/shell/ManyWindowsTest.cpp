@@ -2,6 +2,7 @@
 // bar needs and reachable, and the Window menu reaches every window, the active one marked wherever it
 // stands, through "More Windows...".
 #include "ShellFixture.h"
+#include "WindowMenuEntries.h"
 
 #include "platform/grid/SheetModel.h"
 #include "project/ProjectFile.h"
@@ -55,19 +56,7 @@ protected:
 
     QMenu* windowMenu() { return band("mnuWindow")->menu(); }
     // The Window menu's entries after its window list marker as it opens, the checked one marked "*".
-    QStringList windowEntries()
-    {
-        QMenu* menu = windowMenu();
-        emit menu->aboutToShow();
-        QStringList out;
-        bool after = false;
-        for (QAction* a : menu->actions()) {
-            if (after)
-                out << (a->isChecked() ? QStringLiteral("*") : QString()) + a->text();
-            after = after || a->objectName() == QLatin1String("windowListMarker");
-        }
-        return out;
-    }
+    QStringList windowEntries() { return testing_support::windowMenuEntries(windowMenu()); }
     // The Window menu's entry of that text as it opens, or null.
     QAction* windowEntry(const QString& text)
     {

@@ -49,6 +49,26 @@ double drawnPenWidth(const QCPPainter* painter)
     return qFuzzyCompare(pen.widthF(), 1.0) ? 1.0 : pen.widthF() * deviceScale(painter);
 }
 
+// Lines of fewer points are stroked whole: strips and tiles would not pay.
+constexpr qsizetype StripLeastPoints = 48;
+
+// The width in device pixels of a long smoothed line a raster picture's painter draws, scaling alike both
+// ways: 0 where the line is not one the strips or tiles below may draw (short, not smoothed, cosmetic or
+// no wider than a device pixel, vector output, turned or unevenly scaled).
+double wideSmoothedLineWidth(const QCPPainter* painter, qsizetype points)
+{
+    const QPen pen = painter->pen();
+    if (!pixelReduction() || !painter->antialiasing() || points < StripLeastPoints || pen.isCosmetic()
+        || painter->modes().testFlag(QCPPainter::pmVectorized) || !painter->paintEngine()
+        || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return 0;
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
+        return 0;
+    const double width = drawnPenWidth(painter);
+    return width > 1 ? width : 0;
+}
+
 // A line wider than a pixel, stroked whole, has an outline that crosses itself on every row as often as
 // the line does, and filling it costs time growing with the square of the crossings (seconds for a line
 // graph of a thousand rows two pixels wide). Such a line is drawn a strip of pixel columns at a time: in
@@ -60,23 +80,15 @@ double drawnPenWidth(const QCPPainter* painter)
 // another pixel ratio the line is stroked in the device's pixels, its pen that much wider. False (nothing
 // drawn) where the painter or the pen does not allow it: a dashed line's dashes run on along the whole of it.
 constexpr int StripPixels = 16;
-constexpr qsizetype StripLeastPoints = 48;
 constexpr int TilePixels = 64;
 bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
 {
     const QPen pen = painter->pen();
-    if (!pixelReduction() || !painter->antialiasing() || line.size() < StripLeastPoints
-        || pen.style() != Qt::SolidLine || pen.isCosmetic()
-        || painter->modes().testFlag(QCPPainter::pmVectorized) || !painter->paintEngine()
-        || painter->paintEngine()->type() != QPaintEngine::Raster)
+    const double width = pen.style() == Qt::SolidLine ? wideSmoothedLineWidth(painter, line.size()) : 0;
+    if (width == 0)
         return false;
     const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
-        return false;
     // A miter reaches out by its limit; other joins and the caps within strokeReach.
-    const double width = drawnPenWidth(painter);
-    if (width <= 1)
-        return false;
     const double reach = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin
         ? std::max(strokeReach(width), pen.miterLimit() * width / 2 + 1)
         : strokeReach(width);
@@ -150,17 +162,13 @@ bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
 bool drawDashedLineInTiles(QCPPainter* painter, const QVector<QPointF>& line)
 {
     const QPen pen = painter->pen();
-    if (!pixelReduction() || !painter->antialiasing() || line.size() < StripLeastPoints
-        || pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.isCosmetic()
-        || pen.brush().style() != Qt::SolidPattern || painter->modes().testFlag(QCPPainter::pmVectorized)
-        || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
+    const double width
+        = pen.style() != Qt::SolidLine && pen.style() != Qt::NoPen && pen.brush().style() == Qt::SolidPattern
+        ? wideSmoothedLineWidth(painter, line.size())
+        : 0;
+    if (width == 0)
         return false;
     const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
-        return false;
-    const double width = drawnPenWidth(painter);
-    if (width <= 1)
-        return false;
     // The pieces between holes, each dashed afresh and filled on its own: where two overlap, their smoothed
     // edges are blended twice, as two polylines drawn one after the other are.
     std::vector<QPainterPath> pieces(1);
@@ -316,11 +324,10 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
                 drawPolyline(l);
             return;
         }
-        forEachPiece(size_t(l.size()), drawnPenWidth(painter),
-            [&](size_t first, size_t count) {
-                if (drawingGoesOn(qint64(count)))
-                    drawPolyline(l.mid(qsizetype(first), qsizetype(count)));
-            });
+        forEachPiece(size_t(l.size()), drawnPenWidth(painter), [&](size_t first, size_t count) {
+            if (drawingGoesOn(qint64(count)))
+                drawPolyline(l.mid(qsizetype(first), qsizetype(count)));
+        });
     };
     double scale = 1, shift = 0;
     if (!pixelReduction() || line.size() < 8 || !deviceColumns(painter, scale, shift)) {
