@@ -3,6 +3,7 @@
 // both charts saved as 1024x768 JPEG pictures. One run per process, so nothing is warm; the program
 // prints the time of each step and the peak memory. Run it several times for a median:
 //   controlcharts_path_bench 1000 25; controlcharts_path_bench 100000 5
+#include "ProcessFigures.h"
 #include "platform/basic/MemoryReuse.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
@@ -31,6 +32,9 @@
 #include <cstdlib>
 #include <random>
 
+using benchsupport::cpuMilliseconds;
+using benchsupport::peakMegabytes;
+
 namespace {
 
 QString csvBlock(int rows, int cols)
@@ -48,21 +52,6 @@ QString csvBlock(int rows, int cols)
         text += u'\n';
     }
     return text;
-}
-
-// CPU time of the process: on a shared machine it moves far less than the wall clock.
-qint64 cpuMilliseconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-long peakMegabytes()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // program prints each phase's CPU time (of the process and of its main thread, steadier than the wall
 // clock on a shared machine), its wall time and the peak memory. Run it several times for a median:
 //   regression_path_bench [regression|xmr] [ROWS]     (999,000 rows when not given)
+#include "ProcessFigures.h"
 #include "Families.h"
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
@@ -41,6 +42,9 @@
 #include <random>
 #include <vector>
 
+using benchsupport::cpuMilliseconds;
+using benchsupport::peakMegabytes;
+
 namespace {
 
 // Two columns of pairs (x, and y about a line through them), or one column of individual values.
@@ -60,20 +64,6 @@ QString pastedText(int rows, int cols)
         text += u'\n';
     }
     return text;
-}
-
-qint64 cpuMilliseconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
-{
-    timespec t {};
-    clock_gettime(clock, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-long peakMegabytes()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
 }
 
 // Each phase from one mark to the next: the CPU of the process (every thread), that of the main thread
