@@ -28,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTabWidget>
@@ -204,11 +203,7 @@ bool saveProjectFile(shell::OrvexMainMDI& main, const QString& path, QString* er
             error->clear();
         return false;
     }
-    // Open makes the windows from the entry added last to the first: walked from the last window to the
-    // first, they come back in the order they stand in now, which the Window menu lists.
-    const QList<shell::DocumentWindow*> windows = main.documentWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        shell::DocumentWindow* w = *it;
+    for (shell::DocumentWindow* w : main.documentWindows()) {
         if (w->isUnloaded() || !isSavedKind(w->tag()))
             continue;
         const SavedWindow s = savedWindowOf(w, error);

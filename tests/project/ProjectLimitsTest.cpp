@@ -136,18 +136,14 @@ TEST_F(ProjectLimitsAtSave, AProjectAtALimitSavesAndReopensAndOneOverIsRefused)
     sheet().setText(2, 1, QStringLiteral("-3.25"));
     sheet().setText(5, 2, QString(70000, u'w'));
     resultWindow(QStringLiteral("Histogram"), QStringLiteral("N"))->DataView()->setNumber(2, 1, 300);
-    // A worksheet after the chart: Save walks from the last window to the first, so a limit of windows
-    // one below the project's is met at a window of one part, not at the chart's part archive of two,
-    // which a limit of one window would refuse as well.
-    click("mnuNew");
     const auto before = shownWindows();
-    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before.size(), 2u);
 
     const QString p = path("limits.orx");
     saveKnown(p);
     ASSERT_TRUE(ordered.calls.empty());
     const Weights w = weigh(bytesOf(p));
-    ASSERT_EQ(w.entries, 3);
+    ASSERT_EQ(w.entries, 2);
 
     struct Case {
         const char* what;
