@@ -88,7 +88,7 @@ void SelectWindow::CmdOk_Click()
 
 void SelectWindow::keyPressEvent(QKeyEvent* event)
 {
-    // A list of every window is a pick the user may think better of, as any list the desktop offers.
+    // Escape leaves the list as Cancel does, as the desktop's own lists of windows do.
     if (event->key() == Qt::Key_Escape) {
         CmdCancel->click();
         return;

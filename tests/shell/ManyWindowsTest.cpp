@@ -318,13 +318,19 @@ TEST_F(ManyWindows, WindowMenuAtTheNinthWindow)
 
 // Open after the area was scrolled far along many tiled windows: the new project's windows show in the
 // area, not where the old windows' scroll would carry them, and no scroll is left over from the windows
-// that went.
+// that went. A thousand windows tiled horizontally and scrolled to their end once left the new project's
+// first window some 33,000 pixels to the right.
 TEST_F(ManyWindows, OpenAfterTheAreaScrolledShowsTheNewWindowsInSight)
 {
     QMdiArea* area = main->mdiArea();
-    for (const bool horizontally : { true, false }) {
+    struct Case {
+        bool horizontally;
+        int count;
+    };
+    for (const Case& c : { Case { true, ManyCount }, Case { false, ScrollingCount } }) {
+        const bool horizontally = c.horizontally;
         SCOPED_TRACE(horizontally ? "tiled horizontally" : "tiled vertically");
-        ASSERT_EQ(openWorksheets(ScrollingCount).size(), ScrollingCount);
+        ASSERT_EQ(openWorksheets(c.count).size(), c.count);
         click(horizontally ? "mnuTileH" : "mnuTileV");
         QScrollBar* bar = horizontally ? area->horizontalScrollBar() : area->verticalScrollBar();
         // The scroll bar dragged to its end, areas along.
