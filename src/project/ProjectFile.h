@@ -134,9 +134,9 @@ private:
 // loads into a model. What the parts read whole unpack is checked against projectLimits(), as they stand
 // when the reading starts, from their directories before any part is unpacked (a sheet in the XML form at
 // what its cells may take), every chart part walked for what its statements and the drawing of its points
-// take before any part is read, and a packed sheet's cells as they are read. The windows come
-// in the order they are to be rebuilt (the entry added last first). Entries of a kind that is not
-// rebuilt (3, 9) are passed over. Nothing for a file that is no project or is damaged anywhere, with
+// take before any part is read, and a packed sheet's cells as they are read. The windows come in the
+// order they are to be rebuilt: the order the entries were added in, the window list's at Save. Entries
+// of a kind that is not rebuilt (3, 9) are passed over. Nothing for a file that is no project or is damaged anywhere, with
 // error saying why.
 std::optional<std::vector<SavedWindow>> readProject(const QByteArray& bytes, QString* error = nullptr);
 

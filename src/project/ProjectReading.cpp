@@ -206,9 +206,9 @@ public:
         // What the parts hold only while they are read is left for their readings to take.
         budget_.take(weight_ - partsReading_ - passing_);
         std::vector<SavedWindow> out;
-        // Position 0 is the entry added last; windows are rebuilt in that order.
-        for (int position = 0; position < project_.count(); ++position) {
-            const int index = project_.count() - 1 - position;
+        // Save adds the entries in the window list's order: rebuilt in that order, the windows come back
+        // as the Window menu listed them (the archive's listing, newest first, would turn them round).
+        for (int index = 0; index < project_.count(); ++index) {
             if (!isSavedKind(kindOf(project_.name(index))))
                 continue;
             LoadedParts models;

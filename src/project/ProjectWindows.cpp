@@ -14,12 +14,15 @@
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
+#include "shell/WindowInView.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 
@@ -257,6 +260,16 @@ bool closeWindows(
             [](const QPointer<shell::DocumentWindow>& w) { return w && !w->isUnloaded(); });
 }
 
+// The scroll the open windows were shown at went with them: the area starts again from its origin, and
+// the new windows, hidden still, stand at the places the area gave them in its sight.
+void keepInSight(
+    QMdiArea& area, const std::vector<shell::DocumentWindow*>& built, const std::vector<QPoint>& places)
+{
+    shell::scrollToOrigin(area);
+    for (size_t i = 0; i < built.size(); ++i)
+        built[i]->move(places[i]);
+}
+
 } // namespace
 
 WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& path, ReadProject& project,
@@ -273,6 +286,9 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
     const WindowVariables before(st);
     std::vector<shell::DocumentWindow*> built;
     built.reserve(project.windows.size());
+    // The area places each new window in its sight as it is built; scrolling moves every window of the
+    // area, hidden ones too, and the open windows' going scrolls it.
+    std::vector<QPoint> places;
     const auto giveUp = [&] {
         giveUpBuiltWindows(main, built, loadedBefore);
         before.restore(st);
@@ -294,6 +310,9 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
                 }
             }
         }
+        places.reserve(built.size());
+        for (shell::DocumentWindow* w : built)
+            places.push_back(w->pos());
         // A Cancel pressed while the last window was made is still heard.
         if (!(lastQuestion ? lastQuestion() : go())) {
             giveUp();
@@ -318,13 +337,16 @@ WindowsReplaced replaceProjectWindows(shell::OrvexMainMDI& main, const QString& 
     afterBuild.restore(st);
     // From here the new project stands, under its own name; should closing the old windows or showing the
     // new ones have run out of memory on the way, that is told and the new windows stay.
-    shell::runCommand(main, [&main, &st, &path, &built, &failure] {
+    shell::runCommand(main, [&main, &st, &path, &built, &places, &failure] {
         const QFileInfo info(path);
         st.ProjectFolder = QDir::toNativeSeparators(info.absolutePath() + QLatin1Char('/'));
         st.ProjectPath = path;
         main.setCaption(path);
         try {
+            keepInSight(*main.mdiArea(), built, places);
             showWindows(main, built);
+            if (QMdiSubWindow* active = main.mdiArea()->activeSubWindow())
+                shell::scrollIntoView(*main.mdiArea(), *active);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();

@@ -67,6 +67,10 @@ void DocumentWindow::setCaption(const QString& caption)
     if (caption == windowTitle())
         return;
     setWindowTitle(caption);
+    // A maximised window's caption shows in the main window's title, but Qt leaves the title as it was
+    // when the caption becomes empty: the main caption alone, as for a window maximised without one.
+    if (caption.isEmpty() && isMaximized())
+        main_->setCaption(main_->caption());
     contentChanged();
 }
 

@@ -27,7 +27,8 @@ public:
     QString tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
     QString caption() const { return windowTitle(); }
-    // Renaming a window the user has seen changes the project.
+    // Renaming a window the user has seen changes the project. A maximised window's caption is in the main
+    // window's title, an empty one too (the main caption alone).
     void setCaption(const QString& caption);
 
     // The window is part of the project once it was first shown: from then on a change to a model it

@@ -18,6 +18,7 @@
 #include "shell/StartupPicture.h"
 #include "shell/SystemCloseRequests.h"
 #include "shell/ToolbarIcons.h"
+#include "shell/WindowInView.h"
 #include "shell/WindowList.h"
 #include "shell/WindowTiling.h"
 
@@ -321,6 +322,7 @@ void OrvexMainMDI::tile(TileWay way)
     }
     if (shown.isEmpty())
         return;
+    scrollToOrigin(*mdi_);
     // No window smaller than it can be with its title bar showing, the least of them all, as the MDI area's
     // own tiling keeps them.
     QSize least(0, 0);
@@ -369,6 +371,7 @@ void OrvexMainMDI::WindowCascade()
     }
     if (shown.isEmpty())
         return;
+    scrollToOrigin(*mdi_);
     const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4);
     const int steps = int(shown.size()) - 1;
     const int width = std::max(area.width() * 2 / 3, area.width() - steps * step);

@@ -3,8 +3,10 @@
 
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/LiteralAmpersands.h"
+#include "shell/WindowInView.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,7 +33,7 @@ void fillWindowMenu(OrvexMainMDI& main, QMenu* menu)
         QPointer<QMdiSubWindow> target(w);
         QObject::connect(a, &QAction::triggered, area, [area, target] {
             if (target)
-                area->setActiveSubWindow(target);
+                activateInView(*area, *target);
         });
     }
     if (windows.size() > WindowMenuEntries) {
@@ -80,8 +82,18 @@ void SelectWindow::CmdOk_Click()
     const int row = WindowList->currentRow();
     // A window closed while the list was up is passed over.
     if (row >= 0 && row < windows_.size() && windows_[row])
-        main().mdiArea()->setActiveSubWindow(windows_[row]);
+        activateInView(*main().mdiArea(), *windows_[row]);
     unloadForm();
+}
+
+void SelectWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves the list as Cancel does, as the desktop's own lists of windows do.
+    if (event->key() == Qt::Key_Escape) {
+        CmdCancel->click();
+        return;
+    }
+    OrvexDialog::keyPressEvent(event);
 }
 
 void SelectWindowShow(OrvexMainMDI& main)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+class QKeyEvent;
 class QListWidget;
 class QMdiSubWindow;
 class QMenu;
@@ -23,7 +24,8 @@ constexpr int WindowMenuEntries = 9;
 void fillWindowMenu(OrvexMainMDI& main, QMenu* menu);
 
 // "More Windows...": every window in a list, the active one chosen; OK (or a double-click, or Enter)
-// makes the chosen window the active one, Cancel and the close box leave the windows as they are.
+// makes the chosen window the active one, scrolled into the area's sight; Cancel, Escape and the close box
+// leave the windows as they are.
 class SelectWindow : public OrvexDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ public:
     QPushButton* CmdCancel;
 
     void CmdOk_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<QPointer<QMdiSubWindow>> windows_;

@@ -355,34 +355,40 @@ TEST_F(OpenOutOfMemory, MemoryRunningOutWhileAWindowClosesLeavesOneProjectNamedB
     }
 }
 
-// Opened with nothing asked first (as a caller other than File > Open does), the old worksheet asks
-// whether its data may go, and the answer is Cancel: the windows closed before it stay closed, it and
-// those after it stay, the new windows are given up, and the window variables, the project's path and
-// folder name what stands of the old project.
+// Opened with nothing asked first (as a caller other than File > Open does), each worksheet of data asks
+// whether its data may go, and a worksheet made since the old project was opened is answered Cancel: the
+// windows closed before it stay closed, it and those after it stay, the new windows are given up, and the
+// window variables, the project's path and folder name what stands of the old project.
 TEST_F(OpenOutOfMemory, AWindowThatWillNotCloseKeepsThoseAfterItAndGivesUpTheNewProject)
 {
-    // After the old project's result window and worksheet, a window made since it was opened.
+    // After the old project's worksheet and result window, a worksheet of data and a result window made
+    // since it was opened.
+    shell::OrvexDoc* since = main->WorkSheetNew();
+    since->OrvexSheet()->setText(1, 1, QStringLiteral("made since"));
     resultWindow(QStringLiteral("Box plot"), QStringLiteral("made since"));
     const int formsBefore = ui::FormRegistry::instance().count();
     std::vector<Window> expected;
     for (const Window& w : projectWindows())
-        if (w.caption != u"Histogram")
+        if (w.caption != u"Histogram" && w.caption != u"WorkSheet 1")
             expected.push_back(w);
     ASSERT_EQ(expected.size(), 2u);
     main->state().CloseWithoutPrompt = false;
     ordered.clear();
     ordered.answers.clear();
+    ordered.queueAnswer(ui::Answer::Ok);
     ordered.queueAnswer(ui::Answer::Cancel);
     // The user's own answer: no failure to tell.
     EXPECT_EQ(project::openProjectFile(*main, newPath).kind, shell::OpenOutcome::Kind::Cancelled);
     QApplication::processEvents();
-    ASSERT_EQ(ordered.calls.size(), 1u) << messages();
+    ASSERT_EQ(ordered.calls.size(), 2u) << messages();
     EXPECT_TRUE(ordered.calls[0].text.startsWith(QStringLiteral("WorkSheet 1 include data"))) << messages();
+    EXPECT_TRUE(ordered.calls[1].text.startsWith(since->caption() + QStringLiteral(" include data")))
+        << messages();
     EXPECT_EQ(projectWindows(), expected);
     EXPECT_EQ(windowsNotStanding(), QString());
-    EXPECT_EQ(ui::FormRegistry::instance().count(), formsBefore - 1);
-    const std::vector<QString> named { QStringLiteral("WorkSheet 1"), QStringLiteral("none"),
-        QStringLiteral("Box plot"), QStringLiteral("none"), oldPath, oldVariables[5] };
+    EXPECT_EQ(ui::FormRegistry::instance().count(), formsBefore - 2);
+    const std::vector<QString> named { since->caption(), QStringLiteral("none"), QStringLiteral("Box plot"),
+        QStringLiteral("none"), oldPath, oldVariables[5] };
     EXPECT_EQ(windowVariables(), named);
     EXPECT_EQ(main->caption(), oldPath);
     EXPECT_FALSE(main->state().CloseWithoutPrompt);

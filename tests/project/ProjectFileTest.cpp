@@ -52,9 +52,8 @@ TEST(ProjectFile, EveryWindowKindRoundTripsWithItsCaptionAndParts)
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     const auto back = project::readProject(bytes, &error);
     ASSERT_TRUE(back) << error.toStdString();
-    // Rebuilt in reverse order of saving: the entry added last is position 0.
-    std::vector<SavedWindow> expected(windows.rbegin(), windows.rend());
-    EXPECT_EQ(*back, expected);
+    // Rebuilt in the order of saving, which is the window list's.
+    EXPECT_EQ(*back, windows);
 
     // A chart-only window keeps its chart and loses the blanks around its caption.
     const auto chartOnly = project::readProject(

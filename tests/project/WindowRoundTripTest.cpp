@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -104,6 +105,10 @@ protected:
         for (shell::DocumentWindow* w : main->documentWindows()) {
             if (w->isUnloaded())
                 continue;
+            // Brought to the front, as a user looks at it: a window's charts line their plot areas up as
+            // they are drawn together, which a window under others has not been yet.
+            main->mdiArea()->setActiveSubWindow(w);
+            QApplication::processEvents();
             SeenWindow s { w->tag(), w->caption(), {}, {}, {}, {}, {} };
             if (auto* d = qobject_cast<shell::OrvexDoc*>(w)) {
                 s.cells = rtSeenGrid(d->findChild<grid::SheetView*>());

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
 using shell::CellType;
 using shell::HeaderName;
@@ -42,14 +43,22 @@ TEST_F(ShellDialogs, WorksheetNameOkEnterCancelAndCloseBox)
         QString typed;
         End end;
         QString caption; // afterwards
+        // The main window's title bar afterwards: the maximised worksheet's caption follows the main
+        // caption and the modified mark, an empty caption not at all.
+        QString title;
     };
     const Case cases[] = {
-        { "OK", QStringLiteral("Line 3 data"), End::Ok, QStringLiteral("Line 3 data") },
-        { "Enter", QStringLiteral("Shift B"), End::Enter, QStringLiteral("Shift B") },
-        { "empty", QString(), End::Ok, QString() },
-        { "Cancel", QStringLiteral("ignored"), End::Cancel, QString() },
-        { "close box", QStringLiteral("ignored"), End::CloseBox, QString() },
+        { "OK", QStringLiteral("Lot A"), End::Ok, QStringLiteral("Lot A"),
+            QStringLiteral("Orvex 2.0* - [Lot A]") },
+        { "Enter", QStringLiteral("Shift B"), End::Enter, QStringLiteral("Shift B"),
+            QStringLiteral("Orvex 2.0* - [Shift B]") },
+        { "empty", QString(), End::Ok, QString(), QStringLiteral("Orvex 2.0*") },
+        { "Cancel", QStringLiteral("ignored"), End::Cancel, QString(), QStringLiteral("Orvex 2.0*") },
+        { "close box", QStringLiteral("ignored"), End::CloseBox, QString(), QStringLiteral("Orvex 2.0*") },
+        { "OK after an empty name", QStringLiteral("Line 3 data"), End::Ok, QStringLiteral("Line 3 data"),
+            QStringLiteral("Orvex 2.0* - [Line 3 data]") },
     };
+    ASSERT_TRUE(doc()->isMaximized());
     QString current = doc()->caption();
     EXPECT_EQ(current, QStringLiteral("WorkSheet 1"));
     for (const Case& c : cases) {
@@ -83,6 +92,8 @@ TEST_F(ShellDialogs, WorksheetNameOkEnterCancelAndCloseBox)
         if (c.end == End::Ok || c.end == End::Enter)
             current = c.caption;
         EXPECT_EQ(doc()->caption(), current);
+        ASSERT_NE(main->windowHandle(), nullptr);
+        EXPECT_EQ(main->windowHandle()->title(), c.title);
         EXPECT_EQ(loaded(), before);
     }
     EXPECT_TRUE(runner.unexpected.isEmpty());
