@@ -199,7 +199,7 @@ void BM_RowCommandsOverHiddenRows(benchmark::State& state)
     view.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        m.insertRows(1, 1);
+        m.insertSheetRows(1, 1);
         m.deleteRows(1, 1);
         m.setMaxRows(MaxGridSize / 2);
         m.setMaxRows(MaxGridSize);

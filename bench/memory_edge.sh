@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# File > Open of a small chart project and Import Data of a 12-byte CSV, each in a fresh process under
+# File > Open of a small chart project and Import Data of a 13-byte CSV, each in a fresh process under
 # address-space limits from FROM_KB to TO_KB in steps of STEP_KB, one table row a limit: opened or
 # imported, or the program's words (a run still going after 60 s is ended and reported as such).
 #   bench/memory_edge.sh [FROM_KB TO_KB STEP_KB]     (360000 420000 500 when not given)

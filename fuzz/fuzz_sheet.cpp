@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!back.loadWith(grid::SheetModel::XmlReader::Own, saved) || back.save() != saved)
         abort();
     // The editing paths that walk formats and merges must cope with whatever was loaded.
-    sheet.insertRows(1, 2);
+    sheet.insertSheetRows(1, 2);
     sheet.insertCols(1, 2);
     sheet.deleteRows(1, 1);
     sheet.deleteCols(1, 1);

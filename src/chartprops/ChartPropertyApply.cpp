@@ -286,8 +286,9 @@ void applyBar(ApplyWriter& w)
     if (g > 0) {
         if (w.legendMoved() || w.was.seriesTitle != w.now.seriesTitle)
             applySeriesLabel(w, g);
+        // The "Background" swatch is the bar's fill, as the legend's box shows it.
         if (w.legendMoved() || w.was.seriesColor != w.now.seriesColor)
-            w.style(1, g).line.color = w.now.seriesColor;
+            w.style(1, g).fill.color = w.now.seriesColor;
         applyLegendSeriesFill(w, g);
     }
     w.writeLegendFont();

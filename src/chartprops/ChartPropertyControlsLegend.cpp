@@ -37,12 +37,12 @@ void ChartPropertyControls::SubList_Click()
         return;
     const chart::ChartGroup& g = std::as_const(*view).model().group(1);
     form_.SubMaintxt->setText(g.seriesLabels().value(k - 1));
-    const chart::SeriesStyle style = g.style(k);
-    form_.SubBackColor->setColor(style.line.color);
-    // A pattern the list does not hold leaves the box empty, so Apply keeps the series' own pattern
-    // instead of writing the one shown for the previous series.
-    const FillRow* row = fillRowForCode(style.fill.pattern);
-    legendSetBoxText(form_.BarTypeGraph, row ? QString::fromLatin1(row->text) : QString());
+    form_.SubBackColor->setColor(ChartPropertyForm::legendSeriesColour(std::as_const(*view).model(), k));
+    // The series' pattern chosen in the list. One the list does not hold leaves the box empty with no
+    // item chosen, so Apply keeps the series' own pattern instead of writing the one shown for the
+    // previous series.
+    const FillRow* row = fillRowForCode(g.style(k).fill.pattern);
+    form_.BarTypeGraph->setCurrentIndex(row ? row->listIndex : -1);
 }
 
 void ChartPropertyControls::Labellist_Click()

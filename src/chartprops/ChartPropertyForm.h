@@ -149,6 +149,11 @@ public:
     // The text of a bound box when it took the focus, put back when a typed bound is refused.
     static inline QString SavedIntervalText;
 
+    // The colour the Legend page's swatch shows of a series of group 1: where the legend draws the
+    // group's entries as filled boxes (bars, pie slices) the box's fill, which its frame calls the
+    // background; else the series' line colour ("Line Color").
+    static quint32 legendSeriesColour(const chart::ChartModel& chart, int series);
+
     // Load: fills the pickers, finds the edited chart and its kind, shows the pages of that kind and loads
     // every control from the chart. Runs before each showing.
     void Form_Load();

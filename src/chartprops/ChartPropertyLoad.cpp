@@ -41,8 +41,9 @@ void cplSelectLine(QComboBox* picker, int code)
 
 void cplSetFillText(QComboBox* box, int code)
 {
+    // The pattern's item chosen, not only its name written in the box: the list opens on it.
     if (const FillRow* r = fillRowForCode(code))
-        box->setEditText(QString::fromLatin1(r->text));
+        box->setCurrentIndex(r->listIndex);
 }
 
 // The line of a line preview: the style's pattern, width and colour.
@@ -122,6 +123,15 @@ void ChartPropertyForm::LoadSeriesFill(const chart::ChartModel& chart, int group
     cplSetFillText(BarType, fill.pattern);
     BarGraph->model().group(1).style(1).fill = fill;
     BarBackcolor->setColor(fill.color);
+}
+
+quint32 ChartPropertyForm::legendSeriesColour(const chart::ChartModel& chart, int series)
+{
+    const chart::ChartGroup& group = chart.group(1);
+    const int type = group.chartType();
+    const chart::SeriesStyle style = group.style(series);
+    return type == chart::ChartType::Bar || type == chart::ChartType::Pie ? style.fill.color
+                                                                          : style.line.color;
 }
 
 void ChartPropertyForm::LoadGraphFill(const chart::ChartModel& chart, int group, int series)

@@ -93,7 +93,7 @@ void ChartPropertyForm::loadBarKind(const chart::ChartModel& chart, const QStrin
     FillCountList(SubList, chart.group(1).numSeries());
     const QStringList& labels = chart.group(1).seriesLabels();
     SubMaintxt->setText(labels.isEmpty() ? QString() : labels.first());
-    SubBackColor->setColor(chart.group(1).style(1).line.color);
+    SubBackColor->setColor(legendSeriesColour(chart, 1));
     // The line of series 1 fills the (hidden) Line page: the pattern first, the rest after the legend.
     LoadSeriesLine(chart, 1, 1);
     LoadGraphFill(chart, 1, 1);

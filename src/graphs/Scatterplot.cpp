@@ -82,16 +82,23 @@ QString scatterHeader(const QString& caption, const ScatterResult& r)
 {
     const double b12 = basic::roundHalfEven(r.b, 12);
     const QString A = basic::numberText(basic::roundHalfEven(r.a, 6));
-    const QString B = basic::numberText(basic::roundHalfEven(r.b, 6));
     const QString R = basic::numberText(basic::roundHalfEven(r.r, 12));
     const QString head = caption + QStringLiteral(" ( ") + QStringLiteral("fitted regression line : Y = ") + A;
     if (b12 > 0)
-        return head + QStringLiteral(" + ") + B + QStringLiteral(" X") + QStringLiteral(",   correlation coefficient(r) = ")
-               + R + QStringLiteral(" )");
+        return head + QStringLiteral(" + ") + basic::numberText(basic::roundHalfEven(r.b, 6))
+            + QStringLiteral(" X") + QStringLiteral(",   correlation coefficient(r) = ") + R
+            + QStringLiteral(" )");
     if (b12 == 0)
         return head + QStringLiteral(",          correlation coefficient(r) = ") + R + QStringLiteral(" )");
-    return head + QStringLiteral(" ") + B + QStringLiteral(" X") + QStringLiteral(",   correlation coefficient(r) = -") + R
-           + QStringLiteral(" )");
+    return head + QStringLiteral(" ") + fallingSlopeText(r.b, 6) + QStringLiteral(" X")
+        + QStringLiteral(",   correlation coefficient(r) = -") + R + QStringLiteral(" )");
+}
+
+QString fallingSlopeText(double slope, int decimals)
+{
+    // A slope that rounds to 0 from below is -0, which numberText writes as 0.
+    const QString text = basic::numberText(basic::roundHalfEven(slope, decimals));
+    return text.startsWith(u'-') ? text : QStringLiteral("-") + text;
 }
 
 void fillScatterGrid(const ScatterResult& r, grid::SheetModel& g)

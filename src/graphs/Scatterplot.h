@@ -52,6 +52,9 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
 
 // The header text from the caption and the fitted line.
 QString scatterHeader(const QString& caption, const ScatterResult& r);
+// A falling line's slope as its header writes it, to the given decimals: with its minus sign even where
+// it rounds to 0, so that the equation never reads as a flat line's nor loses its operator.
+QString fallingSlopeText(double slope, int decimals);
 
 void fillScatterGrid(const ScatterResult& r, grid::SheetModel& grid);
 // Series 1 the pairs; series 2 the fitted line, drawn through its two ends (the least and the greatest x,

@@ -13,6 +13,7 @@
 #include "platform/ui/Prompter.h"
 #include "project/DataExchange.h"
 #include "project/DatabaseImport.h"
+#include "project/DelimitedRead.h"
 #include "project/ImportSteps.h"
 #include "project/Printing.h"
 #include "project/ProjectFile.h"
@@ -37,6 +38,7 @@
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -362,6 +364,27 @@ const QString ExchangeFilter
 
 enum class ExchangeKind { Excel, Tab, Comma };
 
+// Whether the first line of the file, looked at up to its first megabyte, holds a tab. Read a piece at a
+// time: a line asks for no more memory than a piece, however long it is.
+bool firstLineHoldsTab(QIODevice& f)
+{
+    constexpr qint64 Looked = qint64(1) << 20;
+    char piece[4096];
+    for (qint64 seen = 0; seen < Looked;) {
+        const qint64 n = f.read(piece, std::min<qint64>(sizeof piece, Looked - seen));
+        if (n <= 0)
+            return false;
+        for (qint64 i = 0; i < n; ++i) {
+            if (piece[i] == '\t')
+                return true;
+            if (piece[i] == '\n')
+                return false;
+        }
+        seen += n;
+    }
+    return false;
+}
+
 // The file kind follows the filter entry the user left selected, whatever the file is named: the first a
 // workbook, the second tab-separated text, any other comma-delimited text (a ".csv" under the workbook
 // entry is read as a workbook, and refused as none). When the dialog did not tell (filterIndex 0) the name
@@ -380,8 +403,8 @@ ExchangeKind exchangeKindOf(const QString& path, bool import, int filterIndex)
     if (!import)
         return ExchangeKind::Tab;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        return f.readLine(1 << 20).contains('\t') ? ExchangeKind::Tab : ExchangeKind::Comma;
+    if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return firstLineHoldsTab(f) ? ExchangeKind::Tab : ExchangeKind::Comma;
     return ExchangeKind::Tab;
 }
 
@@ -439,41 +462,47 @@ void dataImportSteps(shell::OrvexMainMDI& main)
     if (!replaceConfirmed(*doc))
         return;
     grid::SheetModel* sheet = doc->OrvexSheet();
-    const ReplacedTitles replacedTitles(*sheet);
-    // The whole file is read before the sheet is touched: a failed or cancelled import leaves its cells,
-    // layout and size as they were.
-    QString error;
-    bool ok = false;
-    ReadProgress progress(&main, QStringLiteral("Import Data"), path);
     ImportOptions options = importOptionsFor(path);
     // The sheet takes the rows and columns an import gives it once its cells are in, and its window's
     // headers an item for each.
     options.windowBytes = std::size_t(grid::ShownSectionBytes
         * std::max<qint64>(0, 2 * qint64(grid::MaxGridSize) - sheet->maxRows() - sheet->maxCols()));
-    options.keepWaiting = progress.watcher();
-    options.lastQuestion = [&progress] { return progress.finishAsking(); };
+    // The whole file is read before the sheet is touched: a failed or cancelled import leaves its cells,
+    // layout and size as they were.
+    QString error;
+    bool ok = false;
+    bool cancelled = false;
+    std::optional<ReplacedTitles> replacedTitles;
+    ExchangeKind kind = ExchangeKind::Tab;
     std::vector<grid::ColumnNumberTexts> numbers;
-    switch (exchangeKindOf(path, true, filterIndex)) {
-    case ExchangeKind::Excel:
-        ok = loadExcelFile(*sheet, path, &error, options, &numbers);
-        if (ok)
-            restoreWorksheetLayout(main, *sheet);
-        break;
-    case ExchangeKind::Tab:
-        ok = loadDelimitedFile(*sheet, path, u'\t', &error, options, &numbers);
-        break;
-    case ExchangeKind::Comma:
-        ok = loadDelimitedFile(*sheet, path, u',', &error, options, &numbers);
-        break;
+    try {
+        replacedTitles.emplace(*sheet);
+        ReadProgress progress(&main, QStringLiteral("Import Data"), path);
+        options.keepWaiting = progress.watcher();
+        options.lastQuestion = [&progress] { return progress.finishAsking(); };
+        kind = exchangeKindOf(path, true, filterIndex);
+        if (kind == ExchangeKind::Excel)
+            ok = loadExcelFile(*sheet, path, &error, options, &numbers);
+        else
+            ok = loadDelimitedFile(
+                *sheet, path, kind == ExchangeKind::Tab ? u'\t' : u',', &error, options, &numbers);
+        progress.finish();
+        cancelled = progress.cancelled();
+    } catch (const std::bad_alloc&) {
+        // Memory ran out on the way to the cells (the readings refuse it themselves), where the sheet is as
+        // it was: refused in the words of the import's budget, which tell what this process can get now.
+        ok = false;
+        error = beyondBudgetReason(options);
     }
-    progress.finish();
-    if (progress.cancelled())
+    if (ok && kind == ExchangeKind::Excel)
+        restoreWorksheetLayout(main, *sheet);
+    if (cancelled)
         return;
     if (!ok) {
         exchangeNotice(withReason(QStringLiteral("Import did not succeed"), error));
         return;
     }
-    replacedTitles.clearIn(*sheet);
+    replacedTitles->clearIn(*sheet);
     sheet->setMaxCols(grid::MaxGridSize);
     sheet->setMaxRows(grid::MaxGridSize);
     // As typing does, the columns nobody sized show the numbers whole rather than as the overflow mark.

@@ -71,16 +71,17 @@ void fillResidualChart(chart::ChartModel& m, LineFit& fit)
 
 QString regressionScatterHeader(const QString& caption, const LineFit& fit)
 {
-    const QString a = regChartNum(fit.intercept, 8), b = regChartNum(fit.slope, 8);
+    const QString a = regChartNum(fit.intercept, 8);
     const QString r = regChartNum(fit.absCorrelation, 12);
     const QString head = caption + QStringLiteral(" ( fitted regression line : Y = ") + a;
     const QString rText = QStringLiteral(",   correlation coefficient(r) = ");
     if (fit.slope > 0)
-        return head + QStringLiteral(" + ") + b + QStringLiteral(" X") + rText + r + QStringLiteral(" )");
+        return head + QStringLiteral(" + ") + regChartNum(fit.slope, 8) + QStringLiteral(" X") + rText + r
+            + QStringLiteral(" )");
     if (fit.slope == 0)
         return head + rText + r + QStringLiteral(" )");
-    return head + QStringLiteral(" ") + b + QStringLiteral(" X") + rText + QStringLiteral("-") + r +
-           QStringLiteral(" )");
+    return head + QStringLiteral(" ") + graphs::fallingSlopeText(fit.slope, 8) + QStringLiteral(" X") + rText
+        + QStringLiteral("-") + r + QStringLiteral(" )");
 }
 
 void fillRegressionScatter(chart::ChartModel& m, const LineFit& fit, std::vector<double>&& x,

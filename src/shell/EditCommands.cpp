@@ -112,7 +112,7 @@ void RowColInsertDelete(OrvexMainMDI& main, int action)
     const QString offTheSheet = QStringLiteral("Cannot shift cells that hold data off the sheet.");
     switch (action) {
     case 1:
-        if (!sheet->insertRows(sheet->activeRow(), 1))
+        if (!sheet->insertSheetRows(sheet->activeRow(), 1))
             refused(offTheSheet, QStringLiteral("Insert Rows"));
         break;
     case 2:

@@ -5,10 +5,12 @@
 
 #include "chartprops/ChartPropertyApplyCommands.h"
 #include "chartprops/ChartPropertyFormTables.h"
+#include "chartprops/ColourPopup.h"
 
 #include "platform/basic/NumberRules.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <qcustomplot.h>
@@ -113,6 +115,53 @@ TEST_F(ChartPropertyApplyForm, OkWithoutEditsLeavesEveryKindOfChartAsItWas)
         const QByteArray before = view->model().save();
         withDialog(view, [](ChartPropertyForm& f) { f.CmdOk->click(); });
         EXPECT_EQ(view->model().save(), before);
+    }
+}
+
+// The legend of bars and of pie slices draws a series as a box filled with its fill colour and pattern,
+// edged in its line colour: the Legend page shows the chosen series' pattern as the list's chosen item and
+// its fill as the "Background" swatch, and Apply writes back the pattern and colour the user picks there.
+TEST_F(ChartPropertyApplyForm, TheLegendPageShowsAndWritesTheSeriesPatternAndBackground)
+{
+    struct Case {
+        const char* tool;
+        bool outlineFollows; // a slice's outline takes the colour with its fill
+    };
+    for (const Case& c : { Case { "mnuBarGraph", false }, Case { "mnuPie", true } }) {
+        SCOPED_TRACE(c.tool);
+        chart::ChartView* view = buildData(c.tool);
+        ASSERT_NE(view, nullptr);
+        chart::ChartGroup& g = view->model().group(1);
+        g.style(1).fill = { chart::FillPattern::CrossLine, chart::rgb(1, 2, 3) };
+        g.style(1).line.color = chart::rgb(4, 5, 6);
+        g.style(2).fill = { chart::FillPattern::Percent25, chart::rgb(10, 120, 30) };
+        g.style(2).line.color = chart::rgb(200, 0, 0);
+        withDialog(view, [&](ChartPropertyForm& f) {
+            EXPECT_EQ(f.FrameColor->title(), "Background");
+            EXPECT_EQ(f.BarTypeGraph->currentIndex(), 4);
+            EXPECT_EQ(f.BarTypeGraph->currentText(), "Crossline");
+            EXPECT_EQ(f.SubBackColor->color(), chart::rgb(1, 2, 3));
+            f.SubList->setCurrentRow(1);
+            EXPECT_EQ(f.BarTypeGraph->currentIndex(), 1);
+            EXPECT_EQ(f.BarTypeGraph->currentText(), "25%");
+            EXPECT_EQ(f.SubBackColor->color(), chart::rgb(10, 120, 30));
+
+            f.BarTypeGraph->setCurrentIndex(6); // "Vertical"
+            runner.expect(
+                ChartColor::FormName, [](QDialog* d) { static_cast<ChartColor*>(d)->Color1(20)->click(); });
+            emit f.SubBackColor->clicked();
+            EXPECT_EQ(f.SubBackColor->color(), chart::rgb(0, 255, 0));
+            f.CmdApply->click();
+        });
+        const chart::ChartGroup& after = std::as_const(*view).model().group(1);
+        EXPECT_EQ(after.style(2).fill.pattern, chart::FillPattern::Vertical);
+        EXPECT_EQ(after.style(2).fill.color, chart::rgb(0, 255, 0));
+        EXPECT_EQ(
+            after.style(2).line.color, c.outlineFollows ? chart::rgb(0, 255, 0) : chart::rgb(200, 0, 0));
+        EXPECT_EQ(
+            after.style(1).fill, (chart::FillStyle { chart::FillPattern::CrossLine, chart::rgb(1, 2, 3) }));
+        EXPECT_EQ(after.style(1).line.color, chart::rgb(4, 5, 6));
+        EXPECT_TRUE(runner.unexpected.isEmpty());
     }
 }
 

@@ -447,7 +447,9 @@ TEST(ChartPropertyApply, MultiSeriesAndBarLegendSettings)
     ChartPropertyValues barNow = now;
     barNow.seriesColor = aptGreen;
     applyChartProperties(bar, aptData(DataChartKind::Bar), was, barNow);
-    EXPECT_EQ(aptStyle(bar, 1, 2).line.color, aptGreen);
+    // The legend's "Background" of a bar is its fill; its edge keeps its line colour.
+    EXPECT_EQ(aptStyle(bar, 1, 2).fill.color, aptGreen);
+    EXPECT_EQ(aptStyle(bar, 1, 2).line.color, aptStyle(aptChart(), 1, 2).line.color);
     EXPECT_EQ(aptStyle(bar, 1, 2).fill.pattern, chart::FillPattern::Percent25);
     EXPECT_EQ(aptStyle(bar, 1, 3).symbol, aptStyle(aptChart(), 1, 3).symbol); // the series page is not read
     EXPECT_EQ(bar.group(1).seriesLabels().value(1), QStringLiteral("Line B"));

@@ -239,7 +239,8 @@ TEST_F(ChartPropertyLoadData, BarChartLegendOfSeriesOne)
         EXPECT_TRUE(entries(f.Seriescount).isEmpty());
         EXPECT_EQ(f.SubMaintxt->text(), m.group(1).seriesLabels().value(0));
         EXPECT_FALSE(f.SubMaintxt->text().isEmpty());
-        EXPECT_EQ(f.SubBackColor->color(), chart::rgb(5, 6, 7)); // the line colour, not the fill
+        // The fill, as the legend's box of the bar shows it; the line colour only edges it.
+        EXPECT_EQ(f.SubBackColor->color(), chart::rgb(70, 80, 90));
         EXPECT_EQ(f.BarTypeGraph->currentText(), "Horizontal");
         EXPECT_EQ(selectedKey(f.ComboLine[0]), "Dot");
         EXPECT_EQ(f.LineSize[0]->currentText(), "2");

@@ -65,6 +65,48 @@ TEST_F(ScatterView, WorkedExamplesGiveTheHeaderAndSumRow)
     EXPECT_EQ(m.axis(2).title, QStringLiteral("Y"));
 }
 
+// The header's equation by the sign of the slope, worked by hand for x = 1, 2, 3 (Sxx = 2, b = (y3 - y1) / 2,
+// a = mean y - 2 b). y1 = y2 with y3 apart gives r = |Sxy| / sqrt(Sxx Syy) = sqrt(3) / 2 = 0.866025403784
+// (to 12 decimals) whatever y3 - y1 is. A slope of 2E-7 is 0 at 6 decimals: its sign and operator stay.
+TEST_F(ScatterView, TheEquationKeepsTheSlopesSign)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<QStringList> rows;
+        const char* equation;
+    };
+    const Case cases[] = {
+        { "rising", { { "1", "3" }, { "2", "5" }, { "3", "7" } },
+            "Y = 1 + 2 X,   correlation coefficient(r) = 1 )" },
+        { "falling", { { "1", "7" }, { "2", "5" }, { "3", "3" } },
+            "Y = 9 -2 X,   correlation coefficient(r) = -1 )" },
+        // b = -2E-7, a = 499.5159998667 + 4E-7 = 499.5160002667.
+        { "falling, 0 at 6 decimals", { { "1", "499.516" }, { "2", "499.516" }, { "3", "499.5159996" } },
+            "Y = 499.516 -0 X,   correlation coefficient(r) = -0.866025403784 )" },
+        // b = 2E-7, a = 500.0000001333 - 4E-7 = 499.9999997333.
+        { "rising, 0 at 6 decimals", { { "1", "500" }, { "2", "500" }, { "3", "500.0000004" } },
+            "Y = 500 + 0 X,   correlation coefficient(r) = 0.866025403784 )" },
+        { "falling below 0", { { "1", "-4" }, { "2", "-6" }, { "3", "-8" } },
+            "Y = -2 -2 X,   correlation coefficient(r) = -1 )" },
+        { "rising below 0", { { "1", "-5" }, { "2", "-3" }, { "3", "-1" } },
+            "Y = -7 + 2 X,   correlation coefficient(r) = 1 )" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet().clearRange(1, 1, 3, 5);
+        fill(c.rows);
+        select(1, 1, 2, 3);
+        activateWorksheet();
+        restartTranscript();
+        chooseColumns("1", "2");
+        click("mnuDotplot");
+        EXPECT_EQ(transcript(), (QStringList { ScStart, ScCompleted }));
+        ASSERT_NE(chartWindow(), nullptr);
+        EXPECT_EQ(model().header().text,
+            QStringLiteral("Scatterplot ( fitted regression line : ") + QString::fromLatin1(c.equation));
+    }
+}
+
 TEST_F(ScatterView, SmallScaleDataAreFittedWithoutRounding)
 {
     // Squared deviations of 1e-12 vanish at 10 decimals; the unrounded sums keep them. Expected from a

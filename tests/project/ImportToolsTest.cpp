@@ -166,6 +166,20 @@ private:
     std::function<void()> meanwhile_;
 };
 
+// Answers Yes to the question before an import replaces cells, and makes the first allocation the
+// program's own code asks for after it fail, as memory running out would.
+class MemoryRunsOutAfterTheQuestion : public ui::ScriptedPrompter {
+protected:
+    ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
+        ui::Answer defaultButton) override
+    {
+        const ui::Answer a = ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
+        if (text == ImportQuestion)
+            failing_allocation::failInOwnCodeAfter(0);
+        return a;
+    }
+};
+
 } // namespace
 
 TEST_F(ImportTools, AWorksheetWithDataIsReplacedOnlyAfterYes)
@@ -780,6 +794,62 @@ TEST_F(ImportTools, TheMemorySentenceNamesWhatIsLeftAtTheEdge)
         EXPECT_EQ(prompter.calls[1].text, Refused + QLatin1String(c.said));
         EXPECT_EQ(look(), before);
     }
+}
+
+// Memory that runs out on the way to the file's cells, before the reading (where the question has been
+// answered and the import sets out: the titles it replaces noted, its progress made, the file's kind
+// looked at), is refused in the words of the import's budget, as a file the budget cannot take is, not
+// as a command that failed; the sheet stays as it was. Under an address-space limit that is where a
+// 13-byte file met it.
+TEST_F(ImportTools, MemoryRunningOutBeforeTheReadingIsRefusedInTheBudgetsWords)
+{
+    constexpr qint64 MB = qint64(1) << 20;
+    const QString small = file(QStringLiteral("small.csv"), "X1,X2\n1,2\n3,4");
+    const struct {
+        qint64 budget;
+        bool importSize; // the worksheet has the rows and columns an import gives it already
+        std::optional<basic::OwnRoom> own;
+        const char* said;
+    } cases[] = {
+        { 30 * MB, true, {},
+            "Reading the file needs more than the 30 MB of memory this process can get now." },
+        // A window of 40 columns and 600 rows takes 12 bytes for each of 1,999,360 more: 22.9 MB.
+        { 30 * MB, false, {},
+            "Reading the file needs more than the 30 MB of memory this process can get now, 22 MB of it for "
+            "the worksheet's window with the 1,000,000 rows and columns an import gives it." },
+        // 169,000 KB held and half a megabyte more (165.5 MB), of 170,000 KB (166.0 MB).
+        { 0, true, basic::OwnRoom { true, 170000 * 1024, 169000 * 1024, 0 },
+            "This process has no room to read a file now: it maps 165 MB of the 166 MB it may map." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        fillWorksheet();
+        if (c.importSize) {
+            sheet().setMaxCols(grid::MaxGridSize);
+            sheet().setMaxRows(grid::MaxGridSize);
+        }
+        const QString before = look();
+        project::ProjectLimits limits;
+        limits.archive.maxTotalBytes = c.budget;
+        limits.ownRoom = c.own;
+        const project::ScopedProjectLimits scoped(limits);
+        MemoryRunsOutAfterTheQuestion running;
+        ui::setPrompter(&running);
+        running.queueFile(small);
+        running.queueAnswer(ui::Answer::Yes);
+        click("mnuDataImport");
+        ui::setPrompter(&prompter);
+        EXPECT_TRUE(failing_allocation::disarm());
+        ASSERT_EQ(running.calls.size(), 2u);
+        EXPECT_EQ(
+            running.calls[1].text, QStringLiteral("Import did not succeed\r\n\r") + QLatin1String(c.said));
+        EXPECT_EQ(look(), before);
+    }
+    // Without the failure the file imports.
+    sheet().setMaxCols(grid::MaxGridSize);
+    sheet().setMaxRows(grid::MaxGridSize);
+    importAnswering(small, ui::Answer::Yes);
+    EXPECT_EQ(sheet().text(2, 3), QStringLiteral("4"));
 }
 
 // Import Data holds a file to the budget Open and Save are held to. 900,000 rows of five measurements

@@ -181,6 +181,11 @@ TEST_F(RegressionCharts, HeadersBySlopeSign)
          "-0.99647304296 )"},
         {"zero slope", {"1", "2", "3"}, {"1", "2", "1"}, "Adjusted R^2 = -1",
          "Scatterplot ( fitted regression line : Y = 1.33333333,   correlation coefficient(r) = 0 )"},
+        // b = -2E-9, 0 at 8 decimals, keeps its sign; a = 4.9999999987 + 4E-9; y1 = y2 with y3 apart gives
+        // |r| = sqrt(3) / 2, R^2 = 0.75 and adjusted 1 - 0.25 * 2 / 1 = 0.5.
+        {"falling slope of 0 at 8 decimals", {"1", "2", "3"}, {"5", "5", "4.999999996"},
+         "R^2 = 0.75   Adjusted R^2 = 0.5",
+         "Scatterplot ( fitted regression line : Y = 5 -0 X,   correlation coefficient(r) = -0.866025403784 )"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

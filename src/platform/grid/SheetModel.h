@@ -193,15 +193,18 @@ public:
     // sheet grows to staged.cols() x staged.rows() when smaller. staged is left empty. Should taking the
     // staged cells fail (memory), the sheet is as it was.
     void replaceDataCells(StagedCells& staged);
-    // Inserting refuses (false, the sheet unchanged) when it would push cells holding data past the
-    // largest sheet, MaxGridSize; a smaller sheet grows to keep them.
-    bool insertRows(int row, int count);
-    // The same through Qt's model interface: rows from 0, count rows put in before row (rowCount()
-    // appends) and announced there, the sheet growing by count; the rows below, the active cell and the
-    // selection move down together. False, the sheet unchanged, for a parent, a row out of range, or a
-    // sheet that would grow past MaxGridSize.
-    bool insertRows(int row, int count, const QModelIndex& parent) override;
+    // The worksheet's Insert Rows and Insert Columns, as deleteRows and deleteCols numbered from 1: count
+    // blank rows (columns) put in before row (col), those after moving on, the sheet keeping its size;
+    // the active cell and the selection stay where they are. They refuse (false, the sheet unchanged)
+    // when they would push cells holding data past the largest sheet, MaxGridSize; a smaller sheet grows
+    // to keep them.
+    bool insertSheetRows(int row, int count);
     bool insertCols(int col, int count);
+    // Qt's model interface, a caller that has the sheet as a Qt model: rows from 0, count rows put in
+    // before row (rowCount() appends) and announced there, the sheet growing by count; the rows below,
+    // the active cell and the selection move down together. False, the sheet unchanged, for a parent, a
+    // row out of range, or a sheet that would grow past MaxGridSize.
+    bool insertRows(int row, int count, const QModelIndex& parent) override;
     void deleteRows(int row, int count);
     void deleteCols(int col, int count);
     // Rows joined by CR LF, cells by TAB; -1 pairs and the block's far end stop at the data. The text is

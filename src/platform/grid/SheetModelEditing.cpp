@@ -94,7 +94,7 @@ void shiftAllCols(SheetData& d, int at, int count)
 
 } // namespace
 
-bool SheetModel::insertRows(int row, int count)
+bool SheetModel::insertSheetRows(int row, int count)
 {
     if (row < 1 || row > d->maxRows || count <= 0)
         return true;

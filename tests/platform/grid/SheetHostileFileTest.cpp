@@ -104,7 +104,7 @@ TEST(SheetHostileFile, RangeCornersBeyondTheSheetAreClampedToIt)
     SheetModel m;
     ASSERT_TRUE(m.load(bytes));
     EXPECT_TRUE(m.fontUnderline(20, 50));
-    m.insertRows(1, 2);
+    m.insertSheetRows(1, 2);
     m.insertCols(1, 1);
     EXPECT_TRUE(m.fontUnderline(3, 5));
     EXPECT_TRUE(m.fontUnderline(20, 50));
@@ -180,7 +180,7 @@ TEST(SheetHostileFile, MergedCellsTravelWithTheSheetAndTheView)
     // A merge replaces those it overlaps; rows and columns inserted or deleted move and shrink merges.
     reopened.mergeCells(Block { 8, 21, 9, 22 });
     EXPECT_EQ(reopened.mergedBlocks(), (QList<Block> { Block { 6, 20, 10, 20 }, Block { 8, 21, 9, 22 } }));
-    reopened.insertRows(1, 2);
+    reopened.insertSheetRows(1, 2);
     reopened.deleteCols(7, 2);
     EXPECT_EQ(reopened.mergedBlocks(), (QList<Block> { Block { 6, 22, 8, 22 }, Block { 7, 23, 7, 24 } }));
     EXPECT_EQ(view.columnSpan(22 - 1, 6 - 1), 3);

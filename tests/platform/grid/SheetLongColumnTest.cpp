@@ -138,7 +138,7 @@ TEST(SheetLongColumn, ClearInsertDeleteAndSortAcrossLongColumns)
             c = moved;
         }
     };
-    m.insertRows(500, 700);
+    m.insertSheetRows(500, 700);
     shift(500, 700);
     m.deleteRows(4000, 1500);
     shift(4000, -1500);

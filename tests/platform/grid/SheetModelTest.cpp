@@ -285,7 +285,7 @@ TEST(SheetModel, TheActiveCellGoesToTheShownCellNearest)
         { "a row put in above it, a hidden one coming onto it",
             [](SheetModel& m) {
                 m.setRowHidden(3, true);
-                m.insertRows(1, 1);
+                m.insertSheetRows(1, 1);
             },
             2, 5, Block::cell(2, 5) },
         { "a sheet read with A1 hidden",
@@ -379,15 +379,17 @@ TEST(SheetModel, InsertAndDeleteShiftCells)
         QStringList expected; // A1:C4
     };
     const Case cases[] = {
-        { "insert row 2", [](SheetModel& m) { m.insertRows(2, 1); }, { "a|b|c", "||", "d|e|f", "g|h|i" } },
-        { "insert 2 rows at 1", [](SheetModel& m) { m.insertRows(1, 2); }, { "||", "||", "a|b|c", "d|e|f" } },
+        { "insert row 2", [](SheetModel& m) { m.insertSheetRows(2, 1); },
+            { "a|b|c", "||", "d|e|f", "g|h|i" } },
+        { "insert 2 rows at 1", [](SheetModel& m) { m.insertSheetRows(1, 2); },
+            { "||", "||", "a|b|c", "d|e|f" } },
         { "delete row 2", [](SheetModel& m) { m.deleteRows(2, 1); }, { "a|b|c", "g|h|i", "||", "||" } },
         { "delete rows past the data", [](SheetModel& m) { m.deleteRows(3, 50); },
             { "a|b|c", "d|e|f", "||", "||" } },
         { "insert column B", [](SheetModel& m) { m.insertCols(2, 1); }, { "a||b", "d||e", "g||h", "||" } },
         { "delete column A", [](SheetModel& m) { m.deleteCols(1, 1); }, { "b|c|", "e|f|", "h|i|", "||" } },
         { "delete columns B..C", [](SheetModel& m) { m.deleteCols(2, 2); }, { "a||", "d||", "g||", "||" } },
-        { "row 0 does nothing", [](SheetModel& m) { m.insertRows(0, 1); },
+        { "row 0 does nothing", [](SheetModel& m) { m.insertSheetRows(0, 1); },
             { "a|b|c", "d|e|f", "g|h|i", "||" } },
     };
     for (const Case& c : cases) {
@@ -416,7 +418,7 @@ TEST(SheetModel, InsertMovesTitlesFormatsAndSizesWithTheirColumn)
     EXPECT_DOUBLE_EQ(m.colWidth(3), 20);
     EXPECT_TRUE(m.colHidden(4));
     EXPECT_FALSE(m.colHidden(3));
-    m.insertRows(1, 2);
+    m.insertSheetRows(1, 2);
     EXPECT_TRUE(m.fontBold(3, 3));
     EXPECT_DOUBLE_EQ(m.rowHeight(3), 30);
     EXPECT_DOUBLE_EQ(m.rowHeight(1), m.defaultRowHeight());
@@ -432,7 +434,7 @@ TEST(SheetModel, InsertGrowsTheSheetRatherThanDropData)
     m.setMaxCols(3);
     m.setText(1, 5, QStringLiteral("last"));
     m.setText(3, 1, QStringLiteral("right"));
-    m.insertRows(2, 2);
+    m.insertSheetRows(2, 2);
     EXPECT_EQ(m.maxRows(), 7);
     EXPECT_EQ(m.text(1, 7), QStringLiteral("last"));
     m.insertCols(1, 1);
@@ -442,7 +444,7 @@ TEST(SheetModel, InsertGrowsTheSheetRatherThanDropData)
     SheetModel e;
     e.setMaxRows(5);
     e.setText(1, 1, QStringLiteral("x"));
-    e.insertRows(3, 1);
+    e.insertSheetRows(3, 1);
     EXPECT_EQ(e.maxRows(), 5);
 }
 

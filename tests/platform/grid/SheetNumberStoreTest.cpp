@@ -322,7 +322,7 @@ TEST(SheetNumberStore, EditsKeepNumbersTextsAndValues)
 
     m.clearRange(1, 7000, 3, 9500);
     refClear(ref, 1, 7000, 3, 9500);
-    m.insertRows(300, 1234);
+    m.insertSheetRows(300, 1234);
     refShiftRows(ref, 300, 1234, Rows);
     m.deleteRows(12000, 4321);
     refShiftRows(ref, 12000, -4321, Rows);
@@ -419,12 +419,12 @@ TEST(SheetNumberStore, RowsAtTheSheetsEnds)
     m.setNumbers(4, 1, v); // beyond the last column: nothing
     EXPECT_EQ(m.dataColCnt(), 3);
     // An insertion that would push the last row's data off the largest sheet is refused.
-    EXPECT_FALSE(m.insertRows(1, 1));
+    EXPECT_FALSE(m.insertSheetRows(1, 1));
     EXPECT_EQ(m.text(2, MaxGridSize), QStringLiteral("3.5"));
     EXPECT_EQ(m.text(3, 2), QStringLiteral("4.5"));
     // With the last row empty, the rows move up to it.
     m.clearRange(2, MaxGridSize, 2, MaxGridSize);
-    EXPECT_TRUE(m.insertRows(1, 1));
+    EXPECT_TRUE(m.insertSheetRows(1, 1));
     EXPECT_EQ(m.text(2, MaxGridSize), QStringLiteral("2.5"));
     EXPECT_EQ(m.text(3, 2), QStringLiteral("3.5"));
     m.deleteRows(MaxGridSize - 1, 2);
@@ -509,7 +509,7 @@ TEST(SheetNumberStore, PastedRunsWithTextsKeepEveryCellThroughEdits)
     refClear(ref, 1, 10000, 3, 10500);
     m.clearRange(2, 20001, 2, 20001);
     refClear(ref, 2, 20001, 2, 20001);
-    m.insertRows(12345, 777);
+    m.insertSheetRows(12345, 777);
     refShiftRows(ref, 12345, 777, Rows);
     m.deleteRows(20000, 1500);
     refShiftRows(ref, 20000, -1500, Rows);
@@ -653,7 +653,7 @@ TEST(SheetNumberStore, RunsWrittenAtOnceMatchRunsWrittenInTurn)
             [&](SheetModel& m) {
                 m.setNumbers(1, 1, longColumn(30000, 31));
                 texts(m, 1, 2, 30000, 4001, "x%1");
-                m.insertRows(100, 5000);
+                m.insertSheetRows(100, 5000);
                 m.deleteRows(20000, 3000);
                 m.sortRows(1, false, 50, 9000);
                 m.setNumbers(2, 1, longColumn(25000, 32));
@@ -713,7 +713,7 @@ TEST(SheetNumberStore, RunsWrittenAtOnceMatchRunsWrittenInTurn)
                 m->setText(2, Page, QStringLiteral("74.010"));
                 m->setText(2, Page + 1, QString());
                 m->setNumber(3, Page + 2, 1.5);
-                m->insertRows(Page - 1, 3);
+                m->insertSheetRows(Page - 1, 3);
                 m->deleteRows(2 * Page - 5, 10);
                 m->sortRows(1, true, 1, 12000);
             }

@@ -495,7 +495,7 @@ TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
                 model.setRowHidden(17, true);
             } },
         { "columns hidden", [&] { model.setColHidden(5, true); } },
-        { "rows inserted", [&] { model.insertRows(2, 3); } },
+        { "rows inserted", [&] { model.insertSheetRows(2, 3); } },
         { "width again", [&] { model.setColWidth(4, 22); } },
         { "rows deleted", [&] { model.deleteRows(1, 9); } },
         { "columns inserted and deleted",
@@ -572,7 +572,7 @@ TEST_F(SheetViewTest, LayoutFollowsEveryRowAndColumnChange)
                     other.setColWidth(c, 3 + c % 13);
                 ASSERT_TRUE(model.load(other.save()));
             } },
-        { "rows inserted above them all", [&] { model.insertRows(1, 2); } },
+        { "rows inserted above them all", [&] { model.insertSheetRows(1, 2); } },
         { "columns deleted before them all", [&] { model.deleteCols(1, 3); } },
         { "rows deleted across them", [&] { model.deleteRows(100, 250); } },
         { "the default height with rows of their own", [&] { model.setRowHeight(-1, 17); } },

@@ -46,8 +46,8 @@ TEST(SheetWholeEdit, EditsThatWouldPushDataOffTheLargestSheetAreRefused)
     for (int i = 1; i <= 10; ++i)
         tenLines += QString::number(i) + QStringLiteral("\r\n");
     const Case cases[] = {
-        { "a row inserted above the last row's data", [](SheetModel& m) { return m.insertRows(1, 1); } },
-        { "a row inserted at the last row", [](SheetModel& m) { return m.insertRows(MaxGridSize, 1); } },
+        { "a row inserted above the last row's data", [](SheetModel& m) { return m.insertSheetRows(1, 1); } },
+        { "a row inserted at the last row", [](SheetModel& m) { return m.insertSheetRows(MaxGridSize, 1); } },
         { "a column inserted before the last column's data",
             [](SheetModel& m) { return m.insertCols(2, 1); } },
         { "ten lines pasted at row 999,995",
@@ -79,11 +79,11 @@ TEST(SheetWholeEdit, InsertingBesideTheDataStillWorksOnTheLargestSheet)
     fullSheetWithEdges(m);
     // Below the last data row nothing is pushed off; a row title in the last row counts as data.
     m.setText(1, MaxGridSize, QString());
-    EXPECT_TRUE(m.insertRows(1, 1));
+    EXPECT_TRUE(m.insertSheetRows(1, 1));
     EXPECT_EQ(m.text(1, 2), QStringLiteral("first"));
     EXPECT_EQ(m.text(3, MaxGridSize - 4), QStringLiteral("-0.25"));
     m.setText(RowNumberCol, MaxGridSize, QStringLiteral("Lot 9"));
-    EXPECT_FALSE(m.insertRows(1, 1));
+    EXPECT_FALSE(m.insertSheetRows(1, 1));
     EXPECT_EQ(m.text(1, 2), QStringLiteral("first"));
     // A column title in the last column is the user's data too.
     m.setText(MaxGridSize, 3, QString());
@@ -134,7 +134,7 @@ TEST(SheetWholeEdit, MemoryRunningOutOnTheWayLeavesTheSheetAsItWas)
             },
             true },
         // A row inserted or deleted inside the long column splits its run of numbers.
-        { "insert rows", [](SheetModel& m) { return m.insertRows(1500, 3); }, true },
+        { "insert rows", [](SheetModel& m) { return m.insertSheetRows(1500, 3); }, true },
         { "delete rows",
             [](SheetModel& m) {
                 m.deleteRows(1500, 700);
