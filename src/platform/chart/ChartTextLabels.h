@@ -42,7 +42,8 @@ public:
     const LabelLook& look(std::size_t k) const { return m_looks[m_entries[k].look]; }
     // Label k is shown and has a text: it may draw something.
     bool mayShow(std::size_t k) const { return m_entries[k].textUnits > 0 && look(k).isShowing; }
-    // Whether labels j and k draw the same: one text in one look.
+    // Whether labels j and k draw the same in one box: one text, turned alike, in one font, on the same
+    // background and in the same border.
     bool drawSame(std::size_t j, std::size_t k) const;
 
     // Room for that many labels and units of their names and texts, taken at once.
