@@ -24,11 +24,12 @@ void fillLabels(chart::ChartModel& m, int count, Pile pile, bool background, boo
     }
     m.clearLabels();
     for (int k = 0; k < count; ++k) {
-        chart::ChartLabel& l = m.addLabel();
+        chart::ChartLabel l;
         l.text = ownTexts ? QStringLiteral("Lot %1").arg(k + 1) : QStringLiteral("%1.5").arg(70 + k % 9);
         l.point = pile == Pile::FewPoints ? 100 * (k % 10) + 50 : k % 1000 + 1;
         l.hasBackground = background;
         l.backgroundColor = chart::rgb(255, 235, 205);
+        m.addLabel(l);
     }
 }
 

@@ -653,6 +653,18 @@ const std::vector<Case>& cases()
                             { pace::once("<Unknown>"), pace::repeated("<Label text=\"l\"/>", scaled(2000000)),
                                 pace::once("</Unknown>") })));
             } },
+        { "chart-xml-16M-empty-labels", true, "an XML chart of 16,000,000 empty text labels (128 MB)",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(
+                    p, chartEntry(), around(t, t.lastIndexOf("</"), pace::repeated("<Label/>", scaled(16000000))));
+            } },
+        { "chart-xml-16M-labels", true, "an XML chart of 16,000,000 text labels of one letter at a point",
+            [](const QString& p) {
+                const QByteArray t = chartTemplate(false);
+                return writeEntry(p, chartEntry(),
+                    around(t, t.lastIndexOf("</"), pace::repeated("<Label text=\"l\"/>", scaled(16000000))));
+            } },
         { "chart-refs-10M", true,
             "a point list of 10,000,000 character references (&#49;&#32;...), no blank as it stands",
             [](const QString& p) {

@@ -153,10 +153,11 @@ int main(int argc, char** argv)
         group.style(1).symbol.shape = chart::Shape::FilledBox;
         group.style(1).symbol.size = 2;
         for (int k = 1; k <= rows; ++k) {
-            chart::ChartLabel& label = model.addLabel();
+            chart::ChartLabel label;
             label.point = k;
             label.text = QStringLiteral("Label %1").arg(k);
             label.hasBackground = true;
+            model.addLabel(label);
         }
     } else {
         chart::SeriesStyle& style = group.style(1);

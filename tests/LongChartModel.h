@@ -110,10 +110,11 @@ inline chart::ChartModel longChart(int points, bool asKept = false)
     m.header().text = QStringLiteral("Individuals of X1");
     m.footer().text = QStringLiteral("line 7");
     m.legend().text = QStringLiteral("Series");
-    ChartLabel& l = m.addLabel();
+    ChartLabel l;
     l.name = QStringLiteral("UCL");
     l.text = QStringLiteral("UCL=80.12");
     l.point = 3;
+    m.addLabel(l);
     m.marker(QStringLiteral("out")).isShowing = true;
     return m;
 }

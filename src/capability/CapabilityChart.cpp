@@ -68,7 +68,7 @@ void verticalLine(chart::ChartModel& m, int series, int firstPoint, double x, do
 void addCapabilityLabel(
     chart::ChartModel& m, const QString& name, const QString& text, int series, int point, int anchor)
 {
-    chart::ChartLabel& l = m.addLabel();
+    chart::ChartLabel l;
     l.name = name;
     l.text = text;
     l.group = 2;
@@ -76,6 +76,7 @@ void addCapabilityLabel(
     l.point = point;
     l.anchor = anchor;
     l.borderType = chart::Border::None;
+    m.addLabel(l);
 }
 
 } // namespace

@@ -313,8 +313,9 @@ void applyPie(ApplyWriter& w)
     if (k > 0) {
         if (w.legendMoved() || w.was.seriesTitle != w.now.seriesTitle) {
             if (k <= m.labelCount()) {
-                chart::ChartLabel& label = m.label(k);
+                chart::ChartLabel label = m.label(k);
                 label.text = w.now.seriesTitle + QLatin1Char(' ') + applyKeptShare(label.text);
+                m.setLabel(k, label);
             }
             applySeriesLabel(w, k);
         }
@@ -334,14 +335,20 @@ void applyPie(ApplyWriter& w)
                 w.style(1, slice).sliceOffset = *v;
         }
         if (slice <= m.labelCount() && (w.labelMoved() || w.was.labelOffset != w.now.labelOffset)) {
-            if (const std::optional<double> v = w.numberValue(w.now.labelOffset))
-                m.label(slice).offset = *v;
+            if (const std::optional<double> v = w.numberValue(w.now.labelOffset)) {
+                chart::ChartLabel label = m.label(slice);
+                label.offset = *v;
+                m.setLabel(slice, label);
+            }
         }
     }
 
     if (w.was.labelsShown != w.now.labelsShown && (w.now.labelsShown == 0 || w.now.labelsShown == 1)) {
-        for (int j = 1; j <= m.labelCount(); ++j)
-            m.label(j).isShowing = w.now.labelsShown == 1;
+        for (int j = 1; j <= m.labelCount(); ++j) {
+            chart::ChartLabel label = m.label(j);
+            label.isShowing = w.now.labelsShown == 1;
+            m.setLabel(j, label);
+        }
     }
 
     if (slice > 0 && slice <= m.labelCount() && (w.labelMoved() || w.was.labelAngle != w.now.labelAngle)) {
@@ -352,8 +359,11 @@ void applyPie(ApplyWriter& w)
             rotation = chart::TextRotation::Rotate90;
         else if (w.now.labelAngle == QLatin1String("270"))
             rotation = chart::TextRotation::Rotate270;
-        if (rotation != 0)
-            m.label(slice).rotation = rotation;
+        if (rotation != 0) {
+            chart::ChartLabel label = m.label(slice);
+            label.rotation = rotation;
+            m.setLabel(slice, label);
+        }
     }
 
     if (k > 0)

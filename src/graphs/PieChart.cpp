@@ -179,7 +179,7 @@ void fillPieChart(const grid::SheetModel& g, chart::ChartModel& m, const QString
         const int row = charted[size_t(i - 1)];
         grp.setY(i, 1, basic::leadingNumber(g.text(2, row)));
         grp.seriesLabels() << g.text(1, row);
-        chart::ChartLabel& label = m.addLabel();
+        chart::ChartLabel label;
         label.name = QStringLiteral("Label%1").arg(i);
         label.text = g.text(1, row) + QStringLiteral(" (") + g.text(3, row) + QStringLiteral("%)");
         label.group = 1;
@@ -188,6 +188,7 @@ void fillPieChart(const grid::SheetModel& g, chart::ChartModel& m, const QString
         label.hasBackground = true;
         label.backgroundColor = chart::rgb(255, 235, 205);
         label.offset = offsets[size_t(i - 1)];
+        m.addLabel(label);
     }
 }
 

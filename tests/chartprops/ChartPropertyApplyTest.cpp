@@ -42,9 +42,10 @@ ChartModel aptChart(int seriesOne = 14, int seriesTwo = 4)
     }
     m.group(1).seriesLabels() << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("C");
     for (int k = 1; k <= 3; ++k) {
-        chart::ChartLabel& l = m.addLabel();
+        chart::ChartLabel l;
         l.text = QStringLiteral("Slice (%1) (%2%)").arg(k).arg(k * 10);
         l.series = k;
+        m.addLabel(l);
     }
     m.setBound(2, ChartModel::Bound::Max, 95);
     m.setBound(2, ChartModel::Bound::Min, 65);
@@ -495,7 +496,9 @@ TEST(ChartPropertyApply, PieRenameKeepsTheShareAndLabelSettingsGoToTheLabelChose
 TEST(ChartPropertyApply, PieGrayedLabelBoxAndUnknownAngleChangeNothing)
 {
     ChartModel m = aptChart();
-    m.label(1).isShowing = false;
+    chart::ChartLabel hidden = m.label(1);
+    hidden.isShowing = false;
+    m.setLabel(1, hidden);
     ChartPropertyValues was = aptLoaded();
     ChartPropertyValues now = was;
     now.labelsShown = 2;

@@ -542,12 +542,14 @@ TEST_F(ChartPropertyControlsTest, PieLabelBoxes)
         g.setY(2, 1, 70);
         g.style(1).sliceOffset = 80;
         g.style(2).sliceOffset = 12;
-        chart::ChartLabel& a = m.addLabel();
+        chart::ChartLabel a;
         a.offset = -90;
         a.rotation = chart::TextRotation::Rotate90;
-        chart::ChartLabel& b = m.addLabel();
+        m.addLabel(a);
+        chart::ChartLabel b;
         b.offset = 7;
         b.rotation = 4; // no angle text for it
+        m.addLabel(b);
     });
     withDialog([&](ChartPropertyForm& f) {
         f.Labellist->clear();

@@ -266,9 +266,11 @@ TEST_F(ChartPropertyLoadData, PieLoadsSliceAndLabelOne)
         ASSERT_NE(w, nullptr);
         chart::ChartModel& m = w->DataChartView()->model();
         ASSERT_GE(m.labelCount(), 1);
-        m.label(1).offset = 7;
-        m.label(1).rotation = c.rotation;
-        m.label(1).isShowing = c.showing;
+        chart::ChartLabel first = m.label(1);
+        first.offset = 7;
+        first.rotation = c.rotation;
+        first.isShowing = c.showing;
+        m.setLabel(1, first);
         m.group(1).style(1).sliceOffset = 0;
         m.group(1).style(1).line = { chart::LinePattern::Solid, 3, chart::rgb(40, 41, 42) };
         m.chartArea().plotBackground = chart::rgb(90, 91, 92);

@@ -223,8 +223,9 @@ TEST_F(ProjectLongChart, AChartPartThatStatesMoreThanItHoldsIsRefused)
 }
 
 // A chart part in the XML form, or a packed part's head, of an element of 100,000 attributes (a few hundred
-// kilobytes of project) kept Open busy for most of a minute, Cancel unheard; one of half a million empty
-// labels (4 MB) read to many times what it was weighed at. Each is refused at once, the windows unchanged.
+// kilobytes of project) kept Open busy for most of a minute, Cancel unheard; one of empty labels read to
+// many times what it was weighed at (half a million of them, 4 MB, then; three million, 24 MB, take more than
+// 64 MB now). Each is refused at once, the windows unchanged.
 TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
 {
     sheet().setText(1, 1, QStringLiteral("kept"));
@@ -233,7 +234,7 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         attributes += " a" + QByteArray::number(i) + "=\"\"";
     attributes += "/>";
     QByteArray labels;
-    for (int i = 0; i < 500000; ++i)
+    for (int i = 0; i < 3000000; ++i)
         labels += "<Label/>";
     auto xml = [](const QByteArray& body) { return "<OrvexChart version=\"1\">" + body + "</OrvexChart>"; };
     auto packedAround = [](const QByteArray& head) {
@@ -261,7 +262,7 @@ TEST_F(ProjectLongChart, AChartPartWhoseXmlTheWriterNeverWritesIsRefused)
         QStringLiteral("needs (\\d+) MB of memory, more than the 64 MB this process can get now$"))
                                              .match(openRefusal());
     ASSERT_TRUE(need.hasMatch()) << openRefusal().toStdString();
-    EXPECT_GE(need.captured(1).toLongLong() << 20, 500000 * chart::chartxml::LabelWeight);
+    EXPECT_GE(need.captured(1).toLongLong() << 20, 3000000 * chart::chartxml::LabelWeight);
 }
 
 // Cancel pressed as the reading of a long chart starts stops it there: the damage at the chart's far end

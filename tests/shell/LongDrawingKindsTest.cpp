@@ -93,12 +93,13 @@ const std::vector<Kind>& kinds()
             [](chart::ChartModel& m) {
                 m.group(1).style(1).symbol.size = 2;
                 for (int k = 1; k <= 6000; ++k) {
-                    chart::ChartLabel& label = m.addLabel();
+                    chart::ChartLabel label;
                     label.point = k % 200 + 1;
                     label.text = QStringLiteral("Label %1").arg(k);
                     label.offset = double(k % 40);
                     label.anchor = k % 2 ? chart::Anchor::East : chart::Anchor::West;
                     label.hasBackground = k % 3 == 0;
+                    m.addLabel(label);
                 }
             } },
     };

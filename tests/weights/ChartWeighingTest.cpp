@@ -48,20 +48,41 @@ Weighed weighed(const QByteArray& part)
 } // namespace
 
 // A label's text written only as its Base64 twin is the label's text all the same: charged as a text of
-// that many units, at least the text itself (1,000,000 characters, 2,000,000 bytes as kept). One-character
-// labels are charged each the label and its text's block, nothing more.
+// that many units, at least the text itself (1,000,000 characters, 2,000,000 bytes as kept), and as read on
+// its way (the most any element's values take: the chart's root takes one unit). One-character labels are
+// charged each the label and its text's units, the first the looks' room; a label that
+// states anything of its look (here its font, or where it stands) a look of its own besides, and its font's
+// name a text of its own.
 TEST(ChartWeighing, ALabelsTextIsChargedInEitherSpelling)
 {
     const QByteArray text(1000000, 'w');
     const QByteArray twin = text.toBase64();
     const Weighed base64 = weighed(inChart("<Label textB64=\"" + twin + "\"/>"));
     EXPECT_GE(base64.charged, 2 * text.size());
-    EXPECT_EQ(base64.charged, xml::LabelWeight + xml::listedTextWeight(twin.size()));
+    EXPECT_EQ(base64.charged,
+        xml::LabelWeight + xml::LabelLooksWeight + xml::LabelUnitWeight * twin.size()
+            + xml::ValueUnitWeight * (twin.size() - 1));
 
     QByteArray labels;
     for (int i = 0; i < 100000; ++i)
         labels += "<Label text=\"a\"/>";
-    EXPECT_EQ(weighed(inChart(labels)).charged, 100000 * (xml::LabelWeight + xml::listedTextWeight(1)));
+    EXPECT_EQ(weighed(inChart(labels)).charged,
+        100000 * (xml::LabelWeight + xml::LabelUnitWeight) + xml::LabelLooksWeight);
+    // Looks in turn, each stated otherwise than the last label's: a look each. One look stated by label
+    // after label, a label that states none among them: one look, its font's name kept once.
+    QByteArray inTurn, same;
+    for (int i = 0; i < 1000; ++i) {
+        inTurn += i % 2 ? "<Label text=\"a\"><Font name=\"Courier\"/></Label>"
+                        : "<Label text=\"a\" anchor=\"2\"/>";
+        same += i == 500 ? "<Label text=\"a\"/>"
+                         : "<Label text=\"a\" anchor=\"2\"><Font name=\"Courier\"/></Label>";
+    }
+    const qint64 labels1000 = 1000 * (xml::LabelWeight + xml::LabelUnitWeight) + xml::LabelLooksWeight;
+    const qint64 courierOnItsWay = xml::ValueUnitWeight * (7 - 1);
+    EXPECT_EQ(weighed(inChart(inTurn)).charged,
+        labels1000 + 1000 * xml::LabelLookWeight + 500 * xml::listedTextWeight(7) + courierOnItsWay);
+    EXPECT_EQ(weighed(inChart(same)).charged,
+        labels1000 + xml::LabelLookWeight + xml::listedTextWeight(7) + courierOnItsWay);
 }
 
 // A y-only series of 200,000 points, as the writer writes it (a "-" for each point's missing own x): its

@@ -28,6 +28,18 @@ namespace {
 
 using weights::Case;
 
+// A chart of one series of ten points in the XML form, with `count` times `element` before its end.
+QByteArray smallChartWith(const QByteArray& element, int count)
+{
+    const QByteArray chart = weights::seriesChart(chart::ChartType::Plot, 1, 10, weights::OwnX::None).save();
+    const qsizetype end = chart.lastIndexOf("</");
+    QByteArray out = chart.left(end);
+    out.reserve(chart.size() + element.size() * count);
+    for (int i = 0; i < count; ++i)
+        out += element;
+    return out + chart.mid(end);
+}
+
 } // namespace
 
 class PartWeights : public ProjectSafetyFixture {
@@ -223,8 +235,45 @@ TEST_F(PartWeights, CraftedPartsAreChargedAtLeastWhatTheyTake)
     };
     for (Case& c : weights::craftedSheetCases(100000, 1000000))
         cases.push_back(std::move(c));
+    // Text labels by the million, as no writer of ours writes them: empty, each read into the room of its
+    // point alone and passed over as the window draws, or each of a look of its own.
+    cases.push_back({ "2,000,000 empty text labels (XML)",
+        [](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&) {
+            return std::vector<project::SavedWindow> { { "1", "Chart", {},
+                smallChartWith("<Label/>", 2000000), {}, nullptr } };
+        } });
+    cases.push_back({ "400,000 text labels each of a look of its own (XML)",
+        [](std::deque<chart::ChartModel>&, std::deque<grid::SheetModel>&) {
+            QByteArray labels;
+            for (int i = 0; i < 400000; ++i)
+                labels += "<Label text=\"l\" point=\"" + QByteArray::number(i % 10 + 1) + "\" offset=\""
+                    + QByteArray::number(i) + "\"/>";
+            return std::vector<project::SavedWindow> { { "1", "Chart", {}, smallChartWith(labels, 1), {},
+                nullptr } };
+        } });
     for (const Case& c : cases)
         expectChargedAtLeastThePeak(c, false);
+}
+
+// A chart whose XML states millions of empty text labels (a 187 KB project of 16,000,000 of them opened at a
+// 2.8 GB peak) opens in the room of the labels' points: each label takes 28 bytes (seven numbers of four
+// bytes: its group, series and point, its look and where its texts stand), its drawing passes over it, and
+// reading the part takes its bytes three times over at most.
+TEST_F(PartWeights, EmptyTextLabelsByTheMillionTakeTheRoomOfTheirPointsAlone)
+{
+    if (heappeak::inUse() == 0)
+        GTEST_SKIP() << "the heap is not counted here";
+    constexpr int N = 2000000;
+    const QByteArray none = smallChartWith({}, 0);
+    const QByteArray labels = smallChartWith("<Label/>", N);
+    const QString without = path("no labels.orx"), with = path("empty labels.orx");
+    write(without, { { "1", "Chart", {}, none, {}, nullptr } });
+    write(with, { { "1", "Chart", {}, labels, {}, nullptr } });
+    const Peak alone = openPeak(without);
+    const Peak peak = openPeak(with);
+    ASSERT_GT(alone.heap, 0);
+    EXPECT_LE(peak.heap - alone.heap, N * 28 + 3 * (labels.size() - none.size()))
+        << peak.heap << " bytes at the peak, " << alone.heap << " without the labels";
 }
 
 // A part that holds what no writer of ours writes, and that would cost more than its bytes say, is refused

@@ -180,9 +180,10 @@ inline std::vector<Case> honestCases(const int N)
         one("text labels and markers", [=] {
             ChartModel m = seriesChart(ChartType::Plot, 1, 1000, OwnX::None);
             for (int i = 0; i < n / 100; ++i) {
-                chart::ChartLabel& l = m.addLabel();
+                chart::ChartLabel l;
                 l.text = QStringLiteral("label %1").arg(i);
                 l.point = i % 1000 + 1;
+                m.addLabel(l);
                 m.marker(QStringLiteral("m%1").arg(i)).isShowing = true;
             }
             return m;

@@ -131,12 +131,13 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
     const double smallest = std::max(4.0, pie.radius * 0.4);
     // Slice labels stand outside the rim: a smaller pie keeps the widest of them inside the plot area.
     double labelRoom = 0;
-    for (int k = 1; k <= m_model->labelCount(); ++k) {
-        const ChartLabel& label = m_model->label(k);
-        if (label.group != group || !label.isShowing || label.text.isEmpty())
+    const TextLabels& labels = m_model->labels();
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (labels.group(k) != group || !labels.mayShow(k))
             continue;
-        const QSizeF size = m_textSizes.turned(label.text, toQFont(label.font), 0);
-        labelRoom = std::max(labelRoom, size.width() + label.offset + 8);
+        const LabelLook& look = labels.look(k);
+        const QSizeF size = m_textSizes.turned(labels.text(k).toString(), toQFont(look.font), 0);
+        labelRoom = std::max(labelRoom, size.width() + look.offset + 8);
     }
     if (labelRoom > 0) {
         const double fit = std::min(plot.width(), plot.height()) / 2 - maxOffset - labelRoom;
@@ -175,10 +176,11 @@ void ChartScene::fitPieLabels(PieLayout& pie, int group, const QRectF& plot, dou
         QSizeF box;
     };
     std::vector<Placed> placed;
-    for (int k = 1; k <= m_model->labelCount(); ++k) {
-        const ChartLabel& label = m_model->label(k);
-        if (label.group != group || !label.isShowing || label.text.isEmpty())
+    const TextLabels& labels = m_model->labels();
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (labels.group(k) != group || !labels.mayShow(k))
             continue;
+        const ChartLabel label = labels[k];
         if (const PieSlice* slice = pie.slice(label.series))
             placed.push_back({ slice, label.offset, labelBox(label) });
     }

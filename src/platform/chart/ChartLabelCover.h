@@ -2,7 +2,7 @@
 // pixels a label's background paints opaque, under which nothing drawn before it shows.
 #pragma once
 
-#include "platform/chart/ChartTypes.h"
+#include "platform/chart/ChartTextLabels.h"
 
 #include <QHashFunctions>
 #include <QRect>
@@ -18,34 +18,31 @@ namespace chart {
 // it draws, at the same place. The later one paints every pixel of it again.
 class SameLabelDrawings {
 public:
-    // True when an equal drawing was met before; else this one is remembered (label must outlive this).
-    bool metBefore(const ChartLabel& label, const QRectF& box)
+    explicit SameLabelDrawings(const TextLabels& labels)
+        : m_met(0, Hash { &labels }, Same { &labels })
     {
-        return !m_met.insert({ &label, box }).second;
     }
+    // True when an equal drawing was met before; else label k's drawing in box is remembered.
+    bool metBefore(std::size_t k, const QRectF& box) { return !m_met.insert({ k, box }).second; }
 
 private:
     struct Drawing {
-        const ChartLabel* label;
+        std::size_t label;
         QRectF box;
     };
     // Drawings of a text whose boxes start on one pixel share a bucket; the box itself is compared.
     struct Hash {
+        const TextLabels* labels;
         size_t operator()(const Drawing& d) const
         {
-            return qHashMulti(0, d.label->text, std::floor(d.box.x()), std::floor(d.box.y()));
+            return qHashMulti(0, labels->text(d.label), std::floor(d.box.x()), std::floor(d.box.y()));
         }
     };
     struct Same {
+        const TextLabels* labels;
         bool operator()(const Drawing& a, const Drawing& b) const
         {
-            const ChartLabel& l = *a.label;
-            const ChartLabel& r = *b.label;
-            return a.box == b.box && l.text == r.text && l.rotation == r.rotation && l.font == r.font
-                && l.hasBackground == r.hasBackground
-                && (!l.hasBackground || l.backgroundColor == r.backgroundColor)
-                && l.borderType == r.borderType
-                && (l.borderType == Border::None || l.borderWidth == r.borderWidth);
+            return a.box == b.box && labels->drawSame(a.label, b.label);
         }
     };
     std::unordered_set<Drawing, Hash, Same> m_met;

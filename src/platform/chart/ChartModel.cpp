@@ -333,31 +333,30 @@ void ChartModel::setDefault(int n, Bound which, bool isDefault)
     b.isDefault = isDefault;
 }
 
-ChartLabel& ChartModel::addLabel()
+void ChartModel::addLabel(const ChartLabel& label)
 {
     ++m_revision;
-    m_labels.emplace_back();
-    return m_labels.back();
+    m_labels.append(label);
 }
 
-ChartLabel& ChartModel::label(int k)
-{
-    checkIndex(k, labelCount(), "chart label");
-    ++m_revision;
-    return m_labels[size_t(k - 1)];
-}
-
-const ChartLabel& ChartModel::label(int k) const
+ChartLabel ChartModel::label(int k) const
 {
     checkIndex(k, labelCount(), "chart label");
     return m_labels[size_t(k - 1)];
+}
+
+void ChartModel::setLabel(int k, const ChartLabel& label)
+{
+    checkIndex(k, labelCount(), "chart label");
+    ++m_revision;
+    m_labels.set(size_t(k - 1), label);
 }
 
 void ChartModel::removeLabel(int k)
 {
     checkIndex(k, labelCount(), "chart label");
     ++m_revision;
-    m_labels.erase(m_labels.begin() + (k - 1));
+    m_labels.erase(size_t(k - 1));
 }
 
 void ChartModel::clearLabels()

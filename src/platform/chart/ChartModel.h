@@ -4,6 +4,7 @@
 #include "platform/basic/ChunkedForms.h"
 #include "platform/chart/ChartBuildBatches.h"
 #include "platform/chart/ChartGroup.h"
+#include "platform/chart/ChartTextLabels.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QByteArray>
@@ -72,11 +73,13 @@ public:
     ChartArea& chartArea() { return touch(m_chartArea); }
     const ChartArea& chartArea() const { return m_chartArea; }
 
-    // Text labels, counted from 1 in the order they were added.
+    // Text labels, counted from 1 in the order they were added, kept compact (a label is made when it is
+    // read) and changed a whole label at a time.
     int labelCount() const { return int(m_labels.size()); }
-    ChartLabel& addLabel();
-    ChartLabel& label(int k); // throws std::out_of_range
-    const ChartLabel& label(int k) const;
+    void addLabel(const ChartLabel& label);
+    ChartLabel label(int k) const; // throws std::out_of_range
+    void setLabel(int k, const ChartLabel& label); // throws std::out_of_range
+    const TextLabels& labels() const { return m_labels; }
     void removeLabel(int k);
     void clearLabels();
 
@@ -195,7 +198,7 @@ private:
     Legend m_legend;
     Frame m_frame;
     ChartArea m_chartArea;
-    std::vector<ChartLabel> m_labels;
+    TextLabels m_labels;
     std::vector<Marker> m_markers;
     quint64 m_revision = 0;
 

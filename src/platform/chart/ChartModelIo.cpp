@@ -505,21 +505,50 @@ ChartLabel ChartModelIo::readLabel(Reader& r)
 {
     ChartLabel l;
     {
-        // Let go before the reader reads on (see the bounds in readAxis): a chart may hold many labels.
+        // Let go before the reader reads on (see the bounds in readAxis), and read in one pass: a chart may
+        // hold millions of labels. A text is read where it or its Base64 twin stands.
         const QXmlStreamAttributes a = r.attrs();
-        l.name = r.text(a, at::Name);
-        l.text = r.text(a, at::Text);
-        l.group = Reader::integer(a, at::GroupNumber, l.group);
-        l.series = Reader::integer(a, at::SeriesNumber, l.series);
-        l.point = Reader::integer(a, at::PointNumber, l.point);
-        l.anchor = Reader::integer(a, at::Anchor, l.anchor);
-        l.offset = Reader::num(a, at::Offset, l.offset);
-        l.rotation = Reader::integer(a, at::Rotation, l.rotation);
-        l.isShowing = Reader::flag(a, at::IsShowing, l.isShowing);
-        l.hasBackground = Reader::flag(a, at::HasBackground, l.hasBackground);
-        l.backgroundColor = Reader::colour(a, at::BackgroundColor, l.backgroundColor);
-        l.borderType = Reader::integer(a, at::BorderType, l.borderType);
-        l.borderWidth = Reader::size(a, at::BorderWidth, l.borderWidth, MaxLineWidth);
+        bool named = false;
+        bool texted = false;
+        for (const QXmlStreamAttribute& attribute : a) {
+            const QStringView n = attribute.name();
+            const QStringView v = attribute.value();
+            auto spells = [n](const QString& name) {
+                return n.startsWith(name)
+                    && (n.size() == name.size() || n.sliced(name.size()) == at::Base64Suffix);
+            };
+            if (spells(at::Name)) {
+                named = true;
+            } else if (spells(at::Text)) {
+                texted = true;
+            } else if (n == at::GroupNumber) {
+                l.group = Reader::integer(v, l.group);
+            } else if (n == at::SeriesNumber) {
+                l.series = Reader::integer(v, l.series);
+            } else if (n == at::PointNumber) {
+                l.point = Reader::integer(v, l.point);
+            } else if (n == at::Anchor) {
+                l.anchor = Reader::integer(v, l.anchor);
+            } else if (n == at::Offset) {
+                l.offset = Reader::num(v, l.offset);
+            } else if (n == at::Rotation) {
+                l.rotation = Reader::integer(v, l.rotation);
+            } else if (n == at::IsShowing) {
+                l.isShowing = Reader::flag(v);
+            } else if (n == at::HasBackground) {
+                l.hasBackground = Reader::flag(v);
+            } else if (n == at::BackgroundColor) {
+                l.backgroundColor = Reader::colour(v, l.backgroundColor);
+            } else if (n == at::BorderType) {
+                l.borderType = Reader::integer(v, l.borderType);
+            } else if (n == at::BorderWidth) {
+                l.borderWidth = Reader::size(v, l.borderWidth, MaxLineWidth);
+            }
+        }
+        if (named)
+            l.name = r.text(a, at::Name);
+        if (texted)
+            l.text = r.text(a, at::Text);
     }
     r.children([&](QStringView name) {
         if (name != el::Font)
@@ -536,7 +565,7 @@ bool ChartModelIo::load(
     Reader r(bytes, scanned.decoded ? &scanned.text : nullptr, scanned.end, pace, scanned.mostTokens);
     // Room for the long lists at once, as the scan counted them: grown as they came, millions of labels
     // would be moved at each doubling, each move a step without a question.
-    m.m_labels.reserve(size_t(scanned.labels));
+    m.m_labels.reserve(size_t(scanned.labels), size_t(scanned.labelUnits));
     m.m_markers.reserve(size_t(scanned.markers));
     for (int g = 1; g <= ChartModel::GroupCount; ++g)
         m.m_groups[size_t(g - 1)].pointLabels().reserve(scanned.pointLabels[size_t(g - 1)]);
@@ -558,7 +587,7 @@ bool ChartModelIo::load(
         // Labels and markers, of which a chart may hold many, hold no copy of the attributes while the
         // reader reads on (see the bounds in readAxis).
         if (name == el::Label) {
-            m.m_labels.push_back(readLabel(r));
+            m.m_labels.append(readLabel(r));
             return true;
         }
         if (name == el::Marker) {

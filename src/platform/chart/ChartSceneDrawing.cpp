@@ -26,6 +26,19 @@
 
 namespace chart {
 
+namespace {
+
+// Text labels that cannot show passed over for one unit of drawing: a look at each.
+constexpr std::size_t LabelsPassedPerUnit = 64;
+
+bool labelMayShow(const TextLabels& labels, std::size_t k)
+{
+    const int g = labels.group(k);
+    return labels.mayShow(k) && g >= 1 && g <= ChartModel::GroupCount;
+}
+
+} // namespace
+
 void ChartScene::paintChartArea(QCPPainter* p) const
 {
     const ChartArea& c = m_model->chartArea();
@@ -283,56 +296,66 @@ void ChartScene::paintOverlay(QCPPainter* p) const
         if (m_spreadLabels[size_t(n)])
             paintSpreadTickLabels(p, n);
     // Labels wholly outside the picture are not laid out (a pie of thousands of small slices steps
-    // most of its labels far out). Looked at from the top, a label is not drawn when every pixel it may
-    // touch lies under the backgrounds of labels drawn after it (each background covers its inner whole
-    // pixels), or when a label drawn after it draws the same at the same place. A label without a
-    // background covers nothing: its box is mostly empty, and what lies under it shows between its strokes.
-    // Drawn point by point (no pixel reduction), every label is drawn in order.
+    // most of its labels far out), nor are those that cannot show (not shown, without a text, of no group),
+    // which a chart may hold by the million: each is passed at a small part of a unit. Looked at from the
+    // top, a label is not drawn when every pixel it may touch lies under the backgrounds of labels drawn
+    // after it (each background covers its inner whole pixels), or when a label drawn after it draws the same
+    // at the same place. A label without a background covers nothing: its box is mostly empty, and what lies
+    // under it shows between its strokes. Drawn point by point (no pixel reduction), every label is drawn in
+    // order. Only the labels to draw are kept from one pass to the next.
     const QRectF visible(m_plot->viewport());
-    const int count = m_model->labelCount();
-    std::vector<std::optional<QRectF>> placed(size_t(std::max(0, count)));
-    std::vector<char> hidden(placed.size(), 0);
+    const TextLabels& labels = m_model->labels();
+    const std::size_t count = labels.size();
     const QPaintDevice* device = p->device();
     const QTransform t = p->deviceTransform();
     std::optional<PixelCover> under;
-    SameLabelDrawings drawnLater;
+    SameLabelDrawings drawnLater(labels);
     const QRectF frame = labelFrame();
     if (count > 1 && device && t.type() <= QTransform::TxScale && pixelReduction())
         under.emplace(QSize(device->width(), device->height()));
+    struct Placed {
+        std::size_t label;
+        QRectF box;
+    };
+    std::vector<Placed> drawn;
+    std::size_t passed = 0;
     // Each label placed counts a few units, each drawn a text's: a drawing stopped leaves the rest.
-    for (int k = count; k >= 1; --k) {
-        if (!drawingGoesOn(4))
-            return;
-        const ChartLabel& label = m_model->label(k);
-        std::optional<QRectF>& r = placed[size_t(k - 1)];
-        r = placeLabel(label, frame);
-        if (!r || !r->adjusted(-2, -2, 2, 2).intersects(visible) || !under)
-            continue;
-        const QRectF reach = t.mapRect(r->adjusted(-2, -2, 2, 2));
-        if (!withinPixelReach(reach))
-            continue;
-        if (under->covered(QRect(QPoint(int(std::floor(reach.left())), int(std::floor(reach.top()))),
-                QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))
-            || drawnLater.metBefore(label, *r)) {
-            hidden[size_t(k - 1)] = 1;
+    for (std::size_t k = count; k-- > 0;) {
+        if (!labelMayShow(labels, k)) {
+            if (++passed % LabelsPassedPerUnit == 0 && !drawingGoesOn(1))
+                return;
             continue;
         }
-        if (!label.hasBackground)
-            continue;
-        const QRect opaque = opaquePixels(t.mapRect(*r));
-        for (int c = opaque.left(); c <= opaque.right() && !opaque.isEmpty(); ++c)
-            under->mark(c, opaque.top(), opaque.bottom());
-    }
-    for (int k = 1; k <= count; ++k) {
-        if (hidden[size_t(k - 1)] || !placed[size_t(k - 1)])
-            continue;
-        const QRectF& r = *placed[size_t(k - 1)];
-        const QRectF box = t.mapRect(r);
-        const bool shows = r.adjusted(-2, -2, 2, 2).intersects(visible);
-        if (!drawingGoesOn(
-                shows ? TextDrawingUnits + fillDrawingUnits(box.width() * box.height(), false) : 1))
+        if (!drawingGoesOn(4))
             return;
-        paintLabel(p, m_model->label(k), placed[size_t(k - 1)], visible);
+        const std::optional<QRectF> r = placeLabel(labels[k], frame);
+        if (!r)
+            continue;
+        if (!r->adjusted(-2, -2, 2, 2).intersects(visible))
+            continue;
+        if (!under) {
+            drawn.push_back({ k, *r });
+            continue;
+        }
+        const QRectF reach = t.mapRect(r->adjusted(-2, -2, 2, 2));
+        if (withinPixelReach(reach)) {
+            if (under->covered(QRect(QPoint(int(std::floor(reach.left())), int(std::floor(reach.top()))),
+                    QPoint(int(std::floor(reach.right())), int(std::floor(reach.bottom())))))
+                || drawnLater.metBefore(k, *r))
+                continue;
+            if (labels.look(k).hasBackground) {
+                const QRect opaque = opaquePixels(t.mapRect(*r));
+                for (int c = opaque.left(); c <= opaque.right() && !opaque.isEmpty(); ++c)
+                    under->mark(c, opaque.top(), opaque.bottom());
+            }
+        }
+        drawn.push_back({ k, *r });
+    }
+    for (auto d = drawn.rbegin(); d != drawn.rend(); ++d) {
+        const QRectF box = t.mapRect(d->box);
+        if (!drawingGoesOn(TextDrawingUnits + fillDrawingUnits(box.width() * box.height(), false)))
+            return;
+        paintLabel(p, labels[d->label], d->box, visible);
     }
     for (const Marker& m : m_model->markers())
         paintMarker(p, m);

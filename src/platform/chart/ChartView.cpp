@@ -560,10 +560,11 @@ QRectF ChartView::plotAreaRect()
 std::optional<QRectF> ChartView::labelRect(const QString& name)
 {
     ensureLaidOut();
-    for (int k = 1; k <= m_model->labelCount(); ++k) {
-        if (m_model->label(k).name != name)
+    const TextLabels& labels = std::as_const(*m_model).labels();
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (labels.name(k) != name)
             continue;
-        const std::optional<QRectF> r = m_scene->labelRect(m_model->label(k));
+        const std::optional<QRectF> r = m_scene->labelRect(labels[k]);
         if (!r)
             return std::nullopt;
         return r->translated(QPointF(m_plot->mapTo(this, QPoint(0, 0))));

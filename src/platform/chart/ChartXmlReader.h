@@ -78,22 +78,36 @@ public:
     }
     static double size(const QXmlStreamAttributes& a, const QString& name, double fallback, double max)
     {
-        return std::clamp(num(a, name, fallback), 0.0, max);
+        return size(a.value(name), fallback, max);
     }
     static int integer(const QXmlStreamAttributes& a, const QString& name, int fallback)
     {
-        bool ok = false;
-        const int v = a.value(name).toInt(&ok);
-        return ok ? v : fallback;
+        return integer(a.value(name), fallback);
     }
     static bool flag(const QXmlStreamAttributes& a, const QString& name, bool fallback)
     {
-        return a.hasAttribute(name) ? a.value(name) == QLatin1String("1") : fallback;
+        return a.hasAttribute(name) ? flag(a.value(name)) : fallback;
     }
     static quint32 colour(const QXmlStreamAttributes& a, const QString& name, quint32 fallback)
     {
+        return colour(a.value(name), fallback);
+    }
+    // The same of a value at hand, for an element whose attributes are read in one pass.
+    static double size(QStringView value, double fallback, double max)
+    {
+        return std::clamp(num(value, fallback), 0.0, max);
+    }
+    static int integer(QStringView value, int fallback)
+    {
         bool ok = false;
-        const uint v = a.value(name).toUInt(&ok);
+        const int v = value.toInt(&ok);
+        return ok ? v : fallback;
+    }
+    static bool flag(QStringView value) { return value == QLatin1String("1"); }
+    static quint32 colour(QStringView value, quint32 fallback)
+    {
+        bool ok = false;
+        const uint v = value.toUInt(&ok);
         return ok ? quint32(v) : fallback;
     }
     // A text (fallback when absent), a long one read at the pace's questions: told no there, the reading

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace chart::chartxml {
 
@@ -48,12 +50,16 @@ public:
     // The text labels and markers the root holds, and the point labels of groups 1 and 2: the reader takes
     // room for each list at once.
     qsizetype labels = 0;
+    qint64 labelUnits = 0; // of the names and texts of every text label
     qsizetype markers = 0;
     std::array<qsizetype, 2> pointLabels {};
 
     bool element(basic::XmlUnits name, int depth) override
     {
         settleLook();
+        // A text label of the root ends where the next element of the root begins.
+        if (depth <= 2 && !settleLabelLook())
+            return false;
         listTokens_ = 0;
         endedInToken_ = false;
         xAt_ = 0;
@@ -79,6 +85,19 @@ public:
         } else if (depth == 3 && current_ == Made::ListedText && group_ < OtherGroup
             && name.is(el::PointLabel)) {
             ++pointLabels[group_];
+        }
+        if (current_ == Made::Label) {
+            // The looks' room, with the look of the labels that state none, taken with the first label.
+            if (!plainLook_) {
+                plainLook_ = true;
+                if (!charge(LabelLooksWeight))
+                    return false;
+            }
+            labelOpen_ = depth == 2;
+            labelLook_.clear();
+            labelFontNames_ = 0;
+        } else if (current_ == Made::LabelFont && labelOpen_ && depth == 3) {
+            tellLabelFont();
         }
         return charge(elementWeight(current_));
     }
@@ -107,7 +126,27 @@ public:
             series_.first = s == 1 || s < 0;
             series_.other = s != 1;
         }
-        const qint64 kept = keptValueWeight(current_, name, value.size());
+        if (current_ == Made::Label) {
+            // Its name and text kept, and read on their way as any value; anything else but its point
+            // is of its look.
+            if (either(name, at::Name) || either(name, at::Text)) {
+                labelUnits += value.size();
+                if (!charge(LabelUnitWeight * value.size()))
+                    return false;
+            } else if (labelOpen_ && !name.is(at::GroupNumber) && !name.is(at::SeriesNumber)
+                && !name.is(at::PointNumber)) {
+                tellLabelLook(name, value);
+            }
+        }
+        // A text label's font's name is kept with a look of the label's own, which is charged once the label
+        // ends (and read on its way as any value).
+        const bool labelFont = current_ == Made::LabelFont && labelOpen_;
+        if (labelFont) {
+            tellLabelLook(name, value);
+            if (either(name, at::Name))
+                labelFontNames_ += listedTextWeight(value.size());
+        }
+        const qint64 kept = labelFont ? 0 : keptValueWeight(current_, name, value.size());
         if (kept > 0)
             return charge(kept);
         // The other values of an element are read on their way and given back with it: the element whose
@@ -271,6 +310,24 @@ public:
         settleLook();
         settleDefaultLooks();
     }
+    // The text label of the root met last, once it ended: a label that states nothing of its look takes the
+    // look of those that state none, and one that states its look as the last label that stated one did
+    // takes that look (the reader finds it among the last looks kept); any other is charged a look of its own
+    // and its font's name, though it may share one the reader finds.
+    bool settleLabelLook()
+    {
+        if (!labelOpen_)
+            return true;
+        labelOpen_ = false;
+        if (!labelLookTold_)
+            return true;
+        labelLookTold_ = false;
+        const bool same = !labelLookLong_ && !lastLabelLookLong_ && labelLook_ == lastLabelLook_;
+        lastLabelLookLong_ = labelLookLong_;
+        labelLookLong_ = false;
+        std::swap(lastLabelLook_, labelLook_);
+        return same || charge(LabelLookWeight + labelFontNames_);
+    }
     SymbolLooks symbols; // the symbols' stamps
 
 private:
@@ -321,6 +378,18 @@ private:
     qint64 groupStyles_ = 0; // its styles met so far
 
     qint64 xAt_ = 0; // the tokens of the list of own x being met
+    bool plainLook_ = false; // the looks' room was charged
+    // The text label of the root being met: what it states of its look, as written (its look attributes and
+    // its font's, in their order; no more than MostLookUnits units kept, a longer one not compared), and
+    // the blocks of its font's names; and the same of the last label that stated anything of its look.
+    static constexpr size_t MostLookUnits = 2048;
+    bool labelOpen_ = false;
+    bool labelLookTold_ = false;
+    bool labelLookLong_ = false;
+    std::vector<char16_t> labelLook_;
+    qint64 labelFontNames_ = 0;
+    bool lastLabelLookLong_ = false;
+    std::vector<char16_t> lastLabelLook_;
 
     // The tokens of a run of a list of values, each a run between blanks, and each reference one more.
     template <class Unit> static qint64 countTokens(const Unit* p, qsizetype n)
@@ -488,27 +557,53 @@ private:
             return 0;
         }
     }
-    // What an attribute's value of `units` keeps on an element that makes m: a text of a label or marker; any
-    // other is read on its way (ValueUnitWeight).
+    // What an attribute's value of `units` keeps on an element that makes m in a block of its own, or in a
+    // value label's buffer: a text of a marker, a label's font or a listed or value label (a text label's
+    // texts are charged apart, as they are met); any other is read on its way (ValueUnitWeight).
     static qint64 keptValueWeight(Made m, basic::XmlUnits name, qsizetype units)
     {
-        auto either = [&](const QString& attribute) {
-            return name.is(attribute) || name.is(attribute + at::Base64Suffix);
-        };
         switch (m) {
-        case Made::Label:
-            return either(at::Name) || either(at::Text) ? listedTextWeight(units) : 0;
         case Made::LabelFont:
-            return either(at::Name) ? listedTextWeight(units) : 0;
+            return either(name, at::Name) ? listedTextWeight(units) : 0;
         case Made::Marker:
-            return either(at::Key) ? listedTextWeight(units) : 0;
+            return either(name, at::Key) ? listedTextWeight(units) : 0;
         case Made::ListedText:
-            return either(at::Text) ? listedTextWeight(units) : 0;
+            return either(name, at::Text) ? listedTextWeight(units) : 0;
         case Made::ValueLabel:
-            return either(at::Text) ? ValueLabelUnitWeight * units : 0;
+            return either(name, at::Text) ? ValueLabelUnitWeight * units : 0;
         default:
             return 0;
         }
+    }
+    // The attribute, in its own spelling or in Base64.
+    static bool either(basic::XmlUnits name, const QString& attribute)
+    {
+        return name.is(attribute) || name.is(attribute + at::Base64Suffix);
+    }
+    // A part of the look of the text label being met: an attribute (its name and value, each ended by a 0),
+    // or the start of its font (a 1).
+    void tellLabelLook(basic::XmlUnits name, basic::XmlUnits value)
+    {
+        labelLookTold_ = true;
+        if (labelLook_.size() + size_t(name.size() + value.size()) + 2 > MostLookUnits) {
+            labelLookLong_ = true;
+            return;
+        }
+        auto put = [this](basic::XmlUnits units) {
+            for (qsizetype k = 0; k < units.size(); ++k)
+                labelLook_.push_back(units[k]);
+            labelLook_.push_back(0);
+        };
+        put(name);
+        put(value);
+    }
+    void tellLabelFont()
+    {
+        labelLookTold_ = true;
+        if (labelLook_.size() + 1 > MostLookUnits)
+            labelLookLong_ = true;
+        else
+            labelLook_.push_back(1);
     }
 };
 
@@ -537,10 +632,16 @@ bool scanChart(const QByteArray& bytes, basic::UnpackAllowance& allowance, basic
     scanned.decoded = look.decoded;
     scanned.end = look.end;
     scanned.labels = weigher.labels;
+    scanned.labelUnits = weigher.labelUnits;
     scanned.markers = weigher.markers;
     scanned.pointLabels = weigher.pointLabels;
     scanned.mostTokens = weigher.mostTokens;
     QString why;
+    if (look.ok() && !weigher.settleLabelLook()) {
+        if (error)
+            *error = weigher.why;
+        return false;
+    }
     // The decoded text is held while the reader is handed it, and given back with the rest.
     if (look.ok() && look.decoded && !weigher.passText(scanned.text.size())) {
         if (error)

@@ -5,6 +5,7 @@
 #include "platform/basic/ChunkedForms.h"
 #include "platform/basic/XmlPace.h"
 #include "platform/chart/ChartDrawnWeight.h"
+#include "platform/chart/ChartTextLabels.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QByteArray>
@@ -35,8 +36,15 @@ inline qint64 xmlBytesWeight(qint64 bytes)
     return bytes + std::min(2 * bytes, qint64(3) << 20);
 }
 constexpr qint64 ValueUnitWeight = 7;
-// A text label, and a marker, in a vector that takes room for all the scan counted at once.
-constexpr qint64 LabelWeight = qint64(sizeof(ChartLabel));
+// A text label (TextLabels), in a list that takes room for all the scan counted at once, and the units of
+// its name and text in one buffer that takes room for all of them at once (besides a text on its way, as
+// any value); a look of its own where the label states anything of one (a font, a background, ...), though
+// labels of one look share it, and the first label the looks' room with the look of those that state none.
+// A marker in a vector that takes room for all the scan counted at once.
+constexpr qint64 LabelWeight = TextLabels::EntryBytes;
+constexpr qint64 LabelUnitWeight = 2;
+constexpr qint64 LabelLookWeight = TextLabels::LookBytes;
+constexpr qint64 LabelLooksWeight = TextLabels::LooksBytes;
 constexpr qint64 MarkerWeight = qint64(sizeof(Marker));
 // A series or point label: a string in a list that doubles.
 constexpr qint64 ListedTextWeight = 3 * qint64(sizeof(QString));
@@ -44,9 +52,9 @@ constexpr qint64 ListedTextWeight = 3 * qint64(sizeof(QString));
 // third one, so three times two bytes a unit.
 constexpr qint64 ValueLabelWeight = 3 * qint64(sizeof(double) + sizeof(quint32));
 constexpr qint64 ValueLabelUnitWeight = 3 * 2;
-// A text of a label or marker: a block of its own (its units, a terminating one, the string's header
-// and the C library's header and rounding); an empty one takes none. A value's units are no more than
-// its text's in the file (an escape or Base64 only shortens it).
+// A text of a marker, a label's font's name, or a series or point label: a block of its own (its units, a
+// terminating one, the string's header and the C library's header and rounding); an empty one takes none.
+// A value's units are no more than its text's in the file (an escape or Base64 only shortens it).
 inline qint64 listedTextWeight(qint64 units)
 {
     return units == 0 ? 0 : 40 + 2 * units;
@@ -83,9 +91,10 @@ struct ScannedChart {
     qsizetype end = 0; // where the look ended (XmlLook::end)
     qint64 drawn = 0; // what drawing the numbers of every point list takes
     SymbolPictures symbols; // of drawn, what the symbols' pictures take
-    // The lists the reader takes room for at once, as the scan counted them: the root's text labels and
-    // markers, and the point labels of groups 1 and 2.
+    // The lists the reader takes room for at once, as the scan counted them: the root's text labels (and the
+    // units of the names and texts of every label), markers, and the point labels of groups 1 and 2.
     qsizetype labels = 0;
+    qint64 labelUnits = 0;
     qsizetype markers = 0;
     std::array<qsizetype, 2> pointLabels {};
     qint64 mostTokens = 0; // the tokens of the longest point list

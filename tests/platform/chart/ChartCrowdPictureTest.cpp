@@ -615,11 +615,12 @@ TEST(ChartCrowdPicture, LabelsDrawnAgainAtTheSamePlaceAreDrawnOnceAsTheLastOfThe
             crowdMeasurements(m, 1, 10, 6);
             for (int c = 0; c < copies; ++c)
                 for (int k = 0; k < 5; ++k) {
-                    ChartLabel& l = m.addLabel();
+                    ChartLabel l;
                     l.text = QStringLiteral("Lot %1").arg(k + 1);
                     l.point = 2 * k + 1;
                     l.hasBackground = k % 2 == 0;
                     l.backgroundColor = rgb(255, 255, 180);
+                    m.addLabel(l);
                 }
         };
     };

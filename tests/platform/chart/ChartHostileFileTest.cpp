@@ -97,7 +97,9 @@ TEST(ChartHostileFile, LoneSurrogatesNeverReachASavedFile)
     const QString bad = QStringLiteral("a") + QChar(0xD800);
     mem.header().text = bad;
     mem.axis(2).title = bad;
-    mem.addLabel().text = bad;
+    ChartLabel label;
+    label.text = bad;
+    mem.addLabel(label);
     ChartModel back;
     reloadThroughSave(mem, back);
     EXPECT_EQ(back.header().text, QStringLiteral("a") + r);

@@ -33,9 +33,10 @@ TEST(ChartLongText, TitlesLabelsAndLegendOfHundredMillionCharactersDrawTheirStar
     x.addValueLabel(1, text); // kept in the labels' own store, a copy
     for (int p = 2; p <= 5; ++p)
         x.addValueLabel(p, QString::number(p));
-    ChartLabel& label = m.addLabel();
+    ChartLabel label;
     label.text = text;
     label.point = 3;
+    m.addLabel(label);
     QApplication::processEvents();
 
     const QImage image = view.toImage();

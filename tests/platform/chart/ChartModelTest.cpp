@@ -75,11 +75,12 @@ ChartModel everyPropertySet()
     g2.setX(1, 3, HoleValue);
     g2.setY(1, 3, 4);
 
-    ChartLabel& l = m.addLabel();
-    l = ChartLabel { QStringLiteral("Label2"), QStringLiteral("USL: 12.5"), 2, 1, 3,
+    m.addLabel(ChartLabel { QStringLiteral("Label2"), QStringLiteral("USL: 12.5"), 2, 1, 3,
         Anchor::East | Anchor::South, -20, TextRotation::Rotate90, false, true, rgb(255, 235, 205),
-        Border::Plain, 2, oddFont(8) };
-    m.addLabel().text = QStringLiteral("second");
+        Border::Plain, 2, oddFont(8) });
+    ChartLabel second;
+    second.text = QStringLiteral("second");
+    m.addLabel(second);
 
     Marker& mk = m.marker(QStringLiteral("X"));
     mk.isShowing = true;

@@ -153,21 +153,23 @@ void ratioLabels(ChartModel& m)
 {
     ratioMeasurements(1, 20, 7)(m);
     for (int k = 1; k <= 20; ++k) {
-        ChartLabel& small = m.addLabel();
+        ChartLabel small;
         small.text = QStringLiteral("Lot %1").arg(k);
         small.point = k;
         small.anchor = Anchor::East;
         small.offset = 6;
         small.font.size = 8;
+        m.addLabel(small);
         if (k % 4 == 0)
             continue; // shows
-        ChartLabel& large = m.addLabel();
+        ChartLabel large;
         large.text = QStringLiteral("Lot %1").arg(k);
         large.point = k;
         large.anchor = Anchor::East;
         large.font.size = 20;
         large.hasBackground = true;
         large.backgroundColor = rgb(255, 255, 180);
+        m.addLabel(large);
     }
 }
 

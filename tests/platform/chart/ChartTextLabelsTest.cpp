@@ -39,14 +39,18 @@ void tenPoints(ChartModel& m)
     g.style(1).symbol.shape = Shape::None;
 }
 
-ChartLabel& labelAt(ChartModel& m, int point, const QString& text, double points = 9, double offset = 0)
+// A label of the text at the point, in a font of that many points, moved off it so, then changed as given.
+void labelAt(ChartModel& m, int point, const QString& text, double points = 9, double offset = 0,
+    const std::function<void(ChartLabel&)>& change = {})
 {
-    ChartLabel& l = m.addLabel();
+    ChartLabel l;
     l.text = text;
     l.point = point;
     l.font.size = points;
     l.offset = offset;
-    return l;
+    if (change)
+        change(l);
+    m.addLabel(l);
 }
 
 // The chart, a small label high over point 5 (in the middle of the boxes below), then `over` drawn after it.
@@ -64,10 +68,8 @@ Fill underneath(const QString& text, const Fill& over)
 Fill pile(const QString& text, int count, bool background = false)
 {
     return [text, count, background](ChartModel& m) {
-        for (int k = 0; k < count; ++k) {
-            ChartLabel& l = labelAt(m, 5, text, 36, k * 0.05);
-            l.hasBackground = background;
-        }
+        for (int k = 0; k < count; ++k)
+            labelAt(m, 5, text, 36, k * 0.05, [background](ChartLabel& l) { l.hasBackground = background; });
     };
 }
 
@@ -77,8 +79,11 @@ int shownOf(const Fill& fill, const QString& text)
     const Fill without = [fill, text](ChartModel& m) {
         fill(m);
         for (int k = 1; k <= m.labelCount(); ++k)
-            if (m.label(k).text == text)
-                m.label(k).isShowing = false;
+            if (m.label(k).text == text) {
+                ChartLabel l = m.label(k);
+                l.isShowing = false;
+                m.setLabel(k, l);
+            }
     };
     return pictureDifference(chartPicture(fill, true), chartPicture(without, true), 0).pixels;
 }
@@ -167,12 +172,14 @@ TEST(ChartTextLabels, ABackgroundCoversTheWholePixelsOfItsBoxOnly)
     for (int quarter = 0; quarter <= 48; ++quarter) {
         const Fill fill = [quarter](ChartModel& m) {
             tenPoints(m);
-            ChartLabel& lower = labelAt(m, 5, QStringLiteral("E"), 9, 12);
-            lower.hasBackground = true;
-            lower.backgroundColor = rgb(255, 0, 0);
-            ChartLabel& upper = labelAt(m, 5, QStringLiteral("Lot 12"), 20, quarter / 4.0);
-            upper.hasBackground = true;
-            upper.backgroundColor = rgb(255, 255, 150);
+            labelAt(m, 5, QStringLiteral("E"), 9, 12, [](ChartLabel& lower) {
+                lower.hasBackground = true;
+                lower.backgroundColor = rgb(255, 0, 0);
+            });
+            labelAt(m, 5, QStringLiteral("Lot 12"), 20, quarter / 4.0, [](ChartLabel& upper) {
+                upper.hasBackground = true;
+                upper.backgroundColor = rgb(255, 255, 150);
+            });
         };
         SCOPED_TRACE(quarter);
         EXPECT_EQ(pictureDifference(chartPicture(fill, true), chartPicture(fill, false), 0).pixels, 0);
@@ -210,8 +217,8 @@ TEST(ChartTextLabels, OnlyTheSameTextAtTheSameBoxTurnedTheSameWayIsTheSameDrawin
         SCOPED_TRACE(c.what);
         const Fill fill = [&c](ChartModel& m) {
             tenPoints(m);
-            c.first(labelAt(m, 5, QStringLiteral("Lot 12")));
-            c.later(labelAt(m, 5, QStringLiteral("Lot 12")));
+            labelAt(m, 5, QStringLiteral("Lot 12"), 9, 0, c.first);
+            labelAt(m, 5, QStringLiteral("Lot 12"), 9, 0, c.later);
         };
         EXPECT_EQ(written(fill) - written(tenPoints), c.written);
         if (c.written == 2) { // both drawn, as in order

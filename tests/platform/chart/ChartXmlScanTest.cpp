@@ -312,10 +312,11 @@ TEST(ChartXmlScan, AnHonestChartIsChargedAtLeastWhatItsReadingTakes)
                                           : QStringLiteral("tab\t%1\x01").arg(p));
     }
     for (int i = 0; i < 5000; ++i) {
-        ChartLabel& l = m.addLabel();
+        ChartLabel l;
         l.name = QStringLiteral("label %1").arg(i);
         l.text = i % 2 ? QStringLiteral("text") : QStringLiteral("control\x02");
         l.font.name = QStringLiteral("Courier");
+        m.addLabel(l);
         m.marker(QStringLiteral("marker %1").arg(i)).isShowing = true;
     }
     const QByteArray bytes = m.save();
