@@ -185,8 +185,9 @@ TEST(ChartStylesPace, SymbolsAPaintingsBudgetCannotHoldAreNotBlendedInPart)
 
 // A pile of large filled symbols costs what its pixels that show cost, not every stamp blended whole nor
 // every symbol drawn as a path: a painting's budget holds 20,000 discs a thousand pixels across, each
-// mostly under those after it, and draws the picture drawn without a budget (blended whole, the discs
-// would count some 300 times that).
+// mostly under those after it, and draws the picture drawn without a budget; at pixel ratio 2 (a disc's
+// one picture takes 16 MB) so does the budget of as many paintings as the picture has pixels for each of
+// the window's (blended whole or drawn as paths, the discs would count some 250 times that).
 TEST(ChartStylesPace, APileOfLargeFilledSymbolsIsCountedByWhatShows)
 {
     constexpr int Points = 20000;
@@ -197,7 +198,7 @@ TEST(ChartStylesPace, APileOfLargeFilledSymbolsIsCountedByWhatShows)
     g.style(1).line.pattern = LinePattern::None;
     g.style(1).symbol = { Shape::FilledCircle, 1000, rgb(0, 120, 0) };
     view.toImage(QSize(800, 500)); // laid out
-    for (int ratio : { 1 }) {
+    for (int ratio : { 1, 2 }) {
         SCOPED_TRACE(ratio);
         // Into a picture of that many device pixels to each of the window's, as the window's own picture
         // on such a screen.
