@@ -169,8 +169,9 @@ bool SymbolStamps::blendDirectly(
         return false;
     if (clip.isEmpty() || count == 0)
         return true;
-    // Every point is placed at a unit at least, whatever is blended: a painting's budget that cannot hold
-    // them stops the drawing here, before anything is blended for a picture that is not kept.
+    // A painting's budget that cannot hold a unit for every point stops the drawing here, before anything
+    // is blended for a picture that is not kept (a pile, whose earlier points are left out where later ones
+    // cover the clip, may place fewer).
     if (!drawingCanHold(qint64(count)))
         return true;
     if (!makeStamps())
