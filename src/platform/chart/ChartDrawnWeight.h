@@ -55,7 +55,8 @@ constexpr qint64 DrawnSeriesWeight = qint64(2) << 10;
 // holds at most SymbolStampsBudget. A look whose pictures would take more than a quarter of that, or whose
 // stamp is larger than the area its symbols are drawn in, is never kept: its symbols are stamped from one
 // picture at whole pixels, made for the drawing alone and given back after it, or drawn as paths where even
-// that one would take more than SymbolStampMost.
+// that one would take more than SymbolStampMost (times the square of a screen's pixel ratio above 1, as the
+// chart's own picture grows).
 constexpr qint64 SymbolStampsBudget = qint64(16) << 20;
 constexpr qint64 SymbolLookMost = SymbolStampsBudget / 4;
 constexpr qint64 SymbolStampMost = qint64(8) << 20;

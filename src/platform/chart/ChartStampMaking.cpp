@@ -68,6 +68,7 @@ bool SymbolStamps::makeStamps()
             }
     }
     Stamp made[Steps * Steps];
+    std::vector<Run> strips;
     qint64 ink = 0, opaque = 0;
     try {
         // Each column's first row of ink and the one past its last, worked out a row at a time.
@@ -131,6 +132,19 @@ bool SymbolStamps::makeStamps()
                     if (same)
                         line.kind = above.kind;
                 }
+                if (m_steps == 1) {
+                    strips.assign(size_t(side), Run { qint16(side), 0 });
+                    for (int y = 0; y < side; ++y) {
+                        Run& strip = strips[size_t(y)];
+                        for (int k = y; k < std::min(side, y + StampStripRows); ++k) {
+                            const Stamp::Line& row = s.lines[size_t(k)];
+                            if (row.ink == 0)
+                                continue;
+                            strip.from = std::min(strip.from, s.runs[size_t(row.first)].from);
+                            strip.to = std::max(strip.to, s.runs[size_t(row.first + row.ink - 1)].to);
+                        }
+                    }
+                }
                 for (int c = 0; c < side; ++c) {
                     s.lines[size_t(c)].firstInkRow = firstRow[size_t(c)];
                     s.lines[size_t(c)].endInkRow = endRow[size_t(c)];
@@ -145,6 +159,7 @@ bool SymbolStamps::makeStamps()
     set.picture = std::move(picture);
     for (int k = 0; k < Steps * Steps; ++k)
         set.stamps[k] = std::move(made[k]);
+    set.strips = std::move(strips);
     set.inkPixels = ink;
     set.opaquePixels = opaque;
     set.made = true;

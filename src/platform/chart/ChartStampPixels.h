@@ -14,6 +14,9 @@
 
 namespace chart {
 
+// Stamps are blended into a picture a strip of this many rows at a time (ChartStampRows.cpp).
+constexpr int StampStripRows = 8;
+
 // Where a point's stamp goes: the pixel of its centre and its quarter-pixel phase; false for a point
 // that is not drawn.
 inline bool stampPlace(double x, double y, int steps, int& wx, int& wy, int& fx, int& fy)

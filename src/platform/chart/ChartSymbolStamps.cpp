@@ -220,14 +220,16 @@ bool SymbolStamps::prepare(
     // A look whose pictures would take more than a share of the cache, or a stamp larger than the area the
     // symbols are drawn in (a symbol larger than the plot), is no picture of the cache: its symbols are
     // stamped from one picture at whole pixels (an eighth of a pixel is nothing to a symbol of hundreds),
-    // kept only until another such look is drawn; larger still, drawn as their paths.
+    // kept only until another such look is drawn; larger still, drawn as their paths. That picture's bound
+    // is in the painter's own pixels: a screen of pixel ratio 2 holds four times the pixels in every
+    // picture, the chart's own too.
     const int side = symbolStampSide(symbolReach(style, pen) * scale);
     const QRectF whole(0, 0, device->width(), device->height());
     const QRectF area
         = painter->hasClipping() ? t.mapRect(painter->clipBoundingRect()).intersected(whole) : whole;
     const bool cached = symbolLookBytes(side) <= SymbolLookMost
         && (area.isEmpty() || double(side) * side <= area.width() * area.height());
-    if (!cached && symbolStampBytes(side) > SymbolStampMost)
+    if (!cached && double(symbolStampBytes(side)) > double(SymbolStampMost) * std::max(1.0, scale * scale))
         return false;
     m_style = style;
     m_defaultPen = defaultPen;

@@ -58,6 +58,9 @@ public:
     // Whether stamps may be blended into a picture's pixels directly (the default); off, every stamp
     // goes through QPainter::drawImage. For tests that compare the two.
     static void setDirectBlending(bool on);
+    // For tests: at most this many stretches of a pile's stamps noted as they are looked at from the last to
+    // the first, past which the strips still looked at are blended in order; 0, as the picture allows.
+    static void setPileStretchesMost(std::size_t most);
     // How many stamps this process has drawn, each a symbol drawn into its look's picture.
     static std::uint64_t picturesDrawn();
     // What the looks' pictures take now, as the cache counts them: at most SymbolStampsBudget, and the one
@@ -105,6 +108,10 @@ private:
         QImage picture; // Steps x Steps cells (one at whole pixels)
         Stamp stamps[Steps * Steps];
         qint64 inkPixels = 0, opaquePixels = 0; // of every stamp together
+        // Of a look stamped from one picture alone (a large symbol), for each row y of its stamp: the first
+        // column and the one past the last that are not all zero in that row and the rows after it,
+        // StampStripRows in all (ChartStampPixels.h), empty where none is; none for the looks of the cache.
+        std::vector<Run> strips;
     };
     // The pixels of row y of a stamp's cell.
     const quint32* stampRow(const Stamp& s, int y) const

@@ -308,6 +308,8 @@ TEST(ChartScreenRatio, EveryKindAndStyleLooksAsDrawnPointByPointInOrder)
         { "a crowd of lines through rings", ratioSymbols(2000, 50, Shape::Circle, 7, true), 48,
             Crowd | Stamps },
         { "filled circles 300 across", ratioSymbols(1, 1000, Shape::FilledCircle, 300, false), 48, Stamps },
+        { "a pile of filled circles 1000 across", ratioSymbols(1, 400, Shape::FilledCircle, 1000, false), 48,
+            Stamps },
         { "a few lines through boxes", ratioSymbols(3, 100, Shape::Box, 8, true), 48, Stamps },
         { "a radar of 30,000 spokes", ratioOfType(ChartType::Radar, 1, 30000), 48, Stamps },
         { "its spokes 1 wide", spokesOfWidth(1), 48, Stamps },

@@ -112,6 +112,7 @@ struct PileSettings {
     ~PileSettings()
     {
         SymbolStamps::setDirectBlending(true);
+        SymbolStamps::setPileStretchesMost(0);
         setPixelReduction(true);
         basic::setWorkerLimit(0);
     }
@@ -193,5 +194,60 @@ TEST(SymbolStampPiles, LongPilesOfLargeSymbolsBlendAsThePainterDrawsThemInOrder)
             const QImage background = pileBackground(seed);
             const QImage inOrder = pileStamped(background, points, c.style, true, false);
             EXPECT_EQ(pileDifference(pileStamped(background, points, c.style, true, true), inOrder), "");
+        }
+}
+
+// Piles of opaque symbols whose last stamps leave some of the clip showing: looked at from the last chunk
+// of points to the first (a chunk's stamps have a few million rows in all), what the later chunks cover
+// hidden in the earlier ones, and the chunks before left out where the later ones cover the clip; and piles
+// where more stretches show than are noted (a limit set low here), the strips still looked at then blended
+// in order. Each as the painter draws them one after another, smoothed and not, on one core and on many.
+TEST(SymbolStampPiles, PilesLookedAtChunkByChunkOrPastTheStretchesNotedBlendAsThePainterDrawsThemInOrder)
+{
+    PileSettings restore;
+    std::mt19937 gen(7);
+    // count points anywhere over the clip and a symbol's reach beyond it, then `later` points on the
+    // columns from the clip's left to `band` beyond it.
+    const auto spreadThenBand = [&gen](int count, int later, double reach, double band) {
+        std::uniform_real_distribution<double> ux(PileClip.left() - reach, PileClip.right() + reach),
+            uy(PileClip.top() - reach, PileClip.bottom() + reach),
+            onBand(PileClip.left() - 10, PileClip.left() + band);
+        QVector<QPointF> points;
+        for (int i = 0; i < count; ++i)
+            points << QPointF(ux(gen), uy(gen));
+        for (int i = 0; i < later; ++i)
+            points << QPointF(onBand(gen), uy(gen));
+        return points;
+    };
+    struct Case {
+        const char* what;
+        int size;
+        QVector<QPointF> points;
+        std::size_t stretchesMost; // 0: as the picture allows
+    };
+    const Case cases[] = {
+        { "discs 60 across, the last chunk on the left", 60, spreadThenBand(6000, 64000, 35, 90), 0 },
+        { "discs 10 across, the last chunk on the left", 10, spreadThenBand(12000, 140000, 8, 90), 0 },
+        { "discs 60 across, the last chunk over the whole clip", 60,
+            spreadThenBand(6000, 64000, 35, PileClip.width() + 20), 0 },
+        { "discs 30 across, a thousand stretches noted", 30, pilePoints(3000, 10, 20, 11), 1000 },
+        { "discs 150 across, a hundred stretches noted", 150, pilePoints(400, 10, 90, 12), 100 },
+    };
+    for (const Case& c : cases)
+        for (bool antialiased : { true, false }) {
+            SCOPED_TRACE(std::string(c.what) + (antialiased ? ", smoothed" : ""));
+            const QCPScatterStyle style
+                = pileStyle(Shape::FilledCircle, c.size, QColor(20, 60, 200), QColor(20, 60, 200));
+            const QImage background = pileBackground(unsigned(c.size));
+            const QImage inOrder = pileStamped(background, c.points, style, antialiased, false);
+            SymbolStamps::setPileStretchesMost(c.stretchesMost);
+            for (unsigned cores : { 1u, 8u }) {
+                basic::setWorkerLimit(cores);
+                EXPECT_EQ(
+                    pileDifference(pileStamped(background, c.points, style, antialiased, true), inOrder), "")
+                    << "cores " << cores;
+            }
+            SymbolStamps::setPileStretchesMost(0);
+            basic::setWorkerLimit(0);
         }
 }

@@ -182,3 +182,50 @@ TEST(ChartStylesPace, SymbolsAPaintingsBudgetCannotHoldAreNotBlendedInPart)
             EXPECT_GT(redPixels(image), 10000);
     }
 }
+
+// A pile of large filled symbols costs what its pixels that show cost, not every stamp blended whole nor
+// every symbol drawn as a path: a painting's budget holds 20,000 discs a thousand pixels across, each
+// mostly under those after it, and draws the picture drawn without a budget; at pixel ratio 2 (a disc's
+// one picture takes 16 MB) so does the budget of as many paintings as the picture has pixels for each of
+// the window's (blended whole or drawn as paths, the discs would count some 250 times that).
+TEST(ChartStylesPace, APileOfLargeFilledSymbolsIsCountedByWhatShows)
+{
+    constexpr int Points = 20000;
+    ChartView view;
+    view.resize(800, 500);
+    measurements(view.model(), 1, Points, 4);
+    ChartGroup& g = view.model().group(1);
+    g.style(1).line.pattern = LinePattern::None;
+    g.style(1).symbol = { Shape::FilledCircle, 1000, rgb(0, 120, 0) };
+    view.toImage(QSize(800, 500)); // laid out
+    for (int ratio : { 1, 2 }) {
+        SCOPED_TRACE(ratio);
+        // Into a picture of that many device pixels to each of the window's, as the window's own picture
+        // on such a screen.
+        const auto drawn = [&](qint64 budget, bool& stopped) {
+            QImage image(800 * ratio, 500 * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QCPPainter painter(&image);
+            const DrawingPace pace(budget);
+            qobject_cast<QCustomPlot*>(view.plotWidget())->toPainter(&painter, 800, 500);
+            painter.end();
+            stopped = pace.stopped();
+            return image;
+        };
+        bool stopped = true;
+        const QImage whole = drawn(0, stopped);
+        const QImage atOnce
+            = drawn(qint64(ratio * ratio) * ChartView::PaintedAtOnce * drawingQuestionWork(), stopped);
+        EXPECT_FALSE(stopped);
+        EXPECT_TRUE(atOnce == whole);
+        // The discs fill the plot.
+        int green = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb p = whole.pixel(x, y);
+                green += qGreen(p) > 100 && qRed(p) < 50 && qBlue(p) < 50;
+            }
+        EXPECT_GT(green, 150000 * ratio * ratio);
+    }
+}
