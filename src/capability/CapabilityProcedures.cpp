@@ -9,6 +9,7 @@
 #include "capability/DescriptiveStatistics.h"
 #include "platform/basic/NumberRules.h"
 #include "platform/basic/WorkQuestions.h"
+#include "platform/chart/ChartRange.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
@@ -177,7 +178,7 @@ void CpkResultView(shell::OrvexMainMDI& main)
 
     const CapabilityOutcome out = computeCapability(in);
     if (out.refused()) {
-        cpkWarn(out.refusal->message);
+        cpkWarn(chart::withUndrawnReason(out.refusal->message, out.refusal->spans));
         if (out.refusal->cancelLine)
             main.AppendSessionLog(CapabilityTexts::Cancel);
         return;

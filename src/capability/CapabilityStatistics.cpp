@@ -35,6 +35,17 @@ CapabilityOutcome refuseCapability(const QString& message, bool cancelLine)
     return out;
 }
 
+// Improper data whose numbers overflow (values near the ends of the number range): the refusal names
+// what the chart's x axis would have spanned, the data and the limits given.
+CapabilityOutcome refuseImproper(const CapabilityInput& in, double smallest, double largest)
+{
+    CapabilityOutcome out = refuseCapability(CapabilityTexts::Improper, true);
+    const double lo = in.lowerGiven ? std::min(smallest, in.lsl) : smallest;
+    const double hi = in.upperGiven ? std::max(largest, in.usl) : largest;
+    out.refusal->spans = { { 1, lo, hi } };
+    return out;
+}
+
 } // namespace
 
 SpecLimitSides specLimitSides(bool upperGiven, bool lowerGiven)
@@ -184,8 +195,10 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
     s.OverallSigma = roundHalfEven(s.overallSigma, 10);
     // A spread that shows as 0 leaves nothing to compare the limits with; values near the ends of the
     // number range have a spread no double holds.
-    if (s.DataVariance == 0 || s.OverallSigma == 0 || !std::isfinite(s.mean) || !std::isfinite(s.variance))
+    if (s.DataVariance == 0 || s.OverallSigma == 0)
         return refuseCapability(Improper, true);
+    if (!std::isfinite(s.mean) || !std::isfinite(s.variance))
+        return refuseImproper(in, s.SmallestValue, s.LargestValue);
 
     if (in.subgrouped) {
         // The dialog takes any number of 2 or more; subgroups of a fractional size or of more values than
@@ -198,7 +211,9 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
     } else {
         s.withinSigma = movingRangeWithinSigma(x);
     }
-    if (!(cpkRound8(s.withinSigma) > 0) || !std::isfinite(s.withinSigma))
+    if (!std::isfinite(s.withinSigma))
+        return refuseImproper(in, s.SmallestValue, s.LargestValue);
+    if (!(cpkRound8(s.withinSigma) > 0))
         return refuseCapability(Improper, true);
 
     s.indices = capabilityIndices(s.sides, s.usl, s.lsl, s.shiftedMean, s.overallSigma, s.withinSigma);
@@ -213,7 +228,7 @@ CapabilityOutcome computeCapability(const CapabilityInput& in)
     for (double v :
         { c.Cp, c.Cpk, c.Cpu, c.Cpl, c.Pp, c.Ppk, c.Ppu, c.Ppl, s.PotentialPpm, s.LongTermSigmaLevel })
         if (!std::isfinite(v))
-            return refuseCapability(Improper, true);
+            return refuseImproper(in, s.SmallestValue, s.LargestValue);
 
     out.classes = histogramClasses(x, s.SmallestValue, s.LargestValue);
     return out;

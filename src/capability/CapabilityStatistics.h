@@ -3,6 +3,7 @@
 #pragma once
 
 #include "capability/HistogramClasses.h"
+#include "platform/chart/ChartTypes.h"
 
 #include <QString>
 
@@ -41,6 +42,9 @@ inline const QString ImproperSubgroupSize = QStringLiteral("Include improper sub
 struct CapabilityRefusal {
     QString message;
     bool cancelLine = false; // "Cancel Process capability analysis" after the message
+    // Values that overflow the analysis's numbers: what its histogram's x axis would have spanned, of which
+    // the message says why no chart could be drawn where none could (chart::withUndrawnReason).
+    std::vector<chart::AxisSpan> spans {};
 };
 
 // The mean as a shift (the first value) and the rest of it, so that a limit's distance from the mean

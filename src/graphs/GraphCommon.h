@@ -2,6 +2,8 @@
 // the symbols' room, block walking, and the refusal record the builders hand to their procedures.
 #pragma once
 
+#include "platform/chart/ChartTypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -64,6 +66,9 @@ struct GraphRefusal {
     QString title = QStringLiteral("Confirmation Data");
     QString cancelLine {};  // written after the message when not empty
     bool information = false;
+    // Values that overflow the analysis's numbers: what its chart would have spanned, of which the message
+    // says why no chart could be drawn where none could (chart::withUndrawnReason).
+    std::vector<chart::AxisSpan> spans {};
 };
 
 // A share of a whole has no negative part: the chart's data message, then the worksheet row holding the

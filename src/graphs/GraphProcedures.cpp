@@ -13,6 +13,7 @@
 #include "graphs/SeriesGraphs.h"
 #include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartBuildBatches.h"
+#include "platform/chart/ChartRange.h"
 #include "platform/chart/ChartView.h"
 #include "platform/grid/SheetCellDelegate.h"
 #include "platform/grid/SheetModel.h"
@@ -41,8 +42,8 @@ const QString ControlBand = QStringLiteral("mnuControl");
 
 void graphMessage(const GraphRefusal& r)
 {
-    ui::prompter().message(r.message, ui::Buttons::Ok, r.information ? ui::Icon::Information : ui::Icon::Exclamation,
-                           r.title);
+    ui::prompter().message(chart::withUndrawnReason(r.message, r.spans), ui::Buttons::Ok,
+        r.information ? ui::Icon::Information : ui::Icon::Exclamation, r.title);
 }
 
 void graphWarn(const QString& text)

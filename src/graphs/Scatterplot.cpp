@@ -65,10 +65,16 @@ ScatterOutcome computeScatter(const std::vector<QString>& xTexts, const std::vec
     r.syy = m.syy.value();
     r.sxy = m.sxy.value();
     if (!std::isfinite(r.mx) || !std::isfinite(r.my) || !std::isfinite(r.sxx) || !std::isfinite(r.syy)
-        || !std::isfinite(r.sxy))
-        return fail(ScatterTexts::Fail);
+        || !std::isfinite(r.sxy)) {
+        // Values near the ends of the number range: the message says whether a chart could show them.
+        const auto [xLo, xHi] = std::minmax_element(r.x.begin(), r.x.end());
+        const auto [yLo, yHi] = std::minmax_element(r.y.begin(), r.y.end());
+        out.refusal = GraphRefusal { ScatterTexts::Fail, QStringLiteral("Confirmation Data"), ScatterTexts::Cancel,
+            false, { { 1, *xLo, *xHi }, { 2, *yLo, *yHi } } };
+        return out;
+    }
     if (r.syy == 0 || r.sxx == 0) {
-        out.refusal = GraphRefusal{ScatterTexts::NoAnalysis, ScatterTexts::NoAnalysisTitle, QString()};
+        out.refusal = GraphRefusal { ScatterTexts::NoAnalysis, ScatterTexts::NoAnalysisTitle, QString() };
         return out;
     }
     const basic::WideLine line = basic::wideLine(m);

@@ -11,6 +11,7 @@
 #include "platform/ui/Prompter.h"
 #include "project/ReplacingFile.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/CommandWork.h"
 #include "shell/DOEDoc.h"
 #include "shell/OrvexDoc.h"
 #include "shell/OrvexMainMDI.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace project {
 
@@ -372,8 +374,10 @@ void filePrintSteps(shell::OrvexMainMDI& main)
                 printChartOn(control->ChartTwo());
             } else {
                 for (chart::ChartView* view : { control->ChartOne(), control->ChartTwo() }) {
+                    // Read, not changed: a change would have the window build and draw its chart again.
                     const ui::Answer a = ui::prompter().message(
-                        view->model().axis(2).title + QStringLiteral(" Are you print with control chart?"),
+                        std::as_const(view->model()).axis(2).title
+                            + QStringLiteral(" Are you print with control chart?"),
                         ui::Buttons::YesNo, ui::Icon::Information, QStringLiteral("Confirmation"));
                     if (a == ui::Answer::Yes)
                         printChartOn(view);
@@ -461,7 +465,11 @@ void printPreviewSteps(shell::OrvexMainMDI& main)
 
 void PrintPreview(shell::OrvexMainMDI& main)
 {
-    shell::runCommand(main, [&main] { printPreviewSteps(main); });
+    shell::runCommand(main, [&main] {
+        // No tool starts it, whose caption would name its progress.
+        shell::nameCommandWork(QStringLiteral("Print Preview"));
+        printPreviewSteps(main);
+    });
 }
 
 namespace {

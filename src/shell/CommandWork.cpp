@@ -2,6 +2,7 @@
 #include "shell/CommandWork.h"
 
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/WorkProgress.h"
 #include "shell/OrvexMainMDI.h"
 
@@ -110,9 +111,10 @@ void nameCommandWork(const QString& caption)
     if (!running || caption.isEmpty())
         return;
     CommandWork::Shared& s = *running->shared_;
-    s.caption = caption;
+    // A tool's caption is a menu entry's ("Print(&P)..."): the progress names the command in words.
+    s.caption = ui::plainCaption(caption);
     if (s.progress)
-        s.progress->setTexts(caption, progressText(caption));
+        s.progress->setTexts(s.caption, progressText(s.caption));
 }
 
 bool commandRunning()

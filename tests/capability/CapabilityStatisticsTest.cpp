@@ -147,6 +147,11 @@ TEST(CapabilityRefusals, MessagesAndCancelLines)
         ASSERT_TRUE(out.refused());
         EXPECT_EQ(out.refusal->message, c.message);
         EXPECT_EQ(out.refusal->cancelLine, c.cancel);
+        // Numbers overflowed by the limits: the histogram's x axis would reach them.
+        const bool overflow = QLatin1String(c.name) == QLatin1String("limits at the ends of the number range");
+        const std::vector<chart::AxisSpan> spans
+            = overflow ? std::vector<chart::AxisSpan> { { 1, -1.7e308, 1.7e308 } } : std::vector<chart::AxisSpan> {};
+        EXPECT_TRUE(out.refusal->spans == spans);
     }
     // Accepted: 5, 6, 5 and 5, 5, 6; a subgroup size equal to the count.
     for (const std::vector<double>& v : { std::vector<double> { 5, 6, 5 }, std::vector<double> { 5, 5, 6 } })

@@ -321,6 +321,11 @@ TEST_F(CapabilityView, RefusalsOfTheDataLeaveNoWindow)
         QStringList transcript;
     };
     const QString improper = capability::CapabilityTexts::Improper;
+    const auto beyond = [](const char* lo, const char* hi) {
+        return QStringLiteral("\r\n\rThis chart is not drawn: its x axis would run from %1 to %2, and a "
+                              "chart's axis reaches no further than 1E+250 either side of 0.")
+            .arg(QLatin1StringView(lo), QLatin1StringView(hi));
+    };
     const Case cases[] = {
         { "text only", { "a", "b", "" }, { "two", "2", "1", "" },
             { Start, "! Please, Input valid data", Cancel } },
@@ -337,6 +342,17 @@ TEST_F(CapabilityView, RefusalsOfTheDataLeaveNoWindow)
         { "subgroups larger than the data", { "1", "2", "3", "4", "5", "6" }, { "up", "7", "", "7" },
             { Start, "! Include improper subgroup size", Cancel } },
         { "constant subgroups", { "1", "1", "1", "4", "4", "4" }, { "low", "", "0", "3" },
+            { Start, "! " + improper, Cancel } },
+        // Values whose spread no number holds, and which no chart's axis could span: the reason the charts
+        // give in their place, for the range the histogram would need, the limits given included.
+        { "values near 1E+300", { "1E300", "-1E300", "1E300" }, { "two", "2", "0", "" },
+            { Start, "! " + improper + beyond("-1E+300", "1E+300"), Cancel } },
+        { "a limit beyond values near 1E+300", { "1E300", "2E300", "3E300" }, { "two", "4E300", "1E300", "" },
+            { Start, "! " + improper + beyond("1E+300", "4E+300"), Cancel } },
+        { "a lower limit only, below them", { "1E300", "2E300", "3E300" }, { "low", "", "-5E300", "" },
+            { Start, "! " + improper + beyond("-5E+300", "3E+300"), Cancel } },
+        // Spread past the largest number, values an axis spans: nothing more to say.
+        { "values near 1E+200", { "1E200", "-1E200", "1E200" }, { "two", "2", "0", "" },
             { Start, "! " + improper, Cancel } },
     };
     for (const Case& c : cases) {

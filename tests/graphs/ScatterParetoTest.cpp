@@ -138,8 +138,19 @@ TEST_F(ScatterView, Refusals)
         {{{"1", "2"}, {"2", "2"}, {"3", "2"}},
          {ScStart, "! Fail scatterplot generation because of same data", ScCancel}},
         {{{"1", "2"}, {"2", ""}, {"3", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
-        // Deviations past 1e154 square beyond the largest double: no sum of squares to show or fit.
-        {{{"1e300", "2"}, {"5e300", "4"}, {"9e300", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
+        // Deviations past 1e154 square beyond the largest double: no sum of squares to show or fit. Where no
+        // chart's axis could span the values either, the message says so in the words such a chart shows.
+        {{{"1e300", "2"}, {"5e300", "4"}, {"9e300", "5"}},
+         {ScStart,
+          "! Fail scatterplot generation\r\n\rThis chart is not drawn: its x axis would run from 1E+300 to 9E+300, and "
+          "a chart's axis reaches no further than 1E+250 either side of 0.",
+          ScCancel}},
+        {{{"1e200", "2"}, {"5e200", "4"}, {"9e200", "5"}}, {ScStart, "! Fail scatterplot generation", ScCancel}},
+        {{{"1", "-1e300"}, {"2", "1e300"}, {"3", "5"}},
+         {ScStart,
+          "! Fail scatterplot generation\r\n\rThis chart is not drawn: its y axis would run from -1E+300 to 1E+300, "
+          "and a chart's axis reaches no further than 1E+250 either side of 0.",
+          ScCancel}},
     };
     for (const Case& c : cases) {
         sheet().clearRange(1, 1, 3, 5);

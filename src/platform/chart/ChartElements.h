@@ -14,6 +14,14 @@
 
 namespace chart {
 
+// A layerable's clip grown by room round the plot area (what the symbols' room holds), within the chart. The
+// plot draws each layerable in its clip moved a pixel up (QCPLayer::draw): the room is held to the rows that
+// move onto the picture's. A picture's edge would cut what reaches further; a printed page goes on.
+inline QRect roomWithinChart(const QCustomPlot* plot, const QRect& clip, int room)
+{
+    return clip.adjusted(-room, -room, room, room) & plot->viewport().translated(0, 1);
+}
+
 // A text in the layout (header, footer, the titles beside the y axes, a turned title under the x axis),
 // turned by 0, 90 or 270 degrees. Empty or hidden, it takes no room. A level slot (header, footer, under an
 // axis) grows sideways only, an upright slot (beside an axis) only upwards.
@@ -91,7 +99,8 @@ private:
     QHash<QString, double> m_advances;
 };
 
-// An item that paints whatever its function paints; clipped to the plot area when asked.
+// An item that paints whatever its function paints; clipped to the plot area when asked, with the room
+// given round it, within the chart.
 class PaintItem : public QCPAbstractItem {
 public:
     using Paint = std::function<void(QCPPainter*)>;
@@ -103,7 +112,7 @@ protected:
     void draw(QCPPainter* painter) override { m_paint(painter); }
     QRect clipRect() const override
     {
-        return QCPAbstractItem::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+        return roomWithinChart(parentPlot(), QCPAbstractItem::clipRect(), m_room);
     }
 
 private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/chart/ChartCrowd.h"
+#include "platform/chart/ChartElements.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartSymbolStamps.h"
 
@@ -14,7 +15,7 @@
 namespace chart {
 
 // Graphs and curves clipped to the plot area grown by the symbol room, so that a symbol or a line at an
-// end of an axis is drawn whole.
+// end of an axis is drawn whole, within the chart (roomWithinChart).
 class RoomyGraph : public QCPGraph, public CrowdMember {
 public:
     RoomyGraph(QCPAxis* key, QCPAxis* value, int room)
@@ -40,7 +41,7 @@ protected:
     }
     QRect clipRect() const override
     {
-        return QCPGraph::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+        return roomWithinChart(parentPlot(), QCPGraph::clipRect(), m_room);
     }
     void drawScatterPlot(
         QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const override;
@@ -83,7 +84,7 @@ protected:
     }
     QRect clipRect() const override
     {
-        return QCPCurve::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+        return roomWithinChart(parentPlot(), QCPCurve::clipRect(), m_room);
     }
     void drawScatterPlot(
         QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style) const override;
@@ -132,7 +133,7 @@ public:
 protected:
     QRect clipRect() const override
     {
-        return QCPAbstractPlottable::clipRect().adjusted(-m_room, -m_room, m_room, m_room);
+        return roomWithinChart(parentPlot(), QCPAbstractPlottable::clipRect(), m_room);
     }
     void drawLegendIcon(QCPPainter*, const QRectF&) const override { }
     void draw(QCPPainter* painter) override

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace chart {
 
@@ -53,6 +54,44 @@ std::optional<std::pair<double, double>> sceneAxisRange(double lo, double hi)
     if (!isDrawableRange(lo, hi))
         return std::nullopt;
     return std::pair { lo, hi };
+}
+
+// Whether y and y2 are drawn as one scale: y2 follows y (no range and no data of its own), or both hold
+// the same bounds (a control chart's limits on y2 over its points on y).
+bool valueAxesShareScale(const ChartModel& m)
+{
+    using B = ChartModel::Bound;
+    if (m.isDefault(3, B::Min) && m.isDefault(3, B::Max))
+        return !m.hasData(3);
+    return !m.isDefault(2, B::Min) && !m.isDefault(2, B::Max) && m.bound(2, B::Min) == m.bound(3, B::Min)
+        && m.bound(2, B::Max) == m.bound(3, B::Max);
+}
+
+// The range an axis the plot cannot draw would have to span, limits included: its data from lo to hi, the
+// values it labels, and the data and labels of the other value axis where the two are one scale (a
+// control chart's limit steps and labels on y2 over its points on y).
+std::pair<double, double> neededRange(const ChartModel& m, int axis, double lo, double hi)
+{
+    const auto take = [&](double v) {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    };
+    std::vector<int> axes { axis };
+    if (axis != 1 && valueAxesShareScale(m))
+        axes.push_back(5 - axis);
+    for (const int a : axes) {
+        if (a != axis && m.hasData(a))
+            for (const ChartModel::Bound b : { ChartModel::Bound::Min, ChartModel::Bound::Max,
+                     ChartModel::Bound::DataMin, ChartModel::Bound::DataMax })
+                take(m.automaticBound(a, b));
+        const Axis& labelled = m.axis(a);
+        if (labelled.annotationMethod == Annotation::ValueLabels)
+            for (std::size_t i = 0; i < labelled.valueLabels.size(); ++i)
+                take(labelled.valueLabels.value(i));
+    }
+    return { lo, hi };
 }
 
 // How many of count point labels (label i at valueAt(i)) an axis whose range ends at upper can show: past
@@ -365,7 +404,8 @@ bool ChartScene::configureAxis(int n, BatchQuestions& questions)
                 lo = m_model->automaticBound(rangeAxis, ChartModel::Bound::DataMin);
                 hi = m_model->automaticBound(rangeAxis, ChartModel::Bound::DataMax);
             }
-            m_undrawnAxis = UndrawnAxis { n, lo, hi };
+            const auto [needLo, needHi] = neededRange(*m_model, rangeAxis, lo, hi);
+            m_undrawnAxis = UndrawnAxis { n, needLo, needHi };
         }
     }
     if (!range)

@@ -73,9 +73,10 @@ public:
     QMargins plotInset() const { return m_inset; }
 
     // The first axis (1 x, 2 y, 3 y2) that something is drawn against or that shows, for which the plot can
-    // draw no range, from its bounds or from its data: from lo to hi, its automatic bounds (its data's
-    // extremes where those are no numbers). The chart is not drawn then; its view says why. Nothing while
-    // every axis can be drawn. Valid after a build.
+    // draw no range, from its bounds or from its data: from lo to hi, the range it would have to span, limits
+    // included (its automatic bounds, or its data's extremes where those are no numbers, with the values it
+    // labels, and those of the other value axis where y and y2 are one scale). The chart is not drawn then;
+    // its view says why. Nothing while every axis can be drawn. Valid after a build.
     struct UndrawnAxis {
         int axis = 0;
         double lo = 0;

@@ -244,4 +244,14 @@ struct Marker {
     bool operator==(const Marker&) const = default;
 };
 
+// What an axis (1 x, 2 y, 3 y2) of an analysis's chart would have to span, from lo to hi: an analysis that
+// refuses values its numbers overflow names it, so that its message can say whether any chart could have
+// shown them (ChartRange.h, withUndrawnReason).
+struct AxisSpan {
+    int axis = 1;
+    double lo = 0;
+    double hi = 0;
+    bool operator==(const AxisSpan&) const = default;
+};
+
 } // namespace chart

@@ -2,7 +2,6 @@
 #include "platform/chart/ChartView.h"
 
 #include "platform/basic/MemoryBudget.h"
-#include "platform/basic/NumberRules.h"
 #include "platform/basic/TouchedMemory.h"
 #include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartDrawingPace.h"
@@ -394,17 +393,8 @@ void ChartView::drawLong()
 
 QString ChartView::pictureRefusal() const
 {
-    if (const std::optional<ChartScene::UndrawnAxis>& undrawn = m_scene->undrawnAxis()) {
-        static const char* const names[] = { "x axis", "y axis", "y2 axis" };
-        const QString values = undrawn->lo == undrawn->hi
-            ? QStringLiteral("every value on its %1 is %2")
-                  .arg(QLatin1StringView(names[undrawn->axis - 1]), basic::numberText(undrawn->lo))
-            : QStringLiteral("its %1 would run from %2 to %3")
-                  .arg(QLatin1StringView(names[undrawn->axis - 1]), basic::numberText(undrawn->lo),
-                      basic::numberText(undrawn->hi));
-        return QStringLiteral("This chart is not drawn: %1, and %2.")
-            .arg(values, undrawableRangeReason(undrawn->lo, undrawn->hi));
-    }
+    if (const std::optional<ChartScene::UndrawnAxis>& undrawn = m_scene->undrawnAxis())
+        return undrawnAxisSentence(undrawn->axis, undrawn->lo, undrawn->hi);
     if (m_refusedPicture == 0)
         return QString();
     constexpr double mb = 1024.0 * 1024.0;

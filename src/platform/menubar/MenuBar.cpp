@@ -1,6 +1,8 @@
 // The menu-bar component: bands and tool placements realised as Qt menus, toolbars and status panes.
 #include "platform/menubar/MenuBar.h"
 
+#include "platform/ui/LiteralAmpersands.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
@@ -12,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -20,23 +21,10 @@ namespace menubar {
 
 namespace {
 
-QString plainCaption(QString caption)
-{
-    // "Open(&O)..." shows as "Open" in tooltips: drop the accelerator part and the dots.
-    static const QRegularExpression accel(QStringLiteral("\\(&.\\)"));
-    caption.remove(accel);
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(u'&');
-    caption.replace(u'\x01', u'&');
-    while (caption.endsWith(u'.'))
-        caption.chop(1);
-    return caption.trimmed();
-}
-
 // Toolbar buttons carry a small generated picture: the initials of the command on a tinted tile.
 QIcon generatedIcon(const QString& caption, int id)
 {
-    QStringList words = plainCaption(caption).split(u' ', Qt::SkipEmptyParts);
+    QStringList words = ui::plainCaption(caption).split(u' ', Qt::SkipEmptyParts);
     QString initials;
     for (const QString& w : words) {
         if (initials.size() < 2 && w.at(0).isLetterOrNumber())
@@ -95,7 +83,7 @@ Tool::Tool(Band* band, const ToolSpec& spec, std::shared_ptr<SharedToolState> st
     if (spec.colour != NoColour)
         tag_ = QVariant(static_cast<int>(spec.colour));
     if (tooltip_.isEmpty())
-        tooltip_ = plainCaption(caption_);
+        tooltip_ = ui::plainCaption(caption_);
 }
 
 void Tool::setCaption(const QString& caption)

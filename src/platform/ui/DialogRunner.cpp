@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 namespace ui {
@@ -43,6 +44,30 @@ void ScriptedDialogRunner::expect(const QString& objectName, DialogScript script
     scripts_.emplace_back(objectName, std::move(script));
 }
 
+namespace {
+
+// Runs the script once the dialog's own modal loop runs (a loop level above outside): a dialog whose showing
+// lets events through (a print preview drawing its pages asks whether to go on) is not scripted, nor closed,
+// before it is up.
+void scriptInModalLoop(QPointer<QDialog> guard, DialogScript script, int outside, int delayMs)
+{
+    QTimer::singleShot(delayMs, guard, [guard, script, outside] {
+        if (!guard)
+            return;
+        if (QThread::currentThread()->loopLevel() <= outside) {
+            scriptInModalLoop(guard, script, outside, 1);
+            return;
+        }
+        if (script)
+            script(guard);
+        // A script that leaves the dialog open would hang the test: close it as the close box would.
+        if (guard && guard->isVisible())
+            guard->close();
+    });
+}
+
+} // namespace
+
 int ScriptedDialogRunner::run(QDialog* dialog)
 {
     shown << dialog->objectName();
@@ -53,16 +78,7 @@ int ScriptedDialogRunner::run(QDialog* dialog)
     } else {
         unexpected << dialog->objectName();
     }
-    QPointer<QDialog> guard(dialog);
-    QTimer::singleShot(0, dialog, [guard, script] {
-        if (!guard)
-            return;
-        if (script)
-            script(guard);
-        // A script that leaves the dialog open would hang the test: close it as the close box would.
-        if (guard && guard->isVisible())
-            guard->close();
-    });
+    scriptInModalLoop(QPointer<QDialog>(dialog), std::move(script), QThread::currentThread()->loopLevel(), 0);
     return dialog->exec();
 }
 

@@ -338,3 +338,37 @@ TEST(ChartScreenRatio, EveryKindAndStyleLooksAsDrawnPointByPointInOrder)
         EXPECT_GT(testing_support::pictureDifference(inOrder.picture, empty.picture, 48).pixels, 2000);
     }
 }
+
+// Patterned bars shown in a window on this screen and then exported (a copy, a JPEG) in the same process: the
+// window's drawing remembered the tiles of its fills in its device pixels, and the picture exported at
+// ratio 1 is still the one drawing the bars in order gives.
+TEST(ChartScreenRatio, PatternedBarsShownThenExportedLookAsDrawnInOrder)
+{
+    if (givenRatio() == 1)
+        GTEST_SKIP() << "the window's pixels are the export's at a ratio of 1; test_chart_ratio_2 runs it at 2";
+    const QSize size(800, 500);
+    for (const int pattern : { FillPattern::Percent50, FillPattern::Percent25, FillPattern::CrossLine }) {
+        SCOPED_TRACE(pattern);
+        const auto fill = ratioBars(1, 3000, pattern);
+        setPixelReduction(true);
+        ChartView shown;
+        shown.resize(size);
+        fill(shown.model());
+        shown.show();
+        QApplication::processEvents();
+        ASSERT_EQ(shown.grab().devicePixelRatio(), givenRatio());
+        const QImage exported = shown.toImage(size).convertToFormat(QImage::Format_RGB32);
+        shown.hide();
+
+        setPixelReduction(false);
+        ChartView inOrder;
+        fill(inOrder.model());
+        const QImage expected = inOrder.toImage(size).convertToFormat(QImage::Format_RGB32);
+        setPixelReduction(true);
+        ASSERT_EQ(exported.devicePixelRatio(), 1);
+        ASSERT_EQ(exported.size(), expected.size());
+        saveShots("patterned bars exported after shown", expected, exported);
+        const testing_support::PictureDifference d = testing_support::pictureDifference(expected, exported, 0);
+        EXPECT_EQ(d.pixels, 0) << "largest difference " << d.largest;
+    }
+}

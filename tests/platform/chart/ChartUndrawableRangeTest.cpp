@@ -147,6 +147,39 @@ TEST(ChartUndrawableRange, EveryKindOfChartAt1E300DrawsOrSaysWhy)
                 m.setBound(2, B::Max, 7.1874e300);
             },
             notDrawn("its y axis would run from 0 to 6.534E+300", Beyond) },
+        // The range the chart would need takes its limits in: an EWMA chart's limit steps on y2, on the
+        // bounds of y, beyond its points, and its limits' labels.
+        { "limit steps on y2 beyond the points",
+            [](ChartModel& m) {
+                values(m, 1, 1, { -1e299, 0, 1e299 });
+                values(m, 2, 1, { 7.5e299, 7.5e299, 7.5e299 });
+                values(m, 2, 2, { -7.5e299, -7.5e299, -7.5e299 });
+                Axis& y2 = m.axis(3);
+                y2.annotationMethod = Annotation::ValueLabels;
+                y2.addValueLabel(7.5e299, QStringLiteral("UCL= 7.5E+299"));
+                y2.addValueLabel(-7.5e299, QStringLiteral("LCL= -7.5E+299"));
+                for (const int axis : { 2, 3 }) {
+                    m.setBound(axis, B::Min, -7.6e299);
+                    m.setBound(axis, B::Max, 7.6e299);
+                }
+            },
+            notDrawn("its y axis would run from -7.5E+299 to 7.5E+299", Beyond) },
+        // An MR chart's lower limit 0 has a label on y2 and no line: the points start at 2E+300.
+        { "a limit labelled below the points",
+            [](ChartModel& m) {
+                values(m, 1, 1, { HoleValue, 2e300, 2e300 });
+                values(m, 1, 2, { HoleValue, 6.534e300, 6.534e300 });
+                Axis& y2 = m.axis(3);
+                y2.annotationMethod = Annotation::ValueLabels;
+                y2.addValueLabel(6.534e300, QStringLiteral("UCL= 6.534E+300"));
+                y2.addValueLabel(0, QStringLiteral("LCL= 0"));
+                y2.addValueLabel(2e300, QStringLiteral("CL= 2E+300"));
+                for (const int axis : { 2, 3 }) {
+                    m.setBound(axis, B::Min, 1.98e300);
+                    m.setBound(axis, B::Max, 6.6e300);
+                }
+            },
+            notDrawn("its y axis would run from 0 to 6.534E+300", Beyond) },
         { "points whose x reach 1E+300",
             [](ChartModel& m) {
                 values(m, 1, 1, { 1, 2, 3 });
@@ -161,6 +194,29 @@ TEST(ChartUndrawableRange, EveryKindOfChartAt1E300DrawsOrSaysWhy)
                 values(m, 2, 1, Wide);
             },
             notDrawn("its y2 axis would run from -1E+300 to 1E+300", Beyond) },
+        // An axis that is not shown still scales what is drawn against it: values it cannot span are not
+        // drawn on some other range, they are said.
+        { "a second group on a hidden y2",
+            [](ChartModel& m) {
+                values(m, 1, 1, { 1, 2, 3 });
+                values(m, 2, 1, Wide);
+                m.axis(3).isShowing = false;
+            },
+            notDrawn("its y2 axis would run from -1E+300 to 1E+300", Beyond) },
+        { "the first group on a hidden y",
+            [](ChartModel& m) {
+                values(m, 1, 1, Wide);
+                values(m, 2, 1, { 1, 2, 3 });
+                m.axis(2).isShowing = false;
+            },
+            notDrawn("its y axis would run from -1E+300 to 1E+300", Beyond) },
+        { "x of 1E+300 on a hidden x axis",
+            [](ChartModel& m) {
+                values(m, 1, 1, { 1, 2, 3 });
+                m.group(1).setX(1, 3, 1e300);
+                m.axis(1).isShowing = false;
+            },
+            notDrawn("its x axis would run from 1 to 1E+300", Beyond) },
         { "one value throughout",
             [](ChartModel& m) {
                 values(m, 1, 1, { 1e300, 1e300, 1e300 });
@@ -216,5 +272,59 @@ TEST(ChartUndrawableRange, EveryKindOfChartAt1E300DrawsOrSaysWhy)
         EXPECT_EQ(pixelsOf(shown, toQColor(SeriesColour)), 0);
         EXPECT_GT(pixelsOf(shown, Qt::black), 100);
         EXPECT_LT(longestStroke(shown), 60);
+    }
+}
+
+// A refused chart whose data or bounds change so that its axes can be drawn is drawn: in its window, its
+// exported picture and its print, its series and its axes, and no words.
+TEST(ChartUndrawableRange, ARefusedChartMadeDrawableIsDrawn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ChartModel&)> refused;
+        std::function<void(ChartModel&)> drawable;
+    };
+    const Case cases[] = {
+        { "its values brought back", [](ChartModel& m) { values(m, 1, 1, Wide); },
+            [](ChartModel& m) { values(m, 1, 1, { 1, 3, 2 }); } },
+        { "bounds set over the values it shows",
+            [](ChartModel& m) { values(m, 1, 1, { 1, 3, 1e300 }); },
+            [](ChartModel& m) {
+                m.setBound(2, B::Min, 0);
+                m.setBound(2, B::Max, 4);
+            } },
+        { "bars on y2 brought back",
+            [](ChartModel& m) {
+                values(m, 1, 1, { 1, 3, 2 });
+                values(m, 2, 1, Wide);
+                m.group(2).setChartType(ChartType::Bar);
+            },
+            [](ChartModel& m) { values(m, 2, 1, { 2, 1, 3 }); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartView view;
+        view.resize(600, 400);
+        c.refused(view.model());
+        view.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(view.pictureRefusal().isEmpty());
+        ASSERT_EQ(pixelsOf(view.grab().toImage(), toQColor(SeriesColour)), 0);
+
+        c.drawable(view.model());
+        view.refresh();
+        QApplication::processEvents();
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(view.pictureRefusal(), QString());
+        const QImage exported = view.toImage().convertToFormat(QImage::Format_RGB32);
+        QImage printed(exported.size(), QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        QCPPainter painter(&printed);
+        view.printOn(painter, QRectF(QPointF(0, 0), QSizeF(exported.size())));
+        painter.end();
+        for (const QImage* picture : std::initializer_list<const QImage*> { &shown, &exported, &printed }) {
+            EXPECT_GT(pixelsOf(*picture, toQColor(SeriesColour)), 100);
+            EXPECT_GT(longestStroke(*picture), 200); // an axis line
+        }
     }
 }

@@ -408,3 +408,46 @@ TEST(ChartViewExport, ANeverShownWindowPrintsWhatItExports)
         printed.save(dir + QStringLiteral("/print_printed.png"));
     }
 }
+
+// Symbols far larger than the room round the plot reach beyond the chart: a picture ends at its edge, and a
+// page printed on goes on beyond it. The chart printed in its place on a larger page draws nothing outside
+// that place, and inside it the picture it exports.
+TEST(ChartViewExport, SymbolsReachingBeyondTheChartPrintNothingOutsideItsPlace)
+{
+    const auto fill = [](ChartModel& m) {
+        ChartGroup& g = m.group(1);
+        g.setNumSeries(1);
+        for (int p = 1; p <= 5; ++p)
+            g.setY(1, p, 10 + p % 3);
+        g.style(1).symbol = { Shape::Box, 600, rgb(0, 0, 255) };
+        g.style(1).line.pattern = LinePattern::None;
+        // No labels under the plot: where a symbol's smoothed edge crosses a letter, a printer's edge (where
+        // the path lies) and a picture's (on whole pixels) blend beyond what the neighbours span.
+        m.axis(1).isShowing = false;
+    };
+    ChartView exporting, printing;
+    fill(exporting.model());
+    fill(printing.model());
+    const QImage exported = exporting.toImage(QSize(640, 480)).convertToFormat(QImage::Format_RGB32);
+    // A page of 1000 x 1400 and the chart's place on it, 640 wide: the chart at its own size, 480 high,
+    // the place's top left.
+    QImage page(1000, 1400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QCPPainter painter(&page);
+    printing.printOn(painter, QRectF(100, 150, 640, 1100));
+    painter.end();
+    const QRect place(100, 150, 640, 480);
+    int outside = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            outside += !place.contains(x, y) && page.pixel(x, y) != QColor(Qt::white).rgb();
+    EXPECT_EQ(outside, 0);
+    const QImage printed = page.copy(place);
+    EXPECT_EQ(pixelsBeyondNeighbours(printed, exported), 0);
+    EXPECT_EQ(pixelsBeyondNeighbours(exported, printed), 0);
+    if (!qEnvironmentVariableIsEmpty("ORVEX_SHOTS")) {
+        const QString dir = qEnvironmentVariable("ORVEX_SHOTS");
+        exported.save(dir + QStringLiteral("/print_large_symbols_exported.png"));
+        page.save(dir + QStringLiteral("/print_large_symbols_page.png"));
+    }
+}
