@@ -160,6 +160,17 @@ std::function<void(ChartModel&)> lineGraph(int series, int points)
     };
 }
 
+// The same chart looked at closer: an axis's scale set by hand (1 x, 2 y) from lo to hi, as Chart Properties
+// sets it, the points far outside the plot.
+std::function<void(ChartModel&)> zoomed(std::function<void(ChartModel&)> fill, int axis, double lo, double hi)
+{
+    return [=](ChartModel& m) {
+        fill(m);
+        m.setBound(axis, ChartModel::Bound::Min, lo);
+        m.setBound(axis, ChartModel::Bound::Max, hi);
+    };
+}
+
 struct Case {
     const char* name;
     std::function<void(ChartModel&)> fill;
@@ -187,6 +198,25 @@ const std::vector<Case>& cases()
         { "lines-wide20-3x1000", lines(3, 1000, LinePattern::Solid, 20) },
         { "symbols-size8-3x1000", symbols(3, 1000, 8, Shape::FilledCircle) },
         { "line-graph-3x100000", lineGraph(3, 100000) },
+        { "line-graph-3x1000-y75-78", zoomed(lineGraph(3, 1000), 2, 75, 78) },
+        { "line-graph-3x1000-y75-76", zoomed(lineGraph(3, 1000), 2, 75, 76) },
+        { "line-graph-3x1000-y75-75.3", zoomed(lineGraph(3, 1000), 2, 75, 75.3) },
+        { "line-graph-3x1000-x500-800", zoomed(lineGraph(3, 1000), 1, 500, 800) },
+        { "line-graph-3x1000-x500-600", zoomed(lineGraph(3, 1000), 1, 500, 600) },
+        { "line-graph-3x1000-x500-530", zoomed(lineGraph(3, 1000), 1, 500, 530) },
+        { "line-graph-3x1000-x500-500.3", zoomed(lineGraph(3, 1000), 1, 500, 500.3) },
+        { "line-graph-3x100000-y75-76", zoomed(lineGraph(3, 100000), 2, 75, 76) },
+        { "lines-wide2-1x100-y75-75.01", zoomed(lines(1, 100, LinePattern::Solid, 2), 2, 75, 75.01) },
+        { "lines-wide2-1x47-y75-75.01", zoomed(lines(1, 47, LinePattern::Solid, 2), 2, 75, 75.01) },
+        { "lines-wide2-1x10-y75-75.01", zoomed(lines(1, 10, LinePattern::Solid, 2), 2, 75, 75.01) },
+        { "lines-wide2-1x100-x50-50.1", zoomed(lines(1, 100, LinePattern::Solid, 2), 1, 50, 50.1) },
+        { "lines-wide2-1x47-x23-23.05", zoomed(lines(1, 47, LinePattern::Solid, 2), 1, 23, 23.05) },
+        { "lines-wide2-1x10-x5-5.01", zoomed(lines(1, 10, LinePattern::Solid, 2), 1, 5, 5.01) },
+        { "lines-wide2-dash-1x100-y75-75.01", zoomed(lines(1, 100, LinePattern::ShortDash, 2), 2, 75, 75.01) },
+        { "lines-wide2-dash-3x1000-y75-75.3", zoomed(lines(3, 1000, LinePattern::ShortDash, 2), 2, 75, 75.3) },
+        { "lines-wide20-3x1000-y75-75.3", zoomed(lines(3, 1000, LinePattern::Solid, 20), 2, 75, 75.3) },
+        { "lines-dashdot-wide100-2000x100", lines(2000, 100, LinePattern::LongShortLongDash, 100) },
+        { "lines-wide20-2000x100-y75-75.3", zoomed(lines(2000, 100, LinePattern::Solid, 20), 2, 75, 75.3) },
         { "bars-solid-10000x100", bars(10000, 100, FillPattern::Solid) },
         { "bars-percent25-10000x100", bars(10000, 100, FillPattern::Percent25) },
         { "bars-percent25-600x40", bars(600, 40, FillPattern::Percent25) },
