@@ -1,4 +1,5 @@
-// A line cut to the box where its stroke can show, its dashes placed as QPainter's dasher places them.
+// A line cut to the box where its stroke can show, its dashes placed as QPainter's dasher places them, and
+// its stroke's outline cut to a box.
 #include "platform/chart/ChartLineClip.h"
 
 #include "platform/chart/ChartPixelCover.h"
@@ -8,36 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace chart {
 
 namespace {
 
-// How much of the segments at a join QPainter's stroker (a pen `width` wide) looks at: where the sides of
-// the two segments on the inside of the turn meet, measured along them from the join, it strokes that side
-// straight through the join, else as it strokes the outside (round or pointed) if the segments end before
-// that point. A segment cut shorter than that would be stroked otherwise at a join that shows. Infinite
-// where they hardly turn back or a segment has no length (such a segment is kept whole).
-double innerJoinReach(QPointF before, QPointF at, QPointF after, double width)
-{
-    const QPointF a = before - at, b = after - at;
-    const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
-    const double half = width / 2;
-    if (!(la > 0) || !(lb > 0))
-        return std::numeric_limits<double>::infinity();
-    const double cosine = std::clamp((a.x() * b.x() + a.y() * b.y()) / (la * lb), -1.0, 1.0);
-    const double sine = std::sqrt(1 - cosine * cosine);
-    if (sine < 1e-9)
-        return cosine < 0 ? half + 1 : std::numeric_limits<double>::infinity();
-    // Half the width over the tangent of half the angle between them, and room for the sides' own ends.
-    return half * (1 + cosine) / sine + half + 1;
-}
-
-// The subpaths a stroker is handed, each segment cut to its part within a box, or kept whole where any of
-// it lies there: QPainter fills a line not smoothed with its edges worked out from their ends, to a 65536th
-// of a pixel a row, so that a far end places the edge up to a pixel away from where a cut end does; a dash,
-// short, is kept whole either way. A subpath goes on only where its segments do.
+// The subpaths a stroker is handed, each segment kept whole where any of it lies within a box (CutLine); a
+// subpath goes on only where its segments do.
 class BoxCut {
 public:
     BoxCut(const QRectF& box, CutLine& into)
@@ -50,9 +28,7 @@ public:
         m_at = p;
         m_open = false;
     }
-    // keepFrom and keepTo: at least that much of the segment from p (from q) is kept where it is cut and p
-    // (q) is not, so that its join there strokes as it does in the whole line (innerJoinReach).
-    void lineTo(QPointF q, bool whole, double keepFrom = 0, double keepTo = 0)
+    void lineTo(QPointF q)
     {
         const QPointF p = m_at;
         m_at = q;
@@ -61,23 +37,11 @@ public:
             m_open = false;
             return;
         }
-        const QPointF from = t0 > 0 ? p + (q - p) * t0 : p;
-        const QPointF to = t1 < 1 ? p + (q - p) * t1 : q;
-        m_into.length += QLineF(from, to).length(); // what it costs is what lies within
-        if (whole) {
-            t0 = 0;
-            t1 = 1;
-        } else if ((t0 > 0) != (t1 < 1)) {
-            const double length = QLineF(p, q).length();
-            if (t0 > 0)
-                t0 = length > 0 ? std::max(0.0, std::min(t0, 1 - keepTo / length)) : 0;
-            else
-                t1 = length > 0 ? std::min(1.0, std::max(t1, keepFrom / length)) : 1;
-        }
-        if (!m_open || t0 > 0)
-            m_into.path.moveTo(t0 > 0 ? p + (q - p) * t0 : p);
-        m_into.path.lineTo(t1 < 1 ? p + (q - p) * t1 : q);
-        m_open = t1 >= 1;
+        m_into.length += QLineF(p, q).length() * (t1 - t0); // what it costs is what lies within
+        if (!m_open)
+            m_into.path.moveTo(p);
+        m_into.path.lineTo(q);
+        m_open = true;
     }
 
 private:
@@ -154,34 +118,24 @@ double penReach(const QPen& pen, double width)
     return miter ? std::max(strokeReach(width), pen.miterLimit() * width / 2 + 1) : strokeReach(width);
 }
 
-void cutSolidLine(
-    const QPointF* points, qsizetype count, const QRectF& box, bool smoothed, double width, CutLine& into)
+void cutSolidLine(const QPointF* points, qsizetype count, const QRectF& box, CutLine& into)
 {
     BoxCut cut(box, into);
     cut.moveTo(points[0]);
-    for (qsizetype i = 1; i < count; ++i) {
-        const double keepFrom = i >= 2 ? innerJoinReach(points[i - 2], points[i - 1], points[i], width) : 0;
-        const double keepTo
-            = i + 1 < count ? innerJoinReach(points[i - 1], points[i], points[i + 1], width) : 0;
-        cut.lineTo(points[i], !smoothed, keepFrom, keepTo);
-    }
+    for (qsizetype i = 1; i < count; ++i)
+        cut.lineTo(points[i]);
 }
 
-void cutSegments(const QPointF* points, qsizetype pointCount, const qsizetype* segments, qsizetype count,
-    const QRectF& box, bool smoothed, double width, CutLine& into)
+void cutSegments(
+    const QPointF* points, const qsizetype* segments, qsizetype count, const QRectF& box, CutLine& into)
 {
-    const auto drawn = [&](qsizetype i) { return i >= 0 && i < pointCount && !breaksLine(points[i]); };
     BoxCut cut(box, into);
     qsizetype before = -2;
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype i = segments[k];
         if (i != before + 1)
             cut.moveTo(points[i]);
-        const double keepFrom
-            = drawn(i - 1) ? innerJoinReach(points[i - 1], points[i], points[i + 1], width) : 0;
-        const double keepTo
-            = drawn(i + 2) ? innerJoinReach(points[i], points[i + 1], points[i + 2], width) : 0;
-        cut.lineTo(points[i + 1], !smoothed, keepFrom, keepTo);
+        cut.lineTo(points[i + 1]);
         before = i;
     }
 }
@@ -218,7 +172,7 @@ bool dashesCanBeCut(const QPen& pen, const QPointF* points, qsizetype count, con
 }
 
 void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, const QRectF& device,
-    const QRectF& box, bool smoothed, CutLine& into)
+    const QRectF& box, CutLine& into)
 {
     if (count < 2)
         return;
@@ -288,7 +242,7 @@ void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, cons
                     cut.moveTo(movePos);
                     hasMoveTo = true;
                 }
-                cut.lineTo(e, !smoothed);
+                cut.lineTo(e);
             }
             movePos = e;
         }
@@ -307,7 +261,7 @@ void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, cons
                 if (patterns >= 1) {
                     pos += patterns * sum;
                     movePos = line.pointAt((pos - start) / length);
-                    into.steps += qint64(patterns);
+                    ++into.steps; // a jump, however far
                 }
             }
             QPointF p2;
@@ -334,7 +288,7 @@ void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, cons
                         cut.moveTo(movePos);
                         hasMoveTo = true;
                     }
-                    cut.lineTo(p2, true);
+                    cut.lineTo(p2);
                 } else {
                     hasMoveTo = false;
                 }
@@ -344,6 +298,108 @@ void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, cons
         start = stop;
         prev = e;
     }
+}
+
+Outline outlineOf(const QPainterPath& path)
+{
+    Outline outline;
+    // Closes the last polygon: a corner where it started again is that corner.
+    const auto close = [&] {
+        if (outline.empty() || outline.back().size() < 2)
+            return;
+        OutlinePolygon& polygon = outline.back();
+        if (polygon.back().at == polygon.front().at) {
+            polygon.front().curveIn = polygon.back().curveIn;
+            polygon.front().c1 = polygon.back().c1;
+            polygon.front().c2 = polygon.back().c2;
+            polygon.pop_back();
+        }
+    };
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element& el = path.elementAt(e);
+        if (el.isMoveTo()) {
+            close();
+            outline.emplace_back();
+            outline.back().push_back({ QPointF(el), false, {}, {} });
+        } else if (outline.empty()) {
+            continue;
+        } else if (el.isLineTo()) {
+            outline.back().push_back({ QPointF(el), false, {}, {} });
+        } else if (el.isCurveTo() && e + 2 < path.elementCount()) {
+            outline.back().push_back(
+                { QPointF(path.elementAt(e + 2)), true, QPointF(el), QPointF(path.elementAt(e + 1)) });
+            e += 2;
+        }
+    }
+    close();
+    return outline;
+}
+
+QPainterPath outlinePath(const Outline& outline)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const OutlinePolygon& polygon : outline) {
+        if (polygon.size() < 2)
+            continue;
+        path.moveTo(polygon.front().at);
+        for (size_t i = 1; i <= polygon.size(); ++i) {
+            const OutlineCorner& c = polygon[i % polygon.size()];
+            if (c.curveIn)
+                path.cubicTo(c.c1, c.c2, c.at);
+            else
+                path.lineTo(c.at);
+        }
+    }
+    return path;
+}
+
+Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& counted, double& edges)
+{
+    // Each polygon clipped to one side of the box after another (Sutherland and Hodgman): a corner inside is
+    // kept, an edge that crosses the side is cut where it does, and the polygon runs along the side between
+    // where it leaves and comes back, which keeps the winding of every point inside.
+    const auto side = [](const OutlinePolygon& in, const auto& inside) {
+        OutlinePolygon out;
+        const size_t n = in.size();
+        for (size_t i = 0; i < n; ++i) {
+            const OutlineCorner& s = in[(i + n - 1) % n];
+            const OutlineCorner& e = in[i];
+            const double vs = inside(s.at), ve = inside(e.at);
+            const auto crossing = [&] {
+                return OutlineCorner { s.at + (e.at - s.at) * (vs / (vs - ve)), false, {}, {} };
+            };
+            if (ve >= 0) {
+                if (vs < 0) {
+                    out.push_back(crossing());
+                    out.push_back({ e.at, false, {}, {} });
+                } else {
+                    const bool curve = e.curveIn && inside(e.c1) >= 0 && inside(e.c2) >= 0;
+                    out.push_back({ e.at, curve, e.c1, e.c2 });
+                }
+            } else if (vs >= 0) {
+                out.push_back(crossing());
+            }
+        }
+        return out;
+    };
+    Outline cut;
+    for (const OutlinePolygon& polygon : outline) {
+        OutlinePolygon p = side(polygon, [&](QPointF q) { return q.x() - box.left(); });
+        p = side(p, [&](QPointF q) { return box.right() - q.x(); });
+        p = side(p, [&](QPointF q) { return q.y() - box.top(); });
+        p = side(p, [&](QPointF q) { return box.bottom() - q.y(); });
+        if (p.size() < 3)
+            continue;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const QPointF a = p[(i + p.size() - 1) % p.size()].at, b = p[i].at;
+            double t0 = 0, t1 = 1;
+            if (partWithin(a, b, counted, t0, t1))
+                edges += (std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())) * (t1 - t0);
+        }
+        cut.push_back(std::move(p));
+    }
+    return cut;
 }
 
 } // namespace chart

@@ -1,5 +1,6 @@
-// A line cut to the box where its stroke can show before anything strokes it: a solid line's runs there, a
-// dashed line's dashes there, placed as QPainter's dasher places them along the whole line.
+// A line cut to the box where its stroke can show before anything strokes it: a solid line's segments there,
+// a dashed line's dashes there (placed as QPainter's dasher places them along the whole line), and the
+// outline of their stroke cut to a box.
 #pragma once
 
 #include "platform/chart/ChartDrawingPace.h"
@@ -11,6 +12,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <vector>
 
 namespace chart {
 
@@ -28,16 +30,7 @@ inline qint64 strokeDrawingUnits(double length, double width)
 // The part t0 .. t1 (of 0 .. 1) of the segment from p to q within box; false where none of it is.
 bool partWithin(QPointF p, QPointF q, const QRectF& box, double& t0, double& t1);
 
-// What a line cut to a box holds: its subpaths, each from where the line enters the box to where it leaves
-// it (where it starts and ends, inside), the line's own points between; the length of its segments within
-// the box and the steps its dashes took, which tell what stroking it costs.
-struct CutLine {
-    QPainterPath path;
-    double length = 0;
-    qint64 steps = 0;
-};
-
-// Whether point i of a polyline breaks it, as the plot library breaks its lines: a NaN, or an infinite y.
+// Whether a point breaks a polyline, as the plot library breaks its lines: a NaN, or an infinite y.
 inline bool breaksLine(const QPointF& p)
 {
     return qIsNaN(p.x()) || qIsNaN(p.y()) || qIsInf(p.y());
@@ -55,18 +48,26 @@ template <class Piece> void forEachUnbroken(const QPointF* points, qsizetype cou
         }
 }
 
-// Adds to `into` the runs within box of a polyline of count points (no break among them, every
-// coordinate finite), stroked with a pen that wide: its segments cut at the box where the line is smoothed
-// (a segment at a join within the box kept as long as the join's stroke looks at), else (QPainter places an
-// unsmoothed edge by its far ends) those that come within the box kept whole.
-void cutSolidLine(
-    const QPointF* points, qsizetype count, const QRectF& box, bool smoothed, double width, CutLine& into);
+// What a line cut to a box holds: the segments that come within the box, each whole, those next to each
+// other in the line one subpath, as the line joins them; the length of its segments within the box and the
+// steps its dashes took, which tell what stroking it costs. Each segment is kept whole: every join within
+// the box is stroked as in the whole line (QPainter strokes a join by the whole of the segments beside
+// it), and QPainter places an edge it fills unsmoothed by the edge's ends. Where a run ends, its cap lies
+// where the line goes on beyond the box, so that a box widened by the pen's reach shows none.
+struct CutLine {
+    QPainterPath path;
+    double length = 0;
+    qint64 steps = 0;
+};
 
-// Adds to `into` the given segments of a line of pointCount points (breaks among them) cut to box as
-// cutSolidLine cuts them (segment i runs from points[i] to points[i + 1]; in order, and those next to each
-// other joined as they are in the line).
-void cutSegments(const QPointF* points, qsizetype pointCount, const qsizetype* segments, qsizetype count,
-    const QRectF& box, bool smoothed, double width, CutLine& into);
+// Adds to `into` the segments within box of a polyline of count points (no break among them, every
+// coordinate finite).
+void cutSolidLine(const QPointF* points, qsizetype count, const QRectF& box, CutLine& into);
+
+// Adds to `into` the given segments of a line (segment i runs from points[i] to points[i + 1]; in order)
+// that come within box, as cutSolidLine keeps them.
+void cutSegments(
+    const QPointF* points, const qsizetype* segments, qsizetype count, const QRectF& box, CutLine& into);
 
 // The length of the segments of a polyline of count points (no break among them) within box.
 double lengthWithin(const QPointF* points, qsizetype count, const QRectF& box);
@@ -80,9 +81,30 @@ bool dashesCanBeCut(const QPen& pen, const QPointF* points, qsizetype count, con
 // among them) stroked with the pen on a device of that rectangle (all in the line's coordinates): the
 // pattern from the line's start, one element wholly beyond the device or repeating the pattern over 10,000
 // times taken as the dasher takes it (the latter drawn solid), so that the pen made solid strokes the
-// pixels within box that the dashed pen strokes there. Only where dashesCanBeCut; the elements drawn solid
-// are cut as cutSolidLine cuts a line, each dash kept whole.
+// pixels within box that the dashed pen strokes there. Only where dashesCanBeCut.
 void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, const QRectF& device,
-    const QRectF& box, bool smoothed, CutLine& into);
+    const QRectF& box, CutLine& into);
+
+// A stroke's outline as QPainter fills it: closed subpaths, each of corners joined in turn (the last to the
+// first) by lines or by curves, filled by their winding.
+struct OutlineCorner {
+    QPointF at;
+    bool curveIn = false; // from the corner before: a cubic through c1 and c2, else a line
+    QPointF c1, c2;
+};
+using OutlinePolygon = std::vector<OutlineCorner>;
+using Outline = std::vector<OutlinePolygon>;
+
+// The outline a path of closed subpaths (a stroker's) holds.
+Outline outlineOf(const QPainterPath& path);
+// The path that fills it, winding.
+QPainterPath outlinePath(const Outline& outline);
+
+// The outline cut to a box: each polygon clipped to it, which keeps the winding of every point within the
+// box, so that filling it fills the box's pixels as the whole outline does. A curve that crosses the box's
+// edge is taken by its chord: the box is to lie a curve's reach (the pen's width and a pixel) beyond the
+// pixels filled, so that such a curve and its chord lie wholly outside them. `edges` grows by the lengths
+// (across and along) of its edges within `counted`, the picture's cells they cross there.
+Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& counted, double& edges);
 
 } // namespace chart

@@ -148,10 +148,81 @@ void clipToPixels(QPainter* painter, const LineStroke& s, const QRect& pixels)
     painter->setClipRect(s.toDevice.inverted().mapRect(QRectF(pixels)), Qt::IntersectClip);
 }
 
-// A line stroked box by box: its subpaths (the runs or dashes within the clip of each polyline the plot
-// library draws) in the painter's coordinates and in device pixels, a break (a NaN point) after each; the
-// polyline each point belongs to, which QPainter fills on its own (where two overlap, their smoothed edges
-// are blended twice); and its segments (i: from point i to point i + 1).
+// The units of filling a stroke whose outline's edges run that long and whose segments run that long, in
+// device pixels: a fill's set-up (some microseconds), the cells its edges cross and the pixels it fills.
+qint64 fillUnits(const LineStroke& s, double edges, double length)
+{
+    return 16 + qint64(edges / 8) + strokeDrawingUnits(length, s.width);
+}
+
+// QPainter's smoothed filling (its gray rasterizer) keeps the cells an outline's edges cross in a pool of a
+// few hundred, and where they are more, it goes over the whole outline again for each band of rows that the
+// pool holds: a fill costs time growing with the square of its cells, whatever it clips (two seconds for a
+// line of a few dozen segments each crossing a plot zoomed in on; over half a second for a line graph of a
+// thousand rows two pixels wide). A smoothed line's stroke is outlined whole (each polyline the plot library
+// draws on its own, as QPainter outlines it), and the outline filled a box of pixels at a time, each box
+// halved until the cells of the outline cut to it (cutOutline) are few enough, or it is a few pixels across.
+// A box's outline is cut a curve's reach beyond it (its round joins and caps), which keeps every pixel of
+// the box what filling the whole outline makes it, but for smoothed edges, which may round differently
+// where boxes meet.
+constexpr double BoxCells = 512;
+constexpr int LeastBoxPixels = 8;
+
+struct BoxedOutlines {
+    std::vector<Outline> outlines; // one a polyline
+    double edges = 0; // device pixels
+};
+
+// The outlines cut to a box of device pixels, widened by a curve's reach, and their edges' cells within it.
+BoxedOutlines cutToBox(const LineStroke& s, const std::vector<Outline>& outlines, const QRect& box)
+{
+    const double reach = 1.5 * s.width + 2;
+    const QTransform back = s.toDevice.inverted();
+    const QRectF within = back.mapRect(QRectF(box).adjusted(-reach, -reach, reach, reach));
+    const QRectF counted = back.mapRect(QRectF(box)); // so that what lies beyond the clip splits no box
+    BoxedOutlines cut;
+    for (const Outline& o : outlines) {
+        Outline part = cutOutline(o, within, counted, cut.edges);
+        if (!part.empty())
+            cut.outlines.push_back(std::move(part));
+    }
+    cut.edges *= s.scale;
+    return cut;
+}
+
+bool fillOutlinesInBoxes(
+    QCPPainter* painter, const LineStroke& s, const BoxedOutlines& boxed, const QRect& box)
+{
+    if (boxed.edges <= BoxCells || (box.width() <= LeastBoxPixels && box.height() <= LeastBoxPixels)) {
+        for (const Outline& o : boxed.outlines) {
+            const double edges = boxed.edges / double(boxed.outlines.size());
+            if (!drawingGoesOn(fillUnits(s, edges, edges / 2)))
+                return false;
+            painter->save();
+            clipToPixels(painter, s, box);
+            painter->fillPath(outlinePath(o), s.pen.brush());
+            painter->restore();
+        }
+        return true;
+    }
+    const bool across = box.width() >= box.height();
+    const int half = (across ? box.width() : box.height()) / 2;
+    const QRect first = across ? QRect(box.left(), box.top(), half, box.height())
+                               : QRect(box.left(), box.top(), box.width(), half);
+    const QRect second = across ? QRect(box.left() + half, box.top(), box.width() - half, box.height())
+                                : QRect(box.left(), box.top() + half, box.width(), box.height() - half);
+    for (const QRect& part : { first, second }) {
+        const BoxedOutlines cut = cutToBox(s, boxed.outlines, part);
+        if (!cut.outlines.empty() && !fillOutlinesInBoxes(painter, s, cut, part))
+            return false;
+    }
+    return true;
+}
+
+// A line not smoothed as it is filled: the segments (or dashes) within the clip of each polyline the plot
+// library draws, in the painter's coordinates and in device pixels, a break (a NaN point) after each
+// subpath; the polyline each point belongs to, which QPainter fills on its own; and its segments (i: from
+// point i to point i + 1).
 struct BoxedLine {
     QVector<QPointF> points;
     std::vector<QPointF> device;
@@ -162,36 +233,31 @@ struct BoxedLine {
 void addSubpaths(BoxedLine& line, const QPainterPath& path, int polyline, const QTransform& toDevice)
 {
     const QPointF gap(qQNaN(), qQNaN());
-    for (int e = 0; e < path.elementCount(); ++e) {
-        const QPainterPath::Element& el = path.elementAt(e);
-        if (el.isMoveTo() && !line.points.isEmpty()) {
-            line.points.append(gap);
-            line.device.push_back(gap);
-            line.polyline.push_back(polyline);
-        }
-        if (!el.isMoveTo())
-            line.segments.push_back(line.points.size() - 1);
-        const QPointF p(el.x, el.y);
+    const auto add = [&](QPointF p) {
         line.points.append(p);
         line.device.push_back(toDevice.map(p));
         line.polyline.push_back(polyline);
+    };
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element& el = path.elementAt(e);
+        if (el.isMoveTo() && !line.points.isEmpty() && !breaksLine(line.points.back()))
+            add(gap);
+        if (!el.isMoveTo())
+            line.segments.push_back(line.points.size() - 1);
+        add(QPointF(el.x, el.y));
     }
-    if (!line.points.isEmpty() && !breaksLine(line.points.back())) {
-        line.points.append(gap);
-        line.device.push_back(gap);
-        line.polyline.push_back(polyline);
-    }
+    if (!line.points.isEmpty() && !breaksLine(line.points.back()))
+        add(gap);
 }
 
-// The units of filling a stroke whose segments run that long in device pixels: a fill's set-up (some
-// microseconds), the cells its outline's edges cross and the pixels it fills.
-qint64 fillUnits(const LineStroke& s, double length)
-{
-    return 16 + qint64(length / 4) + strokeDrawingUnits(length, s.width);
-}
+// QPainter fills a line not smoothed by scan lines, whose cost grows with the rows its outline's edges
+// cross: in one fill, or a strip of columns at a time (the segments that come within each) where it fills
+// many pixels, so that no one QPainter call holds the drawing long.
+constexpr int StripPixels = 64;
+constexpr qint64 SplitUnits = 16384;
 
-// Fills the stroke of the given segments (in order) cut to a box of device pixels widened by the pen's
-// reach, each polyline on its own, within the box; false once the drawing stops.
+// Fills the given segments (in order) that come within a box of device pixels widened by the pen's reach,
+// each polyline on its own, within the box; false once the drawing stops.
 bool fillBox(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
     const std::vector<qsizetype>& segments, const QRect& box)
 {
@@ -203,9 +269,9 @@ bool fillBox(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
         while (to < segments.size() && line.polyline[size_t(segments[to])] == polyline)
             ++to;
         CutLine cut;
-        cutSegments(line.points.constData(), line.points.size(), segments.data() + from, qsizetype(to - from),
-            reach, s.smoothed, s.pen.widthF(), cut);
-        if (!drawingGoesOn(fillUnits(s, cut.length * s.scale)))
+        cutSegments(line.points.constData(), segments.data() + from, qsizetype(to - from), reach, cut);
+        const double length = cut.length * s.scale;
+        if (!drawingGoesOn(fillUnits(s, 2 * length, length)))
             return false;
         if (!cut.path.isEmpty()) {
             painter->save();
@@ -218,90 +284,48 @@ bool fillBox(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
     return true;
 }
 
-// The segments of those given that come within a box of device pixels widened by the pen's reach, and the
-// cells of the picture (about) that their stroke's outline crosses in the box.
+// The segments of those given that come within a box of device pixels widened by the pen's reach, and
+// their length within it.
 std::vector<qsizetype> segmentsWithin(const LineStroke& s, const BoxedLine& line,
-    const std::vector<qsizetype>& segments, const QRect& box, double& cells)
+    const std::vector<qsizetype>& segments, const QRect& box, double& length)
 {
     const QRectF reach = QRectF(box).adjusted(-s.reach, -s.reach, s.reach, s.reach);
     std::vector<qsizetype> within;
-    cells = 0;
+    length = 0;
     for (qsizetype i : segments) {
         const QPointF p = line.device[size_t(i)], q = line.device[size_t(i + 1)];
         double t0 = 0, t1 = 1;
         if (!partWithin(p, q, reach, t0, t1))
             continue;
         within.push_back(i);
-        // Counted within the box alone, so that what lies beyond the clip splits no box.
-        if (partWithin(p, q, QRectF(box), t0, t1))
-            cells += 2 * (std::abs(q.x() - p.x()) + std::abs(q.y() - p.y())) * (t1 - t0) + 2 * s.width + 2;
+        length += QLineF(p, q).length() * (t1 - t0);
     }
     return within;
 }
 
-// QPainter's smoothed filling (its gray rasterizer) keeps the cells an outline's edges cross in a pool of
-// a few hundred, and where they are more, it goes over the whole outline again for each band of rows that
-// the pool holds: a fill costs time growing with the square of its cells, whatever it clips (two seconds
-// for a line of a few dozen segments each crossing a plot zoomed in on; over half a second for a line graph
-// of a thousand rows two pixels wide). A smoothed line is filled a box of pixels at a time, each box halved
-// until the cells of the stroke within it (its segments cut to the box widened by the pen's reach) are few
-// enough, or it is a few pixels across. A line not smoothed is filled by QPainter's scan lines, whose cost
-// grows with the rows its edges cross: in one fill, or a strip of columns at a time where it fills many
-// pixels, so that no one QPainter call holds the drawing long. No cut end shows within its box, so each
-// pixel is what stroking the whole line makes it, but for smoothed edges, which may round differently where
-// boxes meet.
-constexpr double BoxCells = 512;
-constexpr int LeastBoxPixels = 8;
-constexpr int StripPixels = 64;
-constexpr qint64 SplitUnits = 16384;
-
-bool fillInBoxes(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
-    const std::vector<qsizetype>& segments, const QRect& box, double cells)
-{
-    if (cells <= BoxCells || (box.width() <= LeastBoxPixels && box.height() <= LeastBoxPixels))
-        return fillBox(painter, s, line, segments, box);
-    const bool across = box.width() >= box.height();
-    const int half = (across ? box.width() : box.height()) / 2;
-    const QRect first = across ? QRect(box.left(), box.top(), half, box.height())
-                               : QRect(box.left(), box.top(), box.width(), half);
-    const QRect second = across ? QRect(box.left() + half, box.top(), box.width() - half, box.height())
-                                : QRect(box.left(), box.top() + half, box.width(), box.height() - half);
-    for (const QRect& part : { first, second }) {
-        double partCells = 0;
-        const std::vector<qsizetype> within = segmentsWithin(s, line, segments, part, partCells);
-        if (!within.empty() && !fillInBoxes(painter, s, line, within, part, partCells))
-            return false;
-    }
-    return true;
-}
-
 void fillBoxedLine(QCPPainter* painter, const LineStroke& s, const BoxedLine& line)
 {
-    double cells = 0;
-    const std::vector<qsizetype> within = segmentsWithin(s, line, line.segments, s.clip, cells);
+    double length = 0;
+    const std::vector<qsizetype> within = segmentsWithin(s, line, line.segments, s.clip, length);
     if (within.empty())
         return;
-    if (s.smoothed) {
-        fillInBoxes(painter, s, line, within, s.clip, cells);
-        return;
-    }
-    if (fillUnits(s, cells / 2) <= SplitUnits) {
+    if (fillUnits(s, 2 * length, length) <= SplitUnits) {
         fillBox(painter, s, line, within, s.clip);
         return;
     }
     for (int x0 = s.clip.left(); x0 <= s.clip.right(); x0 += StripPixels) {
         const QRect strip(x0, s.clip.top(), std::min(StripPixels, s.clip.right() + 1 - x0), s.clip.height());
-        double stripCells = 0;
-        const std::vector<qsizetype> inStrip = segmentsWithin(s, line, within, strip, stripCells);
+        double stripLength = 0;
+        const std::vector<qsizetype> inStrip = segmentsWithin(s, line, within, strip, stripLength);
         if (!inStrip.empty() && !fillBox(painter, s, line, inStrip, strip))
             return;
     }
 }
 
 // Strokes a polyline with the painter's pen as the plot library's drawPolyline does (each piece between
-// breaks on its own, dashed afresh): where it can, its runs or dashes within the clip (ChartLineClip.h),
-// filled box by box (fillBoxedLine); else through drawPolyline. Counted by the pixels its segments cross
-// within the clip.
+// breaks on its own, dashed afresh): where it can, its segments or dashes within the clip (ChartLineClip.h)
+// filled as the stroke of the whole piece fills the clip, box by box; else through drawPolyline. Counted by
+// the pixels its segments cross within the clip.
 void strokeLine(
     QCPPainter* painter, const LineStroke& s, const QVector<QPointF>& line, const DrawPolyline& drawPolyline)
 {
@@ -310,6 +334,10 @@ void strokeLine(
             drawPolyline(line);
         return;
     }
+    QPen solid = s.pen;
+    solid.setStyle(Qt::SolidLine);
+    const QPainterPathStroker stroker(solid);
+    std::vector<Outline> outlines;
     BoxedLine boxed;
     int polyline = 0;
     bool goesOn = true;
@@ -318,14 +346,26 @@ void strokeLine(
             return;
         CutLine cut;
         if (dashed(s))
-            cutDashedLine(line.constData() + first, count, s.pen, s.device, s.box, s.smoothed, cut);
+            cutDashedLine(line.constData() + first, count, s.pen, s.device, s.box, cut);
         else
-            cutSolidLine(line.constData() + first, count, s.box, s.smoothed, s.pen.widthF(), cut);
-        goesOn = drawingGoesOn(1 + cut.steps / 16);
-        addSubpaths(boxed, cut.path, polyline++, s.toDevice);
+            cutSolidLine(line.constData() + first, count, s.box, cut);
+        goesOn = drawingGoesOn(1 + cut.steps / 16 + qint64(cut.path.elementCount()));
+        if (!goesOn || cut.path.isEmpty())
+            return;
+        if (s.smoothed)
+            outlines.push_back(outlineOf(stroker.createStroke(cut.path)));
+        else
+            addSubpaths(boxed, cut.path, polyline++, s.toDevice);
     });
-    if (goesOn)
+    if (!goesOn)
+        return;
+    if (!s.smoothed) {
         fillBoxedLine(painter, s, boxed);
+        return;
+    }
+    const BoxedOutlines clipped = cutToBox(s, outlines, s.clip);
+    if (!clipped.outlines.empty())
+        fillOutlinesInBoxes(painter, s, clipped, s.clip);
 }
 
 } // namespace
