@@ -300,34 +300,76 @@ void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, cons
     }
 }
 
-Outline outlineOf(const QPainterPath& path)
+Outline outlineOf(const QPainterPath& path, double scale)
 {
-    Outline outline;
-    // Closes the last polygon: a corner where it started again is that corner.
-    const auto close = [&] {
-        if (outline.empty() || outline.back().size() < 2)
-            return;
-        OutlinePolygon& polygon = outline.back();
-        if (polygon.back().at == polygon.front().at) {
-            polygon.front().curveIn = polygon.back().curveIn;
-            polygon.front().c1 = polygon.back().c1;
-            polygon.front().c2 = polygon.back().c2;
-            polygon.pop_back();
+    // As QPainter's filling flattens a cubic: halved (de Casteljau) until its control points lie within a
+    // quarter of a device pixel of its chord (measured as it measures it), at most 31 times deep.
+    struct Cubic {
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+    };
+    const double flatness = scale > 0 ? 0.25 / scale : 0.25;
+    const auto flatten = [&](OutlinePolygon& into, const Cubic& whole) {
+        Cubic stack[32];
+        stack[0] = whole;
+        int top = 0;
+        while (top >= 0) {
+            const Cubic b = stack[top];
+            const double y4y1 = b.y4 - b.y1, x4x1 = b.x4 - b.x1;
+            double l = std::abs(x4x1) + std::abs(y4y1);
+            double d;
+            if (l > 1.) {
+                d = std::abs(x4x1 * (b.y1 - b.y2) - y4y1 * (b.x1 - b.x2))
+                    + std::abs(x4x1 * (b.y1 - b.y3) - y4y1 * (b.x1 - b.x3));
+            } else {
+                d = std::abs(b.x1 - b.x2) + std::abs(b.y1 - b.y2) + std::abs(b.x1 - b.x3)
+                    + std::abs(b.y1 - b.y3);
+                l = 1.;
+            }
+            if (d < flatness * l || top == 31) {
+                into.emplace_back(b.x4, b.y4);
+                --top;
+                continue;
+            }
+            // The first half goes on top, the second where the whole was.
+            Cubic first {}, second {};
+            double c = (b.x2 + b.x3) * .5;
+            first.x2 = (b.x1 + b.x2) * .5;
+            second.x3 = (b.x3 + b.x4) * .5;
+            first.x1 = b.x1;
+            second.x4 = b.x4;
+            first.x3 = (first.x2 + c) * .5;
+            second.x2 = (second.x3 + c) * .5;
+            first.x4 = second.x1 = (first.x3 + second.x2) * .5;
+            c = (b.y2 + b.y3) / 2;
+            first.y2 = (b.y1 + b.y2) * .5;
+            second.y3 = (b.y3 + b.y4) * .5;
+            first.y1 = b.y1;
+            second.y4 = b.y4;
+            first.y3 = (first.y2 + c) * .5;
+            second.y2 = (second.y3 + c) * .5;
+            first.y4 = second.y1 = (first.y3 + second.y2) * .5;
+            stack[top] = second;
+            stack[++top] = first;
         }
+    };
+    Outline outline;
+    // Closes the last polygon: a last corner where it started is that corner.
+    const auto close = [&] {
+        if (!outline.empty() && outline.back().size() >= 2 && outline.back().back() == outline.back().front())
+            outline.back().pop_back();
     };
     for (int e = 0; e < path.elementCount(); ++e) {
         const QPainterPath::Element& el = path.elementAt(e);
         if (el.isMoveTo()) {
             close();
-            outline.emplace_back();
-            outline.back().push_back({ QPointF(el), false, {}, {} });
+            outline.emplace_back(1, QPointF(el));
         } else if (outline.empty()) {
             continue;
         } else if (el.isLineTo()) {
-            outline.back().push_back({ QPointF(el), false, {}, {} });
+            outline.back().emplace_back(el);
         } else if (el.isCurveTo() && e + 2 < path.elementCount()) {
-            outline.back().push_back(
-                { QPointF(path.elementAt(e + 2)), true, QPointF(el), QPointF(path.elementAt(e + 1)) });
+            const QPointF a = outline.back().back(), c2 = path.elementAt(e + 1), end = path.elementAt(e + 2);
+            flatten(outline.back(), { a.x(), a.y(), el.x, el.y, c2.x(), c2.y(), end.x(), end.y() });
             e += 2;
         }
     }
@@ -342,14 +384,10 @@ QPainterPath outlinePath(const Outline& outline)
     for (const OutlinePolygon& polygon : outline) {
         if (polygon.size() < 2)
             continue;
-        path.moveTo(polygon.front().at);
-        for (size_t i = 1; i <= polygon.size(); ++i) {
-            const OutlineCorner& c = polygon[i % polygon.size()];
-            if (c.curveIn)
-                path.cubicTo(c.c1, c.c2, c.at);
-            else
-                path.lineTo(c.at);
-        }
+        path.moveTo(polygon.front());
+        for (size_t i = 1; i < polygon.size(); ++i)
+            path.lineTo(polygon[i]);
+        path.closeSubpath();
     }
     return path;
 }
@@ -363,23 +401,12 @@ Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& coun
         OutlinePolygon out;
         const size_t n = in.size();
         for (size_t i = 0; i < n; ++i) {
-            const OutlineCorner& s = in[(i + n - 1) % n];
-            const OutlineCorner& e = in[i];
-            const double vs = inside(s.at), ve = inside(e.at);
-            const auto crossing = [&] {
-                return OutlineCorner { s.at + (e.at - s.at) * (vs / (vs - ve)), false, {}, {} };
-            };
-            if (ve >= 0) {
-                if (vs < 0) {
-                    out.push_back(crossing());
-                    out.push_back({ e.at, false, {}, {} });
-                } else {
-                    const bool curve = e.curveIn && inside(e.c1) >= 0 && inside(e.c2) >= 0;
-                    out.push_back({ e.at, curve, e.c1, e.c2 });
-                }
-            } else if (vs >= 0) {
-                out.push_back(crossing());
-            }
+            const QPointF s = in[(i + n - 1) % n], e = in[i];
+            const double vs = inside(s), ve = inside(e);
+            if ((vs < 0) != (ve < 0))
+                out.push_back(s + (e - s) * (vs / (vs - ve)));
+            if (ve >= 0)
+                out.push_back(e);
         }
         return out;
     };
@@ -392,7 +419,7 @@ Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& coun
         if (p.size() < 3)
             continue;
         for (size_t i = 0; i < p.size(); ++i) {
-            const QPointF a = p[(i + p.size() - 1) % p.size()].at, b = p[i].at;
+            const QPointF a = p[(i + p.size() - 1) % p.size()], b = p[i];
             double t0 = 0, t1 = 1;
             if (partWithin(a, b, counted, t0, t1))
                 edges += (std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())) * (t1 - t0);

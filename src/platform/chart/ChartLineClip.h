@@ -85,26 +85,19 @@ bool dashesCanBeCut(const QPen& pen, const QPointF* points, qsizetype count, con
 void cutDashedLine(const QPointF* points, qsizetype count, const QPen& pen, const QRectF& device,
     const QRectF& box, CutLine& into);
 
-// A stroke's outline as QPainter fills it: closed subpaths, each of corners joined in turn (the last to the
-// first) by lines or by curves, filled by their winding.
-struct OutlineCorner {
-    QPointF at;
-    bool curveIn = false; // from the corner before: a cubic through c1 and c2, else a line
-    QPointF c1, c2;
-};
-using OutlinePolygon = std::vector<OutlineCorner>;
+// A stroke's outline as QPainter fills it: closed polygons, filled by their winding.
+using OutlinePolygon = std::vector<QPointF>;
 using Outline = std::vector<OutlinePolygon>;
 
-// The outline a path of closed subpaths (a stroker's) holds.
-Outline outlineOf(const QPainterPath& path);
+// The polygons of a path of closed subpaths (a stroker's outline), its curves flattened as QPainter's filling
+// flattens them (the path's units to a device pixel: `scale`), so that they fill the pixels the path fills.
+Outline outlineOf(const QPainterPath& path, double scale);
 // The path that fills it, winding.
 QPainterPath outlinePath(const Outline& outline);
 
 // The outline cut to a box: each polygon clipped to it, which keeps the winding of every point within the
-// box, so that filling it fills the box's pixels as the whole outline does. A curve that crosses the box's
-// edge is taken by its chord: the box is to lie a curve's reach (the pen's width and a pixel) beyond the
-// pixels filled, so that such a curve and its chord lie wholly outside them. `edges` grows by the lengths
-// (across and along) of its edges within `counted`, the picture's cells they cross there.
+// box, so that filling it fills the pixels within the box as the whole outline does. `edges` grows by the
+// lengths (across and along) of its edges within `counted`, the picture's cells they cross there.
 Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& counted, double& edges);
 
 } // namespace chart

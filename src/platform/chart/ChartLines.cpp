@@ -161,10 +161,9 @@ qint64 fillUnits(const LineStroke& s, double edges, double length)
 // line of a few dozen segments each crossing a plot zoomed in on; over half a second for a line graph of a
 // thousand rows two pixels wide). A smoothed line's stroke is outlined whole (each polyline the plot library
 // draws on its own, as QPainter outlines it), and the outline filled a box of pixels at a time, each box
-// halved until the cells of the outline cut to it (cutOutline) are few enough, or it is a few pixels across.
-// A box's outline is cut a curve's reach beyond it (its round joins and caps), which keeps every pixel of
-// the box what filling the whole outline makes it, but for smoothed edges, which may round differently
-// where boxes meet.
+// halved until the cells of the outline cut to it (cutOutline) are few enough, or it is a few pixels across;
+// its curves (round joins and caps) flattened first as QPainter flattens them. Each pixel of a box is what
+// filling the whole outline makes it, but for smoothed edges, which may round differently where boxes meet.
 constexpr double BoxCells = 512;
 constexpr int LeastBoxPixels = 8;
 
@@ -173,12 +172,11 @@ struct BoxedOutlines {
     double edges = 0; // device pixels
 };
 
-// The outlines cut to a box of device pixels, widened by a curve's reach, and their edges' cells within it.
+// The outlines cut to a box of device pixels, widened by a pixel, and their edges' cells within it.
 BoxedOutlines cutToBox(const LineStroke& s, const std::vector<Outline>& outlines, const QRect& box)
 {
-    const double reach = 1.5 * s.width + 2;
     const QTransform back = s.toDevice.inverted();
-    const QRectF within = back.mapRect(QRectF(box).adjusted(-reach, -reach, reach, reach));
+    const QRectF within = back.mapRect(QRectF(box).adjusted(-1, -1, 1, 1));
     const QRectF counted = back.mapRect(QRectF(box)); // so that what lies beyond the clip splits no box
     BoxedOutlines cut;
     for (const Outline& o : outlines) {
@@ -353,7 +351,7 @@ void strokeLine(
         if (!goesOn || cut.path.isEmpty())
             return;
         if (s.smoothed)
-            outlines.push_back(outlineOf(stroker.createStroke(cut.path)));
+            outlines.push_back(outlineOf(stroker.createStroke(cut.path), s.scale));
         else
             addSubpaths(boxed, cut.path, polyline++, s.toDevice);
     });

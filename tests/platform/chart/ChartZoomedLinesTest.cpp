@@ -194,8 +194,8 @@ TEST(ChartZoomedLines, LinesZoomedInOnLookAsDrawnPointByPointInOrder)
 
 // The pieces ChartLineClip cuts a line into fill what QPainter's stroke of the whole line fills: a line far
 // beyond the picture with holes, cut to a box round the clip widened by the pen's reach (its segments, or
-// its dashes as QPainter's dasher places them), stroked into an outline, the outline cut to boxes of 64
-// pixels widened by a curve's reach and each filled within its box; with miter, bevel and round joins,
+// its dashes as QPainter's dasher places them), stroked into an outline, its curves flattened, the outline
+// cut to boxes of 64 pixels and each filled within its box; with miter, bevel and round joins,
 // flat, square and round caps, solid and dashed, smoothed or not, at scales 1, 1.5 and 2.
 TEST(ChartLineClip, CutPiecesFillWhatQPainterStrokesOfTheWholeLine)
 {
@@ -288,14 +288,13 @@ TEST(ChartLineClip, CutPiecesFillWhatQPainterStrokesOfTheWholeLine)
                                 return;
                             }
                             const Outline outline
-                                = outlineOf(QPainterPathStroker(solid).createStroke(pieces.path));
-                            const double curve = 1.5 * p.width * scale + 2;
+                                = outlineOf(QPainterPathStroker(solid).createStroke(pieces.path), scale);
                             for (int y = pixels.top(); y <= pixels.bottom(); y += 64)
                                 for (int x = pixels.left(); x <= pixels.right(); x += 64) {
                                     const QRect tile = QRect(x, y, 64, 64) & pixels;
                                     double edges = 0;
                                     const Outline part = cutOutline(outline,
-                                        back.mapRect(QRectF(tile).adjusted(-curve, -curve, curve, curve)),
+                                        back.mapRect(QRectF(tile).adjusted(-1, -1, 1, 1)),
                                         back.mapRect(QRectF(tile)), edges);
                                     painter.save();
                                     painter.setClipRect(back.mapRect(QRectF(tile)), Qt::IntersectClip);
