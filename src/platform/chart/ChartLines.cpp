@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace chart {
@@ -152,7 +153,7 @@ void clipToPixels(QPainter* painter, const LineStroke& s, const QRect& pixels)
 // device pixels: a fill's set-up (some microseconds), the cells its edges cross and the pixels it fills.
 qint64 fillUnits(const LineStroke& s, double edges, double length)
 {
-    return 16 + qint64(edges / 8) + strokeDrawingUnits(length, s.width);
+    return 32 + qint64(edges / 4) + strokeDrawingUnits(length, s.width);
 }
 
 // QPainter's smoothed filling (its gray rasterizer) keeps the cells an outline's edges cross in a pool of a
@@ -167,42 +168,117 @@ qint64 fillUnits(const LineStroke& s, double edges, double length)
 constexpr double BoxCells = 512;
 constexpr int LeastBoxPixels = 8;
 
-struct BoxedOutlines {
-    std::vector<Outline> outlines; // one a polyline
-    double edges = 0; // device pixels
+// A piece of a line's outline within a box: one of its polygons (in the painter's coordinates), or its part
+// within the box where it crosses the box's edge; the box round it in device pixels, the polyline it is of,
+// and the lengths (across and along, in device pixels) of its edges within the box.
+struct OutlinePiece {
+    const OutlinePolygon* polygon;
+    QRectF bounds;
+    int polyline;
+    double edges;
 };
 
-// The outlines cut to a box of device pixels, widened by a pixel, and their edges' cells within it.
-BoxedOutlines cutToBox(const LineStroke& s, const std::vector<Outline>& outlines, const QRect& box)
+// The pieces of a box: those it passes on from the box it is half of, and the parts it cut.
+struct OutlineBox {
+    std::vector<OutlinePiece> pieces;
+    std::deque<OutlinePolygon> cut;
+    double edges = 0;
+};
+
+QRectF deviceBounds(const LineStroke& s, const OutlinePolygon& polygon)
 {
-    const QTransform back = s.toDevice.inverted();
-    const QRectF within = back.mapRect(QRectF(box).adjusted(-1, -1, 1, 1));
-    const QRectF counted = back.mapRect(QRectF(box)); // so that what lies beyond the clip splits no box
-    BoxedOutlines cut;
-    for (const Outline& o : outlines) {
-        Outline part = cutOutline(o, within, counted, cut.edges);
-        if (!part.empty())
-            cut.outlines.push_back(std::move(part));
+    double left = polygon.front().x(), right = left, top = polygon.front().y(), bottom = top;
+    for (const QPointF& p : polygon) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
     }
-    cut.edges *= s.scale;
-    return cut;
+    return s.toDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
 }
 
-bool fillOutlinesInBoxes(
-    QCPPainter* painter, const LineStroke& s, const BoxedOutlines& boxed, const QRect& box)
+// The lengths of a polygon's edges within a box of device pixels.
+double edgesWithin(const LineStroke& s, const OutlinePolygon& polygon, const QRectF& box)
+{
+    double edges = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF a = s.toDevice.map(polygon[(i + polygon.size() - 1) % polygon.size()]);
+        const QPointF b = s.toDevice.map(polygon[i]);
+        double t0 = 0, t1 = 1;
+        if (partWithin(a, b, box, t0, t1))
+            edges += (std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())) * (t1 - t0);
+    }
+    return edges;
+}
+
+// The pieces of those given within a box of device pixels (cut a pixel beyond it), with their edges' cells
+// within it (so that what lies beyond the clip splits no box).
+OutlineBox piecesWithin(const LineStroke& s, const std::vector<OutlinePiece>& pieces, const QRect& box)
+{
+    const QRectF counted(box);
+    const QRectF within = counted.adjusted(-1, -1, 1, 1);
+    const QRectF withinHere = s.toDevice.inverted().mapRect(within);
+    OutlineBox part;
+    for (const OutlinePiece& piece : pieces) {
+        if (!within.intersects(piece.bounds))
+            continue;
+        if (within.contains(piece.bounds)) {
+            OutlinePiece kept = piece;
+            kept.edges
+                = counted.contains(piece.bounds) ? piece.edges : edgesWithin(s, *piece.polygon, counted);
+            part.pieces.push_back(kept);
+            part.edges += kept.edges;
+            continue;
+        }
+        double ignored = 0;
+        Outline cut = cutOutline(Outline { *piece.polygon }, withinHere, withinHere, ignored);
+        if (cut.empty())
+            continue;
+        part.cut.push_back(std::move(cut.front()));
+        const OutlinePolygon& polygon = part.cut.back();
+        const double edges = edgesWithin(s, polygon, counted);
+        part.pieces.push_back({ &polygon, deviceBounds(s, polygon), piece.polyline, edges });
+        part.edges += edges;
+    }
+    return part;
+}
+
+bool fillOutlinesInBoxes(QCPPainter* painter, const LineStroke& s, const OutlineBox& boxed, const QRect& box)
 {
     if (boxed.edges <= BoxCells || (box.width() <= LeastBoxPixels && box.height() <= LeastBoxPixels)) {
-        for (const Outline& o : boxed.outlines) {
-            const double edges = boxed.edges / double(boxed.outlines.size());
-            if (!drawingGoesOn(fillUnits(s, edges, edges / 2)))
+        // Each polyline on its own, in order.
+        std::vector<const OutlinePiece*> pieces;
+        pieces.reserve(boxed.pieces.size());
+        for (const OutlinePiece& piece : boxed.pieces)
+            pieces.push_back(&piece);
+        std::stable_sort(pieces.begin(), pieces.end(),
+            [](const OutlinePiece* a, const OutlinePiece* b) { return a->polyline < b->polyline; });
+        for (size_t from = 0; from < pieces.size();) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            double edges = 0;
+            size_t to = from;
+            for (; to < pieces.size() && pieces[to]->polyline == pieces[from]->polyline; ++to) {
+                const OutlinePolygon& polygon = *pieces[to]->polygon;
+                path.moveTo(polygon.front());
+                for (size_t i = 1; i < polygon.size(); ++i)
+                    path.lineTo(polygon[i]);
+                path.closeSubpath();
+                edges += pieces[to]->edges;
+            }
+            if (!drawingGoesOn(fillUnits(s, edges, edges / 2) + qint64(to - from)))
                 return false;
             painter->save();
             clipToPixels(painter, s, box);
-            painter->fillPath(outlinePath(o), s.pen.brush());
+            painter->fillPath(path, s.pen.brush());
             painter->restore();
+            from = to;
         }
         return true;
     }
+    // Halved: each piece looked at twice, those that cross the halves' edge cut.
+    if (!drawingGoesOn(1 + qint64(boxed.pieces.size()) / 2))
+        return false;
     const bool across = box.width() >= box.height();
     const int half = (across ? box.width() : box.height()) / 2;
     const QRect first = across ? QRect(box.left(), box.top(), half, box.height())
@@ -210,8 +286,8 @@ bool fillOutlinesInBoxes(
     const QRect second = across ? QRect(box.left() + half, box.top(), box.width() - half, box.height())
                                 : QRect(box.left(), box.top() + half, box.width(), box.height() - half);
     for (const QRect& part : { first, second }) {
-        const BoxedOutlines cut = cutToBox(s, boxed.outlines, part);
-        if (!cut.outlines.empty() && !fillOutlinesInBoxes(painter, s, cut, part))
+        const OutlineBox within = piecesWithin(s, boxed.pieces, part);
+        if (!within.pieces.empty() && !fillOutlinesInBoxes(painter, s, within, part))
             return false;
     }
     return true;
@@ -335,7 +411,8 @@ void strokeLine(
     QPen solid = s.pen;
     solid.setStyle(Qt::SolidLine);
     const QPainterPathStroker stroker(solid);
-    std::vector<Outline> outlines;
+    Outline outline;
+    std::vector<int> polylineOf;
     BoxedLine boxed;
     int polyline = 0;
     bool goesOn = true;
@@ -350,10 +427,21 @@ void strokeLine(
         goesOn = drawingGoesOn(1 + cut.steps / 16 + qint64(cut.path.elementCount()));
         if (!goesOn || cut.path.isEmpty())
             return;
-        if (s.smoothed)
-            outlines.push_back(outlineOf(stroker.createStroke(cut.path), s.scale));
-        else
-            addSubpaths(boxed, cut.path, polyline++, s.toDevice);
+        if (s.smoothed) {
+            Outline polygons = outlineOf(stroker.createStroke(cut.path), s.scale);
+            qint64 corners = 0;
+            for (const OutlinePolygon& p : polygons)
+                corners += qint64(p.size());
+            goesOn = drawingGoesOn(corners);
+            for (OutlinePolygon& p : polygons)
+                if (p.size() >= 3) {
+                    outline.push_back(std::move(p));
+                    polylineOf.push_back(polyline);
+                }
+        } else {
+            addSubpaths(boxed, cut.path, polyline, s.toDevice);
+        }
+        ++polyline;
     });
     if (!goesOn)
         return;
@@ -361,8 +449,19 @@ void strokeLine(
         fillBoxedLine(painter, s, boxed);
         return;
     }
-    const BoxedOutlines clipped = cutToBox(s, outlines, s.clip);
-    if (!clipped.outlines.empty())
+    std::vector<OutlinePiece> pieces;
+    pieces.reserve(outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const QRectF bounds = deviceBounds(s, outline[i]);
+        pieces.push_back({ &outline[i], bounds, polylineOf[i], 0 });
+    }
+    if (!drawingGoesOn(qint64(pieces.size())))
+        return;
+    // Each polygon's edges once: those wholly within a box count them whole.
+    for (OutlinePiece& piece : pieces)
+        piece.edges = edgesWithin(s, *piece.polygon, piece.bounds.adjusted(-1, -1, 1, 1));
+    const OutlineBox clipped = piecesWithin(s, pieces, s.clip);
+    if (!clipped.pieces.empty())
         fillOutlinesInBoxes(painter, s, clipped, s.clip);
 }
 
@@ -492,6 +591,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         if (withinPixelReach(QPointF(left, top)) && withinPixelReach(QPointF(right, bottom))
             && boxCovered(left, top, right, bottom))
             return true;
+        // A look at each column it may touch (within the clip), counted with the drawing.
+        drawingGoesOn(1 + qint64(std::min(right - left, double(clip.width())) / 16));
         return segmentCovered(cover, clip, p, q, reachOf(i));
     };
     // Nothing is moved behind before the drawing ends, so what is covered stays so while it lasts.
@@ -539,6 +640,12 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     const auto boxIsCheap = [&](const QRect& box, qint64 pixels) {
         return wholePixels && qint64(box.width()) * box.height() <= 4 * pixels;
     };
+    // Moving a run behind costs its pixels, a few times what filling them costs: counted with the drawing
+    // (whose own stroke counts itself).
+    const auto movingGoesOn = [&](const QRect& box, qint64 pixels) {
+        const qint64 moved = boxIsCheap(box, pixels) ? qint64(box.width()) * box.height() : pixels;
+        return drawingGoesOn(fillDrawingUnits(4.0 * double(moved), false));
+    };
     qsizetype own = 0;
     for (qsizetype i = std::max<qsizetype>(ownFirst, 0); i < std::min(ownEnd, segments); ++i)
         own += drawn(i) ? 1 : 0;
@@ -557,6 +664,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
             layer.tally(0, size_t(own));
             return;
         }
+        if (!movingGoesOn(box, pixels))
+            return; // the picture is not kept
         drawWithin(box, line);
         if (boxIsCheap(box, pixels)) {
             layer.moveBehind(box);
@@ -598,6 +707,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         for (qsizetype k = i; k < end; ++k)
             if (shows(k))
                 box |= openBox(k, pixels);
+        if (!movingGoesOn(box, pixels))
+            return; // the picture is not kept
         drawWithin(box, line.mid(from, to - from + 1));
         drawnOwn += end - i;
         // What it drew of its covered segments stays in the scratch picture, on covered pixels, where
