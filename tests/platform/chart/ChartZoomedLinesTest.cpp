@@ -160,6 +160,8 @@ TEST(ChartZoomedLines, LinesZoomedInOnLookAsDrawnPointByPointInOrder)
             zoomedLines(3, 150, LinePattern::ShortDash, 2, 0, 2, 74.8, 75.2), 48 },
         { "smoothed dots 5 wide with holes, y zoomed in",
             zoomedLines(3, 150, LinePattern::Dot, 5, 9, 2, 74.8, 75.2), 48 },
+        { "long dashes 3 wide with holes, y zoomed in",
+            zoomedLines(3, 150, LinePattern::LongDash, 3, 8, 2, 74.5, 75.5), 48 },
         { "long and short dashes 12 wide, x zoomed in",
             zoomedLines(3, 150, LinePattern::LongShortLongDash, 12, 0, 1, 70, 70.3), 48 },
         { "smoothed lines 20 wide, y zoomed in", zoomedLines(3, 150, LinePattern::Solid, 20, 0, 2, 74, 76),
