@@ -5,11 +5,16 @@
 // --whole paints as the program did before a long painting asked whether to go on: the whole chart
 // inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
 // it in the program. --bars makes it a bar chart of SIZE series of N bars each in a cross-hatched fill;
-// --labels keeps the N points as small dots and writes a text label on each, on a white patch.
-//   paint_close_probe [--whole] [--bars | --labels] N SIZE AT [W H]
-//   paint_close_probe --save FILE [--bars | --labels] N SIZE
+// --labels keeps the N points as small dots and writes a text label on each, on a white patch; --lines
+// LOOK makes it SIZE series of N measurements about 75 (sd 1.5) drawn as lines of that look: `graph` (2 wide
+// through filled circles 8 across, as the line graph's tool leaves them), `wide20` (solid, 20 wide) or
+// `dashdot100` (long and short dashes 100 wide), and --zoom LO HI sets the y axis's scale by hand to LO..HI.
+//   paint_close_probe [--whole] [--bars | --labels | --lines LOOK [--zoom LO HI]] N SIZE AT [W H]
+//   paint_close_probe --save FILE [--bars | --labels | --lines LOOK [--zoom LO HI]] N SIZE
 #include "Families.h"
 #include "ToolClicks.h"
+
+#include "PaceCharts.h"
 
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
@@ -81,15 +86,32 @@ int main(int argc, char** argv)
         saveTo = QString::fromLocal8Bit(argv[first + 1]);
         first += 2;
     }
-    enum class Kind { Boxes, Bars, Labels } kind = Kind::Boxes;
+    enum class Kind { Boxes, Bars, Labels, Lines } kind = Kind::Boxes;
+    QString look;
+    bool zoom = false;
+    double zoomFrom = 0, zoomTo = 0;
     if (argc > first && QLatin1String(argv[first]) == QLatin1String("--bars"))
         kind = Kind::Bars;
     else if (argc > first && QLatin1String(argv[first]) == QLatin1String("--labels"))
         kind = Kind::Labels;
+    else if (argc > first + 1 && QLatin1String(argv[first]) == QLatin1String("--lines")) {
+        kind = Kind::Lines;
+        look = QString::fromLatin1(argv[++first]);
+        if (argc > first + 3 && QLatin1String(argv[first + 1]) == QLatin1String("--zoom")) {
+            zoom = true;
+            zoomFrom = std::atof(argv[first + 2]);
+            zoomTo = std::atof(argv[first + 3]);
+            first += 3;
+        }
+    }
     if (kind != Kind::Boxes)
         ++first;
-    if (argc < first + (saveTo.isEmpty() ? 3 : 2)) {
-        std::fprintf(stderr, "usage: paint_close_probe [--whole] [--bars | --labels] N SIZE AT [W H]\n");
+    const bool knownLook = look.isEmpty() || look == QLatin1String("graph") || look == QLatin1String("wide20")
+        || look == QLatin1String("dashdot100");
+    if (argc < first + (saveTo.isEmpty() ? 3 : 2) || !knownLook) {
+        std::fprintf(stderr,
+            "usage: paint_close_probe [--whole] [--bars | --labels | --lines graph|wide20|dashdot100 [--zoom LO "
+            "HI]] N SIZE AT [W H]\n");
         return 2;
     }
     const int rows = std::atoi(argv[first]);
@@ -158,6 +180,25 @@ int main(int argc, char** argv)
             label.text = QStringLiteral("Label %1").arg(k);
             label.hasBackground = true;
             model.addLabel(label);
+        }
+    } else if (kind == Kind::Lines) {
+        what = "lines";
+        pace::measurementsAbout75(group, std::max(1, size), rows);
+        for (int s = 1; s <= group.numSeries(); ++s) {
+            chart::SeriesStyle& style = group.style(s);
+            style.symbol.shape = chart::Shape::None;
+            if (look == QLatin1String("graph")) {
+                style.line = { chart::LinePattern::Solid, 2, style.line.color };
+                style.symbol = { chart::Shape::FilledCircle, 8, style.symbol.color };
+            } else if (look == QLatin1String("wide20")) {
+                style.line = { chart::LinePattern::Solid, 20, style.line.color };
+            } else {
+                style.line = { chart::LinePattern::LongShortLongDash, 100, style.line.color };
+            }
+        }
+        if (zoom) {
+            model.setBound(2, chart::ChartModel::Bound::Min, zoomFrom);
+            model.setBound(2, chart::ChartModel::Bound::Max, zoomTo);
         }
     } else {
         chart::SeriesStyle& style = group.style(1);

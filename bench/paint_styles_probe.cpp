@@ -6,11 +6,14 @@
 // them). --ratio R draws as a window on a screen of R device pixels to each of the window's own (a HiDPI
 // screen: the screen's scale set to R), shown and painted, at the sizes given in device pixels. One line a
 // case and size: the process's CPU of the picture drawn as the view draws it (view_ms), drawn point by point
-// in order (plain_ms), and how many pixels of the two differ by more than 48 in a channel (apart). --png
-// saves both pictures of each. Run with QT_QPA_PLATFORM=offscreen (set when unset).
+// in order (plain_ms), and how many pixels of the two differ by more than 48 in a channel (apart), and the
+// longest CPU the view's drawing went without asking whether to go on (gap_ms: from its start to its first
+// question, between two, from its last to its end; at ratio 1 only). --png saves both pictures of each. Run
+// with QT_QPA_PLATFORM=offscreen (set when unset).
 #include "PaceCharts.h"
 
 #include "platform/basic/MemoryReuse.h"
+#include "platform/basic/WorkQuestions.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
 #include "platform/chart/PixelReduction.h"
@@ -160,6 +163,17 @@ std::function<void(ChartModel&)> lineGraph(int series, int points)
     };
 }
 
+// The same chart looked at closer: an axis's scale set by hand (1 x, 2 y) from lo to hi, as Chart Properties
+// sets it, the points far outside the plot.
+std::function<void(ChartModel&)> zoomed(std::function<void(ChartModel&)> fill, int axis, double lo, double hi)
+{
+    return [=](ChartModel& m) {
+        fill(m);
+        m.setBound(axis, ChartModel::Bound::Min, lo);
+        m.setBound(axis, ChartModel::Bound::Max, hi);
+    };
+}
+
 struct Case {
     const char* name;
     std::function<void(ChartModel&)> fill;
@@ -187,6 +201,27 @@ const std::vector<Case>& cases()
         { "lines-wide20-3x1000", lines(3, 1000, LinePattern::Solid, 20) },
         { "symbols-size8-3x1000", symbols(3, 1000, 8, Shape::FilledCircle) },
         { "line-graph-3x100000", lineGraph(3, 100000) },
+        { "line-graph-3x1000-y75-78", zoomed(lineGraph(3, 1000), 2, 75, 78) },
+        { "line-graph-3x1000-y75-76", zoomed(lineGraph(3, 1000), 2, 75, 76) },
+        { "line-graph-3x1000-y75-75.3", zoomed(lineGraph(3, 1000), 2, 75, 75.3) },
+        { "line-graph-3x1000-x500-800", zoomed(lineGraph(3, 1000), 1, 500, 800) },
+        { "line-graph-3x1000-x500-600", zoomed(lineGraph(3, 1000), 1, 500, 600) },
+        { "line-graph-3x1000-x500-530", zoomed(lineGraph(3, 1000), 1, 500, 530) },
+        { "line-graph-3x1000-x500-500.3", zoomed(lineGraph(3, 1000), 1, 500, 500.3) },
+        { "line-graph-3x100000-y75-76", zoomed(lineGraph(3, 100000), 2, 75, 76) },
+        { "lines-wide2-1x100-y75-75.01", zoomed(lines(1, 100, LinePattern::Solid, 2), 2, 75, 75.01) },
+        { "lines-wide2-1x47-y75-75.01", zoomed(lines(1, 47, LinePattern::Solid, 2), 2, 75, 75.01) },
+        { "lines-wide2-1x10-y75-75.01", zoomed(lines(1, 10, LinePattern::Solid, 2), 2, 75, 75.01) },
+        { "lines-wide2-1x100-x50-50.1", zoomed(lines(1, 100, LinePattern::Solid, 2), 1, 50, 50.1) },
+        { "lines-wide2-1x47-x23-23.05", zoomed(lines(1, 47, LinePattern::Solid, 2), 1, 23, 23.05) },
+        { "lines-wide2-1x10-x5-5.01", zoomed(lines(1, 10, LinePattern::Solid, 2), 1, 5, 5.01) },
+        { "lines-wide2-dash-1x100-y75-75.01",
+            zoomed(lines(1, 100, LinePattern::ShortDash, 2), 2, 75, 75.01) },
+        { "lines-wide2-dash-3x1000-y75-75.3",
+            zoomed(lines(3, 1000, LinePattern::ShortDash, 2), 2, 75, 75.3) },
+        { "lines-wide20-3x1000-y75-75.3", zoomed(lines(3, 1000, LinePattern::Solid, 20), 2, 75, 75.3) },
+        { "lines-dashdot-wide100-2000x100", lines(2000, 100, LinePattern::LongShortLongDash, 100) },
+        { "lines-wide20-2000x100-y75-75.3", zoomed(lines(2000, 100, LinePattern::Solid, 20), 2, 75, 75.3) },
         { "bars-solid-10000x100", bars(10000, 100, FillPattern::Solid) },
         { "bars-percent25-10000x100", bars(10000, 100, FillPattern::Percent25) },
         { "bars-percent25-600x40", bars(600, 40, FillPattern::Percent25) },
@@ -202,9 +237,38 @@ const std::vector<Case>& cases()
     return all;
 }
 
-// The chart drawn as the view draws it into its window at a ratio above 1, else as a picture at size.
-QImage picture(const Case& c, QSize size, double ratio, bool reduced, double& ms)
+// The questions a drawing asks, always yes: the longest CPU between two (a Cancel is heard at the next),
+// from where it was made to its first and from its last to the final note() counted too.
+class QuestionGaps : public basic::WorkQuestions {
+public:
+    QuestionGaps()
+        : last_(cpuNs())
+    {
+    }
+    bool keepGoing() override
+    {
+        note();
+        return true;
+    }
+    bool lastQuestion() override { return keepGoing(); }
+    void note()
+    {
+        const qint64 now = cpuNs();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    double longestMs() const { return double(longest_) / 1e6; }
+
+private:
+    qint64 last_;
+    qint64 longest_ = 0;
+};
+
+// The chart drawn as the view draws it into its window at a ratio above 1, else as a picture at size (the
+// longest gap between its questions in gapMs, -1 at another ratio).
+QImage picture(const Case& c, QSize size, double ratio, bool reduced, double& ms, double& gapMs)
 {
+    gapMs = -1;
     chart::setPixelReduction(reduced);
     QImage image;
     {
@@ -212,9 +276,12 @@ QImage picture(const Case& c, QSize size, double ratio, bool reduced, double& ms
         if (ratio == 1) {
             view.resize(size);
             c.fill(view.model());
+            QuestionGaps gaps;
             const qint64 start = cpuNs();
             image = view.toImage(size);
             ms = double(cpuNs() - start) / 1e6;
+            gaps.note();
+            gapMs = gaps.longestMs();
         } else {
             view.resize((QSizeF(size) / ratio).toSize());
             c.fill(view.model());
@@ -288,16 +355,16 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = { QSize(1920, 1080), QSize(3840, 2160) };
-    std::printf("%-32s %-10s %10s %10s %8s\n", "case", "size", "view_ms", "plain_ms", "apart");
+    std::printf("%-32s %-10s %10s %10s %8s %8s\n", "case", "size", "view_ms", "plain_ms", "apart", "gap_ms");
     for (const Case& c : cases()) {
         if (!wanted.isEmpty() && !wanted.contains(QString::fromLatin1(c.name)))
             continue;
         for (const QSize& size : sizes) {
-            double viewMs = 0, plainMs = -1;
-            const QImage view = picture(c, size, ratio, true, viewMs);
+            double viewMs = 0, plainMs = -1, gapMs = -1, plainGapMs = -1;
+            const QImage view = picture(c, size, ratio, true, viewMs, gapMs);
             QImage inOrder;
             if (plain)
-                inOrder = picture(c, size, ratio, false, plainMs);
+                inOrder = picture(c, size, ratio, false, plainMs, plainGapMs);
             const QString stem = QStringLiteral("%1/%2-%3x%4")
                                      .arg(pngs, QString::fromLatin1(c.name))
                                      .arg(size.width())
@@ -322,9 +389,9 @@ int main(int argc, char** argv)
                     marked.save(stem + "-apart.png");
                 }
             }
-            std::printf("%-32s %-10s %10.0f %10.0f %8d\n", c.name,
+            std::printf("%-32s %-10s %10.0f %10.0f %8d %8.0f\n", c.name,
                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), viewMs, plainMs,
-                plain ? apart(view, inOrder) : -1);
+                plain ? apart(view, inOrder) : -1, gapMs);
             std::fflush(stdout);
         }
     }

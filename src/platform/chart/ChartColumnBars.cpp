@@ -239,12 +239,12 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
         && painter->paintEngine()->type() == QPaintEngine::Raster
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0) {
         auto* image = static_cast<QImage*>(painter->device());
-        const QRegion region = deviceClip(painter);
+        const DeviceClip clip = deviceClip(painter);
         if ((image->format() == QImage::Format_ARGB32_Premultiplied
                 || image->format() == QImage::Format_RGB32)
-            && region.rectCount() == 1) {
+            && clip.exact) {
             direct = image;
-            directClip = region.boundingRect() & image->rect();
+            directClip = clip.bounds & image->rect();
         }
     }
     const auto fillStraight = [&](const QRect& column) {

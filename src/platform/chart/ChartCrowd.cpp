@@ -1,6 +1,7 @@
 // Crowds of series drawn from the last to the first, behind one another, into a layer laid over the picture.
 #include "platform/chart/ChartCrowd.h"
 
+#include "platform/basic/TouchedMemory.h"
 #include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/PixelReduction.h"
@@ -41,6 +42,9 @@ BehindLayer::BehindLayer(
 {
     if (m_layer.isNull() || m_scratch.isNull())
         return;
+    // Their fresh pages asked for in one call each, not a fault each as they are cleared.
+    basic::makePagesPresent(m_layer.bits(), size_t(m_layer.sizeInBytes()));
+    basic::makePagesPresent(m_scratch.bits(), size_t(m_scratch.sizeInBytes()));
     m_layer.fill(Qt::transparent);
     m_scratch.fill(Qt::transparent);
     m_painter.begin(&m_scratch);

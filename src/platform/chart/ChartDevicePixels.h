@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QRegion>
 #include <QTransform>
 
@@ -28,17 +31,38 @@ inline void drawInDevicePixels(QPainter* painter)
     painter->setWorldTransform(painter->deviceTransform().inverted());
 }
 
-// The painter's clip in its device's pixels, as QPainter maps it there from where the painter stood when the
-// clip was set; the device's whole picture when it clips nothing.
-inline QRegion deviceClip(QPainter* painter)
+// The painter's clip in its device's pixels: the one rule every drawing that works out pixels itself goes
+// by. `bounds` holds every pixel the painter may draw (the device's whole picture when it clips nothing).
+// `exact` where the clip is one rectangle whose pixels are known: QPainter rounds each edge of a rectangle's
+// clip to the nearest pixel edge, and an edge halfway between two goes either way (as the rectangle was
+// given); `bounds` is then that rectangle, within which pixels may be laid straight. Any other clip is left
+// to QPainter, `bounds` then rounded outwards.
+struct DeviceClip {
+    QRect bounds;
+    bool exact = true;
+};
+
+inline DeviceClip deviceClip(QPainter* painter)
 {
+    const QRect device(0, 0, painter->device()->width(), painter->device()->height());
     if (!painter->hasClipping())
-        return QRegion(0, 0, painter->device()->width(), painter->device()->height());
+        return { device, true };
     painter->save();
     drawInDevicePixels(painter);
-    const QRegion region = painter->clipRegion();
+    const QRectF r = painter->clipBoundingRect();
+    const bool rectangle = painter->clipRegion().rectCount() == 1;
     painter->restore();
-    return region;
+    const auto reachable = [](double v) { return v > -1e8 && v < 1e8; }; // and not NaN
+    if (!reachable(r.left()) || !reachable(r.top()) || !reachable(r.right()) || !reachable(r.bottom()))
+        return { device, false };
+    const auto sure = [](double v) { return std::abs(v - std::floor(v) - 0.5) > 1e-6; };
+    if (rectangle && sure(r.left()) && sure(r.top()) && sure(r.right()) && sure(r.bottom())) {
+        const auto edge = [](double v) { return int(std::floor(v + 0.5)); };
+        const QRect rounded(
+            QPoint(edge(r.left()), edge(r.top())), QPoint(edge(r.right()) - 1, edge(r.bottom()) - 1));
+        return { rounded & device, true };
+    }
+    return { r.toAlignedRect() & device, false };
 }
 
 } // namespace chart

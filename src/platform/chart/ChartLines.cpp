@@ -1,9 +1,11 @@
 // Long lines drawn as the picture's pixels can show them (PixelReduction.h): reduced to their pixel columns,
-// a wide smoothed one stroked a strip of columns at a time, and a crowd's lines drawn behind what it holds.
+// their segments cut to where they can show before anything strokes them (ChartLineClip.h), filled a box of
+// pixels at a time, and a crowd's lines drawn behind what it holds.
 #include "platform/chart/ChartPlottables.h"
 
 #include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawingPace.h"
+#include "platform/chart/ChartLineClip.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace chart {
@@ -23,6 +26,8 @@ namespace chart {
 namespace {
 
 std::atomic<bool> reduceToPixels { true };
+
+using DrawPolyline = std::function<void(const QVector<QPointF>&)>;
 
 // Where x coordinates of the painter land in the device's pixel columns; false when the painter turns or
 // shears (nothing is reduced then).
@@ -49,239 +54,415 @@ double drawnPenWidth(const QCPPainter* painter)
     return qFuzzyCompare(pen.widthF(), 1.0) ? 1.0 : pen.widthF() * deviceScale(painter);
 }
 
-// Lines of fewer points are stroked whole: strips and tiles would not pay.
-constexpr qsizetype StripLeastPoints = 48;
+// How the painter strokes a polyline with its pen, as the plot library hands it the line (a pen 1 wide made
+// cosmetic on a picture), in its device's pixels: the pen's width there (0: cosmetic) and the painter's clip
+// there. Its segments are cut to the clip, widened by the pen's reach, before they are stroked where QPainter
+// would stroke them into an outline (not a cosmetic pen, which it steps along its clipped line itself) on a
+// raster picture, the painter scaling at most; the box and the device's rectangle are then in the painter's
+// coordinates, where the line's points are.
+struct LineStroke {
+    QPen pen;
+    QTransform toDevice;
+    double scale = 1;
+    double width = 0;
+    QRect clip;
+    bool smoothed = false;
+    bool cut = false;
+    double reach = 0;
+    bool mapped = false; // box and device are known
+    QRectF box;
+    QRectF device;
+};
 
-// The width in device pixels of a long smoothed line a raster picture's painter draws, scaling alike both
-// ways: 0 where the line is not one the strips or tiles below may draw (short, not smoothed, cosmetic or
-// no wider than a device pixel, vector output, turned or unevenly scaled).
-double wideSmoothedLineWidth(const QCPPainter* painter, qsizetype points)
+LineStroke lineStroke(QCPPainter* painter)
 {
-    const QPen pen = painter->pen();
-    if (!pixelReduction() || !painter->antialiasing() || points < StripLeastPoints || pen.isCosmetic()
-        || painter->modes().testFlag(QCPPainter::pmVectorized) || !painter->paintEngine()
-        || painter->paintEngine()->type() != QPaintEngine::Raster)
-        return 0;
-    const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
-        return 0;
-    const double width = drawnPenWidth(painter);
-    return width > 1 ? width : 0;
+    LineStroke s;
+    s.pen = painter->pen();
+    const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized);
+    if (!vector && qFuzzyCompare(s.pen.widthF(), 1.0)
+        && !painter->modes().testFlag(QCPPainter::pmNonCosmetic))
+        s.pen.setWidth(0);
+    s.toDevice = painter->deviceTransform();
+    s.scale = deviceScale(painter);
+    s.width = s.pen.isCosmetic() ? 0 : s.pen.widthF() * s.scale;
+    s.smoothed = painter->antialiasing();
+    s.clip = deviceClip(painter).bounds;
+    s.reach = penReach(s.pen, std::max(1.0, s.width));
+    const QTransform& t = s.toDevice;
+    s.mapped = t.type() <= QTransform::TxScale && t.m11() != 0 && t.m22() != 0;
+    if (!s.mapped)
+        return s;
+    const QTransform back = t.inverted();
+    s.box = back.mapRect(QRectF(s.clip).adjusted(-s.reach, -s.reach, s.reach, s.reach));
+    s.device = back.mapRect(QRectF(0, 0, painter->device()->width(), painter->device()->height()));
+    s.cut = pixelReduction() && !vector && !s.pen.isCosmetic() && s.pen.style() != Qt::NoPen
+        && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
+    return s;
 }
 
-// A line wider than a pixel, stroked whole, has an outline that crosses itself on every row as often as
-// the line does, and filling it costs time growing with the square of the crossings (seconds for a line
-// graph of a thousand rows two pixels wide). Such a line is drawn a strip of pixel columns at a time: in
-// each strip, the runs of its segments that come within the pen's reach of the strip, as one path clipped
-// to the strip. A run ends at points beyond that reach (or where the line itself ends or breaks), so no end
-// of a run shows in the strip, and the runs of a strip are filled as one: each pixel of the strip is what
-// stroking the whole line makes it, but for its smoothed edges, which may round differently where strips
-// meet. Only smoothed lines are drawn so (a line not smoothed is filled without that cost). On a screen of
-// another pixel ratio the line is stroked in the device's pixels, its pen that much wider. False (nothing
-// drawn) where the painter or the pen does not allow it: a dashed line's dashes run on along the whole of it.
-constexpr int StripPixels = 16;
-constexpr int TilePixels = 64;
-bool drawWideLineInStrips(QCPPainter* painter, const QVector<QPointF>& line)
+bool dashed(const LineStroke& s)
 {
-    const QPen pen = painter->pen();
-    const double width = pen.style() == Qt::SolidLine ? wideSmoothedLineWidth(painter, line.size()) : 0;
-    if (width == 0)
-        return false;
-    const QTransform t = painter->deviceTransform();
-    // A miter reaches out by its limit; other joins and the caps within strokeReach.
-    const double reach = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin
-        ? std::max(strokeReach(width), pen.miterLimit() * width / 2 + 1)
-        : strokeReach(width);
-    QVector<QPointF> device(line.size());
-    double left = PixelReach, right = -PixelReach;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QPointF& p = line[i];
-        if (std::isnan(p.x()) || std::isnan(p.y())) {
-            device[i] = p;
-            continue;
-        }
-        device[i] = t.map(p);
-        if (!withinPixelReach(device[i])) // a point far out is left to QPainter
+    return s.pen.style() != Qt::SolidLine;
+}
+
+// Whether every x of the line is finite, and every piece of it dashed (where it is) can be cut.
+bool lineCanBeCut(const LineStroke& s, const QVector<QPointF>& line)
+{
+    for (const QPointF& p : line)
+        if (!breaksLine(p) && !std::isfinite(p.x()))
             return false;
-        left = std::min(left, device[i].x());
-        right = std::max(right, device[i].x());
+    bool dashes = true;
+    if (dashed(s))
+        forEachUnbroken(line.constData(), line.size(), [&](qsizetype first, qsizetype count) {
+            dashes = dashes && dashesCanBeCut(s.pen, line.constData() + first, count, s.device);
+        });
+    return dashes;
+}
+
+// The units of drawing a line as it stands: its segments, and the pixels they cross within the clip.
+qint64 lineUnits(const LineStroke& s, const QVector<QPointF>& line)
+{
+    qint64 units = line.size();
+    if (!s.mapped)
+        return units;
+    double length = 0;
+    forEachUnbroken(line.constData(), line.size(), [&](qsizetype first, qsizetype count) {
+        length += lengthWithin(line.constData() + first, count, s.box);
+    });
+    return units + strokeDrawingUnits(length * s.scale, s.width);
+}
+
+// Fills the outline the pen, made solid, strokes along a path of the painter's coordinates: the pixels
+// QPainter's own stroke of it gives, through the painter's transform as QPainter fills its strokes. (Drawn
+// with the pen, a path of lone segments only would go through QPainter's line drawing, which places their
+// pixels its own way.)
+void fillStroke(QPainter* painter, const QPen& pen, const QPainterPath& path)
+{
+    QPen solid = pen;
+    solid.setStyle(Qt::SolidLine);
+    painter->fillPath(QPainterPathStroker(solid).createStroke(path), pen.brush());
+}
+
+// Narrows the painter's clip to a rectangle of device pixels.
+void clipToPixels(QPainter* painter, const LineStroke& s, const QRect& pixels)
+{
+    painter->setClipRect(s.toDevice.inverted().mapRect(QRectF(pixels)), Qt::IntersectClip);
+}
+
+// The units of filling a stroke whose outline's edges run that long and whose segments run that long, in
+// device pixels: a fill's set-up (some microseconds), the cells its edges cross and the pixels it fills.
+qint64 fillUnits(const LineStroke& s, double edges, double length)
+{
+    return 32 + qint64(edges / 4) + strokeDrawingUnits(length, s.width);
+}
+
+// QPainter's smoothed filling (its gray rasterizer) keeps the cells an outline's edges cross in a pool of a
+// few hundred, and where they are more, it goes over the whole outline again for each band of rows that the
+// pool holds: a fill costs time growing with the square of its cells, whatever it clips (two seconds for a
+// line of a few dozen segments each crossing a plot zoomed in on; over half a second for a line graph of a
+// thousand rows two pixels wide). A smoothed line's stroke is outlined whole (each polyline the plot library
+// draws on its own, as QPainter outlines it), and the outline filled a box of pixels at a time, each box
+// halved until the cells of the outline cut to it (cutOutline) are few enough, or it is a few pixels across;
+// its curves (round joins and caps) flattened first as QPainter flattens them. Each pixel of a box is what
+// filling the whole outline makes it, but for smoothed edges, which may round differently where boxes meet.
+constexpr double BoxCells = 512;
+constexpr int LeastBoxPixels = 8;
+
+// A piece of a line's outline within a box: one of its polygons (in the painter's coordinates), or its part
+// within the box where it crosses the box's edge; the box round it in device pixels, the polyline it is of,
+// and the lengths (across and along, in device pixels) of its edges within the box.
+struct OutlinePiece {
+    const OutlinePolygon* polygon;
+    QRectF bounds;
+    int polyline;
+    double edges;
+};
+
+// The pieces of a box: those it passes on from the box it is half of, and the parts it cut.
+struct OutlineBox {
+    std::vector<OutlinePiece> pieces;
+    std::deque<OutlinePolygon> cut;
+    double edges = 0;
+};
+
+QRectF deviceBounds(const LineStroke& s, const OutlinePolygon& polygon)
+{
+    double left = polygon.front().x(), right = left, top = polygon.front().y(), bottom = top;
+    for (const QPointF& p : polygon) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
     }
-    if (left > right)
-        return true; // no point drawn
-    const QRect onDevice(0, 0, painter->device()->width(), painter->device()->height());
-    const QRect clip = painter->hasClipping()
-        ? t.mapRect(painter->clipBoundingRect()).toAlignedRect().intersected(onDevice)
-        : onDevice;
-    const int first = std::max(clip.left(), int(std::floor(left - reach)));
-    const int last = std::min(clip.right(), int(std::floor(right + reach)));
-    if (first > last)
-        return true;
-    const auto drawn = [&](qsizetype i) {
-        const QPointF& a = device[i];
-        const QPointF& b = device[i + 1];
-        return !std::isnan(a.x()) && !std::isnan(a.y()) && !std::isnan(b.x()) && !std::isnan(b.y());
-    };
-    painter->save();
-    drawInDevicePixels(painter);
-    QPen devicePen = pen;
-    devicePen.setWidthF(width);
-    painter->setPen(devicePen);
-    painter->setBrush(Qt::NoBrush);
-    for (int x0 = first; x0 <= last && drawingGoesOn(device.size()); x0 += StripPixels) {
-        const int x1 = std::min(x0 + StripPixels, last + 1); // past the strip's last column
-        QPainterPath path;
-        bool open = false;
-        for (qsizetype i = 0; i + 1 < device.size(); ++i) {
-            const bool near = drawn(i) && std::max(device[i].x(), device[i + 1].x()) >= x0 - reach
-                && std::min(device[i].x(), device[i + 1].x()) < x1 + reach;
-            if (!near) {
-                open = false;
-                continue;
-            }
-            if (!open)
-                path.moveTo(device[i]);
-            path.lineTo(device[i + 1]);
-            open = true;
-        }
-        if (path.isEmpty())
+    return s.toDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+// The lengths of a polygon's edges within a box of device pixels.
+double edgesWithin(const LineStroke& s, const OutlinePolygon& polygon, const QRectF& box)
+{
+    double edges = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF a = s.toDevice.map(polygon[(i + polygon.size() - 1) % polygon.size()]);
+        const QPointF b = s.toDevice.map(polygon[i]);
+        double t0 = 0, t1 = 1;
+        if (partWithin(a, b, box, t0, t1))
+            edges += (std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())) * (t1 - t0);
+    }
+    return edges;
+}
+
+// The pieces of those given within a box of device pixels (cut a pixel beyond it), with their edges' cells
+// within it (so that what lies beyond the clip splits no box).
+OutlineBox piecesWithin(const LineStroke& s, const std::vector<OutlinePiece>& pieces, const QRect& box)
+{
+    const QRectF counted(box);
+    const QRectF within = counted.adjusted(-1, -1, 1, 1);
+    const QRectF withinHere = s.toDevice.inverted().mapRect(within);
+    OutlineBox part;
+    for (const OutlinePiece& piece : pieces) {
+        if (!within.intersects(piece.bounds))
             continue;
-        painter->save();
-        painter->setClipRect(QRect(x0, clip.top(), x1 - x0, clip.height()), Qt::IntersectClip);
-        painter->drawPath(path);
-        painter->restore();
+        if (within.contains(piece.bounds)) {
+            OutlinePiece kept = piece;
+            kept.edges
+                = counted.contains(piece.bounds) ? piece.edges : edgesWithin(s, *piece.polygon, counted);
+            part.pieces.push_back(kept);
+            part.edges += kept.edges;
+            continue;
+        }
+        double ignored = 0;
+        Outline cut = cutOutline(Outline { *piece.polygon }, withinHere, withinHere, ignored);
+        if (cut.empty())
+            continue;
+        part.cut.push_back(std::move(cut.front()));
+        const OutlinePolygon& polygon = part.cut.back();
+        const double edges = edgesWithin(s, polygon, counted);
+        part.pieces.push_back({ &polygon, deviceBounds(s, polygon), piece.polyline, edges });
+        part.edges += edges;
     }
-    painter->restore();
+    return part;
+}
+
+bool fillOutlinesInBoxes(QCPPainter* painter, const LineStroke& s, const OutlineBox& boxed, const QRect& box)
+{
+    if (boxed.edges <= BoxCells || (box.width() <= LeastBoxPixels && box.height() <= LeastBoxPixels)) {
+        // Each polyline on its own, in order.
+        std::vector<const OutlinePiece*> pieces;
+        pieces.reserve(boxed.pieces.size());
+        for (const OutlinePiece& piece : boxed.pieces)
+            pieces.push_back(&piece);
+        std::stable_sort(pieces.begin(), pieces.end(),
+            [](const OutlinePiece* a, const OutlinePiece* b) { return a->polyline < b->polyline; });
+        for (size_t from = 0; from < pieces.size();) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            double edges = 0;
+            size_t to = from;
+            for (; to < pieces.size() && pieces[to]->polyline == pieces[from]->polyline; ++to) {
+                const OutlinePolygon& polygon = *pieces[to]->polygon;
+                path.moveTo(polygon.front());
+                for (size_t i = 1; i < polygon.size(); ++i)
+                    path.lineTo(polygon[i]);
+                path.closeSubpath();
+                edges += pieces[to]->edges;
+            }
+            if (!drawingGoesOn(fillUnits(s, edges, edges / 2) + qint64(to - from)))
+                return false;
+            painter->save();
+            clipToPixels(painter, s, box);
+            painter->fillPath(path, s.pen.brush());
+            painter->restore();
+            from = to;
+        }
+        return true;
+    }
+    // Halved: each piece looked at twice, those that cross the halves' edge cut.
+    if (!drawingGoesOn(1 + qint64(boxed.pieces.size()) / 2))
+        return false;
+    const bool across = box.width() >= box.height();
+    const int half = (across ? box.width() : box.height()) / 2;
+    const QRect first = across ? QRect(box.left(), box.top(), half, box.height())
+                               : QRect(box.left(), box.top(), box.width(), half);
+    const QRect second = across ? QRect(box.left() + half, box.top(), box.width() - half, box.height())
+                                : QRect(box.left(), box.top() + half, box.width(), box.height() - half);
+    for (const QRect& part : { first, second }) {
+        const OutlineBox within = piecesWithin(s, boxed.pieces, part);
+        if (!within.pieces.empty() && !fillOutlinesInBoxes(painter, s, within, part))
+            return false;
+    }
     return true;
 }
 
-// A dashed smoothed line wider than a pixel is as costly to fill whole, its dashes' outline crossing
-// itself on every row as often as the line does. Its outline is made once, as QPainter makes it (each piece
-// between holes dashed afresh, as the plot library draws it a polyline each), and filled a tile of pixels at
-// a time with the dashes that come within a pixel of the tile: a dash farther off adds nothing to the
-// tile's pixels. False (nothing drawn) where the painter or the pen does not allow it.
-bool drawDashedLineInTiles(QCPPainter* painter, const QVector<QPointF>& line)
+// A line not smoothed as it is filled: the segments (or dashes) within the clip of each polyline the plot
+// library draws, in the painter's coordinates and in device pixels, a break (a NaN point) after each
+// subpath; the polyline each point belongs to, which QPainter fills on its own; and its segments (i: from
+// point i to point i + 1).
+struct BoxedLine {
+    QVector<QPointF> points;
+    std::vector<QPointF> device;
+    std::vector<int> polyline;
+    std::vector<qsizetype> segments;
+};
+
+void addSubpaths(BoxedLine& line, const QPainterPath& path, int polyline, const QTransform& toDevice)
 {
-    const QPen pen = painter->pen();
-    const double width
-        = pen.style() != Qt::SolidLine && pen.style() != Qt::NoPen && pen.brush().style() == Qt::SolidPattern
-        ? wideSmoothedLineWidth(painter, line.size())
-        : 0;
-    if (width == 0)
-        return false;
-    const QTransform t = painter->deviceTransform();
-    // The pieces between holes, each dashed afresh and filled on its own: where two overlap, their smoothed
-    // edges are blended twice, as two polylines drawn one after the other are.
-    std::vector<QPainterPath> pieces(1);
-    for (const QPointF& p : line) {
-        if (std::isnan(p.x()) || std::isnan(p.y()) || std::isinf(p.y())) {
-            if (pieces.back().elementCount() > 0)
-                pieces.emplace_back();
-            continue;
-        }
-        const QPointF d = t.map(p);
-        if (!withinPixelReach(d)) // a point far out is left to QPainter
-            return false;
-        if (pieces.back().elementCount() == 0)
-            pieces.back().moveTo(d);
-        else
-            pieces.back().lineTo(d);
-    }
-    QPen devicePen = pen;
-    devicePen.setWidthF(width);
-    const QPainterPathStroker stroker(devicePen);
-    std::vector<QPainterPath> outlines;
-    outlines.reserve(pieces.size());
-    // The dashes: the outline and the elements of each, and the box round it.
-    struct Dash {
-        int outline;
-        int first;
-        int end;
-        QRectF box;
+    const QPointF gap(qQNaN(), qQNaN());
+    const auto add = [&](QPointF p) {
+        line.points.append(p);
+        line.device.push_back(toDevice.map(p));
+        line.polyline.push_back(polyline);
     };
-    std::vector<Dash> dashes;
-    for (const QPainterPath& piece : pieces) {
-        if (!drawingGoesOn(piece.elementCount()))
-            return true; // the picture is not kept
-        outlines.push_back(stroker.createStroke(piece));
-        const QPainterPath& outline = outlines.back();
-        const int o = int(outlines.size()) - 1;
-        for (int e = 0; e < outline.elementCount(); ++e) {
-            const QPainterPath::Element& el = outline.elementAt(e);
-            if (el.isMoveTo() || dashes.empty() || dashes.back().outline != o)
-                dashes.push_back({ o, e, e, QRectF(QPointF(el.x, el.y), QPointF(el.x, el.y)) });
-            Dash& d = dashes.back();
-            d.end = e + 1;
-            d.box.setCoords(std::min(d.box.left(), el.x), std::min(d.box.top(), el.y),
-                std::max(d.box.right(), el.x), std::max(d.box.bottom(), el.y));
-        }
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element& el = path.elementAt(e);
+        if (el.isMoveTo() && !line.points.isEmpty() && !breaksLine(line.points.back()))
+            add(gap);
+        if (!el.isMoveTo())
+            line.segments.push_back(line.points.size() - 1);
+        add(QPointF(el.x, el.y));
     }
-    QRectF all;
-    for (Dash& d : dashes) {
-        d.box.adjust(-1, -1, 1, 1);
-        all |= d.box;
-    }
-    if (!withinPixelReach(all))
-        return false;
-    const QRect onDevice(0, 0, painter->device()->width(), painter->device()->height());
-    const QRect clip = painter->hasClipping()
-        ? t.mapRect(painter->clipBoundingRect()).toAlignedRect().intersected(onDevice)
-        : onDevice;
-    const QRect area = all.toAlignedRect().intersected(clip);
-    if (area.isEmpty())
-        return true;
-    // The dashes of each tile, by the tiles their boxes meet.
-    const int across = (area.width() + TilePixels - 1) / TilePixels;
-    const int down = (area.height() + TilePixels - 1) / TilePixels;
-    std::vector<std::vector<int>> ofTile(size_t(across) * size_t(down));
-    for (int k = 0; k < int(dashes.size()) && drawingGoesOn(1); ++k) {
-        const QRectF& b = dashes[size_t(k)].box;
-        const int c0 = std::max(0, int(std::floor((b.left() - area.left()) / TilePixels)));
-        const int c1 = std::min(across - 1, int(std::floor((b.right() - area.left()) / TilePixels)));
-        const int r0 = std::max(0, int(std::floor((b.top() - area.top()) / TilePixels)));
-        const int r1 = std::min(down - 1, int(std::floor((b.bottom() - area.top()) / TilePixels)));
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                ofTile[size_t(r) * size_t(across) + size_t(c)].push_back(k);
-    }
-    painter->save();
-    drawInDevicePixels(painter);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(pen.brush());
-    for (int r = 0; r < down; ++r)
-        for (int c = 0; c < across; ++c) {
-            const std::vector<int>& mine = ofTile[size_t(r) * size_t(across) + size_t(c)];
-            if (mine.empty() || !drawingGoesOn(qint64(mine.size())))
-                continue;
-            const QRect tile(
-                area.left() + c * TilePixels, area.top() + r * TilePixels, TilePixels, TilePixels);
+    if (!line.points.isEmpty() && !breaksLine(line.points.back()))
+        add(gap);
+}
+
+// QPainter fills a line not smoothed by scan lines, whose cost grows with the rows its outline's edges
+// cross: in one fill, or a strip of columns at a time (the segments that come within each) where it fills
+// many pixels, so that no one QPainter call holds the drawing long.
+constexpr int StripPixels = 64;
+constexpr qint64 SplitUnits = 16384;
+
+// Fills the given segments (in order) that come within a box of device pixels widened by the pen's reach,
+// each polyline on its own, within the box; false once the drawing stops.
+bool fillBox(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
+    const std::vector<qsizetype>& segments, const QRect& box)
+{
+    const QRectF reach
+        = s.toDevice.inverted().mapRect(QRectF(box).adjusted(-s.reach, -s.reach, s.reach, s.reach));
+    for (size_t from = 0; from < segments.size();) {
+        const int polyline = line.polyline[size_t(segments[from])];
+        size_t to = from;
+        while (to < segments.size() && line.polyline[size_t(segments[to])] == polyline)
+            ++to;
+        CutLine cut;
+        cutSegments(line.points.constData(), segments.data() + from, qsizetype(to - from), reach, cut);
+        const double length = cut.length * s.scale;
+        if (!drawingGoesOn(fillUnits(s, 2 * length, length)))
+            return false;
+        if (!cut.path.isEmpty()) {
             painter->save();
-            painter->setClipRect(tile.intersected(area), Qt::IntersectClip);
-            // Each piece's dashes there as one path, the pieces in order.
-            for (size_t from = 0; from < mine.size();) {
-                const int o = dashes[size_t(mine[from])].outline;
-                const QPainterPath& outline = outlines[size_t(o)];
-                QPainterPath path;
-                path.setFillRule(Qt::WindingFill);
-                for (; from < mine.size() && dashes[size_t(mine[from])].outline == o; ++from) {
-                    const Dash& d = dashes[size_t(mine[from])];
-                    for (int e = d.first; e < d.end; ++e) {
-                        const QPainterPath::Element& el = outline.elementAt(e);
-                        if (el.isMoveTo()) {
-                            path.moveTo(el);
-                        } else if (el.isLineTo()) {
-                            path.lineTo(el);
-                        } else if (el.isCurveTo()) {
-                            path.cubicTo(el, outline.elementAt(e + 1), outline.elementAt(e + 2));
-                            e += 2;
-                        }
-                    }
-                }
-                painter->drawPath(path);
-            }
+            clipToPixels(painter, s, box);
+            fillStroke(painter, s.pen, cut.path);
             painter->restore();
         }
-    painter->restore();
+        from = to;
+    }
     return true;
+}
+
+// The segments of those given that come within a box of device pixels widened by the pen's reach, and
+// their length within it.
+std::vector<qsizetype> segmentsWithin(const LineStroke& s, const BoxedLine& line,
+    const std::vector<qsizetype>& segments, const QRect& box, double& length)
+{
+    const QRectF reach = QRectF(box).adjusted(-s.reach, -s.reach, s.reach, s.reach);
+    std::vector<qsizetype> within;
+    length = 0;
+    for (qsizetype i : segments) {
+        const QPointF p = line.device[size_t(i)], q = line.device[size_t(i + 1)];
+        double t0 = 0, t1 = 1;
+        if (!partWithin(p, q, reach, t0, t1))
+            continue;
+        within.push_back(i);
+        length += QLineF(p, q).length() * (t1 - t0);
+    }
+    return within;
+}
+
+void fillBoxedLine(QCPPainter* painter, const LineStroke& s, const BoxedLine& line)
+{
+    double length = 0;
+    const std::vector<qsizetype> within = segmentsWithin(s, line, line.segments, s.clip, length);
+    if (within.empty())
+        return;
+    if (fillUnits(s, 2 * length, length) <= SplitUnits) {
+        fillBox(painter, s, line, within, s.clip);
+        return;
+    }
+    for (int x0 = s.clip.left(); x0 <= s.clip.right(); x0 += StripPixels) {
+        const QRect strip(x0, s.clip.top(), std::min(StripPixels, s.clip.right() + 1 - x0), s.clip.height());
+        double stripLength = 0;
+        const std::vector<qsizetype> inStrip = segmentsWithin(s, line, within, strip, stripLength);
+        if (!inStrip.empty() && !fillBox(painter, s, line, inStrip, strip))
+            return;
+    }
+}
+
+// Strokes a polyline with the painter's pen as the plot library's drawPolyline does (each piece between
+// breaks on its own, dashed afresh): where it can, its segments or dashes within the clip (ChartLineClip.h)
+// filled as the stroke of the whole piece fills the clip, box by box; else through drawPolyline. Counted by
+// the pixels its segments cross within the clip.
+void strokeLine(
+    QCPPainter* painter, const LineStroke& s, const QVector<QPointF>& line, const DrawPolyline& drawPolyline)
+{
+    if (!s.cut || !lineCanBeCut(s, line)) {
+        if (drawingGoesOn(lineUnits(s, line)))
+            drawPolyline(line);
+        return;
+    }
+    QPen solid = s.pen;
+    solid.setStyle(Qt::SolidLine);
+    const QPainterPathStroker stroker(solid);
+    Outline outline;
+    std::vector<int> polylineOf;
+    BoxedLine boxed;
+    int polyline = 0;
+    bool goesOn = true;
+    forEachUnbroken(line.constData(), line.size(), [&](qsizetype first, qsizetype count) {
+        if (!goesOn)
+            return;
+        CutLine cut;
+        if (dashed(s))
+            cutDashedLine(line.constData() + first, count, s.pen, s.device, s.box, cut);
+        else
+            cutSolidLine(line.constData() + first, count, s.box, cut);
+        goesOn = drawingGoesOn(1 + cut.steps / 16 + qint64(cut.path.elementCount()));
+        if (!goesOn || cut.path.isEmpty())
+            return;
+        if (s.smoothed) {
+            Outline polygons = outlineOf(stroker.createStroke(cut.path), s.scale);
+            qint64 corners = 0;
+            for (const OutlinePolygon& p : polygons)
+                corners += qint64(p.size());
+            goesOn = drawingGoesOn(corners);
+            for (OutlinePolygon& p : polygons)
+                if (p.size() >= 3) {
+                    outline.push_back(std::move(p));
+                    polylineOf.push_back(polyline);
+                }
+        } else {
+            addSubpaths(boxed, cut.path, polyline, s.toDevice);
+        }
+        ++polyline;
+    });
+    if (!goesOn)
+        return;
+    if (!s.smoothed) {
+        fillBoxedLine(painter, s, boxed);
+        return;
+    }
+    std::vector<OutlinePiece> pieces;
+    pieces.reserve(outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const QRectF bounds = deviceBounds(s, outline[i]);
+        pieces.push_back({ &outline[i], bounds, polylineOf[i], 0 });
+    }
+    if (!drawingGoesOn(qint64(pieces.size())))
+        return;
+    // Each polygon's edges once: those wholly within a box count them whole.
+    for (OutlinePiece& piece : pieces)
+        piece.edges = edgesWithin(s, *piece.polygon, piece.bounds.adjusted(-1, -1, 1, 1));
+    const OutlineBox clipped = piecesWithin(s, pieces, s.clip);
+    if (!clipped.pieces.empty())
+        fillOutlinesInBoxes(painter, s, clipped, s.clip);
 }
 
 } // namespace
@@ -318,15 +499,14 @@ void drawLongPolyline(QCPPainter* painter, const QVector<QPointF>& line, const Q
         pen.setCapStyle(Qt::RoundCap);
         painter->setPen(pen);
     }
+    const LineStroke stroke = lineStroke(painter);
     auto draw = [&](const QVector<QPointF>& l) {
         if (!dense) {
-            if (!drawWideLineInStrips(painter, l) && !drawDashedLineInTiles(painter, l))
-                drawPolyline(l);
+            strokeLine(painter, stroke, l, drawPolyline);
             return;
         }
         forEachPiece(size_t(l.size()), drawnPenWidth(painter), [&](size_t first, size_t count) {
-            if (drawingGoesOn(qint64(count)))
-                drawPolyline(l.mid(qsizetype(first), qsizetype(count)));
+            strokeLine(painter, stroke, l.mid(qsizetype(first), qsizetype(count)), drawPolyline);
         });
     };
     double scale = 1, shift = 0;
@@ -362,10 +542,7 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     const bool thin = !painter->antialiasing() && t.type() <= QTransform::TxScale
         && (cosmetic ? pen.widthF() <= 1 : pen.widthF() * scale <= 1);
     // Nothing is drawn outside the clip: pixels there count as covered.
-    const QRect onLayer = layer.pixels().rect();
-    const QRect clip = painter->hasClipping()
-        ? t.mapRect(painter->clipBoundingRect()).toAlignedRect().intersected(onLayer)
-        : onLayer;
+    const QRect clip = deviceClip(painter).bounds & layer.pixels().rect();
     // The points in the layer's pixels.
     QVector<QPointF> device(line.size());
     for (qsizetype i = 0; i < line.size(); ++i)
@@ -414,6 +591,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         if (withinPixelReach(QPointF(left, top)) && withinPixelReach(QPointF(right, bottom))
             && boxCovered(left, top, right, bottom))
             return true;
+        // A look at each column it may touch (within the clip), counted with the drawing.
+        drawingGoesOn(1 + qint64(std::min(right - left, double(clip.width())) / 16));
         return segmentCovered(cover, clip, p, q, reachOf(i));
     };
     // Nothing is moved behind before the drawing ends, so what is covered stays so while it lasts.
@@ -461,6 +640,12 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
     const auto boxIsCheap = [&](const QRect& box, qint64 pixels) {
         return wholePixels && qint64(box.width()) * box.height() <= 4 * pixels;
     };
+    // Moving a run behind costs its pixels, a few times what filling them costs: counted with the drawing
+    // (whose own stroke counts itself).
+    const auto movingGoesOn = [&](const QRect& box, qint64 pixels) {
+        const qint64 moved = boxIsCheap(box, pixels) ? qint64(box.width()) * box.height() : pixels;
+        return drawingGoesOn(fillDrawingUnits(4.0 * double(moved), false));
+    };
     qsizetype own = 0;
     for (qsizetype i = std::max<qsizetype>(ownFirst, 0); i < std::min(ownEnd, segments); ++i)
         own += drawn(i) ? 1 : 0;
@@ -479,6 +664,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
             layer.tally(0, size_t(own));
             return;
         }
+        if (!movingGoesOn(box, pixels))
+            return; // the picture is not kept
         drawWithin(box, line);
         if (boxIsCheap(box, pixels)) {
             layer.moveBehind(box);
@@ -520,6 +707,8 @@ void drawLineBehind(BehindLayer& layer, const QVector<QPointF>& line, qsizetype 
         for (qsizetype k = i; k < end; ++k)
             if (shows(k))
                 box |= openBox(k, pixels);
+        if (!movingGoesOn(box, pixels))
+            return; // the picture is not kept
         drawWithin(box, line.mid(from, to - from + 1));
         drawnOwn += end - i;
         // What it drew of its covered segments stays in the scratch picture, on covered pixels, where

@@ -158,12 +158,6 @@ struct StrokeReach {
     double across;
 };
 
-// Any pen: strokeReach all round.
-inline StrokeReach wideStrokeReach(double penWidth)
-{
-    return { 0, strokeReach(penWidth) };
-}
-
 // A pen a device pixel wide, not smoothed: QPainter steps along the way the segment mostly runs a pixel at
 // a time and sets, at each step, the pixel the line passes through there, so what it draws hugs the line.
 // Its steps start up to half a pixel before the segment's end rounded to the pixel, a square end or a turn

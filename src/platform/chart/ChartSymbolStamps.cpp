@@ -224,9 +224,7 @@ bool SymbolStamps::prepare(
     // is in the painter's own pixels: a screen of pixel ratio 2 holds four times the pixels in every
     // picture, the chart's own too.
     const int side = symbolStampSide(symbolReach(style, pen) * scale);
-    const QRectF whole(0, 0, device->width(), device->height());
-    const QRectF area
-        = painter->hasClipping() ? t.mapRect(painter->clipBoundingRect()).intersected(whole) : whole;
+    const QRectF area = deviceClip(painter).bounds;
     const bool cached = symbolLookBytes(side) <= SymbolLookMost
         && (area.isEmpty() || double(side) * side <= area.width() * area.height());
     if (!cached && double(symbolStampBytes(side)) > double(SymbolStampMost) * std::max(1.0, scale * scale))
@@ -299,22 +297,11 @@ QImage* SymbolStamps::directPicture(QPainter* painter, QPainter::CompositionMode
     if (image->format() != QImage::Format_ARGB32_Premultiplied
         && (image->format() != QImage::Format_RGB32 || mode != QPainter::CompositionMode_SourceOver))
         return nullptr;
-    // The painter draws in its device's pixels: its clip is in them. A clip of one rectangle on whole pixels
-    // clips the stamps as QPainter does; any other shape, and edges between pixels (which QPainter
-    // rounds its own way), go through QPainter.
-    clip = image->rect();
-    if (painter->hasClipping()) {
-        const QRectF bounds = painter->clipBoundingRect();
-        const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e8; };
-        if (!whole(bounds.left()) || !whole(bounds.top()) || !whole(bounds.right())
-            || !whole(bounds.bottom()))
-            return nullptr;
-        const QRect rect(int(bounds.left()), int(bounds.top()), int(bounds.width()), int(bounds.height()));
-        const QRegion region = painter->clipRegion();
-        if (region.rectCount() != 1 || region.boundingRect() != rect)
-            return nullptr;
-        clip &= rect;
-    }
+    // A clip whose pixels are known clips the stamps as QPainter does; any other goes through QPainter.
+    const DeviceClip deviceClipped = deviceClip(painter);
+    if (!deviceClipped.exact)
+        return nullptr;
+    clip = image->rect() & deviceClipped.bounds;
     // Stamp positions are kept in 16 bits.
     if (image->width() > 30000 || image->height() > 30000)
         return nullptr;
