@@ -1,18 +1,30 @@
 // How soon a close of the main window is heard while a long chart paints, through the real window: a
 // scatterplot of N points drawn as hollow boxes of SIZE pixels in a window maximised in a main window of
 // W x H, a close asked AT milliseconds after its painting began, and when that close asked its question,
-// when the chart stood drawn (-1: not before the close was heard), and the main thread's CPU until then.
+// when the chart stood drawn (-1: not before the close was heard), the main thread's CPU until then, and
+// the longest the event loop stood still meanwhile (by wall time and by the main thread's CPU).
 // --whole paints as the program did before a long painting asked whether to go on: the whole chart
 // inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
-// it in the program. --bars makes it a bar chart of SIZE series of N bars each in a cross-hatched fill;
-// --labels keeps the N points as small dots and writes a text label on each, on a white patch.
-//   paint_close_probe [--whole] [--bars | --labels] N SIZE AT [W H]
-//   paint_close_probe --save FILE [--bars | --labels] N SIZE
+// it in the program. Other charts than the boxes:
+//   --bars    a bar chart of SIZE series of N bars each in a cross-hatched fill
+//   --labels  the N points as small dots with a text label on each, on a white patch
+//   --radar   a radar of N series of N spokes, lines SIZE wide, no symbols
+//   --pie     a pie of N slices as the Pie chart tool makes it of N named rows, each slice labelled with
+//             its share, their outlines SIZE wide
+//   --apply   a line chart of N points, lines SIZE wide, drawn whole first; then its look is changed as
+//             Chart Properties' Apply changes it (the plot area's colour), and the close asked AT
+//             milliseconds after that
+// Run through a window system as QT_QPA_PLATFORM says (offscreen when unset): xcb under xvfb-run, with
+// QT_SCALE_FACTOR=2 for a screen of pixel ratio 2.
+//   paint_close_probe [--whole] [--bars | --labels | --radar | --pie | --apply] N SIZE AT [W H]
+//   paint_close_probe --save FILE [--bars | --labels | --radar | --pie | --apply] N SIZE
 #include "Families.h"
 #include "ToolClicks.h"
 
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
+#include "chartprops/ChartPropertyApplyKinds.h"
+#include "chartprops/ChartPropertyApplyValues.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
@@ -81,15 +93,21 @@ int main(int argc, char** argv)
         saveTo = QString::fromLocal8Bit(argv[first + 1]);
         first += 2;
     }
-    enum class Kind { Boxes, Bars, Labels } kind = Kind::Boxes;
-    if (argc > first && QLatin1String(argv[first]) == QLatin1String("--bars"))
-        kind = Kind::Bars;
-    else if (argc > first && QLatin1String(argv[first]) == QLatin1String("--labels"))
-        kind = Kind::Labels;
+    enum class Kind { Boxes, Bars, Labels, Radar, Pie, Apply } kind = Kind::Boxes;
+    const struct {
+        const char* option;
+        Kind kind;
+    } kindOptions[] = { { "--bars", Kind::Bars }, { "--labels", Kind::Labels }, { "--radar", Kind::Radar },
+        { "--pie", Kind::Pie }, { "--apply", Kind::Apply } };
+    for (const auto& option : kindOptions)
+        if (argc > first && QLatin1String(argv[first]) == QLatin1String(option.option))
+            kind = option.kind;
     if (kind != Kind::Boxes)
         ++first;
     if (argc < first + (saveTo.isEmpty() ? 3 : 2)) {
-        std::fprintf(stderr, "usage: paint_close_probe [--whole] [--bars | --labels] N SIZE AT [W H]\n");
+        std::fprintf(stderr,
+            "usage: paint_close_probe [--whole] [--bars | --labels | --radar | --pie | --apply] N SIZE AT "
+            "[W H]\n");
         return 2;
     }
     const int rows = std::atoi(argv[first]);
@@ -118,17 +136,22 @@ int main(int argc, char** argv)
         chart::ChartView::setLongDrawingRunner({});
     auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
     grid::SheetModel& sheet = *doc->OrvexSheet();
-    sheet.setMaxRows(rows + 10);
-    for (int r = 1; r <= rows; ++r) {
-        sheet.setText(1, r, QString::number(r));
-        sheet.setText(2, r, QString::number((r * 7919) % 1000));
+    // The kinds that set their chart's data themselves start from a scatterplot of a few rows.
+    const bool ownRows = kind == Kind::Boxes || kind == Kind::Labels || kind == Kind::Pie;
+    const int sheetRows = ownRows ? rows : std::min(rows, 100);
+    sheet.setMaxRows(sheetRows + 10);
+    for (int r = 1; r <= sheetRows; ++r) {
+        sheet.setText(1, r, kind == Kind::Pie ? QStringLiteral("Part %1").arg(r) : QString::number(r));
+        sheet.setText(2, r, QString::number((r * 7919) % 1000 + 1));
     }
-    sheet.setSelection(1, 1, 2, rows);
-    main->OrvexMDI()->tool(QStringLiteral("mnuDotplot"))->click();
+    sheet.setSelection(1, 1, 2, sheetRows);
+    main->OrvexMDI()
+        ->tool(kind == Kind::Pie ? QStringLiteral("mnuPie") : QStringLiteral("mnuDotplot"))
+        ->click();
     QApplication::processEvents();
     auto* window = qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data());
     if (!window) {
-        std::fprintf(stderr, "no scatterplot window\n");
+        std::fprintf(stderr, "no chart window\n");
         return 1;
     }
     chart::ChartView* view = window->DataChartView();
@@ -158,6 +181,39 @@ int main(int argc, char** argv)
             label.text = QStringLiteral("Label %1").arg(k);
             label.hasBackground = true;
         }
+    } else if (kind == Kind::Radar) {
+        what = "radar lines";
+        for (int n = 1; n <= chart::ChartModel::AxisCount; ++n) {
+            chart::Axis& axis = model.axis(n);
+            axis.max = axis.min = axis.dataMax = axis.dataMin = chart::AxisBound();
+        }
+        group.setChartType(chart::ChartType::Radar);
+        group.setNumSeries(0);
+        group.setNumSeries(rows);
+        for (int s = 1; s <= rows; ++s) {
+            std::vector<double> ys(static_cast<size_t>(rows));
+            for (size_t i = 0; i < ys.size(); ++i)
+                ys[i] = double((i * 7919 + size_t(s) * 104729) % 1000 + 1);
+            group.assignY(s, std::move(ys));
+            chart::SeriesStyle& style = group.style(s);
+            style.symbol.shape = chart::Shape::None;
+            style.line.width = size;
+            style.line.color = chart::rgb((s * 37) % 256, (s * 91) % 256, (s * 53) % 256);
+        }
+    } else if (kind == Kind::Pie) {
+        what = "pie slices";
+        for (int s = 1; s <= group.numSeries(); ++s)
+            group.style(s).line.width = size;
+    } else if (kind == Kind::Apply) {
+        what = "line points, the look changed";
+        std::vector<double> ys(static_cast<size_t>(rows));
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = double((i * 7919) % 1000);
+        group.assignY(1, std::move(ys));
+        chart::SeriesStyle& style = group.style(1);
+        style.symbol.shape = chart::Shape::None;
+        style.line.pattern = chart::LinePattern::Solid;
+        style.line.width = size;
     } else {
         chart::SeriesStyle& style = group.style(1);
         style.symbol.shape = chart::Shape::Box;
@@ -173,12 +229,40 @@ int main(int argc, char** argv)
     }
     window->showMaximized();
     view->refresh();
+    if (kind == Kind::Apply) {
+        // Drawn whole first, as the chart stood before its look was changed.
+        while (view->pictureBytes() == 0 || view->drawingWaits())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        main->state().EditChartOne = main->state().EditChartTwo = false;
+        main->state().EditDataChart = true;
+        main->state().ActiveChildHwnd = window->handle();
+        chartprops::ChartPropertyValues was;
+        chartprops::ChartPropertyValues now = was;
+        now.plotAreaColor = chart::rgb(255, 255, 224);
+        chartprops::applyToEditedChart(*main, was, now, {});
+    }
+
+    // The event loop's stillness: a timer due every millisecond, the longest gap between its calls.
+    QElapsedTimer sinceTick;
+    qint64 tickCpu = 0, stillMs = 0, stillCpuMs = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 cpuNow = mainCpuMs();
+        stillMs = std::max(stillMs, sinceTick.restart());
+        stillCpuMs = std::max(stillCpuMs, cpuNow - tickCpu);
+        tickCpu = cpuNow;
+    });
 
     QElapsedTimer clock;
     prompter.clock = &clock;
     qint64 askedAt = -1;
     const qint64 cpuStart = mainCpuMs();
     clock.start();
+    sinceTick.start();
+    tickCpu = cpuStart;
+    ticks.start();
     QTimer::singleShot(askAt, Qt::PreciseTimer, main.get(), [&] {
         askedAt = clock.elapsed(); // later than AT where the painting held the event loop
         QCoreApplication::postEvent(main.get(), new QCloseEvent);
@@ -194,14 +278,16 @@ int main(int argc, char** argv)
             break;
     }
     const qint64 cpu = mainCpuMs() - cpuStart;
+    ticks.stop();
     // The user asks at AT: a painting that holds the event loop hears it only when it lets it run.
     std::printf("%s %d %s (%d) in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
                 "ms), heard at %lld ms: %lld ms after it was asked; chart drawn at %lld ms, main thread "
-                "CPU %lld ms\n",
+                "CPU %lld ms; event loop still at most %lld ms (%lld ms of CPU), screen ratio %.2g\n",
         whole ? "whole" : "paced", rows, what, size, width, height, view->width(), view->height(), askAt,
         static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
         static_cast<long long>(prompter.firstAt - askAt), static_cast<long long>(drawnAt),
-        static_cast<long long>(cpu));
+        static_cast<long long>(cpu), static_cast<long long>(stillMs), static_cast<long long>(stillCpuMs),
+        view->devicePixelRatioF());
     main.reset();
     QApplication::processEvents();
     ui::setPrompter(nullptr);
