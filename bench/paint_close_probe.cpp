@@ -1,8 +1,9 @@
 // How soon a close of the main window is heard while a long chart paints, through the real window: a
 // scatterplot of N points drawn as hollow boxes of SIZE pixels in a window maximised in a main window of
 // W x H, a close asked AT milliseconds after its painting began, and when that close asked its question,
-// when the chart stood drawn (-1: not before the close was heard), the main thread's CPU until then, and
-// the longest the event loop stood still meanwhile (by wall time and by the main thread's CPU).
+// when the chart stood drawn (-1: not before the close was heard), the main thread's CPU until then and
+// from the close's event run to its question, and the longest the event loop stood still meanwhile (by
+// wall time and by the main thread's CPU).
 // --whole paints as the program did before a long painting asked whether to go on: the whole chart
 // inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
 // it in the program. Other charts than the boxes:
@@ -57,6 +58,7 @@ class TimedPrompter : public ui::ScriptedPrompter {
 public:
     QElapsedTimer* clock = nullptr;
     qint64 firstAt = -1;
+    qint64 firstCpu = -1; // the main thread's CPU then
 
 protected:
     ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
@@ -64,6 +66,8 @@ protected:
     {
         if (firstAt < 0 && clock)
             firstAt = clock->elapsed();
+        if (firstCpu < 0)
+            firstCpu = mainCpuMs();
         queueAnswer(ui::Answer::Cancel);
         return ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
     }
@@ -257,7 +261,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     prompter.clock = &clock;
-    qint64 askedAt = -1;
+    qint64 askedAt = -1, askedCpu = -1;
     const qint64 cpuStart = mainCpuMs();
     clock.start();
     sinceTick.start();
@@ -265,6 +269,7 @@ int main(int argc, char** argv)
     ticks.start();
     QTimer::singleShot(askAt, Qt::PreciseTimer, main.get(), [&] {
         askedAt = clock.elapsed(); // later than AT where the painting held the event loop
+        askedCpu = mainCpuMs();
         QCoreApplication::postEvent(main.get(), new QCloseEvent);
     });
     qint64 drawnAt = -1;
@@ -280,14 +285,18 @@ int main(int argc, char** argv)
     const qint64 cpu = mainCpuMs() - cpuStart;
     ticks.stop();
     // The user asks at AT: a painting that holds the event loop hears it only when it lets it run.
+    // The main thread's CPU from the close's event run to its question: what a busy machine's waits leave
+    // out of the wall time.
     std::printf("%s %d %s (%d) in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
-                "ms), heard at %lld ms: %lld ms after it was asked; chart drawn at %lld ms, main thread "
-                "CPU %lld ms; event loop still at most %lld ms (%lld ms of CPU), screen ratio %.2g\n",
+                "ms), heard at %lld ms: %lld ms after it was asked (%lld ms of CPU after its event run); "
+                "chart drawn at %lld ms, main thread CPU %lld ms; event loop still at most %lld ms (%lld ms "
+                "of CPU), screen ratio %.2g\n",
         whole ? "whole" : "paced", rows, what, size, width, height, view->width(), view->height(), askAt,
         static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
-        static_cast<long long>(prompter.firstAt - askAt), static_cast<long long>(drawnAt),
-        static_cast<long long>(cpu), static_cast<long long>(stillMs), static_cast<long long>(stillCpuMs),
-        view->devicePixelRatioF());
+        static_cast<long long>(prompter.firstAt - askAt),
+        static_cast<long long>(prompter.firstCpu >= 0 && askedCpu >= 0 ? prompter.firstCpu - askedCpu : -1),
+        static_cast<long long>(drawnAt), static_cast<long long>(cpu), static_cast<long long>(stillMs),
+        static_cast<long long>(stillCpuMs), view->devicePixelRatioF());
     main.reset();
     QApplication::processEvents();
     ui::setPrompter(nullptr);
