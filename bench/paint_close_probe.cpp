@@ -1,16 +1,31 @@
 // How soon a close of the main window is heard while a long chart paints, through the real window: a
 // scatterplot of N points drawn as hollow boxes of SIZE pixels in a window maximised in a main window of
 // W x H, a close asked AT milliseconds after its painting began, and when that close asked its question,
-// when the chart stood drawn (-1: not before the close was heard), and the main thread's CPU until then.
+// when the chart stood drawn (-1: not before the close was heard), the main thread's CPU until then and
+// from the close's event run to its question, and the longest the event loop stood still meanwhile (by
+// wall time and by the main thread's CPU).
 // --whole paints as the program did before a long painting asked whether to go on: the whole chart
 // inside the painting. --save FILE saves the project of that chart (File > Save As) instead, for trying
-// it in the program. --bars makes it a bar chart of SIZE series of N bars each in a cross-hatched fill;
-// --labels keeps the N points as small dots and writes a text label on each, on a white patch; --lines
-// LOOK makes it SIZE series of N measurements about 75 (sd 1.5) drawn as lines of that look: `graph` (2 wide
-// through filled circles 8 across, as the line graph's tool leaves them), `wide20` (solid, 20 wide) or
-// `dashdot100` (long and short dashes 100 wide), and --zoom LO HI sets the y axis's scale by hand to LO..HI.
-//   paint_close_probe [--whole] [--bars | --labels | --lines LOOK [--zoom LO HI]] N SIZE AT [W H]
-//   paint_close_probe --save FILE [--bars | --labels | --lines LOOK [--zoom LO HI]] N SIZE
+// it in the program. Other charts than the boxes:
+//   --bars    a bar chart of SIZE series of N bars each in a cross-hatched fill
+//   --labels  the N points as small dots with a text label on each, on a white patch
+//   --lines LOOK [--zoom LO HI]
+//             SIZE series of N measurements about 75 (sd 1.5) drawn as lines of that look: `graph` (2 wide
+//             through filled circles 8 across, as the line graph's tool leaves them), `wide20` (solid, 20
+//             wide) or `dashdot100` (long and short dashes 100 wide); --zoom sets the y axis's scale by hand
+//             to LO..HI
+//   --radar   a radar of N series of N spokes, lines SIZE wide, no symbols
+//   --pie     a pie of N slices as the Pie chart tool makes it of N named rows, each slice labelled with
+//             its share, their outlines SIZE wide
+//   --apply   a line chart of N points, lines SIZE wide, drawn whole first; then its look is changed as
+//             Chart Properties' Apply changes it (the plot area's colour), and the close asked AT
+//             milliseconds after that
+// Run through a window system as QT_QPA_PLATFORM says (offscreen when unset): xcb under xvfb-run, with
+// QT_SCALE_FACTOR=2 for a screen of pixel ratio 2.
+//   paint_close_probe [--whole] [--bars | --labels | --lines LOOK [--zoom LO HI] | --radar | --pie | --apply]
+//                     N SIZE AT [W H]
+//   paint_close_probe --save FILE [--bars | --labels | --lines LOOK [--zoom LO HI] | --radar | --pie | --apply]
+//                     N SIZE
 #include "Families.h"
 #include "ToolClicks.h"
 
@@ -18,6 +33,8 @@
 
 #include "analysis/DataChart.h"
 #include "analysis/SelectionDialogs.h"
+#include "chartprops/ChartPropertyApplyKinds.h"
+#include "chartprops/ChartPropertyApplyValues.h"
 #include "platform/basic/MemoryReuse.h"
 #include "platform/chart/ChartModel.h"
 #include "platform/chart/ChartView.h"
@@ -50,6 +67,7 @@ class TimedPrompter : public ui::ScriptedPrompter {
 public:
     QElapsedTimer* clock = nullptr;
     qint64 firstAt = -1;
+    qint64 firstCpu = -1; // the main thread's CPU then
 
 protected:
     ui::Answer showMessage(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title,
@@ -57,6 +75,8 @@ protected:
     {
         if (firstAt < 0 && clock)
             firstAt = clock->elapsed();
+        if (firstCpu < 0)
+            firstCpu = mainCpuMs();
         queueAnswer(ui::Answer::Cancel);
         return ScriptedPrompter::showMessage(text, buttons, icon, title, defaultButton);
     }
@@ -86,15 +106,19 @@ int main(int argc, char** argv)
         saveTo = QString::fromLocal8Bit(argv[first + 1]);
         first += 2;
     }
-    enum class Kind { Boxes, Bars, Labels, Lines } kind = Kind::Boxes;
+    enum class Kind { Boxes, Bars, Labels, Lines, Radar, Pie, Apply } kind = Kind::Boxes;
     QString look;
     bool zoom = false;
     double zoomFrom = 0, zoomTo = 0;
-    if (argc > first && QLatin1String(argv[first]) == QLatin1String("--bars"))
-        kind = Kind::Bars;
-    else if (argc > first && QLatin1String(argv[first]) == QLatin1String("--labels"))
-        kind = Kind::Labels;
-    else if (argc > first + 1 && QLatin1String(argv[first]) == QLatin1String("--lines")) {
+    const struct {
+        const char* option;
+        Kind kind;
+    } kindOptions[] = { { "--bars", Kind::Bars }, { "--labels", Kind::Labels }, { "--radar", Kind::Radar },
+        { "--pie", Kind::Pie }, { "--apply", Kind::Apply } };
+    for (const auto& option : kindOptions)
+        if (argc > first && QLatin1String(argv[first]) == QLatin1String(option.option))
+            kind = option.kind;
+    if (argc > first + 1 && QLatin1String(argv[first]) == QLatin1String("--lines")) {
         kind = Kind::Lines;
         look = QString::fromLatin1(argv[++first]);
         if (argc > first + 3 && QLatin1String(argv[first + 1]) == QLatin1String("--zoom")) {
@@ -111,7 +135,7 @@ int main(int argc, char** argv)
     if (argc < first + (saveTo.isEmpty() ? 3 : 2) || !knownLook) {
         std::fprintf(stderr,
             "usage: paint_close_probe [--whole] [--bars | --labels | --lines graph|wide20|dashdot100 [--zoom LO "
-            "HI]] N SIZE AT [W H]\n");
+            "HI] | --radar | --pie | --apply] N SIZE AT [W H]\n");
         return 2;
     }
     const int rows = std::atoi(argv[first]);
@@ -140,17 +164,22 @@ int main(int argc, char** argv)
         chart::ChartView::setLongDrawingRunner({});
     auto* doc = qobject_cast<shell::OrvexDoc*>(main->activeChild());
     grid::SheetModel& sheet = *doc->OrvexSheet();
-    sheet.setMaxRows(rows + 10);
-    for (int r = 1; r <= rows; ++r) {
-        sheet.setText(1, r, QString::number(r));
-        sheet.setText(2, r, QString::number((r * 7919) % 1000));
+    // The kinds that set their chart's data themselves start from a scatterplot of a few rows.
+    const bool ownRows = kind == Kind::Boxes || kind == Kind::Labels || kind == Kind::Pie;
+    const int sheetRows = ownRows ? rows : std::min(rows, 100);
+    sheet.setMaxRows(sheetRows + 10);
+    for (int r = 1; r <= sheetRows; ++r) {
+        sheet.setText(1, r, kind == Kind::Pie ? QStringLiteral("Part %1").arg(r) : QString::number(r));
+        sheet.setText(2, r, QString::number((r * 7919) % 1000 + 1));
     }
-    sheet.setSelection(1, 1, 2, rows);
-    main->OrvexMDI()->tool(QStringLiteral("mnuDotplot"))->click();
+    sheet.setSelection(1, 1, 2, sheetRows);
+    main->OrvexMDI()
+        ->tool(kind == Kind::Pie ? QStringLiteral("mnuPie") : QStringLiteral("mnuDotplot"))
+        ->click();
     QApplication::processEvents();
     auto* window = qobject_cast<analysis::DataChart*>(main->state().CurrentDataChart.data());
     if (!window) {
-        std::fprintf(stderr, "no scatterplot window\n");
+        std::fprintf(stderr, "no chart window\n");
         return 1;
     }
     chart::ChartView* view = window->DataChartView();
@@ -200,6 +229,39 @@ int main(int argc, char** argv)
             model.setBound(2, chart::ChartModel::Bound::Min, zoomFrom);
             model.setBound(2, chart::ChartModel::Bound::Max, zoomTo);
         }
+    } else if (kind == Kind::Radar) {
+        what = "radar lines";
+        for (int n = 1; n <= chart::ChartModel::AxisCount; ++n) {
+            chart::Axis& axis = model.axis(n);
+            axis.max = axis.min = axis.dataMax = axis.dataMin = chart::AxisBound();
+        }
+        group.setChartType(chart::ChartType::Radar);
+        group.setNumSeries(0);
+        group.setNumSeries(rows);
+        for (int s = 1; s <= rows; ++s) {
+            std::vector<double> ys(static_cast<size_t>(rows));
+            for (size_t i = 0; i < ys.size(); ++i)
+                ys[i] = double((i * 7919 + size_t(s) * 104729) % 1000 + 1);
+            group.assignY(s, std::move(ys));
+            chart::SeriesStyle& style = group.style(s);
+            style.symbol.shape = chart::Shape::None;
+            style.line.width = size;
+            style.line.color = chart::rgb((s * 37) % 256, (s * 91) % 256, (s * 53) % 256);
+        }
+    } else if (kind == Kind::Pie) {
+        what = "pie slices";
+        for (int s = 1; s <= group.numSeries(); ++s)
+            group.style(s).line.width = size;
+    } else if (kind == Kind::Apply) {
+        what = "line points, the look changed";
+        std::vector<double> ys(static_cast<size_t>(rows));
+        for (size_t i = 0; i < ys.size(); ++i)
+            ys[i] = double((i * 7919) % 1000);
+        group.assignY(1, std::move(ys));
+        chart::SeriesStyle& style = group.style(1);
+        style.symbol.shape = chart::Shape::None;
+        style.line.pattern = chart::LinePattern::Solid;
+        style.line.width = size;
     } else {
         chart::SeriesStyle& style = group.style(1);
         style.symbol.shape = chart::Shape::Box;
@@ -215,14 +277,43 @@ int main(int argc, char** argv)
     }
     window->showMaximized();
     view->refresh();
+    if (kind == Kind::Apply) {
+        // Drawn whole first, as the chart stood before its look was changed.
+        while (view->pictureBytes() == 0 || view->drawingWaits())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        main->state().EditChartOne = main->state().EditChartTwo = false;
+        main->state().EditDataChart = true;
+        main->state().ActiveChildHwnd = window->handle();
+        chartprops::ChartPropertyValues was;
+        chartprops::ChartPropertyValues now = was;
+        now.plotAreaColor = chart::rgb(255, 255, 224);
+        chartprops::applyToEditedChart(*main, was, now, {});
+    }
+
+    // The event loop's stillness: a timer due every millisecond, the longest gap between its calls.
+    QElapsedTimer sinceTick;
+    qint64 tickCpu = 0, stillMs = 0, stillCpuMs = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 cpuNow = mainCpuMs();
+        stillMs = std::max(stillMs, sinceTick.restart());
+        stillCpuMs = std::max(stillCpuMs, cpuNow - tickCpu);
+        tickCpu = cpuNow;
+    });
 
     QElapsedTimer clock;
     prompter.clock = &clock;
-    qint64 askedAt = -1;
+    qint64 askedAt = -1, askedCpu = -1;
     const qint64 cpuStart = mainCpuMs();
     clock.start();
+    sinceTick.start();
+    tickCpu = cpuStart;
+    ticks.start();
     QTimer::singleShot(askAt, Qt::PreciseTimer, main.get(), [&] {
         askedAt = clock.elapsed(); // later than AT where the painting held the event loop
+        askedCpu = mainCpuMs();
         QCoreApplication::postEvent(main.get(), new QCloseEvent);
     });
     qint64 drawnAt = -1;
@@ -236,14 +327,20 @@ int main(int argc, char** argv)
             break;
     }
     const qint64 cpu = mainCpuMs() - cpuStart;
+    ticks.stop();
     // The user asks at AT: a painting that holds the event loop hears it only when it lets it run.
+    // The main thread's CPU from the close's event run to its question: what a busy machine's waits leave
+    // out of the wall time.
     std::printf("%s %d %s (%d) in %dx%d (chart %dx%d): close asked at %d ms (its event run at %lld "
-                "ms), heard at %lld ms: %lld ms after it was asked; chart drawn at %lld ms, main thread "
-                "CPU %lld ms\n",
+                "ms), heard at %lld ms: %lld ms after it was asked (%lld ms of CPU after its event run); "
+                "chart drawn at %lld ms, main thread CPU %lld ms; event loop still at most %lld ms (%lld ms "
+                "of CPU), screen ratio %.2g\n",
         whole ? "whole" : "paced", rows, what, size, width, height, view->width(), view->height(), askAt,
         static_cast<long long>(askedAt), static_cast<long long>(prompter.firstAt),
-        static_cast<long long>(prompter.firstAt - askAt), static_cast<long long>(drawnAt),
-        static_cast<long long>(cpu));
+        static_cast<long long>(prompter.firstAt - askAt),
+        static_cast<long long>(prompter.firstCpu >= 0 && askedCpu >= 0 ? prompter.firstCpu - askedCpu : -1),
+        static_cast<long long>(drawnAt), static_cast<long long>(cpu), static_cast<long long>(stillMs),
+        static_cast<long long>(stillCpuMs), view->devicePixelRatioF());
     main.reset();
     QApplication::processEvents();
     ui::setPrompter(nullptr);

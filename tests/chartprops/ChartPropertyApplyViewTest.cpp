@@ -1,5 +1,6 @@
 // Apply and OK on charts the tools built: the chart the flags name, its kind by the window caption,
-// the pages shown, a refusal's message box, and the chart redrawn with what was changed.
+// the pages shown, a refusal's message box, and the chart redrawn with what was changed, a long one built
+// again asking whether to go on.
 #include "graphs/GraphViewFixture.h"
 
 #include "chartprops/ChartPropertyApply.h"
@@ -7,8 +8,15 @@
 
 #include "analysis/ControlForm.h"
 #include "analysis/DataChart.h"
+#include "platform/chart/ChartBuildBatches.h"
+#include "platform/chart/ChartView.h"
+#include "shell/CommandWork.h"
+
+#include <QElapsedTimer>
+#include <qcustomplot.h>
 
 #include <map>
+#include <vector>
 
 using namespace chartprops;
 
@@ -151,4 +159,56 @@ TEST_F(ChartPropertyApplyView, NoFlagOrAGoneWindowWritesNothing)
     main->state().EditChartOne = true;
     apply(ChartPropertyValues {}, now);
     EXPECT_EQ(model().save(), before);
+}
+
+// Apply on a line chart of two million points: the chart is built again for its next painting, and the
+// painting leaves the build to the long drawing, which asks whether to go on as a command's work does:
+// questions come while the plot is still being built, about one a batch of points put into it.
+TEST_F(ChartPropertyApplyView, ApplyToALongLineChartBuildsItAgainAsking)
+{
+    main->show();
+    fill({ { "1", "3" }, { "2", "1" }, { "3", "4" } });
+    runOnColumnsOneAndTwo("mnuDotplot", 1, 3);
+    analysis::DataChart* w = chartWindow();
+    ASSERT_NE(w, nullptr);
+    w->showMaximized();
+    chart::ChartView* view = w->DataChartView();
+    constexpr size_t Points = 2000000;
+    chart::ChartGroup& g = view->model().group(1);
+    std::vector<double> ys(Points);
+    for (size_t i = 0; i < Points; ++i)
+        ys[i] = double(i % 1000);
+    g.assignY(1, std::move(ys));
+    g.style(1).line.pattern = chart::LinePattern::Solid;
+    g.style(1).symbol.shape = chart::Shape::None;
+    view->refresh();
+    const auto untilDrawn = [view] {
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while ((view->drawingWaits() || view->pictureBytes() == 0) && waited.elapsed() < 60000);
+    };
+    untilDrawn();
+    const auto* plot = static_cast<QCustomPlot*>(view->plotWidget());
+    const int built = plot->plottableCount();
+    ASSERT_GT(built, 0);
+
+    editData(w);
+    int whileBuilding = 0;
+    runner.atQuestion = [&](QDialog* d, int) {
+        if (d->objectName() == shell::CommandProgressForm && plot->plottableCount() < built)
+            ++whileBuilding;
+    };
+    ChartPropertyValues was;
+    ChartPropertyValues now = was;
+    now.plotAreaColor = chart::rgb(255, 255, 224);
+    EXPECT_TRUE(apply(was, now).accepted);
+    untilDrawn();
+    runner.atQuestion = {};
+    EXPECT_EQ(model().chartArea().plotBackground, chart::rgb(255, 255, 224));
+    EXPECT_FALSE(view->drawingCancelled());
+    EXPECT_GT(view->pictureBytes(), 0);
+    EXPECT_EQ(plot->plottableCount(), built);
+    EXPECT_GE(whileBuilding, int(Points / chart::BuildBatch) - int(chart::ChartView::PaintedAtOnce));
 }

@@ -3,16 +3,14 @@
 
 #include <QThread>
 
-#include <algorithm>
-
 namespace basic {
 
 namespace {
 
 thread_local WorkQuestions* installed = nullptr;
-thread_local qint64 workSinceQuestion = 0;
+thread_local UnitsSinceQuestion workSinceQuestion;
 thread_local bool asking = false;
-qint64 unitsPerQuestion = qint64(1) << 16;
+QuestionWorth unitsPerQuestion(qint64(1) << 16);
 
 } // namespace
 
@@ -29,7 +27,7 @@ public:
     }
     static void ask(bool last)
     {
-        workSinceQuestion = 0;
+        workSinceQuestion.asked();
         WorkQuestions* q = due();
         if (!q)
             return;
@@ -72,8 +70,7 @@ void workDone(qint64 units)
 {
     if (!installed)
         return;
-    workSinceQuestion += units;
-    if (workSinceQuestion >= unitsPerQuestion)
+    if (workSinceQuestion.count(units, unitsPerQuestion.units()))
         AskedQuestions::ask(false);
 }
 
@@ -97,18 +94,12 @@ std::function<bool()> workQuestion()
 
 qint64 questionWork()
 {
-    return unitsPerQuestion;
+    return unitsPerQuestion.units();
 }
 
 ScopedQuestionWork::ScopedQuestionWork(qint64 units)
-    : before_(unitsPerQuestion)
+    : scoped_(unitsPerQuestion, units)
 {
-    unitsPerQuestion = std::max<qint64>(1, units);
-}
-
-ScopedQuestionWork::~ScopedQuestionWork()
-{
-    unitsPerQuestion = before_;
 }
 
 } // namespace basic

@@ -3,9 +3,58 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace basic {
+
+// The one shape of every pace of questions whether to go on (a command's work here, a chart's drawing in
+// chart::DrawingPace): the work counts units as it goes, and a question is due once a question's worth of
+// them is done since the last one.
+class UnitsSinceQuestion {
+public:
+    // Counts units (less than none counts none); true once a question's worth is done since the last.
+    bool count(qint64 units, qint64 questionWorth)
+    {
+        since_ += std::max<qint64>(units, 0);
+        return since_ >= questionWorth;
+    }
+    void asked() { since_ = 0; }
+
+private:
+    qint64 since_ = 0;
+};
+
+// A pace's question's worth of units, and another amount in force while a test's Scoped lives (so that a
+// small input asks often).
+class QuestionWorth {
+public:
+    constexpr explicit QuestionWorth(qint64 units)
+        : units_(units)
+    {
+    }
+    qint64 units() const { return units_; }
+
+    class Scoped {
+    public:
+        Scoped(QuestionWorth& worth, qint64 units)
+            : worth_(worth)
+            , before_(worth.units_)
+        {
+            worth.units_ = std::max<qint64>(1, units);
+        }
+        ~Scoped() { worth_.units_ = before_; }
+        Scoped(const Scoped&) = delete;
+        Scoped& operator=(const Scoped&) = delete;
+
+    private:
+        QuestionWorth& worth_;
+        qint64 before_;
+    };
+
+private:
+    qint64 units_;
+};
 
 // What a question answered no throws: the work unwinds to the one who installed the questions, which
 // gives up what the work made. Not a std::exception, so that no handler of failures takes it for one.
@@ -57,12 +106,9 @@ qint64 questionWork();
 class ScopedQuestionWork {
 public:
     explicit ScopedQuestionWork(qint64 units);
-    ~ScopedQuestionWork();
-    ScopedQuestionWork(const ScopedQuestionWork&) = delete;
-    ScopedQuestionWork& operator=(const ScopedQuestionWork&) = delete;
 
 private:
-    qint64 before_;
+    QuestionWorth::Scoped scoped_;
 };
 
 } // namespace basic

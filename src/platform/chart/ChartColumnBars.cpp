@@ -154,7 +154,8 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
 {
     // A bar too narrow to show its fill inside its outline (thousands of bars a pixel apart) would show
     // only its outline colour; it is drawn as the pixels it touches, in its fill, as the legend shows
-    // the series. Wider bars are drawn by the library, smoothed.
+    // the series. Wider bars are drawn smoothed, one at a time, each counted by the pixels it fills
+    // (drawWideBars).
     const QTransform scaled = painter->deviceTransform();
     const double pen = mPen.style() == Qt::NoPen ? 0
         : mPen.isCosmetic()                      ? std::max(1.0, mPen.widthF())
@@ -287,7 +288,7 @@ void ColumnBars::drawBars(QCPPainter* painter, BehindLayer* layer)
     // stopped leaves the rest; its picture is not kept.
     QRect column;
     for (auto it = begin; it != end; ++it) {
-        if (!drawingGoesOn(1))
+        if (!drawingGoesOn(PointDrawingUnits))
             break;
         const QRect bar = pixels(it);
         if (bar.isEmpty())

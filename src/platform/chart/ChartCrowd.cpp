@@ -42,11 +42,25 @@ BehindLayer::BehindLayer(
 {
     if (m_layer.isNull() || m_scratch.isNull())
         return;
-    // Their fresh pages asked for in one call each, not a fault each as they are cleared.
-    basic::makePagesPresent(m_layer.bits(), size_t(m_layer.sizeInBytes()));
-    basic::makePagesPresent(m_scratch.bits(), size_t(m_scratch.sizeInBytes()));
-    m_layer.fill(Qt::transparent);
-    m_scratch.fill(Qt::transparent);
+    // Two pictures of the window's size (tens of megabytes on a screen of pixel ratio 2, each fresh page
+    // a fault) cleared a band of rows at a time at the drawing's pace, the band's pages asked for in one
+    // call: where the drawing is to stop, or its budget cannot hold them, the layer is not made.
+    constexpr int BandRows = 64;
+    const qint64 width = device.width();
+    if (!drawingCanHold(2 * clearedDrawingUnits(double(width) * device.height())))
+        return;
+    for (QImage* image : { &m_layer, &m_scratch }) {
+        uchar* bits = const_cast<uchar*>(std::as_const(*image).constBits());
+        const qsizetype stride = image->bytesPerLine();
+        for (int row = 0; row < image->height(); row += BandRows) {
+            const int rows = std::min(BandRows, image->height() - row);
+            if (!drawingGoesOn(clearedDrawingUnits(double(width) * rows)))
+                return;
+            uchar* band = bits + stride * row;
+            basic::makePagesPresent(band, size_t(stride) * size_t(rows));
+            std::memset(band, 0, size_t(stride) * size_t(rows)); // transparent
+        }
+    }
     m_painter.begin(&m_scratch);
     m_painter.setModes(modes);
     m_painter.setTransform(toDevice);
@@ -208,8 +222,12 @@ void CrowdItem::draw(QCPPainter* painter)
     if (!m_crowded)
         return;
     const std::unique_ptr<BehindLayer> layer = BehindLayer::over(painter, area);
-    if (!layer)
+    if (!layer) {
+        // Told to stop as the layer was made: none of them is drawn (a picture stopped is not kept).
+        if (!drawingGoesOn(0))
+            m_drewFor = painter;
         return;
+    }
     const auto visible = [](const auto& member) { return member.first && member.first->realVisibility(); };
     // From the top down while it pays (CrowdLeftOutShare); the rest, if any, in order under the layer.
     const std::size_t across = std::size_t(std::max(1, area.width()));

@@ -9,14 +9,13 @@ namespace chart {
 namespace {
 
 thread_local DrawingPace* paceNow = nullptr;
-qint64 drawingUnitsPerQuestion = qint64(1) << 16;
+basic::QuestionWorth drawingUnitsPerQuestion(qint64(1) << 16);
 
 } // namespace
 
 DrawingPace::DrawingPace(qint64 budget, std::function<bool()> ask)
     : outer_(paceNow)
     , budget_(budget)
-    , nextQuestion_(drawingUnitsPerQuestion)
     , ask_(std::move(ask))
 {
     paceNow = this;
@@ -40,9 +39,9 @@ bool drawingGoesOn(qint64 units)
         pace->stopped_ = true;
         return false;
     }
-    if (pace->done_ < pace->nextQuestion_)
+    if (!pace->sinceQuestion_.count(units, drawingUnitsPerQuestion.units()))
         return true;
-    pace->nextQuestion_ = pace->done_ + drawingUnitsPerQuestion;
+    pace->sinceQuestion_.asked();
     if (pace->ask_ && !pace->ask_())
         pace->stopped_ = true;
     return !pace->stopped_;
@@ -60,18 +59,12 @@ bool drawingCanHold(qint64 units)
 
 qint64 drawingQuestionWork()
 {
-    return drawingUnitsPerQuestion;
+    return drawingUnitsPerQuestion.units();
 }
 
 ScopedDrawingQuestionWork::ScopedDrawingQuestionWork(qint64 units)
-    : before_(drawingUnitsPerQuestion)
+    : scoped_(drawingUnitsPerQuestion, units)
 {
-    drawingUnitsPerQuestion = std::max<qint64>(1, units);
-}
-
-ScopedDrawingQuestionWork::~ScopedDrawingQuestionWork()
-{
-    drawingUnitsPerQuestion = before_;
 }
 
 } // namespace chart

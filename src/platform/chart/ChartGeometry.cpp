@@ -2,6 +2,7 @@
 #include "platform/chart/ChartScene.h"
 
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartDrawingPace.h"
 
 #include <QtMath>
 #include <cmath>
@@ -107,7 +108,7 @@ const ChartScene::PieLayout& ChartScene::pieLayout(int group) const
     if (!cache.valid || cache.plot != plot) {
         cache.layout = makePieLayout(group);
         cache.plot = plot;
-        cache.valid = true;
+        cache.valid = cache.layout.complete;
     }
     return cache.layout;
 }
@@ -129,12 +130,17 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
     }
     pie.radius = std::max(4.0, std::min(plot.width(), plot.height()) / 2 * 0.72 - maxOffset);
     const double smallest = std::max(4.0, pie.radius * 0.4);
-    // Slice labels stand outside the rim: a smaller pie keeps the widest of them inside the plot area.
+    // Slice labels stand outside the rim: a smaller pie keeps the widest of them inside the plot area. Each
+    // measured counts on the drawing's pace: a pie of many slices measures as many labels.
     double labelRoom = 0;
     const TextLabels& labels = m_model->labels();
     for (size_t k = 0; k < labels.size(); ++k) {
         if (labels.group(k) != group || !labels.mayShow(k))
             continue;
+        if (!drawingGoesOn(TextMeasuringUnits)) {
+            pie.complete = false;
+            return pie;
+        }
         const LabelLook& look = labels.look(k);
         const QSizeF size = m_textSizes.turned(labels.text(k).toString(), toQFont(look.font), 0);
         labelRoom = std::max(labelRoom, size.width() + look.offset + 8);
@@ -180,14 +186,20 @@ void ChartScene::fitPieLabels(PieLayout& pie, int group, const QRectF& plot, dou
     for (size_t k = 0; k < labels.size(); ++k) {
         if (labels.group(k) != group || !labels.mayShow(k))
             continue;
+        if (!drawingGoesOn(TextMeasuringUnits)) {
+            pie.complete = false;
+            return;
+        }
         const ChartLabel label = labels[k];
         if (const PieSlice* slice = pie.slice(label.series))
             placed.push_back({ slice, label.offset, labelBox(label) });
     }
     if (placed.empty())
         return;
-    // Everything drawn, for a pie of the given radius centred on (0, 0).
+    // Everything drawn, for a pie of the given radius centred on (0, 0): a point a label.
     auto reach = [&](double radius) {
+        if (!drawingGoesOn(PointDrawingUnits * qint64(placed.size())))
+            pie.complete = false;
         PieLayout probe;
         probe.radius = radius;
         QRectF all(-radius, -radius, 2 * radius, 2 * radius);
@@ -196,7 +208,7 @@ void ChartScene::fitPieLabels(PieLayout& pie, int group, const QRectF& plot, dou
                 | QRectF(p.slice->shift.x() - radius, p.slice->shift.y() - radius, 2 * radius, 2 * radius);
         return all;
     };
-    if (plot.contains(reach(pie.radius).translated(pie.centre)))
+    if (plot.contains(reach(pie.radius).translated(pie.centre)) || !pie.complete)
         return;
     auto fits = [&plot](const QRectF& r) { return r.width() <= plot.width() && r.height() <= plot.height(); };
     // Labels too many to fit even around the smallest pie keep the pie as it was, whole at the centre.
@@ -206,7 +218,7 @@ void ChartScene::fitPieLabels(PieLayout& pie, int group, const QRectF& plot, dou
     double hi = pie.radius;
     if (fits(reach(hi)))
         lo = hi;
-    for (int i = 0; i < 24 && hi - lo > 0.25; ++i) {
+    for (int i = 0; i < 24 && hi - lo > 0.25 && pie.complete; ++i) {
         const double mid = (lo + hi) / 2;
         (fits(reach(mid)) ? lo : hi) = mid;
     }

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartPlottables.h"
 
 #include "platform/basic/ParallelParts.h"
+#include "platform/chart/ChartDevicePixels.h"
 #include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartPixelCover.h"
 #include "platform/chart/PixelReduction.h"
@@ -301,7 +302,7 @@ void drawShapes(
     QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style, const QPen& pen)
 {
     style.applyTo(painter, pen);
-    const qint64 units = symbolDrawingUnits(style.size());
+    const qint64 units = symbolDrawingUnits(style.size() * deviceScale(painter));
     for (const QPointF& point : points) {
         if (!drawingGoesOn(units))
             return;

@@ -22,6 +22,33 @@
 
 namespace chart {
 
+namespace {
+
+// A polyline's length in the painter's device pixels.
+double deviceLength(const QPainter* p, const QPointF* points, qsizetype count)
+{
+    double length = 0;
+    for (qsizetype i = 1; i < count; ++i)
+        length += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+    return length * deviceScale(p);
+}
+
+// The units of a polyline stroked with the painter's pen: its points, and a stroke of its length and the
+// pen's width in the device's pixels (a line 30 wide is tens of thousands of pixels a segment).
+qint64 polylineUnits(const QPainter* p, const QPointF* points, qsizetype count)
+{
+    const QPen pen = p->pen();
+    const double width = pen.isCosmetic() ? pen.widthF() : pen.widthF() * deviceScale(p);
+    return PointDrawingUnits * count + strokeDrawingUnits(deviceLength(p, points, count), width);
+}
+
+qint64 polylineUnits(const QPainter* p, const QPolygonF& line)
+{
+    return polylineUnits(p, line.constData(), line.size());
+}
+
+} // namespace
+
 bool ChartScene::radarCrowd(int g, const RadarLayout& radar) const
 {
     const ChartGroup& grp = m_model->group(g);
@@ -68,15 +95,20 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     if (valueAx.gridStyle.pattern != LinePattern::None) {
         p->setPen(linePen(valueAx.gridStyle));
         for (double t : ticks) {
-            if (!drawingGoesOn(radar.spokes))
+            if (!(t > radar.lo && t < radar.hi))
+                continue;
+            const QPolygonF r = ring(t);
+            if (!drawingGoesOn(polylineUnits(p, r)))
                 return;
-            if (t > radar.lo && t < radar.hi)
-                p->drawPolyline(ring(t));
+            p->drawPolyline(r);
         }
     }
     const QPen spokePen = spokeAxis.gridStyle.pattern != LinePattern::None ? linePen(spokeAxis.gridStyle)
                                                                            : linePen(spokeAxis.line);
     p->setPen(spokePen);
+    // A spoke costs the pixels it covers, from the centre to the rim.
+    const QPointF spokeEnds[] = { radar.centre, radarVertex(radar, 1, radar.hi) };
+    const qint64 spokeUnits = polylineUnits(p, spokeEnds, 2);
     p->save();
     if (rim.reduced && spokePen.style() == Qt::SolidLine && radar.spokes >= 2 * rim.pixels) {
         // Solid spokes less than half a pixel apart at the rim cover the disc within it in their colour.
@@ -90,12 +122,19 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
         QPolygonF disc = ring(radar.hi);
         for (QPointF& v : disc)
             v = radar.centre + (v - radar.centre) * (inside / std::max(1.0, radar.radius));
+        const double deviceInside = inside * deviceScale(p);
+        if (!drawingGoesOn(fillDrawingUnits(M_PI * deviceInside * deviceInside, false))) {
+            p->restore();
+            return;
+        }
         p->setPen(Qt::NoPen);
         p->setBrush(spokePen.color());
         p->drawPolygon(disc);
         p->setBrush(Qt::NoBrush);
         p->setPen(spokePen);
-        for (int k = 1; k <= radar.spokes && drawingGoesOn(1); ++k) {
+        // Each draws its last few pixels alone.
+        const qint64 lastPixelsUnits = PointDrawingUnits + qint64(double(spokeUnits) * (1 - from));
+        for (int k = 1; k <= radar.spokes && drawingGoesOn(lastPixelsUnits); ++k) {
             const QPointF end = radarVertex(radar, k, radar.hi);
             p->drawLine(radar.centre + (end - radar.centre) * from, end);
         }
@@ -103,15 +142,16 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
         keepBinExtremes(
             size_t(radar.spokes), [&](size_t i) { return rim.bin(int(i) + 1); }, [](size_t) { return 0.0; },
             [&](size_t i) {
-                if (drawingGoesOn(1))
+                if (drawingGoesOn(spokeUnits))
                     p->drawLine(radar.centre, radarVertex(radar, int(i) + 1, radar.hi));
             });
     }
     p->restore();
-    if (!drawingGoesOn(radar.spokes))
-        return;
     p->setPen(linePen(spokeAxis.line));
-    p->drawPolyline(ring(radar.hi));
+    const QPolygonF rimLine = ring(radar.hi);
+    if (!drawingGoesOn(polylineUnits(p, rimLine)))
+        return;
+    p->drawPolyline(rimLine);
 
     // Texts keep clear of the symbols of points at the rim and on the first spoke.
     int widestSymbol = 0;
@@ -132,6 +172,10 @@ void ChartScene::paintRadar(QCPPainter* p, int g) const
     if (layer) {
         for (int s = grp.numSeries(); s >= 1 && drawingGoesOn(0); --s)
             paintRadarSeries(layer->painter(), radar, rim, grp, s, true, layer.get());
+        // Laid over the picture, it costs the pixels of its area.
+        const QSizeF area = layer->pixels().size();
+        if (!drawingGoesOn(fillDrawingUnits(area.width() * area.height(), false)))
+            return;
         layer->layOver(p);
     } else {
         for (int s = 1; s <= grp.numSeries() && drawingGoesOn(0); ++s)
@@ -199,7 +243,7 @@ void ChartScene::paintSpokeNames(
     }
     QRectF firstBox, lastBox;
     for (int k = step == 1 ? 1 : step; k <= radar.spokes; k += step) {
-        if (!drawingGoesOn(2))
+        if (!drawingGoesOn(NamePlacingUnits))
             return;
         const QString name = k <= names.size() ? names[k - 1] : QString::number(k);
         const QSizeF s = m_textSizes.turned(name, spokeFont, 0);
@@ -226,8 +270,8 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     const ChartGroup::SeriesReader r = grp.reader(s);
     std::vector<int> spokes; // of the points drawn, holes left out: their values and vertices as asked
     const int points = std::min(radar.spokes, grp.numPoints(s));
-    // Its vertices and line cost a unit a spoke; a line drawn in pieces asks between them as well.
-    if (!drawingGoesOn(std::max(1, points)))
+    // Its vertices cost a unit a spoke; its line the pixels it covers (below).
+    if (!drawingGoesOn(PointDrawingUnits * std::max(1, points)))
         return;
     spokes.reserve(size_t(std::max(0, points)));
     for (int k = 1; k <= points; ++k)
@@ -257,20 +301,21 @@ void ChartScene::paintRadarSeries(QCPPainter* p, const RadarLayout& radar, const
     if (dense)
         pen.setCapStyle(Qt::RoundCap);
     p->setPen(pen);
+    // A line is counted before each piece it is drawn in.
     const auto draw = [&](const QPolygonF& line) {
-        if (dense)
-            forEachPiece(size_t(line.size()), pen.widthF() * deviceScale(p), [&](size_t first, size_t count) {
-                if (drawingGoesOn(qint64(count)))
+        forEachPiece(size_t(line.size()), dense ? pen.widthF() * deviceScale(p) : 0.0,
+            [&](size_t first, size_t count) {
+                if (drawingGoesOn(polylineUnits(p, line.constData() + first, qsizetype(count))))
                     p->drawPolyline(line.constData() + first, int(count));
             });
-        else
-            p->drawPolyline(line);
     };
     if (!behind) {
         draw(poly);
-    } else {
-        // A closed line too, from its first point round to it again: drawn whole, its two ends meet there
-        // as an open line's do, each with its cap, not joined, and drawn in runs they must stay its ends.
+    } else if (drawingGoesOn(fillDrawingUnits(deviceLength(p, poly.constData(), poly.size()), false))) {
+        // Its segments are looked over in the cover first, the pixels they cross (what it draws counts
+        // as it draws). A closed line too, from its first point round to it again: drawn whole, its two ends
+        // meet there as an open line's do, each with its cap, not joined, and drawn in runs they must stay
+        // its ends.
         drawLineBehind(
             *behind, poly, 0, poly.size(), [&](const QVector<QPointF>& run) { draw(QPolygonF(run)); });
     }
@@ -321,7 +366,8 @@ void ChartScene::paintRadarSymbols(QCPPainter* p, const ChartGroup& grp, int ser
     p->restore();
     if (stamped)
         return;
-    for (size_t i = 0; i < count; ++i)
+    const qint64 units = symbolDrawingUnits(symbol.size * deviceScale(p));
+    for (size_t i = 0; i < count && drawingGoesOn(units); ++i)
         drawSymbol(p, vertex(i), symbol);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/basic/TouchedMemory.h"
 #include "platform/chart/ChartDrawing.h"
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartLabelTickers.h"
 #include "platform/chart/ChartNumberTicks.h"
@@ -206,10 +207,16 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
         pie.valid = false;
     m_crowds.clear();
     clearPlot(m_plot);
-    const auto go = [&keepGoing] { return !keepGoing || keepGoing(); };
+    // The work counts on the drawing pace in force as well (ChartDrawingPace.h): a view that builds its
+    // changed chart for the picture it paints counts the build with the drawing, and the drawing's pace
+    // stops it where it stops the drawing. keepGoing is asked as before.
+    const StepDone stepDone
+        = [&keepGoing](qint64 units) { return drawingGoesOn(units) && (!keepGoing || keepGoing()); };
+    const auto go = [&stepDone] { return stepDone(0); };
+    const KeepGoing batchDone = [&stepDone] { return stepDone(BuildBatchDrawingUnits); };
     // Each axis's data extents take a pass over every point, and a bar group's spacing a sort of its x
     // (the model keeps both once taken): asked before each and as they are taken.
-    BatchQuestions questions(keepGoing);
+    BatchQuestions questions(batchDone);
     for (int n = 1; n <= ChartModel::AxisCount; ++n) {
         if (!go() || !model.takeExtents(n, questions))
             return false;
@@ -235,7 +242,7 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
     m_legend->setContent(model.legend(), legendEntries());
     placeLegend(model.legend().anchor);
     m_symbolRoom = m_neededSymbolRoom = symbolRoom();
-    if (!configureAxes(keepGoing))
+    if (!configureAxes(batchDone))
         return false;
     // The axes stand off the plot area by the symbol room, so points at an axis end keep clear of the
     // axis lines; no axis runs along the top, where the area keeps the same room from the header.
@@ -249,7 +256,7 @@ bool ChartScene::build(const ChartModel& model, const std::function<bool()>& kee
         m_plot, [this](QCPPainter* p) { paintGrid(p); }, true);
     grid->setLayer(QStringLiteral("grid"));
     for (int g : groupsInDrawingOrder())
-        if (!addGroup(g, keepGoing))
+        if (!addGroup(g, stepDone))
             return false;
     auto* overlay = new PaintItem(
         m_plot, [this](QCPPainter* p) { paintOverlay(p); }, false);
@@ -352,11 +359,11 @@ void ChartScene::setPlotInset(const QMargins& inset)
     m_plot->plotLayout()->setMinimumMargins(QMargins(6 + inset.left(), 4, 6 + inset.right(), 4));
 }
 
-bool ChartScene::configureAxes(const KeepGoing& keepGoing)
+bool ChartScene::configureAxes(const KeepGoing& batchDone)
 {
     m_turnedXLabels = false;
     m_undrawnAxis.reset();
-    BatchQuestions questions(keepGoing);
+    BatchQuestions questions(batchDone);
     for (int n = 1; n <= ChartModel::AxisCount; ++n)
         if (!configureAxis(n, questions))
             return false;
@@ -503,7 +510,7 @@ std::vector<LegendEntry> ChartScene::legendEntries() const
     return entries;
 }
 
-bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
+bool ChartScene::addGroup(int g, const StepDone& stepDone)
 {
     const ChartGroup& grp = m_model->group(g);
     const int type = grp.chartType();
@@ -520,9 +527,10 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         // Before the group's plottables, so that it draws them when they crowd the plot.
         auto* crowd = new CrowdItem(m_plot);
         m_crowds.push_back(crowd);
-        BatchQuestions questions(keepGoing);
+        const KeepGoing batchDone = [&stepDone] { return stepDone(BuildBatchDrawingUnits); };
+        BatchQuestions questions(batchDone);
         for (int s = 1; s <= grp.numSeries(); ++s) {
-            if (keepGoing && !keepGoing())
+            if (!stepDone(SeriesBuildingUnits))
                 return false;
             if (!addBarSeries(g, s, questions, crowd))
                 return false;
@@ -531,14 +539,17 @@ bool ChartScene::addGroup(int g, const KeepGoing& keepGoing)
         auto* crowd = new CrowdItem(m_plot);
         m_crowds.push_back(crowd);
         for (int s = 1; s <= grp.numSeries(); ++s)
-            if (!addPlotSeries(g, s, keepGoing, crowd))
+            if (!addPlotSeries(g, s, stepDone, crowd))
                 return false;
     }
     return true;
 }
 
-bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdItem* crowd)
+bool ChartScene::addPlotSeries(int g, int s, const StepDone& stepDone, CrowdItem* crowd)
 {
+    // Its plottable's making counts on the drawing pace alone: the questions come with its pieces.
+    if (!drawingGoesOn(SeriesBuildingUnits))
+        return false;
     const ChartGroup& grp = m_model->group(g);
     const SeriesStyle style = grp.style(s);
     const ChartGroup::SeriesReader r = grp.reader(s);
@@ -550,7 +561,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
     const size_t last = holeRuns ? r.windowEnd : n;
     // A long series goes into the plot a piece at a time (a few milliseconds of work each), and keepGoing
     // is asked between the pieces.
-    const auto pieceDone = [&keepGoing] { return !keepGoing || keepGoing(); };
+    const auto pieceDone = [&stepDone](size_t points) { return stepDone(buildStepsDrawingUnits(points)); };
 
     QCPScatterStyle scatter;
     if (drawsSymbols(style.symbol)) {
@@ -571,6 +582,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
         reservePresent(points, qsizetype(n - first));
         double lastKey = nan;
         for (size_t i = first; i < n && ordered;) {
+            const size_t pieceFirst = i;
             for (const size_t end = std::min(n, i + PlotPiecePoints); i < end; ++i) {
                 // After the window, holes throughout.
                 const double x = i < last ? r.x(i) : HoleValue;
@@ -587,7 +599,7 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
                 lastKey = x;
                 points.append(QCPGraphData(x, y));
             }
-            if (!pieceDone())
+            if (!pieceDone(i - pieceFirst))
                 return false;
         }
     }
@@ -614,13 +626,14 @@ bool ChartScene::addPlotSeries(int g, int s, const KeepGoing& keepGoing, CrowdIt
     QVector<QCPCurveData> curvePoints;
     reservePresent(curvePoints, qsizetype(n));
     for (size_t i = 0; i < n;) {
+        const size_t pieceFirst = i;
         for (const size_t end = std::min(n, i + PlotPiecePoints); i < end; ++i) {
             const double x = r.x(i);
             const double y = r.y(i);
             const bool hole = isHole(x) || isHole(y);
             curvePoints.append(QCPCurveData(double(i + 1), hole ? nan : x, hole ? nan : y));
         }
-        if (!pieceDone())
+        if (!pieceDone(i - pieceFirst))
             return false;
     }
     auto* curve = new RoomyCurve(m_plot->xAxis, valueAxis(g), m_neededSymbolRoom);

@@ -55,7 +55,8 @@ public:
     // Rebuilds the whole plot from the model. Drawing reads the model later, so it must stay alive
     // until the next build. keepGoing, when set, is asked between pieces of the work (a long series
     // goes into the plot a piece at a time); once it says no, the build stops and false is returned:
-    // the plot is left part built, to be built again before it is drawn.
+    // the plot is left part built, to be built again before it is drawn. The work counts on the drawing
+    // pace in force (ChartDrawingPace.h) too, and stops as well where that pace stops.
     bool build(const ChartModel& model, const std::function<bool()>& keepGoing = {});
     // The points of a long series put into the plot between two questions to keepGoing.
     static constexpr size_t PlotPiecePoints = BuildBatch;
@@ -107,6 +108,9 @@ private:
         double radius = 0;
         std::vector<PieSlice> slices;
         std::vector<int> sliceOfSeries; // index into slices by series number, -1 for none
+        // False where the drawing's pace stopped its making (its labels measured at the drawing's pace):
+        // not kept, and the drawing stops.
+        bool complete = true;
         const PieSlice* slice(int series) const
         {
             if (series < 0 || size_t(series) >= sliceOfSeries.size() || sliceOfSeries[size_t(series)] < 0)
@@ -147,10 +151,12 @@ private:
     void placeLegend(int anchor);
     int symbolRoom() const; // pixels a symbol needs beyond its point, 0 without symbols
     using KeepGoing = std::function<bool()>;
-    bool configureAxes(const KeepGoing& keepGoing);
+    // A step of the build done, of that many units of drawing (ChartDrawingPace.h): false once it is to stop.
+    using StepDone = std::function<bool(qint64 units)>;
+    bool configureAxes(const KeepGoing& batchDone);
     bool configureAxis(int n, BatchQuestions& questions);
-    bool addGroup(int g, const KeepGoing& keepGoing);
-    bool addPlotSeries(int g, int series, const KeepGoing& keepGoing, CrowdItem* crowd);
+    bool addGroup(int g, const StepDone& stepDone);
+    bool addPlotSeries(int g, int series, const StepDone& stepDone, CrowdItem* crowd);
     bool addBarSeries(int g, int series, BatchQuestions& questions, CrowdItem* crowd);
     std::vector<LegendEntry> legendEntries() const;
 

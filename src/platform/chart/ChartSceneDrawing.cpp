@@ -214,12 +214,12 @@ void ChartScene::paintHiLo(QCPPainter* p, int g) const
         // A drawing stopped leaves the rest: its picture is not kept. A hole looked at counts a unit, a
         // body the pixels it fills.
         const bool drawnHere = shapeOf(i, shape);
-        qint64 units = 1;
+        qint64 units = PointDrawingUnits;
         if (drawnHere && shape.body)
-            units += shape.lineCount
+            units += shape.lineCount * PointDrawingUnits
                 + fillDrawingUnits(shape.body->width() * shape.body->height(), patternedBody);
         else if (drawnHere)
-            units += shape.lineCount;
+            units += shape.lineCount * PointDrawingUnits;
         if (!drawingGoesOn(units))
             return;
         if (!drawnHere)
@@ -266,16 +266,24 @@ void ChartScene::paintPie(QCPPainter* p, int g) const
 {
     const ChartGroup& grp = m_model->group(g);
     const PieLayout& pie = pieLayout(g);
-    // A slice costs its share of the pie's pixels.
-    const QTransform t = p->deviceTransform();
-    const double scale = t.type() <= QTransform::TxScale ? std::abs(t.m11() * t.m22()) : 1.0;
-    const double piePixels = M_PI * pie.radius * pie.radius * scale;
+    // A slice is a path: it costs its share of the pie's pixels and the rows it spans down a radius, and its
+    // outline (two radii and its arc) a stroke's.
+    const double scale = deviceScale(p);
+    const double piePixels = M_PI * pie.radius * pie.radius * scale * scale;
     for (const PieSlice& slice : pie.slices) {
         const SeriesStyle style = grp.style(slice.series);
-        if (!drawingGoesOn(fillDrawingUnits(piePixels * std::abs(slice.spanDeg) / 360,
-                style.fill.pattern != FillPattern::Solid && style.fill.pattern != FillPattern::None)))
+        const QPen pen = linePen(style.line);
+        const double outline = pie.radius * (2 + qDegreesToRadians(std::abs(slice.spanDeg))) * scale;
+        const qint64 outlineUnits = pen.style() == Qt::NoPen
+            ? 0
+            : strokeDrawingUnits(outline, pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale);
+        const qint64 fillUnits
+            = fillDrawingUnits(piePixels * std::abs(slice.spanDeg) / 360,
+                  style.fill.pattern != FillPattern::Solid && style.fill.pattern != FillPattern::None)
+            + qint64(pie.radius * scale / StrokeStepsPerDrawingUnit);
+        if (!drawingGoesOn(PathDrawingUnits + fillUnits + outlineUnits))
             return;
-        p->setPen(linePen(style.line));
+        p->setPen(pen);
         p->setBrush(fillBrush(style.fill));
         p->drawPath(slicePath(pie, slice));
     }
@@ -326,7 +334,7 @@ void ChartScene::paintOverlay(QCPPainter* p) const
                 return;
             continue;
         }
-        if (!drawingGoesOn(4))
+        if (!drawingGoesOn(LabelPlacingUnits))
             return;
         const std::optional<QRectF> r = placeLabel(labels[k], frame);
         if (!r)
@@ -405,7 +413,7 @@ void ChartScene::paintSpreadTickLabels(QCPPainter* p, int axis) const
     };
     std::vector<Shown> shown;
     for (qsizetype i = 0; i < ticks.size() && i < texts.size(); ++i) {
-        if (!drawingGoesOn(1))
+        if (!drawingGoesOn(PointDrawingUnits))
             return;
         if (texts[i].isEmpty() || !a->range().contains(ticks[i]))
             continue;

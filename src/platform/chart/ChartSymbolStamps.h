@@ -1,6 +1,7 @@
 // Scatter symbols stamped from small pictures drawn once per style, blended straight into a plain picture.
 #pragma once
 
+#include "platform/chart/ChartDrawingPace.h"
 #include "platform/chart/ChartDrawnWeight.h"
 #include "platform/chart/ChartPixelCover.h"
 
@@ -128,7 +129,7 @@ private:
     // out), and nothing may then be stamped.
     bool makeStamps();
     // The drawing's pace of one stamp blended (ChartDrawingPace.h).
-    qint64 stampUnits() const { return 1 + qint64(2 * m_half + 2) * (2 * m_half + 2) / 256; }
+    qint64 stampUnits() const { return stampDrawingUnits(2 * m_half + 2); }
     // The painter drawing in its device's pixels already (dx, dy: where its own origin lies there).
     bool blendDirectly(QPainter* painter, std::size_t count, const PointAt& pointAt, double dx, double dy);
 

@@ -281,9 +281,23 @@ void ChartView::ensureLaidOut()
     // The plot is being drawn: it is laid out again once that drawing ended.
     if (m_drawing || m_exporting)
         return;
-    bool stale = !m_built || m_model->revision() != m_builtRevision;
+    // Built whole: a drawing under way on this thread (another chart's, whose painting asks this one's
+    // layout) neither counts this build nor stops it.
+    const DrawingPace whole(0);
+    layOutNow();
+}
+
+bool ChartView::layOutNow()
+{
+    const bool stale = !m_built || m_model->revision() != m_builtRevision;
     if (stale) {
-        m_scene->build(*m_model);
+        m_built = false;
+        if (!m_scene->build(*m_model)) {
+            // The drawing's pace stopped it: built again before the chart is drawn.
+            m_drawn = false;
+            m_drawCancelled = false;
+            return false;
+        }
         m_built = true;
         m_builtRevision = m_model->revision();
     }
@@ -299,35 +313,52 @@ void ChartView::ensureLaidOut()
         m_layOutAgain = false;
         layOut();
     }
+    return true;
 }
 
 void ChartView::drawIfNeeded()
 {
-    ensureLaidOut();
-    if (m_drawn || m_drawLater || m_drawCancelled)
+    // The long drawing builds and lays out what changed meanwhile.
+    if (m_drawLater)
         return;
-    // A chart whose range cannot be drawn says why instead, and keeps no picture.
-    if (m_scene->undrawnAxis()) {
-        m_refusedPicture = 0;
-        static_cast<ChartPlot*>(m_plot)->dropPicture();
+    // Cancelled (in its build too): so it stays until its window changes size or its chart changes.
+    if (m_drawCancelled && m_model->revision() == m_cancelledRevision && m_plot->size() == m_cancelledSize
+        && !m_insetChanged)
         return;
-    }
+    m_drawCancelled = false;
     const bool paced = bool(longDrawingRunner());
     if (drawPicture(paced ? PaintedAtOnce * drawingQuestionWork() : 0, {}))
         return;
-    // Too long to draw inside a painting, where nothing else is heard: drawn from the event loop.
+    // Too long to build or draw inside a painting, where nothing else is heard: drawn from the event loop.
     m_drawLater = true;
     drawLongLater(0);
 }
 
 bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
 {
+    auto* plot = static_cast<ChartPlot*>(m_plot);
+    // A chart changed since it was built is built again at the drawing's pace, its work counted with the
+    // drawing's. While it asks, what its questions let through paints the note here and lays nothing out,
+    // and a resize waits: the view lays the chart out at its new size once the drawing ended.
+    const DrawingPace pace(budget, ask);
+    const QScopedValueRollback<bool> drawing(m_drawing, bool(ask));
+    plot->holdViewport(bool(ask));
+    const auto release = qScopeGuard([plot] { plot->holdViewport(false); });
+    if (!layOutNow())
+        return false;
+    if (m_drawn)
+        return true;
+    // A chart whose range cannot be drawn says why instead, and keeps no picture.
+    if (m_scene->undrawnAxis()) {
+        m_refusedPicture = 0;
+        plot->dropPicture();
+        return true;
+    }
     emit aboutToDraw();
-    ensureLaidOut(); // a changed inset lays the chart out again
+    layOutNow(); // a changed inset lays the chart out again
     // The picture is made as the chart is drawn, at the window's size, and only when this process can get
     // it now: Open charges the chart, not a picture at a size the window may never have. Asked again at
     // each painting until it fits.
-    auto* plot = static_cast<ChartPlot*>(m_plot);
     // A crowd of series takes a layer of the picture's size while it is drawn (ChartCrowd.h), in the
     // picture's own pixels (a screen of another pixel ratio's).
     m_refusedPicture = 0;
@@ -346,13 +377,7 @@ bool ChartView::drawPicture(qint64 budget, const std::function<bool()>& ask)
     }
     m_pictureBytes = pixels * 4;
     m_drawingScratch = scratch;
-    const DrawingPace pace(budget, ask);
-    {
-        const QScopedValueRollback<bool> drawing(m_drawing, bool(ask));
-        plot->holdViewport(bool(ask));
-        const auto release = qScopeGuard([plot] { plot->holdViewport(false); });
-        plot->replotOnce();
-    }
+    plot->replotOnce();
     // A picture the pace stopped, or one a failure left half drawn, is not kept.
     m_drawn = !pace.stopped();
     return m_drawn;
@@ -376,18 +401,19 @@ void ChartView::drawLong()
         m_drawLater = false;
         return;
     }
-    const LongDrawing outcome = longDrawingRunner()(*this, [this](const std::function<bool()>& ask) {
-        ensureLaidOut();
-        return m_drawn || drawPicture(0, ask);
-    });
+    const LongDrawing outcome = longDrawingRunner()(
+        *this, [this](const std::function<bool()>& ask) { return drawPicture(0, ask); });
     if (outcome == LongDrawing::Later) {
         drawLongLater(50);
         return;
     }
     m_drawLater = false;
     m_drawCancelled = outcome == LongDrawing::Cancelled;
-    if (m_drawCancelled)
+    if (m_drawCancelled) {
         m_drawn = false;
+        m_cancelledRevision = m_model->revision();
+        m_cancelledSize = m_plot->size();
+    }
     m_plot->update();
 }
 
@@ -461,6 +487,7 @@ bool ChartView::buildNow(const std::function<bool()>& keepGoing)
     if (m_built && m_model->revision() == m_builtRevision)
         return true;
     m_built = false;
+    const DrawingPace whole(0); // keepGoing alone stops it
     if (!m_scene->build(*m_model, keepGoing))
         return false;
     m_built = true;
@@ -489,13 +516,13 @@ bool ChartView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         drawIfNeeded();
+        if (m_drawLater || m_drawCancelled) {
+            paintNote(m_drawCancelled ? CancelledNote : DrawingNote);
+            return true;
+        }
         // Without its picture the chart says why in its place, and the window stays as usable as before.
         if (m_refusedPicture > 0 || m_scene->undrawnAxis()) {
             paintPictureRefusal();
-            return true;
-        }
-        if (m_drawLater || m_drawCancelled) {
-            paintNote(m_drawCancelled ? CancelledNote : DrawingNote);
             return true;
         }
         break;
@@ -597,7 +624,13 @@ QSize ChartView::pictureSize(const QSize& wanted) const
 
 QImage ChartView::toImage(const QSize& size)
 {
-    ensureLaidOut();
+    // Within a command (a copy, a JPEG saved) the drawing asks whether to go on as the command's work does,
+    // and so does the build of a chart changed since it was drawn. Meanwhile the window shows the picture
+    // it has.
+    const DrawingPace pace(0, commandGoesOn);
+    const QScopedValueRollback<bool> exporting(m_exporting, true);
+    if (!layOutNow())
+        throw basic::WorkCancelled {};
     const QSize s = pictureSize(size);
     if (m_scene->undrawnAxis()) {
         QImage image(s, QImage::Format_RGB32);
@@ -608,13 +641,7 @@ QImage ChartView::toImage(const QSize& size)
         return image;
     }
     layOutForPicture(s);
-    // Within a command (a copy, a JPEG saved) the drawing asks whether to go on as the command's work does.
-    const DrawingPace pace(0, commandGoesOn);
-    QImage image;
-    {
-        const QScopedValueRollback<bool> exporting(m_exporting, true);
-        image = static_cast<ChartPlot*>(m_plot)->picture(s);
-    }
+    const QImage image = static_cast<ChartPlot*>(m_plot)->picture(s);
     // The picture was laid out at its own size: lay the chart out again for the window (hit tests read
     // that layout) without drawing it again; what the window shows has not changed.
     layOut();

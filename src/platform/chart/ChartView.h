@@ -129,14 +129,18 @@ protected:
 
 private:
     void ensureLaidOut(); // built from the current model revision and laid out at the current size
+    // The same while a drawing or an export is under way, the build counted on the drawing's pace in force
+    // (ChartDrawingPace.h); false once that pace stopped it (the chart left to be built again).
+    bool layOutNow();
     void layOut(); // lays the plot out at its viewport, without drawing
     // Lays the plot out for a picture of that size, which is then drawn at it (and layOut() run after):
     // drawing lays out in one pass, whose ticks are those of the size laid out before.
     void layOutForPicture(const QSize& size);
     void drawIfNeeded();
-    // Draws the picture at the window's size, at the pace given (ChartDrawingPace.h); false once the pace
-    // stopped it before it was done (the picture is not kept). A picture the process cannot get is refused
-    // (pictureRefusal) and counts as drawn.
+    // Builds what changed and draws the picture at the window's size, at the pace given
+    // (ChartDrawingPace.h); false once the pace stopped it before it was done (the picture is not kept). A
+    // picture the process cannot get, or an axis no chart can span, is refused (pictureRefusal) and counts
+    // as drawn.
     bool drawPicture(qint64 budget, const std::function<bool()>& ask);
     // The long drawing left for the event loop, through the runner.
     void drawLong();
@@ -159,6 +163,8 @@ private:
     bool m_drawLaterAsked = false; // drawLong is queued
     bool m_drawing = false; // the long drawing runs: what its questions let through draws nothing here
     bool m_drawCancelled = false;
+    quint64 m_cancelledRevision = 0; // the chart and the size it was cancelled at
+    QSize m_cancelledSize;
     bool m_exporting = false; // toImage draws, asking whether to go on: the window's plot stays as it is
     QRect m_laidOutAt;
     // The picture the last painting could not get (0: none refused), and what this process could get then.
