@@ -39,8 +39,9 @@ TEST(StartRefusal, RefusedWhereThePaintingThreadsAndFirstWindowsCannotBeMapped)
         SCOPED_TRACE(c.limit);
         const auto refusal = shell::startRefusal(readingsUnder(c.limit), screen);
         ASSERT_EQ(refusal.has_value(), c.said != nullptr);
-        if (c.said && *c.said)
+        if (c.said && *c.said) {
             EXPECT_EQ(refusal->toStdString(), c.said);
+        }
     }
 }
 
