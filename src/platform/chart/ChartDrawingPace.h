@@ -62,11 +62,12 @@ inline qint64 fillDrawingUnits(double pixels, bool patterned)
 }
 
 // A line stroked through QPainter, length device pixels long and width wide there: the steps along it and
-// the pixels it covers (a thin line's as if a pixel wide).
+// the pixels it covers, its caps' too (a thin line's as if a pixel wide), whatever its points.
 inline qint64 strokeDrawingUnits(double length, double width)
 {
     const double steps = length > 0 ? std::min(length, 1e15) : 0.0; // a NaN counts nothing
-    return fillDrawingUnits(steps * std::max(1.0, width), false) + qint64(steps / StrokeStepsPerDrawingUnit);
+    const double wide = std::max(1.0, width);
+    return fillDrawingUnits((steps + wide) * wide, false) + qint64(steps / StrokeStepsPerDrawingUnit);
 }
 
 // One symbol of that size (in device pixels across) drawn through QPainter.

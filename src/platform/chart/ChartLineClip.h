@@ -3,7 +3,6 @@
 // outline of their stroke cut to a box.
 #pragma once
 
-#include "platform/chart/ChartDrawingPace.h"
 
 #include <QPainterPath>
 #include <QPen>
@@ -19,13 +18,6 @@ namespace chart {
 // How far from a line's path the pixels a pen that wide (in the same units) may touch reach: its caps and
 // joins, a miter's point, and a pixel for smoothing (strokeReach, ChartPixelCover.h).
 double penReach(const QPen& pen, double width);
-
-// The units (ChartDrawingPace.h) of stroking a length of line with a pen that wide, both in device pixels:
-// the pixels its stroke fills, whatever its points.
-inline qint64 strokeDrawingUnits(double length, double width)
-{
-    return fillDrawingUnits((length + width) * std::max(1.0, width), false);
-}
 
 // The part t0 .. t1 (of 0 .. 1) of the segment from p to q within box; false where none of it is.
 bool partWithin(QPointF p, QPointF q, const QRectF& box, double& t0, double& t1);
