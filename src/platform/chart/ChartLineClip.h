@@ -3,7 +3,6 @@
 // outline of their stroke cut to a box.
 #pragma once
 
-
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
