@@ -46,10 +46,11 @@ protected:
             return nullptr;
         chart::ChartModel& model = xr->ChartOne()->model();
         for (int k = 1; k <= 3000; ++k) {
-            chart::ChartLabel& label = model.addLabel();
+            chart::ChartLabel label;
             label.point = k % 3 + 1;
             label.text = QStringLiteral("Label %1").arg(k);
             label.offset = double(k % 50);
+            model.addLabel(label);
         }
         xr->ChartOne()->refresh();
         // The window draws the chart again from the event loop, as a long drawing of its own.
