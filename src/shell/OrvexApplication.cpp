@@ -1,16 +1,27 @@
 // Start of the program: the application object, the main window and the command-line hand-over.
 #include "shell/OrvexApplication.h"
 
-#include "project/MemoryRefusal.h"
 #include "shell/OrvexMainMDI.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 
 namespace shell {
+
+namespace {
+
+// Whole megabytes, what is needed rounded up and what may be had rounded down.
+QString megabytes(qint64 bytes, bool roundUp)
+{
+    const double mb = double(bytes) / double(qint64(1) << 20);
+    return QStringLiteral("%1 MB").arg(qint64(roundUp ? std::ceil(mb) : std::floor(mb)));
+}
+
+} // namespace
 
 std::optional<QString> startRefusal(const basic::MemoryReadings& r, qint64 screenBytes)
 {
@@ -20,9 +31,10 @@ std::optional<QString> startRefusal(const basic::MemoryReadings& r, qint64 scree
     const qint64 windows = StartWindowsRoom + std::max<qint64>(screenBytes, 0);
     if (r.addressSpaceInUse + threads + windows <= r.addressSpaceLimit)
         return std::nullopt;
-    return QStringLiteral("Orvex 2.0 cannot start: %1, and its first windows need %2 more.")
-        .arg(project::ownRoomText({ true, r.addressSpaceLimit, r.addressSpaceInUse, threads }),
-            project::megabytesText(windows, true));
+    return QStringLiteral("Orvex 2.0 cannot start: it maps %1 and keeps %2 for its threads, of the %3 it may "
+                          "map, and its first windows need %4 more.")
+        .arg(megabytes(r.addressSpaceInUse, true), megabytes(threads, true),
+            megabytes(r.addressSpaceLimit, false), megabytes(windows, true));
 }
 
 int runOrvex(int argc, char** argv)

@@ -208,7 +208,12 @@ TEST_F(OpenProgress, NoCancelIsOfferedOnceTheOpenWindowsClose)
     ordered.queueAnswer(ui::Answer::Ok);
     click("mnuOpen");
     QApplication::processEvents();
-    EXPECT_EQ(runner.working, QStringList { project::ReadProgress::FormName });
+    // The chart of 300,000 points may go on drawing afterwards as a command of its own, its Cancel heard.
+    ASSERT_FALSE(runner.working.isEmpty());
+    EXPECT_EQ(runner.working.front(), project::ReadProgress::FormName);
+    EXPECT_EQ(runner.working.count(project::ReadProgress::FormName), 1);
+    for (const QString& later : runner.working.mid(1))
+        EXPECT_EQ(later, QStringLiteral("CommandProgress"));
     ASSERT_NO_FATAL_FAILURE(expectOnlyTheClosingQuestion());
     EXPECT_EQ(main->caption(), p);
     EXPECT_GE(watch.closed, 1);

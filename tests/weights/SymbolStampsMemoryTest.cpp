@@ -137,15 +137,22 @@ TEST_F(SymbolStampsMemory, ThePicturesOfEveryWindowStayWithinTheirBudget)
     ASSERT_GT(oneLook, 0);
     EXPECT_LE(looks, oneLook + chart::SymbolStampsBudget) << oneLook << " bytes in one look";
     EXPECT_LE(chart::SymbolStamps::picturesHeld(), chart::SymbolStampsBudget + chart::SymbolStampMost);
-    const std::vector<chart::ChartView*> views = chartViews();
-    for (size_t w = 0; w < views.size(); ++w) {
-        SCOPED_TRACE(w);
-        const QImage shown = views[w]->grab().toImage();
-        const quint32 top = seriesColour(int(Windows - 1 - w), Series);
+    int checked = 0;
+    for (shell::DocumentWindow* window : main->documentWindows()) {
+        SCOPED_TRACE(window->caption().toStdString());
+        chart::ChartView* view = window->findChild<chart::ChartView*>();
+        ASSERT_NE(view, nullptr);
+        // "Chart <w>" shows its last series' ten symbols.
+        bool numbered = false;
+        const int w = window->caption().section(u' ', 1).toInt(&numbered);
+        ASSERT_TRUE(numbered);
+        const QImage shown = view->grab().toImage();
+        const quint32 top = seriesColour(w, Series);
         const QColor colour(chart::redOf(top), chart::greenOf(top), chart::blueOf(top));
-        // Windows are listed the newest first; each shows its last series' ten symbols.
         EXPECT_GT(pixelsOf(shown, colour), 10 * Size * Size / 4);
+        ++checked;
     }
+    EXPECT_EQ(checked, Windows);
 }
 
 // Forty chart windows of six series, each series in a look of its own (50 pixels across, a colour each):
