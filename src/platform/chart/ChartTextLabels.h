@@ -1,6 +1,7 @@
 // A chart's text labels, kept compact.
 #pragma once
 
+#include "platform/chart/ChartIndexedIterator.h"
 #include "platform/chart/ChartTypes.h"
 
 #include <QStringView>
@@ -55,31 +56,7 @@ public:
 
     bool operator==(const TextLabels& other) const;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = ChartLabel;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = ChartLabel;
-        const_iterator() = default;
-        const_iterator(const TextLabels* labels, std::size_t at)
-            : m_labels(labels)
-            , m_at(at)
-        {
-        }
-        ChartLabel operator*() const { return (*m_labels)[m_at]; }
-        const_iterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
-
-    private:
-        const TextLabels* m_labels = nullptr;
-        std::size_t m_at = 0;
-    };
+    using const_iterator = IndexedIterator<TextLabels, ChartLabel>;
     const_iterator begin() const { return { this, 0 }; }
     const_iterator end() const { return { this, size() }; }
 

@@ -1,6 +1,8 @@
 // The value labels of an axis, kept compact.
 #pragma once
 
+#include "platform/chart/ChartIndexedIterator.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -61,37 +63,7 @@ public:
 
     bool operator==(const ValueLabels& other) const;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = ValueLabel;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = ValueLabel;
-        const_iterator() = default;
-        const_iterator(const ValueLabels* labels, std::size_t at)
-            : m_labels(labels)
-            , m_at(at)
-        {
-        }
-        ValueLabel operator*() const { return (*m_labels)[m_at]; }
-        const_iterator& operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++m_at;
-            return before;
-        }
-        bool operator==(const const_iterator& o) const { return m_at == o.m_at; }
-
-    private:
-        const ValueLabels* m_labels = nullptr;
-        std::size_t m_at = 0;
-    };
+    using const_iterator = IndexedIterator<ValueLabels, ValueLabel>;
     const_iterator begin() const { return { this, 0 }; }
     const_iterator end() const { return { this, size() }; }
 
