@@ -33,8 +33,7 @@ TEST(StartRefusal, RefusedWhereThePaintingThreadsAndFirstWindowsCannotBeMapped)
         { 90 * MB + 8 * (8 * MB + 4096) + 12 * MB + screen - 1, "" },
         { 165 * MB,
             "Orvex 2.0 cannot start: it maps 90 MB and keeps 65 MB for its threads, of the 165 MB it may "
-            "map, "
-            "and its first windows need 14 MB more." },
+            "map, and its first windows need 14 MB more." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
