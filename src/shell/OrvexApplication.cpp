@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace shell {
 
 namespace {
@@ -46,9 +48,13 @@ int runOrvex(int argc, char** argv)
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     const qint64 screenBytes
         = screen ? qint64(screen->size().width() * ratio) * qint64(screen->size().height() * ratio) * 4 : 0;
-    if (const auto refusal = startRefusal(basic::readMemory(), screenBytes)) {
-        std::fprintf(stderr, "%s\n", qPrintable(*refusal));
-        return 1;
+    // The process's readings (the control groups' files among them) only where a limit makes them count.
+    rlimit space {};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        if (const auto refusal = startRefusal(basic::readMemory(), screenBytes)) {
+            std::fprintf(stderr, "%s\n", qPrintable(*refusal));
+            return 1;
+        }
     }
     // Everything after the program name is the project path, blanks included.
     QStringList args = app.arguments();
