@@ -142,7 +142,7 @@ ChartScene::PieLayout ChartScene::makePieLayout(int group) const
             return pie;
         }
         const LabelLook& look = labels.look(k);
-        const QSizeF size = m_textSizes.turned(labels.text(k).toString(), toQFont(look.font), 0);
+        const QSizeF size = m_textSizes.turned(labels.text(k).toString(), labelFont(look.font), 0);
         labelRoom = std::max(labelRoom, size.width() + look.offset + 8);
     }
     if (labelRoom > 0) {

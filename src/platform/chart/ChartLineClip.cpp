@@ -392,7 +392,7 @@ QPainterPath outlinePath(const Outline& outline)
     return path;
 }
 
-Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& counted, double& edges)
+Outline cutOutline(const Outline& outline, const QRectF& box)
 {
     // Each polygon clipped to one side of the box after another (Sutherland and Hodgman): a corner inside is
     // kept, an edge that crosses the side is cut where it does, and the polygon runs along the side between
@@ -418,12 +418,6 @@ Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& coun
         p = side(p, [&](QPointF q) { return box.bottom() - q.y(); });
         if (p.size() < 3)
             continue;
-        for (size_t i = 0; i < p.size(); ++i) {
-            const QPointF a = p[(i + p.size() - 1) % p.size()], b = p[i];
-            double t0 = 0, t1 = 1;
-            if (partWithin(a, b, counted, t0, t1))
-                edges += (std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())) * (t1 - t0);
-        }
         cut.push_back(std::move(p));
     }
     return cut;

@@ -87,8 +87,7 @@ Outline outlineOf(const QPainterPath& path, double scale);
 QPainterPath outlinePath(const Outline& outline);
 
 // The outline cut to a box: each polygon clipped to it, which keeps the winding of every point within the
-// box, so that filling it fills the pixels within the box as the whole outline does. `edges` grows by the
-// lengths (across and along) of its edges within `counted`, the picture's cells they cross there.
-Outline cutOutline(const Outline& outline, const QRectF& box, const QRectF& counted, double& edges);
+// box, so that filling it fills the pixels within the box as the whole outline does.
+Outline cutOutline(const Outline& outline, const QRectF& box);
 
 } // namespace chart

@@ -63,6 +63,7 @@ double drawnPenWidth(const QCPPainter* painter)
 struct LineStroke {
     QPen pen;
     QTransform toDevice;
+    QTransform fromDevice; // its inverse
     double scale = 1;
     double width = 0;
     QRect clip;
@@ -89,10 +90,11 @@ LineStroke lineStroke(QCPPainter* painter)
     s.clip = deviceClip(painter).bounds;
     s.reach = penReach(s.pen, std::max(1.0, s.width));
     const QTransform& t = s.toDevice;
+    s.fromDevice = t.inverted();
     s.mapped = t.type() <= QTransform::TxScale && t.m11() != 0 && t.m22() != 0;
     if (!s.mapped)
         return s;
-    const QTransform back = t.inverted();
+    const QTransform& back = s.fromDevice;
     s.box = back.mapRect(QRectF(s.clip).adjusted(-s.reach, -s.reach, s.reach, s.reach));
     s.device = back.mapRect(QRectF(0, 0, painter->device()->width(), painter->device()->height()));
     s.cut = pixelReduction() && !vector && !s.pen.isCosmetic() && s.pen.style() != Qt::NoPen
@@ -146,7 +148,7 @@ void fillStroke(QPainter* painter, const QPen& pen, const QPainterPath& path)
 // Narrows the painter's clip to a rectangle of device pixels.
 void clipToPixels(QPainter* painter, const LineStroke& s, const QRect& pixels)
 {
-    painter->setClipRect(s.toDevice.inverted().mapRect(QRectF(pixels)), Qt::IntersectClip);
+    painter->setClipRect(s.fromDevice.mapRect(QRectF(pixels)), Qt::IntersectClip);
 }
 
 // The units of filling a stroke whose outline's edges run that long and whose segments run that long, in
@@ -217,7 +219,7 @@ OutlineBox piecesWithin(const LineStroke& s, const std::vector<OutlinePiece>& pi
 {
     const QRectF counted(box);
     const QRectF within = counted.adjusted(-1, -1, 1, 1);
-    const QRectF withinHere = s.toDevice.inverted().mapRect(within);
+    const QRectF withinHere = s.fromDevice.mapRect(within);
     OutlineBox part;
     for (const OutlinePiece& piece : pieces) {
         if (!within.intersects(piece.bounds))
@@ -230,8 +232,7 @@ OutlineBox piecesWithin(const LineStroke& s, const std::vector<OutlinePiece>& pi
             part.edges += kept.edges;
             continue;
         }
-        double ignored = 0;
-        Outline cut = cutOutline(Outline { *piece.polygon }, withinHere, withinHere, ignored);
+        Outline cut = cutOutline(Outline { *piece.polygon }, withinHere);
         if (cut.empty())
             continue;
         part.cut.push_back(std::move(cut.front()));
@@ -336,7 +337,7 @@ bool fillBox(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
     const std::vector<qsizetype>& segments, const QRect& box)
 {
     const QRectF reach
-        = s.toDevice.inverted().mapRect(QRectF(box).adjusted(-s.reach, -s.reach, s.reach, s.reach));
+        = s.fromDevice.mapRect(QRectF(box).adjusted(-s.reach, -s.reach, s.reach, s.reach));
     for (size_t from = 0; from < segments.size();) {
         const int polyline = line.polyline[size_t(segments[from])];
         size_t to = from;
@@ -359,20 +360,22 @@ bool fillBox(QCPPainter* painter, const LineStroke& s, const BoxedLine& line,
 }
 
 // The segments of those given that come within a box of device pixels widened by the pen's reach, and
-// their length within it.
+// their length within it where asked.
 std::vector<qsizetype> segmentsWithin(const LineStroke& s, const BoxedLine& line,
-    const std::vector<qsizetype>& segments, const QRect& box, double& length)
+    const std::vector<qsizetype>& segments, const QRect& box, double* length = nullptr)
 {
     const QRectF reach = QRectF(box).adjusted(-s.reach, -s.reach, s.reach, s.reach);
     std::vector<qsizetype> within;
-    length = 0;
+    if (length)
+        *length = 0;
     for (qsizetype i : segments) {
         const QPointF p = line.device[size_t(i)], q = line.device[size_t(i + 1)];
         double t0 = 0, t1 = 1;
         if (!partWithin(p, q, reach, t0, t1))
             continue;
         within.push_back(i);
-        length += QLineF(p, q).length() * (t1 - t0);
+        if (length)
+            *length += QLineF(p, q).length() * (t1 - t0);
     }
     return within;
 }
@@ -380,7 +383,7 @@ std::vector<qsizetype> segmentsWithin(const LineStroke& s, const BoxedLine& line
 void fillBoxedLine(QCPPainter* painter, const LineStroke& s, const BoxedLine& line)
 {
     double length = 0;
-    const std::vector<qsizetype> within = segmentsWithin(s, line, line.segments, s.clip, length);
+    const std::vector<qsizetype> within = segmentsWithin(s, line, line.segments, s.clip, &length);
     if (within.empty())
         return;
     if (fillUnits(s, 2 * length, length) <= SplitUnits) {
@@ -389,8 +392,7 @@ void fillBoxedLine(QCPPainter* painter, const LineStroke& s, const BoxedLine& li
     }
     for (int x0 = s.clip.left(); x0 <= s.clip.right(); x0 += StripPixels) {
         const QRect strip(x0, s.clip.top(), std::min(StripPixels, s.clip.right() + 1 - x0), s.clip.height());
-        double stripLength = 0;
-        const std::vector<qsizetype> inStrip = segmentsWithin(s, line, within, strip, stripLength);
+        const std::vector<qsizetype> inStrip = segmentsWithin(s, line, within, strip);
         if (!inStrip.empty() && !fillBox(painter, s, line, inStrip, strip))
             return;
     }

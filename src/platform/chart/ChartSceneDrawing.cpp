@@ -365,8 +365,12 @@ void ChartScene::paintOverlay(QCPPainter* p) const
             return;
         paintLabel(p, labels[d->label], d->box, visible);
     }
-    for (const Marker& m : m_model->markers())
+    // A file may hold any number of markers: each a path's worth (a pie's is its slice stroked twice).
+    for (const Marker& m : m_model->markers()) {
+        if (!drawingGoesOn(PathDrawingUnits))
+            return;
         paintMarker(p, m);
+    }
 }
 
 void ChartScene::paintTurnedTickLabels(QCPPainter* p) const
