@@ -5,6 +5,7 @@
 #include "platform/menubar/MenuBar.h"
 #include "platform/system/ExternalTools.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/Prompter.h"
 #include "shell/CellFormatting.h"
 #include "shell/CommandWork.h"
@@ -127,7 +128,9 @@ bool CommandDispatcher::dispatchName(const QString& name)
     OrvexMainMDI* main = main_;
     bool clearSelection = false;
     menubar::Tool* tool = main->OrvexMDI()->tool(name);
-    const QString caption = tool ? tool->caption() : QString();
+    // A tool's caption is a menu entry's ("Print(&P)..."): the progress names the command in words. A
+    // window's caption ("Gage R&R") is words already.
+    const QString caption = tool ? ui::plainCaption(tool->caption()) : QString();
     const bool completed = runCommand(*main, [found, main, &clearSelection, &caption] {
         nameCommandWork(caption);
         // A command never works on a sheet without what the user typed last: when that cannot be kept,

@@ -2,7 +2,6 @@
 #include "shell/CommandWork.h"
 
 #include "platform/ui/DialogRunner.h"
-#include "platform/ui/LiteralAmpersands.h"
 #include "platform/ui/WorkProgress.h"
 #include "shell/OrvexMainMDI.h"
 
@@ -111,8 +110,7 @@ void nameCommandWork(const QString& caption)
     if (!running || caption.isEmpty())
         return;
     CommandWork::Shared& s = *running->shared_;
-    // A tool's caption is a menu entry's ("Print(&P)..."): the progress names the command in words.
-    s.caption = ui::plainCaption(caption);
+    s.caption = caption;
     if (s.progress)
         s.progress->setTexts(s.caption, progressText(s.caption));
 }

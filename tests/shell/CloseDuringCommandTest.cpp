@@ -481,7 +481,10 @@ TEST_F(CloseDuringCommand, ALongDrawingHearsACloseAndACancel)
     scatterplot(runner);
     ASSERT_NE(chartWindow(), nullptr);
     chart::ChartView* view = chartWindow()->DataChartView();
+    // A window's name is words as the user gave it, "&" and dots kept: no menu entry's marks to take off.
+    chartWindow()->setCaption(QStringLiteral("Lot A & B..."));
     const QString caption = chartWindow()->caption();
+    ASSERT_EQ(caption, QStringLiteral("Lot A & B..."));
     struct Case {
         const char* what;
         bool cancel; // the progress's Cancel, else a close

@@ -294,10 +294,8 @@ TEST(ChartLineClip, CutPiecesFillWhatQPainterStrokesOfTheWholeLine)
                             for (int y = pixels.top(); y <= pixels.bottom(); y += 64)
                                 for (int x = pixels.left(); x <= pixels.right(); x += 64) {
                                     const QRect tile = QRect(x, y, 64, 64) & pixels;
-                                    double edges = 0;
-                                    const Outline part = cutOutline(outline,
-                                        back.mapRect(QRectF(tile).adjusted(-1, -1, 1, 1)),
-                                        back.mapRect(QRectF(tile)), edges);
+                                    const Outline part = cutOutline(
+                                        outline, back.mapRect(QRectF(tile).adjusted(-1, -1, 1, 1)));
                                     painter.save();
                                     painter.setClipRect(back.mapRect(QRectF(tile)), Qt::IntersectClip);
                                     painter.fillPath(outlinePath(part), pen.brush());
